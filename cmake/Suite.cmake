@@ -1,0 +1,60 @@
+# Build helpers shared by every folder of the suite.
+
+# The installed layout: the launch pad in SUITE_DIR, every other program in SUITE_DIR/Applications.
+set(KRV_SUITE_DIR ${CMAKE_BINARY_DIR}/suite)
+set(KRV_APPS_DIR ${KRV_SUITE_DIR}/Applications)
+file(MAKE_DIRECTORY ${KRV_APPS_DIR})
+
+if(KRV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+endif()
+
+# krv_add_library(name SOURCES ... LIBS ...): a static library of the suite.
+function(krv_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+endfunction()
+
+# krv_add_program(name SOURCES ... LIBS ... [LAUNCHPAD] [CONSOLE]): a program laid out as installed.
+function(krv_add_program name)
+  cmake_parse_arguments(A "LAUNCHPAD;CONSOLE" "" "SOURCES;LIBS" ${ARGN})
+  if(A_CONSOLE)
+    add_executable(${name} ${A_SOURCES})
+  else()
+    add_executable(${name} WIN32 ${A_SOURCES})
+  endif()
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  if(A_LAUNCHPAD)
+    set(out ${KRV_SUITE_DIR})
+  else()
+    set(out ${KRV_APPS_DIR})
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${out})
+  set_property(GLOBAL APPEND PROPERTY KRV_PROGRAMS ${name})
+endfunction()
+
+# krv_add_gtest(name SOURCES ... LIBS ... [TIMEOUT s]): one GoogleTest program run by CTest.
+# Tests run headless, with every known folder redirected to a temporary root.
+function(krv_add_gtest name)
+  if(NOT KRV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} krv_testmain GTest::gtest)
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KRV_SUITE_DIR=${KRV_SUITE_DIR};KRV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

@@ -1,0 +1,69 @@
+#include "common/platform/AppIdentity.h"
+#include "common/platform/ComPortMap.h"
+#include "common/platform/KnownFolders.h"
+#include "common/platform/SystemSound.h"
+#include "common/platform/Twips.h"
+#include "common/testsupport/TestFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(KnownFolders, RedirectedBelowOneRoot)
+{
+    TestFolders folders;
+    EXPECT_EQ(knownFolderPath(KnownFolder::Documents), folders.root() + "/Documents");
+    EXPECT_EQ(knownFolderPath(KnownFolder::LocalAppData), folders.root() + "/LocalAppData");
+    EXPECT_EQ(knownFolderPath(KnownFolder::CommonAppData), folders.root() + "/CommonAppData");
+    EXPECT_TRUE(QDir(folders.root() + "/CommonAppData").exists());
+    setKnownFoldersUnavailable(true);
+    EXPECT_EQ(knownFolderPath(KnownFolder::Documents), "");
+    setKnownFoldersUnavailable(false);
+}
+
+TEST(ComPortMap, DefaultsFileAndEnvironment)
+{
+    TestFolders folders;
+#ifndef Q_OS_WIN
+    EXPECT_EQ(comPortDevice(1), "/dev/ttyS0");
+    EXPECT_EQ(comPortDevice(5), "/dev/ttyUSB0");
+    EXPECT_EQ(comPortDevice(16), "/dev/ttyACM3");
+#endif
+    EXPECT_EQ(comPortDevice(0), "");
+    EXPECT_EQ(comPortDevice(17), "");
+
+    const QString dir = knownFolderPath(KnownFolder::LocalAppData) + "/" + companyName();
+    QDir().mkpath(dir);
+    QFile f(dir + "/comports.ini");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("COM3 = /dev/ttyUSB9\r\nCOM4=/tmp/four\r\nbad line\r\nCOM99 = /x\r\n");
+    f.close();
+    EXPECT_EQ(comPortDevice(3), "/dev/ttyUSB9");
+    EXPECT_EQ(comPortDevice(4), "/tmp/four");
+
+    qputenv("KRV_COM_MAP", "COM3=/tmp/pty1;com7=/tmp/pty7");
+    EXPECT_EQ(comPortDevice(3), "/tmp/pty1");
+    EXPECT_EQ(comPortDevice(7), "/tmp/pty7");
+    EXPECT_EQ(comPortNumber("/tmp/pty7"), 7);
+    EXPECT_EQ(comPortNumber("/nowhere"), 0);
+    qunsetenv("KRV_COM_MAP");
+    EXPECT_EQ(comPortName(5), "COM5");
+}
+
+TEST(SystemSound, RecorderSeesAliases)
+{
+    QStringList heard;
+    setSystemSoundRecorder([&](const QString& a) { heard << a; });
+    playSystemSound("SystemHand");
+    playSystemSound("DeviceConnect");
+    setSystemSoundRecorder({});
+    EXPECT_EQ(heard, (QStringList{"SystemHand", "DeviceConnect"}));
+}
+
+TEST(Twips, ToPixels)
+{
+    EXPECT_EQ(twipsToPixels(1440), 96);
+    EXPECT_EQ(twipsToPixels(15), 1);
+    EXPECT_EQ(twipsToPixels(1440, 120), 120);
+    EXPECT_EQ(pixelsToTwips(96), 1440);
+}

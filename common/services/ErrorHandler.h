@@ -1,0 +1,30 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+// The one error handler. A procedure that meets an unexpected failure passes its own name
+// and what failed; the handler shows the box and appends the entry to "appErr.log" in the
+// year's log folder, and the procedure carries on with its next statement.
+struct ErrorInfo
+{
+    long number = 0;
+    QString description;
+    QString source;
+};
+
+void handleError(const QString& procedureName, const ErrorInfo& error);
+
+// The log entry's text (lines ended by CR LF, the last one empty) for a moment in time.
+QString errorLogEntry(const QString& procedureName, const ErrorInfo& error, const QDateTime& when);
+
+// How the box is shown: the message box of the suite registers itself here; without it a
+// plain critical box is used (or stderr without a window system).
+using ErrorBoxPresenter = std::function<void(const QString& title, const QString& text)>;
+void setErrorBoxPresenter(ErrorBoxPresenter presenter);
+
+// The title of the program's boxes (the program's title once its branding is loaded).
+void setErrorBoxTitle(const QString& title);
+
+// For tests: the clock used for the entry's date and time.
+void setErrorClock(std::function<QDateTime()> clock);

@@ -1,0 +1,71 @@
+#include "common/services/TextFiles.h"
+
+#include "common/services/ErrorHandler.h"
+#include "common/text/Latin1.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+QString readTextFile(const QString& path, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    if (path.isEmpty())
+        return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return {};
+    if (ok)
+        *ok = true;
+
+    QString out;
+    out.reserve(bytes.size() + bytes.size() / 16);
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = bytes.at(i);
+        if (c == '\r' || c == '\n') {
+            out += latin1Text(bytes.mid(start, i - start)) + QStringLiteral("\r\n");
+            if (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        out += latin1Text(bytes.mid(start)) + QStringLiteral("\r\n");
+    return out;
+}
+
+bool saveBytesFile(const QString& path, const QByteArray& bytes, QString* errorText)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (errorText)
+            *errorText = f.errorString();
+        return false;
+    }
+    if (f.write(bytes) != bytes.size()) {
+        if (errorText)
+            *errorText = f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        if (errorText)
+            *errorText = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool saveStrFile(const QString& path, const QString& text)
+{
+    QString why;
+    if (saveBytesFile(path, latin1Bytes(text + QStringLiteral("\r\n")), &why))
+        return true;
+    handleError(QStringLiteral("saveStrFile"), {75, why + QStringLiteral(": ") + path, QStringLiteral("TextFiles")});
+    return false;
+}

@@ -1,0 +1,184 @@
+#include "common/platform/AppIdentity.h"
+#include "common/platform/KnownFolders.h"
+#include "common/services/AppFolders.h"
+#include "common/services/ConfigKeys.h"
+#include "common/services/ErrorHandler.h"
+#include "common/services/PumpWait.h"
+#include "common/services/TextFiles.h"
+#include "common/testsupport/TestFolders.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Each test gets its own folder root and an installation at <tmp>/Stelmarin/Applications.
+class Services : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(install.path() + "/Stelmarin/Applications");
+        overrideProgramFolder(install.path() + "/Stelmarin/Applications");
+        overrideProgramName("KRVCFG0202");
+        setErrorBoxPresenter([this](const QString& title, const QString& text) { boxes << title + "|" + text; });
+    }
+    void TearDown() override
+    {
+        overrideProgramFolder({});
+        overrideProgramName({});
+        setErrorBoxPresenter({});
+        setErrorClock({});
+        setLogYearOverride(0);
+        setKnownFoldersUnavailable(false);
+    }
+
+    TestFolders folders;
+    QTemporaryDir install;
+    QStringList boxes;
+};
+
+} // namespace
+
+TEST_F(Services, FoldersFollowCompanyAndProduct)
+{
+    const QString company = folders.root() + "/Documents/Halbrick Instruments";
+    EXPECT_EQ(getPathUser(), company + "/Stelmarin/");
+    EXPECT_EQ(getPathTmp(), company + "/Stelmarin/Tmp/");
+    EXPECT_TRUE(QDir(company + "/Stelmarin/Tmp").exists());
+    const QString year = QString::number(QDate::currentDate().year());
+    EXPECT_EQ(getPathLog(), folders.root() + "/CommonAppData/Halbrick Instruments/Stelmarin/LogData/" + year + "/");
+    EXPECT_EQ(configKeyFilePath(), folders.root() + "/LocalAppData/Halbrick Instruments/Stelmarin/KRVCFG0202.ini");
+
+    setLogYearOverride(2031);
+    EXPECT_TRUE(getPathLog().endsWith("/LogData/2031/"));
+    EXPECT_TRUE(QDir(getPathLog()).exists());
+}
+
+TEST_F(Services, ProductNameRules)
+{
+    // "Applications" in any case cuts the path; a program outside one names its own folder.
+    overrideProgramFolder(install.path() + "/Suite/applications");
+    EXPECT_EQ(getProductName("/elsewhere"), "Suite");
+    overrideProgramFolder(install.path() + "/Standalone");
+    EXPECT_EQ(getProductName("/elsewhere"), "Standalone");
+    EXPECT_EQ(getProductName(install.path() + "/Standalone"), "");
+}
+
+TEST_F(Services, UnavailableKnownFoldersFallBackToProgramFolder)
+{
+    setKnownFoldersUnavailable(true);
+    const QString own = install.path() + "/Stelmarin/Applications";
+    EXPECT_EQ(getPathUser(), own + "/");
+    EXPECT_EQ(getPathLog(), own + "/LogData/" + QString::number(QDate::currentDate().year()) + "/");
+    EXPECT_EQ(configKeyFilePath(), own + "/KRVCFG0202.ini");
+    setConfigKey("RecentFile1", "a.txt");
+    EXPECT_EQ(fileBytes(own + "/KRVCFG0202.ini"), "RecentFile1 = a.txt\r\n");
+}
+
+TEST_F(Services, SettingsFileCases)
+{
+    const QString ini = configKeyFilePath();
+    EXPECT_EQ(getConfigKey("RecentFile1"), "");               // no file
+
+    setConfigKey("RecentFile1", "C:\\a.txt");                  // new file
+    EXPECT_EQ(fileBytes(ini), "RecentFile1 = C:\\a.txt\r\n");
+
+    setConfigKey("RecentFile2", "b.txt");                      // append
+    setConfigKey("RecentFile1", "c.txt");                      // replace in place
+    EXPECT_EQ(fileBytes(ini), "RecentFile1 = c.txt\r\nRecentFile2 = b.txt\r\n");
+    EXPECT_EQ(getConfigKey("RecentFile2"), "b.txt");
+    EXPECT_EQ(getConfigKey("RecentFile3"), "");                // missing key
+
+    // A value that holds another key's name is neither read nor replaced in its place.
+    setConfigKey("Note", "see RecentFile3 = x");
+    setConfigKey("RecentFile3", "d.txt");
+    EXPECT_EQ(getConfigKey("RecentFile3"), "d.txt");
+    EXPECT_EQ(getConfigKey("Note"), "see RecentFile3 = x");
+    EXPECT_EQ(fileBytes(ini),
+              "RecentFile1 = c.txt\r\nRecentFile2 = b.txt\r\nNote = see RecentFile3 = x\r\nRecentFile3 = d.txt\r\n");
+
+    // A key that is the tail of another key.
+    setConfigKey("File3", "e");
+    EXPECT_EQ(getConfigKey("File3"), "e");
+    EXPECT_EQ(getConfigKey("RecentFile3"), "d.txt");
+
+    // A file without a final line break still ends with exactly one; Latin-1 survives.
+    writeBytes(ini, "A = 1");
+    setConfigKey("B", QString::fromLatin1("\xb0" "C"));
+    EXPECT_EQ(fileBytes(ini), "A = 1\r\nB = \xb0" "C\r\n");
+    EXPECT_EQ(getConfigKey("B"), QString::fromLatin1("\xb0" "C"));
+}
+
+TEST_F(Services, UnreadableSettingsFileIsNotOverwritten)
+{
+    const QString ini = configKeyFilePath();
+    QDir().mkpath(QFileInfo(ini).path());
+    // A folder in the file's place cannot be read as a file.
+    QDir().mkpath(ini);
+    setConfigKey("RecentFile1", "x");
+    EXPECT_TRUE(QFileInfo(ini).isDir());
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.value(0).contains("Procedure: setConfigKey"));
+}
+
+TEST_F(Services, ErrorLogEntryByteForByte)
+{
+    setErrorClock([] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); });
+    handleError("readCfg", {13, "Type mismatch", "KRVCFG0202"});
+    const QByteArray entry =
+        "3/7/2026 2:05:09 PM\r\nModule: KRVCFG0202\r\nProcedure: readCfg\r\nError #13\r\n"
+        "Description: Type mismatch\r\nSource: KRVCFG0202\r\n\r\n";
+    EXPECT_EQ(fileBytes(getPathLog() + "appErr.log"), entry + "\r\n");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "KRVCFG0202|" + QString::fromLatin1(entry)
+                            + "\r\nThis message was added to the error log.\r\nPlease contact support if error persists.");
+
+    handleError("sendCfg", {5, "x", "y"});
+    EXPECT_TRUE(fileBytes(getPathLog() + "appErr.log").startsWith(entry + "\r\n3/7/2026"));
+}
+
+TEST_F(Services, TextFilesLineEndsAndSafeSave)
+{
+    const QString path = install.path() + "/t.txt";
+    writeBytes(path, "a\rb\r\nc\nd");
+    bool ok = false;
+    EXPECT_EQ(readTextFile(path, &ok), "a\r\nb\r\nc\r\nd\r\n");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(readTextFile(""), "");
+    readTextFile(install.path() + "/missing", &ok);
+    EXPECT_FALSE(ok);
+
+    EXPECT_TRUE(saveStrFile(path, "x"));
+    EXPECT_EQ(fileBytes(path), "x\r\n");
+    // A save that cannot be done leaves the old file as it was.
+    EXPECT_FALSE(saveStrFile(install.path() + "/no/such/folder/t.txt", "y"));
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(fileBytes(path), "x\r\n");
+    EXPECT_TRUE(QDir(install.path()).entryList({"*.txt*"}, QDir::Files).size() == 1);
+}
+
+TEST(PumpWait, ConditionEndsWaitAndEventsRun)
+{
+    bool fired = false;
+    QTimer::singleShot(10, [&] { fired = true; });
+    EXPECT_TRUE(pumpWait(60000, [&] { return fired; }));
+    EXPECT_FALSE(pumpWait(5, [] { return false; }));
+}

@@ -1,0 +1,16 @@
+// Test entry point: a headless QApplication and every known folder redirected to a
+// temporary root, so no test touches a user's real documents, settings or logs.
+#include "common/testsupport/TestFolders.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    TestFolders folders;   // redirects before any program code asks for a folder
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

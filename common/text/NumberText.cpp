@@ -1,0 +1,91 @@
+#include "common/text/NumberText.h"
+
+#include <cmath>
+
+qint64 roundHalfEven(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return qint64(std::nearbyint(value));   // default rounding mode: to nearest, ties to even
+}
+
+double roundHalfEven(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = value * scale;
+    // A value written with a decimal half (2.675, stored as 2.67499...) counts as a half.
+    double r = std::nearbyint(scaled);
+    const double frac = scaled - std::floor(scaled);
+    if (std::fabs(frac - 0.5) < 1e-9) {
+        // A true half: ties to even.
+        const double lo = std::floor(scaled);
+        r = std::fmod(lo, 2.0) == 0.0 ? lo : lo + 1.0;
+    }
+    return r / scale;
+}
+
+QString signedText(qint64 value)
+{
+    return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value);
+}
+
+double leadingNumberValue(const QString& text)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    QString num;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        num += text[i++];
+    bool digits = false, point = false;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            num += c;
+            digits = true;
+        } else if (c == QLatin1Char('.') && !point) {
+            num += c;
+            point = true;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    if (!digits)
+        return 0.0;
+    bool ok = false;
+    const double v = num.toDouble(&ok);   // QString::toDouble uses the C locale
+    return ok ? v : 0.0;
+}
+
+QString fixedText(double value, int decimals)
+{
+    const double r = roundHalfEven(value, decimals);
+    QString s = QString::number(r, 'f', decimals);
+    // A value that rounds to zero is written without a sign.
+    if (s.startsWith(QLatin1Char('-'))) {
+        bool allZero = true;
+        for (int i = 1; i < s.size(); ++i)
+            if (s[i] != QLatin1Char('0') && s[i] != QLatin1Char('.'))
+                allZero = false;
+        if (allZero)
+            s.remove(0, 1);
+    }
+    return s;
+}
+
+double parseDecimal(const QString& text, bool* ok)
+{
+    const QString t = text.trimmed();
+    bool good = !t.isEmpty();
+    for (QChar c : t)
+        if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+')))
+            good = false;
+    double v = good ? t.toDouble(&good) : 0.0;
+    if (ok)
+        *ok = good;
+    return good ? v : 0.0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Number text as the units and the suite's files write it: "." as the decimal point in
+// every locale, halves rounded to the even neighbour.
+#include <QString>
+#include <QtGlobal>
+
+// Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+qint64 roundHalfEven(double value);
+
+// Rounds to a number of decimals, halves to the even neighbour.
+double roundHalfEven(double value, int decimals);
+
+// Signed number text: a blank before a value that is not negative, "-" before one that is.
+// 3 -> " 3", -3 -> "-3", 0 -> " 0".
+QString signedText(qint64 value);
+
+// Value of the number a text begins with: blanks skipped, optional sign, digits with at
+// most one decimal point; 0 when the text does not begin with a number.
+// "60,10800" -> 60, "  -1.5x" -> -1.5, "abc" -> 0.
+double leadingNumberValue(const QString& text);
+
+// Fixed-point text with "." and the given number of decimals, rounded half to even.
+// fixedText(2.345, 2) -> "2.34"; a value that rounds to zero has no sign ("0.0").
+QString fixedText(double value, int decimals);
+
+// Parses a whole decimal text ("12.5", "-3", " 7 ") with "." as the decimal point
+// regardless of locale. ok is false for anything else.
+double parseDecimal(const QString& text, bool* ok = nullptr);

@@ -1,0 +1,73 @@
+#include "common/text/Latin1.h"
+#include "common/text/NumberText.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+TEST(NumberText, RoundHalfEvenToWhole)
+{
+    const struct { double in; qint64 out; } cases[] = {
+        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
+        {2.4999, 2}, {2.5001, 3}, {-7.6, -8}, {100.4, 100}, {100.6, 101},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
+}
+
+TEST(NumberText, RoundHalfEvenToDecimals)
+{
+    EXPECT_DOUBLE_EQ(roundHalfEven(2.345, 2), 2.34);
+    EXPECT_DOUBLE_EQ(roundHalfEven(2.355, 2), 2.36);
+    EXPECT_DOUBLE_EQ(roundHalfEven(2.675, 2), 2.68);
+    EXPECT_DOUBLE_EQ(roundHalfEven(0.25, 1), 0.2);
+    EXPECT_DOUBLE_EQ(roundHalfEven(-0.35, 1), -0.4);
+}
+
+TEST(NumberText, SignedAndFixedText)
+{
+    EXPECT_EQ(signedText(3), " 3");
+    EXPECT_EQ(signedText(-3), "-3");
+    EXPECT_EQ(signedText(0), " 0");
+    EXPECT_EQ(signedText(115200), " 115200");
+    EXPECT_EQ(fixedText(1.0, 6), "1.000000");
+    EXPECT_EQ(fixedText(0.5, 6), "0.500000");
+    EXPECT_EQ(fixedText(2.345, 2), "2.34");
+    EXPECT_EQ(fixedText(-0.04, 1), "0.0");
+    EXPECT_EQ(fixedText(-12.25, 1), "-12.2");
+}
+
+TEST(NumberText, LeadingNumberValue)
+{
+    const struct { const char* in; double out; } cases[] = {
+        {"60,10800", 60}, {"  -1.5x", -1.5}, {"abc", 0}, {"", 0}, {"+7", 7},
+        {"3.2.1", 3.2}, {".5", 0.5}, {"-", 0}, {"12 34", 12},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(leadingNumberValue(QString::fromLatin1(c.in)), c.out) << c.in;
+}
+
+TEST(NumberText, DecimalPointIgnoresLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(parseDecimal("12.5", &ok), 12.5);
+    EXPECT_TRUE(ok);
+    parseDecimal("12,5", &ok);
+    EXPECT_FALSE(ok);
+    parseDecimal("", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(fixedText(1234.5, 1), "1234.5");
+    EXPECT_DOUBLE_EQ(leadingNumberValue("1.25"), 1.25);
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(Latin1, BytesRoundTripAndSum)
+{
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    EXPECT_EQ(latin1Bytes(latin1Text(all)), all);
+    EXPECT_EQ(latin1Bytes(QString::fromUtf8("\xc2\xb0" "C")), QByteArray("\xb0" "C"));
+    EXPECT_EQ(latin1Bytes(QString(QChar(0x20AC))), QByteArray("?"));
+    EXPECT_EQ(latin1ByteSum(":01QDDV,"), 58u + 48 + 49 + 81 + 68 + 68 + 86 + 44);
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the suite and starts its main job against the
+# simulated unit. Every folder the programs use is kept below build/run-root, so the
+# demonstration never touches your own documents or settings.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="$here/build/release"
+jobs=$(nproc)
+
+bash "$here/scripts/install-deps.sh"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRV_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$jobs"
+
+exec bash "$here/scripts/demo.sh" "$build"
