@@ -56,5 +56,5 @@ function(krv_add_gtest name)
     set(A_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KRV_SUITE_DIR=${KRV_SUITE_DIR};KRV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KRV_MSGBOX_SCRIPT=;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KRV_SUITE_DIR=${KRV_SUITE_DIR};KRV_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
