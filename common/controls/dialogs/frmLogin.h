@@ -1,0 +1,37 @@
+#pragma once
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// The password dialog that guards factory and upload functions. The host sets the caption
+// ("Login" unless changed), allowUserPassword and testPassword, runs it modally and reads
+// loginSucceeded and loginUserSucceeded afterwards. A wrong password never closes it.
+class frmLogin : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmLogin(QWidget* parent = nullptr);
+
+    bool allowUserPassword = false;   // the unit's user password is accepted too
+    qint64 testPassword = 0;          // the unit's user password, as its P record reports it
+    bool loginSucceeded = false;      // master or allowed user password entered
+    bool loginUserSucceeded = false;  // the user password (not the master password) entered
+
+    QLineEdit* txtPassword() const { return m_txtPassword; }
+    QPushButton* butOk() const { return m_butOk; }
+    QPushButton* butCancel() const { return m_butCancel; }
+
+    void butOk_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void refuse();
+
+    QLineEdit* m_txtPassword = nullptr;
+    QPushButton* m_butOk = nullptr;
+    QPushButton* m_butCancel = nullptr;
+};

@@ -1,0 +1,194 @@
+#include "common/graph/GraphRender.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Line widths are given in screen pixels at 96 dpi: 15 twips each, so a printed graph
+// keeps the look of the screen one.
+constexpr double kTwipsPerLinePixel = 15;
+
+class Mapper
+{
+public:
+    explicit Mapper(const GraphDevice& d) : m_d(d) {}
+    double x(double twips) const { return m_d.origin.x() + twips * m_d.scale; }
+    double y(double twips) const { return m_d.origin.y() + twips * m_d.scale; }
+    QPointF point(const QPointF& p) const { return {x(p.x()), y(p.y())}; }
+    QRectF rect(const QRectF& r) const { return QRectF(point(r.topLeft()), point(r.bottomRight())); }
+    double lineWidth(double pixels) const
+    {
+        return std::max(1.0, pixels * kTwipsPerLinePixel * m_d.scale);
+    }
+
+private:
+    GraphDevice m_d;
+};
+
+QPen solidPen(const QColor& c, double width)
+{
+    QPen pen(c, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    return pen;
+}
+
+// An outline box; a one-pixel outline sits on the device pixels of the box's edges.
+void outlineBox(QPainter& p, const Mapper& m, const QRectF& twips, const QColor& c)
+{
+    const QRectF r = m.rect(twips).normalized();
+    p.setPen(solidPen(c, m.lineWidth(1)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+}
+
+void drawText(QPainter& p, const Mapper& m, const QFontMetricsF& fm, const QPointF& topLeft, const QString& text)
+{
+    p.drawText(QPointF(m.x(topLeft.x()), m.y(topLeft.y()) + fm.ascent()), text);
+}
+
+// Dotted grid line: 10 twips drawn, 10 left out.
+QPen dottedPen(const QColor& c, const Mapper& m, double scale)
+{
+    QPen pen = solidPen(c, m.lineWidth(1));
+    const double dashPixels = std::max(1.0, 10 * scale);
+    const double unit = pen.widthF();
+    pen.setDashPattern({dashPixels / unit, dashPixels / unit});
+    return pen;
+}
+
+void drawSeries(QPainter& p, const Mapper& m, const GraphLayout& L, const GraphScene& s)
+{
+    const CLS_Axis& X = *s.axes[kAxisX];
+    for (const CLS_Series* ser : s.series) {
+        if (!ser || !ser->visible || ser->dataCount() < 2)
+            continue;
+        const CLS_Axis& V = *s.axes[ser->onY2 ? kAxisY2 : kAxisY];
+        p.setPen(solidPen(ser->qColor(), m.lineWidth(2)));
+        QPointF prev(axisPixelX(X, L.plot, ser->timeStamp(0)), axisPixelY(V, L.plot, ser->data(0)));
+        for (int i = 1; i < ser->dataCount(); ++i) {
+            const QPointF next(axisPixelX(X, L.plot, ser->timeStamp(i)), axisPixelY(V, L.plot, ser->data(i)));
+            QPointF a = prev, b = next;
+            if (clipSegment(a, b, L.plot))
+                p.drawLine(m.point(a), m.point(b));
+            prev = next;
+        }
+    }
+}
+
+}   // namespace
+
+GraphColors GraphColors::screen()
+{
+    return {Qt::white, Qt::black, Qt::white, Qt::black};
+}
+
+GraphColors GraphColors::print()
+{
+    return {Qt::white, Qt::black, Qt::black, Qt::white};
+}
+
+void paintGraph(QPainter& p, const GraphLayout& L, const GraphScene& s, const GraphDevice& d,
+                const GraphColors& c)
+{
+    const Mapper m(d);
+    p.save();
+    // No smoothing: the stick-to-series read-out finds a series by its exact colour.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setFont(graphFont());
+    const QFontMetricsF fm(graphFont(), p.device());
+
+    p.fillRect(m.rect(QRectF(0, 0, L.width, L.height)), c.surfaceBack);
+
+    for (const GraphLegend& g : L.legends) {
+        const CLS_Series* ser = s.series[size_t(g.series)];
+        p.setPen(solidPen(ser ? ser->qColor() : c.surfaceText, m.lineWidth(3)));
+        p.drawLine(m.point(g.line.p1()), m.point(g.line.p2()));
+        p.setPen(c.surfaceText);
+        drawText(p, m, fm, g.textTopLeft, g.text);
+    }
+
+    outlineBox(p, m, L.frame, Qt::black);
+    outlineBox(p, m, L.frame.adjusted(15, 15, -15, -15), c.back);
+    outlineBox(p, m, L.frame.adjusted(30, 30, -30, -30), c.fore);
+    const QRectF inner = m.rect(L.frame.adjusted(45, 45, -45, -45)).normalized();
+    if (inner.width() > 0 && inner.height() > 0)
+        p.fillRect(inner, c.back);
+
+    p.setPen(c.fore);
+    for (const GraphText& t : L.texts)
+        drawText(p, m, fm, t.topLeft, t.text);
+
+    // Grid: the plot border and dotted lines at the inner ticks.
+    if (L.plot.width() > 0 && L.plot.height() > 0) {
+        outlineBox(p, m, L.plot, c.fore);
+        p.setPen(dottedPen(c.fore, m, d.scale));
+        for (size_t i = 1; i + 1 < L.xTicks.size(); ++i)
+            p.drawLine(QPointF(m.x(L.xTicks[i]), m.y(L.plot.top())), QPointF(m.x(L.xTicks[i]), m.y(L.plot.bottom())));
+        for (size_t i = 1; i + 1 < L.yTicks.size(); ++i)
+            p.drawLine(QPointF(m.x(L.plot.left()), m.y(L.yTicks[i])), QPointF(m.x(L.plot.right()), m.y(L.yTicks[i])));
+    }
+
+    p.setPen(solidPen(c.fore, m.lineWidth(1)));
+    if (L.zeroLineY)
+        p.drawLine(QPointF(m.x(L.plot.left()), m.y(L.zeroY)), QPointF(m.x(L.plot.right()), m.y(L.zeroY)));
+    if (L.zeroLineX)
+        p.drawLine(QPointF(m.x(L.zeroX), m.y(L.plot.top())), QPointF(m.x(L.zeroX), m.y(L.plot.bottom())));
+
+    p.setClipRect(m.rect(L.plot).normalized());
+    drawSeries(p, m, L, s);
+    p.restore();
+}
+
+void paintGraphBand(QPainter& p, const GraphLayout& L, const GraphBand& b, const GraphDevice& d)
+{
+    if (b.kind == GraphBandKind::None)
+        return;
+    const Mapper m(d);
+    const QColor yellow(255, 255, 0);
+    const QColor blue(0, 0, 255);
+    const QRectF plot = L.plot;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.setPen(solidPen(yellow, 1));
+
+    auto vLine = [&](double x) { p.drawLine(QPointF(m.x(x), m.y(plot.top())), QPointF(m.x(x), m.y(plot.bottom()))); };
+    auto hLine = [&](double y) { p.drawLine(QPointF(m.x(plot.left()), m.y(y)), QPointF(m.x(plot.right()), m.y(y))); };
+    auto box = [&](const QPointF& a, const QPointF& c, const QColor& fill) {
+        const QRectF r = QRectF(m.point(a), m.point(c)).normalized();
+        p.fillRect(r, fill);
+    };
+    switch (b.kind) {
+    case GraphBandKind::XBand:
+        box(QPointF(b.start.x(), plot.top()), QPointF(b.current.x(), plot.bottom()), yellow);
+        break;
+    case GraphBandKind::YBand:
+        box(QPointF(plot.left(), b.start.y()), QPointF(plot.right(), b.current.y()), yellow);
+        break;
+    case GraphBandKind::ZoomBox:
+    case GraphBandKind::DeltaBox:
+        vLine(b.start.x());
+        hLine(b.start.y());
+        vLine(b.current.x());
+        hLine(b.current.y());
+        box(b.start, b.current, b.kind == GraphBandKind::ZoomBox ? yellow : blue);
+        break;
+    case GraphBandKind::Crosshair:
+        vLine(b.current.x());
+        hLine(b.current.y());
+        break;
+    case GraphBandKind::XCursor:
+        vLine(b.current.x());
+        break;
+    case GraphBandKind::YCursor:
+        hLine(b.current.y());
+        break;
+    case GraphBandKind::None:
+        break;
+    }
+    p.restore();
+}

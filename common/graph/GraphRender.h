@@ -1,0 +1,43 @@
+#pragma once
+// Paints a laid-out graph, and the rubber bands over it, on any paint device: the screen
+// surface or a printer page. Lengths in the layout are twips; scale gives device pixels
+// per twip and origin the device position of the layout's (0, 0).
+#include "common/graph/GraphLayout.h"
+
+#include <QColor>
+#include <QPointF>
+
+class QPainter;
+
+struct GraphColors
+{
+    QColor surfaceBack;   // outside the frame, where the legends stand
+    QColor surfaceText;
+    QColor fore;          // frame line, grid, titles, labels, zero lines
+    QColor back;          // inside the frame
+
+    static GraphColors screen();
+    static GraphColors print();
+};
+
+struct GraphDevice
+{
+    double scale = 1.0 / 15;   // device pixels per twip
+    QPointF origin;            // device position of twip (0, 0)
+};
+
+void paintGraph(QPainter& painter, const GraphLayout& layout, const GraphScene& scene,
+                const GraphDevice& device, const GraphColors& colors);
+
+enum class GraphBandKind { None, XBand, YBand, ZoomBox, Crosshair, XCursor, YCursor, DeltaBox };
+
+struct GraphBand
+{
+    GraphBandKind kind = GraphBandKind::None;
+    QPointF start;     // twips
+    QPointF current;   // twips
+};
+
+// Draws a band with the inverting pen: drawing the same band twice restores the picture.
+void paintGraphBand(QPainter& painter, const GraphLayout& layout, const GraphBand& band,
+                    const GraphDevice& device);

@@ -1,0 +1,145 @@
+#include "common/link/CommFrame.h"
+
+#include "common/link/CommLink.h"
+#include "common/services/ErrorHandler.h"
+#include "common/text/Latin1.h"
+
+namespace {
+const QChar kCr = QLatin1Char('\r');
+const QChar kComma = QLatin1Char(',');
+
+// Index of the "," of the last "," + CR pair, or -1.
+qsizetype finalCommaIndex(const QString& reply)
+{
+    for (qsizetype i = reply.size() - 2; i >= 0; --i) {
+        if (reply.at(i) == kComma && reply.at(i + 1) == kCr)
+            return i;
+    }
+    return -1;
+}
+
+// The leading decimal digits of a text as a number; -1 when they overflow the sum's range.
+qint64 leadingDigitsValue(const QString& text)
+{
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > 0xFFFFFFFFLL)
+            return -1;
+    }
+    return value;
+}
+
+void sendAcknowledge(CommLink& link, const QString& letter)
+{
+    link.sendComm(commAcknowledge(link.unitId, letter), 0);
+    link.waitCommReply();
+}
+} // namespace
+
+QString commChecksum(const QString& text, bool binary)
+{
+    quint32 sum = latin1ByteSum(text);
+    if (!binary)
+        return QString::number(sum);
+    if (sum > 0xFFFF) {
+        // Two bytes cannot carry it: such a frame is not defined for units of the older
+        // protocol. Reported, and sent with the low 16 bits.
+        handleError(QStringLiteral("addCommIdCs"),
+            ErrorInfo { 5, QStringLiteral("Invalid procedure call or argument"), QStringLiteral("CommFrame") });
+        sum &= 0xFFFF;
+    }
+    QString cs;
+    cs.append(QChar(ushort(sum / 256)));
+    cs.append(QChar(ushort(sum % 256)));
+    return cs;
+}
+
+QString addCommIdCs(const QString& unitId, const QString& body, bool binary)
+{
+    const QString text = QLatin1Char(':') + unitId + body;
+    return text + commChecksum(text, binary) + kComma + kCr;
+}
+
+QString addCommIdCs(const CommLink& link, const QString& body, bool binary)
+{
+    return addCommIdCs(link.unitId, body, binary);
+}
+
+bool verifyCommCs(const QString& reply, bool binary)
+{
+    const qsizetype end = finalCommaIndex(reply);
+    if (end < 0)
+        return false;
+    qsizetype start = -1;   // the comma that stands before the checksum field
+    qint64 expected = 0;
+    if (binary) {
+        // Its two bytes may themselves be the codes of "," or CR, so the field is found
+        // by its place, never by searching for a comma.
+        if (end < 3 || reply.at(end - 3) != kComma)
+            return false;
+        start = end - 3;
+        const ushort hi = reply.at(end - 2).unicode();
+        const ushort lo = reply.at(end - 1).unicode();
+        if (hi > 255 || lo > 255)
+            return false;
+        expected = qint64(hi) * 256 + lo;
+    } else {
+        start = reply.lastIndexOf(kComma, end - 1);
+        if (start < 0)
+            return false;
+        expected = leadingDigitsValue(reply.mid(start + 1, end - start - 1));
+        if (expected < 0)
+            return false;
+    }
+    return qint64(latin1ByteSum(reply.left(start + 1))) == expected;
+}
+
+QString commAcknowledge(const QString& unitId, const QString& letter)
+{
+    return QLatin1Char(':') + unitId + QLatin1Char('K') + letter + kComma + kCr;
+}
+
+QString getCommCfg(CommLink& link, const QString& letter, bool ack, int timeoutMs, bool binaryCs)
+{
+    link.sendComm(addCommIdCs(link.unitId, QStringLiteral("QDD") + letter + kComma, binaryCs), timeoutMs);
+    link.waitCommReply();
+    const QString reply = link.rxBuffer;
+    if (link.timedOut)
+        return kReplyTimeout;
+
+    QString result;
+    QString ackLetter;
+    if (reply.left(7) == QLatin1Char(':') + link.unitId + QStringLiteral("ACK=")) {
+        result = reply;
+        ackLetter = QStringLiteral("A");
+    } else {
+        if (reply.left(6) != QLatin1Char(':') + link.unitId + QLatin1Char('A') + letter + kComma)
+            return QString();
+        if (!verifyCommCs(reply, binaryCs))
+            return kReplyBadChecksum;
+        result = reply.mid(4);
+        result.chop(1);
+        ackLetter = letter;
+    }
+    if (ack)
+        sendAcknowledge(link, ackLetter);
+    return result;
+}
+
+QString setCommCfg(CommLink& link, const QString& record, bool ack, int timeoutMs, bool binaryCs)
+{
+    const QString frame = record.isEmpty() ? QString() : addCommIdCs(link.unitId, QLatin1Char('C') + record, binaryCs);
+    link.sendComm(frame, timeoutMs);
+    link.waitCommReply();
+    const QString reply = link.rxBuffer;
+    if (link.timedOut)
+        return kReplyTimeout;
+    if (reply.left(7) != QLatin1Char(':') + link.unitId + QStringLiteral("ACK="))
+        return QString();
+    if (ack)
+        sendAcknowledge(link, QStringLiteral("A"));
+    return reply;
+}

@@ -1,0 +1,501 @@
+#include "common/link/CommLink.h"
+
+#include "common/platform/AppIdentity.h"
+#include "common/services/ErrorHandler.h"
+#include "common/services/PumpWait.h"
+#include "common/text/Latin1.h"
+#include "common/text/NumberText.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QTime>
+
+namespace {
+constexpr int kTcpPolls = 50;
+constexpr int kTcpPollMs = 200;
+constexpr int kBusyRetryMs = 50;
+constexpr int kMaxBoxRequests = 64;
+
+// Whole milliseconds of a time given in microseconds, halves to the even neighbour.
+qint64 usToMsHalfEven(qint64 us)
+{
+    qint64 ms = us / 1000;
+    const qint64 rest = us % 1000;
+    if (rest > 500 || (rest == 500 && (ms % 2) != 0))
+        ++ms;
+    return ms;
+}
+
+qint64 steadyMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
+    return clock.elapsed();
+}
+
+int eventTextIndex(int code)
+{
+    switch (code) {
+    case 1001: return 0;
+    case 1004: return 1;
+    case 1006: return 2;
+    case 1008: return 3;
+    case 1009: return 4;
+    case 1010: return 5;
+    case 1011: return 6;
+    default: return -1;
+    }
+}
+} // namespace
+
+CommLink::CommLink(QObject* parent)
+    : QObject(parent)
+{
+    m_commTimer.setInterval(50);
+    connect(&m_commTimer, &QTimer::timeout, this, &CommLink::executeCommTmrOn_Timer);
+    initCommTables();
+}
+
+CommLink::~CommLink()
+{
+    m_commTimer.stop();
+}
+
+void CommLink::initCommTables()
+{
+    baudRateTexts = { QStringLiteral("115200"), QStringLiteral("57600"), QStringLiteral("38400"),
+        QStringLiteral("19200"), QStringLiteral("9600"), QStringLiteral("4800"), QStringLiteral("2400"),
+        QStringLiteral("1200") };
+    parityNames = { QStringLiteral("None"), QStringLiteral("Even"), QStringLiteral("Odd") };
+    serialEventTexts = {
+        QStringLiteral("A Break signal was received."),
+        QStringLiteral("Framing Error. The hardware detected a framing error."),
+        QStringLiteral("Port Overrun. A character was not read from the hardware before the next character arrived and was lost."),
+        QStringLiteral("Receive Buffer Overflow. There is no room in the receive buffer."),
+        QStringLiteral("Parity Error. The hardware detected a parity error."),
+        QStringLiteral("Transmit Buffer Full. The transmit buffer was full while trying to queue a character."),
+        QStringLiteral("Unexpected error retrieving Device Control Block (DCB) for the port."),
+    };
+    connectMsgPieces = {
+        QStringLiteral("cannot take control of the"),
+        QStringLiteral(". Verify if another application is holding the port/socket open."),
+        QStringLiteral("is not currently available. Select an alternate IP address."),
+        QStringLiteral("is not available on this computer. Select a different port."),
+    };
+}
+
+CommTransport& CommLink::transport()
+{
+    if (tcpMode)
+        return m_tcp;
+    return m_serial;
+}
+
+void CommLink::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+qint64 CommLink::nowMs() const
+{
+    return m_clock ? m_clock() : steadyMs();
+}
+
+QString CommLink::timeOfDay()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+}
+
+void CommLink::control(const QString& text)
+{
+    if (m_terminal)
+        m_terminal->addTerminalControl(text, kCommColourRed);
+}
+
+QString CommLink::programTitle() const
+{
+    return m_programTitle.isEmpty() ? programName() : m_programTitle;
+}
+
+int CommLink::requestBox(const QString& text, int flags, int timeOutSeconds)
+{
+    CommBoxRequest request { text, flags, programTitle(), timeOutSeconds };
+    m_boxRequests.append(request);
+    while (m_boxRequests.size() > kMaxBoxRequests)
+        m_boxRequests.removeFirst();
+    if (!m_msgBox)
+        return 0;
+    return m_msgBox(request.text, request.flags, request.title, request.timeOutSeconds);
+}
+
+QString CommLink::busyMessage() const
+{
+    const QString what = tcpMode ? QStringLiteral(" TCP/IP ") + m_tcp.host()
+                                 : QStringLiteral(" COM") + QString::number(m_serial.portNumber());
+    return programTitle() + QLatin1Char(' ') + connectMsgPieces.value(0) + what + connectMsgPieces.value(1);
+}
+
+QString CommLink::unavailableMessage() const
+{
+    if (tcpMode)
+        return QStringLiteral("TCP/IP ") + m_tcp.host() + QLatin1Char(' ') + connectMsgPieces.value(2);
+    return QStringLiteral("COM") + QString::number(m_serial.portNumber()) + QLatin1Char(' ') + connectMsgPieces.value(3);
+}
+
+qint32 CommLink::replyTimeoutMs(int textLength, int givenMs, int minMs, int usPerChar)
+{
+    const qint64 base = qMax(givenMs, minMs);
+    return static_cast<qint32>(usToMsHalfEven(base * 1000 + qint64(textLength) * usPerChar));
+}
+
+qint32 CommLink::serialCharTimeUs(const QString& settingsText)
+{
+    const qint64 baud = static_cast<qint64>(leadingNumberValue(settingsText));
+    if (baud <= 0)
+        return 100;
+    // 10 bits a character: 10^7 / baud, halves to the even neighbour.
+    qint64 us = 10000000 / baud;
+    const qint64 rest2 = (10000000 % baud) * 2;
+    if (rest2 > baud || (rest2 == baud && (us % 2) != 0))
+        ++us;
+    return static_cast<qint32>(us);
+}
+
+CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
+{
+    bool callerWasRunning = false;
+    if (callerTimer) {
+        callerWasRunning = callerTimer->isActive();
+        callerTimer->stop();
+    }
+
+    if (retriesLeft == retries) {
+        if (tcpMode)
+            control(timeOfDay() + QStringLiteral(", Opening TCP/IP -> ") + m_tcp.host() + QLatin1Char(':')
+                + QString::number(m_tcp.port()) + QStringLiteral("..."));
+        else
+            control(timeOfDay() + QStringLiteral(", Opening COM") + QString::number(m_serial.portNumber())
+                + QStringLiteral(" -> ") + m_serial.settingsText() + QStringLiteral("..."));
+    }
+    usPerChar = 100;
+
+    CommStatus result = CommUnavailable;
+    if (tcpMode) {
+        m_tcp.startConnect();
+        TcpTransport::LinkState linkState = TcpTransport::StateClosed;
+        for (int poll = 1; poll <= kTcpPolls; ++poll) {
+            waitDelayMs(kTcpPollMs);
+            linkState = m_tcp.linkState();
+            if (linkState == TcpTransport::StateConnected) {
+                retriesLeft = retries;
+                break;
+            }
+            if (linkState == TcpTransport::StateOpen || linkState == TcpTransport::StateListening
+                || linkState == TcpTransport::StateError)
+                break;
+            if (poll < kTcpPolls)
+                control(QStringLiteral("."));
+        }
+        if (linkState == TcpTransport::StateConnected) {
+            waitDelayMs(20);
+            result = CommOpen;
+        } else {
+            m_tcp.abort();
+            result = CommUnavailable;
+        }
+    } else {
+        usPerChar = serialCharTimeUs(m_serial.settingsText());
+        switch (m_serial.open()) {
+        case SerialOpenResult::Open:
+            retriesLeft = retries;
+            waitDelayMs(10);
+            result = CommOpen;
+            break;
+        case SerialOpenResult::Busy:
+            result = CommRetrying;
+            break;
+        case SerialOpenResult::Unavailable:
+            result = CommUnavailable;
+            break;
+        }
+        if (result != CommOpen && m_serial.isOpen())
+            m_serial.close();
+    }
+
+    if (result == CommRetrying) {
+        if (retriesLeft > 0) {
+            if (callerTimer)
+                callerTimer->setInterval(kBusyRetryMs);
+            --retriesLeft;
+            control(QStringLiteral("."));
+            if (callerTimer)
+                callerTimer->start();
+        } else {
+            if (showMessages)
+                requestBox(busyMessage(), kCommBoxCritical, 0);
+            retriesLeft = retries;
+            control(QStringLiteral(" BUSY.\r\n"));
+            result = CommBusy;
+        }
+    } else if (result == CommUnavailable) {
+        if (showMessages)
+            requestBox(unavailableMessage(), kCommBoxCritical, 0);
+        control(QStringLiteral(" UNAVAILABLE.\r\n"));
+        retriesLeft = retries;
+    } else if (result == CommOpen) {
+        control(QStringLiteral(" OPEN!\r\n"));
+        rxBuffer.clear();
+        lineError = 0;
+        m_lastSerialEvent = 0;
+        if (!tcpMode)
+            m_lineEvents.start(m_serial.handle());
+        sendCommData(QStringLiteral("\r"));
+        waitDelayMs(20);
+        rxBuffer += getCommData();
+        if (callerTimer && callerWasRunning)
+            callerTimer->start();
+    }
+
+    state = result;
+    return result;
+}
+
+void CommLink::closeComm()
+{
+    m_commTimer.stop();
+    keepTimer = false;
+    bool closed = false;
+    if (m_tcp.linkState() == TcpTransport::StateConnected) {
+        m_tcp.close();
+        closed = true;
+    }
+    if (m_serial.isOpen()) {
+        m_serial.close();
+        m_lineEvents.stop();
+        closed = true;
+    }
+    if (closed)
+        control(QStringLiteral("\r\n") + timeOfDay() + QStringLiteral(", Port Closed.\r\n"));
+    state = CommClosed;
+    ++m_closeCount;
+}
+
+void CommLink::sendComm(const QString& text, int givenTimeoutMs)
+{
+    m_commTimer.stop();
+    rxBuffer.clear();
+    timedOut = false;
+    terminatorSeen = false;
+    replyComplete = false;
+    timeoutMs = replyTimeoutMs(int(text.size()), givenTimeoutMs, minTimeoutMs, usPerChar);
+    sendCommData(text);
+}
+
+void CommLink::sendCommData(const QString& text)
+{
+    lastSent = text;
+    lastSentLen = static_cast<qint16>(qMin<qsizetype>(text.size(), 32767));
+    if (m_terminal) {
+        if (logTx)
+            m_terminal->addTerminalData(text, kCommColourBlue);
+        else
+            m_terminal->addTerminalImediate(text, kCommColourBlue);
+    }
+    m_lastActivityMs = nowMs();
+    // A wait-only exchange (nothing to send) keeps what has already come: it may be the
+    // very answer being waited for.
+    if (!text.isEmpty()) {
+        CommTransport& t = transport();
+        // What is left of an earlier exchange would stand ahead of this one's reply.
+        t.discardPending();
+        if (!t.send(latin1Bytes(text))) {
+            handleError(QStringLiteral("sendCommData"),
+                ErrorInfo { tcpMode ? 40006 : 8018, t.errorText(),
+                    tcpMode ? QStringLiteral("QTcpSocket") : QStringLiteral("QSerialPort") });
+        }
+    }
+    m_commTimer.start();
+}
+
+void CommLink::pollLineEvents()
+{
+    const QList<int> codes = m_lineEvents.poll();
+    for (int code : codes) {
+        // Reported as an event of its own, outside the receive step, like the port's
+        // event handler: a box shown from here must not hold up the exchange.
+        QMetaObject::invokeMethod(this, [this, code] { serialEventOccurred(code); }, Qt::QueuedConnection);
+    }
+}
+
+QString CommLink::getCommData()
+{
+    QString text;
+    if (tcpMode) {
+        text = latin1Text(m_tcp.takeReceived());
+    } else if (m_serial.isOpen()) {
+        text = latin1Text(m_serial.takeReceived());
+        pollLineEvents();
+    }
+    if (m_terminal) {
+        if (logRx)
+            m_terminal->addTerminalData(text, kCommColourBlack);
+        else
+            m_terminal->addTerminalImediate(text, kCommColourBlack);
+    }
+    return text;
+}
+
+void CommLink::executeCommTmrOn_Timer()
+{
+    if (m_inReceiveStep)
+        return;
+    m_inReceiveStep = true;
+
+    const QString text = getCommData();
+    rxBuffer += text;
+    if (!text.isEmpty())
+        m_lastActivityMs = nowMs();
+
+    checkCommTimeout();
+
+    if (lastSentLen != 0 && rxBuffer.size() > 1 && rxBuffer.startsWith(lastSent)) {
+        rxBuffer.remove(0, lastSent.size());
+        lastSent.clear();
+        lastSentLen = 0;
+    }
+
+    if (rxBuffer.contains(QLatin1Char('\r') + terminatorPrefix)) {
+        // The reply is taken one tick after its carriage return, so that characters
+        // still on their way are collected with it.
+        if (terminatorSeen) {
+            if (!keepTimer)
+                m_commTimer.stop();
+            replyComplete = true;
+        } else {
+            terminatorSeen = true;
+        }
+    }
+
+    m_inReceiveStep = false;
+}
+
+void CommLink::checkCommTimeout()
+{
+    if (terminatorSeen || timeoutMs == 0)
+        return;
+    if (nowMs() - m_lastActivityMs > timeoutMs) {
+        timedOut = true;
+        if (!keepTimer)
+            m_commTimer.stop();
+    }
+}
+
+void CommLink::waitCommReply()
+{
+    const quint64 closes = m_closeCount;
+    while (!isCommDone()) {
+        pumpWait(1000, [this, closes] {
+            checkCommTimeout();
+            return isCommDone() || m_closeCount != closes;
+        });
+        if (m_closeCount != closes && !isCommDone()) {
+            // The link was closed under the wait (the program is closing): no reply can
+            // come any more, which the caller sees as a time-out.
+            timedOut = true;
+        }
+    }
+}
+
+void CommLink::waitDelayMs(int ms)
+{
+    pumpWait(ms);
+}
+
+int CommLink::checkCommError(QString& text)
+{
+    if (tcpMode)
+        return 0;
+    const int code = m_lastSerialEvent;
+    const QString eventText = serialEventTexts.value(eventTextIndex(code));
+    if (code == 1004 || code == 1009)
+        lineError = static_cast<qint16>(code);
+    if (!eventText.isEmpty() && !quiet)
+        text = QStringLiteral("Comm Port: ") + QString::number(m_serial.portNumber()) + QStringLiteral(" - Unit ID: ")
+            + unitId + QStringLiteral(" -  ") + eventText;
+    else
+        text.clear();
+    return code;
+}
+
+void CommLink::serialEventOccurred(int code)
+{
+    m_lastSerialEvent = code;
+    QString text;
+    checkCommError(text);
+    if (!text.isEmpty())
+        requestBox(text, kCommBoxInformation, 1);
+}
+
+void CommLink::setCommSettings(const CommSettings& settings)
+{
+    unitId = settings.unitId;
+    asciiMode = settings.protocol == QLatin1String("ASCII");
+    if (settings.tcpPort != 0) {
+        tcpMode = true;
+        m_tcp.setHost(settings.ipAddress);
+        if (settings.tcpPort < 0 || settings.tcpPort > 65535)
+            handleError(QStringLiteral("setCommSettings"),
+                ErrorInfo { 380, QStringLiteral("Invalid property value"), QStringLiteral("QTcpSocket") });
+        else
+            m_tcp.setPort(static_cast<quint16>(settings.tcpPort));
+        return;
+    }
+    tcpMode = false;
+    m_tcp.setHost(QString());
+    m_tcp.setPort(0);
+    if (m_serial.isOpen() && m_serial.portNumber() != settings.commPort)
+        handleError(QStringLiteral("setCommSettings"),
+            ErrorInfo { 8000, QStringLiteral("Operation not valid while the port is opened"), QStringLiteral("QSerialPort") });
+    else
+        m_serial.setPortNumber(settings.commPort);
+    if (settings.baudIndex > 7)
+        return;
+    if (settings.baudIndex < 0 || settings.parityIndex < 0 || settings.parityIndex >= parityNames.size()
+        || settings.baudIndex >= baudRateTexts.size()) {
+        handleError(QStringLiteral("setCommSettings"),
+            ErrorInfo { 9, QStringLiteral("Subscript out of range"), QStringLiteral("CommLink") });
+        return;
+    }
+    const QString text = baudRateTexts.at(settings.baudIndex) + QLatin1Char(',')
+        + parityNames.at(settings.parityIndex).left(1) + QLatin1Char(',') + QString::number(settings.dataBits)
+        + QLatin1Char(',') + QString::number(settings.stopBits);
+    if (!m_serial.setSettingsText(text))
+        handleError(QStringLiteral("setCommSettings"),
+            ErrorInfo { 380, QStringLiteral("Invalid property value"), QStringLiteral("QSerialPort") });
+}
+
+void CommLink::splitCommSettings(CommSettings& settings)
+{
+    settings.unitId = unitId;
+    settings.commPort = static_cast<qint16>(m_serial.portNumber());
+    settings.ipAddress = m_tcp.host();
+    settings.tcpPort = m_tcp.port();
+    settings.protocol = asciiMode ? QStringLiteral("ASCII") : QStringLiteral("RTU");
+
+    const QStringList parts = m_serial.settingsText().split(QLatin1Char(','));
+    const double baud = leadingNumberValue(parts.value(0));
+    settings.baudIndex = 3;
+    for (int i = 0; i < baudRateTexts.size() && i <= 7; ++i) {
+        if (leadingNumberValue(baudRateTexts.at(i)) == baud) {
+            settings.baudIndex = static_cast<qint16>(i);
+            break;
+        }
+    }
+    const QString parity = parts.value(1);
+    settings.parityIndex = parity == QLatin1String("E") ? 1 : parity == QLatin1String("O") ? 2 : 0;
+    settings.dataBits = static_cast<qint16>(roundHalfEven(leadingNumberValue(parts.value(2))));
+    settings.stopBits = static_cast<qint16>(roundHalfEven(leadingNumberValue(parts.mid(3).join(QLatin1Char(',')))));
+}

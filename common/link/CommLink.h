@@ -1,0 +1,176 @@
+#pragma once
+#include "common/link/CommSettings.h"
+#include "common/link/CommTerminal.h"
+#include "common/link/SerialTransport.h"
+#include "common/link/TcpTransport.h"
+#include "common/platform/SerialLineEvents.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+
+// The link's states: the result of connectComm and the value of CommLink::state.
+enum CommStatus : qint16
+{
+    CommOpen = 0,
+    CommRetrying = 1,      // the port is in use; the connect is being retried
+    CommBusy = 2,          // the port is in use and the retries are used up
+    CommUnavailable = 3,
+    CommClosed = 4,
+};
+
+// Message boxes the link asks for, with the platform's message-box flags.
+constexpr int kCommBoxCritical = 16;
+constexpr int kCommBoxInformation = 64;
+
+struct CommBoxRequest
+{
+    QString text;
+    int flags = 0;
+    QString title;
+    int timeOutSeconds = 0;
+};
+
+// Shows a message box and returns the button pressed (0 when no box could be shown).
+// The program's message box is plugged in here; without one the link shows nothing.
+using CommMsgBox = std::function<int(const QString& text, int flags, const QString& title, int timeOutSeconds)>;
+
+// The link to one unit over a serial port or a TCP connection. One object per program,
+// owned by the program's context; it owns its serial port, its socket and its receive
+// timer (the host sets the timer's interval: 10 ms, 50 ms or 100 ms by program).
+//
+// The link sends a text, collects what comes back on the receive timer, removes the echo
+// of the sent text, takes the reply one tick after its carriage return, and times an
+// exchange out after a spell of silence. It knows nothing of frames (see CommFrame.h).
+// Every procedure shows what it does on the terminal, when one is attached.
+class CommLink : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CommLink(QObject* parent = nullptr);
+    ~CommLink() override;
+
+    // --- The link's record; hosts and the frame layer read and set these directly. ---
+    bool quiet = false;           // serial line events give no message text (port probing)
+    bool connected = false;       // the settings name a unit; not whether a port is open
+    bool tcpMode = false;         // TCP socket, else serial port
+    bool timedOut = false;        // the current exchange has timed out
+    bool replyComplete = false;   // the current exchange has a complete reply
+    bool terminatorSeen = false;  // the end-of-reply marker has been seen once
+    bool keepTimer = false;       // the receive timer runs on after a reply or a time-out
+    bool logRx = false;           // received text goes to the terminal's log, else its buffer view
+    bool logTx = false;           // sent text goes to the terminal's log, else its buffer view
+    bool asciiMode = true;        // the settings' protocol is "ASCII"
+    qint16 retriesLeft = 20;      // busy-port retries left in the current connect
+    qint16 retries = 20;          // busy-port retries per connect
+    qint32 usPerChar = 100;       // transmission time of one character
+    qint32 minTimeoutMs = 300;    // smallest reply time-out
+    qint16 state = CommClosed;
+    QString unitId = QStringLiteral("00");
+    QString rxBuffer;             // received in the current exchange, echo removed
+    QString lastSent;             // kept until its echo has been removed
+    qint16 lastSentLen = 0;       // 0 when no echo is pending
+    qint16 lineError = 0;         // last framing (1004) or parity (1009) event
+    QString terminatorPrefix;     // added to the carriage return that ends a reply
+    qint32 timeoutMs = 0;         // reply time-out of the current exchange
+
+    // The link's text tables (filled at construction and by initCommTables).
+    QStringList baudRateTexts;    // 0..7: "115200" down to "1200"
+    QStringList parityNames;      // 0..2: "None", "Even", "Odd"
+    QStringList serialEventTexts; // 0..6: texts of events 1001, 1004, 1006, 1008, 1009, 1010, 1011
+    QStringList connectMsgPieces; // 0..3: pieces of the busy and unavailable messages
+
+    QTimer& commTimer() { return m_commTimer; }
+    SerialTransport& serialPort() { return m_serial; }
+    TcpTransport& socket() { return m_tcp; }
+    const SerialTransport& serialPort() const { return m_serial; }
+    const TcpTransport& socket() const { return m_tcp; }
+
+    // --- Procedures ---
+    void initCommTables();
+
+    // Opens the serial port or the TCP connection. callerTimer is the timer whose tick
+    // called (or null): a busy port re-arms it at 50 ms so that its tick calls again,
+    // and the caller sees CommRetrying meanwhile. showMessages asks for message boxes.
+    CommStatus connectComm(QTimer* callerTimer, bool showMessages);
+    void closeComm();
+
+    // Starts an exchange: forgets the previous one, sets the reply time-out (timeoutMs
+    // 0 or below the minimum means the minimum) and puts the text on the wire. An empty
+    // text sends nothing: the exchange then only waits for what comes.
+    void sendComm(const QString& text, int timeoutMs);
+    // Puts a text on the wire without starting an exchange, and runs the receive timer.
+    void sendCommData(const QString& text);
+    // What waits at the port or socket ("" when nothing); shown on the terminal.
+    QString getCommData();
+    // The receive step, run on every tick of the receive timer.
+    void executeCommTmrOn_Timer();
+    void checkCommTimeout();
+    bool isCommDone() const { return timedOut || replyComplete; }
+    // Pumps events until the exchange has a reply or has timed out.
+    void waitCommReply();
+    // Waits while pumping events.
+    void waitDelayMs(int ms);
+    // The serial port's last line event: returns its code (0 on TCP) and sets text to
+    // the message for it, or "" when there is none or the link is quiet.
+    int checkCommError(QString& text);
+    void setCommSettings(const CommSettings& settings);
+    void splitCommSettings(CommSettings& settings);
+
+    // --- Rules, as plain functions ---
+    // Reply time-out: max(given, minimum) + length x character time, whole ms, halves to even.
+    static qint32 replyTimeoutMs(int textLength, int givenMs, int minMs, int usPerChar);
+    // Character time of a serial line: 10 bits at the baud rate that heads the settings text.
+    static qint32 serialCharTimeUs(const QString& settingsText);
+    // The two messages of a failed connect, as the current settings give them.
+    QString busyMessage() const;
+    QString unavailableMessage() const;
+
+    // --- Host hooks ---
+    void setTerminal(CommTerminal* terminal) { m_terminal = terminal; }
+    CommTerminal* terminal() const { return m_terminal; }
+    void setMsgBox(CommMsgBox box) { m_msgBox = std::move(box); }
+    // The title of the link's message boxes (the program's title; default its name).
+    void setProgramTitle(const QString& title) { m_programTitle = title; }
+    QString programTitle() const;
+    // The latest boxes the link asked for, oldest first (kept whether shown or not).
+    const QList<CommBoxRequest>& boxRequests() const { return m_boxRequests; }
+    void clearBoxRequests() { m_boxRequests.clear(); }
+
+    // A line event of the serial port (the platform's event source calls this; tests may
+    // too): the event becomes the port's last event and its message box is asked for.
+    void serialEventOccurred(int code);
+    int lastSerialEvent() const { return m_lastSerialEvent; }
+    // Whether the open serial port reports line events at all (a pseudo-terminal does not).
+    bool lineEventsSupported() const { return m_lineEvents.supported(); }
+
+    // The monotonic clock of reply time-outs, in milliseconds (tests may replace it; an
+    // empty function restores the steady clock). Delays always run on the steady clock.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock);
+    qint64 nowMs() const;
+    qint64 lastActivityMs() const { return m_lastActivityMs; }
+
+private:
+    CommTransport& transport();
+    void control(const QString& text);
+    int requestBox(const QString& text, int flags, int timeOutSeconds);
+    void pollLineEvents();
+    static QString timeOfDay();
+
+    QTimer m_commTimer;
+    SerialTransport m_serial;
+    TcpTransport m_tcp;
+    SerialLineEvents m_lineEvents;
+    CommTerminal* m_terminal = nullptr;
+    CommMsgBox m_msgBox;
+    QString m_programTitle;
+    QList<CommBoxRequest> m_boxRequests;
+    Clock m_clock;
+    qint64 m_lastActivityMs = 0;
+    int m_lastSerialEvent = 0;
+    bool m_inReceiveStep = false;
+    quint64 m_closeCount = 0;
+};

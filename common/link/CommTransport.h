@@ -1,0 +1,24 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// One way of reaching a unit: the link talks to whichever transport its mode selects.
+// Opening differs by kind (a serial open is immediate, a TCP connect is polled), so each
+// kind adds its own opening calls; the exchange itself goes through this interface.
+class CommTransport
+{
+public:
+    virtual ~CommTransport() = default;
+
+    virtual bool isOpen() const = 0;
+    // Every byte received and not yet taken ("" when none).
+    virtual QByteArray takeReceived() = 0;
+    // Drops bytes still waiting to go out and bytes received but not taken, so that a
+    // new exchange starts clean.
+    virtual void discardPending() = 0;
+    // Queues the bytes and pushes them towards the wire without blocking.
+    virtual bool send(const QByteArray& bytes) = 0;
+    virtual void close() = 0;
+    // The last failure in words, for the error log.
+    virtual QString errorText() const = 0;
+};

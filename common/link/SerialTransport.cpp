@@ -1,0 +1,170 @@
+#include "common/link/SerialTransport.h"
+
+#include "common/platform/ComPortMap.h"
+
+#include <QStringList>
+
+SerialTransport::SerialTransport()
+    : m_port(std::make_unique<QSerialPort>())
+{
+}
+
+SerialTransport::~SerialTransport()
+{
+    if (m_port->isOpen())
+        m_port->close();
+}
+
+QString SerialTransport::deviceName() const
+{
+    return comPortDevice(m_portNumber);
+}
+
+bool SerialTransport::parseSettingsText(const QString& text, SerialFrame* frame)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return false;
+    bool ok = false;
+    const qint32 baud = parts[0].trimmed().toInt(&ok);
+    if (!ok || baud <= 0)
+        return false;
+    const QString parity = parts[1].trimmed().toUpper();
+    if (parity.size() != 1 || !QStringLiteral("NEOMS").contains(parity))
+        return false;
+    const int dataBits = parts[2].trimmed().toInt(&ok);
+    if (!ok || dataBits < 5 || dataBits > 8)
+        return false;
+    const QString stop = parts[3].trimmed();
+    if (stop != QLatin1String("1") && stop != QLatin1String("1.5") && stop != QLatin1String("2"))
+        return false;
+    if (frame) {
+        frame->baud = baud;
+        frame->parity = parity.at(0);
+        frame->dataBits = dataBits;
+        frame->stopBits = stop;
+    }
+    return true;
+}
+
+bool SerialTransport::setSettingsText(const QString& text)
+{
+    SerialFrame frame;
+    if (!parseSettingsText(text, &frame))
+        return false;
+    m_settingsText = text;
+    if (m_port->isOpen())
+        return applyFrame(frame);
+    return true;
+}
+
+bool SerialTransport::applyFrame(const SerialFrame& frame)
+{
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    switch (frame.parity.unicode()) {
+    case 'E': parity = QSerialPort::EvenParity; break;
+    case 'O': parity = QSerialPort::OddParity; break;
+    case 'M': parity = QSerialPort::MarkParity; break;
+    case 'S': parity = QSerialPort::SpaceParity; break;
+    default: break;
+    }
+    QSerialPort::StopBits stop = QSerialPort::OneStop;
+    if (frame.stopBits == QLatin1String("1.5"))
+        stop = QSerialPort::OneAndHalfStop;
+    else if (frame.stopBits == QLatin1String("2"))
+        stop = QSerialPort::TwoStop;
+    bool ok = m_port->setBaudRate(frame.baud);
+    ok = m_port->setParity(parity) && ok;
+    ok = m_port->setDataBits(static_cast<QSerialPort::DataBits>(frame.dataBits)) && ok;
+    ok = m_port->setStopBits(stop) && ok;
+    ok = m_port->setFlowControl(QSerialPort::NoFlowControl) && ok;
+    return ok;
+}
+
+SerialOpenResult SerialTransport::classifyOpenError(QSerialPort::SerialPortError error)
+{
+    // Another holder shows as a permission failure (the port's lock file or its exclusive
+    // mode) or, on this very object, as an open that is already done.
+    switch (error) {
+    case QSerialPort::PermissionError:
+    case QSerialPort::OpenError:
+        return SerialOpenResult::Busy;
+    default:
+        return SerialOpenResult::Unavailable;
+    }
+}
+
+SerialOpenResult SerialTransport::open()
+{
+    m_openError.clear();
+    m_openErrorCode = QSerialPort::NoError;
+    if (m_port->isOpen()) {
+        m_openErrorCode = QSerialPort::OpenError;
+        m_openError = QStringLiteral("Port already open");
+        return SerialOpenResult::Busy;
+    }
+    const QString device = deviceName();
+    if (device.isEmpty()) {
+        m_openErrorCode = QSerialPort::DeviceNotFoundError;
+        m_openError = QStringLiteral("No device for COM%1").arg(m_portNumber);
+        return SerialOpenResult::Unavailable;
+    }
+    SerialFrame frame;
+    parseSettingsText(m_settingsText, &frame);
+    m_port->setPortName(device);
+    applyFrame(frame);
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        m_openErrorCode = m_port->error();
+        m_openError = m_port->errorString();
+        m_port->clearError();
+        return classifyOpenError(m_openErrorCode);
+    }
+    return SerialOpenResult::Open;
+}
+
+qintptr SerialTransport::handle() const
+{
+    return m_port->isOpen() ? static_cast<qintptr>(m_port->handle()) : -1;
+}
+
+bool SerialTransport::isOpen() const
+{
+    return m_port->isOpen();
+}
+
+QByteArray SerialTransport::takeReceived()
+{
+    if (!m_port->isOpen())
+        return {};
+    return m_port->readAll();
+}
+
+void SerialTransport::discardPending()
+{
+    if (!m_port->isOpen())
+        return;
+    m_port->clear(QSerialPort::AllDirections);
+    m_port->readAll();
+}
+
+bool SerialTransport::send(const QByteArray& bytes)
+{
+    if (!m_port->isOpen())
+        return false;
+    if (bytes.isEmpty())
+        return true;
+    const qint64 written = m_port->write(bytes);
+    m_port->flush();
+    return written == bytes.size();
+}
+
+void SerialTransport::close()
+{
+    if (m_port->isOpen())
+        m_port->close();
+}
+
+QString SerialTransport::errorText() const
+{
+    return m_port->isOpen() ? m_port->errorString() : QStringLiteral("Operation valid only when the port is open");
+}

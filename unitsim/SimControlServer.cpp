@@ -1,0 +1,133 @@
+#include "unitsim/SimControlServer.h"
+
+#include "unitsim/SimUnit.h"
+
+#include <QRegularExpression>
+#include <QTcpSocket>
+
+namespace {
+
+const char* const kHelp[] = {
+    "fault <target> <kind> [times|always] [ms]",
+    "  targets: a record letter (its query), Q any query, C<letter> a record command,",
+    "  CT any service command, CT<code>, CS clock, CZ calibration point, C any command, * anything",
+    "  kinds: noreply badcs otherid otherletter err wait chunks echo late",
+    "fault clear | faults | get <letter> | set <letter> <record> | remove <letter>",
+    "log | log clear | identity | reboot <ms> | caldelay <ms> | help",
+};
+
+QStringList error(const QString& text)
+{
+    return {QStringLiteral("ERROR ") + text};
+}
+
+bool isLetterWord(const QString& word)
+{
+    return word.size() == 1 && word.at(0).isLetter();
+}
+
+} // namespace
+
+SimControlServer::SimControlServer(SimUnit& unit, QObject* parent) : QObject(parent), m_unit(unit)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &SimControlServer::acceptConnections);
+}
+
+bool SimControlServer::listen(quint16 port, QString* errorText)
+{
+    if (!m_server.listen(QHostAddress::LocalHost, port)) {
+        if (errorText)
+            *errorText = QStringLiteral("cannot listen for control on 127.0.0.1:%1: %2").arg(port).arg(m_server.errorString());
+        return false;
+    }
+    return true;
+}
+
+void SimControlServer::acceptConnections()
+{
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket]() {
+            while (socket->canReadLine()) {
+                const QString line = QString::fromLatin1(socket->readLine()).trimmed();
+                if (line.isEmpty())
+                    continue;
+                if (line == QLatin1String("quit")) {
+                    socket->disconnectFromHost();
+                    return;
+                }
+                for (const QString& answer : execute(m_unit, line))
+                    socket->write(answer.toLatin1() + '\n');
+            }
+        });
+    }
+}
+
+QStringList SimControlServer::execute(SimUnit& unit, const QString& line)
+{
+    const QStringList words = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return error(QStringLiteral("empty command"));
+    const QString command = words.at(0).toLower();
+    QStringList answer;
+
+    if (command == QLatin1String("fault")) {
+        if (words.size() == 2 && words.at(1) == QLatin1String("clear")) {
+            unit.clearFaults();
+        } else {
+            SimFault fault;
+            QString reason;
+            if (!simParseFault(words.mid(1), &fault, &reason))
+                return error(reason);
+            unit.addFault(fault);
+        }
+    } else if (command == QLatin1String("faults") && words.size() == 1) {
+        for (const SimFault& f : unit.faults())
+            answer << simFaultText(f);
+    } else if (command == QLatin1String("get") && words.size() == 2 && isLetterWord(words.at(1))) {
+        const QString record = unit.record(words.at(1).at(0));
+        if (!record.isEmpty())
+            answer << record;
+    } else if (command == QLatin1String("set") && words.size() >= 3 && isLetterWord(words.at(1))) {
+        // The record is the rest of the line as typed: texts in I and U records may hold blanks.
+        static const QRegularExpression rest(QStringLiteral("^\\s*\\S+\\s+\\S\\s+(.*)$"));
+        const QString record = rest.match(line).captured(1).trimmed();
+        if (!record.startsWith(words.at(1) + QLatin1Char(',')))
+            return error(QStringLiteral("the record must begin with \"%1,\"").arg(words.at(1)));
+        unit.setRecord(record);
+    } else if (command == QLatin1String("remove") && words.size() == 2 && isLetterWord(words.at(1))) {
+        unit.removeRecord(words.at(1).at(0));
+    } else if (command == QLatin1String("log") && words.size() == 1) {
+        for (const SimLogEntry& e : unit.log())
+            answer << e.text();
+    } else if (command == QLatin1String("log") && words.size() == 2 && words.at(1) == QLatin1String("clear")) {
+        unit.clearLog();
+    } else if (command == QLatin1String("identity") && words.size() == 1) {
+        const SimIdentity id = unit.identity();
+        answer << QStringLiteral("firmware %1 revision %2 model %3 aux %4 id %5 echo %6 checksum %7")
+                      .arg(id.firmware)
+                      .arg(id.revision)
+                      .arg(id.model)
+                      .arg(id.aux ? 1 : 0)
+                      .arg(id.unitId)
+                      .arg(id.echo ? 1 : 0)
+                      .arg(id.binaryChecksum() ? QStringLiteral("binary") : QStringLiteral("decimal"));
+    } else if ((command == QLatin1String("reboot") || command == QLatin1String("caldelay")) && words.size() == 2) {
+        bool ok = false;
+        const int ms = words.at(1).toInt(&ok);
+        if (!ok || ms < 0)
+            return error(QStringLiteral("milliseconds must be a number from 0"));
+        if (command == QLatin1String("reboot"))
+            unit.setRebootDuration(ms);
+        else
+            unit.setCalibrationDelay(ms);
+    } else if (command == QLatin1String("help")) {
+        for (const char* text : kHelp)
+            answer << QString::fromLatin1(text);
+    } else {
+        return error(QStringLiteral("unknown command \"%1\" (try help)").arg(line));
+    }
+    answer << QStringLiteral("OK");
+    return answer;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Faults a test plants in the unit: each one spoils the replies to the requests it targets,
+// a given number of times.
+//
+// Targets name a request by its head: a record letter ("G") or "QDDG" for the query of that
+// letter, "Q" for any query; "CG" for the command that writes record G, "CT" for any service
+// command and "CT5" for service code 5, "CS" for the clock, "CZ" for calibration points,
+// "C" for any command; "*" for anything answered.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class SimFaultKind
+{
+    NoReply,      // "noreply": silence
+    BadChecksum,  // "badcs": a record reply with a wrong checksum
+    OtherUnit,    // "otherid": the reply names another unit ID
+    OtherLetter,  // "otherletter": a record reply for another letter
+    AckErr,       // "err": ":" + id + "ACK=ERR" instead of the reply
+    WaitOnly,     // "wait": ":" + id + "ACK=WAIT" and then nothing
+    Chunks,       // "chunks": the reply in three pieces, param ms apart (default 50)
+    Echo,         // "echo": the request echoed ahead of the reply
+    Late,         // "late": the reply param ms late (default 1000)
+};
+
+struct SimFault
+{
+    QString target;
+    SimFaultKind kind = SimFaultKind::NoReply;
+    int times = 1;   // replies to spoil; negative: every one
+    int param = 0;   // milliseconds for "chunks" and "late"; 0 takes the default
+};
+
+QString simFaultKindName(SimFaultKind kind);
+
+// Words: target, kind, [times or "always"], [param]; e.g. "G noreply 3", "CZ late 1 2500".
+bool simParseFault(const QStringList& words, SimFault* fault, QString* error = nullptr);
+QString simFaultText(const SimFault& fault);
+
+// The targets that a request body ("QDDG,", "CT,5,4,0,", ...) answers to.
+QStringList simFaultKeys(const QString& body);

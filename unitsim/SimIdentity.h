@@ -1,0 +1,26 @@
+#pragma once
+// Who the simulated unit is: what it answers in its V record and how it frames replies.
+#include <QString>
+
+struct SimIdentity
+{
+    enum class Checksum { Auto, Decimal, Binary };
+
+    int firmware = 20202;
+    int revision = 2;
+    int model = 4;        // model type 3..9 (4 = KP)
+    bool aux = false;     // auxiliary (Pyrx) module fitted
+    QString unitId = QStringLiteral("01");
+    bool echo = false;    // the unit echoes every byte it receives
+    Checksum checksum = Checksum::Auto;
+
+    // Protocol version in tenths (11 = 1.1) that the firmware speaks; 0 for firmware of
+    // the older generation.
+    int protocolTenths() const;
+
+    // Two-byte checksums: units below protocol 1.0, unless forced either way.
+    bool binaryChecksum() const;
+
+    // Newer firmware expects a "K" acknowledge after each good reply.
+    bool expectsAcknowledge() const;
+};

@@ -1,0 +1,156 @@
+#include "unitsim/SimRecordStore.h"
+
+#include "unitsim/SimIdentity.h"
+
+#include <QFile>
+#include <QStringList>
+
+// The default fixtures are compiled into this static library; its users need not know.
+static void initFixtureResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(unitsim);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace {
+
+// Model bits of the V option word: HW 1, QY 2, KP 4, KPZ 8, NVB 16.
+int modelBits(int model)
+{
+    switch (model) {
+    case 4: return 4;
+    case 5: return 4 | 8;
+    case 6: return 16;
+    case 7: return 1;
+    case 8: return 4 | 16;
+    case 9: return 2;
+    default: return 0;
+    }
+}
+
+const int kModuleBit = 32;
+
+QString joinFields(const QStringList& fields)
+{
+    QString text;
+    for (const QString& f : fields)
+        text += f + QLatin1Char(',');
+    return text;
+}
+
+} // namespace
+
+QString SimRecordStore::letters() const
+{
+    QString text;
+    for (auto it = m_records.cbegin(); it != m_records.cend(); ++it)
+        text += it.key();
+    return text;
+}
+
+bool SimRecordStore::set(const QString& record)
+{
+    if (record.size() < 2 || record.at(1) != QLatin1Char(','))
+        return false;
+    m_records.insert(record.at(0), record);
+    return true;
+}
+
+bool SimRecordStore::loadText(const QString& text, QString* error)
+{
+    QMap<QChar, QString> loaded;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        while (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.size() < 2 || line.at(1) != QLatin1Char(',') || !line.endsWith(QLatin1Char(','))) {
+            if (error)
+                *error = QStringLiteral("line %1 is not a record string (letter, \",\", fields each ended by \",\")").arg(i + 1);
+            return false;
+        }
+        loaded.insert(line.at(0), line);
+    }
+    m_records = loaded;
+    return true;
+}
+
+bool SimRecordStore::loadFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    QString lineError;
+    if (!loadText(QString::fromLatin1(file.readAll()), &lineError)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + lineError;
+        return false;
+    }
+    return true;
+}
+
+QString SimRecordStore::defaultFixturePath(int model, bool aux)
+{
+    initFixtureResources();
+    if (model == 6 || model == 8)
+        return QStringLiteral(":/unitsim/fixtures/model%1.txt").arg(model);
+    return aux ? QStringLiteral(":/unitsim/fixtures/model4-aux.txt")
+               : QStringLiteral(":/unitsim/fixtures/model4.txt");
+}
+
+bool SimRecordStore::loadDefaults(int model, bool aux, QString* error)
+{
+    return loadFile(defaultFixturePath(model, aux), error);
+}
+
+void SimRecordStore::applyIdentity(const SimIdentity& identity)
+{
+    QStringList fields = record(QLatin1Char('V')).split(QLatin1Char(','));
+    if (!fields.isEmpty() && fields.last().isEmpty())
+        fields.removeLast();
+    if (fields.isEmpty())
+        fields << QStringLiteral("V");
+    while (fields.size() < 6)
+        fields << QStringLiteral("0");
+    int options = fields.at(3).toInt();
+    options &= ~(1 | 2 | 4 | 8 | 16 | kModuleBit);
+    options |= modelBits(identity.model) | (identity.aux ? kModuleBit : 0);
+    fields[1] = QString::number(identity.firmware);
+    fields[2] = QString::number(identity.revision);
+    fields[3] = QString::number(options);
+    fields[4] = QString::number(identity.model);
+    const int count = qBound(0, fields.at(5).toInt(), 8);
+    fields[5] = QString::number(count);
+    fields = fields.mid(0, 6 + count);
+    while (fields.size() < 6 + count)
+        fields << QStringLiteral("0");
+    bool anyInstalled = false;
+    for (int k = 0; k < count; ++k)
+        anyInstalled = anyInstalled || fields.at(6 + k) != QLatin1String("0");
+    for (int k = 0; k < count; ++k) {
+        if (!identity.aux)
+            fields[6 + k] = QStringLiteral("0");
+        else if (!anyInstalled)
+            fields[6 + k] = QStringLiteral("1");
+    }
+    m_records.insert(QLatin1Char('V'), joinFields(fields));
+}
+
+void SimRecordStore::setOptionBit(int bit, bool on)
+{
+    QStringList fields = record(QLatin1Char('V')).split(QLatin1Char(','));
+    if (fields.size() < 5)
+        return;
+    int options = fields.at(3).toInt();
+    options = on ? (options | bit) : (options & ~bit);
+    fields[3] = QString::number(options);
+    m_records.insert(QLatin1Char('V'), fields.join(QLatin1Char(',')));
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Request handlers: the unit tries its handlers in order and the first that takes a request
+// answers it. Each personality of the unit (configuration records, live status, logged
+// data, boot loader, older generation) is a set of handlers added to a SimUnit.
+#include "unitsim/SimIdentity.h"
+#include "unitsim/SimRecordStore.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// One good frame addressed to this unit.
+struct SimRequest
+{
+    QByteArray raw;   // the frame as it arrived, CR included
+    QString body;     // between the unit ID and the checksum, e.g. "QDDV," or "CT,5,4,0,"
+    QString channel;
+};
+
+// What the unit sends back: pieces of bytes, each after a pause counted from the piece
+// before it (the first from the request).
+struct SimReplyPart
+{
+    int delayMs = 0;
+    QByteArray bytes;
+};
+
+struct SimReply
+{
+    QList<SimReplyPart> parts;
+    bool reboot = false; // the unit goes away for its reboot time once the reply is out
+
+    void add(const QByteArray& bytes, int delayMs = 0) { parts.append({delayMs, bytes}); }
+    bool isEmpty() const { return parts.isEmpty(); }
+};
+
+// The unit's state as handlers see it. Handlers run with the unit locked, so they read and
+// change it freely but must not block.
+class SimUnitState
+{
+public:
+    SimIdentity identity;
+    SimRecordStore records;
+    int calibrationDelayMs = 500;  // from "ACK=WAIT" to the final answer of a calibration point
+    QString clockText;             // the last "S," command's date and time fields
+    QList<QString> serviceLog;     // service commands taken, as sent ("T,5,4,0,")
+
+    bool binaryChecksum() const { return identity.binaryChecksum(); }
+
+    // ":" + id + "A" + record + checksum + "," + CR
+    QByteArray recordReply(const QString& record) const;
+    // ":" + id + text + CR, no checksum ("ACK=OK", "ACK=ERR, Command Unknown", ...)
+    QByteArray ackReply(const QString& text) const;
+};
+
+class SimRequestHandler
+{
+public:
+    virtual ~SimRequestHandler() = default;
+    // Takes the request and fills the reply (which may stay empty: taken, not answered),
+    // or returns false to let the next handler try.
+    virtual bool handle(const SimRequest& request, SimUnitState& unit, SimReply& reply) = 0;
+};

@@ -1,0 +1,92 @@
+#include "unitsim/SimServer.h"
+
+#include "unitsim/SimControlServer.h"
+#include "unitsim/SimTcpTransport.h"
+#include "unitsim/SimUnit.h"
+
+bool simApplyOptions(SimUnit& unit, const SimOptions& options, QString* error)
+{
+    if (options.identity.unitId.size() != 2) {
+        if (error)
+            *error = QStringLiteral("the unit ID must be two characters");
+        return false;
+    }
+    unit.setIdentity(options.identity);
+    const bool loaded = options.fixturePath.isEmpty() ? unit.loadDefaultRecords(error)
+                                                      : unit.loadFixture(options.fixturePath, error);
+    if (!loaded)
+        return false;
+    unit.setRebootDuration(options.rebootMs);
+    unit.setCalibrationDelay(options.calibrationDelayMs);
+    return true;
+}
+
+SimServer::SimServer(SimUnit& unit, QObject* parent) : QObject(parent), m_unit(unit)
+{
+}
+
+SimServer::~SimServer()
+{
+    stop();
+}
+
+bool SimServer::start(const SimOptions& options, QString* error)
+{
+    stop();
+    if (options.tcpPort >= 0) {
+        m_tcp = new SimTcpTransport(m_unit, this);
+        if (!m_tcp->listen(static_cast<quint16>(options.tcpPort), error)) {
+            stop();
+            return false;
+        }
+    }
+    if (!options.ptyPath.isEmpty()) {
+        m_pty = new SimPtyTransport(m_unit, this);
+        if (options.baud > 0) {
+            const int baud = options.baud;
+            m_pty->setLineFilter([baud](const SimLineSettings& line) { return line.baud == baud; });
+        }
+        if (!m_pty->open(options.ptyPath, error)) {
+            stop();
+            return false;
+        }
+    }
+    if (options.controlPort >= 0) {
+        m_control = new SimControlServer(m_unit, this);
+        if (!m_control->listen(static_cast<quint16>(options.controlPort), error)) {
+            stop();
+            return false;
+        }
+    }
+    return true;
+}
+
+void SimServer::stop()
+{
+    delete m_tcp;
+    m_tcp = nullptr;
+    delete m_pty;
+    m_pty = nullptr;
+    delete m_control;
+    m_control = nullptr;
+}
+
+quint16 SimServer::tcpPort() const
+{
+    return m_tcp ? m_tcp->port() : 0;
+}
+
+quint16 SimServer::controlPort() const
+{
+    return m_control ? m_control->port() : 0;
+}
+
+QString SimServer::ptyLinkPath() const
+{
+    return m_pty ? m_pty->linkPath() : QString();
+}
+
+QString SimServer::ptySlaveName() const
+{
+    return m_pty ? m_pty->slaveName() : QString();
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Everything the command line can ask of a simulated unit, and the set of transports that
+// put one unit on the wire. A SimServer lives in one thread (the one that runs its events);
+// the SimUnit it serves may be read and changed from any thread.
+#include "unitsim/SimIdentity.h"
+#include "unitsim/SimPtyTransport.h"
+
+#include <QObject>
+#include <QString>
+
+class SimUnit;
+class SimTcpTransport;
+class SimControlServer;
+
+struct SimOptions
+{
+    SimIdentity identity;
+    QString fixturePath;     // empty: the identity's default records
+    int tcpPort = -1;        // -1 no TCP; 0 a free port
+    QString ptyPath;         // empty: no pseudo-terminal
+    int controlPort = -1;    // -1 no control connection; 0 a free port
+    int baud = 0;            // pseudo-terminal: answer only at this speed (0 any)
+    int rebootMs = 3000;
+    int calibrationDelayMs = 500;
+};
+
+// Identity, records and timings of the options onto the unit.
+bool simApplyOptions(SimUnit& unit, const SimOptions& options, QString* error = nullptr);
+
+class SimServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SimServer(SimUnit& unit, QObject* parent = nullptr);
+    ~SimServer() override;
+
+    // Opens the transports the options name; on failure none stays open.
+    bool start(const SimOptions& options, QString* error = nullptr);
+    void stop();
+
+    quint16 tcpPort() const;
+    quint16 controlPort() const;
+    QString ptyLinkPath() const;
+    QString ptySlaveName() const;
+
+    SimTcpTransport* tcp() const { return m_tcp; }
+    SimPtyTransport* pty() const { return m_pty; }
+
+private:
+    SimUnit& m_unit;
+    SimTcpTransport* m_tcp = nullptr;
+    SimPtyTransport* m_pty = nullptr;
+    SimControlServer* m_control = nullptr;
+};

@@ -1,0 +1,61 @@
+#include "unitsim/SimSession.h"
+
+#include "unitsim/SimUnit.h"
+
+#include <QTimer>
+
+SimSession::SimSession(SimUnit& unit, const QString& channel, Writer writer, QObject* parent)
+    : QObject(parent), m_unit(unit), m_channel(channel), m_writer(std::move(writer))
+{
+}
+
+void SimSession::receive(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (m_unit.isRebooting()) {
+        m_unit.logBytes(true, SimLogEntry::Kind::Ignored, bytes, m_channel);
+        m_splitter.takePending();
+        return;
+    }
+    const SimIdentity identity = m_unit.identity();
+    if (identity.echo) {
+        m_unit.logBytes(false, SimLogEntry::Kind::Echo, bytes, m_channel);
+        m_writer(bytes);
+    }
+    m_splitter.setBinary(identity.binaryChecksum());
+    const QList<QByteArray> frames = m_splitter.feed(bytes);
+    for (const QByteArray& frame : frames) {
+        const SimReply reply = m_unit.receiveFrame(frame, m_channel);
+        if (!reply.isEmpty() || reply.reboot)
+            play(reply, 0);
+    }
+}
+
+void SimSession::play(const SimReply& reply, int index)
+{
+    if (index >= reply.parts.size()) {
+        if (reply.reboot) {
+            if (reply.parts.isEmpty())
+                m_unit.startReboot();
+            emit rebootStarted();
+        }
+        return;
+    }
+    const SimReplyPart& part = reply.parts.at(index);
+    auto send = [this, reply, index]() {
+        const QByteArray& bytes = reply.parts.at(index).bytes;
+        // The unit is gone from its last byte on: whoever has read the reply sees it rebooting.
+        if (reply.reboot && index + 1 == reply.parts.size())
+            m_unit.startReboot();
+        // Logged first, so that whoever has read the reply finds it in the log.
+        m_unit.logBytes(false, SimLogEntry::Kind::Reply, bytes, m_channel);
+        m_writer(bytes);
+        play(reply, index + 1);
+    };
+    // Pauses run on this session's timers, so a line that closes takes its pending replies with it.
+    if (part.delayMs <= 0)
+        send();
+    else
+        QTimer::singleShot(part.delayMs, this, send);
+}

@@ -1,0 +1,147 @@
+#include "unitsim/SimStandardHandlers.h"
+
+#include "unitsim/SimChecksum.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString kUnknown = QStringLiteral("ACK=ERR, Command Unknown");
+
+// The numbers of a command text "X,n1,n2,...,"; ok is false unless every field is a
+// whole number and the text ends with ",".
+QList<int> commandNumbers(const QString& text, bool* ok)
+{
+    QList<int> numbers;
+    *ok = text.endsWith(QLatin1Char(','));
+    QStringList fields = text.split(QLatin1Char(','));
+    fields.removeFirst(); // the command letter
+    if (!fields.isEmpty())
+        fields.removeLast(); // after the final ","
+    for (const QString& f : fields) {
+        bool fieldOk = false;
+        numbers << f.toInt(&fieldOk);
+        *ok = *ok && fieldOk;
+    }
+    return numbers;
+}
+
+} // namespace
+
+QByteArray SimUnitState::recordReply(const QString& record) const
+{
+    return simFrame(identity.unitId, QStringLiteral("A") + record, binaryChecksum());
+}
+
+QByteArray SimUnitState::ackReply(const QString& text) const
+{
+    return ":" + identity.unitId.toLatin1() + text.toLatin1() + "\r";
+}
+
+bool SimQueryHandler::handle(const SimRequest& request, SimUnitState& unit, SimReply& reply)
+{
+    const QString& body = request.body;
+    if (!body.startsWith(QLatin1String("QDD")) || body.size() != 5 || body.at(4) != QLatin1Char(','))
+        return false;
+    const QChar letter = body.at(3);
+    if (unit.records.contains(letter))
+        reply.add(unit.recordReply(unit.records.record(letter)));
+    else
+        reply.add(unit.ackReply(kUnknown));
+    return true;
+}
+
+bool SimServiceHandler::handle(const SimRequest& request, SimUnitState& unit, SimReply& reply)
+{
+    if (!request.body.startsWith(QLatin1String("CT,")))
+        return false;
+    const QString command = request.body.mid(1);
+    bool ok = false;
+    const QList<int> n = commandNumbers(command, &ok);
+    if (!ok || n.size() != 3) {
+        reply.add(unit.ackReply(QStringLiteral("ACK=ERR")));
+        return true;
+    }
+    const int code = n.at(0), p1 = n.at(1), p2 = n.at(2);
+    switch (code) {
+    case 5: // set model
+        if (p1 < 3 || p1 > 9) {
+            reply.add(unit.ackReply(QStringLiteral("ACK=ERR")));
+            return true;
+        }
+        unit.identity.model = p1;
+        unit.records.loadDefaults(p1, unit.identity.aux);
+        unit.records.applyIdentity(unit.identity);
+        reply.reboot = true;
+        break;
+    case 6: unit.records.setOptionBit(128, p1 != 0); break;  // relay map
+    case 7: unit.records.setOptionBit(64, p1 != 0); reply.reboot = true; break;  // DNP3
+    case 10: unit.records.setOptionBit(256, p1 != 0); reply.reboot = true; break; // ModBus
+    case 15: // QUOV module, single or multiple protocols
+        unit.records.setOptionBit(512, p1 != 0);
+        unit.records.setOptionBit(1024, p1 != 0 && p2 != 0);
+        reply.reboot = true;
+        break;
+    case 16: unit.records.setOptionBit(2048, p1 != 0); break; // insulation life
+    default: break;
+    }
+    unit.serviceLog.append(command);
+    reply.add(unit.ackReply(QStringLiteral("ACK=OK")));
+    return true;
+}
+
+bool SimClockHandler::handle(const SimRequest& request, SimUnitState& unit, SimReply& reply)
+{
+    if (!request.body.startsWith(QLatin1String("CS,")))
+        return false;
+    const QString command = request.body.mid(1);
+    bool ok = false;
+    const QList<int> n = commandNumbers(command, &ok);
+    if (!ok || n.size() != 6) {
+        reply.add(unit.ackReply(QStringLiteral("ACK=ERR")));
+        return true;
+    }
+    unit.clockText = command.mid(2);
+    reply.add(unit.ackReply(QStringLiteral("ACK=OK")));
+    return true;
+}
+
+bool SimCalibrationHandler::handle(const SimRequest& request, SimUnitState& unit, SimReply& reply)
+{
+    if (!request.body.startsWith(QLatin1String("CZ,")))
+        return false;
+    bool ok = false;
+    const QList<int> n = commandNumbers(request.body.mid(1), &ok);
+    if (!ok || n.size() != 3) {
+        reply.add(unit.ackReply(QStringLiteral("ACK=ERR")));
+        return true;
+    }
+    reply.add(unit.ackReply(QStringLiteral("ACK=WAIT")));
+    reply.add(unit.ackReply(QStringLiteral("ACK=OK")), unit.calibrationDelayMs);
+    return true;
+}
+
+bool SimRecordCommandHandler::handle(const SimRequest& request, SimUnitState& unit, SimReply& reply)
+{
+    if (!request.body.startsWith(QLatin1Char('C')))
+        return false;
+    const QString record = request.body.mid(1);
+    if (record.size() < 2 || record.at(1) != QLatin1Char(',') || !record.at(0).isLetter()) {
+        reply.add(unit.ackReply(kUnknown));
+        return true;
+    }
+    unit.records.set(record);
+    reply.add(unit.ackReply(QStringLiteral("ACK=OK")));
+    return true;
+}
+
+std::vector<std::unique_ptr<SimRequestHandler>> simConfigurationHandlers()
+{
+    std::vector<std::unique_ptr<SimRequestHandler>> handlers;
+    handlers.push_back(std::make_unique<SimQueryHandler>());
+    handlers.push_back(std::make_unique<SimServiceHandler>());
+    handlers.push_back(std::make_unique<SimClockHandler>());
+    handlers.push_back(std::make_unique<SimCalibrationHandler>());
+    handlers.push_back(std::make_unique<SimRecordCommandHandler>());
+    return handlers;
+}

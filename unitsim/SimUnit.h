@@ -1,0 +1,97 @@
+#pragma once
+// The simulated unit's core: identity, records, faults and the frame log, independent of
+// how bytes reach it. Every public call is thread-safe, so a test may read records and plant
+// faults from its own thread while the transports run the unit in another.
+#include "unitsim/SimFault.h"
+#include "unitsim/SimLog.h"
+#include "unitsim/SimRequestHandler.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QMutex>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class SimUnit
+{
+public:
+    // Starts with the configuration handlers and the default records of the identity.
+    explicit SimUnit(const SimIdentity& identity = SimIdentity());
+    ~SimUnit();
+    SimUnit(const SimUnit&) = delete;
+    SimUnit& operator=(const SimUnit&) = delete;
+
+    // Identity. Setting it rewrites the V record to match (records are otherwise kept).
+    SimIdentity identity() const;
+    void setIdentity(const SimIdentity& identity);
+    bool binaryChecksum() const;
+
+    // Records, one string per letter ("G,57,-40,...,").
+    QString record(QChar letter) const;
+    QMap<QChar, QString> records() const;
+    bool setRecord(const QString& record);
+    void removeRecord(QChar letter);
+    // Replace all records from a fixture (file or ":/" resource), or with the identity's
+    // defaults; the V record then follows the identity.
+    bool loadFixture(const QString& path, QString* error = nullptr);
+    bool loadDefaultRecords(QString* error = nullptr);
+
+    // What service and clock commands left behind.
+    QString clockText() const;
+    QStringList serviceCommands() const;
+
+    // Timings.
+    void setRebootDuration(int ms);
+    int rebootDuration() const;
+    void setCalibrationDelay(int ms);
+    int calibrationDelay() const;
+    // The unit goes away (transports refuse or ignore the PC) for its reboot duration.
+    void startReboot();
+    bool isRebooting() const;
+    qint64 rebootRemainingMs() const;
+
+    // Faults.
+    void addFault(const SimFault& fault);
+    void clearFaults();
+    QList<SimFault> faults() const;
+
+    // Frame log.
+    QList<SimLogEntry> log() const;
+    void clearLog();
+    // The frames that arrived (requests and acknowledges for this unit), in order.
+    QList<QByteArray> receivedFrames() const;
+    qint64 elapsedMs() const;
+    // Called for every new entry, from the thread that made it, outside the unit's lock.
+    void setLogObserver(std::function<void(const SimLogEntry&)> observer);
+    // Waits, processing the calling thread's events, until the condition on the log holds
+    // or the time-out runs out; returns whether it holds.
+    bool waitForLog(const std::function<bool(const QList<SimLogEntry>&)>& condition,
+                    int timeoutMs) const;
+
+    // Handlers are tried in order; a personality adds its own (first = ahead of the others).
+    void addHandler(std::unique_ptr<SimRequestHandler> handler, bool first = false);
+
+    // Byte pipeline, used by the transports' sessions: one frame in (CR included), the
+    // plan of what to send back out.
+    SimReply receiveFrame(const QByteArray& frame, const QString& channel);
+    void logBytes(bool received, SimLogEntry::Kind kind, const QByteArray& bytes,
+                  const QString& channel);
+
+private:
+    void appendLog(SimLogEntry entry); // with m_mutex held; notifies after unlocking
+    void applyFault(const SimRequest& request, SimReply& reply);
+    void notify(const QList<SimLogEntry>& entries);
+
+    mutable QMutex m_mutex;
+    SimUnitState m_state;
+    std::vector<std::unique_ptr<SimRequestHandler>> m_handlers;
+    QList<SimFault> m_faults;
+    QList<SimLogEntry> m_log;
+    QList<SimLogEntry> m_unnotified;
+    std::function<void(const SimLogEntry&)> m_observer;
+    QElapsedTimer m_clock;
+    int m_rebootMs = 3000;
+    qint64 m_rebootUntilMs = -1;
+};

@@ -1,0 +1,181 @@
+// unitsim: a simulated current-generation unit on a TCP port or a pseudo-terminal.
+#include "unitsim/SimServer.h"
+#include "unitsim/SimUnit.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
+}
+} // namespace
+#endif
+
+namespace {
+
+const char kDescription[] =
+    "Plays a current-generation unit at the far end of a link, for tests and for trying the\n"
+    "programs without an instrument.\n"
+    "\n"
+    "Frames: \":\" + unit ID + body + checksum + \",\" + CR (decimal checksum, or two raw bytes\n"
+    "below protocol 1.0). Queries \"QDD\" + letter answer the stored record; \"C\" + record stores\n"
+    "it; \"T,\" service and \"S,\" clock commands answer ACK=OK (set model, DNP3, ModBus and QUOV\n"
+    "make the unit reboot: it refuses connections for the reboot time); \"Z,\" calibration\n"
+    "points answer ACK=WAIT and then ACK=OK; \"K\" acknowledges are logged, not answered.\n"
+    "\n"
+    "Examples:\n"
+    "  unitsim --tcp 0                      listen on a free port and print it\n"
+    "  unitsim --pty /tmp/ttyCOM3 --baud 9600 --model 8\n"
+    "  unitsim --tcp 5001 --control 5002    then e.g. \"fault G noreply 3\" on port 5002\n"
+    "\n"
+    "Control commands (one a line; answers end with OK or ERROR):\n"
+    "  fault <target> <kind> [times|always] [ms]   kinds: noreply badcs otherid otherletter\n"
+    "      err wait chunks echo late; targets: a letter (its query), Q, C<letter>, CT,\n"
+    "      CT<code>, CS, CZ, C, *\n"
+    "  fault clear | faults | get <L> | set <L> <record> | remove <L> | log | log clear\n"
+    "  identity | reboot <ms> | caldelay <ms> | help | quit";
+
+int intValue(const QCommandLineParser& parser, const QString& name, int fallback, bool* ok)
+{
+    if (!parser.isSet(name))
+        return fallback;
+    bool valid = false;
+    const int value = parser.value(name).toInt(&valid);
+    if (!valid) {
+        QTextStream(stderr) << "unitsim: --" << name << " needs a number\n";
+        *ok = false;
+    }
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("unitsim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("tcp"), QStringLiteral("Listen on 127.0.0.1:<port>; 0 picks a free port and prints \"listening on 127.0.0.1:<port>\"."), QStringLiteral("port")},
+        {QStringLiteral("pty"), QStringLiteral("Create a pseudo-terminal and link its slave at <path> (removed on exit)."), QStringLiteral("path")},
+        {QStringLiteral("model"), QStringLiteral("Model type 3..9 (4 KP, 6 NVB, 8 KP/NVB); default 4."), QStringLiteral("n")},
+        {QStringLiteral("aux"), QStringLiteral("The auxiliary (Pyrx) module is fitted.")},
+        {QStringLiteral("firmware"), QStringLiteral("Firmware number; default 20202."), QStringLiteral("n")},
+        {QStringLiteral("revision"), QStringLiteral("Firmware revision; default 2."), QStringLiteral("n")},
+        {QStringLiteral("id"), QStringLiteral("Unit ID, two characters; default 01."), QStringLiteral("id")},
+        {QStringLiteral("echo"), QStringLiteral("Echo every received byte.")},
+        {QStringLiteral("fixture"), QStringLiteral("Load the records from <file> (one record string a line) instead of the model's defaults."), QStringLiteral("file")},
+        {QStringLiteral("baud"), QStringLiteral("Pseudo-terminal: answer only while the far end's line speed is <n>."), QStringLiteral("n")},
+        {QStringLiteral("control"), QStringLiteral("Accept control connections on 127.0.0.1:<port> (0 picks one and prints it)."), QStringLiteral("port")},
+        {QStringLiteral("checksum"), QStringLiteral("Force \"decimal\" or \"binary\" checksums (default: by firmware, binary below protocol 1.0)."), QStringLiteral("form")},
+        {QStringLiteral("reboot-ms"), QStringLiteral("How long a reboot keeps the unit away; default 3000."), QStringLiteral("ms")},
+        {QStringLiteral("cal-delay"), QStringLiteral("Delay from ACK=WAIT to the final answer of a calibration point; default 500."), QStringLiteral("ms")},
+        {QStringLiteral("verbose"), QStringLiteral("Print every frame in and out.")},
+    });
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    bool ok = true;
+    SimOptions options;
+    options.identity.model = intValue(parser, QStringLiteral("model"), 4, &ok);
+    options.identity.aux = parser.isSet(QStringLiteral("aux"));
+    options.identity.firmware = intValue(parser, QStringLiteral("firmware"), 20202, &ok);
+    options.identity.revision = intValue(parser, QStringLiteral("revision"), 2, &ok);
+    if (parser.isSet(QStringLiteral("id")))
+        options.identity.unitId = parser.value(QStringLiteral("id"));
+    options.identity.echo = parser.isSet(QStringLiteral("echo"));
+    if (parser.isSet(QStringLiteral("checksum"))) {
+        const QString form = parser.value(QStringLiteral("checksum"));
+        if (form == QLatin1String("decimal"))
+            options.identity.checksum = SimIdentity::Checksum::Decimal;
+        else if (form == QLatin1String("binary"))
+            options.identity.checksum = SimIdentity::Checksum::Binary;
+        else {
+            err << "unitsim: --checksum is \"decimal\" or \"binary\"\n";
+            ok = false;
+        }
+    }
+    options.fixturePath = parser.value(QStringLiteral("fixture"));
+    options.tcpPort = intValue(parser, QStringLiteral("tcp"), -1, &ok);
+    options.ptyPath = parser.value(QStringLiteral("pty"));
+    options.controlPort = intValue(parser, QStringLiteral("control"), -1, &ok);
+    options.baud = intValue(parser, QStringLiteral("baud"), 0, &ok);
+    options.rebootMs = intValue(parser, QStringLiteral("reboot-ms"), 3000, &ok);
+    options.calibrationDelayMs = intValue(parser, QStringLiteral("cal-delay"), 500, &ok);
+    if (options.identity.model < 3 || options.identity.model > 9) {
+        err << "unitsim: --model is a model type from 3 to 9\n";
+        ok = false;
+    }
+    if (options.tcpPort > 65535 || options.controlPort > 65535) {
+        err << "unitsim: port numbers go up to 65535\n";
+        ok = false;
+    }
+    if (options.tcpPort < 0 && options.ptyPath.isEmpty()) {
+        err << "unitsim: give --tcp <port> or --pty <path> (see --help)\n";
+        ok = false;
+    }
+    if (!ok)
+        return 2;
+
+    SimUnit unit;
+    QString error;
+    if (!simApplyOptions(unit, options, &error)) {
+        err << "unitsim: " << error << "\n";
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("verbose"))) {
+        unit.setLogObserver([](const SimLogEntry& entry) {
+            QTextStream(stdout) << entry.text() << Qt::endl;
+        });
+    }
+    SimServer server(unit);
+    if (!server.start(options, &error)) {
+        err << "unitsim: " << error << "\n";
+        return 1;
+    }
+
+#ifdef Q_OS_UNIX
+    // Leave through the event loop on a signal, so the pseudo-terminal's link is removed.
+    if (::pipe(g_signalPipe) == 0) {
+        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        struct sigaction action {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, nullptr);
+        ::sigaction(SIGTERM, &action, nullptr);
+        ::sigaction(SIGHUP, &action, nullptr);
+    }
+#endif
+
+    const SimIdentity id = unit.identity();
+    out << "unit " << id.unitId << ", model " << id.model << (id.aux ? " with the auxiliary module" : "")
+        << ", firmware " << id.firmware << " revision " << id.revision << ", "
+        << (id.binaryChecksum() ? "binary" : "decimal") << " checksums\n";
+    if (options.tcpPort >= 0)
+        out << "listening on 127.0.0.1:" << server.tcpPort() << "\n";
+    if (!options.ptyPath.isEmpty())
+        out << "pseudo-terminal " << server.ptySlaveName() << " linked at " << server.ptyLinkPath() << "\n";
+    if (options.controlPort >= 0)
+        out << "control on 127.0.0.1:" << server.controlPort() << "\n";
+    out.flush();
+
+    const int result = app.exec();
+    server.stop();
+    return result;
+}
