@@ -1,0 +1,143 @@
+#include "common/codec/CfgBitWords.h"
+
+namespace {
+constexpr quint32 bit(int n) { return quint32(1) << n; }
+
+quint32 flagBit(qint16 flag, int n) { return flag != 0 ? bit(n) : 0; }
+
+quint32 fieldBits(qint32 value, int first, int width)
+{
+    const quint32 mask = (quint32(1) << width) - 1;
+    return (quint32(value) & mask) << first;
+}
+
+qint16 readFlag(quint32 word, int n) { return cfgFlag((word & bit(n)) != 0); }
+
+qint16 readField(quint32 word, int first, int width)
+{
+    return qint16((word >> first) & ((quint32(1) << width) - 1));
+}
+} // namespace
+
+quint32 alarmWord(const AlarmCfg& a)
+{
+    return flagBit(a.enabled, 0) | fieldBits(a.oprat, 1, 6) | flagBit(a.trigger[TriggerDaily], 7)
+        | flagBit(a.trigger[TriggerCalendar], 8) | flagBit(a.setback, 9) | flagBit(a.sFail, 10)
+        | fieldBits(a.Source, 11, 6) | flagBit(a.trigger[TriggerWeekly], 17)
+        | flagBit(a.trigger[TriggerMonthly], 18);
+}
+
+void applyAlarmWord(AlarmCfg& a, quint32 word, bool weeklyMonthly)
+{
+    a.enabled = readFlag(word, 0);
+    a.oprat = readField(word, 1, 6);
+    a.trigger[TriggerDaily] = readFlag(word, 7);
+    a.trigger[TriggerCalendar] = readFlag(word, 8);
+    a.setback = readFlag(word, 9);
+    a.sFail = readFlag(word, 10);
+    a.Source = readField(word, 11, 6);
+    a.trigger[TriggerWeekly] = weeklyMonthly ? readFlag(word, 17) : cfg::kFalse;
+    a.trigger[TriggerMonthly] = weeklyMonthly ? readFlag(word, 18) : cfg::kFalse;
+}
+
+quint32 relayWord(const RelayCfg& r)
+{
+    return flagBit(r.enabled, 0) | flagBit(r.sneff, 1) | flagBit(r.coil, 3) | flagBit(r.check, 4)
+        | flagBit(r.seqnc, 5) | fieldBits(r.cneqp, 6, 6);
+}
+
+void applyRelayWord(RelayCfg& r, quint32 word)
+{
+    r.enabled = readFlag(word, 0);
+    r.sneff = cfgFlag((word & (bit(1) | bit(2))) != 0);
+    r.coil = readFlag(word, 3);
+    r.check = readFlag(word, 4);
+    r.seqnc = readFlag(word, 5);
+    r.cneqp = readField(word, 6, 6);
+}
+
+quint32 rtxWord(const RtxCfg& x)
+{
+    return flagBit(x.enabled, 0) | fieldBits(x.Source, 1, 6);
+}
+
+void applyRtxWord(RtxCfg& x, quint32 word)
+{
+    x.enabled = readFlag(word, 0);
+    x.Source = readField(word, 1, 6);
+}
+
+quint32 transformerWord(const CfgRecord& r)
+{
+    return fieldBits(r.fluidType, 0, 3) | fieldBits(r.windingType, 3, 3) | flagBit(r.wtaIeee, 6);
+}
+
+void applyTransformerWord(CfgRecord& r, quint32 word)
+{
+    r.fluidType = readField(word, 0, 3);
+    r.windingType = readField(word, 3, 3);
+    r.wtaIeee = readFlag(word, 6);
+}
+
+quint32 systemWord(const CfgRecord& r)
+{
+    return flagBit(r.pvHourly, 0) | flagBit(r.ltcFunction, 1) | flagBit(r.scale250, 2)
+        | flagBit(r.daylightSaving, 3) | flagBit(r.operatorSetup, 4) | flagBit(r.displayFlash, 5)
+        | flagBit(r.autoDelay, 6) | flagBit(r.displayConserver, 7);
+}
+
+void applySystemWord(CfgRecord& r, quint32 word)
+{
+    r.pvHourly = readFlag(word, 0);
+    r.ltcFunction = readFlag(word, 1);
+    r.scale250 = readFlag(word, 2);
+    r.daylightSaving = readFlag(word, 3);
+    r.operatorSetup = readFlag(word, 4);
+    r.displayFlash = readFlag(word, 5);
+    r.autoDelay = readFlag(word, 6);
+    r.displayConserver = readFlag(word, 7);
+}
+
+quint32 pyrxWord(const PyrxChannelCfg& p)
+{
+    return flagBit(p.enabled, 0) | fieldBits(p.oprat, 1, 6) | flagBit(p.trigger[TriggerDaily], 7)
+        | flagBit(p.trigger[TriggerCalendar], 8) | fieldBits(p.Assoc, 9, 6)
+        | fieldBits(p.InputType, 15, 4) | flagBit(p.trigger[TriggerWeekly], 19)
+        | flagBit(p.trigger[TriggerMonthly], 20);
+}
+
+void applyPyrxWord(PyrxChannelCfg& p, quint32 word, bool weeklyMonthly)
+{
+    p.enabled = readFlag(word, 0);
+    p.oprat = readField(word, 1, 6);
+    p.trigger[TriggerDaily] = readFlag(word, 7);
+    p.trigger[TriggerCalendar] = readFlag(word, 8);
+    p.Assoc = readField(word, 9, 6);
+    p.InputType = readField(word, 15, 4);
+    p.trigger[TriggerWeekly] = weeklyMonthly ? readFlag(word, 19) : cfg::kFalse;
+    p.trigger[TriggerMonthly] = weeklyMonthly ? readFlag(word, 20) : cfg::kFalse;
+}
+
+quint32 optionWord(const CfgRecord& r)
+{
+    return flagBit(r.modelHW, 0) | flagBit(r.modelQY, 1) | flagBit(r.modelKP, 2)
+        | flagBit(r.modelKPZ, 3) | flagBit(r.modelNVB, 4) | flagBit(r.pyrxOption, 5)
+        | flagBit(r.dnp3Option, 6) | flagBit(r.relayMapOption, 7) | flagBit(r.modbusOption, 8)
+        | flagBit(r.quovOption, 9) | flagBit(r.quovMultiOption, 10) | flagBit(r.ilaOption, 11);
+}
+
+void applyOptionWord(CfgRecord& r, quint32 word)
+{
+    r.modelHW = readFlag(word, 0);
+    r.modelQY = readFlag(word, 1);
+    r.modelKP = readFlag(word, 2);
+    r.modelKPZ = readFlag(word, 3);
+    r.modelNVB = readFlag(word, 4);
+    r.pyrxOption = readFlag(word, 5);
+    r.dnp3Option = readFlag(word, 6);
+    r.relayMapOption = readFlag(word, 7);
+    r.modbusOption = readFlag(word, 8);
+    r.quovOption = readFlag(word, 9);
+    r.quovMultiOption = readFlag(word, 10);
+    r.ilaOption = readFlag(word, 11);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The bit words of the record strings, both directions. Bit 0 is the least significant.
+// A field of several bits is read as an unsigned number and stored as it came, even when
+// no name list knows the value, so that it is written back unchanged. On writing, a field
+// is cut to its width so that it can never spill into a neighbouring bit.
+#include "common/record/CfgRecord.h"
+
+#include <QtGlobal>
+
+// Alarm (C record): 0 enabled; 1-6 oprat; 7 Daily; 8 Calendar; 9 setback; 10 sFail;
+// 11-16 Source; 17 Weekly and 18 Monthly (read only when weeklyMonthly, else cleared).
+quint32 alarmWord(const AlarmCfg& alarm);
+void applyAlarmWord(AlarmCfg& alarm, quint32 word, bool weeklyMonthly);
+
+// Relay (D record): 0 enabled; 1 or 2 sneff; 3 coil; 4 check; 5 seqnc; 6-11 cneqp.
+quint32 relayWord(const RelayCfg& relay);
+void applyRelayWord(RelayCfg& relay, quint32 word);
+
+// Retransmit output (E record): 0 enabled; 1-6 Source.
+quint32 rtxWord(const RtxCfg& rtx);
+void applyRtxWord(RtxCfg& rtx, quint32 word);
+
+// Transformer (F record): 0-2 fluidType; 3-5 windingType; 6 wtaIeee.
+quint32 transformerWord(const CfgRecord& record);
+void applyTransformerWord(CfgRecord& record, quint32 word);
+
+// System options (G record): 0 pvHourly; 1 ltcFunction; 2 scale250; 3 daylightSaving;
+// 4 operatorSetup; 5 displayFlash; 6 autoDelay; 7 displayConserver.
+quint32 systemWord(const CfgRecord& record);
+void applySystemWord(CfgRecord& record, quint32 word);
+
+// Pyrx channel (H record): 0 enabled; 1-6 oprat; 7 Daily; 8 Calendar; 9-14 Assoc;
+// 15-18 InputType; 19 Weekly and 20 Monthly (read only when weeklyMonthly, else cleared).
+quint32 pyrxWord(const PyrxChannelCfg& channel);
+void applyPyrxWord(PyrxChannelCfg& channel, quint32 word, bool weeklyMonthly);
+
+// Options (V record): 0 modelHW; 1 modelQY; 2 modelKP; 3 modelKPZ; 4 modelNVB;
+// 5 pyrxOption; 6 dnp3Option; 7 relayMapOption; 8 modbusOption; 9 quovOption;
+// 10 quovMultiOption; 11 ilaOption.
+quint32 optionWord(const CfgRecord& record);
+void applyOptionWord(CfgRecord& record, quint32 word);

@@ -1,0 +1,1090 @@
+#include "common/codec/CfgDecoder.h"
+
+#include "common/codec/CfgBitWords.h"
+#include "common/codec/CfgFields.h"
+#include "common/codec/IntegritySum.h"
+#include "common/record/CfgLetter.h"
+#include "common/record/CfgSources.h"
+#include "common/record/FirmwareTable.h"
+#include "common/services/ErrorHandler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr long kErrItemOutOfRange = 9;   // "Subscript out of range"
+constexpr long kErrFieldsMissing = 62;   // "Input past end of file"
+constexpr int kQuotedLength = 120;       // how much of a bad string the error text quotes
+
+const QString kNotSetIdentification = QStringLiteral("2255255255-255255255");
+
+// Protocol versions in hundredths, so that 1.1 read from a Single compares exactly.
+constexpr int kProto07 = 70;
+constexpr int kProto08 = 80;
+constexpr int kProto09 = 90;
+constexpr int kProto10 = 100;
+constexpr int kProto11 = 110;
+
+int protocolHundredths(float version)
+{
+    if (!std::isfinite(version) || version < -100.0f || version > 100.0f)
+        return 0;
+    return int(std::lround(double(version) * 100.0));
+}
+
+qint16 asFlag(qint32 value) { return cfgFlag(value != 0); }
+
+// Integer fields are 16 bits wide; a wider number keeps its low 16 bits.
+qint16 asInteger(qint64 value) { return qint16(quint16(quint64(value))); }
+
+// A Single cannot hold every Double; a number beyond its range keeps the largest one.
+float asSingle(double value)
+{
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return float(std::clamp(value, -kMax, kMax));
+}
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    qint64 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+void splitMinuteOfDay(qint64 minutes, qint16& hour, qint16& minute)
+{
+    const qint64 h = floorDiv(minutes, 60);
+    hour = asInteger(h);
+    minute = asInteger(minutes - h * 60);
+}
+
+void resetSchedule(AlarmTimeCfg& s)
+{
+    s = AlarmTimeCfg{};
+    s.startDay = 1;
+    s.startMonth = 1;
+    s.stopDay = 1;
+    s.stopMonth = 1;
+}
+
+// Slots of the present values and peak/valley records of the 0.9 B record, in the order
+// the unit sends them.
+constexpr int kPresentOrder09[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+constexpr int kPeakOrder09[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 11};
+
+class Decoder
+{
+public:
+    Decoder(const QString& text, CfgRecord& record, bool fileMode, const CfgDecodeHooks& hooks)
+        : m_text(text), m_f(text), m_r(record), m_fileMode(fileMode), m_hooks(hooks),
+          m_proto(protocolHundredths(record.protocolVersion))
+    {
+    }
+
+    // Reads the fields of the letter; returns the number of the field after the layout's
+    // last field (0 when the letter has no layout for the protocol version).
+    int decode(QChar letter);
+
+    void reportProblems() const;
+
+private:
+    // True when fields first..first+size-1 all exist; otherwise marks the string as
+    // shorter than its counts say.
+    bool available(qint64 first, qint64 size)
+    {
+        const qint64 last = first + size - 1;
+        if (size > 0 && (last > m_f.count() || !m_f.exists(int(last)))) {
+            m_missing = true;
+            return false;
+        }
+        return true;
+    }
+    // A count field: the number of groups that follow (a negative count carries none);
+    // -1, and the string marked short, when the field is missing.
+    qint64 count(qint64 n)
+    {
+        if (!available(n, 1))
+            return -1;
+        return std::max<qint64>(0, m_f.value(int(n)));
+    }
+    qint32 v(qint64 n) const { return n <= m_f.count() ? m_f.value(int(n)) : 0; }
+    quint32 word(qint64 n) const { return quint32(v(n)); }
+    qint16 flag(qint64 n) const { return asFlag(v(n)); }
+    qint16 integer(qint64 n) const { return asInteger(v(n)); }
+    QString text(qint64 n) const { return n <= m_f.count() ? m_f.text(int(n)).toString() : QString(); }
+    double decimal(qint64 n) const { return n <= m_f.count() ? m_f.decimal(int(n)) : 0.0; }
+    void outside() { m_outside = true; }
+
+    int decodeB();
+    int decodeB09();
+    int decodeRelayPart(qint64 pos);
+    int decodeRelayWords09(qint64 pos);
+    int decodeC();
+    int decodeC09();
+    int decodeD();
+    int decodeD09();
+    int decodeE();
+    int decodeF();
+    int decodeG();
+    int decodeG09();
+    int decodeG07();
+    int decodeH();
+    int decodeH09();
+    int decodeI();
+    int decodeJ();
+    int decodeK();
+    int decodeL();
+    int decodeM();
+    int decodeN();
+    int decodeR();
+    int decodeT();
+    int decodeV();
+    int decodeV09(bool with09Fields);
+    int decodeV07();
+    void afterOldV();
+    int decodeW();
+    int decodeW09();
+    void rebuildSourceLists();
+    void applyCurrentInputRule();
+    int decodeWindingValues();
+    qint64 tableMarker(qint64 pos, qint16* userTable);
+
+    const QString& m_text;
+    CfgFields m_f;
+    CfgRecord& m_r;
+    bool m_fileMode;
+    const CfgDecodeHooks& m_hooks;
+    int m_proto;
+    bool m_outside = false;
+    bool m_missing = false;
+};
+
+int Decoder::decode(QChar letter)
+{
+    const bool v10 = m_proto >= kProto10;
+    const bool v09 = m_proto == kProto09;
+    switch (letter.unicode()) {
+    case 'B': return v10 ? decodeB() : v09 ? decodeB09() : 0;
+    case 'b': return v10 ? decodeRelayPart(1) : v09 ? decodeRelayWords09(1) : 0;
+    case 'C': return v10 ? decodeC() : v09 ? decodeC09() : 0;
+    case 'D': return v10 ? decodeD() : v09 ? decodeD09() : 0;
+    case 'E': return v10 ? decodeE() : 0;
+    case 'F': return v10 ? decodeF() : 0;
+    case 'G': return v10 ? decodeG() : v09 ? decodeG09() : m_proto == kProto07 ? decodeG07() : 0;
+    case 'H': return v10 ? decodeH() : v09 ? decodeH09() : 0;
+    case 'I': return v10 ? decodeI() : 0;
+    case 'J': return v10 ? decodeJ() : 0;
+    case 'K': return v10 ? decodeK() : 0;
+    case 'L': return v10 ? decodeL() : 0;
+    case 'M': return v10 ? decodeM() : 0;
+    case 'N': return decodeN();
+    case 'P':
+        if (m_proto < kProto07)
+            return 0;
+        m_r.userPassword = v(1);
+        return 2;
+    case 'R': return v10 ? decodeR() : 0;
+    case 'T': return v10 ? decodeT() : 0;
+    case 'U':
+        if (!v10)
+            return 0;
+        m_r.notes = text(1);
+        return 2;
+    case 'V': return decodeV();
+    case 'W': return decodeW();
+    case 'w': return v10 ? decodeWindingValues() : 0;
+    default: return 0;
+    }
+}
+
+void Decoder::reportProblems() const
+{
+    if (!m_outside && !m_missing)
+        return;
+    QString what;
+    if (m_outside)
+        what = QStringLiteral("Item number outside its table (item skipped)");
+    if (m_missing) {
+        if (!what.isEmpty())
+            what += QStringLiteral("; ");
+        what += QStringLiteral("Fewer fields than the counts say (decoding stopped)");
+    }
+    QString quoted = m_text.left(kQuotedLength);
+    if (m_text.size() > kQuotedLength)
+        quoted += QStringLiteral("...");
+    handleError(QStringLiteral("decodeCfgString"),
+                ErrorInfo{m_outside ? kErrItemOutOfRange : kErrFieldsMissing,
+                          what + QStringLiteral(" in record string: ") + quoted,
+                          QStringLiteral("Config")});
+}
+
+// ---- status records -------------------------------------------------------------
+
+int Decoder::decodeB()
+{
+    m_r.statusChanged = flag(1);
+    qint64 pos = 2;
+    const qint64 n = count(pos++);
+    for (qint64 i = 0; i < n; ++i, pos += 2) {
+        if (!available(pos, 2))
+            return int(pos);
+        const qint32 index = v(pos);
+        if (index >= 0 && index < qint32(m_r.status.present.size()))
+            m_r.status.present[index] = float(v(pos + 1));
+        else
+            outside();
+    }
+    if (n < 0)
+        return int(pos - 1);
+    const qint64 m = count(pos++);
+    for (auto* list : {&m_r.status.peaks, &m_r.status.valleys}) {
+        for (qint64 i = 0; i < m; ++i, pos += 8) {
+            if (!available(pos, 8))
+                return int(pos);
+            const qint32 slot = v(pos);
+            if (slot < 0 || slot >= qint32(list->size())) {
+                outside();
+                continue;
+            }
+            PeakValleyRecord& p = (*list)[slot];
+            p.value = v(pos + 1);
+            p.month = integer(pos + 2);
+            p.day = integer(pos + 3);
+            p.year = integer(pos + 4);
+            p.hour = integer(pos + 5);
+            p.minute = integer(pos + 6);
+            p.second = integer(pos + 7);
+        }
+    }
+    if (m < 0)
+        return int(pos - 1);
+    return decodeRelayPart(pos);
+}
+
+int Decoder::decodeB09()
+{
+    qint64 pos = 1;
+    for (int code : kPresentOrder09)
+        m_r.status.present[code] = float(v(pos++));
+    for (auto* list : {&m_r.status.peaks, &m_r.status.valleys}) {
+        for (int slot : kPeakOrder09) {
+            if (!available(pos, 7))
+                return int(pos);
+            PeakValleyRecord& p = (*list)[slot];
+            p.value = v(pos);
+            p.month = integer(pos + 1);
+            p.day = integer(pos + 2);
+            p.year = integer(pos + 3);
+            p.hour = integer(pos + 4);
+            p.minute = integer(pos + 5);
+            p.second = integer(pos + 6);
+            pos += 7;
+        }
+    }
+    return decodeRelayWords09(pos);
+}
+
+int Decoder::decodeRelayPart(qint64 pos)
+{
+    const qint64 r = count(pos++);
+    for (qint64 i = 0; i < r; ++i, pos += 3) {
+        if (!available(pos, 3))
+            return int(pos);
+        const qint32 relay = v(pos);
+        if (relay < 1 || relay > qint32(m_r.status.relayState.size())) {
+            outside();
+            continue;
+        }
+        m_r.status.relayState[relay - 1] = flag(pos + 1);
+        m_r.status.relayAlarmed[relay - 1] = flag(pos + 2);
+    }
+    return int(r < 0 ? pos - 1 : pos);
+}
+
+int Decoder::decodeRelayWords09(qint64 pos)
+{
+    const quint32 state = word(pos);
+    const quint32 alarmed = word(pos + 1);
+    for (int k = 1; k <= cfg::kRelayCount; ++k) {
+        m_r.status.relayState[k - 1] = cfgFlag((state >> (16 - k)) & 1u);
+        m_r.status.relayAlarmed[k - 1] = cfgFlag((alarmed >> (16 - k)) & 1u);
+    }
+    return int(pos + 2);
+}
+
+int Decoder::decodeWindingValues()
+{
+    qint64 pos = 1;
+    const qint64 n = count(pos++);
+    for (qint64 i = 0; i < n; ++i, pos += 6) {
+        if (!available(pos, 6))
+            return int(pos);
+        const qint32 winding = v(pos);
+        if (winding < 1 || winding > qint32(m_r.status.windingValues.size())) {
+            outside();
+            continue;
+        }
+        WindingEngValues& w = m_r.status.windingValues[winding - 1];
+        w.engValue1 = float(double(v(pos + 1)) / 100.0);
+        w.engValue2 = float(double(v(pos + 2)) / 100.0);
+        w.engLong1 = v(pos + 3);
+        w.engLong2 = v(pos + 4);
+        w.engLong3 = v(pos + 5);
+    }
+    return int(n < 0 ? pos - 1 : pos);
+}
+
+int Decoder::decodeR()
+{
+    qint64 pos = 1;
+    const qint64 n = count(pos++);
+    for (qint64 i = 0; i < n; ++i, pos += 2) {
+        if (!available(pos, 2))
+            return int(pos);
+        const qint32 relay = v(pos);
+        if (relay < 1 || relay > qint32(m_r.status.relayTimes.size())) {
+            outside();
+            continue;
+        }
+        m_r.status.relayTimes[relay - 1] = decimal(pos + 1) / 86400.0;
+    }
+    return int(n < 0 ? pos - 1 : pos);
+}
+
+// ---- alarms, relays, outputs, channels -------------------------------------------
+
+int Decoder::decodeC()
+{
+    qint64 pos = 1;
+    const qint64 n = count(pos++);
+    const bool weeklyMonthly = m_proto >= kProto11;
+    for (qint64 i = 0; i < n; ++i, pos += 7) {
+        if (!available(pos, 7))
+            return int(pos);
+        const qint32 number = v(pos);
+        if (number < 1 || number > qint32(m_r.alarms.size())) {
+            outside();
+            continue;
+        }
+        AlarmCfg& a = m_r.alarms[number - 1];
+        applyAlarmWord(a, word(pos + 1), weeklyMonthly);
+        a.Setpoint = v(pos + 2);
+        a.hyst = v(pos + 3);
+        a.Pickup = v(pos + 4);
+        a.Dropoff = v(pos + 5);
+        a.reserved = v(pos + 6);
+    }
+    return int(n < 0 ? pos - 1 : pos);
+}
+
+int Decoder::decodeC09()
+{
+    constexpr int kAlarms09 = 12;
+    qint64 pos = 1;
+    for (int k = 0; k < kAlarms09; ++k, pos += 5) {
+        if (!available(pos, 5))
+            return int(pos);
+        AlarmCfg& a = m_r.alarms[k];
+        const quint32 w = word(pos);
+        a.oprat = qint16(w & 0xFu);
+        a.trigger[TriggerDaily] = cfgFlag(w & (1u << 4));
+        a.trigger[TriggerCalendar] = cfgFlag(w & (1u << 5));
+        a.trigger[TriggerWeekly] = cfg::kFalse;
+        a.trigger[TriggerMonthly] = cfg::kFalse;
+        a.setback = cfgFlag(w & (1u << 6));
+        a.sFail = cfgFlag(w & (1u << 7));
+        // Channels 2 and 3 had each other's codes in this protocol.
+        qint16 source = qint16((w >> 8) & 0x3Fu);
+        if (source == SrcChannel2)
+            source = SrcChannel3;
+        else if (source == SrcChannel3)
+            source = SrcChannel2;
+        a.Source = source;
+        a.Setpoint = v(pos + 1);
+        a.hyst = v(pos + 2);
+        a.Pickup = v(pos + 3);
+        a.Dropoff = v(pos + 4);
+    }
+    return int(pos);
+}
+
+int Decoder::decodeD()
+{
+    qint64 pos = 1;
+    const qint64 n = count(pos++);
+    for (qint64 i = 0; i < n; ++i, pos += 3) {
+        if (!available(pos, 3))
+            return int(pos);
+        const qint32 number = v(pos);
+        if (number < 1 || number > qint32(m_r.relays.size())) {
+            outside();
+            continue;
+        }
+        RelayCfg& r = m_r.relays[number - 1];
+        applyRelayWord(r, word(pos + 1));
+        r.value = integer(pos + 2);
+    }
+    return int(n < 0 ? pos - 1 : pos);
+}
+
+int Decoder::decodeD09()
+{
+    // Equipment codes of this protocol in today's RelayFunction numbering.
+    constexpr qint16 kEquipment09[] = {RelayAlarm, RelayONAF, RelayOFAN, RelaySpray, RelayNone};
+    qint64 pos = 1;
+    for (int k = 0; k < cfg::kRelayCount; ++k, pos += 2) {
+        if (!available(pos, 2))
+            return int(pos);
+        RelayCfg& r = m_r.relays[k];
+        const quint32 w = word(pos);
+        r.sneff = cfgFlag(w & 3u);
+        r.coil = cfgFlag(w & (1u << 2));
+        r.check = cfgFlag(w & (1u << 3));
+        r.seqnc = cfgFlag(w & (1u << 4));
+        const quint32 code = (w >> 5) & 7u;
+        r.cneqp = code < 5 ? kEquipment09[code] : qint16(RelayChange);
+        r.value = integer(pos + 1);
+    }
+    return int(pos);
+}
+
+int Decoder::decodeE()
+{
+    qint64 pos = 1;
+    const qint64 n = count(pos++);
+    for (qint64 i = 0; i < n; ++i, pos += 6) {
+        if (!available(pos, 6))
+            return int(pos);
+        const qint32 number = v(pos);
+        if (number < 1 || number > qint32(m_r.rtx.size())) {
+            outside();
+            continue;
+        }
+        RtxCfg& x = m_r.rtx[number - 1];
+        applyRtxWord(x, word(pos + 1));
+        x.Zero_uA = integer(pos + 2);
+        x.Full_uA = integer(pos + 3);
+        x.Zero_Read = v(pos + 4);
+        x.Full_Read = v(pos + 5);
+    }
+    return int(n < 0 ? pos - 1 : pos);
+}
+
+int Decoder::decodeH()
+{
+    qint64 pos = 1;
+    const qint64 n = count(pos++);
+    const bool weeklyMonthly = m_proto >= kProto11;
+    for (qint64 i = 0; i < n; ++i, pos += 9) {
+        if (!available(pos, 9))
+            return int(pos);
+        const qint32 number = v(pos);
+        if (number < 1 || number > qint32(m_r.pyrx.size())) {
+            outside();
+            continue;
+        }
+        PyrxChannelCfg& p = m_r.pyrx[number - 1];
+        applyPyrxWord(p, word(pos + 1), weeklyMonthly);
+        p.ScaleVal = v(pos + 2);
+        p.hyst = v(pos + 3);
+        p.hithr = v(pos + 4);
+        p.lothr = v(pos + 5);
+        p.Pickup = v(pos + 6);
+        p.Dropoff = v(pos + 7);
+        p.reserved = v(pos + 8);
+    }
+    return int(n < 0 ? pos - 1 : pos);
+}
+
+int Decoder::decodeH09()
+{
+    qint64 pos = 1;
+    for (int k = 0; k < cfg::kPyrxCount; ++k, pos += 8) {
+        if (!available(pos, 8))
+            return int(pos);
+        PyrxChannelCfg& p = m_r.pyrx[k];
+        const quint32 w = word(pos);
+        p.oprat = qint16(w & 0xFu);
+        p.trigger[TriggerDaily] = cfgFlag(w & (1u << 4));
+        p.trigger[TriggerCalendar] = cfgFlag(w & (1u << 5));
+        p.trigger[TriggerWeekly] = cfg::kFalse;
+        p.trigger[TriggerMonthly] = cfg::kFalse;
+        p.Assoc = qint16((w >> 7) & 0xFu);
+        p.InputType = qint16((w >> 11) & 7u);
+        p.ScaleVal = v(pos + 1);
+        p.reserved = v(pos + 2);
+        p.hyst = v(pos + 3);
+        p.hithr = v(pos + 4);
+        p.lothr = v(pos + 5);
+        p.Pickup = v(pos + 6);
+        p.Dropoff = v(pos + 7);
+    }
+    return int(pos);
+}
+
+// ---- transformer and system -------------------------------------------------------
+
+int Decoder::decodeF()
+{
+    applyTransformerWord(m_r, word(1));
+    m_r.fluidCapacity = v(2);
+    m_r.coreCoilWeight = v(3);
+    qint64 pos = 4;
+    const qint64 n = count(pos++);
+    constexpr int kGroup = 4 + 2 * cfg::kCoolingStages;
+    for (qint64 i = 0; i < n; ++i, pos += kGroup) {
+        if (!available(pos, kGroup))
+            return int(pos);
+        const qint32 number = v(pos);
+        if (number < 1 || number > qint32(m_r.windings.size())) {
+            outside();
+            continue;
+        }
+        WindingCfg& w = m_r.windings[number - 1];
+        w.maxCurrent = v(pos + 1);
+        w.ctPrimary = v(pos + 2);
+        w.ctSecondary = v(pos + 3);
+        for (int k = 0; k < cfg::kCoolingStages; ++k) {
+            w.rating[k] = v(pos + 4 + 2 * k);
+            w.gradient[k] = v(pos + 5 + 2 * k);
+        }
+    }
+    if (n < 0)
+        return int(pos - 1);
+    if (m_proto >= kProto11) {
+        m_r.endOfLife = v(pos);
+        m_r.initialExpendedLife = v(pos + 1);
+        pos += 2;
+    }
+    return int(pos);
+}
+
+int Decoder::decodeG()
+{
+    applySystemWord(m_r, word(1));
+    m_r.stepSize = v(2);
+    m_r.initialDifferential = v(3);
+    m_r.delayTime = v(4);
+    qint64 pos = 5;
+    const qint64 n = count(pos++);
+    for (qint64 i = 0; i < n; ++i, pos += 4) {
+        if (!available(pos, 4))
+            return int(pos);
+        const qint32 number = v(pos);
+        if (number < 1 || number > qint32(m_r.rtdInputs.size())) {
+            outside();
+            continue;
+        }
+        m_r.inputFunction[number - 1] = integer(pos + 1);
+        m_r.rtdInputs[number - 1].offset = v(pos + 2);
+        m_r.rtdInputs[number - 1].calPoints = integer(pos + 3);
+    }
+    return int(n < 0 ? pos - 1 : pos);
+}
+
+int Decoder::decodeG09()
+{
+    m_r.inputFunction[2] = integer(1);
+    m_r.stepSize = v(2);
+    m_r.delayTime = v(3);
+    m_r.operatorSetup = flag(4);
+    m_r.displayFlash = flag(5);
+    m_r.rtdInputs[0].offset = v(6);
+    m_r.rtdInputs[1].offset = v(7);
+    m_r.rtdInputs[2].offset = v(8);
+    m_r.displayConserver = flag(9);
+    m_r.autoDelay = flag(10);
+    m_r.pvHourly = flag(11);
+    m_r.scale250 = flag(12);
+    m_r.ltcFunction = flag(13);
+    m_r.inputFunction[0] = integer(14);
+    m_r.inputFunction[1] = integer(15);
+
+    // The input functions of this protocol in today's numbering.
+    auto& f = m_r.inputFunction;
+    const bool kp = m_r.modelKP != 0, nvb = m_r.modelNVB != 0, ltc = m_r.ltcFunction != 0;
+    if (f[0] == 2 && kp)
+        f[0] = 8;
+    if (nvb && !kp)
+        f[0] = 9;
+    if (m_r.modelKPZ != 0) {
+        if (f[1] == 1)
+            f[1] = 7;
+        else if (f[1] == 2)
+            f[1] = 6;
+    }
+    if (nvb && ltc)
+        f[1] = 10;
+    if (nvb) {
+        if (f[2] == 1)
+            f[2] = ltc ? 9 : 0;
+        else if (f[2] == 2)
+            f[2] = 7;
+        else if (f[2] == 3)
+            f[2] = 6;
+    }
+    return 16;
+}
+
+int Decoder::decodeG07()
+{
+    const qint32 mode = v(1);
+    m_r.stepSize = v(2);
+    m_r.delayTime = v(3);
+    m_r.operatorSetup = flag(4);
+    m_r.displayFlash = flag(5);
+    m_r.rtdInputs[0].offset = v(6);
+    m_r.rtdInputs[1].offset = v(7);
+    m_r.rtdInputs[2].offset = v(8);
+    m_r.displayConserver = flag(9);
+    auto& f = m_r.inputFunction;
+    f[0] = 8;
+    f[1] = 0;
+    f[2] = 0;
+    if (m_r.modelType == ModelKPZ) {
+        if (mode == 1)
+            f[1] = 7;
+        else if (mode == 2)
+            f[1] = 6;
+    } else if (m_r.modelType == ModelKPNVB) {
+        f[1] = 10;
+        if (mode == 1)
+            f[2] = 9;
+        else if (mode == 2)
+            f[2] = 7;
+        else if (mode == 3)
+            f[2] = 6;
+    }
+    return 10;
+}
+
+int Decoder::decodeI()
+{
+    const QString id = text(1);
+    m_r.identification = id == kNotSetIdentification ? QStringLiteral("NOT SET") : id;
+    return 2;
+}
+
+int Decoder::decodeJ()
+{
+    m_r.setbackTemperature = v(1);
+    m_r.setbackCurrent = v(2);
+    m_r.setbackStartMonth = integer(3);
+    m_r.setbackStartDay = integer(4);
+    splitMinuteOfDay(v(5), m_r.setbackStartHour, m_r.setbackStartMinute);
+    m_r.setbackStopMonth = integer(6);
+    m_r.setbackStopDay = integer(7);
+    splitMinuteOfDay(v(8), m_r.setbackStopHour, m_r.setbackStopMinute);
+
+    auto& s = m_r.schedules;
+    if (m_proto == kProto10) {
+        AlarmTimeCfg& daily = s[TriggerDaily];
+        const qint64 start = v(9);
+        const qint64 length = v(10);
+        daily.enabled = cfgFlag(length != 0);
+        splitMinuteOfDay(start, daily.startHour, daily.startMinute);
+        qint64 stop = start + length;
+        if (stop > 1439)
+            stop -= 1440;
+        splitMinuteOfDay(stop, daily.stopHour, daily.stopMinute);
+        daily.startMonth = 1;
+        daily.startDay = 1;
+        daily.stopMonth = daily.enabled ? 12 : 1;
+        daily.stopDay = daily.enabled ? 31 : 1;
+
+        AlarmTimeCfg& cal = s[TriggerCalendar];
+        cal.startMonth = integer(11);
+        cal.startDay = integer(12);
+        splitMinuteOfDay(v(13), cal.startHour, cal.startMinute);
+        cal.stopMonth = integer(14);
+        cal.stopDay = integer(15);
+        splitMinuteOfDay(v(16), cal.stopHour, cal.stopMinute);
+        const bool same = cal.startMonth == cal.stopMonth && cal.startDay == cal.stopDay
+            && cal.startHour == cal.stopHour && cal.startMinute == cal.stopMinute;
+        cal.enabled = cfgFlag(!same);
+
+        resetSchedule(s[TriggerWeekly]);
+        resetSchedule(s[TriggerMonthly]);
+        return 17;
+    }
+    qint64 pos = 9;
+    for (int k = 0; k < cfg::kScheduleCount; ++k, pos += 7) {
+        AlarmTimeCfg& t = s[k];
+        t.enabled = flag(pos);
+        t.startMonth = integer(pos + 1);
+        t.startDay = integer(pos + 2);
+        splitMinuteOfDay(v(pos + 3), t.startHour, t.startMinute);
+        t.stopMonth = integer(pos + 4);
+        t.stopDay = integer(pos + 5);
+        splitMinuteOfDay(v(pos + 6), t.stopHour, t.stopMinute);
+    }
+    return int(pos);
+}
+
+// ---- calibration tables -----------------------------------------------------------
+
+// In file mode the field after a table's points may be its marker: "F" factory table,
+// "U" user table, both consumed; anything else is the next field and means a user table.
+// Returns the position after the table.
+qint64 Decoder::tableMarker(qint64 pos, qint16* userTable)
+{
+    qint16 user = cfg::kTrue;
+    if (m_fileMode && pos <= m_f.count()) {
+        const QStringView marker = m_f.text(int(pos));
+        if (marker == QLatin1String("F")) {
+            user = cfg::kFalse;
+            ++pos;
+        } else if (marker == QLatin1String("U")) {
+            ++pos;
+        }
+    }
+    if (userTable)
+        *userTable = user;
+    return pos;
+}
+
+int Decoder::decodeK()
+{
+    qint64 pos = 1;
+    const qint64 n = count(pos++);
+    for (qint64 i = 0; i < n; ++i) {
+        if (!available(pos, 2))
+            return int(pos);
+        const qint32 number = v(pos);
+        const qint64 points = v(pos + 1);
+        if (points < 0) {
+            outside();
+            return int(pos);
+        }
+        if (!available(pos + 2, 2 * points))
+            return int(pos);
+        const bool fits = number >= 1 && number <= qint32(m_r.rtdTables.size())
+            && points <= cfg::kRtdPoints;
+        if (!fits) {
+            outside();
+            pos = tableMarker(pos + 2 + 2 * points, nullptr);
+            continue;
+        }
+        RtdTable& t = m_r.rtdTables[number - 1];
+        for (int k = 0; k < points; ++k) {
+            t.x[k] = v(pos + 2 + 2 * k);
+            t.y[k] = v(pos + 3 + 2 * k);
+        }
+        t.present = cfg::kTrue;
+        pos = tableMarker(pos + 2 + 2 * points, &t.userTable);
+    }
+    return int(n < 0 ? pos - 1 : pos);
+}
+
+int Decoder::decodeL()
+{
+    qint64 pos = 1;
+    const qint64 n = count(pos++);
+    for (qint64 i = 0; i < n; ++i) {
+        if (!available(pos, 2))
+            return int(pos);
+        const qint32 number = v(pos);
+        const qint64 points = v(pos + 1);
+        if (points < 0) {
+            outside();
+            return int(pos);
+        }
+        if (!available(pos + 2, 4 * points))
+            return int(pos);
+        const bool fits = number >= 1 && number <= qint32(m_r.pyrxTables.size())
+            && points <= cfg::kPyrxPoints;
+        if (!fits) {
+            outside();
+            pos = tableMarker(pos + 2 + 4 * points, nullptr);
+            continue;
+        }
+        PyrxTable& t = m_r.pyrxTables[number - 1];
+        for (int k = 0; k < points; ++k) {
+            t.a[k] = v(pos + 2 + 4 * k);
+            t.b[k] = v(pos + 3 + 4 * k);
+            t.c[k] = v(pos + 4 + 4 * k);
+            t.d[k] = v(pos + 5 + 4 * k);
+        }
+        t.present = cfg::kTrue;
+        pos = tableMarker(pos + 2 + 4 * points, &t.userTable);
+    }
+    return int(n < 0 ? pos - 1 : pos);
+}
+
+int Decoder::decodeM()
+{
+    qint64 pos = 1;
+    const qint64 n = count(pos++);
+    for (qint64 i = 0; i < n; ++i, pos += 3) {
+        if (!available(pos, 3))
+            return int(pos);
+        const qint32 number = v(pos);
+        if (number < 1 || number > qint32(m_r.rtx.size())) {
+            outside();
+            continue;
+        }
+        RtxCfg& x = m_r.rtx[number - 1];
+        x.calFactorA = asSingle(decimal(pos + 1));
+        x.calFactorB = asSingle(decimal(pos + 2));
+        x.calibrated = cfg::kTrue;
+    }
+    return int(n < 0 ? pos - 1 : pos);
+}
+
+int Decoder::decodeN()
+{
+    NRecordData& n = m_r.nRecord;
+    n.number1 = v(1);
+    n.number2 = v(2);
+    n.text1 = text(3);
+    n.text2 = text(4);
+    n.number3 = v(5);
+    n.number4 = v(6);
+    n.number5 = v(7);
+    n.number6 = v(8);
+    return 9;
+}
+
+// ---- module, identity and sources -------------------------------------------------
+
+int Decoder::decodeT()
+{
+    m_r.moduleReserved = v(1);
+    m_r.moduleWord = v(2);
+    const quint32 w = quint32(m_r.moduleWord);
+    for (int k = 1; k <= cfg::kPyrxCount; ++k) {
+        PyrxChannelCfg& p = m_r.pyrx[k - 1];
+        p.installed = cfgFlag((w >> (16 - k)) & 1u);
+        p.wta = cfg::kTrue;
+        p.onboardCt = cfg::kFalse;
+    }
+    if (w & (1u << 7)) {
+        for (int k = 1; k <= 3; ++k) {
+            m_r.pyrx[k - 1].wta = cfgFlag((w >> (7 - k)) & 1u);
+            m_r.pyrx[k - 1].onboardCt = cfgFlag((w >> (4 - k)) & 1u);
+        }
+    }
+    return 3;
+}
+
+int Decoder::decodeV()
+{
+    if (m_proto >= kProto10) {
+        m_r.firmwareCode = integer(1);
+        m_r.revision = integer(2);
+        if (m_hooks.revisionDecoded)
+            m_hooks.revisionDecoded(m_r);
+        applyOptionWord(m_r, word(3));
+        m_r.modelType = integer(4);
+        m_r.rtdCount = getRtdCount(m_r.modelType);
+        qint64 pos = 5;
+        const qint64 n = count(pos++);
+        for (qint64 k = 0; k < n; ++k, ++pos) {
+            if (!available(pos, 1))
+                return int(pos);
+            if (k < qint64(m_r.pyrx.size()))
+                m_r.pyrx[k].installed = flag(pos);
+            else
+                outside();
+        }
+        return int(n < 0 ? pos - 1 : pos);
+    }
+    int next = 0;
+    if (m_proto == kProto08 || m_proto == kProto09)
+        next = decodeV09(m_proto == kProto09);
+    else if (m_proto == kProto07)
+        next = decodeV07();
+    else
+        m_r.pyrxOption = cfg::kFalse;
+    afterOldV();
+    return next;
+}
+
+int Decoder::decodeV09(bool with09Fields)
+{
+    m_r.firmwareCode = integer(1);
+    m_r.revision = integer(2);
+    m_r.initialDifferential = v(3);
+    m_r.modelNVB = flag(4);
+    m_r.modelKPZ = flag(5);
+    m_r.modelKP = flag(6);
+    m_r.pyrxOption = flag(7);
+    const quint32 installed = word(8);
+    for (int k = 1; k <= cfg::kPyrxCount; ++k)
+        m_r.pyrx[k - 1].installed = cfgFlag((installed >> (16 - k)) & 1u);
+    m_r.relayMapOption = flag(9);
+    if (!with09Fields)
+        return 10;
+    m_r.dnp3Option = flag(10);
+    m_r.modelHW = flag(11);
+    m_r.modelQY = flag(12);
+    return 13;
+}
+
+int Decoder::decodeV07()
+{
+    m_r.firmwareCode = integer(1);
+    m_r.revision = integer(2);
+    m_r.initialDifferential = v(3);
+    // The unit of this protocol does not send its model: the firmware fixes it.
+    QString productText, firmwareText;
+    checkValidFirmware(m_r, productText, firmwareText, false);
+    for (PyrxChannelCfg& p : m_r.pyrx)
+        p.installed = cfg::kFalse;
+    m_r.relayMapOption = cfg::kFalse;
+    return 4;
+}
+
+void Decoder::afterOldV()
+{
+    m_r.modbusOption = cfg::kFalse;
+    m_r.quovOption = cfg::kFalse;
+    m_r.quovMultiOption = cfg::kFalse;
+    m_r.modelType = getModelType(m_r);
+    m_r.rtdCount = getRtdCount(m_r.modelType);
+}
+
+void Decoder::rebuildSourceLists()
+{
+    PyrxControl control{};
+    getPyrxControl(m_r, control);
+    InputFunctions inputs = m_r.inputFunction;
+    setSourceEnable(m_r, control, inputs, m_r.ltcFunction != 0);
+    m_r.inputFunction = inputs;
+    setPyrxControl(control, m_r);
+}
+
+void Decoder::applyCurrentInputRule()
+{
+    for (int k = 1; k <= 3; ++k) {
+        PyrxChannelCfg& p = m_r.pyrx[k - 1];
+        if (m_r.pyrxOption != 0 && m_r.sourceEnabled[k] != 0) {
+            p.currentInput = cfg::kTrue;
+            p.enabled = cfg::kTrue;
+        } else {
+            p.currentInput = cfg::kFalse;
+        }
+    }
+}
+
+int Decoder::decodeW()
+{
+    rebuildSourceLists();
+    if (m_proto == kProto09)
+        return decodeW09();
+    if (m_proto < kProto10)
+        return 0;
+    const qint32 ne = v(1);
+    const qint32 nd = v(2);
+    qint64 pos = 3;
+    bool complete = true;
+    for (auto [n, list] : {std::pair{ne, &m_r.sourceEnabled}, std::pair{nd, &m_r.sourceDisplayed}}) {
+        for (qint64 i = 0; complete && i < n; ++i, ++pos) {
+            if (!available(pos, 1)) {
+                complete = false;
+                break;
+            }
+            if (i < qint64(list->size()))
+                (*list)[i] = flag(pos);
+            else
+                outside();
+        }
+    }
+    applyCurrentInputRule();
+    return int(pos);
+}
+
+int Decoder::decodeW09()
+{
+    const quint32 w1 = word(1);
+    const quint32 w2 = word(2);
+    const quint32 w3 = word(3);
+    auto bitOf = [](quint32 w, int n) { return cfgFlag((w >> n) & 1u); };
+
+    for (int k = 0; k < 12; ++k)
+        m_r.alarms[k].enabled = bitOf(w1, k);
+    for (int k = 0; k < 5; ++k)
+        m_r.pyrx[3 + k].enabled = bitOf(w1, 12 + k);
+    for (int k = 0; k < 3; ++k)
+        m_r.rtx[k].enabled = bitOf(w1, 17 + k);
+    for (int k = 0; k < 12; ++k)
+        m_r.relays[k].enabled = bitOf(w1, 20 + k);
+
+    for (int k = 0; k < 3; ++k)
+        m_r.pyrx[k].enabled = bitOf(w2, k);
+    auto& shown = m_r.sourceDisplayed;
+    for (int k = 0; k < 8; ++k)
+        shown[k] = bitOf(w2, 3 + k);
+    shown[SrcChannel3] = bitOf(w2, 11);
+    shown[SrcChannel2] = bitOf(w2, 12);
+    shown[SrcDifferentialTemp] = bitOf(w2, 13);
+    shown[SrcDeviationTemp] = cfg::kFalse;
+    for (int k = 0; k < 8; ++k)
+        shown[SrcPyrxAux1 + k] = bitOf(w2, 14 + k);
+
+    auto& enabled = m_r.sourceEnabled;
+    for (int k = 0; k < 9; ++k)
+        enabled[k] = bitOf(w3, k);
+    enabled[SrcChannel3] = bitOf(w3, 9);
+    enabled[SrcChannel2] = bitOf(w3, 10);
+    enabled[SrcDifferentialTemp] = bitOf(w3, 11);
+    enabled[SrcDeviationTemp] = bitOf(w3, 12);
+    for (int k = 0; k < 8; ++k)
+        enabled[SrcPyrxAux1 + k] = bitOf(w3, 13 + k);
+    enabled[SrcNone] = bitOf(w3, 21);
+    enabled[SrcSensorFailure] = bitOf(w3, 22);
+
+    applyCurrentInputRule();
+    return 4;
+}
+
+// The integrity field checks every character from the letter to the "," before the sum.
+bool integrityHolds(const QString& text, qsizetype letterIndex, qsizetype lastComma, const CfgFields& f, int next)
+{
+    if (next <= 0 || !f.exists(next))
+        return false;
+    const QStringView covered = QStringView(text).mid(letterIndex, lastComma - letterIndex + 1);
+    return integritySum(covered) == f.value(next);
+}
+
+} // namespace
+
+int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const CfgDecodeHooks& hooks)
+{
+    int result = CfgDecoded;
+    if (record.protocolVersion == 0.0f)
+        result = CfgRejected;
+    if (text.isEmpty())
+        return CfgRejected;
+
+    // The unit's refusal has no record structure at all (":01ACK=ERR"), so it is
+    // recognised before the string's shape is looked at. The token counts only before
+    // the first comma: a note or an identification that quotes it is still a record.
+    const qsizetype firstComma = text.indexOf(QLatin1Char(','));
+    const qsizetype token = text.indexOf(QLatin1String("ACK=ERR"));
+    if (token >= 0 && (firstComma < 0 || token < firstComma)) {
+        return QStringView(text).mid(token).startsWith(QLatin1String("ACK=ERR, Command Unknown"))
+            ? CfgCommandUnknown
+            : CfgNotSupported;
+    }
+
+    const qsizetype lastComma = text.size() >= 2 ? text.lastIndexOf(QLatin1Char(','), text.size() - 2) : -1;
+    if (firstComma < 1 || lastComma < 0)
+        return CfgRejected;
+
+    const qsizetype letterIndex = firstComma - 1;
+    const QChar letter = text[letterIndex];
+    if (!toCfgLetter(letter))
+        return CfgNotSupported;
+
+    Decoder decoder(text, record, fileMode, hooks);
+    const int next = decoder.decode(letter);
+    decoder.reportProblems();
+
+    if (fileMode && !integrityHolds(text, letterIndex, lastComma, CfgFields(text), next))
+        result = CfgRejected;
+    return result;
+}

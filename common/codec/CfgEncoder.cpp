@@ -1,0 +1,296 @@
+#include "common/codec/CfgEncoder.h"
+
+#include "common/codec/CfgBitWords.h"
+#include "common/codec/IntegritySum.h"
+#include "common/services/ErrorHandler.h"
+#include "common/text/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr long kErrInvalidCall = 5;   // "Invalid procedure call or argument"
+constexpr int kCalDecimals = 6;
+
+void reportEncodeError(const QString& description)
+{
+    handleError(QStringLiteral("encodeCfgString"), ErrorInfo{kErrInvalidCall, description, QStringLiteral("Config")});
+}
+
+class Writer
+{
+public:
+    explicit Writer(QChar letter) : m_s(QString(letter) + QLatin1Char(',')) {}
+
+    void number(qint64 value) { m_s += QString::number(value) + QLatin1Char(','); }
+    void flag(qint16 value) { number(value != 0 ? 1 : 0); }
+    void word(quint32 value) { m_s += QString::number(value) + QLatin1Char(','); }
+    void text(const QString& value) { m_s += cfgFieldText(value) + QLatin1Char(','); }
+    void minuteOfDay(qint16 hour, qint16 minute) { number(qint64(hour) * 60 + minute); }
+    void calFactor(float value)
+    {
+        // A factor that has no number text leaves its field empty, so the fields after it
+        // stay where the reader expects them.
+        if (!std::isfinite(value)) {
+            reportEncodeError(QStringLiteral("Calibration factor cannot be formatted"));
+            m_s += QLatin1Char(',');
+            return;
+        }
+        m_s += fixedText(double(value), kCalDecimals) + QLatin1Char(',');
+    }
+
+    QString& str() { return m_s; }
+
+private:
+    QString m_s;
+};
+
+void writeSchedule(Writer& w, const AlarmTimeCfg& t)
+{
+    w.flag(t.enabled);
+    w.number(t.startMonth);
+    w.number(t.startDay);
+    w.minuteOfDay(t.startHour, t.startMinute);
+    w.number(t.stopMonth);
+    w.number(t.stopDay);
+    w.minuteOfDay(t.stopHour, t.stopMinute);
+}
+
+// Which items of a table record to write: [first, last], 1-based; empty when the table
+// number is not one of the record's.
+struct ItemRange
+{
+    int first = 1;
+    int last = 0;
+    int count() const { return std::max(0, last - first + 1); }
+};
+
+ItemRange itemRange(QChar letter, int tableNumber, int allCount, int tableSize)
+{
+    if (tableNumber == 0)
+        return {1, std::clamp(allCount, 0, tableSize)};
+    if (tableNumber >= 1 && tableNumber <= tableSize)
+        return {tableNumber, tableNumber};
+    reportEncodeError(QStringLiteral("Table number %1 is not one of record %2").arg(tableNumber).arg(letter));
+    return {};
+}
+
+void writeMarker(Writer& w, bool fileMode, qint16 userTable)
+{
+    if (fileMode)
+        w.str() += userTable != 0 ? QStringLiteral("U,") : QStringLiteral("F,");
+}
+
+void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber, Writer& w)
+{
+    switch (letter.unicode()) {
+    case 'C':
+        w.number(qint64(r.alarms.size()));
+        for (size_t k = 0; k < r.alarms.size(); ++k) {
+            const AlarmCfg& a = r.alarms[k];
+            w.number(qint64(k) + 1);
+            w.word(alarmWord(a));
+            w.number(a.Setpoint);
+            w.number(a.hyst);
+            w.number(a.Pickup);
+            w.number(a.Dropoff);
+            w.number(a.reserved);
+        }
+        break;
+    case 'D':
+        w.number(qint64(r.relays.size()));
+        for (size_t k = 0; k < r.relays.size(); ++k) {
+            w.number(qint64(k) + 1);
+            w.word(relayWord(r.relays[k]));
+            w.number(r.relays[k].value);
+        }
+        break;
+    case 'E':
+        w.number(qint64(r.rtx.size()));
+        for (size_t k = 0; k < r.rtx.size(); ++k) {
+            const RtxCfg& x = r.rtx[k];
+            w.number(qint64(k) + 1);
+            w.word(rtxWord(x));
+            w.number(x.Zero_uA);
+            w.number(x.Full_uA);
+            w.number(x.Zero_Read);
+            w.number(x.Full_Read);
+        }
+        break;
+    case 'F':
+        w.word(transformerWord(r));
+        w.number(r.fluidCapacity);
+        w.number(r.coreCoilWeight);
+        w.number(qint64(r.windings.size()));
+        for (size_t k = 0; k < r.windings.size(); ++k) {
+            const WindingCfg& wd = r.windings[k];
+            w.number(qint64(k) + 1);
+            w.number(wd.maxCurrent);
+            w.number(wd.ctPrimary);
+            w.number(wd.ctSecondary);
+            for (int s = 0; s < cfg::kCoolingStages; ++s) {
+                w.number(wd.rating[s]);
+                w.number(wd.gradient[s]);
+            }
+        }
+        w.number(r.endOfLife);
+        w.number(r.initialExpendedLife);
+        break;
+    case 'G':
+        w.word(systemWord(r));
+        w.number(r.stepSize);
+        w.number(r.initialDifferential);
+        w.number(r.delayTime);
+        w.number(qint64(r.rtdInputs.size()));
+        for (size_t k = 0; k < r.rtdInputs.size(); ++k) {
+            w.number(qint64(k) + 1);
+            w.number(r.inputFunction[k]);
+            w.number(r.rtdInputs[k].offset);
+            w.number(r.rtdInputs[k].calPoints);
+        }
+        break;
+    case 'H':
+        w.number(qint64(r.pyrx.size()));
+        for (size_t k = 0; k < r.pyrx.size(); ++k) {
+            const PyrxChannelCfg& p = r.pyrx[k];
+            w.number(qint64(k) + 1);
+            w.word(pyrxWord(p));
+            w.number(p.ScaleVal);
+            w.number(p.hyst);
+            w.number(p.hithr);
+            w.number(p.lothr);
+            w.number(p.Pickup);
+            w.number(p.Dropoff);
+            w.number(p.reserved);
+        }
+        break;
+    case 'I':
+        w.text(r.identification);
+        break;
+    case 'J':
+        w.number(r.setbackTemperature);
+        w.number(r.setbackCurrent);
+        w.number(r.setbackStartMonth);
+        w.number(r.setbackStartDay);
+        w.minuteOfDay(r.setbackStartHour, r.setbackStartMinute);
+        w.number(r.setbackStopMonth);
+        w.number(r.setbackStopDay);
+        w.minuteOfDay(r.setbackStopHour, r.setbackStopMinute);
+        for (const AlarmTimeCfg& t : r.schedules)
+            writeSchedule(w, t);
+        break;
+    case 'K': {
+        const ItemRange items = itemRange(letter, tableNumber, r.rtdCount, int(r.rtdTables.size()));
+        w.number(items.count());
+        for (int n = items.first; n <= items.last; ++n) {
+            const RtdTable& t = r.rtdTables[n - 1];
+            w.number(n);
+            w.number(cfg::kRtdPoints);
+            for (int k = 0; k < cfg::kRtdPoints; ++k) {
+                w.number(t.x[k]);
+                w.number(t.y[k]);
+            }
+            writeMarker(w, fileMode, t.userTable);
+        }
+        break;
+    }
+    case 'L': {
+        const ItemRange items = itemRange(letter, tableNumber, int(r.pyrxTables.size()), int(r.pyrxTables.size()));
+        w.number(items.count());
+        for (int n = items.first; n <= items.last; ++n) {
+            const PyrxTable& t = r.pyrxTables[n - 1];
+            w.number(n);
+            w.number(cfg::kPyrxPoints);
+            for (int k = 0; k < cfg::kPyrxPoints; ++k) {
+                w.number(t.a[k]);
+                w.number(t.b[k]);
+                w.number(t.c[k]);
+                w.number(t.d[k]);
+            }
+            writeMarker(w, fileMode, t.userTable);
+        }
+        break;
+    }
+    case 'M': {
+        const ItemRange items = itemRange(letter, tableNumber, int(r.rtx.size()), int(r.rtx.size()));
+        w.number(items.count());
+        for (int n = items.first; n <= items.last; ++n) {
+            w.number(n);
+            w.calFactor(r.rtx[n - 1].calFactorA);
+            w.calFactor(r.rtx[n - 1].calFactorB);
+        }
+        break;
+    }
+    case 'N':
+        w.number(r.nRecord.number1);
+        w.number(r.nRecord.number2);
+        w.text(r.nRecord.text1);
+        w.text(r.nRecord.text2);
+        w.number(r.nRecord.number3);
+        w.number(r.nRecord.number4);
+        w.number(r.nRecord.number5);
+        w.number(r.nRecord.number6);
+        break;
+    case 'T':
+        w.number(r.moduleReserved);
+        w.number(r.moduleWord);
+        break;
+    case 'U':
+        w.text(r.notes);
+        break;
+    case 'V':
+        w.number(r.firmwareCode);
+        w.number(r.revision);
+        w.word(optionWord(r));
+        w.number(r.modelType);
+        w.number(qint64(r.pyrx.size()));
+        for (const PyrxChannelCfg& p : r.pyrx)
+            w.flag(p.installed);
+        break;
+    case 'W':
+        w.number(cfg::kSourceCodeCount);
+        w.number(cfg::kSourceCodeCount);
+        for (int k = 0; k < cfg::kSourceCodeCount; ++k)
+            w.flag(r.sourceEnabled[k]);
+        for (int k = 0; k < cfg::kSourceCodeCount; ++k)
+            w.flag(r.sourceDisplayed[k]);
+        break;
+    default:
+        break;
+    }
+}
+
+bool belowProtocol10(float version)
+{
+    // The record keeps the version as a Single: 1.0 may be held as 0.99999...
+    return !(std::isfinite(version) && version >= 0.995f);
+}
+
+} // namespace
+
+QString cfgFieldText(const QString& text)
+{
+    QString clean = text;
+    clean.remove(QLatin1Char(','));
+    clean.remove(QLatin1Char('\r'));
+    clean.remove(QLatin1Char('\n'));
+    return clean;
+}
+
+QString encodeCfgString(QChar letter, const CfgRecord& record, bool fileMode, int tableNumber)
+{
+    Writer w(letter);
+    if (letter.unicode() > 127 || !cfgEncodeLetters().contains(letter))
+        reportEncodeError(QStringLiteral("Record letter %1 cannot be encoded").arg(letter));
+    else if (letter == QLatin1Char('N') || !belowProtocol10(record.protocolVersion))
+        encodeBody(letter, record, fileMode, tableNumber, w);
+    if (fileMode)
+        w.str() += integrityField(w.str());
+    return w.str();
+}
+
+QString encodeCfgString(CfgLetter letter, const CfgRecord& record, bool fileMode, int tableNumber)
+{
+    return encodeCfgString(QChar(QLatin1Char(cfgLetterChar(letter))), record, fileMode, tableNumber);
+}

@@ -1,0 +1,903 @@
+// Decoding record strings: results, the layouts of protocol 1.0 and 1.1, the older
+// layouts, file mode, and strings whose counts or item numbers do not fit the record.
+#include "CodecTestSupport.h"
+
+#include "common/codec/CfgDecoder.h"
+#include "common/codec/CfgEncoder.h"
+#include "common/codec/IntegritySum.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+class DecoderTest : public ::testing::Test
+{
+protected:
+    ErrorBoxes boxes;
+};
+
+// ---- results -------------------------------------------------------------------------
+
+TEST_F(DecoderTest, ResultCodes)
+{
+    const struct { const char* text; int result; } cases[] = {
+        {"ACK=ERR, Command Unknown", CfgCommandUnknown},
+        {":01ACK=ERR, Command Unknown\r", CfgCommandUnknown},
+        {"ACK=ERR", CfgNotSupported},
+        {":01ACK=ERR", CfgNotSupported},
+        {"X,1,2,", CfgNotSupported},
+        {"c,1,2,", CfgNotSupported},        // letters are case-sensitive
+        {"V,", CfgRejected},                // no comma before the final one
+        {"", CfgRejected},
+        {",C,1,", CfgRejected},             // nothing before the first comma
+        {"C24", CfgRejected},
+        {"P,1234,", CfgDecoded},
+        {"junkP,77,", CfgDecoded},          // text before the letter is ignored
+        {"U,ACK=ERR was the answer,", CfgDecoded},   // a note quoting the token is a record
+        {"ACK=ERR,", CfgNotSupported},
+    };
+    for (const auto& c : cases) {
+        CfgRecord r = modelRecord(4);
+        EXPECT_EQ(decodeCfgString(QString::fromLatin1(c.text), r, false), c.result) << c.text;
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(DecoderTest, ProtocolZeroRejectsButStillDecodes)
+{
+    CfgRecord r = modelRecord(4, 0.0f);
+    EXPECT_EQ(decodeCfgString(QStringLiteral("N,1,2,a,b,3,4,5,6,"), r, false), CfgRejected);
+    EXPECT_EQ(r.nRecord.text2, QStringLiteral("b"));
+    EXPECT_EQ(r.nRecord.number6, 6);
+}
+
+// ---- protocol 1.0 and 1.1 layouts ------------------------------------------------------
+
+TEST_F(DecoderTest, AlarmRecordChangesOnlyTheNamedAlarm)
+{
+    CfgRecord r = modelRecord(4, 1.1f);
+    r.alarms[2].enabled = 0;
+    r.alarms[2].trigger = {-1, -1, -1, -1};
+    r.alarms[2].Source = 4;
+    const CfgRecord before = r;
+
+    EXPECT_EQ(decodeCfgString(QStringLiteral("C,1,3,3,700,10,0,0,0,"), r, false), CfgDecoded);
+    const AlarmCfg& a = r.alarms[2];
+    EXPECT_EQ(a.enabled, -1);
+    EXPECT_EQ(a.oprat, 1);
+    EXPECT_EQ(a.Setpoint, 700);
+    EXPECT_EQ(a.hyst, 10);
+    EXPECT_EQ(a.trigger, (TriggerFlags{0, 0, 0, 0}));
+    EXPECT_EQ(a.Source, 0);
+    for (int k = 0; k < cfg::kAlarmCount; ++k) {
+        if (k != 2) {
+            EXPECT_EQ(r.alarms[k], before.alarms[k]) << k;
+        }
+    }
+    r.alarms[2] = before.alarms[2];
+    EXPECT_EQ(r, before);
+}
+
+TEST_F(DecoderTest, WeeklyAndMonthlyBitsOnlyFromProtocol11)
+{
+    const struct { float protocol; quint32 word; TriggerFlags triggers; } cases[] = {
+        {1.1f, 1 + 131072, {0, -1, 0, 0}},
+        {1.0f, 1 + 131072, {0, 0, 0, 0}},
+        {1.1f, 1 + 262144, {0, 0, -1, 0}},
+        {1.0f, 1 + 262144 + 128 + 256, {-1, 0, 0, -1}},
+    };
+    for (const auto& c : cases) {
+        CfgRecord r = modelRecord(4, c.protocol);
+        r.alarms[0].trigger = {-1, -1, -1, -1};
+        decodeCfgString(fields({"C", "1", "1", QString::number(c.word), "700", "10", "0", "0", "0"}), r, false);
+        EXPECT_EQ(r.alarms[0].trigger, c.triggers) << c.protocol << " " << c.word;
+
+        r.pyrx[0].trigger = {-1, -1, -1, -1};
+        const quint32 hword = (c.word & 0x181u) | ((c.word >> 17) << 19);
+        decodeCfgString(fields({"H", "1", "1", QString::number(hword), "0", "0", "0", "0", "0", "0", "0"}), r, false);
+        EXPECT_EQ(r.pyrx[0].trigger, c.triggers) << "H " << c.protocol << " " << hword;
+    }
+}
+
+TEST_F(DecoderTest, RelayRecord)
+{
+    const struct { const char* text; qint16 enabled, sneff, cneqp; } cases[] = {
+        {"D,1,12,65,0,", -1, 0, 1},
+        {"D,1,12,3,0,", -1, -1, 0},
+        {"D,1,12,5,0,", -1, -1, 0},
+        {"D,1,12,2560,0,", 0, 0, 40},   // a function no list knows is kept
+    };
+    for (const auto& c : cases) {
+        CfgRecord r = modelRecord(4, 1.0f);
+        EXPECT_EQ(decodeCfgString(QString::fromLatin1(c.text), r, false), CfgDecoded);
+        EXPECT_EQ(r.relays[11].enabled, c.enabled) << c.text;
+        EXPECT_EQ(r.relays[11].sneff, c.sneff) << c.text;
+        EXPECT_EQ(r.relays[11].cneqp, c.cneqp) << c.text;
+        EXPECT_EQ(r.relays[0], modelRecord(4, 1.0f).relays[0]);
+    }
+}
+
+TEST_F(DecoderTest, ScheduleRecordAtProtocol10)
+{
+    CfgRecord r = modelRecord(4, 1.0f);
+    r.schedules[TriggerWeekly].enabled = -1;
+    r.schedules[TriggerWeekly].startHour = 5;
+    EXPECT_EQ(decodeCfgString(QStringLiteral("J,0,0,1,1,0,1,1,0,1380,120,1,1,0,1,1,0,"), r, false), CfgDecoded);
+    const AlarmTimeCfg& d = r.schedules[TriggerDaily];
+    EXPECT_EQ(d.enabled, -1);
+    EXPECT_EQ(d.startHour, 23);
+    EXPECT_EQ(d.startMinute, 0);
+    EXPECT_EQ(d.stopHour, 1);
+    EXPECT_EQ(d.stopMinute, 0);
+    EXPECT_EQ(d.startMonth, 1);
+    EXPECT_EQ(d.startDay, 1);
+    EXPECT_EQ(d.stopMonth, 12);
+    EXPECT_EQ(d.stopDay, 31);
+    EXPECT_EQ(r.schedules[TriggerCalendar].enabled, 0);
+
+    AlarmTimeCfg reset;
+    reset.startDay = reset.startMonth = reset.stopDay = reset.stopMonth = 1;
+    EXPECT_EQ(r.schedules[TriggerWeekly], reset);
+    EXPECT_EQ(r.schedules[TriggerMonthly], reset);
+}
+
+TEST_F(DecoderTest, ScheduleRecordAtProtocol10DailyOffAndCalendarOn)
+{
+    CfgRecord r = modelRecord(4, 1.0f);
+    decodeCfgString(QStringLiteral("J,150,400,11,15,90,3,1,1439,600,0,6,2,480,6,9,1020,"), r, false);
+    EXPECT_EQ(r.setbackTemperature, 150);
+    EXPECT_EQ(r.setbackCurrent, 400);
+    EXPECT_EQ(r.setbackStartMonth, 11);
+    EXPECT_EQ(r.setbackStartDay, 15);
+    EXPECT_EQ(r.setbackStartHour, 1);
+    EXPECT_EQ(r.setbackStartMinute, 30);
+    EXPECT_EQ(r.setbackStopHour, 23);
+    EXPECT_EQ(r.setbackStopMinute, 59);
+    const AlarmTimeCfg& d = r.schedules[TriggerDaily];
+    EXPECT_EQ(d.enabled, 0);
+    EXPECT_EQ(d.startHour, 10);
+    EXPECT_EQ(d.stopHour, 10);
+    EXPECT_EQ(d.stopMonth, 1);
+    EXPECT_EQ(d.stopDay, 1);
+    const AlarmTimeCfg& c = r.schedules[TriggerCalendar];
+    EXPECT_EQ(c.enabled, -1);
+    EXPECT_EQ(c.startMonth, 6);
+    EXPECT_EQ(c.startDay, 2);
+    EXPECT_EQ(c.startHour, 8);
+    EXPECT_EQ(c.stopDay, 9);
+    EXPECT_EQ(c.stopHour, 17);
+}
+
+TEST_F(DecoderTest, ScheduleRecordAtProtocol11)
+{
+    CfgRecord r = modelRecord(4, 1.1f);
+    QStringList f = {"J", "0", "0", "1", "1", "0", "1", "1", "0"};
+    f << QStringList{"1", "1", "1", "60", "12", "31", "120"}     // Daily
+      << QStringList{"0", "1", "1", "0", "1", "1", "0"}          // Weekly
+      << QStringList{"1", "2", "3", "61", "4", "5", "1439"}      // Monthly
+      << QStringList{"0", "7", "8", "0", "9", "10", "0"};        // Calendar
+    EXPECT_EQ(decodeCfgString(fields(f), r, false), CfgDecoded);
+    EXPECT_EQ(r.schedules[TriggerDaily].enabled, -1);
+    EXPECT_EQ(r.schedules[TriggerDaily].startHour, 1);
+    EXPECT_EQ(r.schedules[TriggerDaily].stopHour, 2);
+    const AlarmTimeCfg& m = r.schedules[TriggerMonthly];
+    EXPECT_EQ(m.enabled, -1);
+    EXPECT_EQ(m.startMonth, 2);
+    EXPECT_EQ(m.startDay, 3);
+    EXPECT_EQ(m.startHour, 1);
+    EXPECT_EQ(m.startMinute, 1);
+    EXPECT_EQ(m.stopMonth, 4);
+    EXPECT_EQ(m.stopDay, 5);
+    EXPECT_EQ(m.stopHour, 23);
+    EXPECT_EQ(m.stopMinute, 59);
+    EXPECT_EQ(r.schedules[TriggerCalendar].startMonth, 7);
+    EXPECT_EQ(r.schedules[TriggerCalendar].stopDay, 10);
+}
+
+TEST_F(DecoderTest, IdentificationRecord)
+{
+    const struct { const char* text; const char* id; } cases[] = {
+        {"I,2255255255-255255255,", "NOT SET"},
+        {"I,Substation 4 T1,", "Substation 4 T1"},
+        {"I,,", ""},
+        {"I,first,second,", "first"},     // never past the field's end
+    };
+    for (const auto& c : cases) {
+        CfgRecord r = modelRecord(4);
+        EXPECT_EQ(decodeCfgString(QString::fromLatin1(c.text), r, false), CfgDecoded);
+        EXPECT_EQ(r.identification, QString::fromLatin1(c.id));
+    }
+}
+
+TEST_F(DecoderTest, VersionRecordAtProtocol10)
+{
+    CfgRecord r = modelRecord(3, 1.1f);
+    int hookCalls = 0;
+    CfgDecodeHooks hooks;
+    hooks.revisionDecoded = [&](const CfgRecord& rec) {
+        ++hookCalls;
+        EXPECT_EQ(rec.firmwareCode, 20202);
+        EXPECT_EQ(rec.revision, 3);
+    };
+    // KP/NVB with the module and DNP3, channels 1 and 3 installed.
+    EXPECT_EQ(decodeCfgString(QStringLiteral("V,20202,3,2100,8,8,1,0,1,0,0,0,0,0,"), r, false, hooks), CfgDecoded);
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_EQ(r.firmwareCode, 20202);
+    EXPECT_EQ(r.revision, 3);
+    EXPECT_EQ(r.modelKP, -1);
+    EXPECT_EQ(r.modelNVB, -1);
+    EXPECT_EQ(r.pyrxOption, -1);
+    EXPECT_EQ(r.dnp3Option, 0);
+    EXPECT_EQ(r.ilaOption, -1);
+    EXPECT_EQ(r.modelType, 8);
+    EXPECT_EQ(r.rtdCount, 3);
+    EXPECT_EQ(r.pyrx[0].installed, -1);
+    EXPECT_EQ(r.pyrx[1].installed, 0);
+    EXPECT_EQ(r.pyrx[2].installed, -1);
+}
+
+TEST_F(DecoderTest, ModuleRecordSetsInstalledAndWtaBits)
+{
+    CfgRecord r = modelRecord(4);
+    // Channels 1, 2 and 8 installed; WTA/CT bits valid: channel 1 WTA, channel 2 CT.
+    const quint32 word = (1u << 15) | (1u << 14) | (1u << 8) | (1u << 7) | (1u << 6) | (1u << 2);
+    EXPECT_EQ(decodeCfgString(fields({"T", "17", QString::number(word)}), r, false), CfgDecoded);
+    EXPECT_EQ(r.moduleReserved, 17);
+    const qint16 installed[8] = {-1, -1, 0, 0, 0, 0, 0, -1};
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(r.pyrx[k].installed, installed[k]) << k;
+    EXPECT_EQ(r.pyrx[0].wta, -1);
+    EXPECT_EQ(r.pyrx[0].onboardCt, 0);
+    EXPECT_EQ(r.pyrx[1].wta, 0);
+    EXPECT_EQ(r.pyrx[1].onboardCt, -1);
+    EXPECT_EQ(r.pyrx[2].wta, 0);
+    EXPECT_EQ(r.pyrx[5].wta, -1);
+
+    // Without bit 7 every channel counts for WTA and none has its own CT.
+    decodeCfgString(fields({"T", "0", QString::number((1u << 6) | (1u << 3))}), r, false);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(r.pyrx[k].wta, -1);
+        EXPECT_EQ(r.pyrx[k].onboardCt, 0);
+    }
+}
+
+TEST_F(DecoderTest, SourceListRecordAndCurrentInputRule)
+{
+    CfgRecord r = modelRecord(4, 1.1f, true);
+    r.pyrx[0].installed = r.pyrx[1].installed = r.pyrx[2].installed = -1;
+    QStringList f = {"W", "26", "26"};
+    for (int k = 0; k < 26; ++k)
+        f << ((k == 0 || k == 1 || k == 3 || k == 13 || k == 21) ? "1" : "0");
+    for (int k = 0; k < 26; ++k)
+        f << ((k == 0 || k == 13) ? "1" : "0");
+    r.pyrx[1].currentInput = -1;
+    EXPECT_EQ(decodeCfgString(fields(f), r, false), CfgDecoded);
+    EXPECT_EQ(r.sourceEnabled[3], -1);
+    EXPECT_EQ(r.sourceEnabled[2], 0);
+    EXPECT_EQ(r.sourceDisplayed[13], -1);
+    EXPECT_EQ(r.sourceDisplayed[1], 0);
+    // Winding 1 and 3 temperatures come from current inputs on channels 1 and 3.
+    EXPECT_EQ(r.pyrx[0].currentInput, -1);
+    EXPECT_EQ(r.pyrx[0].enabled, -1);
+    EXPECT_EQ(r.pyrx[1].currentInput, 0);
+    EXPECT_EQ(r.pyrx[2].currentInput, -1);
+    EXPECT_EQ(r.pyrx[2].enabled, -1);
+    // The possible list was rebuilt from the model before the flags were read.
+    EXPECT_EQ(r.sourcePossible[SrcNone], -1);
+    EXPECT_EQ(r.sourcePossible[SrcWinding2Temp], -1);
+}
+
+TEST_F(DecoderTest, TableRecordsFromTheUnit)
+{
+    CfgRecord r = modelRecord(8);
+    r.rtdTables[1].userTable = 0;
+    QStringList k = {"K", "1", "2", "3", "100", "1000", "200", "2000", "300", "3000"};
+    EXPECT_EQ(decodeCfgString(fields(k), r, false), CfgDecoded);
+    const RtdTable& t = r.rtdTables[1];
+    EXPECT_EQ(t.present, -1);
+    EXPECT_EQ(t.userTable, -1);
+    EXPECT_EQ(t.x[2], 300);
+    EXPECT_EQ(t.y[2], 3000);
+    EXPECT_EQ(t.x[3], 0);
+    EXPECT_EQ(r.rtdTables[0].present, 0);
+
+    QStringList l = {"L", "1", "8", "2"};
+    for (int p = 0; p < 2; ++p)
+        l << QString::number(10 + p) << QString::number(20 + p) << QString::number(30 + p) << QString::number(40 + p);
+    EXPECT_EQ(decodeCfgString(fields(l), r, false), CfgDecoded);
+    EXPECT_EQ(r.pyrxTables[7].present, -1);
+    EXPECT_EQ(r.pyrxTables[7].d[1], 41);
+    EXPECT_EQ(r.pyrxTables[7].a[0], 10);
+}
+
+TEST_F(DecoderTest, OtherRecordsOfProtocol11)
+{
+    CfgRecord r = modelRecord(8, 1.1f);
+
+    decodeCfgString(QStringLiteral("E,1,2,21,3000,19000,-100,2500,"), r, false);
+    EXPECT_EQ(r.rtx[1].enabled, -1);
+    EXPECT_EQ(r.rtx[1].Source, 10);
+    EXPECT_EQ(r.rtx[1].Zero_uA, 3000);
+    EXPECT_EQ(r.rtx[1].Full_uA, 19000);
+    EXPECT_EQ(r.rtx[1].Zero_Read, -100);
+    EXPECT_EQ(r.rtx[1].Full_Read, 2500);
+
+    QStringList f = {"F", "74", "6000", "4000", "1", "2", "800", "1200", "60"};
+    for (int s = 0; s < 6; ++s)
+        f << QString::number(100 * s) << QString::number(10 * s);
+    f << "200000" << "1234";
+    decodeCfgString(fields(f), r, false);
+    EXPECT_EQ(r.fluidType, 2);
+    EXPECT_EQ(r.windingType, 1);
+    EXPECT_EQ(r.wtaIeee, -1);
+    EXPECT_EQ(r.fluidCapacity, 6000);
+    EXPECT_EQ(r.windings[1].maxCurrent, 800);
+    EXPECT_EQ(r.windings[1].ctSecondary, 60);
+    EXPECT_EQ(r.windings[1].rating[5], 500);
+    EXPECT_EQ(r.windings[1].gradient[4], 40);
+    EXPECT_EQ(r.endOfLife, 200000);
+    EXPECT_EQ(r.initialExpendedLife, 1234);
+
+    // Protocol 1.0 has no insulation-life values.
+    CfgRecord old = modelRecord(8, 1.0f);
+    decodeCfgString(fields(f), old, false);
+    EXPECT_EQ(old.endOfLife, 150000);
+    EXPECT_EQ(old.windings[1].maxCurrent, 800);
+
+    decodeCfgString(QStringLiteral("G,2,-35,12,30,1,3,11,-5,10,"), r, false);
+    EXPECT_EQ(r.ltcFunction, -1);
+    EXPECT_EQ(r.pvHourly, 0);
+    EXPECT_EQ(r.stepSize, -35);
+    EXPECT_EQ(r.initialDifferential, 12);
+    EXPECT_EQ(r.delayTime, 30);
+    EXPECT_EQ(r.inputFunction[2], 11);
+    EXPECT_EQ(r.rtdInputs[2].offset, -5);
+    EXPECT_EQ(r.rtdInputs[2].calPoints, 10);
+
+    decodeCfgString(QStringLiteral("M,2,1,1.025000,-0.500000,3,0.998,12.5,"), r, false);
+    EXPECT_FLOAT_EQ(r.rtx[0].calFactorA, 1.025f);
+    EXPECT_FLOAT_EQ(r.rtx[0].calFactorB, -0.5f);
+    EXPECT_EQ(r.rtx[0].calibrated, -1);
+    EXPECT_EQ(r.rtx[1].calibrated, 0);
+    EXPECT_FLOAT_EQ(r.rtx[2].calFactorB, 12.5f);
+    decodeCfgString(QStringLiteral("M,1,3,1") + QString(60, QLatin1Char('0')) + QStringLiteral(",-0.25,"), r, false);
+    EXPECT_EQ(r.rtx[2].calFactorA, std::numeric_limits<float>::max());   // beyond a Single: its largest value
+    EXPECT_FLOAT_EQ(r.rtx[2].calFactorB, -0.25f);
+
+    decodeCfgString(QStringLiteral("N,11072011,1630,KRVSYS0202,Boot 3,1,2,3,-4,"), r, false);
+    EXPECT_EQ(r.nRecord.number1, 11072011);
+    EXPECT_EQ(r.nRecord.text1, QStringLiteral("KRVSYS0202"));
+    EXPECT_EQ(r.nRecord.text2, QStringLiteral("Boot 3"));
+    EXPECT_EQ(r.nRecord.number6, -4);
+
+    decodeCfgString(QStringLiteral("U,Checked 3/7,"), r, false);
+    EXPECT_EQ(r.notes, QStringLiteral("Checked 3/7"));
+    decodeCfgString(QStringLiteral("P,4321,"), r, false);
+    EXPECT_EQ(r.userPassword, 4321);
+}
+
+TEST_F(DecoderTest, StatusRecordsOfProtocol11)
+{
+    CfgRecord r = modelRecord(8, 1.1f);
+    QStringList b = {"B", "1", "2", "0", "653", "22", "77"};
+    b << "1" << QStringList{"3", "900", "7", "4", "2024", "13", "5", "9"};
+    b << QStringList{"3", "-50", "1", "2", "2023", "1", "2", "3"};
+    b << "1" << QStringList{"12", "1", "0"};
+    EXPECT_EQ(decodeCfgString(fields(b), r, false), CfgDecoded);
+    EXPECT_EQ(r.statusChanged, -1);
+    EXPECT_FLOAT_EQ(r.status.present[0], 653.0f);
+    EXPECT_FLOAT_EQ(r.status.present[22], 77.0f);
+    const PeakValleyRecord& p = r.status.peaks[3];
+    EXPECT_EQ(p.value, 900);
+    EXPECT_EQ(p.month, 7);
+    EXPECT_EQ(p.day, 4);
+    EXPECT_EQ(p.year, 2024);
+    EXPECT_EQ(p.hour, 13);
+    EXPECT_EQ(p.minute, 5);
+    EXPECT_EQ(p.second, 9);
+    EXPECT_EQ(r.status.valleys[3].value, -50);
+    EXPECT_EQ(r.status.relayState[11], -1);
+    EXPECT_EQ(r.status.relayAlarmed[11], 0);
+
+    decodeCfgString(QStringLiteral("b,2,1,0,1,2,1,1,"), r, false);
+    EXPECT_EQ(r.status.relayState[0], 0);
+    EXPECT_EQ(r.status.relayAlarmed[0], -1);
+    EXPECT_EQ(r.status.relayState[1], -1);
+
+    decodeCfgString(QStringLiteral("R,1,4,129600,"), r, false);
+    EXPECT_DOUBLE_EQ(r.status.relayTimes[3], 1.5);
+
+    decodeCfgString(QStringLiteral("w,1,2,6525,-150,1,2,3,"), r, false);
+    EXPECT_FLOAT_EQ(r.status.windingValues[1].engValue1, 65.25f);
+    EXPECT_FLOAT_EQ(r.status.windingValues[1].engValue2, -1.5f);
+    EXPECT_EQ(r.status.windingValues[1].engLong3, 3);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// ---- older layouts ---------------------------------------------------------------------
+
+TEST_F(DecoderTest, VersionRecordAtProtocol09And08)
+{
+    const QString v = QStringLiteral("V,8211,3,15,1,0,1,1,49152,1,1,0,0,");
+    CfgRecord r = modelRecord(3, 0.9f);
+    r.modbusOption = r.quovOption = r.quovMultiOption = -1;
+    EXPECT_EQ(decodeCfgString(v, r, false), CfgDecoded);
+    EXPECT_EQ(r.firmwareCode, 8211);
+    EXPECT_EQ(r.revision, 3);
+    EXPECT_EQ(r.initialDifferential, 15);
+    EXPECT_EQ(r.modelNVB, -1);
+    EXPECT_EQ(r.modelKPZ, 0);
+    EXPECT_EQ(r.modelKP, -1);
+    EXPECT_EQ(r.pyrxOption, -1);
+    EXPECT_EQ(r.pyrx[0].installed, -1);
+    EXPECT_EQ(r.pyrx[1].installed, -1);
+    EXPECT_EQ(r.pyrx[2].installed, 0);
+    EXPECT_EQ(r.relayMapOption, -1);
+    EXPECT_EQ(r.dnp3Option, -1);
+    EXPECT_EQ(r.modbusOption, 0);
+    EXPECT_EQ(r.quovOption, 0);
+    EXPECT_EQ(r.quovMultiOption, 0);
+    EXPECT_EQ(r.modelType, 8);
+    EXPECT_EQ(r.rtdCount, 3);
+
+    CfgRecord r8 = modelRecord(3, 0.8f);
+    r8.modelHW = -1;
+    decodeCfgString(QStringLiteral("V,8211,3,15,0,1,1,0,0,0,"), r8, false);
+    EXPECT_EQ(r8.dnp3Option, 0);
+    EXPECT_EQ(r8.modelHW, -1);   // not in the 0.8 layout
+    EXPECT_EQ(r8.modelType, 5);
+    EXPECT_EQ(r8.rtdCount, 2);
+}
+
+TEST_F(DecoderTest, VersionRecordAtProtocol07TakesTheModelFromTheFirmware)
+{
+    CfgRecord r = modelRecord(8, 0.7f, true);
+    r.pyrx[3].installed = -1;
+    r.relayMapOption = -1;
+    EXPECT_EQ(decodeCfgString(QStringLiteral("V,4201,1,12,"), r, false), CfgDecoded);
+    EXPECT_EQ(r.firmwareCode, 4201);
+    EXPECT_EQ(r.initialDifferential, 12);
+    EXPECT_EQ(r.modelKP, -1);
+    EXPECT_EQ(r.modelNVB, 0);
+    EXPECT_EQ(r.modelType, 4);
+    EXPECT_EQ(r.rtdCount, 1);
+    EXPECT_EQ(r.pyrx[3].installed, 0);
+    EXPECT_EQ(r.relayMapOption, 0);
+}
+
+TEST_F(DecoderTest, VersionRecordBelowTheKnownProtocols)
+{
+    CfgRecord r = modelRecord(4, 0.5f, true);
+    r.firmwareCode = 1234;
+    EXPECT_EQ(decodeCfgString(QStringLiteral("V,20202,2,2052,4,"), r, false), CfgDecoded);
+    EXPECT_EQ(r.pyrxOption, 0);
+    EXPECT_EQ(r.firmwareCode, 1234);
+    EXPECT_EQ(r.modelType, 4);
+}
+
+TEST_F(DecoderTest, AlarmAndRelayRecordsAtProtocol09)
+{
+    CfgRecord r = modelRecord(4, 0.9f);
+    r.alarms[0].enabled = 0;
+    r.alarms[0].trigger[TriggerWeekly] = -1;
+    QStringList c = {"C"};
+    // oprat 3, Daily, setback, Source 9 (sent as the old code for channel 2, now 10).
+    c << QString::number(3 + 16 + 64 + (9 << 8)) << "900" << "20" << "5" << "6";
+    c << QString::number(32 + 128 + (10 << 8)) << "950" << "20" << "0" << "0";
+    for (int k = 2; k < 12; ++k)
+        c << "0" << "0" << "0" << "0" << "0";
+    EXPECT_EQ(decodeCfgString(fields(c), r, false), CfgDecoded);
+    const AlarmCfg& a = r.alarms[0];
+    EXPECT_EQ(a.oprat, 3);
+    EXPECT_EQ(a.trigger, (TriggerFlags{-1, 0, 0, 0}));
+    EXPECT_EQ(a.setback, -1);
+    EXPECT_EQ(a.sFail, 0);
+    EXPECT_EQ(a.Source, 10);
+    EXPECT_EQ(a.Setpoint, 900);
+    EXPECT_EQ(a.Dropoff, 6);
+    EXPECT_EQ(a.enabled, 0);   // comes from the W record
+    EXPECT_EQ(r.alarms[1].Source, 9);
+    EXPECT_EQ(r.alarms[1].sFail, -1);
+    EXPECT_EQ(r.alarms[1].trigger, (TriggerFlags{0, 0, 0, -1}));
+    EXPECT_EQ(r.alarms[12], modelRecord(4, 0.9f).alarms[12]);
+
+    const struct { quint32 code; qint16 cneqp; } equipment[] = {
+        {0, 1}, {1, 2}, {2, 3}, {3, 7}, {4, 0}, {5, 15}, {7, 15},
+    };
+    for (const auto& e : equipment) {
+        QStringList d = {"D", QString::number(2 + 4 + 8 + (e.code << 5)), "42"};
+        for (int k = 1; k < 12; ++k)
+            d << "8" << "0";
+        CfgRecord rr = modelRecord(4, 0.9f);
+        decodeCfgString(fields(d), rr, false);
+        EXPECT_EQ(rr.relays[0].cneqp, e.cneqp) << e.code;
+        EXPECT_EQ(rr.relays[0].sneff, -1);
+        EXPECT_EQ(rr.relays[0].coil, -1);
+        EXPECT_EQ(rr.relays[0].check, -1);
+        EXPECT_EQ(rr.relays[0].seqnc, 0);
+        EXPECT_EQ(rr.relays[0].value, 42);
+        EXPECT_EQ(rr.relays[1].check, -1);
+        EXPECT_EQ(rr.relays[1].cneqp, 1);
+    }
+}
+
+TEST_F(DecoderTest, SystemRecordAtProtocol09TranslatesInputFunctions)
+{
+    // KP/NVB with the LTC function: input 1 "2" becomes 8, input 2 becomes 10, input 3 "1" becomes 9.
+    CfgRecord r = modelRecord(8, 0.9f);
+    const QString g = QStringLiteral("G,1,-30,45,1,0,5,6,7,1,1,0,1,1,2,0,");
+    EXPECT_EQ(decodeCfgString(g, r, false), CfgDecoded);
+    EXPECT_EQ(r.stepSize, -30);
+    EXPECT_EQ(r.delayTime, 45);
+    EXPECT_EQ(r.operatorSetup, -1);
+    EXPECT_EQ(r.displayFlash, 0);
+    EXPECT_EQ(r.rtdInputs[0].offset, 5);
+    EXPECT_EQ(r.rtdInputs[2].offset, 7);
+    EXPECT_EQ(r.displayConserver, -1);
+    EXPECT_EQ(r.autoDelay, -1);
+    EXPECT_EQ(r.pvHourly, 0);
+    EXPECT_EQ(r.scale250, -1);
+    EXPECT_EQ(r.ltcFunction, -1);
+    EXPECT_EQ(r.inputFunction[0], 8);
+    EXPECT_EQ(r.inputFunction[1], 10);
+    EXPECT_EQ(r.inputFunction[2], 9);
+
+    const struct { int model; const char* text; std::array<qint16, 3> inputs; } cases[] = {
+        {6, "G,1,0,0,0,0,0,0,0,0,0,0,0,0,1,0,", {9, 0, 0}},   // NVB without LTC: input 3 "1" is off
+        {6, "G,3,0,0,0,0,0,0,0,0,0,0,0,1,1,4,", {9, 10, 6}},
+        {5, "G,0,0,0,0,0,0,0,0,0,0,0,0,0,1,2,", {1, 6, 0}},
+        {5, "G,0,0,0,0,0,0,0,0,0,0,0,0,0,2,1,", {8, 7, 0}},
+    };
+    for (const auto& c : cases) {
+        CfgRecord rr = modelRecord(c.model, 0.9f);
+        decodeCfgString(QString::fromLatin1(c.text), rr, false);
+        EXPECT_EQ(rr.inputFunction[0], c.inputs[0]) << c.text;
+        EXPECT_EQ(rr.inputFunction[1], c.inputs[1]) << c.text;
+        EXPECT_EQ(rr.inputFunction[2], c.inputs[2]) << c.text;
+    }
+}
+
+TEST_F(DecoderTest, SystemRecordAtProtocol07)
+{
+    const struct { int model; int mode; std::array<qint16, 3> inputs; } cases[] = {
+        {5, 1, {8, 7, 0}}, {5, 2, {8, 6, 0}}, {5, 3, {8, 0, 0}},
+        {8, 1, {8, 10, 9}}, {8, 2, {8, 10, 7}}, {8, 3, {8, 10, 6}},
+        {4, 1, {8, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        CfgRecord r = modelRecord(c.model, 0.7f);
+        const QString g = fields({"G", QString::number(c.mode), "-20", "15", "0", "1", "3", "4", "5", "1"});
+        EXPECT_EQ(decodeCfgString(g, r, false), CfgDecoded);
+        EXPECT_EQ(r.inputFunction[0], c.inputs[0]) << c.model << "/" << c.mode;
+        EXPECT_EQ(r.inputFunction[1], c.inputs[1]) << c.model << "/" << c.mode;
+        EXPECT_EQ(r.inputFunction[2], c.inputs[2]) << c.model << "/" << c.mode;
+        EXPECT_EQ(r.stepSize, -20);
+        EXPECT_EQ(r.delayTime, 15);
+        EXPECT_EQ(r.operatorSetup, 0);
+        EXPECT_EQ(r.rtdInputs[1].offset, 4);
+        EXPECT_EQ(r.displayConserver, -1);
+    }
+}
+
+TEST_F(DecoderTest, ChannelRecordAtProtocol09)
+{
+    CfgRecord r = modelRecord(4, 0.9f, true);
+    QStringList h = {"H"};
+    h << QString::number(5 + 16 + 32 + (3 << 7) + (2 << 11)) << "3000" << "7" << "150" << "1800" << "900" << "1" << "2";
+    for (int k = 1; k < 8; ++k)
+        h << "0" << "0" << "0" << "0" << "0" << "0" << "0" << "0";
+    EXPECT_EQ(decodeCfgString(fields(h), r, false), CfgDecoded);
+    const PyrxChannelCfg& p = r.pyrx[0];
+    EXPECT_EQ(p.oprat, 5);
+    EXPECT_EQ(p.trigger, (TriggerFlags{-1, 0, 0, -1}));
+    EXPECT_EQ(p.Assoc, 3);
+    EXPECT_EQ(p.InputType, 2);
+    EXPECT_EQ(p.ScaleVal, 3000);
+    EXPECT_EQ(p.reserved, 7);
+    EXPECT_EQ(p.hyst, 150);
+    EXPECT_EQ(p.hithr, 1800);
+    EXPECT_EQ(p.lothr, 900);
+    EXPECT_EQ(p.Pickup, 1);
+    EXPECT_EQ(p.Dropoff, 2);
+    EXPECT_EQ(r.pyrx[1].ScaleVal, 0);
+}
+
+TEST_F(DecoderTest, SourceListRecordAtProtocol09)
+{
+    CfgRecord r = modelRecord(4, 0.9f);
+    // Word 1: alarms 1 and 12, channel 4, output 3, relays 1 and 12 (bit 31: sent unsigned).
+    const quint32 w1 = (1u << 0) | (1u << 11) | (1u << 12) | (1u << 19) | (1u << 20) | (1u << 31);
+    // Word 2: channel 1, displayed entries 0, 10 (bit 11), 9 (bit 12) and 20.
+    const quint32 w2 = (1u << 0) | (1u << 3) | (1u << 11) | (1u << 12) | (1u << 21);
+    // Word 3: enabled entries 0, 10 (bit 9), 13, 21 and 22.
+    const quint32 w3 = (1u << 0) | (1u << 9) | (1u << 13) | (1u << 21) | (1u << 22);
+    EXPECT_EQ(decodeCfgString(fields({"W", QString::number(w1), QString::number(w2), QString::number(w3)}), r, false), CfgDecoded);
+    EXPECT_EQ(r.alarms[0].enabled, -1);
+    EXPECT_EQ(r.alarms[1].enabled, 0);
+    EXPECT_EQ(r.alarms[11].enabled, -1);
+    EXPECT_EQ(r.alarms[12].enabled, -1);   // not in the word: unchanged
+    EXPECT_EQ(r.pyrx[3].enabled, -1);
+    EXPECT_EQ(r.pyrx[4].enabled, 0);
+    EXPECT_EQ(r.pyrx[0].enabled, -1);
+    EXPECT_EQ(r.rtx[2].enabled, -1);
+    EXPECT_EQ(r.rtx[0].enabled, 0);
+    EXPECT_EQ(r.relays[0].enabled, -1);
+    EXPECT_EQ(r.relays[1].enabled, 0);
+    EXPECT_EQ(r.relays[11].enabled, -1);
+    EXPECT_EQ(r.sourceDisplayed[0], -1);
+    EXPECT_EQ(r.sourceDisplayed[10], -1);
+    EXPECT_EQ(r.sourceDisplayed[9], -1);
+    EXPECT_EQ(r.sourceDisplayed[11], 0);
+    EXPECT_EQ(r.sourceDisplayed[20], -1);
+    EXPECT_EQ(r.sourceEnabled[0], -1);
+    EXPECT_EQ(r.sourceEnabled[10], -1);
+    EXPECT_EQ(r.sourceEnabled[9], 0);
+    EXPECT_EQ(r.sourceEnabled[1], 0);
+    EXPECT_EQ(r.sourceEnabled[13], -1);
+    EXPECT_EQ(r.sourceEnabled[21], -1);
+    EXPECT_EQ(r.sourceEnabled[22], -1);
+    EXPECT_EQ(r.pyrx[0].currentInput, 0);   // no module
+}
+
+TEST_F(DecoderTest, StatusRecordsAtProtocol09)
+{
+    CfgRecord r = modelRecord(8, 0.9f);
+    QStringList b = {"B"};
+    for (int k = 0; k < 20; ++k)
+        b << QString::number(100 + k);
+    for (int list = 0; list < 2; ++list)
+        for (int slot = 0; slot < 12; ++slot)
+            b << QString::number(1000 * (list + 1) + slot) << "6" << "7" << "2011" << "8" << "9" << "10";
+    b << QString::number(1u << 15) << QString::number(1u << 4);
+    EXPECT_EQ(decodeCfgString(fields(b), r, false), CfgDecoded);
+    EXPECT_FLOAT_EQ(r.status.present[8], 108.0f);
+    EXPECT_FLOAT_EQ(r.status.present[10], 109.0f);   // channel 3 is sent before channel 2
+    EXPECT_FLOAT_EQ(r.status.present[9], 110.0f);
+    EXPECT_FLOAT_EQ(r.status.present[11], 0.0f);     // not sent
+    EXPECT_FLOAT_EQ(r.status.present[12], 111.0f);
+    EXPECT_FLOAT_EQ(r.status.present[20], 119.0f);
+    EXPECT_EQ(r.status.peaks[10].value, 1009);
+    EXPECT_EQ(r.status.peaks[9].value, 1010);
+    EXPECT_EQ(r.status.peaks[11].value, 1011);
+    EXPECT_EQ(r.status.valleys[0].value, 2000);
+    EXPECT_EQ(r.status.valleys[0].year, 2011);
+    EXPECT_EQ(r.status.valleys[0].second, 10);
+    EXPECT_EQ(r.status.relayState[0], -1);
+    EXPECT_EQ(r.status.relayState[1], 0);
+    EXPECT_EQ(r.status.relayAlarmed[11], -1);
+
+    decodeCfgString(fields({"b", QString::number(1u << 14), QString::number(1u << 15)}), r, false);
+    EXPECT_EQ(r.status.relayState[0], 0);
+    EXPECT_EQ(r.status.relayState[1], -1);
+    EXPECT_EQ(r.status.relayAlarmed[0], -1);
+    EXPECT_EQ(r.status.relayAlarmed[11], 0);
+}
+
+TEST_F(DecoderTest, LettersWithoutALayoutAreNotRead)
+{
+    const struct { float protocol; const char* text; } cases[] = {
+        {0.9f, "E,1,1,43,4000,20000,0,1600,"},
+        {0.8f, "C,1,1,1,700,10,0,0,0,"},
+        {0.9f, "U,notes,"},
+        {0.5f, "P,99,"},
+    };
+    for (const auto& c : cases) {
+        CfgRecord r = modelRecord(4, c.protocol);
+        const CfgRecord before = r;
+        EXPECT_EQ(decodeCfgString(QString::fromLatin1(c.text), r, false), CfgDecoded) << c.text;
+        EXPECT_EQ(r, before) << c.text;
+    }
+}
+
+// ---- file mode -----------------------------------------------------------------------
+
+TEST_F(DecoderTest, FileModeTableMarkers)
+{
+    CfgRecord src = modelRecord(8);
+    for (int k = 0; k < cfg::kRtdPoints; ++k) {
+        src.rtdTables[0].x[k] = 10 * k;
+        src.rtdTables[0].y[k] = 1000 + k;
+    }
+    src.rtdTables[0].userTable = 0;
+    const QString factory = encodeCfgString(QChar('K'), src, true, 1);
+    ASSERT_TRUE(factory.contains(QStringLiteral(",F,")));
+
+    CfgRecord r = modelRecord(8);
+    r.rtdTables[0].userTable = -1;
+    EXPECT_EQ(decodeCfgString(factory, r, true), CfgDecoded);
+    EXPECT_EQ(r.rtdTables[0].userTable, 0);
+    EXPECT_EQ(r.rtdTables[0].present, -1);
+    EXPECT_EQ(r.rtdTables[0].y[13], 1013);
+
+    // Without a marker the table is a user table and the next field is the sum.
+    QString bare = QStringLiteral("K,1,1,2,5,6,7,8,");
+    bare += integrityField(bare);
+    r.rtdTables[0].userTable = 0;
+    EXPECT_EQ(decodeCfgString(bare, r, true), CfgDecoded);
+    EXPECT_EQ(r.rtdTables[0].userTable, -1);
+    EXPECT_EQ(r.rtdTables[0].x[1], 7);
+
+    QString user = QStringLiteral("L,1,3,1,1,2,3,4,U,");
+    user += integrityField(user);
+    EXPECT_EQ(decodeCfgString(user, r, true), CfgDecoded);
+    EXPECT_EQ(r.pyrxTables[2].userTable, -1);
+    EXPECT_EQ(r.pyrxTables[2].d[0], 4);
+}
+
+TEST_F(DecoderTest, FileModeAnyChangedCharacterFailsTheLine)
+{
+    CfgRecord src = modelRecord(8);
+    for (int k = 0; k < cfg::kRtdPoints; ++k)
+        src.rtdTables[0].x[k] = 37 * k;
+    const QString line = encodeCfgString(QChar('K'), src, true, 1);
+    const qsizetype sumStart = line.lastIndexOf(QLatin1Char(','), line.size() - 2) + 1;
+    {
+        CfgRecord r = modelRecord(8);
+        ASSERT_EQ(decodeCfgString(line, r, true), CfgDecoded);
+    }
+    const QString replacements = QStringLiteral("0159,AFUKL-");
+    int tried = 0;
+    for (qsizetype i = 0; i < sumStart; ++i) {
+        for (QChar c : replacements) {
+            if (line[i] == c)
+                continue;
+            QString bad = line;
+            bad[i] = c;
+            CfgRecord r = modelRecord(8);
+            EXPECT_NE(decodeCfgString(bad, r, true), CfgDecoded) << bad.toStdString();
+            ++tried;
+        }
+    }
+    EXPECT_GT(tried, 500);
+}
+
+TEST_F(DecoderTest, FileModeSumOfEveryLetter)
+{
+    CfgRecord src = modelRecord(8, 1.1f, true);
+    for (QChar letter : QStringLiteral("CDEFGHIJKLMNTUVW")) {
+        const QString line = encodeCfgString(letter, src, true, 0);
+        CfgRecord r = modelRecord(8, 1.1f, true);
+        EXPECT_EQ(decodeCfgString(line, r, true), CfgDecoded) << line.toStdString();
+        // The same line from the unit has no integrity field, so as a file line it fails.
+        const QString wire = encodeCfgString(letter, src, false, 0);
+        EXPECT_EQ(decodeCfgString(wire, r, true), CfgRejected) << wire.toStdString();
+    }
+    // A letter that has no layout for the protocol has no integrity field to check.
+    CfgRecord old = modelRecord(8, 0.9f);
+    QString e = QStringLiteral("E,");
+    e += integrityField(e);
+    EXPECT_EQ(decodeCfgString(e, old, true), CfgRejected);
+}
+
+// ---- strings that do not fit the record -------------------------------------------------
+
+TEST_F(DecoderTest, CountLargerThanTheStringStopsAtTheFirstMissingField)
+{
+    const struct { const char* text; } cases[] = {
+        {"C,3,1,1,650,10,0,0,0,"},
+        {"C,2147483647,1,1,650,10,0,0,0,2,1,"},
+        {"D,5,1,1,0,"},
+        {"E,9,1,1,4000,20000,0,1600,"},
+        {"H,4,1,1,0,0,0,0,0,0,0,"},
+        {"M,3,1,1.5,2.5,"},
+        {"R,4,1,86400,"},
+        {"K,2,1,1,5,6,"},
+        {"K,1,1,14,5,6,"},
+        {"L,1,1,8,1,2,3,4,"},
+        {"V,20202,2,2052,4,8,1,0,"},
+        {"W,26,26,1,0,1,"},
+        {"B,1,5,0,1,"},
+        {"b,3,1,1,0,"},
+        {"w,2,1,100,200,1,2,3,"},
+        {"G,57,-40,10,0,3,1,1,0,12,"},
+        {"F,65,5365,3330,2,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,"},
+        {"C,"},   // the count itself missing... but a "V," style string is rejected first
+    };
+    for (const auto& c : cases) {
+        ErrorBoxes local;
+        CfgRecord r = modelRecord(4, 1.1f);
+        const QString text = QString::fromLatin1(c.text);
+        const int result = decodeCfgString(text, r, false);
+        if (text == QStringLiteral("C,")) {
+            EXPECT_EQ(result, CfgRejected);
+            EXPECT_EQ(local.count(), 0);
+            continue;
+        }
+        EXPECT_EQ(result, CfgDecoded) << c.text;
+        EXPECT_EQ(local.countFor(QStringLiteral("decodeCfgString")), 1) << c.text;
+    }
+    // What the string did hold was decoded.
+    CfgRecord r = modelRecord(4, 1.1f);
+    decodeCfgString(QStringLiteral("C,3,1,1,650,10,0,0,0,"), r, false);
+    EXPECT_EQ(r.alarms[0].Setpoint, 650);
+    decodeCfgString(QStringLiteral("M,3,1,1.5,2.5,"), r, false);
+    EXPECT_FLOAT_EQ(r.rtx[0].calFactorB, 2.5f);
+}
+
+TEST_F(DecoderTest, ItemsOutsideTheirTableAreSkippedAndReportedOnce)
+{
+    const struct { const char* text; } cases[] = {
+        {"C,3,0,1,111,1,1,1,1,25,1,222,1,1,1,1,2,1,650,10,0,0,0,"},
+        {"D,3,13,1,5,-1,1,5,2,17,0,"},
+        {"E,2,4,1,1,1,1,1,2,21,3000,19000,-100,2500,"},
+        {"F,65,5365,3330,2,4,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,2,800,1000,50,1,1,1,1,1,1,1,1,1,1,1,1,"},
+        {"G,57,-40,10,0,2,4,1,1,1,2,3,0,12,"},
+        {"H,2,9,1,1,1,1,1,1,1,1,2,1,3000,150,1800,900,0,0,0,"},
+        {"K,2,4,1,5,6,2,2,10,11,12,13,"},
+        {"K,2,1,15,1,1,2,2,3,3,4,4,5,5,6,6,7,7,8,8,9,9,10,10,11,11,12,12,13,13,14,14,15,15,2,2,10,11,12,13,"},
+        {"L,2,9,1,1,1,1,1,2,1,5,6,7,8,"},
+        {"L,2,1,9,1,1,1,1,2,2,2,2,3,3,3,3,4,4,4,4,5,5,5,5,6,6,6,6,7,7,7,7,8,8,8,8,9,9,9,9,2,1,5,6,7,8,"},
+        {"M,2,0,1.5,1.5,2,1.025,0.5,"},
+        {"R,2,13,5,2,86400,"},
+        {"b,2,0,1,1,2,1,1,"},
+        {"w,2,4,1,1,1,1,1,2,6525,-150,1,2,3,"},
+        {"B,0,3,33,5,-1,6,1,12,1,12,1,1,1,1,1,1,1,0,5,1,1,1,1,1,1,0,"},
+        {"V,20202,2,2052,4,9,0,1,0,0,0,0,0,0,1,"},
+        {"W,34,0,1,1,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,"},
+    };
+    for (const auto& c : cases) {
+        ErrorBoxes local;
+        CfgRecord r = modelRecord(4, 1.1f);
+        EXPECT_EQ(decodeCfgString(QString::fromLatin1(c.text), r, false), CfgDecoded) << c.text;
+        ASSERT_EQ(local.countFor(QStringLiteral("decodeCfgString")), 1) << c.text;
+        EXPECT_TRUE(local.texts.first().contains(QStringLiteral("Item number outside its table"))) << c.text;
+    }
+
+    // The items after the bad ones were read.
+    CfgRecord r = modelRecord(4, 1.1f);
+    decodeCfgString(QString::fromLatin1(cases[0].text), r, false);
+    EXPECT_EQ(r.alarms[1].Setpoint, 650);
+    decodeCfgString(QString::fromLatin1(cases[7].text), r, false);
+    EXPECT_EQ(r.rtdTables[1].x[1], 12);
+    EXPECT_EQ(r.rtdTables[0].present, 0);
+    decodeCfgString(QString::fromLatin1(cases[9].text), r, false);
+    EXPECT_EQ(r.pyrxTables[1].d[0], 8);
+    EXPECT_EQ(r.pyrxTables[0].present, 0);
+    decodeCfgString(QString::fromLatin1(cases[14].text), r, false);
+    EXPECT_FLOAT_EQ(r.status.present[1], 12.0f);
+    EXPECT_EQ(r.status.valleys[0].value, 5);
+    decodeCfgString(QString::fromLatin1(cases[15].text), r, false);
+    EXPECT_EQ(r.pyrx[1].installed, -1);
+}
+
+TEST_F(DecoderTest, SkippedTableKeepsTheFileLineAligned)
+{
+    // A table with too many points is skipped with its marker; the sum is still found.
+    QString line = QStringLiteral("K,1,1,15,");
+    for (int k = 0; k < 15; ++k)
+        line += QStringLiteral("1,2,");
+    line += QStringLiteral("F,");
+    line += integrityField(line);
+    CfgRecord r = modelRecord(8);
+    EXPECT_EQ(decodeCfgString(line, r, true), CfgDecoded);
+    EXPECT_EQ(r.rtdTables[0].present, 0);
+    EXPECT_EQ(boxes.countFor(QStringLiteral("decodeCfgString")), 1);
+}
+
+TEST_F(DecoderTest, UnknownBitFieldValuesAreWrittenBackUnchanged)
+{
+    CfgRecord r = modelRecord(4, 1.1f, true);
+    const QString c = QStringLiteral("C,1,1,") + QString::number(1 + (40 << 11)) + QStringLiteral(",700,10,0,0,0,");
+    const QString d = QStringLiteral("D,1,1,") + QString::number(1 + (40 << 6)) + QStringLiteral(",0,");
+    const QString e = QStringLiteral("E,1,1,") + QString::number(1 + (50 << 1)) + QStringLiteral(",4000,20000,0,1600,");
+    const QString h = QStringLiteral("H,1,1,") + QString::number(1 + (20 << 9) + (9 << 15)) + QStringLiteral(",3000,150,1800,900,0,0,0,");
+    const QString f = QStringLiteral("F,") + QString::number(5 + (6 << 3)) + QStringLiteral(",5365,3330,0,");
+    for (const QString& s : {c, d, e, h, f})
+        EXPECT_EQ(decodeCfgString(s, r, false), CfgDecoded) << s.toStdString();
+    EXPECT_EQ(r.alarms[0].Source, 40);
+    EXPECT_EQ(r.relays[0].cneqp, 40);
+    EXPECT_EQ(r.rtx[0].Source, 50);
+    EXPECT_EQ(r.pyrx[0].Assoc, 20);
+    EXPECT_EQ(r.pyrx[0].InputType, 9);
+    EXPECT_EQ(r.fluidType, 5);
+    EXPECT_EQ(r.windingType, 6);
+
+    EXPECT_TRUE(encodeCfgString(QChar('C'), r, false).startsWith(QStringLiteral("C,24,1,") + QString::number(1 + (40 << 11)) + ","));
+    EXPECT_TRUE(encodeCfgString(QChar('D'), r, false).startsWith(QStringLiteral("D,12,1,") + QString::number(1 + (40 << 6)) + ","));
+    EXPECT_TRUE(encodeCfgString(QChar('E'), r, false).startsWith(QStringLiteral("E,3,1,") + QString::number(1 + (50 << 1)) + ","));
+    EXPECT_TRUE(encodeCfgString(QChar('H'), r, false).startsWith(QStringLiteral("H,8,1,") + QString::number(1 + (20 << 9) + (9 << 15)) + ","));
+    EXPECT_TRUE(encodeCfgString(QChar('F'), r, false).startsWith(QStringLiteral("F,") + QString::number(5 + (6 << 3)) + ","));
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "common/terminal/TerminalLog.h"
+
+#include "common/terminal/TerminalColours.h"
+#include "common/text/NumberText.h"
+
+#include <QLocale>
+#include <algorithm>
+
+namespace {
+const QString kTrimNoticeStart = QStringLiteral("Maximum Log length reached. Initial data removed on ");
+
+QString stamp(const QDateTime& when)
+{
+    return QLocale::c().toString(when, QStringLiteral("MM-dd-yyyy hh:mm:ss"));
+}
+} // namespace
+
+TerminalLog::TerminalLog(Clock clock)
+    : m_clock(std::move(clock))
+{
+}
+
+int TerminalLog::setMaxLength(int maxLength)
+{
+    m_maxLength = std::max(maxLength, kMinLength);
+    return m_maxLength;
+}
+
+QString TerminalLog::headerLine(const QDateTime& when)
+{
+    return QStringLiteral("LOG DATE: ") + stamp(when) + QLatin1Char('\n');
+}
+
+QString TerminalLog::trimNoticeLine(const QDateTime& when)
+{
+    return kTrimNoticeStart + stamp(when) + QStringLiteral("...\n");
+}
+
+void TerminalLog::addData(const QString& text, const QColor& colour)
+{
+    if (text.isEmpty())
+        return;
+    headerAndTrim();
+    const FormattedData piece = formatTerminalData(text, colour.rgb() == sentTextColour().rgb(), options, m_pendingCR);
+    // The first line stays whatever a backspace asks for.
+    const int removable = std::max(0, length() - firstLineEnd());
+    const int removed = std::min(piece.removeFromLog, removable);
+    if (removed > 0 || !piece.text.isEmpty())
+        replace(length() - removed, removed, piece.text, colour);
+}
+
+void TerminalLog::addControl(const QString& text, const QColor& colour)
+{
+    if (text.isEmpty())
+        return;
+    headerAndTrim();
+    replace(length(), 0, text, colour);
+}
+
+void TerminalLog::clear()
+{
+    if (!m_text.isEmpty())
+        replace(0, length(), QString(), QColor());
+    m_pendingCR = false;
+}
+
+int TerminalLog::firstLineEnd() const
+{
+    const qsizetype lineBreak = m_text.indexOf(QLatin1Char('\n'));
+    return lineBreak < 0 ? length() : int(lineBreak) + 1;
+}
+
+void TerminalLog::headerAndTrim()
+{
+    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    if (m_text.isEmpty()) {
+        replace(0, 0, headerLine(now), headerTextColour());
+        return;
+    }
+    if (length() <= m_maxLength)
+        return;
+
+    const int secondLine = firstLineEnd();
+    // About a tenth of the limit goes at a time. A notice left by an earlier trim does not
+    // count towards it, else a small limit would only swap the notice and never shrink the log.
+    int base = 0;
+    if (m_text.mid(secondLine, kTrimNoticeStart.size()) == kTrimNoticeStart) {
+        const qsizetype noticeEnd = m_text.indexOf(QLatin1Char('\n'), secondLine);
+        base = noticeEnd < 0 ? length() : int(noticeEnd) + 1;
+    }
+    const int cutChar = std::max(secondLine, base + int(roundHalfEven(m_maxLength / 10.0)) - 1);
+    const qsizetype lineBreak = cutChar < length() ? m_text.indexOf(QLatin1Char('\n'), cutChar) : -1;
+    // No line break after the cut point: everything after the first line goes.
+    const int end = lineBreak < 0 ? length() : int(lineBreak) + 1;
+    replace(secondLine, end - secondLine, trimNoticeLine(now), headerTextColour());
+}
+
+quint8 TerminalLog::paletteIndex(const QColor& colour)
+{
+    const QRgb rgb = colour.isValid() ? colour.rgb() : receivedTextColour().rgb();
+    for (size_t i = 0; i < m_palette.size(); ++i) {
+        if (m_palette[i].rgb() == rgb)
+            return quint8(i);
+    }
+    if (m_palette.size() < 256) {
+        m_palette.emplace_back(QColor::fromRgb(rgb));
+        return quint8(m_palette.size() - 1);
+    }
+    return 0;   // more colours than any program uses: the first one stands in
+}
+
+void TerminalLog::replace(int position, int removed, const QString& text, const QColor& colour)
+{
+    const quint8 index = text.isEmpty() ? 0 : paletteIndex(colour);
+    m_text.replace(position, removed, text);
+    m_colours.replace(position, removed, QByteArray(text.size(), char(index)));
+    Edit edit{position, removed, {}};
+    if (!text.isEmpty())
+        edit.inserted.push_back({text, m_palette[index]});
+    m_edits.push_back(std::move(edit));
+}
+
+QColor TerminalLog::colourAt(int position) const
+{
+    if (position < 0 || position >= length())
+        return {};
+    return m_palette[quint8(m_colours.at(position))];
+}
+
+RichRuns TerminalLog::runs() const
+{
+    return runs(0, length());
+}
+
+RichRuns TerminalLog::runs(int position, int count) const
+{
+    RichRuns out;
+    const int end = std::min(length(), position + count);
+    int start = std::max(0, position);
+    while (start < end) {
+        int stop = start + 1;
+        while (stop < end && m_colours.at(stop) == m_colours.at(start))
+            ++stop;
+        out.push_back({m_text.mid(start, stop - start), m_palette[quint8(m_colours.at(start))]});
+        start = stop;
+    }
+    return out;
+}
+
+std::vector<TerminalLog::Edit> TerminalLog::takeEdits()
+{
+    std::vector<Edit> edits;
+    edits.swap(m_edits);
+    return edits;
+}

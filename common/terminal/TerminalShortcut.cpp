@@ -1,0 +1,18 @@
+#include "common/terminal/TerminalShortcut.h"
+
+#include "common/terminal/frmTerminal.h"
+
+#include <QPointer>
+#include <QShortcut>
+
+QShortcut* installTerminalShortcut(QWidget* mainWindow, frmTerminal* terminal)
+{
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), mainWindow);
+    shortcut->setContext(Qt::WindowShortcut);
+    QPointer<frmTerminal> target(terminal);
+    QObject::connect(shortcut, &QShortcut::activated, mainWindow, [target] {
+        if (target)
+            target->toggleShown();
+    });
+    return shortcut;
+}

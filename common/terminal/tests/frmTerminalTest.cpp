@@ -1,0 +1,354 @@
+#include "common/terminal/frmTerminal.h"
+
+#include "common/link/CommLink.h"
+#include "common/platform/AppIdentity.h"
+#include "common/services/AppFolders.h"
+#include "common/services/ErrorHandler.h"
+#include "common/services/PumpWait.h"
+#include "common/terminal/Rtf.h"
+#include "common/terminal/TerminalCapture.h"
+#include "common/terminal/TerminalColours.h"
+#include "common/terminal/TerminalShortcut.h"
+#include "common/text/Latin1.h"
+#include "unitsim/SimUnitThread.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2013, 7, 4), QTime(12, 41, 18, 900));
+const QString kHeader = QStringLiteral("LOG DATE: 07-04-2013 12:41:18\n");
+
+// Every box the error handler would show, instead of showing it.
+QStringList g_errorBoxes;
+
+class TerminalTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_errorBoxes.clear();
+        setErrorBoxPresenter([](const QString&, const QString& text) { g_errorBoxes << text; });
+        // LogSplice's installation, so the terminal finds it and both share one log folder.
+        overrideProgramFolder(qEnvironmentVariable("KRV_SUITE_DIR") + QStringLiteral("/Applications"));
+        m_logFolder = getPathLog();
+        for (const QString& name : QDir(m_logFolder).entryList(QDir::Files))
+            QFile::remove(m_logFolder + name);
+    }
+    void TearDown() override
+    {
+        overrideProgramFolder(QString());
+        setErrorBoxPresenter({});
+    }
+
+    std::unique_ptr<frmTerminal> makeTerminal(CommLink& link, const QString& tag = QStringLiteral("Monitor Utility"))
+    {
+        auto terminal = std::make_unique<frmTerminal>(link);
+        terminal->setClock([] { return kNow; });
+        terminal->setTag(tag);
+        return terminal;
+    }
+
+    // The document's text with line breaks as '\n', which is how the log keeps them.
+    static QString shown(const frmTerminal& terminal) { return terminal.txtTerm->toPlainText(); }
+
+    static QColor shownColourAt(const frmTerminal& terminal, int position)
+    {
+        QTextCursor cursor(terminal.txtTerm->document());
+        cursor.setPosition(position + 1);   // the format of the character before the cursor
+        return cursor.charFormat().foreground().color();
+    }
+
+    QString m_logFolder;
+    CommLink m_link;
+};
+
+TEST_F(TerminalTest, LinkTrafficIsFormattedAndColoured)
+{
+    auto terminal = makeTerminal(m_link);
+    terminal->addTerminalData(QStringLiteral(":01QDDV,502,\r"), kCommColourBlue);
+    terminal->addTerminalData(QStringLiteral(":01AV,1,"), kCommColourBlack);
+    terminal->addTerminalData(QStringLiteral("\x07\r"), kCommColourBlack);
+    terminal->addTerminalData(QStringLiteral("\nnext\b"), kCommColourBlack);
+    terminal->addTerminalControl(QStringLiteral(" OPEN!\r\n"), kCommColourRed);
+
+    const QString expected = kHeader + QStringLiteral(":01QDDV,502,<CR>\n:01AV,1,<7><CR><LF>\nnex OPEN!\n");
+    EXPECT_EQ(terminal->log().text(), expected);
+    EXPECT_EQ(shown(*terminal), expected) << "the window shows the log as it is";
+    EXPECT_EQ(shownColourAt(*terminal, 0), headerTextColour());
+    EXPECT_EQ(shownColourAt(*terminal, kHeader.size()), sentTextColour());
+    EXPECT_EQ(shownColourAt(*terminal, expected.indexOf(QLatin1String(":01AV"))), receivedTextColour());
+    EXPECT_EQ(shownColourAt(*terminal, expected.indexOf(QLatin1String("OPEN"))), connectionTextColour());
+
+    // Without "Display <Controls>", and in hex.
+    terminal->butClear->click();
+    EXPECT_TRUE(shown(*terminal).isEmpty());
+    terminal->chkCR->setChecked(false);
+    terminal->addTerminalData(QStringLiteral("A\x07\rB"), kCommColourBlack);
+    EXPECT_EQ(terminal->log().text(), kHeader + QStringLiteral("A\x07\nB"));
+    terminal->chkHex->setChecked(true);
+    terminal->addTerminalData(QStringLiteral(":0"), kCommColourBlue);
+    EXPECT_EQ(shown(*terminal), kHeader + QStringLiteral("A\x07\nB\n3A 30 \n"));
+}
+
+TEST_F(TerminalTest, BufferViewAndPasswordMask)
+{
+    auto terminal = makeTerminal(m_link);
+    terminal->addTerminalImediate(QStringLiteral(":01AP,"), kCommColourBlack);
+    terminal->addTerminalImediate(QStringLiteral("4321,612,\r"), kCommColourBlack);
+    EXPECT_EQ(terminal->txtImediate->text(), QStringLiteral("****,****, "));
+    EXPECT_TRUE(terminal->log().isEmpty()) << "the buffer view alone does not log";
+
+    terminal->chkBuffer->setChecked(true);
+    terminal->addTerminalImediate(QStringLiteral(":01AP,4321,612,\r"), kCommColourBlack);
+    EXPECT_EQ(terminal->txtImediate->text(), QStringLiteral(":01AP,****,****, "));
+    EXPECT_EQ(terminal->log().text(), kHeader + QStringLiteral(":01AP,****,****,<CR>"));
+    terminal->addTerminalData(QStringLiteral("\n:01AP,4321,612,\r"), kCommColourBlack);
+    EXPECT_FALSE(shown(*terminal).contains(QLatin1String("4321")));
+    terminal->addTerminalImediate(QString(), kCommColourBlue);
+    EXPECT_EQ(terminal->txtImediate->text(), QStringLiteral(":01AP,****,****, ")) << "an empty text changes nothing";
+}
+
+TEST_F(TerminalTest, LengthLimitBoxAndTrimming)
+{
+    auto terminal = makeTerminal(m_link);
+    terminal->txtMax->selectAll();
+    QTest::keyClicks(terminal->txtMax, QStringLiteral("500"));
+    EXPECT_EQ(terminal->log().maxLength(), 1000);
+    QTest::keyClick(terminal->txtMax, Qt::Key_Return);
+    EXPECT_EQ(terminal->txtMax->text(), QStringLiteral("1000"));
+
+    for (int i = 0; i < 40; ++i)
+        terminal->addTerminalControl(QStringLiteral("line %1 of the connection log\r\n").arg(i, 2), kCommColourRed);
+    EXPECT_LE(terminal->log().length(), 1000 + 200);
+    EXPECT_TRUE(terminal->log().text().startsWith(kHeader + QStringLiteral("Maximum Log length reached.")));
+    EXPECT_EQ(shown(*terminal), terminal->log().text());
+    EXPECT_EQ(shownColourAt(*terminal, kHeader.size()), headerTextColour());
+}
+
+TEST_F(TerminalTest, ListenModeMirrorsTheLinkSettings)
+{
+    auto terminal = makeTerminal(m_link);
+    m_link.tcpMode = false;
+    m_link.serialPort().setPortNumber(3);
+    m_link.serialPort().setSettingsText(QStringLiteral("19200,E,7,1"));
+    ASSERT_TRUE(pumpWait(5000, [&] { return terminal->txtSettings->text() == QLatin1String("19200,E,7,1"); }));
+    EXPECT_EQ(terminal->lstCommPort->currentText(), QStringLiteral("COM3"));
+    EXPECT_FALSE(terminal->lstCommPort->isEnabled());
+    EXPECT_EQ(terminal->windowTitle(), QStringLiteral("Monitor Utility Terminal -> Listen Mode"));
+
+    m_link.tcpMode = true;
+    m_link.socket().setHost(QStringLiteral("10.0.0.7"));
+    m_link.socket().setPort(10001);
+    ASSERT_TRUE(pumpWait(5000, [&] { return terminal->txtSettings->text() == QLatin1String("10.0.0.7:10001"); }));
+    EXPECT_EQ(terminal->lstCommPort->currentText(), QStringLiteral("TCP/IP"));
+}
+
+TEST_F(TerminalTest, CtrlTShowsAndHides)
+{
+    QMainWindow main;
+    auto terminal = makeTerminal(m_link);
+    installTerminalShortcut(&main, terminal.get());
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    QTest::keyClick(&main, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(terminal->isVisible());
+    EXPECT_EQ(terminal->windowTitle(), QStringLiteral("Monitor Utility Terminal -> Listen Mode"));
+    QTest::keyClick(&main, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(terminal->isVisible());
+
+    terminal->toggleShown();
+    terminal->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(terminal.get()));
+    QTest::keyClick(terminal->txtSend, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(terminal->isVisible()) << "Ctrl+T inside the terminal hides it";
+    terminal->toggleShown();
+    terminal->butExit->click();
+    EXPECT_FALSE(terminal->isVisible());
+}
+
+TEST_F(TerminalTest, NoCaptureWithoutLogOrWhenNotSaved)
+{
+    {
+        auto terminal = makeTerminal(m_link);
+        terminal->unload();
+        EXPECT_TRUE(terminal->capturePath().isEmpty());
+        EXPECT_FALSE(terminal->splicerStarted());
+    }
+    {
+        auto terminal = makeTerminal(m_link);
+        terminal->addTerminalData(QStringLiteral("data"), kCommColourBlack);
+        terminal->cbSaveLog->setChecked(false);
+        terminal->unload();
+        EXPECT_TRUE(terminal->capturePath().isEmpty());
+        EXPECT_FALSE(terminal->splicerStarted());
+    }
+    EXPECT_TRUE(QDir(m_logFolder).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(TerminalTest, CaptureIsSplicedIntoTheMonthsLogWithItsColours)
+{
+    const QString logPath = m_logFolder + QStringLiteral("07 - Monitor Utility.log");
+    RichRuns expected;
+    for (int run = 0; run < 2; ++run) {
+        auto terminal = makeTerminal(m_link);
+        terminal->addTerminalControl(QStringLiteral("12:41:18, Opening COM3 -> 9600,N,8,1... OPEN!\r\n"), kCommColourRed);
+        terminal->addTerminalData(QStringLiteral(":01QDDV,502,\r"), kCommColourBlue);
+        terminal->addTerminalData(QStringLiteral(":01AV,{run %1}\\\xb0\r\n").arg(run), kCommColourBlack);
+        const RichRuns runs = terminal->log().runs();
+        expected.insert(expected.end(), runs.begin(), runs.end());
+        terminal->unload();
+
+        EXPECT_EQ(terminal->capturePath(), m_logFolder + QStringLiteral("07 - Monitor Utility.45678.90.trm"));
+        QFile capture(terminal->capturePath());
+        if (capture.open(QIODevice::ReadOnly)) {
+            // LogSplice may already have taken it; when not, it holds the log as shown.
+            const auto doc = readRtf(capture.readAll());
+            ASSERT_TRUE(doc);
+            EXPECT_EQ(doc->runs, runs);
+            capture.close();
+        }
+        ASSERT_TRUE(terminal->splicerStarted());
+        ASSERT_TRUE(pumpWait(60000, [&] { return !QFileInfo::exists(terminal->capturePath()); }))
+            << "LogSplice takes the capture";
+    }
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const auto doc = readRtf(log.readAll());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->runs, normalizedRuns(expected));
+    EXPECT_TRUE(g_errorBoxes.isEmpty()) << g_errorBoxes.join(QLatin1Char('\n')).toStdString();
+}
+
+// Control mode over TCP loopback to the simulated unit.
+class TerminalControlTest : public TerminalTest
+{
+protected:
+    void SetUp() override
+    {
+        TerminalTest::SetUp();
+        SimOptions options;
+        options.tcpPort = 0;
+        QString error;
+        ASSERT_TRUE(m_sim.start(options, &error)) << error.toStdString();
+        ASSERT_TRUE(m_sim.unit().setRecord(QStringLiteral("P,4321,")));
+        m_link.commTimer().setInterval(10);
+        m_link.tcpMode = true;
+        m_link.connected = true;
+        m_link.logRx = m_link.logTx = true;
+        m_link.unitId = QStringLiteral("01");
+        m_link.socket().setHost(QStringLiteral("127.0.0.1"));
+        m_link.socket().setPort(m_sim.tcpPort());
+    }
+    void TearDown() override
+    {
+        m_link.closeComm();
+        m_sim.stop();
+        TerminalTest::TearDown();
+    }
+
+    static QString frame(const QString& body)
+    {
+        const QString text = QStringLiteral(":01") + body;
+        return text + QString::number(latin1ByteSum(text)) + QLatin1Char(',');
+    }
+
+    // Switches to control mode and waits for the connect.
+    static bool takeControl(frmTerminal& terminal)
+    {
+        pumpWait(300);   // the settings box mirrors the link first
+        terminal.setControlMode(true);
+        return pumpWait(30000, [&] { return terminal.windowTitle().endsWith(QLatin1String("Control Mode")); });
+    }
+
+    SimUnitThread m_sim;
+};
+
+TEST_F(TerminalControlTest, TypedLineGoesToTheUnitAndItsReplyIsShown)
+{
+    auto terminal = makeTerminal(m_link, QStringLiteral("Configuration Utility"));
+    ASSERT_TRUE(takeControl(*terminal));
+    EXPECT_EQ(m_link.state, CommOpen);
+    EXPECT_TRUE(m_link.keepTimer);
+    EXPECT_TRUE(terminal->lblTypeCommands->isEnabled());
+
+    // A typing slip corrected with Backspace is not sent.
+    QTest::keyClicks(terminal->txtSend, QStringLiteral(":01QDDX"));
+    QTest::keyClick(terminal->txtSend, Qt::Key_Backspace);
+    QTest::keyClicks(terminal->txtSend, frame(QStringLiteral("QDDV,")).mid(6));
+    QTest::keyClick(terminal->txtSend, Qt::Key_Return);
+    EXPECT_TRUE(terminal->typedLine().isEmpty());
+    ASSERT_TRUE(pumpWait(10000, [&] { return shown(*terminal).contains(QLatin1String(":01AV,20202,")); }));
+    const QString text = shown(*terminal);
+    const qsizetype sent = text.indexOf(frame(QStringLiteral("QDDV,")) + QStringLiteral("<CR>"));
+    ASSERT_GE(sent, 0) << text.toStdString();
+    EXPECT_EQ(shownColourAt(*terminal, int(sent)), sentTextColour());
+    EXPECT_EQ(shownColourAt(*terminal, int(text.indexOf(QLatin1String(":01AV,20202,")))), receivedTextColour());
+    EXPECT_EQ(terminal->txtSend->toPlainText(), QStringLiteral(":01QDDV,502,\n"));
+
+    // The password reply: masked on the screen, unchanged on the wire.
+    QTest::keyClicks(terminal->txtSend, frame(QStringLiteral("QDDP,")));
+    QTest::keyClick(terminal->txtSend, Qt::Key_Return);
+    ASSERT_TRUE(pumpWait(10000, [&] { return shown(*terminal).contains(QLatin1String(":01AP,****,****,")); }))
+        << shown(*terminal).toStdString();
+    EXPECT_TRUE(m_link.rxBuffer.contains(QLatin1String(":01AP,4321,"))) << m_link.rxBuffer.toStdString();
+    EXPECT_FALSE(shown(*terminal).contains(QLatin1String("4321")));
+
+    // Back to listen mode: the link is closed and typing locked.
+    terminal->setControlMode(false);
+    EXPECT_EQ(m_link.state, CommClosed);
+    EXPECT_FALSE(m_link.keepTimer);
+    EXPECT_FALSE(terminal->lblTypeCommands->isEnabled());
+    EXPECT_EQ(terminal->windowTitle(), QStringLiteral("Configuration Utility Terminal -> Listen Mode"));
+    QTest::keyClicks(terminal->txtSend, QStringLiteral("ignored"));
+    EXPECT_TRUE(terminal->typedLine().isEmpty());
+}
+
+TEST_F(TerminalControlTest, UploadUtilityKeepsItsLinkInListenMode)
+{
+    auto terminal = makeTerminal(m_link, QStringLiteral("Upload Utility"));
+    ASSERT_TRUE(takeControl(*terminal));
+    terminal->setControlMode(false);
+    EXPECT_EQ(m_link.state, CommOpen);
+    EXPECT_TRUE(m_link.socket().isOpen());
+}
+
+TEST_F(TerminalControlTest, FailedConnectPutsTheLinkBack)
+{
+    auto terminal = makeTerminal(m_link);
+    ASSERT_TRUE(takeControl(*terminal));
+    const quint16 good = m_sim.tcpPort();
+
+    // A port nobody listens on.
+    m_sim.stop();
+    ASSERT_FALSE(terminal->butApply->isEnabled());
+    terminal->txtSettings->setText(QStringLiteral("127.0.0.2:1"));
+    ASSERT_TRUE(terminal->butApply->isEnabled()) << "a change enables Apply again";
+    terminal->butApply->click();
+    ASSERT_TRUE(pumpWait(30000, [&] { return shown(*terminal).contains(QLatin1String(" UNAVAILABLE.")); }));
+    pumpWait(100);
+    EXPECT_EQ(m_link.socket().host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(m_link.socket().port(), good);
+    EXPECT_EQ(terminal->txtSettings->text(), QStringLiteral("127.0.0.1:%1").arg(good));
+    EXPECT_TRUE(terminal->controlMode());
+    EXPECT_FALSE(terminal->lblTypeCommands->isEnabled()) << "typing stays locked";
+    EXPECT_TRUE(g_errorBoxes.isEmpty()) << "no message box";
+}
+
+} // namespace

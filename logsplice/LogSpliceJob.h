@@ -1,0 +1,64 @@
+#pragma once
+// LogSplice appends a terminal capture to the month's terminal log of the same program
+// under an exclusive lock file, then deletes the capture. Several may run at once; the
+// lock file serialises them per log.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+struct SpliceTarget
+{
+    QString capturePath;
+    QString logPath;
+    QString lockPath;
+};
+
+// The capture the arguments name, when the splicer may act on it: exactly one argument,
+// an existing regular file with the capture's name pattern, lying in a year folder
+// ("yyyy") of the suite's log folder (logFolder gives the current year's, as getPathLog
+// does; it is asked only for a path that passed the other checks). Anything else gives
+// nullopt: the splicer then touches no file.
+std::optional<SpliceTarget> spliceTargetFor(const QStringList& arguments, const std::function<QString()>& logFolder);
+
+enum class SpliceOutcome
+{
+    Appended,   // the log was saved and the capture deleted
+    LockBusy,   // another splicer holds the log; try again later
+    Failed,     // unreadable capture or log, or the log could not be saved: capture kept
+};
+
+// One attempt: take the lock, append, save the log safely, release the lock and only
+// then delete the capture.
+SpliceOutcome spliceOnce(const SpliceTarget& target, QString* why = nullptr);
+
+// The splicer's run: an attempt every intervalMs (the first one intervalMs after start)
+// until it appends or fails, or until maxAttempts attempts found the lock busy, which
+// leaves the capture in place.
+class LogSpliceRun : public QObject
+{
+    Q_OBJECT
+public:
+    enum Result { Appended = 0, Failed = 2, GaveUp = 3 };
+
+    static constexpr int kIntervalMs = 500;
+    static constexpr int kMaxAttempts = 240;   // two minutes
+
+    explicit LogSpliceRun(SpliceTarget target, int intervalMs = kIntervalMs, int maxAttempts = kMaxAttempts,
+                          QObject* parent = nullptr);
+    void start();
+    int attempts() const { return m_attempts; }
+
+signals:
+    void finished(int result);
+
+private:
+    void tick();
+
+    SpliceTarget m_target;
+    QTimer m_timer;
+    int m_maxAttempts;
+    int m_attempts = 0;
+};

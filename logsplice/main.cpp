@@ -1,0 +1,20 @@
+// LogSplice: started by a program's terminal window with the path of the capture file it
+// has just written; appends it to the month's terminal log and deletes it. No window.
+#include "common/services/AppFolders.h"
+#include "logsplice/LogSpliceJob.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    const auto target = spliceTargetFor(arguments, [] { return getPathLog(); });
+    if (!target)
+        return 1;
+
+    LogSpliceRun run(*target);
+    QObject::connect(&run, &LogSpliceRun::finished, &app, [](int result) { QCoreApplication::exit(result); });
+    run.start();
+    return app.exec();
+}

@@ -1,0 +1,320 @@
+#include "logsplice/LogSpliceJob.h"
+
+#include "common/platform/AppIdentity.h"
+#include "common/services/AppFolders.h"
+#include "common/services/PumpWait.h"
+#include "common/terminal/Rtf.h"
+#include "common/terminal/TerminalCapture.h"
+#include "common/terminal/TerminalColours.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+RichRuns captureRuns(const QString& label)
+{
+    return {{QStringLiteral("LOG DATE: 07-04-2013 12:41:18\n"), headerTextColour()},
+            {QStringLiteral(":01QDDV,502,"), sentTextColour()},
+            {QStringLiteral("\n") + label + QStringLiteral(" {reply} \\ \xb0\n"), receivedTextColour()},
+            {QStringLiteral("12:41:20, Port Closed.\n"), connectionTextColour()}};
+}
+
+class LogSpliceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The same installation as the LogSplice program, so both see one log folder.
+        overrideProgramFolder(qEnvironmentVariable("KRV_SUITE_DIR") + QStringLiteral("/Applications"));
+        m_logFolder = getPathLog();
+        for (const QString& name : QDir(m_logFolder).entryList(QDir::Files))
+            QFile::remove(m_logFolder + name);
+    }
+    void TearDown() override { overrideProgramFolder(QString()); }
+
+    QString writeCapture(const QString& name, const RichRuns& runs)
+    {
+        const QString path = m_logFolder + name;
+        EXPECT_TRUE(writeCaptureFile(path, runs));
+        return path;
+    }
+
+    std::optional<SpliceTarget> target(const QStringList& arguments)
+    {
+        return spliceTargetFor(arguments, [this] { return m_logFolder; });
+    }
+
+    RichRuns logRuns(const QString& logPath)
+    {
+        const auto doc = readRtf(readBytes(logPath));
+        EXPECT_TRUE(doc) << logPath.toStdString();
+        return doc ? doc->runs : RichRuns{};
+    }
+
+    static RichRuns joined(std::initializer_list<RichRuns> parts)
+    {
+        RichRuns all;
+        for (const RichRuns& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return normalizedRuns(all);
+    }
+
+    QString m_logFolder;
+};
+
+TEST_F(LogSpliceTest, ActsOnlyOnACaptureInALogFolder)
+{
+    const QString capture = writeCapture(QStringLiteral("07 - Monitor Utility.45678.90.trm"), captureRuns("a"));
+    QFile::copy(capture, m_logFolder + QStringLiteral("appErr.log"));
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("07 - Monitor Utility.45678.90.trm"));
+    QFile::copy(capture, outside);
+    QDir().mkpath(m_logFolder + QStringLiteral("sub"));
+    const QString deeper = m_logFolder + QStringLiteral("sub/07 - Monitor Utility.45678.90.trm");
+    QFile::copy(capture, deeper);
+    QDir().mkpath(m_logFolder + QStringLiteral("08 - Folder.00001.00.trm"));
+    QFile::link(outside, m_logFolder + QStringLiteral("09 - Link.00001.00.trm"));
+
+    const QStringList refused[] = {
+        {},
+        {QString()},
+        {capture, capture},
+        {m_logFolder + QStringLiteral("appErr.log")},
+        {outside},
+        {deeper},
+        {m_logFolder + QStringLiteral("07 - Monitor Utility.11111.11.trm")},   // missing
+        {m_logFolder + QStringLiteral("08 - Folder.00001.00.trm")},
+        {m_logFolder + QStringLiteral("09 - Link.00001.00.trm")},
+    };
+    for (const QStringList& arguments : refused)
+        EXPECT_FALSE(target(arguments)) << arguments.join(QLatin1Char('|')).toStdString();
+
+    const auto accepted = target({QDir::toNativeSeparators(capture)});
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(accepted->capturePath, QFileInfo(capture).canonicalFilePath());
+    EXPECT_EQ(accepted->logPath, QFileInfo(capture).canonicalPath() + QStringLiteral("/07 - Monitor Utility.log"));
+    EXPECT_EQ(accepted->lockPath, QFileInfo(capture).canonicalPath() + QStringLiteral("/07 - Monitor Utility.use"));
+}
+
+TEST_F(LogSpliceTest, FirstCaptureCreatesTheLogAndTheSecondAppends)
+{
+    const QString first = writeCapture(QStringLiteral("07 - Monitor Utility.00010.00.trm"), captureRuns("first"));
+    const QByteArray firstBytes = readBytes(first);
+    const auto one = target({first});
+    ASSERT_TRUE(one);
+    ASSERT_EQ(spliceOnce(*one), SpliceOutcome::Appended);
+    EXPECT_EQ(readBytes(one->logPath), firstBytes) << "the first capture becomes the log unchanged";
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(one->lockPath));
+
+    const QString second = writeCapture(QStringLiteral("07 - Monitor Utility.00020.00.trm"), captureRuns("second"));
+    const auto two = target({second});
+    ASSERT_TRUE(two);
+    ASSERT_EQ(spliceOnce(*two), SpliceOutcome::Appended);
+    EXPECT_EQ(logRuns(two->logPath), joined({captureRuns("first"), captureRuns("second")}));
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_EQ(QDir(m_logFolder).entryList(QDir::Files), QStringList{QStringLiteral("07 - Monitor Utility.log")});
+}
+
+TEST_F(LogSpliceTest, BusyLockRetriesThenGivesUpKeepingTheCapture)
+{
+    const QString capture = writeCapture(QStringLiteral("07 - Launch Pad.00030.00.trm"), captureRuns("held"));
+    const auto job = target({capture});
+    ASSERT_TRUE(job);
+    QLockFile held(job->lockPath);
+    ASSERT_TRUE(held.tryLock(0));
+
+    EXPECT_EQ(spliceOnce(*job), SpliceOutcome::LockBusy);
+    LogSpliceRun run(*job, 10, 3);
+    int result = -1;
+    QObject::connect(&run, &LogSpliceRun::finished, [&](int r) { result = r; });
+    run.start();
+    ASSERT_TRUE(pumpWait(60000, [&] { return result >= 0; }));
+    EXPECT_EQ(result, LogSpliceRun::GaveUp);
+    EXPECT_EQ(run.attempts(), 3);
+    EXPECT_TRUE(QFileInfo::exists(capture));
+    EXPECT_FALSE(QFileInfo::exists(job->logPath));
+
+    held.unlock();
+    result = -1;
+    run.start();
+    ASSERT_TRUE(pumpWait(60000, [&] { return result >= 0; }));
+    EXPECT_EQ(result, LogSpliceRun::Appended);
+    EXPECT_FALSE(QFileInfo::exists(capture));
+}
+
+TEST_F(LogSpliceTest, UnreadableLogOrCaptureLosesNothing)
+{
+    const QString capture = writeCapture(QStringLiteral("07 - Upload Utility.00040.00.trm"), captureRuns("kept"));
+    const auto job = target({capture});
+    ASSERT_TRUE(job);
+    const QByteArray damaged = "{\\rtf1\\ansi cut off in the mid";
+    QFile log(job->logPath);
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write(damaged);
+    log.close();
+
+    QString why;
+    EXPECT_EQ(spliceOnce(*job, &why), SpliceOutcome::Failed);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(readBytes(job->logPath), damaged);
+    EXPECT_TRUE(QFileInfo::exists(capture));
+    EXPECT_FALSE(QFileInfo::exists(job->lockPath));
+
+    // A log that cannot be written over (a folder in its place): the capture stays.
+    QFile::remove(job->logPath);
+    ASSERT_TRUE(QDir().mkpath(job->logPath));
+    EXPECT_EQ(spliceOnce(*job), SpliceOutcome::Failed);
+    EXPECT_TRUE(QFileInfo::exists(capture));
+    QDir(job->logPath).removeRecursively();
+
+    // A capture that is not rich text is left where it is.
+    QFile bad(capture);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not rich text");
+    bad.close();
+    EXPECT_EQ(spliceOnce(*job), SpliceOutcome::Failed);
+    EXPECT_TRUE(QFileInfo::exists(capture));
+    EXPECT_FALSE(QFileInfo::exists(job->logPath));
+}
+
+// LogSplice run as the terminal runs it: one argument, no shell.
+class LogSpliceProgramTest : public LogSpliceTest
+{
+protected:
+    static QString program()
+    {
+        return QStandardPaths::findExecutable(QStringLiteral("LogSplice"),
+                                              {qEnvironmentVariable("KRV_SUITE_DIR") + QStringLiteral("/Applications")});
+    }
+
+    std::unique_ptr<QProcess> start(const QStringList& arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KRV_FOLDER_ROOT"), qEnvironmentVariable("KRV_FOLDER_ROOT"));
+        process->setProcessEnvironment(env);
+        process->start(program(), arguments);
+        EXPECT_TRUE(process->waitForStarted(30000));
+        return process;
+    }
+
+    static bool finish(QProcess& process)
+    {
+        if (process.state() != QProcess::NotRunning)
+            process.waitForFinished(60000);
+        return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit;
+    }
+
+    int run(const QStringList& arguments)
+    {
+        auto process = start(arguments);
+        EXPECT_TRUE(finish(*process));
+        return process->exitCode();
+    }
+
+    // Names and contents of the log folder's files.
+    std::map<QString, QByteArray> snapshot()
+    {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(m_logFolder).entryList(QDir::Files | QDir::Hidden))
+            files[name] = readBytes(m_logFolder + name);
+        return files;
+    }
+};
+
+TEST_F(LogSpliceProgramTest, AppendsCapturesOfAMonthInTurn)
+{
+    ASSERT_FALSE(program().isEmpty());
+    const QString first = writeCapture(QStringLiteral("07 - Configuration Utility.00100.00.trm"), captureRuns("one"));
+    ASSERT_EQ(run({first}), 0);
+    const QString logPath = m_logFolder + QStringLiteral("07 - Configuration Utility.log");
+    EXPECT_EQ(logRuns(logPath), normalizedRuns(captureRuns("one")));
+
+    const QString second = writeCapture(QStringLiteral("07 - Configuration Utility.00200.00.trm"), captureRuns("two"));
+    ASSERT_EQ(run({QDir::toNativeSeparators(second)}), 0);
+    EXPECT_EQ(logRuns(logPath), joined({captureRuns("one"), captureRuns("two")}));
+    EXPECT_EQ(snapshot().size(), 1u) << "captures deleted, no lock file left";
+}
+
+TEST_F(LogSpliceProgramTest, SplicersForOneLogWaitForEachOther)
+{
+    ASSERT_FALSE(program().isEmpty());
+    const QString logPath = m_logFolder + QStringLiteral("07 - Monitor Utility.log");
+    ASSERT_TRUE(writeCaptureFile(logPath, captureRuns("earlier")));
+
+    // The lock is held while the splicers start, so they all have to wait and retry.
+    QLockFile held(m_logFolder + QStringLiteral("07 - Monitor Utility.use"));
+    ASSERT_TRUE(held.tryLock(0));
+    const QStringList labels = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    std::vector<std::unique_ptr<QProcess>> splicers;
+    for (int i = 0; i < labels.size(); ++i) {
+        const QString name = QStringLiteral("07 - Monitor Utility.0%1.00.trm").arg((i + 1) * 1000);
+        splicers.push_back(start({writeCapture(name, captureRuns(labels[i]))}));
+    }
+    pumpWait(1200);
+    for (auto& splicer : splicers)
+        EXPECT_EQ(splicer->state(), QProcess::Running) << splicer->readAllStandardError().toStdString();
+    EXPECT_EQ(logRuns(logPath), normalizedRuns(captureRuns("earlier"))) << "nobody writes while the lock is held";
+    held.unlock();
+    for (auto& splicer : splicers) {
+        ASSERT_TRUE(finish(*splicer));
+        EXPECT_EQ(splicer->exitCode(), 0);
+    }
+
+    // Every capture landed whole, after the earlier content, one after the other.
+    const QString text = plainTextOf(logRuns(logPath));
+    EXPECT_TRUE(text.startsWith(plainTextOf(captureRuns("earlier"))));
+    QStringList order;
+    for (const QString& label : labels) {
+        const QString whole = plainTextOf(captureRuns(label));
+        ASSERT_EQ(text.count(whole), 1) << label.toStdString();
+        order << label;
+    }
+    std::sort(order.begin(), order.end(), [&](const QString& a, const QString& b) {
+        return text.indexOf(plainTextOf(captureRuns(a))) < text.indexOf(plainTextOf(captureRuns(b)));
+    });
+    QString expected = plainTextOf(captureRuns("earlier"));
+    for (const QString& label : order)
+        expected += plainTextOf(captureRuns(label));
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(snapshot().size(), 1u);
+}
+
+TEST_F(LogSpliceProgramTest, IgnoresWhatIsNotACapture)
+{
+    ASSERT_FALSE(program().isEmpty());
+    const QString other = m_logFolder + QStringLiteral("appErr.log");
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1 an error log that happens to look like rich text}");
+    file.close();
+    writeCapture(QStringLiteral("07 - Launch Pad.00300.00.trm"), captureRuns("stays"));
+    const auto before = snapshot();
+
+    EXPECT_EQ(run({}), 1);
+    EXPECT_EQ(run({other}), 1);
+    EXPECT_EQ(run({m_logFolder + QStringLiteral("07 - Launch Pad.99999.00.trm")}), 1);
+    EXPECT_EQ(run({m_logFolder + QStringLiteral("07 - Launch"), QStringLiteral("Pad.00300.00.trm")}), 1)
+        << "a path split into pieces is not put back together";
+    EXPECT_EQ(snapshot(), before);
+}
+
+} // namespace
