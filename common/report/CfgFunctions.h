@@ -1,0 +1,24 @@
+#pragma once
+// The configuration rules that several windows apply to the one configuration record.
+// Every call takes the record it works on.
+#include "common/record/CfgRecord.h"
+
+#include <QString>
+
+// One fixed-width table row each (without the table's "|" borders); the report's
+// parameter tables and the item editors' list views show the same rows. n is 1-based.
+QString assyAlarmList(int n, const CfgRecord& record); // 98 characters, n = 1..24
+QString assyPyrxList(int n, const CfgRecord& record);  // 98 characters, n = 1..8
+QString assyRelayList(int n, const CfgRecord& record); // 82 characters, n = 1..12
+QString assyRtxList(int n, const CfgRecord& record);   // 82 characters, n = 1..3
+
+// True when an alarm whose operate relay is relay n has its sensor-failure flag set,
+// whether the alarm is enabled or not.
+bool checkRelaySfail(int n, const CfgRecord& record);
+
+// The source names the report and the lists show: the unit's names with the three RTD
+// channels named after their inputs' functions.
+QStringList cfgSourceNames(const CfgRecord& record);
+
+// A text followed by blanks up to width characters; a longer text is kept whole.
+QString padText(const QString& text, int width);

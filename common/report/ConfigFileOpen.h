@@ -1,0 +1,24 @@
+#pragma once
+// Reading a configuration file (the report file's machine part) into a scratch record.
+#include "common/record/CfgRecord.h"
+
+#include <QString>
+
+// What opening a file needs to know about the running program.
+struct ConfigFileContext
+{
+    QString programTitle = QStringLiteral("Stelmarin Configuration"); // boxes' title, caption
+    QString editionText = QStringLiteral("STD");  // for the model name
+    int versionMajor = 2;                         // the program's own version: 2.02
+    int versionMinor = 2;
+};
+
+// Reads the file at path into loaded (a scratch record) and checks it against the
+// program's version and the open configuration current (never changed). Asks the user
+// where the two differ. The result is empty when loaded may replace current; any other
+// text means nothing is to be loaded (the user has been told, or cancelled). path becomes
+// "Untitled" when an older file was upgraded.
+QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, const ConfigFileContext& context);
+
+// The firmware question's text for a file of fileFirmware opened over currentFirmware.
+QString firmwareQuestionText(const QString& fileFirmware, const QString& currentFirmware);

@@ -1,0 +1,520 @@
+#include "common/report/ConfigReport.h"
+
+#include "common/codec/CfgEncoder.h"
+#include "common/record/CfgSources.h"
+#include "common/record/NameLists.h"
+#include "common/report/CfgFunctions.h"
+#include "common/text/NumberText.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+const QChar kDegree(0xBA);
+const QString kDegreeC = QString(kDegree) + QLatin1Char('C');
+
+constexpr int kBannerWidth = 84;
+constexpr int kWideTable = 84;     // transformer, schedules, relays, retransmit outputs
+constexpr int kAlarmTable = 100;
+constexpr int kTitleWidth = 78;
+
+QString repeated(QChar c, int n) { return QString(n, c); }
+QString stars() { return repeated(QLatin1Char('*'), kBannerWidth); }
+QString dashLine(int width) { return QLatin1Char('+') + repeated(QLatin1Char('-'), width - 2) + QLatin1Char('+'); }
+// A table line padded to its table's width and closed with "|".
+QString closed(const QString& text, int width) { return padText(text, width - 1) + QLatin1Char('|'); }
+QString labelled(const QString& label, const QString& value, int width)
+{
+    return closed(padText(label, 30) + value, width);
+}
+QString tenthsText(qint64 v) { return fixedText(double(v) / 10.0, 1); }
+QString hundredthsText(qint64 v) { return fixedText(double(v) / 100.0, 2); }
+QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+bool isSet(qint16 flag) { return flag != 0; }
+
+class ReportBuilder
+{
+public:
+    ReportBuilder(const CfgRecord& record, const ReportOptions& options)
+        : r(record), o(options), sourceNames(cfgSourceNames(record))
+    {
+        withModule = isSet(r.pyrxOption);
+        statusWidth = withModule ? 84 : 63;
+    }
+
+    ConfigReport build()
+    {
+        pageOne();
+        pageTwo();
+        const bool pyrxAlarms = pageThree();
+        pageFour(pyrxAlarms);
+        pageFive();
+        return {lines.join(kCrLf), missing};
+    }
+
+private:
+    void add(const QString& line) { lines << line; }
+    void blank(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            lines << QString();
+    }
+
+    // ---- page 1 ----
+    void pageOne()
+    {
+        add(QStringLiteral("."));
+        add(stars());
+        const QString title = reportTitle(o);
+        const int e = std::max(0, int((kTitleWidth - title.size()) / 2));
+        QString centred = repeated(QLatin1Char(' '), e) + title + repeated(QLatin1Char(' '), e);
+        if (centred.size() < kTitleWidth)
+            centred += QLatin1Char(' ');
+        add(QStringLiteral("***") + centred + QStringLiteral("***"));
+        add(stars());
+        add(QStringLiteral("***     Make all changes to the configuration through the pull-down menus.       ***"));
+        add(QStringLiteral("***     Any changes made with a text editor to the text will be discarded when   ***"));
+        add(QStringLiteral("***     the configuration file is opened by the configuration program.           ***"));
+        add(stars());
+        blank();
+        add(QStringLiteral("DATE: ") + r.date);
+        add(QStringLiteral("NOTES: ") + r.notes);
+        add(QStringLiteral("MODEL: ") + r.modelName);
+        blank();
+        statusTable();
+        optionsBlock();
+    }
+
+    void statusTable()
+    {
+        add(QStringLiteral("MAIN CONFIGURATION:"));
+        QString dash, head1, head2;
+        if (withModule) {
+            dash = QStringLiteral("+-------------------+--------------------+--------------------+--------------------+");
+            head1 = QStringLiteral("|ALARM    STATUS    | PYRX     STATUS    | RELAY    STATUS    | ANALOG    STATUS   |");
+            head2 = QStringLiteral("|  #                |   #                |   #                | RTX #              |");
+        } else {
+            dash = QStringLiteral("+-------------------+--------------------+--------------------+");
+            head1 = QStringLiteral("|ALARM    STATUS    | RELAY    STATUS    | ANALOG    STATUS   |");
+            head2 = QStringLiteral("|  #                |   #                | RTX #              |");
+        }
+        add(dash);
+        add(head1);
+        add(head2);
+        add(dash);
+        const QString empty = repeated(QLatin1Char(' '), 20) + QLatin1Char('|');
+        for (int row = 1; row <= cfg::kAlarmCount; ++row) {
+            const QString nr = padText(QString::number(row), 7);
+            QString line = QStringLiteral("|  ") + nr + enabledText(r.alarms[row - 1].enabled) + QStringLiteral("  |");
+            if (withModule)
+                line += pyrxStatusCell(row, nr, empty);
+            line += row <= cfg::kRelayCount
+                        ? QStringLiteral("   ") + nr + enabledText(r.relays[row - 1].enabled) + QStringLiteral("  |")
+                        : empty;
+            line += row <= cfg::kRtxCount
+                        ? QStringLiteral("   ") + nr + enabledText(r.rtx[row - 1].enabled) + QStringLiteral("  |")
+                        : empty;
+            add(line);
+        }
+        add(dash);
+    }
+
+    QString pyrxStatusCell(int row, const QString& nr, const QString& empty) const
+    {
+        if (row > cfg::kPyrxCount || !isSet(r.pyrx[row - 1].installed))
+            return empty;
+        const PyrxChannelCfg& p = r.pyrx[row - 1];
+        const QString lead = QStringLiteral("  ") + nr;
+        if (row <= 3 && isSet(p.enabled) && isSet(p.wta) && isSet(r.modelKP))
+            return lead + (isSet(p.currentInput) ? QStringLiteral("Current    |") : QStringLiteral("GPI        |"));
+        return lead + enabledText(p.enabled) + QStringLiteral("   |");
+    }
+
+    void optionsBlock()
+    {
+        const int w = statusWidth;
+        add(closed(QStringLiteral("| SYSTEM  OPTIONS            VALUE"), w));
+        add(labelled(QStringLiteral("|  Operator Setup"), enabledText(r.operatorSetup), w));
+        add(labelled(QStringLiteral("|  Daylight Saving"), enabledText(r.daylightSaving), w));
+        add(labelled(QStringLiteral("|  Peak/Valley Event"),
+                     isSet(r.pvHourly) ? QStringLiteral("Hourly") : QStringLiteral("Continuous"), w));
+        add(labelled(QStringLiteral("|  Scale Range"),
+                     (isSet(r.scale250) ? QStringLiteral("250.0 ") : QStringLiteral("200.0 ")) + kDegreeC, w));
+        add(dashLine(w));
+
+        const QStringList functions = inputFunctionNames();
+        const int count = std::clamp<int>(r.rtdCount, 0, cfg::kRtdInputCount);
+        QString channels = padText(QStringLiteral("|"), 12);
+        QString titles = padText(QStringLiteral("| Title"), 12);
+        QString offsets = padText(QStringLiteral("| Offset"), 12);
+        for (int i = 0; i < count; ++i) {
+            // Every entry but the third is padded to line up the columns.
+            const int width = i == 2 ? 0 : 17;
+            channels += padText(QStringLiteral("RTD CHANNEL ") + QString::number(i + 1), width);
+            titles += padText(QLatin1Char(' ') + listName(functions, r.inputFunction[i]), width);
+            offsets += padText(QLatin1Char(' ') + tenthsText(r.rtdInputs[i].offset) + QLatin1Char(' ') + kDegreeC, width);
+        }
+        add(closed(channels, w));
+        add(closed(titles, w));
+        add(closed(offsets, w));
+
+        add(dashLine(w));
+        add(closed(QStringLiteral("| DISPLAY OPTIONS            STATUS"), w));
+        for (int code = 0; code < 32 && code < cfg::kSourceListSize; ++code) {
+            if (isSet(r.sourceDisplayed[code]))
+                add(labelled(QStringLiteral("|  ") + listName(sourceNames, code), enabledText(cfg::kTrue), w));
+        }
+        add(labelled(QStringLiteral("|  Display Conserver"), enabledText(r.displayConserver), w));
+        add(labelled(QStringLiteral("|  Display Flash"), enabledText(r.displayFlash), w));
+        add(dashLine(w));
+    }
+
+    // ---- page 2 ----
+    void pageTwo()
+    {
+        add(QStringLiteral("."));
+        blank();
+        if (isSet(r.modelKP))
+            transformerSection();
+        scheduleSection();
+    }
+
+    void transformerSection()
+    {
+        const int w = kWideTable;
+        add(QStringLiteral("TRANSFORMER PARAMETERS:"));
+        add(dashLine(w));
+        add(QStringLiteral("| TYPE                       VALUE                                                 |"));
+        add(dashLine(w));
+        add(labelled(QStringLiteral("| Fluid Type"), listName(fluidTypeNames(), r.fluidType), w));
+        add(labelled(QStringLiteral("| Fluid Capacity"), QString::number(r.fluidCapacity) + QStringLiteral(" gallons"), w));
+        add(labelled(QStringLiteral("| Winding Type"), listName(windingTypeNames(), r.windingType), w));
+        add(labelled(QStringLiteral("| Core and Coil Weight"), hundredthsText(r.coreCoilWeight) + QStringLiteral(" Tons"), w));
+        if (isSet(r.modelNVB)) {
+            add(dashLine(w));
+            add(closed(QStringLiteral("| WTA PARAMETERS"), w));
+            add(labelled(QStringLiteral("|  WTA Coefficients"), isSet(r.wtaIeee) ? QStringLiteral("IEEE") : QStringLiteral("IEC"), w));
+            add(labelled(QStringLiteral("|  LTC Function"), enabledText(r.ltcFunction), w));
+            add(labelled(QStringLiteral("|  Step Size"), hundredthsText(r.stepSize) + QLatin1Char(' ') + kDegreeC, w));
+            add(labelled(QStringLiteral("|  Initial Differential"), tenthsText(r.initialDifferential) + QLatin1Char(' ') + kDegreeC, w));
+            add(labelled(QStringLiteral("|  Auto Delay"), isSet(r.autoDelay) ? QStringLiteral("ON ") : QStringLiteral("OFF"), w));
+            add(labelled(QStringLiteral("|  Delay Time"), QString::number(r.delayTime) + QStringLiteral(" secs"), w));
+        }
+        windingTable();
+        add(dashLine(w));
+        if (isSet(r.ilaOption)) {
+            add(QStringLiteral("| INSULATION LIFE                                                                  |"));
+            add(labelled(QStringLiteral("|  End Of Life"), QString::number(r.endOfLife) + QStringLiteral(" hours"), w));
+            add(labelled(QStringLiteral("|  Initial Expended Life"), QString::number(r.initialExpendedLife) + QStringLiteral(" hours"), w));
+            add(dashLine(w));
+        }
+        blank(2);
+    }
+
+    static QString windingValue(qint32 value, const std::function<QString(qint32)>& text)
+    {
+        switch (value) {
+        case cfg::kChange:
+            return QStringLiteral(" Change");
+        case cfg::kNotApplicable:
+            return QStringLiteral(" NA");
+        case cfg::kDefault:
+            return QStringLiteral(" Default");
+        default:
+            return QLatin1Char(' ') + text(value);
+        }
+    }
+
+    void windingTable()
+    {
+        static const char* const stages[cfg::kCoolingStages] = {"ONAN", "ONAF", "OFAN", "OFAF", "ODAN", "ODAF"};
+        // The columns of windings 2 and 3 stay empty while their temperature is not measured.
+        bool shown[cfg::kWindingCount] = {true, isSet(r.sourceEnabled[SrcWinding2Temp]),
+                                          isSet(r.sourceEnabled[SrcWinding3Temp])};
+        QString header;
+        add(dashLine(kWideTable));
+        for (int k = 0; k <= 15; ++k) {
+            QString label;
+            std::function<QString(const WindingCfg&)> cell;
+            if (k == 0) {
+                label = QStringLiteral("|");
+            } else if (k == 1) {
+                label = QStringLiteral("| Maximum Current");
+                cell = [](const WindingCfg& w) {
+                    return windingValue(w.maxCurrent, [](qint32 v) { return QString::number(v) + QStringLiteral(" A"); });
+                };
+            } else if (k <= 13) {
+                const int stage = (k - 2) / 2;
+                if (k % 2 == 0) {
+                    label = QStringLiteral("| %1 Power Rating").arg(QLatin1String(stages[stage]));
+                    cell = [stage](const WindingCfg& w) {
+                        return windingValue(w.rating[stage], [](qint32 v) { return hundredthsText(v) + QStringLiteral(" MVA"); });
+                    };
+                } else {
+                    label = QStringLiteral("| %1 Gradient").arg(QLatin1String(stages[stage]));
+                    cell = [stage](const WindingCfg& w) {
+                        return windingValue(w.gradient[stage], [](qint32 v) { return tenthsText(v) + QStringLiteral("  ") + kDegreeC; });
+                    };
+                }
+            } else if (k == 14) {
+                add(dashLine(kWideTable));
+                label = QStringLiteral("| CT Primary");
+                cell = [](const WindingCfg& w) {
+                    return windingValue(w.ctPrimary, [](qint32 v) { return QString::number(v); });
+                };
+            } else {
+                label = QStringLiteral("| CT Secondary");
+                cell = [](const WindingCfg& w) {
+                    return windingValue(w.ctSecondary, [](qint32 v) { return tenthsText(v); });
+                };
+            }
+
+            QString row = padText(label, 29);
+            bool change = false;
+            for (int j = 0; j < cfg::kWindingCount; ++j) {
+                QString column;
+                if (shown[j])
+                    column = k == 0 ? QStringLiteral("WINDING ") + QString::number(j + 1) : cell(r.windings[j]);
+                if (column == QLatin1String(" Change"))
+                    change = true;
+                row += (j < 2 && !column.isEmpty()) ? padText(column, 20) : column;
+            }
+            if (k == 0)
+                header = row;
+            if (change) {
+                if (!header.isEmpty()) {
+                    noteMissing(header);
+                    header.clear();
+                }
+                noteMissing(row);
+            }
+            add(closed(row, kWideTable));
+        }
+    }
+
+    void noteMissing(QString row)
+    {
+        while (row.endsWith(QLatin1Char(' ')) || row.endsWith(QLatin1Char('|')))
+            row.chop(1);
+        missing += row + kCrLf;
+    }
+
+    QString periodText(int startMonth, int startDay, int startHour, int startMinute, int stopMonth, int stopDay,
+                       int stopHour, int stopMinute) const
+    {
+        const QString gap = repeated(QLatin1Char(' '), 12);
+        return twoDigits(startMonth) + QLatin1Char('/') + twoDigits(startDay) + gap + twoDigits(startHour)
+               + QLatin1Char(':') + twoDigits(startMinute) + gap + twoDigits(stopMonth) + QLatin1Char('/')
+               + twoDigits(stopDay) + gap + twoDigits(stopHour) + QLatin1Char(':') + twoDigits(stopMinute)
+               + repeated(QLatin1Char(' '), 4);
+    }
+
+    void scheduleSection()
+    {
+        const int w = kWideTable;
+        add(QStringLiteral("ALARM TIME and SEASONAL SETBACK PARAMETERS:"));
+        add(dashLine(w));
+        add(QStringLiteral("| TYPE               START DATE       START TIME       STOP DATE       STOP TIME   |"));
+        add(dashLine(w));
+        const QStringList names = triggerNames();
+        for (int i = 0; i < cfg::kScheduleCount; ++i) {
+            const AlarmTimeCfg& s = r.schedules[i];
+            QString line = padText(QStringLiteral("| ") + listName(names, i), 23);
+            if (isSet(s.enabled))
+                line += periodText(s.startMonth, s.startDay, s.startHour, s.startMinute, s.stopMonth, s.stopDay,
+                                   s.stopHour, s.stopMinute);
+            else
+                line += padText(QStringLiteral("Disabled"), 60);
+            add(line + QLatin1Char('|'));
+        }
+        add(QStringLiteral("| Seasonal Setback     ")
+            + periodText(r.setbackStartMonth, r.setbackStartDay, r.setbackStartHour, r.setbackStartMinute,
+                         r.setbackStopMonth, r.setbackStopDay, r.setbackStopHour, r.setbackStopMinute)
+            + QLatin1Char('|'));
+        add(dashLine(w));
+        add(closed(QStringLiteral("| Seasonal Setback Current: ") + QString::number(r.setbackCurrent) + QStringLiteral(" A"), w));
+        add(closed(QStringLiteral("| Seasonal Setback Temperature: ") + tenthsText(r.setbackTemperature) + QLatin1Char(' ') + kDegreeC, w));
+        add(dashLine(w));
+    }
+
+    // ---- page 3 ----
+    static QString triggerLegend()
+    {
+        return QStringLiteral("For multiple ALARM TRIGGER: D->Daily, W->Weekly, M->Monthly and C->Calendar");
+    }
+
+    // Returns whether the Pyrx alarm table was written.
+    bool pageThree()
+    {
+        add(QStringLiteral("."));
+        blank();
+        bool anyAlarm = false;
+        for (const AlarmCfg& a : r.alarms)
+            anyAlarm = anyAlarm || isSet(a.enabled);
+        if (anyAlarm) {
+            add(QStringLiteral("ALARM PARAMETERS:"));
+            add(dashLine(kAlarmTable));
+            add(QStringLiteral("|ALARM SOURCE            SETPOINT   HYST.   PICKUP  DROPOUT  OPERATE  ALARM    SEASONAL   SENSOR   |"));
+            add(QStringLiteral("|  #                                        (secs)  (secs)   RELAY #  TRIGGER  SETBACK    FAILURE  |"));
+            add(dashLine(kAlarmTable));
+            for (int n = 1; n <= cfg::kAlarmCount; ++n) {
+                if (isSet(r.alarms[n - 1].enabled))
+                    add(QLatin1Char('|') + assyAlarmList(n, r) + QLatin1Char('|'));
+            }
+            add(dashLine(kAlarmTable));
+            add(triggerLegend());
+            blank(2);
+        }
+
+        bool anyPyrx = false;
+        if (withModule) {
+            for (const PyrxChannelCfg& p : r.pyrx)
+                anyPyrx = anyPyrx || pyrxAlarmShown(p);
+        }
+        if (anyPyrx) {
+            add(QStringLiteral("PYRX ALARM PARAMETERS:"));
+            add(dashLine(kAlarmTable));
+            add(QStringLiteral("|ALARM  INPUT       THRESHOLD   THRESHOLD   HYST.     ASSOC.   PICKUP  DROPOUT  OPERATE   ALARM    |"));
+            add(QStringLiteral("|  #    SCALE       LOW         HIGH                  RELAY #  (secs)  (secs)   RELAY #   TRIGGER  |"));
+            add(dashLine(kAlarmTable));
+            for (int n = 1; n <= cfg::kPyrxCount; ++n) {
+                if (pyrxAlarmShown(r.pyrx[n - 1]))
+                    add(QLatin1Char('|') + assyPyrxList(n, r) + QLatin1Char('|'));
+            }
+            add(dashLine(kAlarmTable));
+            add(triggerLegend());
+        }
+        return anyPyrx;
+    }
+
+    static bool pyrxAlarmShown(const PyrxChannelCfg& p)
+    {
+        return isSet(p.installed) && isSet(p.enabled) && !isSet(p.currentInput);
+    }
+
+    // ---- page 4 ----
+    void pageFour(bool afterPyrxTable)
+    {
+        add(QStringLiteral("."));
+        if (afterPyrxTable)
+            blank();
+        bool anyRelay = false;
+        for (const RelayCfg& rl : r.relays)
+            anyRelay = anyRelay || isSet(rl.enabled);
+        if (anyRelay) {
+            add(QStringLiteral("RELAY PARAMETERS:"));
+            add(dashLine(kWideTable));
+            add(QStringLiteral("|RELAY    CONNECTED         NORMAL COIL    RELAY       RELAY        SENSOR FAILURE |"));
+            add(QStringLiteral("|  #      EQUIPMENT         STATUS         CHECK       SEQUENCING   EFFECT         |"));
+            add(dashLine(kWideTable));
+            const QString changeName = listName(relayFunctionNames(r.protocolVersion), RelayChange);
+            for (int n = 1; n <= cfg::kRelayCount; ++n) {
+                const RelayCfg& rl = r.relays[n - 1];
+                if (!isSet(rl.enabled))
+                    continue;
+                add(QLatin1Char('|') + assyRelayList(n, r) + QLatin1Char('|'));
+                if (rl.cneqp == RelayChange) {
+                    missing += QStringLiteral("| Relay #") + QString::number(n) + (n < 10 ? QStringLiteral(" ") : QString())
+                               + QStringLiteral("     CNEQP: ") + changeName + kCrLf;
+                }
+            }
+            add(dashLine(kWideTable));
+            blank(2);
+        }
+
+        bool anyRtx = false;
+        for (const RtxCfg& x : r.rtx)
+            anyRtx = anyRtx || isSet(x.enabled);
+        if (anyRtx) {
+            add(QStringLiteral("ANALOG RETRANSMIT PARAMETERS:"));
+            add(dashLine(kWideTable));
+            add(QStringLiteral("| RTX   SOURCE            ZERO SCALE   FULL SCALE  ZERO REFERENCE  FULL REFERENCE  |"));
+            add(QStringLiteral("|  #                         (uA)         (uA)                                     |"));
+            add(dashLine(kWideTable));
+            for (int n = 1; n <= cfg::kRtxCount; ++n) {
+                if (isSet(r.rtx[n - 1].enabled))
+                    add(QLatin1Char('|') + assyRtxList(n, r) + QLatin1Char('|'));
+            }
+            add(dashLine(kWideTable));
+        }
+    }
+
+    // ---- page 5 and the machine part ----
+    void pageFive()
+    {
+        add(QStringLiteral("."));
+        blank(2);
+        add(stars());
+        add(QStringLiteral("***                 DO NOT MODIFY THE FILE BEYOND THIS POINT                     ***"));
+        add(stars());
+        add(QStringLiteral("***    Any changes made to the configuration parameters below will generate a    ***"));
+        add(QStringLiteral("*** Data Integrity error, leading the configuration program to reject the file.  ***"));
+        add(stars());
+        blank();
+        add(reportTitle(o));
+        add(QStringLiteral("TXT = ") + fixedText(o.layoutTenths / 10.0, 1));
+        add(QStringLiteral("VER = ") + twoDigits(o.versionMajor) + QLatin1Char('.') + twoDigits(o.versionMinor));
+
+        const QString letters = QStringLiteral("CDEFGHJTVW") + getExtraRetrieveLetters(r);
+        const QString tablePrefix = o.saveCalibrationTables ? QStringLiteral("CFG = ") : QStringLiteral("IFG = ");
+        for (QChar letter : letters) {
+            switch (letter.toLatin1()) {
+            case 'K':
+                for (int n = 1; n <= std::clamp<int>(r.rtdCount, 0, cfg::kRtdInputCount); ++n) {
+                    if (isSet(r.rtdTables[n - 1].present))
+                        add(tablePrefix + encodeCfgString(letter, r, true, n));
+                }
+                break;
+            case 'L':
+                for (int n = 1; n <= cfg::kPyrxCount; ++n) {
+                    if (isSet(r.pyrx[n - 1].installed) && isSet(r.pyrxTables[n - 1].present))
+                        add(tablePrefix + encodeCfgString(letter, r, true, n));
+                }
+                break;
+            case 'M':
+                for (int n = 1; n <= cfg::kRtxCount; ++n) {
+                    if (isSet(r.rtx[n - 1].calibrated))
+                        add(tablePrefix + encodeCfgString(letter, r, true, n));
+                }
+                break;
+            default:
+                add(QStringLiteral("CFG = ") + encodeCfgString(letter, r, true, 0));
+                break;
+            }
+        }
+    }
+
+    const CfgRecord& r;
+    const ReportOptions& o;
+    QStringList sourceNames;
+    bool withModule = false;
+    int statusWidth = 63;
+    QStringList lines;
+    QString missing;
+};
+} // namespace
+
+QString reportTitle(const ReportOptions& options)
+{
+    return options.productText.toUpper() + QStringLiteral(" CONFIGURATION");
+}
+
+ConfigReport buildConfigReport(const CfgRecord& record, const ReportOptions& options)
+{
+    return ReportBuilder(record, options).build();
+}
+
+QList<int> findChangeMarks(const QString& text)
+{
+    QList<int> marks;
+    const QString word = QStringLiteral("Change");
+    qsizetype at = text.indexOf(word, 0, Qt::CaseSensitive);
+    while (at >= 0) {
+        marks << int(at);
+        at = text.indexOf(word, at + word.size(), Qt::CaseSensitive);
+    }
+    return marks;
+}

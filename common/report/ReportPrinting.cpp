@@ -1,0 +1,166 @@
+#include "common/report/ReportPrinting.h"
+
+#include "common/services/ErrorHandler.h"
+
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStringList>
+
+namespace {
+constexpr int kTextColumn = 5;
+constexpr int kContinuationColumn = 11;
+constexpr int kFirstPiece = 100;
+constexpr int kNextPiece = 94;
+constexpr int kPageColumn = 80;
+
+void reportPrintError(const QString& what)
+{
+    handleError(QStringLiteral("printText"), ErrorInfo{482, what, QStringLiteral("frmSDI")});
+}
+
+class PagePainter
+{
+public:
+    PagePainter(QPrinter& printer, QPainter& painter, const ReportPrintJob& job)
+        : m_printer(printer), m_painter(painter), m_metrics(job.font, &printer)
+    {
+        m_painter.setFont(job.font);
+        m_painter.setPen(job.colour);
+        m_columnWidth = m_metrics.averageCharWidth();
+        m_lineHeight = m_metrics.lineSpacing();
+        m_pageHeight = printer.pageRect(QPrinter::DevicePixel).height();
+    }
+
+    int page() const { return m_page; }
+
+    void newPage()
+    {
+        if (!m_printer.newPage())
+            reportPrintError(QStringLiteral("The printer could not start a new page."));
+        ++m_page;
+        m_y = 0;
+    }
+
+    // One printed line: its pieces side by side.
+    void printLine(const QList<PrintPiece>& pieces)
+    {
+        if (m_y > 0 && m_y + m_lineHeight > m_pageHeight)
+            newPage();
+        for (const PrintPiece& piece : pieces)
+            m_painter.drawText(QPointF((piece.column - 1) * m_columnWidth, m_y + m_metrics.ascent()), piece.text);
+        m_y += m_lineHeight;
+    }
+
+private:
+    QPrinter& m_printer;
+    QPainter& m_painter;
+    QFontMetricsF m_metrics;
+    qreal m_columnWidth = 0;
+    qreal m_lineHeight = 0;
+    qreal m_pageHeight = 0;
+    qreal m_y = 0;
+    int m_page = 1;
+};
+} // namespace
+
+QList<PrintPiece> splitPrintLine(const QString& line)
+{
+    if (line.size() <= kFirstPiece)
+        return {{kTextColumn, line}};
+    QList<PrintPiece> pieces{{kTextColumn, line.left(kFirstPiece)}};
+    for (qsizetype at = kFirstPiece; at < line.size(); at += kNextPiece)
+        pieces << PrintPiece{kContinuationColumn, line.mid(at, kNextPiece)};
+    return pieces;
+}
+
+QList<QList<PrintPiece>> pageHeader(const QString& caption, const QString& date, int pageNumber)
+{
+    // The page number is written as a number is printed: a blank for its sign before it
+    // and a blank after it.
+    const QString page = QStringLiteral("Page  %1 of 5").arg(QString::number(pageNumber) + QLatin1Char(' '));
+    return {{},
+            {{kTextColumn, caption}},
+            {{kTextColumn, date}, {kPageColumn, page}},
+            {},
+            {}};
+}
+
+bool printReportCopy(QPrinter& printer, const QString& reportText, const ReportPrintJob& job)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    PagePainter pages(printer, painter, job);
+    QString text = reportText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    bool first = true;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1Char('.'))) {
+            if (!first)
+                pages.newPage();
+            for (const QList<PrintPiece>& headerLine : pageHeader(job.caption, job.date, pages.page()))
+                pages.printLine(headerLine);
+        } else {
+            for (const PrintPiece& piece : splitPrintLine(line))
+                pages.printLine({piece});
+        }
+        first = false;
+    }
+    if (!painter.end()) {
+        reportPrintError(QStringLiteral("The print job could not be finished."));
+        return false;
+    }
+    return true;
+}
+
+void printText(QWidget* parent, const QString& reportText, const ReportPrintJob& job)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int copies = std::max(1, printer.copyCount());
+    // Each copy is its own job, so the copies come out collated whatever the driver does.
+    printer.setCopyCount(1);
+    for (int copy = 0; copy < copies; ++copy) {
+        if (!printReportCopy(printer, reportText, job))
+            reportPrintError(QStringLiteral("The printer could not start printing."));
+    }
+}
+
+QFont defaultReportFont()
+{
+    // The first face that really is fixed pitch; the report's tables depend on it.
+    for (const char* name : {"Courier New", "Courier", "Liberation Mono", "DejaVu Sans Mono", "Nimbus Mono PS", "Noto Mono"}) {
+        const QFont font(QString::fromLatin1(name), 9);
+        if (QFontInfo(font).fixedPitch())
+            return font;
+    }
+    for (const QString& family : QFontDatabase::families()) {
+        if (QFontDatabase::isFixedPitch(family)) {
+            const QFont font(family, 9);
+            if (QFontInfo(font).fixedPitch())
+                return font;
+        }
+    }
+    QFont font(QStringLiteral("Courier New"), 9);
+    font.setFixedPitch(true);
+    return font;
+}
+
+bool chooseReportFont(QWidget* parent, QFont& font)
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, parent, QStringLiteral("Fonts"),
+                                              QFontDialog::MonospacedFonts);
+    if (!ok)
+        return false;
+    font = chosen;
+    return true;
+}

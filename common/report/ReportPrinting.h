@@ -1,0 +1,50 @@
+#pragma once
+// Printing the configuration report page by page, and the report's fixed-pitch font.
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+// One printed piece of a report line at a 1-based character column.
+struct PrintPiece
+{
+    int column = 0;
+    QString text;
+    bool operator==(const PrintPiece&) const = default;
+};
+
+// A line of up to 100 characters prints whole at column 5; a longer one prints its first
+// 100 characters at column 5, then pieces of 94 at column 11 and the rest at column 11.
+QList<PrintPiece> splitPrintLine(const QString& line);
+
+// The page header's lines: an empty line, the caption at column 5, the date at column 5
+// with "Page " + the page number (with a blank either side) + " of 5" at column 80, and
+// two empty lines. Each entry is one line of pieces.
+QList<QList<PrintPiece>> pageHeader(const QString& caption, const QString& date, int pageNumber);
+
+struct ReportPrintJob
+{
+    QString caption;   // the main window's caption
+    QString date;      // the record's date
+    QFont font;        // the report's font
+    QColor colour = Qt::black;
+};
+
+// Prints one copy of the report (one job) on the printer. A line that begins with "."
+// starts a page (a new page except for the first line) with its header; a page that runs
+// full goes on on the next sheet. False when the printer could not start.
+bool printReportCopy(QPrinter& printer, const QString& reportText, const ReportPrintJob& job);
+
+// File > Print: the printer dialog (no selection), then one job per copy. Cancel ends
+// quietly; a printing error is reported under "printText".
+void printText(QWidget* parent, const QString& reportText, const ReportPrintJob& job);
+
+// The report's design font: a fixed-pitch face, so the tables' columns line up.
+QFont defaultReportFont();
+
+// Edit > Fonts: a font dialog that offers fixed-pitch fonts only. Cancel returns false and
+// leaves font as it was.
+bool chooseReportFont(QWidget* parent, QFont& font);

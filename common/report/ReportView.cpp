@@ -1,0 +1,69 @@
+#include "common/report/ReportView.h"
+
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/report/ConfigReport.h"
+
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString newlineText(const QString& text)
+{
+    QString t = text;
+    t.replace(kCrLf, QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+} // namespace
+
+QString crLfText(const QString& text)
+{
+    QString t = newlineText(text);
+    t.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    t.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    t.replace(QLatin1Char('\n'), kCrLf);
+    return t;
+}
+
+void setReportDocument(QTextDocument& document, const QString& reportText)
+{
+    const QString text = newlineText(reportText);
+    document.setPlainText(text);
+    QTextCharFormat red;
+    red.setForeground(QColor(255, 0, 0));
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (int at : findChangeMarks(text)) {
+        cursor.setPosition(at);
+        cursor.setPosition(at + kChangeMarkLength, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(red);
+    }
+    cursor.endEditBlock();
+}
+
+void showReport(QTextEdit& box, const QString& reportText)
+{
+    const int position = box.textCursor().position();
+    setReportDocument(*box.document(), reportText);
+    QTextCursor cursor(box.document());
+    cursor.setPosition(std::min(position, box.document()->characterCount() - 1));
+    box.setTextCursor(cursor);
+}
+
+// The raw text: toPlainText would turn no-break blanks (0xA0) into plain ones and break the
+// integrity sum of a line that carries one.
+QString reportBoxText(const QTextEdit& box) { return crLfText(box.document()->toRawText()); }
+
+bool askKeepReportingRequired(const QString& missingParameters, const QString& programTitle)
+{
+    const QString text = QStringLiteral("Required parameters: ") + kCrLf + missingParameters + kCrLf
+                         + QStringLiteral("Keep reporting required parameters?") + kCrLf
+                         + QStringLiteral("Note: You may enable this report any time at the <Options> menu.");
+    const int answer = myMsgBox(text, MsgBoxFlags::Question + MsgBoxFlags::YesNo, programTitle, 0, QString(),
+                                QStringLiteral("Keep reporting"), QStringLiteral("Stop reporting"));
+    return answer != MsgBoxResult::No;
+}

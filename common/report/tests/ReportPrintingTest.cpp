@@ -1,0 +1,138 @@
+#include "common/report/ReportPrinting.h"
+
+#include <QFontInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ReportPrinting, LongLinesAreBrokenAtOneHundredThenNinetyFour)
+{
+    struct Case
+    {
+        int length;
+        QList<int> pieces;
+    } cases[] = {{0, {0}}, {100, {100}}, {101, {100, 1}}, {194, {100, 94}}, {250, {100, 94, 56}}, {288, {100, 94, 94}}, {289, {100, 94, 94, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        QString line;
+        for (int i = 0; i < c.length; ++i)
+            line += QChar('a' + i % 26);
+        const QList<PrintPiece> pieces = splitPrintLine(line);
+        ASSERT_EQ(pieces.size(), c.pieces.size());
+        QString joined;
+        for (int i = 0; i < pieces.size(); ++i) {
+            EXPECT_EQ(pieces[i].text.size(), c.pieces[i]);
+            EXPECT_EQ(pieces[i].column, i == 0 ? 5 : 11);
+            joined += pieces[i].text;
+        }
+        EXPECT_EQ(joined, line);
+    }
+}
+
+TEST(ReportPrinting, PageHeader)
+{
+    const auto header = pageHeader(QStringLiteral("cfg.txt - Stelmarin Configuration"), QStringLiteral("3/7/2024 2:05:09 PM"), 2);
+    ASSERT_EQ(header.size(), 5);
+    EXPECT_TRUE(header[0].isEmpty());
+    EXPECT_EQ(header[1], (QList<PrintPiece>{{5, QStringLiteral("cfg.txt - Stelmarin Configuration")}}));
+    EXPECT_EQ(header[2], (QList<PrintPiece>{{5, QStringLiteral("3/7/2024 2:05:09 PM")}, {80, QStringLiteral("Page  2  of 5")}}));
+    EXPECT_TRUE(header[3].isEmpty());
+    EXPECT_TRUE(header[4].isEmpty());
+}
+
+TEST(ReportPrinting, DefaultFontIsFixedPitch)
+{
+    EXPECT_TRUE(QFontInfo(defaultReportFont()).fixedPitch());
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(ReportPrinting, PdfShowsPagesHeadersAndBrokenLines)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+
+    const QString longLine = QString(100, QLatin1Char('A')) + QString(94, QLatin1Char('B')) + QString(56, QLatin1Char('C'));
+    const QString report = QStringLiteral(".\r\nfirst page line\r\n") + longLine + QStringLiteral("\r\n.\r\nsecond page line");
+    ReportPrintJob job;
+    job.caption = QStringLiteral("cfg.txt - Stelmarin Configuration");
+    job.date = QStringLiteral("3/7/2024 2:05:09 PM");
+    job.font = defaultReportFont();
+    job.font.setPointSize(8);
+    ASSERT_TRUE(printReportCopy(printer, report, job));
+
+    const QString text = pdfText(pdf);
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2) << text.toStdString();
+    const QStringList first = pages[0].split(QLatin1Char('\n'));
+    QStringList trimmed;
+    for (const QString& l : first)
+        trimmed << l.trimmed();
+    // Three lines, one under the other.
+    const qsizetype a = trimmed.indexOf(QString(100, QLatin1Char('A')));
+    ASSERT_GE(a, 0) << pages[0].toStdString();
+    EXPECT_EQ(trimmed.indexOf(QString(94, QLatin1Char('B'))), a + 1) << pages[0].toStdString();
+    EXPECT_EQ(trimmed.indexOf(QString(56, QLatin1Char('C'))), a + 2);
+    // The continuation pieces start six columns right of the first one.
+    const auto indent = [&](QChar c) {
+        for (const QString& l : first) {
+            if (!l.trimmed().isEmpty() && l.trimmed() == QString(l.trimmed().size(), c))
+                return l.indexOf(c);
+        }
+        return qsizetype(-1);
+    };
+    EXPECT_GT(indent(QLatin1Char('B')), indent(QLatin1Char('A')));
+    EXPECT_EQ(indent(QLatin1Char('B')), indent(QLatin1Char('C')));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("cfg.txt - Stelmarin Configuration")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("3/7/2024 2:05:09 PM")));
+    // pdftotext gives the blanks around the page number only roughly.
+    const QRegularExpression pageOne(QStringLiteral("Page +1 +of 5"));
+    EXPECT_TRUE(pages[0].contains(pageOne)) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("first page line")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("second page line")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("second page line")));
+    EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("Page +2 +of 5"))));
+}
+
+TEST(ReportPrinting, FullPageGoesOnOnTheNextSheet)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QString report = QStringLiteral(".");
+    for (int i = 1; i <= 200; ++i)
+        report += QStringLiteral("\r\nrow %1").arg(i, 3, 10, QLatin1Char('0'));
+    ReportPrintJob job;
+    job.font = defaultReportFont();
+    ASSERT_TRUE(printReportCopy(printer, report, job));
+    const QString text = pdfText(pdf);
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    EXPECT_GE(pages.size(), 2);
+    for (int i = 1; i <= 200; ++i)
+        EXPECT_TRUE(text.contains(QStringLiteral("row %1").arg(i, 3, 10, QLatin1Char('0')))) << i;
+}
+
+} // namespace

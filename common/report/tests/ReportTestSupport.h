@@ -1,0 +1,74 @@
+#pragma once
+// Shared pieces of the report tests: records as the configurator holds them and small
+// file helpers.
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/record/CfgSources.h"
+#include "common/record/CfgRecord.h"
+#include "common/record/ProgramSettings.h"
+#include "common/text/Latin1.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+namespace reporttest {
+
+inline const QString kCrLf = QStringLiteral("\r\n");
+
+// The settings string of a program started for files only (no port, no host).
+inline QString filesOnlySettings(int model, bool module, const QString& modelName)
+{
+    return QStringLiteral("USTD, %1,%2,%3, 20202, 2,1.1,00, 0,115200,N,8,1,,0,")
+        .arg(model)
+        .arg(module ? 1 : 0)
+        .arg(modelName);
+}
+
+// The record of a configurator started without a unit: the settings decoded, every Pyrx
+// channel installed as the module flag says (used for winding temperatures, no own CT),
+// then the model's defaults.
+inline CfgRecord filesOnlyRecord(int model, bool module, const QString& modelName)
+{
+    ProgramSettings program;
+    CfgRecord r;
+    r.modelName = decodeSettings(filesOnlySettings(model, module, modelName), program, r);
+    for (PyrxChannelCfg& p : r.pyrx) {
+        p.installed = r.pyrxOption;
+        p.wta = cfg::kTrue;
+        p.onboardCt = cfg::kFalse;
+    }
+    setModel(r.modelType, r);
+    return r;
+}
+
+inline QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+inline bool writeText(const QString& path, const QStringList& lines)
+{
+    return writeBytes(path, latin1Bytes(lines.join(kCrLf) + kCrLf));
+}
+
+// Clears the message box script and makes every box answer from the queue.
+struct ScriptedBoxes
+{
+    ScriptedBoxes()
+    {
+        MsgBoxScript::reset();
+        MsgBoxScript::setActive(true);
+    }
+    ~ScriptedBoxes() { MsgBoxScript::reset(); }
+};
+
+} // namespace reporttest
