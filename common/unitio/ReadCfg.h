@@ -1,0 +1,26 @@
+#pragma once
+// Identifying a connected unit and reading its configuration, one record letter at a time.
+// The link must be open. Every query goes through the frame layer with the program's
+// acknowledge and checksum flags; what comes back is decoded into the record.
+#include "common/unitio/UnitIo.h"
+
+#include <QString>
+
+struct CfgRecord;
+
+// Asks the unit for its V record (three tries) and checks that its firmware speaks at least
+// minProtocol and that it is still the model the record names (asking the user when it is
+// not). On success the V record is decoded into the record. useDefaults: the caller goes on
+// with the model's defaults when the unit does not answer (the link is then marked not
+// connected and the message says so).
+//
+// A V reply with a bad checksum is no answer: it is asked again like a silent one.
+bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool useDefaults);
+
+// checkConnectedUnit, then every letter of letters in order, five tries each, with the
+// progress window. True only when every letter was read; letters read before a failure stay
+// in the record. A reply with a bad checksum is a failed try, so a letter is never skipped.
+bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults);
+
+// The retrieve's letters for the record's firmware: "CDEFGHJTWP" and the firmware's extra ones.
+QString retrieveLetters(const CfgRecord& record);

@@ -1,0 +1,27 @@
+#pragma once
+// What an exchange with a unit needs of its program: the link, the program's settings
+// (frame flags, edition, titles) and, when the program has one, its progress window. The
+// program's main window owns all of them and lends them for the exchange, so two programs'
+// contexts never share state.
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class CommLink;
+class frmBgraph;
+struct ProgramSettings;
+
+struct UnitIo
+{
+    CommLink& link;
+    ProgramSettings& program;
+    frmBgraph* progress = nullptr;          // no window: the work runs without one
+    std::function<QDateTime()> clock;       // empty: the current date and time
+
+    QDateTime now() const;
+    QString programTitle() const;
+};
+
+// One record query with the program's frame flags and the minimum time-out: the record text,
+// an "ACK=" reply, "ERR_TIMEOUT", "ERR_CS" or "" (a reply with a foreign head).
+QString queryUnitRecord(UnitIo& io, const QString& letter);

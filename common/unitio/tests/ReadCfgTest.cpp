@@ -1,0 +1,321 @@
+// Identifying a unit and reading its configuration, end to end over TCP loopback against
+// the simulated unit.
+#include "common/codec/CfgDecoder.h"
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/controls/progress/frmBgraph.h"
+#include "common/link/CommLink.h"
+#include "common/record/OemOptions.h"
+#include "common/record/ProgramSettings.h"
+#include "common/unitio/ReadCfg.h"
+#include "unitsim/SimUnitThread.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QDateTime kNow(QDate(2014, 3, 7), QTime(9, 5, 3));
+
+SimFault fault(const QString& target, SimFaultKind kind, int times)
+{
+    SimFault f;
+    f.target = target;
+    f.kind = kind;
+    f.times = times;
+    return f;
+}
+
+// "QDDV", "KV", ... for every frame the unit received.
+QStringList frameHeads(const QList<QByteArray>& frames)
+{
+    QStringList heads;
+    for (const QByteArray& f : frames) {
+        const QString text = QString::fromLatin1(f);
+        if (text.size() < 4 || text.at(0) != QLatin1Char(':'))
+            continue;
+        heads << text.mid(3).section(QLatin1Char(','), 0, 0);
+    }
+    return heads;
+}
+
+QStringList queries(const QString& letters)
+{
+    QStringList out;
+    for (const QChar c : letters)
+        out << QStringLiteral("QDD") + c;
+    return out;
+}
+
+QStringList messages()
+{
+    QStringList out;
+    for (const MsgBoxRecord& r : MsgBoxScript::records())
+        out << r.message;
+    return out;
+}
+
+class ReadCfgTest : public testing::Test
+{
+protected:
+    // Starts a unit of this identity and a program whose settings name it (firmware and model
+    // as the settings give them).
+    void start(const SimIdentity& identity, const QString& settingsHead = QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,"))
+    {
+        SimOptions options;
+        options.identity = identity;
+        options.tcpPort = 0;
+        QString error;
+        ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
+        const QString settings = settingsHead + QStringLiteral("127.0.0.1,%1,").arg(sim.tcpPort());
+        record.modelName = decodeSettings(settings, program, record);
+        program.oem = oemTextsFor(QStringLiteral("KRVCFG0202"));
+        link.commTimer().setInterval(10);
+        link.setCommSettings(program.link.settings);
+        link.connected = program.link.connected;
+        ASSERT_EQ(link.connectComm(nullptr, false), CommOpen);
+        sim.unit().waitForLog([](const QList<SimLogEntry>& log) { return !log.isEmpty(); }, 5000);
+        sim.unit().clearLog();
+        MsgBoxScript::reset();
+        MsgBoxScript::setActive(true);
+    }
+
+    void TearDown() override
+    {
+        link.closeComm();
+        sim.stop();
+        MsgBoxScript::reset();
+    }
+
+    UnitIo io() { return UnitIo{link, program, &progress, [] { return kNow; }}; }
+
+    QStringList heads() { return frameHeads(sim.unit().receivedFrames()); }
+
+    // The record as the unit holds it: the settings' record with every stored letter decoded.
+    CfgRecord recordOfUnit(const CfgRecord& from, const QString& letters)
+    {
+        CfgRecord expected = from;
+        for (const QChar c : QStringLiteral("V") + letters) {
+            const QString text = sim.unit().record(c);
+            if (!text.isEmpty())
+                decodeCfgString(text, expected, false);
+        }
+        return expected;
+    }
+
+    SimUnitThread sim;
+    CommLink link;
+    ProgramSettings program;
+    CfgRecord record;
+    frmBgraph progress{nullptr, frmBgraph::Ticks::Manual};
+};
+
+TEST_F(ReadCfgTest, RevisionTwoReadsEveryLetterInOrderWithoutAcknowledges)
+{
+    start(SimIdentity());
+    const CfgRecord before = record;
+    const QString letters = retrieveLetters(record);
+    ASSERT_EQ(letters, QStringLiteral("CDEFGHJTWPIUKLMN"));
+
+    UnitIo unit = io();
+    ASSERT_TRUE(readCfg(unit, letters, record, 1.0f, false));
+
+    EXPECT_EQ(heads(), queries(QStringLiteral("V") + letters));
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty()) << qPrintable(messages().join(QLatin1Char('|')));
+    CfgRecord expected = recordOfUnit(before, letters);
+    expected.date = cfgDateText(kNow);
+    EXPECT_TRUE(record == expected);
+    EXPECT_EQ(record.alarms[0].Setpoint, 700);
+    EXPECT_EQ(record.alarms[1].Setpoint, 750);
+    EXPECT_EQ(record.date, QStringLiteral("3/7/2014 9:05:03 AM"));
+
+    EXPECT_EQ(progress.message(), QStringLiteral("Retrieve Configuration Data procedures successfully completed."));
+    EXPECT_EQ(progress.currentPic(), frmBgraph::kDonePicture);
+    EXPECT_EQ(progress.caption(), QStringLiteral("Stelmarin Configuration  "));
+    EXPECT_TRUE(progress.countdownRunning());
+    EXPECT_EQ(progress.barValue(), 100);
+    EXPECT_FALSE(program.unitAckFlag);
+}
+
+TEST_F(ReadCfgTest, RevisionThreeAcknowledgesEveryReplyAndKeepsNWhenRefused)
+{
+    SimIdentity identity;
+    identity.revision = 3;
+    start(identity, QStringLiteral("USTD, 4,0,KP, 20202, 3,1.1,01, 0,115200,N,8,1,"));
+    ASSERT_TRUE(program.unitAckFlag);
+    sim.unit().removeRecord(QLatin1Char('N'));
+    record.nRecord.number1 = 77;
+    record.nRecord.text1 = QStringLiteral("kept");
+    const NRecordData nBefore = record.nRecord;
+
+    UnitIo unit = io();
+    ASSERT_TRUE(readCfg(unit, retrieveLetters(record), record, 1.0f, false));
+
+    QStringList expected;
+    for (const QChar c : QStringLiteral("VCDEFGHJTWPIUKLM"))
+        expected << QStringLiteral("QDD") + c << QStringLiteral("K") + c;
+    expected << QStringLiteral("QDDN") << QStringLiteral("KA");
+    EXPECT_EQ(heads(), expected);
+    EXPECT_TRUE(record.nRecord == nBefore);
+    // The acknowledge frame itself, byte for byte.
+    const QList<QByteArray> frames = sim.unit().receivedFrames();
+    ASSERT_FALSE(frames.isEmpty());
+    EXPECT_EQ(frames.last(), QByteArray(":01KA,\r"));
+}
+
+// A letter's tries: what the unit does wrong, whether the read still completes, how often the
+// letter was asked, and the box the user sees ("" for none).
+struct LetterCase
+{
+    const char* name;
+    const char* target;
+    SimFaultKind kind;
+    int times;
+    bool succeeds;
+    int asked;
+    const char* message;
+};
+
+void PrintTo(const LetterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LetterTries : public ReadCfgTest, public testing::WithParamInterface<LetterCase>
+{
+};
+
+TEST_P(LetterTries, FiveTriesThenTheMessage)
+{
+    const LetterCase& c = GetParam();
+    start(SimIdentity());
+    sim.unit().addFault(fault(QString::fromLatin1(c.target), c.kind, c.times));
+    const QString letter = QString::fromLatin1(c.target).right(1);
+    const QString letters = retrieveLetters(record);
+
+    UnitIo unit = io();
+    EXPECT_EQ(readCfg(unit, letters, record, 1.0f, false), c.succeeds);
+
+    const QStringList got = heads();
+    EXPECT_EQ(got.count(QStringLiteral("QDD") + letter), c.asked);
+    const QStringList boxes = messages();
+    if (QString::fromLatin1(c.message).isEmpty()) {
+        EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(QLatin1Char('|')));
+    } else {
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.first(), QString::fromLatin1(c.message));
+        EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Critical);
+        EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("Stelmarin Configuration"));
+    }
+    if (c.succeeds) {
+        EXPECT_EQ(progress.currentPic(), frmBgraph::kDonePicture);
+        return;
+    }
+    // Nothing after the failed letter is asked; the window goes at the next tick.
+    EXPECT_EQ(got.last(), QStringLiteral("QDD") + letter);
+    EXPECT_EQ(progress.countdownHold(), 1);
+    EXPECT_EQ(progress.currentPic(), QString::fromLatin1(c.message).isEmpty() ? frmBgraph::kIdlePicture
+                                                                              : frmBgraph::kFailurePicture);
+}
+
+const LetterCase kLetterCases[] = {
+    {"FifthAnswerCompletes", "QDDK", SimFaultKind::NoReply, 4, true, 5, ""},
+    {"SilentLetterFails", "QDDD", SimFaultKind::NoReply, -1, false, 5,
+     "No response from remote unit. Check connection and try again."},
+    {"BadChecksumIsTriedAgain", "QDDG", SimFaultKind::BadChecksum, 1, true, 2, ""},
+    {"BadChecksumsFailNamingTheLetter", "QDDG", SimFaultKind::BadChecksum, -1, false, 5,
+     "Communication error on <QDDG> command. Check connection and try again."},
+    {"ForeignHeadsFailNamingTheLetter", "QDDE", SimFaultKind::OtherLetter, -1, false, 5,
+     "Communication error on <QDDE> command. Check connection and try again."},
+    {"ForeignHeadsOnNFailQuietly", "QDDN", SimFaultKind::OtherUnit, -1, false, 5, ""},
+    {"BadChecksumsOnNAreReported", "QDDN", SimFaultKind::BadChecksum, -1, false, 5,
+     "Communication error on <QDDN> command. Check connection and try again."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Letters, LetterTries, testing::ValuesIn(kLetterCases),
+                         [](const testing::TestParamInfo<LetterCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ReadCfgTest, LettersReadBeforeAFailureStay)
+{
+    start(SimIdentity());
+    sim.unit().setRecord(QStringLiteral("T,5,6,"));
+    sim.unit().addFault(fault(QStringLiteral("QDDD"), SimFaultKind::NoReply, -1));
+    UnitIo unit = io();
+    EXPECT_FALSE(readCfg(unit, QStringLiteral("TD"), record, 1.0f, false));
+    EXPECT_EQ(record.moduleReserved, 5);
+    EXPECT_EQ(record.moduleWord, 6);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("No response from remote unit. Check connection and try again.")});
+}
+
+TEST_F(ReadCfgTest, VWithABadChecksumIsAskedAgain)
+{
+    start(SimIdentity());
+    sim.unit().addFault(fault(QStringLiteral("QDDV"), SimFaultKind::BadChecksum, 2));
+    UnitIo unit = io();
+    EXPECT_TRUE(checkConnectedUnit(unit, record, 1.0f, false));
+    EXPECT_EQ(heads(), queries(QStringLiteral("VVV")));
+    EXPECT_EQ(record.firmwareCode, 20202);
+}
+
+TEST_F(ReadCfgTest, SilentUnitGetsTheNoResponseMessage)
+{
+    start(SimIdentity());
+    sim.unit().addFault(fault(QStringLiteral("QDDV"), SimFaultKind::BadChecksum, -1));
+    UnitIo unit = io();
+    EXPECT_FALSE(checkConnectedUnit(unit, record, 1.0f, false));
+    EXPECT_EQ(heads(), queries(QStringLiteral("VVV")));
+    EXPECT_TRUE(link.connected);
+
+    sim.unit().clearFaults();
+    sim.unit().addFault(fault(QStringLiteral("QDDV"), SimFaultKind::NoReply, -1));
+    EXPECT_FALSE(readCfg(unit, QStringLiteral("CD"), record, 1.0f, true));
+    EXPECT_FALSE(link.connected);
+    EXPECT_EQ(messages(), (QStringList{
+                              QStringLiteral(" No response from connected unit. Check communication link and try again."),
+                              QStringLiteral(" No response from connected unit. Using default configuration for this model."),
+                          }));
+    EXPECT_EQ(heads().count(QStringLiteral("QDDC")), 0);
+}
+
+TEST_F(ReadCfgTest, OtherModelAsksBeforeReading)
+{
+    start(SimIdentity(), QStringLiteral("USTD, 8,0,KP/NVB, 20202, 2,1.1,01, 0,115200,N,8,1,"));
+    ASSERT_EQ(record.modelName, QStringLiteral("KP/NVB"));
+    UnitIo unit = io();
+    const QString question = QStringLiteral("The model that is currently connected (KP) is different from the one "
+                                            "that was initialy connected (KP/NVB). Proceed with communication?");
+
+    MsgBoxScript::push(MsgBoxResult::No);
+    EXPECT_FALSE(readCfg(unit, QStringLiteral("C"), record, 1.0f, false));
+    EXPECT_EQ(messages(), (QStringList{question, QStringLiteral("KP/NVB. File configuration only.")}));
+    EXPECT_EQ(MsgBoxScript::records().first().flags, MsgBoxFlags::YesNo | MsgBoxFlags::Question);
+    EXPECT_EQ(heads(), queries(QStringLiteral("V")));
+    EXPECT_EQ(record.modelName, QStringLiteral("KP/NVB"));
+
+    MsgBoxScript::clearRecords();
+    sim.unit().clearLog();
+    MsgBoxScript::push(MsgBoxResult::Yes);
+    EXPECT_TRUE(readCfg(unit, QStringLiteral("C"), record, 1.0f, false));
+    EXPECT_EQ(messages(), QStringList{question});
+    EXPECT_EQ(record.modelName, QStringLiteral("KP"));
+    EXPECT_EQ(record.modelType, ModelKP);
+    EXPECT_EQ(heads(), queries(QStringLiteral("VC")));
+}
+
+TEST_F(ReadCfgTest, OldFirmwareIsRefusedAfterV)
+{
+    SimIdentity identity;
+    identity.firmware = 8211;
+    identity.checksum = SimIdentity::Checksum::Decimal;
+    start(identity);
+    UnitIo unit = io();
+    EXPECT_FALSE(readCfg(unit, retrieveLetters(record), record, 1.0f, false));
+    EXPECT_EQ(heads(), queries(QStringLiteral("V")));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral(
+                              "The connected Stelmarin is currently running an old version of firmware. A firmware "
+                              "upgrade is required to work with this version of Stelmarin Configuration, Monitor or "
+                              "Logged Data software.")});
+    EXPECT_EQ(record.firmwareCode, 20202);
+}
+
+} // namespace

@@ -1,0 +1,319 @@
+#include "configurator/CommandSequencer.h"
+
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/controls/progress/frmBgraph.h"
+#include "common/link/CommFrame.h"
+#include "common/link/CommLink.h"
+#include "common/services/PumpWait.h"
+#include "common/unitio/ReadCfg.h"
+#include "configurator/ConfiguratorContext.h"
+#include "configurator/SendCfg.h"
+
+namespace {
+constexpr int kFirstPostMs = 250;   // the design interval: the start-up retrieve waits this long
+constexpr int kNextPostMs = 50;     // every later post runs this long after it is made
+constexpr int kChainedMs = 100;     // a queued command after the one that just ran
+constexpr int kCommandTimeoutMs = 1000;
+constexpr int kRtdPointTimeoutMs = 8000;
+constexpr int kPyrxPointTimeoutMs = 5000;
+} // namespace
+
+CommandSequencer::CommandSequencer(ConfiguratorContext& context, frmBgraph& progress, SequencerHost& host,
+                                   QObject* parent)
+    : QObject(parent)
+    , m_ctx(context)
+    , m_progress(progress)
+    , m_host(host)
+    , m_sendCfg(&sendCfg)
+{
+    m_tmrCommand.setObjectName(QStringLiteral("tmrCommand"));
+    m_tmrCommand.setInterval(kFirstPostMs);
+    connect(&m_tmrCommand, &QTimer::timeout, this, &CommandSequencer::tmrCommand_Timer);
+}
+
+void CommandSequencer::post(qint16 command, qint16 par1, qint16 par2)
+{
+    const PostedCommand c{command, par1, par2};
+    if (m_queue.isEmpty() || !(m_queue.last() == c))
+        m_queue.append(c);
+    // During a tick the timer stays off; the tick arms it again for what is still queued.
+    if (!m_running && !m_tmrCommand.isActive())
+        m_tmrCommand.start();
+}
+
+void CommandSequencer::stop()
+{
+    m_tmrCommand.stop();
+}
+
+void CommandSequencer::setSendCfg(SendCfgFunction send)
+{
+    m_sendCfg = send ? std::move(send) : SendCfgFunction(&sendCfg);
+}
+
+void CommandSequencer::tmrCommand_Timer()
+{
+    if (m_running)
+        return;
+    if (m_queue.isEmpty()) {
+        m_tmrCommand.stop();
+        return;
+    }
+    m_running = true;
+    m_host.setCommunicationMenuEnabled(false);
+    CommLink& link = m_ctx.commLink;
+
+    const CommStatus status = link.connectComm(&m_tmrCommand, true);
+    if (status == CommRetrying) {
+        // The port is busy: connectComm has armed the timer to try again; the command waits.
+        m_running = false;
+        return;
+    }
+    if (status == CommBusy || status == CommUnavailable) {
+        const PostedCommand failed = m_queue.takeFirst();
+        m_host.setCommunicationMenuEnabled(link.connected);
+        m_running = false;
+        if (m_ctx.startupRetrievePending) {
+            m_ctx.startupRetrievePending = false;
+            m_queue.clear();
+            m_tmrCommand.stop();
+            m_host.unloadAfterStartupFailure();
+            return;
+        }
+        if (failed.command == scRtdCalPoint || failed.command == scPyrxCalPoint) {
+            if (CalibrationPointClient* w = m_host.calibrationPointClient(failed.command))
+                w->setStatus(seqtext::calPointPortUnavailable());
+        } else if (failed.command == scRtxCalibration) {
+            if (RtxCalibrationClient* w = m_host.rtxCalibrationClient())
+                w->statusReceived(seqtext::rtxPortUnavailable());
+        }
+        // Commands posted after the failed one still run, each reporting for itself.
+        if (!m_queue.isEmpty()) {
+            m_tmrCommand.setInterval(kChainedMs);
+            m_tmrCommand.start();
+        }
+        emit commandFinished(failed);
+        return;
+    }
+
+    m_tmrCommand.stop();
+    const PostedCommand command = m_queue.takeFirst();
+    runCommand(command);
+    waitForProgressWindow();
+    link.closeComm();
+    if (!m_queue.isEmpty()) {
+        m_tmrCommand.setInterval(kChainedMs);
+        m_tmrCommand.start();
+    } else {
+        m_tmrCommand.setInterval(kNextPostMs);
+        m_tmrCommand.stop();
+    }
+    m_host.setCommunicationMenuEnabled(true);
+    m_running = false;
+    emit commandFinished(command);
+}
+
+void CommandSequencer::runCommand(const PostedCommand& c)
+{
+    QString text;
+    bool chained = false;
+    switch (c.command) {
+    case scConfigTransfer:
+        switch (c.par1) {
+        case taRetrieve:
+            retrieve();
+            return;
+        case taSend:
+            send();
+            return;
+        case taSetTime:
+            text = setTimeText();
+            break;
+        case taClearRelayTime:
+            text = sequencerCommandText(c);
+            break;
+        default:
+            return;
+        }
+        break;
+    case scRtdCalPoint:
+    case scPyrxCalPoint:
+        calibrationPoint(c.command);
+        return;
+    case scRtxCalibration:
+        rtxCalibration();
+        return;
+    default:
+        text = sequencerCommandText(c, &chained);
+        break;
+    }
+    // The retrieve is queued before the command goes out, so it follows whatever the reply.
+    if (chained)
+        queueChainedRetrieve();
+    if (!text.isEmpty())
+        sendCommand(c, text, chained);
+}
+
+void CommandSequencer::queueChainedRetrieve()
+{
+    const PostedCommand retrieve{scConfigTransfer, taRetrieve, 0};
+    if (m_queue.isEmpty() || !(m_queue.first() == retrieve))
+        m_queue.prepend(retrieve);
+}
+
+void CommandSequencer::retrieve()
+{
+    UnitIo io = m_ctx.unitIo(&m_progress);
+    CfgRecord& record = m_ctx.globalCfg;
+    const bool startup = m_ctx.startupRetrievePending;
+    if (!checkConnectedUnit(io, record, 1.0f, startup)) {
+        if (startup)
+            m_ctx.commLink.connected = false;
+    } else if (readCfg(io, retrieveLetters(record), record, 1.0f, startup)) {
+        m_ctx.pyrxChangesPending = false;
+        m_ctx.rtxChangesPending = false;
+    }
+    m_host.updateMenu();
+    m_ctx.startupRetrievePending = false;
+}
+
+void CommandSequencer::send()
+{
+    UnitIo io = m_ctx.unitIo(&m_progress);
+    CfgRecord& record = m_ctx.globalCfg;
+    const bool sent =
+        m_sendCfg(io, sendLetters(record), record, m_host.missingParameters(), m_host.requireCoolingEquipment(), 1.0f);
+    if (sent) {
+        m_ctx.pyrxChangesPending = false;
+        m_ctx.rtxChangesPending = false;
+    }
+    m_host.updateMenu();
+    if (!sent)
+        m_host.sendFailed();
+}
+
+QString CommandSequencer::setTimeText()
+{
+    const QString text = setTimeCommandText(m_ctx.now());
+    if (!m_ctx.program.engineeringAccess)
+        return text;
+    if (m_ctx.setTimeText.isEmpty())
+        m_ctx.setTimeText = text;
+    const QString title = m_ctx.program.oem.programTitle;
+    const QString answer = m_host.inputBox(seqtext::setTimePrompt(), title, m_ctx.setTimeText);
+    if (answer.isEmpty()) {
+        // Next time the current time is offered again.
+        m_ctx.setTimeText.clear();
+        return QString();
+    }
+    // The answer goes to the unit as a command: only the clock form is let through. The
+    // refused text is offered again so that the user can correct it.
+    m_ctx.setTimeText = answer.trimmed();
+    if (!isValidSetTimeText(answer)) {
+        myMsgBox(seqtext::setTimeRefused(), MsgBoxFlags::Critical, title);
+        return QString();
+    }
+    return m_ctx.setTimeText;
+}
+
+void CommandSequencer::calibrationPoint(qint16 command)
+{
+    CalibrationPointClient* w = m_host.calibrationPointClient(command);
+    if (!w)
+        return;
+    CommLink& link = m_ctx.commLink;
+    const ProgramSettings& program = m_ctx.program;
+    const int timeoutMs = command == scRtdCalPoint ? kRtdPointTimeoutMs : kPyrxPointTimeoutMs;
+    QString reply = setCommCfg(link, w->out(), false, timeoutMs, program.binaryCsFlag);
+    // The window may have gone while the reply was awaited: ask for it again each time.
+    if (isAckWait(reply)) {
+        if ((w = m_host.calibrationPointClient(command)))
+            w->setStatus(seqtext::calPointReceived());
+        reply = setCommCfg(link, QString(), program.unitAckFlag, timeoutMs, program.binaryCsFlag);
+    }
+    w = m_host.calibrationPointClient(command);
+    if (!w)
+        return;
+    if (reply == kReplyTimeout)
+        w->setStatus(seqtext::calPointTimeout());
+    else if (!reply.isEmpty())
+        w->setStatus(QStringLiteral("  ") + commandReplyText(reply));
+    else
+        w->setStatus(seqtext::calPointGarbled());
+}
+
+void CommandSequencer::rtxCalibration()
+{
+    RtxCalibrationClient* w = m_host.rtxCalibrationClient();
+    if (!w)
+        return;
+    const QString reply =
+        setCommCfg(m_ctx.commLink, w->rtxCommand(), false, kCommandTimeoutMs, m_ctx.program.binaryCsFlag);
+    w = m_host.rtxCalibrationClient();
+    if (!w)
+        return;
+    if (reply == kReplyTimeout)
+        w->statusReceived(seqtext::rtxTimeout());
+    else if (!reply.isEmpty())
+        w->statusReceived(QStringLiteral(" ") + commandReplyText(reply));
+    else
+        w->statusReceived(seqtext::rtxGarbled());
+}
+
+void CommandSequencer::sendCommand(const PostedCommand& c, const QString& text, bool chained)
+{
+    frmBgraph& p = m_progress;
+    const QString title = m_ctx.program.oem.programTitle;
+    p.setBarVisible(false);
+    p.showProgress();
+    p.changePic(frmBgraph::kBusyPicture);
+    p.setCaption(QStringLiteral("  ") + title);
+    p.setMessage(seqtext::commandSent());
+
+    const QString reply =
+        setCommCfg(m_ctx.commLink, text, m_ctx.program.unitAckFlag, kCommandTimeoutMs, m_ctx.program.binaryCsFlag);
+    int hold = -1;
+    if (reply != kReplyTimeout) {
+        // An empty reply did not begin as the unit's command reply: say so rather than show nothing.
+        QString msg = reply.isEmpty() ? seqtext::commandGarbled() : commandReplyText(reply);
+        p.setMessage(msg);
+        p.changePic(frmBgraph::kDonePicture);
+        if (chained) {
+            if (isShortHoldCommand(c.command)) {
+                msg += seqtext::retrieveFollows();
+                hold = kShortRetrieveHold;
+            } else {
+                msg += seqtext::rebootFollows();
+                hold = kRebootRetrieveHold;
+            }
+            p.setMessage(msg);
+            p.setDelay100ms(hold);
+            p.changePic(frmBgraph::kBusyPicture);
+        }
+        if (isAckOk(reply)) {
+            if (c.command == scRelayMap) {
+                m_ctx.globalCfg.relayMapOption = cfgFlag(c.par1 != 0);
+                m_host.updateMenu();
+            } else if (c.command == scIlaOptions) {
+                m_ctx.globalCfg.ilaOption = cfgFlag(c.par1 != 0);
+                m_host.updateMenu();
+            }
+        } else {
+            myMsgBox(msg, MsgBoxFlags::Critical, title);
+        }
+    } else {
+        myMsgBox(seqtext::commandTimeout(), MsgBoxFlags::Critical, title);
+    }
+    // The hold is given again last: activating the window (after a box, say) would cut it short.
+    if (hold > 0)
+        p.setDelay100ms(hold);
+    p.startCountdown();
+}
+
+void CommandSequencer::waitForProgressWindow()
+{
+    if (!m_progress.progressShown() || !m_progress.countdownRunning())
+        return;
+    while (m_progress.progressShown())
+        pumpWait(1000, [this] { return !m_progress.progressShown(); });
+}

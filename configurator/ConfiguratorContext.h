@@ -1,0 +1,47 @@
+#pragma once
+// Everything one run of the configurator works on: the configuration record, the settings
+// it was started with, the link to the unit, the name lists and the run's flags. The main
+// window owns one context; nothing here is global, so two contexts can live side by side.
+#include "common/link/CommLink.h"
+#include "common/record/CfgRecord.h"
+#include "common/record/NameLists.h"
+#include "common/record/ProgramSettings.h"
+#include "common/unitio/UnitIo.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class frmBgraph;
+
+class ConfiguratorContext
+{
+public:
+    ConfiguratorContext();
+    ConfiguratorContext(const ConfiguratorContext&) = delete;
+    ConfiguratorContext& operator=(const ConfiguratorContext&) = delete;
+
+    CfgRecord globalCfg;
+    ProgramSettings program;
+    CommLink commLink;
+    NameLists names;
+    QStringList sourceNames;
+
+    bool startupRetrievePending = false;  // the retrieve posted at start-up has not finished
+    bool pyrxChangesPending = false;      // Pyrx settings edited since the last retrieve or send
+    bool rtxChangesPending = false;       // retransmit settings edited since then
+    QString setTimeText;                  // the last clock text offered to an engineering user
+    QString txtFileName = QStringLiteral("Untitled");
+
+    // The clock of the record's date and of the unit's clock command (tests fix it).
+    std::function<QDateTime()> clock;
+    QDateTime now() const;
+
+    // The link, settings and progress window lent to an exchange with the unit.
+    UnitIo unitIo(frmBgraph* progress);
+
+    // Link settings every configurator run starts with, before the settings string is read.
+    void prepareLink();
+    // Hands the settings string's link choice to the link.
+    void applyLinkChoice();
+};

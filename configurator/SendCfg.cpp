@@ -1,0 +1,166 @@
+#include "configurator/SendCfg.h"
+
+#include "common/codec/CfgDecoder.h"
+#include "common/codec/CfgEncoder.h"
+#include "common/controls/dialogs/frmLogin.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/controls/progress/frmBgraph.h"
+#include "common/link/CommFrame.h"
+#include "common/record/CfgRecord.h"
+#include "common/record/CfgSources.h"
+#include "common/record/ProgramSettings.h"
+#include "common/unitio/ReadCfg.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kAttempts = 4;          // the first try and three repeats
+constexpr int kLetterTimeoutMs = 1500;
+constexpr int kPasswordTries = 3;
+
+const QString kNoResponse = QStringLiteral("No response from remote unit. Check connection and try again.");
+
+// Only a real Yes goes on: a box closed without an answer, or refused because another box
+// was open, stops the send like No.
+bool askYes(const QString& text, int flags, const QString& title)
+{
+    return myMsgBox(text, flags, title) == MsgBoxResult::Yes;
+}
+
+// The unit's P record: its upload password. A configuration opened from a file carries
+// none, so the number is always taken from the unit that is about to be written.
+bool readUnitPassword(UnitIo& io, qint32& password)
+{
+    QString reply;
+    for (int i = 0; i < kPasswordTries; ++i) {
+        reply = queryUnitRecord(io, QStringLiteral("P"));
+        if (reply.startsWith(QLatin1String("P,"))) {
+            CfgRecord scratch;
+            scratch.protocolVersion = 1.1f;
+            decodeCfgString(reply, scratch, false);
+            password = scratch.userPassword;
+            return true;
+        }
+    }
+    const QString why = reply == kReplyTimeout
+        ? kNoResponse
+        : QStringLiteral("Communication error on <QDDP> command. Check connection and try again.");
+    myMsgBox(QStringLiteral("The upload password could not be read from the connected unit. "
+                            "No configuration data was sent.")
+                 + kCrLf + why,
+             MsgBoxFlags::Critical, io.programTitle());
+    return false;
+}
+
+bool uploadLogin(UnitIo& io, qint32 password)
+{
+    frmLogin login(io.progress ? io.progress->parentWidget() : nullptr);
+    login.setWindowTitle(QStringLiteral("File Upload Password"));
+    login.allowUserPassword = true;
+    login.testPassword = password;
+    login.exec();
+    return login.loginSucceeded;
+}
+
+// The unit's text in a refused command reply, without ":" and the unit ID and without the
+// closing character; "" for an empty reply.
+QString refusalText(const QString& reply)
+{
+    QString text = reply.mid(3);
+    if (!text.isEmpty())
+        text.chop(1);
+    return text;
+}
+
+void showSending(frmBgraph* p, const QString& title, int item, int count)
+{
+    if (!p)
+        return;
+    p->changePic(frmBgraph::kIdlePicture);
+    p->setBarValue(item * 100 / count);
+    p->setBarVisible(true);
+    p->showProgress();
+    p->setCaption(title + QStringLiteral("  "));
+    p->setMessage(QStringLiteral("Sending Configuration Data. Please wait..."));
+}
+
+} // namespace
+
+bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QString& missingParameters,
+             bool requireCooling, float minProtocol)
+{
+    const QString title = io.programTitle();
+
+    qint32 password = 0;
+    if (!readUnitPassword(io, password))
+        return false;
+    record.userPassword = password;
+    if (password != 0 && !uploadLogin(io, password))
+        return false;
+
+    if (!checkConnectedUnit(io, record, minProtocol, false))
+        return false;
+
+    constexpr int kQuestion = MsgBoxFlags::YesNo | MsgBoxFlags::Question | MsgBoxFlags::DefaultButton2;
+    constexpr int kWarning = MsgBoxFlags::YesNo | MsgBoxFlags::Exclamation | MsgBoxFlags::DefaultButton2;
+    if (!missingParameters.isEmpty()
+        && !askYes(QStringLiteral("Some Required Parameters have not been configured yet.") + kCrLf + missingParameters
+                       + kCrLf + kCrLf + QStringLiteral("Send data without configuring them?") + kCrLf,
+                   kQuestion, title))
+        return false;
+    if (requireCooling && getNrStages(kAnyCoolingGroup, record, 100) == 0
+        && !askYes(QStringLiteral("The Configuration Program Options are set to require a cooling device and no cooling "
+                                  "stages have been defined.")
+                       + kCrLf
+                       + QStringLiteral("If you wish to disable this verification, uncheck the <Require Cooling "
+                                        "Equipment> item under the <Options> menu.")
+                       + kCrLf + QStringLiteral("Proceed sending the data?"),
+                   kWarning, title))
+        return false;
+    if (!askYes(QStringLiteral("The configuration data being sent will overwrite ALL data currently stored in the ")
+                    + io.program.oem.productTitle + QStringLiteral(".") + kCrLf
+                    + QStringLiteral("Proceed sending the data?"),
+                kWarning, title))
+        return false;
+
+    frmBgraph* p = io.progress;
+    const int count = int(letters.size());
+    for (int item = 1; item <= count; ++item) {
+        const QChar letter = letters.at(item - 1);
+        const QString text = encodeCfgString(letter, record, false, 0);
+        QString reply;
+        bool taken = false;
+        for (int attempt = 0; attempt < kAttempts && !taken; ++attempt) {
+            showSending(p, title, item, count);
+            reply = setCommCfg(io.link, text, io.program.unitAckFlag, kLetterTimeoutMs, io.program.binaryCsFlag);
+            taken = !reply.isEmpty() && reply != kReplyTimeout && reply.mid(3, 6) == QLatin1String("ACK=OK");
+        }
+        if (taken)
+            continue;
+        // The letters sent before this one stay written in the unit.
+        if (p) {
+            p->setDelay100ms(1);
+            p->changePic(frmBgraph::kDonePicture);
+            p->startCountdown();
+        }
+        const QString message = reply == kReplyTimeout
+            ? kNoResponse
+            : QStringLiteral("Communication error on <C") + letter
+                + QStringLiteral("> command. Check connection and try again.") + kCrLf + QStringLiteral("(")
+                + refusalText(reply) + QStringLiteral(")");
+        myMsgBox(message, MsgBoxFlags::Critical, title);
+        return false;
+    }
+
+    if (p) {
+        p->setMessage(QStringLiteral("Send Configuration Data procedures successfully completed."));
+        p->changePic(frmBgraph::kDonePicture);
+        p->startCountdown();
+    }
+    return true;
+}
+
+QString sendLetters(const CfgRecord& record)
+{
+    return QStringLiteral("CDEFGHJW") + getExtraSendLetters(record);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Sending the configuration record to the unit, letter by letter (Communication, Send).
+// The sequencer calls this one function with the link open.
+#include "common/unitio/UnitIo.h"
+
+#include <QString>
+
+struct CfgRecord;
+
+// Before anything is written: the unit's upload password is read from the unit itself (its
+// P record; the record may come from a file, which carries none) and asked for when it is
+// not 0; the unit is checked to be the one the record is for; the user confirms the values
+// still to be set, a configuration without cooling stages (requireCooling) and the
+// overwrite. Then each letter is encoded and sent, with up to three repeats.
+//
+// letters: the send letters for the record's firmware; missingParameters: the report's
+// lines still to be set; requireCooling: the "Require Cooling Equipment" option. True when
+// every letter was taken by the unit; false when the user stopped it or a letter failed
+// (the letters sent before it stay written in the unit).
+bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QString& missingParameters,
+             bool requireCooling, float minProtocol);
+
+// The send letters: "CDEFGHJW" and the firmware's extra ones.
+QString sendLetters(const CfgRecord& record);

@@ -1,0 +1,656 @@
+#include "configurator/frmSDI.h"
+
+#include "common/controls/dialogs/frmAbout.h"
+#include "common/controls/dialogs/frmFind.h"
+#include "common/controls/dialogs/frmLogin.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/platform/Twips.h"
+#include "common/record/NameLists.h"
+#include "common/record/OemOptions.h"
+#include "common/platform/AppIdentity.h"
+#include "common/report/ConfigDocument.h"
+#include "common/report/ConfigReport.h"
+#include "common/report/ReportPrinting.h"
+#include "common/report/ReportView.h"
+#include "common/services/AppFolders.h"
+#include "common/services/ErrorHandler.h"
+#include "common/terminal/TerminalShortcut.h"
+#include "common/terminal/frmTerminal.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTerminalTag = QStringLiteral("Configuration Utility");
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kNotesMaximum = 127;
+constexpr int kLogoHeightTwips = 1200;
+constexpr int kCompanyGapTwips = 150;
+
+} // namespace
+
+frmSDI::frmSDI(const SdiOptions& options, QWidget* parent)
+    : QMainWindow(parent)
+    , m_options(options)
+    , m_menu(designMenuState())
+{
+    setObjectName(QStringLiteral("frmSDI"));
+    setWindowTitle(QStringLiteral(" - Untitled"));
+    QFont windowFont(QStringLiteral("Arial"));
+    windowFont.setPointSizeF(8.25);
+    setFont(windowFont);
+
+    m_ctx.clock = options.clock;
+    m_progress = new frmBgraph(this, options.progressTicks);
+    m_sequencer = new CommandSequencer(m_ctx, *m_progress, *this, this);
+    m_terminal = new frmTerminal(m_ctx.commLink, this);
+    m_terminal->setTag(kTerminalTag);
+    installTerminalShortcut(this, m_terminal);
+    // Line events of the serial port reach the user as a short box, dropped while another is open.
+    m_ctx.commLink.setMsgBox([](const QString& text, int flags, const QString& title, int timeOutSeconds) {
+        return myMsgBox(text, flags, title, timeOutSeconds);
+    });
+
+    buildClientArea();
+    buildMenus();
+    applyMenuState();
+    makeDocument();
+}
+
+frmSDI::~frmSDI()
+{
+    // These use the context; they go before it does.
+    m_sequencer->stop();
+    delete m_find.data();
+    delete m_terminal;
+    delete m_sequencer;
+    delete m_progress;
+}
+
+QString frmSDI::programTitle() const
+{
+    return m_ctx.program.oem.programTitle;
+}
+
+// ---- Building the window ----
+
+void frmSDI::buildClientArea()
+{
+    auto* central = new QWidget(this);
+    central->setAutoFillBackground(true);
+    QPalette white = central->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    central->setPalette(white);
+
+    txtUser = new QTextEdit(central);
+    txtUser->setObjectName(QStringLiteral("txtUser"));
+    txtUser->setAcceptRichText(true);
+    txtUser->setLineWrapMode(QTextEdit::NoWrap);
+    txtUser->setFont(defaultReportFont());
+    connect(txtUser, &QTextEdit::textChanged, this, [this] { reportChanged = true; });
+
+    picLogo = new QWidget(central);
+    picLogo->setObjectName(QStringLiteral("picLogo"));
+    picLogo->setFixedHeight(twipsToPixels(kLogoHeightTwips));
+    imgLogo = new QLabel(picLogo);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setScaledContents(true);
+    lblCompany = new QLabel(QStringLiteral("Company info..."), picLogo);
+    lblCompany->setObjectName(QStringLiteral("lblCompany"));
+    QFont companyFont(QStringLiteral("Arial"));
+    companyFont.setBold(true);
+    lblCompany->setFont(companyFont);
+    auto* logoRow = new QHBoxLayout(picLogo);
+    logoRow->setContentsMargins(0, 0, 0, 0);
+    logoRow->setSpacing(twipsToPixels(kCompanyGapTwips));
+    logoRow->addWidget(imgLogo);
+    logoRow->addWidget(lblCompany);
+    logoRow->addStretch();
+
+    // The report keeps the room above the logo strip whatever the window's size.
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(txtUser, 1);
+    layout->addWidget(picLogo);
+    setCentralWidget(central);
+}
+
+void frmSDI::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    const auto item = [this](QMenu* menu, const QString& caption, auto handler, int index) {
+        QAction* a = menu->addAction(caption);
+        connect(a, &QAction::triggered, this, [this, handler, index] { (this->*handler)(index); });
+        return a;
+    };
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    mnuMain[0] = file->menuAction();
+    const QStringList fileCaptions{QStringLiteral("&Reset Defaults"), QStringLiteral("&Open"), QStringLiteral("&Save"),
+                                   QStringLiteral("Save &As"), QStringLiteral("&Print"), QStringLiteral("-"),
+                                   QStringLiteral("E&xit")};
+    for (int i = 0; i < fileCaptions.size(); ++i)
+        mnuFile[i] = i == 5 ? file->addSeparator() : item(file, fileCaptions.at(i), &frmSDI::mnuFile_Click, i);
+    mnuFileRecent[0] = file->addSeparator();
+    mnuFileRecent[0]->setVisible(false);
+    for (int i = 1; i <= 4; ++i) {
+        mnuFileRecent[i] = item(file, QString(), &frmSDI::mnuFileRecent_Click, i);
+        mnuFileRecent[i]->setVisible(false);
+    }
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    mnuMain[1] = edit->menuAction();
+    mnuEdit[0] = item(edit, QStringLiteral("User Notes"), &frmSDI::mnuEdit_Click, 0);
+    mnuEdit[1] = item(edit, QStringLiteral("&Fonts"), &frmSDI::mnuEdit_Click, 1);
+    mnuEdit[2] = item(edit, QStringLiteral("&Copy"), &frmSDI::mnuEdit_Click, 2);
+    mnuEdit[2]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuEdit[3] = edit->addSeparator();
+    mnuEdit[4] = item(edit, QStringLiteral("Select &All"), &frmSDI::mnuEdit_Click, 4);
+
+    QMenu* search = bar->addMenu(QStringLiteral("&Search"));
+    mnuMain[2] = search->menuAction();
+    mnuSearch[0] = item(search, QStringLiteral("&Find"), &frmSDI::mnuSearch_Click, 0);
+    mnuSearch[1] = item(search, QStringLiteral("Find &Next"), &frmSDI::mnuSearch_Click, 1);
+    mnuSearch[1]->setShortcut(QKeySequence(Qt::Key_F3));
+
+    QMenu* comm = bar->addMenu(QStringLiteral("&Communication"));
+    m_commMenu = comm;
+    mnuMain[3] = comm->menuAction();
+    mnuComm[0] = item(comm, QStringLiteral("&Retrieve Configuration Data"), &frmSDI::mnuComm_Click, 0);
+    mnuComm[0]->setShortcut(QKeySequence(Qt::Key_F5));
+    mnuComm[1] = item(comm, QStringLiteral("&Send Configuration Data"), &frmSDI::mnuComm_Click, 1);
+    mnuComm[1]->setShortcut(QKeySequence(Qt::Key_F6));
+    mnuComm[2] = item(comm, QStringLiteral("&Set Time"), &frmSDI::mnuComm_Click, 2);
+    mnuComm[2]->setShortcut(QKeySequence(Qt::Key_F7));
+    mnuComm[3] = item(comm, QStringLiteral("&Clear Accumulated Relay Time"), &frmSDI::mnuComm_Click, 3);
+    QMenu* setModel = comm->addMenu(QStringLiteral("Set Model"));
+    mnuComm[4] = setModel->menuAction();
+    const QStringList models{QStringLiteral("RM"), QStringLiteral("KP"), QStringLiteral("KPZ"), QStringLiteral("NVB"),
+                             QStringLiteral("HW"), QStringLiteral("KP/NVB"), QStringLiteral("QY")};
+    for (int type = ModelRM; type <= ModelQY; ++type)
+        mnuSetModel[type] = item(setModel, QStringLiteral("Set as ") + models.at(type - ModelRM), &frmSDI::mnuSetModel_Click, type);
+    mnuRelayMap[0] = item(comm, QStringLiteral("&Set to Legacy Relay Map"), &frmSDI::mnuRelayMap_Click, 0);
+    mnuRelayMap[1] = item(comm, QStringLiteral("&Set to Consolidated Relay Map"), &frmSDI::mnuRelayMap_Click, 1);
+    QMenu* ila = comm->addMenu(QStringLiteral("Insulation Life Algorithm"));
+    mnuILA = ila->menuAction();
+    const QStringList ilaCaptions{QStringLiteral("Disable"), QStringLiteral("Enable"),
+                                  QStringLiteral("Enable with Expended Life Reset")};
+    for (int i = 0; i < 3; ++i)
+        mnuILAOpt[i] = item(ila, ilaCaptions.at(i), &frmSDI::mnuILAOpt_Click, i);
+    QMenu* protocol = comm->addMenu(QStringLiteral("Protocol Options"));
+    mnuProtocolOpt = protocol->menuAction();
+    const QStringList protocolCaptions{QStringLiteral("Disable DNP 3"), QStringLiteral("Enable DNP 3"),
+                                       QStringLiteral("Disable ModBus"), QStringLiteral("Enable ModBus")};
+    for (int i = 0; i < 4; ++i)
+        mnuProtocol[i] = item(protocol, protocolCaptions.at(i), &frmSDI::mnuProtocol_Click, i);
+    QMenu* quov = comm->addMenu(QStringLiteral("QUOV Options"));
+    mnuQuovOpt = quov->menuAction();
+    const QStringList quovCaptions{QStringLiteral("Disable QUOV Module"), QStringLiteral("Enable QUOV Module"),
+                                   QStringLiteral("Set Single Protocol"), QStringLiteral("Set Multiple Protocols")};
+    for (int i = 0; i < 4; ++i)
+        mnuQuov[i] = item(quov, quovCaptions.at(i), &frmSDI::mnuQuov_Click, i);
+    mnuResetReq = comm->addAction(QStringLiteral("Reset Required Parameters"));
+    connect(mnuResetReq, &QAction::triggered, this, &frmSDI::mnuResetReq_Click);
+    const QStringList calCaptions{QStringLiteral("PYRX Table Calibration "), QStringLiteral("RTD Table Calibration "),
+                                  QStringLiteral("Analog Retransmit Calibration")};
+    for (int i = 0; i < 3; ++i)
+        mnuCalTables[i] = item(comm, calCaptions.at(i), &frmSDI::mnuCalTables_Click, i);
+
+    QMenu* adv = bar->addMenu(QStringLiteral("Stelmarin &Parameters"));
+    mnuMain[4] = adv->menuAction();
+    const QStringList advCaptions{QStringLiteral("&Alarm/Retransmit Option"), QStringLiteral("Relays"),
+                                  QStringLiteral("&System"), QStringLiteral("&Transformer"), QStringLiteral("-"),
+                                  QStringLiteral("Alarms"), QStringLiteral("PYRX Alarms"), QStringLiteral("Analog Retransmit"),
+                                  QStringLiteral("-"), QStringLiteral("Calibration Tables")};
+    for (int i = 0; i < advCaptions.size(); ++i)
+        mnuAdv[i] = advCaptions.at(i) == QLatin1String("-") ? adv->addSeparator()
+                                                            : item(adv, advCaptions.at(i), &frmSDI::mnuAdv_Click, i);
+
+    QMenu* opt = bar->addMenu(QStringLiteral("&Options"));
+    mnuMain[5] = opt->menuAction();
+    const QStringList optCaptions{QStringLiteral("Report Required Parameters"), QStringLiteral("Require Cooling Equipment"),
+                                  QStringLiteral("Display Configuration"), QStringLiteral("Save Calibration Tables on file"),
+                                  QStringLiteral("WTA Simulation")};
+    for (int i = 0; i < optCaptions.size(); ++i) {
+        mnuOpt[i] = item(opt, optCaptions.at(i), &frmSDI::mnuOpt_Click, i);
+        mnuOpt[i]->setCheckable(true);
+        mnuOpt[i]->setChecked(i <= 2);
+    }
+
+    mnuMain[6] = bar->addAction(QStringLiteral("&About"));
+    connect(mnuMain[6], &QAction::triggered, this, &frmSDI::mnuAbout_Click);
+}
+
+QAction* frmSDI::menuAction(MenuId id) const
+{
+    switch (id) {
+    case MenuId::CommRetrieve: return mnuComm[0];
+    case MenuId::CommSend: return mnuComm[1];
+    case MenuId::CommSetTime: return mnuComm[2];
+    case MenuId::CommClearRelayTime: return mnuComm[3];
+    case MenuId::CommSetModel: return mnuComm[4];
+    case MenuId::RelayMapLegacy: return mnuRelayMap[0];
+    case MenuId::RelayMapConsolidated: return mnuRelayMap[1];
+    case MenuId::Ila: return mnuILA;
+    case MenuId::IlaDisable: return mnuILAOpt[0];
+    case MenuId::IlaEnable: return mnuILAOpt[1];
+    case MenuId::IlaEnableReset: return mnuILAOpt[2];
+    case MenuId::ProtocolOptions: return mnuProtocolOpt;
+    case MenuId::Dnp3Disable: return mnuProtocol[0];
+    case MenuId::Dnp3Enable: return mnuProtocol[1];
+    case MenuId::ModbusDisable: return mnuProtocol[2];
+    case MenuId::ModbusEnable: return mnuProtocol[3];
+    case MenuId::QuovOptions: return mnuQuovOpt;
+    case MenuId::QuovDisable: return mnuQuov[0];
+    case MenuId::QuovEnable: return mnuQuov[1];
+    case MenuId::QuovSingle: return mnuQuov[2];
+    case MenuId::QuovMultiple: return mnuQuov[3];
+    case MenuId::ResetRequired: return mnuResetReq;
+    case MenuId::CalPyrxTable: return mnuCalTables[0];
+    case MenuId::CalRtdTable: return mnuCalTables[1];
+    case MenuId::CalRetransmit: return mnuCalTables[2];
+    case MenuId::AdvRelays: return mnuAdv[1];
+    case MenuId::AdvTransformer: return mnuAdv[3];
+    case MenuId::AdvAlarms: return mnuAdv[5];
+    case MenuId::AdvPyrxAlarms: return mnuAdv[6];
+    case MenuId::AdvRetransmit: return mnuAdv[7];
+    case MenuId::AdvCalibrationTables: return mnuAdv[9];
+    case MenuId::OptSaveCalTables: return mnuOpt[3];
+    case MenuId::OptWtaSimulation: return mnuOpt[4];
+    case MenuId::Count: break;
+    }
+    return nullptr;
+}
+
+void frmSDI::applyMenuState()
+{
+    for (int i = 0; i < static_cast<int>(MenuId::Count); ++i) {
+        const auto id = static_cast<MenuId>(i);
+        if (QAction* a = menuAction(id)) {
+            a->setEnabled(m_menu[id].enabled);
+            a->setVisible(m_menu[id].visible);
+        }
+    }
+}
+
+void frmSDI::setCaptionFromFile()
+{
+    setWindowTitle(m_ctx.txtFileName + QStringLiteral(" - ") + programTitle());
+}
+
+// ---- Start-up ----
+
+bool frmSDI::Form_Load(const QString& commandLine)
+{
+    m_ctx.prepareLink();
+
+    txtSet = commandLine;
+    if (txtSet.trimmed().isEmpty()) {
+        myMsgBox(QStringLiteral("Use Launch Pad to start the application."), MsgBoxFlags::Critical,
+                 oemTextsFor(programName()).programTitle);
+        m_ctx.startupRetrievePending = false;
+        unloadWindow();
+        return false;
+    }
+
+    CfgRecord& record = m_ctx.globalCfg;
+    record.modelName = decodeSettings(txtSet, m_ctx.program, record);
+    m_ctx.applyLinkChoice();
+
+    QImage logo;
+    m_ctx.program.oem = loadOemOptions(&logo);
+    if (!logo.isNull()) {
+        imgLogo->setPixmap(QPixmap::fromImage(logo));
+        const int h = picLogo->height();
+        imgLogo->setFixedSize(logo.height() > 0 ? logo.width() * h / logo.height() : h, h);
+    }
+    lblCompany->setText(m_ctx.program.oem.companyText);
+    m_ctx.commLink.setProgramTitle(programTitle());
+    setErrorBoxTitle(programTitle());
+    makeDocument();
+
+    mnuMain[4]->setText(m_ctx.program.oem.productTitle + QStringLiteral(" Parameters"));
+
+    m_ctx.names = loadNameLists(record);
+    m_ctx.sourceNames = loadSourceNames();
+
+    m_ctx.startupRetrievePending = true;
+    m_ctx.txtFileName = QStringLiteral("Untitled");
+    setCaptionFromFile();
+
+    showMaximized();
+    QDir::setCurrent(getPathUser());
+    getRecentFiles();
+    m_findState.findDirection = kFindDown;
+
+    if (m_ctx.commLink.connected) {
+        m_terminal->setTag(kTerminalTag);
+        m_ctx.commLink.logRx = true;
+        m_ctx.commLink.logTx = true;
+        post(scConfigTransfer, taRetrieve);
+    } else {
+        m_ctx.startupRetrievePending = false;
+        for (PyrxChannelCfg& channel : record.pyrx) {
+            channel.installed = record.pyrxOption;
+            channel.wta = cfg::kTrue;
+            channel.onboardCt = cfg::kFalse;
+        }
+        setModel(record.modelType, record, m_ctx.now());
+        updateMenu();
+    }
+    reportChanged = false;
+    return true;
+}
+
+// ---- Menus and report ----
+
+void frmSDI::updateMenu()
+{
+    MenuInputs in;
+    in.connected = m_ctx.commLink.connected;
+    in.factoryAccess = m_ctx.program.factoryAccess;
+    in.engineeringAccess = m_ctx.program.engineeringAccess;
+    in.pyrxChangesPending = m_ctx.pyrxChangesPending;
+    in.rtxChangesPending = m_ctx.rtxChangesPending;
+    applyUpdateMenu(m_menu, in, m_ctx.globalCfg);
+    applyMenuState();
+    updateChannelNames(m_ctx.sourceNames, m_ctx.globalCfg);
+    updateText(true);
+}
+
+void frmSDI::updateText(bool displayWarnings)
+{
+    const ConfigReport report = buildConfigReport(m_ctx.globalCfg, reportOptions());
+    m_missingParameters = report.missingParameters;
+    showReport(*txtUser, report.text);
+    if (displayWarnings && mnuOpt[0]->isChecked() && !m_missingParameters.isEmpty()
+        && !askKeepReportingRequired(m_missingParameters, programTitle()))
+        mnuOpt[0]->setChecked(false);
+}
+
+QString frmSDI::reportText() const
+{
+    return reportBoxText(*txtUser);
+}
+
+void frmSDI::setCommunicationMenuEnabled(bool enabled)
+{
+    mnuMain[3]->setEnabled(enabled);
+}
+
+bool frmSDI::requireCoolingEquipment() const
+{
+    return mnuOpt[1]->isChecked();
+}
+
+QString frmSDI::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    if (m_options.inputBox)
+        return m_options.inputBox(prompt, title, defaultText);
+    bool ok = false;
+    const QString answer = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? answer : QString();
+}
+
+void frmSDI::setCalibrationPointClient(qint16 command, CalibrationPointClient* client)
+{
+    if (command == scRtdCalPoint)
+        m_rtdCal = client;
+    else if (command == scPyrxCalPoint)
+        m_pyrxCal = client;
+}
+
+CalibrationPointClient* frmSDI::calibrationPointClient(qint16 command)
+{
+    return command == scRtdCalPoint ? m_rtdCal : command == scPyrxCalPoint ? m_pyrxCal : nullptr;
+}
+
+RtxCalibrationClient* frmSDI::rtxCalibrationClient()
+{
+    return m_rtxCalib;
+}
+
+void frmSDI::mnuFile_Click(int index)
+{
+    switch (index) {
+    case 0:
+        if (myMsgBox(QStringLiteral("Restoring defaults will set ALL Configuration Data to initial values.") + kCrLf
+                         + QStringLiteral("Proceed Restoring Defaults?"),
+                     MsgBoxFlags::YesNo | MsgBoxFlags::Question | MsgBoxFlags::DefaultButton2, programTitle())
+            == MsgBoxResult::Yes) {
+            setModel(m_ctx.globalCfg.modelType, m_ctx.globalCfg, m_ctx.now());
+            updateMenu();
+        }
+        break;
+    case 1: fileOpen(); break;
+    case 2: fileSave(false); break;
+    case 3: fileSave(true); break;
+    case 4: printText(); break;
+    case 6: unloadWindow(); break;
+    default: break;
+    }
+}
+
+void frmSDI::mnuEdit_Click(int index)
+{
+    switch (index) {
+    case 0: editUserNotes(); break;
+    case 1: chooseFonts(); break;
+    case 2: txtUser->copy(); break;
+    case 4: txtUser->selectAll(); break;
+    default: break;
+    }
+}
+
+void frmSDI::editUserNotes()
+{
+    CfgRecord& record = m_ctx.globalCfg;
+    const QString title = programTitle();
+    QString notes = inputBox(QStringLiteral("Enter or edit the User Notes to be sent to connected unit (127 characters "
+                                            "maximum, no comma allowed):"),
+                             title, record.notes.isEmpty() ? QStringLiteral("Write your notes here...") : record.notes);
+    if (!notes.isEmpty()) {
+        if (notes.size() > kNotesMaximum) {
+            myMsgBox(QStringLiteral("User Notes exceeds maximum length.") + kCrLf
+                         + QStringLiteral("User Notes will be shortened to the limit."),
+                     MsgBoxFlags::Critical, title);
+            notes.truncate(kNotesMaximum);
+        }
+        if (notes.contains(QLatin1Char(','))) {
+            myMsgBox(QStringLiteral("User Notes contains comma(s).") + kCrLf + QStringLiteral("Changes will be dismissed."),
+                     MsgBoxFlags::Critical, title);
+            return;
+        }
+        record.notes = notes;
+    }
+    updateText(true);
+}
+
+void frmSDI::mnuSearch_Click(int index)
+{
+    if (!m_find)
+        m_find = new frmFind(m_findState, txtUser, this);
+    if (index == 0)
+        m_find->showFind();
+    else
+        m_find->findNext();
+}
+
+void frmSDI::mnuComm_Click(int index)
+{
+    // While a command runs the Communication menu is off; its shortcuts are too.
+    if (!mnuMain[3]->isEnabled() || index < 0 || index > 3)
+        return;
+    post(scConfigTransfer, static_cast<qint16>(index));
+}
+
+void frmSDI::mnuSetModel_Click(int index)
+{
+    if (mnuMain[3]->isEnabled())
+        post(scSetModel, static_cast<qint16>(index));
+}
+
+void frmSDI::mnuRelayMap_Click(int index)
+{
+    if (mnuMain[3]->isEnabled())
+        post(scRelayMap, static_cast<qint16>(index));
+}
+
+void frmSDI::mnuILAOpt_Click(int index)
+{
+    if (!mnuMain[3]->isEnabled())
+        return;
+    post(scIlaOptions, index == 0 ? 0 : 1, index == 2 ? 1 : 0);
+}
+
+void frmSDI::mnuProtocol_Click(int index)
+{
+    if (!mnuMain[3]->isEnabled())
+        return;
+    if (index < 2)
+        post(scDnp3, static_cast<qint16>(index));
+    else
+        post(scModbus, static_cast<qint16>(index - 2));
+}
+
+void frmSDI::mnuQuov_Click(int index)
+{
+    if (!mnuMain[3]->isEnabled())
+        return;
+    if (index < 2)
+        post(scQuovOptions, static_cast<qint16>(index), m_ctx.globalCfg.quovMultiOption != 0 ? 1 : 0);
+    else
+        post(scQuovOptions, 1, static_cast<qint16>(index - 2));
+}
+
+void frmSDI::mnuResetReq_Click()
+{
+    if (mnuMain[3]->isEnabled())
+        post(scResetRequired, 0);
+}
+
+bool frmSDI::showLogin(bool allowUserPassword)
+{
+    frmLogin login(this);
+    login.setWindowTitle(QStringLiteral("Login"));
+    login.allowUserPassword = allowUserPassword;
+    login.testPassword = m_ctx.globalCfg.userPassword;
+    login.exec();
+    return login.loginSucceeded;
+}
+
+void frmSDI::mnuCalTables_Click(int index)
+{
+    // The calibration windows open here once the login has succeeded; until they are part
+    // of the program the login is as far as it goes.
+    if (index == 2)
+        showLogin(true);
+    else if (index == 0 || index == 1)
+        showLogin(false);
+}
+
+void frmSDI::mnuAdv_Click(int index)
+{
+    // The item editors and section windows open from here as they become part of the program.
+    Q_UNUSED(index);
+}
+
+void frmSDI::mnuOpt_Click(int index)
+{
+    // The action has already toggled its check.
+    switch (index) {
+    case 2: txtUser->setVisible(mnuOpt[2]->isChecked()); break;
+    case 3: updateText(true); break;
+    case 4: mnuOpt[4]->setChecked(false); break;
+    default: break;
+    }
+}
+
+void frmSDI::mnuAbout_Click()
+{
+    AboutTexts texts;
+    texts.programTitle = programTitle();
+    texts.versionCaption = getVersionCaption(m_ctx.program);
+    texts.descriptionText = m_ctx.program.oem.descriptionText;
+    texts.companyText = m_ctx.program.oem.companyText;
+    frmAbout about(texts, this);
+    about.exec();
+}
+
+// ---- Closing ----
+
+bool frmSDI::Form_QueryUnload()
+{
+    // Nothing closes under a running command or its progress window.
+    if (m_progress->progressShown() || m_ctx.startupRetrievePending || m_sequencer->running())
+        return false;
+    if (m_find)
+        m_find->hide();
+    // A save that did not happen keeps the window, so the changes are not lost.
+    return m_doc->confirmClose(windowTitle());
+}
+
+bool frmSDI::unloadWindow()
+{
+    if (m_unloaded)
+        return true;
+    if (!Form_QueryUnload())
+        return false;
+    Form_Unload();
+    return true;
+}
+
+void frmSDI::Form_Unload()
+{
+    m_unloaded = true;
+    m_sequencer->stop();
+    m_terminal->unload();
+    m_terminal->hide();
+    hide();
+    emit programEnded();
+}
+
+void frmSDI::closeEvent(QCloseEvent* event)
+{
+    if (unloadWindow())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void frmSDI::unloadAfterStartupFailure()
+{
+    unloadWindow();
+}
+
+void frmSDI::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void frmSDI::Form_Activate()
+{
+    // A shown progress window keeps the focus; the main window hands it back.
+    if (m_progress->progressShown() && m_progress->isVisible()) {
+        QPointer<frmBgraph> progress(m_progress);
+        QTimer::singleShot(0, this, [progress] {
+            if (progress && progress->isVisible())
+                progress->activateWindow();
+        });
+    }
+}

@@ -1,0 +1,193 @@
+#pragma once
+// The configurator's main window: the configuration report over the logo strip, the menus,
+// the link and the command sequencer. It owns the program's context and decides whether
+// the program may close.
+#include "common/controls/dialogs/FindText.h"
+#include "common/controls/progress/frmBgraph.h"
+#include "configurator/CommandSequencer.h"
+#include "configurator/ConfiguratorContext.h"
+#include "configurator/MenuRules.h"
+#include "common/report/RecentFiles.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+
+class ConfigDocument;
+struct ReportOptions;
+class QAction;
+class QLabel;
+class QMenu;
+class QTextEdit;
+class frmFind;
+class frmTerminal;
+
+// How a window is built; tests replace the clock, the input box and the progress ticks.
+struct SdiOptions
+{
+    frmBgraph::Ticks progressTicks = frmBgraph::Ticks::Timers;
+    // A modal input box (prompt, title, default text); "" when cancelled. Empty: QInputDialog.
+    std::function<QString(const QString&, const QString&, const QString&)> inputBox;
+    std::function<QDateTime()> clock;
+};
+
+class frmSDI : public QMainWindow, private SequencerHost
+{
+    Q_OBJECT
+public:
+    explicit frmSDI(const SdiOptions& options = {}, QWidget* parent = nullptr);
+    ~frmSDI() override;
+
+    // Start-up with the program's command line (the settings string). False when the window
+    // unloaded itself (no settings string).
+    bool Form_Load(const QString& commandLine);
+
+    // ---- What other windows use ----
+    // Posting a command: serialCommand, serialPar1, serialPar2 and enabling tmrCommand.
+    void post(qint16 command, qint16 par1 = 0, qint16 par2 = 0) { m_sequencer->post(command, par1, par2); }
+    void updateMenu() override;
+    // Rebuilds the report from the record.
+    void updateText(bool displayWarnings);
+
+    bool frmSetupActive = false;
+    bool frmSystemActive = false;
+    bool frmTablesActive = false;
+    bool frmTransformerActive = false;
+    bool frmRtxCalibActive = false;
+    bool frmWtaActive = false;
+
+    // The open calibration windows register here while they are open (null: none).
+    void setCalibrationPointClient(qint16 command, CalibrationPointClient* client);
+    void setRtxCalibrationClient(RtxCalibrationClient* client) { m_rtxCalib = client; }
+
+    // ---- The program's state ----
+    ConfiguratorContext& context() { return m_ctx; }
+    CommandSequencer& sequencer() { return *m_sequencer; }
+    frmBgraph& progress() { return *m_progress; }
+    frmTerminal* terminal() const { return m_terminal; }
+    const MenuState& menuState() const { return m_menu; }
+    QString txtFileName() const { return m_ctx.txtFileName; }
+    QString reportText() const;
+    QString missingParameters() const override { return m_missingParameters; }
+    bool reportChanged = false;
+
+    // ---- Closing ----
+    // The close rules: false when the close is refused or cancelled.
+    bool Form_QueryUnload();
+    // Closes the window as the user would: the rules, then the unload.
+    bool unloadWindow();
+    bool isUnloaded() const { return m_unloaded; }
+
+    // ---- Menus (the captions and order of the menu tree) ----
+    std::array<QAction*, 7> mnuMain{};
+    std::array<QAction*, 7> mnuFile{};
+    std::array<QAction*, 5> mnuFileRecent{};
+    std::array<QAction*, 5> mnuEdit{};
+    std::array<QAction*, 2> mnuSearch{};
+    std::array<QAction*, 5> mnuComm{};
+    std::array<QAction*, 10> mnuSetModel{};   // 3..9 = model type
+    std::array<QAction*, 2> mnuRelayMap{};
+    QAction* mnuILA = nullptr;
+    std::array<QAction*, 3> mnuILAOpt{};
+    QAction* mnuProtocolOpt = nullptr;
+    std::array<QAction*, 4> mnuProtocol{};
+    QAction* mnuQuovOpt = nullptr;
+    std::array<QAction*, 4> mnuQuov{};
+    QAction* mnuResetReq = nullptr;
+    std::array<QAction*, 3> mnuCalTables{};
+    std::array<QAction*, 10> mnuAdv{};
+    std::array<QAction*, 5> mnuOpt{};
+    QAction* menuAction(MenuId id) const;
+
+    QTextEdit* txtUser = nullptr;
+    QWidget* picLogo = nullptr;
+    QLabel* imgLogo = nullptr;
+    QLabel* lblCompany = nullptr;
+
+    // ---- Menu handlers ----
+    void mnuFile_Click(int index);
+    void mnuFileRecent_Click(int index);
+    void mnuEdit_Click(int index);
+    void mnuSearch_Click(int index);
+    void mnuComm_Click(int index);
+    void mnuSetModel_Click(int index);
+    void mnuRelayMap_Click(int index);
+    void mnuILAOpt_Click(int index);
+    void mnuProtocol_Click(int index);
+    void mnuQuov_Click(int index);
+    void mnuResetReq_Click();
+    void mnuCalTables_Click(int index);
+    void mnuAdv_Click(int index);
+    void mnuOpt_Click(int index);
+    void mnuAbout_Click();
+
+    // ---- The document (the configuration report as the configuration file) ----
+    // Save (askAlways false) and Save As (true); true when the report was written.
+    bool fileSave(bool askAlways);
+    // File > Open; true when a file was opened.
+    bool fileOpen();
+    // Opens a configuration file as the current document; true when it was taken.
+    bool openFile(const QString& path);
+    void printText();
+    void chooseFonts();
+    // Fills the recent-file entries from the settings file.
+    void getRecentFiles();
+    const RecentFiles& recentFiles() const { return m_recentFiles; }
+    // The recent-file entry n (1..4) stands for this path ("" when it is hidden).
+    QString recentFilePath(int n) const;
+    // What the report is built with: the product text and the calibration-table option.
+    ReportOptions reportOptions() const;
+
+signals:
+    // The window has unloaded: the program ends.
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // SequencerHost
+    void setCommunicationMenuEnabled(bool enabled) override;
+    void unloadAfterStartupFailure() override;
+    void sendFailed() override;
+    bool requireCoolingEquipment() const override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    CalibrationPointClient* calibrationPointClient(qint16 command) override;
+    RtxCalibrationClient* rtxCalibrationClient() override;
+
+    void buildMenus();
+    void buildClientArea();
+    void applyMenuState();
+    void setCaptionFromFile();
+    void Form_Unload();
+    void Form_Activate();
+    void editUserNotes();
+    // The document works on the context's record and file name and on reportChanged; it is
+    // made again once the program's title and edition are known.
+    void makeDocument();
+    void showRecentFileEntries();
+    bool showLogin(bool allowUserPassword);
+    QString programTitle() const;
+
+    SdiOptions m_options;
+    ConfiguratorContext m_ctx;
+    frmBgraph* m_progress = nullptr;
+    CommandSequencer* m_sequencer = nullptr;
+    frmTerminal* m_terminal = nullptr;
+    QPointer<frmFind> m_find;
+    FindState m_findState;
+    MenuState m_menu;
+    QString txtSet;
+    QString m_missingParameters;
+    RecentFiles m_recentFiles;
+    std::unique_ptr<ConfigDocument> m_doc;
+    CalibrationPointClient* m_rtdCal = nullptr;
+    CalibrationPointClient* m_pyrxCal = nullptr;
+    RtxCalibrationClient* m_rtxCalib = nullptr;
+    QMenu* m_commMenu = nullptr;
+    bool m_unloaded = false;
+};

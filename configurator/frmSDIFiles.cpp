@@ -1,0 +1,106 @@
+// The main window's document: the configuration report as the configuration file, the
+// recent-file menu, printing and the report's font.
+#include "configurator/frmSDI.h"
+
+#include "common/report/ConfigDocument.h"
+#include "common/report/ConfigReport.h"
+#include "common/report/FileDialogs.h"
+#include "common/report/RecentFileMenu.h"
+#include "common/report/ReportPrinting.h"
+#include "common/report/ReportView.h"
+
+#include <QAction>
+#include <QTextEdit>
+
+namespace {
+// The configurator's own version, edition 2.02: what its files carry and what it opens.
+constexpr int kVersionMajor = 2;
+constexpr int kVersionMinor = 2;
+} // namespace
+
+void frmSDI::makeDocument()
+{
+    const ConfigFileContext context{programTitle(), m_ctx.program.editionText, kVersionMajor, kVersionMinor};
+    ConfigDocument::Hooks hooks{
+        [this](const QString& defaultName, bool forOpen) { return showFileDialog(this, defaultName, forOpen); },
+        [this] { return reportBoxText(*txtUser); },
+        [this] { updateMenu(); },
+        [this](const QString& caption) { setWindowTitle(caption); },
+        [this] { showRecentFileEntries(); },
+    };
+    m_doc = std::make_unique<ConfigDocument>(
+        DocumentState{m_ctx.globalCfg, m_ctx.txtFileName, reportChanged, m_recentFiles}, context, std::move(hooks));
+}
+
+ReportOptions frmSDI::reportOptions() const
+{
+    ReportOptions options;
+    options.productText = m_ctx.program.oem.productTextTransformer;
+    options.saveCalibrationTables = mnuOpt[3]->isChecked();
+    options.versionMajor = kVersionMajor;
+    options.versionMinor = kVersionMinor;
+    return options;
+}
+
+bool frmSDI::fileSave(bool askAlways)
+{
+    return m_doc->save(askAlways);
+}
+
+bool frmSDI::fileOpen()
+{
+    return m_doc->fileOpenProc();
+}
+
+bool frmSDI::openFile(const QString& path)
+{
+    return m_doc->openFile(path);
+}
+
+void frmSDI::printText()
+{
+    ReportPrintJob job;
+    job.caption = windowTitle();
+    job.date = m_ctx.globalCfg.date;
+    job.font = txtUser->font();
+    job.colour = txtUser->palette().color(QPalette::Text);
+    ::printText(this, reportBoxText(*txtUser), job);
+}
+
+void frmSDI::chooseFonts()
+{
+    QFont font = txtUser->font();
+    if (chooseReportFont(this, font))
+        txtUser->setFont(font);
+}
+
+void frmSDI::getRecentFiles()
+{
+    m_recentFiles.load();
+    showRecentFileEntries();
+}
+
+void frmSDI::showRecentFileEntries()
+{
+    showRecentFiles(m_recentFiles, mnuFileRecent[0],
+                    {mnuFileRecent[1], mnuFileRecent[2], mnuFileRecent[3], mnuFileRecent[4]});
+}
+
+QString frmSDI::recentFilePath(int n) const
+{
+    if (n < 1 || n > RecentFiles::kCount || !mnuFileRecent[n]->isVisible())
+        return QString();
+    return mnuFileRecent[n]->data().toString();
+}
+
+void frmSDI::mnuFileRecent_Click(int index)
+{
+    const QString path = recentFilePath(index);
+    if (!path.isEmpty())
+        m_doc->openRecent(path);
+}
+
+void frmSDI::sendFailed()
+{
+    reportChanged = true;
+}

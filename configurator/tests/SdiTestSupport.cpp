@@ -1,0 +1,147 @@
+#include "configurator/tests/SdiTestSupport.h"
+
+#include "common/platform/AppIdentity.h"
+#include "common/services/PumpWait.h"
+
+#include <QDir>
+
+namespace sdi {
+
+QString tcpSettings(quint16 port, const QString& level, int model, const QString& modelName, int firmware, int revision)
+{
+    return QStringLiteral("%1STD, %2,0,%3, %4, %5,1.1,01, 0,115200,N,8,1,127.0.0.1,%6,")
+        .arg(level)
+        .arg(model)
+        .arg(modelName)
+        .arg(firmware)
+        .arg(revision)
+        .arg(port);
+}
+
+QString comSettings(int com, const QString& level)
+{
+    return QStringLiteral("%1STD, 4,0,KP, 20202, 2,1.1,01, %2,115200,N,8,1,,0,").arg(level).arg(com);
+}
+
+QString filesOnlySettings(const QString& level, int model, const QString& modelName, int firmware)
+{
+    return QStringLiteral("%1STD, %2,0,%3, %4, 2,1.1,01, 0,115200,N,8,1,,0,")
+        .arg(level)
+        .arg(model)
+        .arg(modelName)
+        .arg(firmware);
+}
+
+QStringList frameBodies(const QList<QByteArray>& frames)
+{
+    QStringList bodies;
+    for (const QByteArray& f : frames) {
+        const QString text = QString::fromLatin1(f);
+        if (text.size() < 4 || text.at(0) != QLatin1Char(':'))
+            continue;
+        QString body = text.mid(3);
+        body.chop(1);   // CR
+        if (body.startsWith(QLatin1String("QDD")) || body.startsWith(QLatin1Char('K'))) {
+            body = body.section(QLatin1Char(','), 0, 0);
+        } else if (body.startsWith(QLatin1Char('C'))) {
+            // "C" + command + checksum + ","
+            body = body.mid(1);
+            body.chop(1);
+            body = body.left(body.lastIndexOf(QLatin1Char(',')) + 1);
+        }
+        bodies << body;
+    }
+    return bodies;
+}
+
+QStringList retrieveQueries(const QString& letters)
+{
+    QStringList out{QStringLiteral("QDDV"), QStringLiteral("QDDV")};
+    for (const QChar c : letters)
+        out << QStringLiteral("QDD") + c;
+    return out;
+}
+
+SimFault fault(const QString& target, SimFaultKind kind, int times)
+{
+    SimFault f;
+    f.target = target;
+    f.kind = kind;
+    f.times = times;
+    return f;
+}
+
+QStringList boxMessages()
+{
+    QStringList out;
+    for (const MsgBoxRecord& r : MsgBoxScript::records())
+        out << r.message;
+    return out;
+}
+
+void SdiTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    overrideProgramName(QStringLiteral("KRVCFG0202"));
+    const QString suite = qEnvironmentVariable("KRV_SUITE_DIR");
+    if (!suite.isEmpty())
+        overrideProgramFolder(suite + QStringLiteral("/Applications"));
+    MsgBoxScript::reset();
+    MsgBoxScript::setActive(true);
+    fastTicks.setInterval(2);
+    QObject::connect(&fastTicks, &QTimer::timeout, [this] {
+        for (const auto& w : windows) {
+            w->progress().tickUnload();
+            w->progress().tickPicture();
+        }
+    });
+    fastTicks.start();
+}
+
+void SdiTest::TearDown()
+{
+    fastTicks.stop();
+    windows.clear();
+    sim.stop();
+    MsgBoxScript::reset();
+    overrideProgramName(QString());
+    overrideProgramFolder(QString());
+}
+
+void SdiTest::startSim(const SimIdentity& identity, bool pty)
+{
+    SimOptions options;
+    options.identity = identity;
+    options.tcpPort = 0;
+    options.rebootMs = 20;
+    options.calibrationDelayMs = 200;
+    if (pty) {
+        ptyPath = dir.path() + QStringLiteral("/com3");
+        options.ptyPath = ptyPath;
+    }
+    QString error;
+    ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
+}
+
+frmSDI& SdiTest::makeWindow()
+{
+    SdiOptions options;
+    options.progressTicks = frmBgraph::Ticks::Manual;
+    options.clock = [this] { return fixedNow; };
+    options.inputBox = [this](const QString& prompt, const QString&, const QString& defaultText) {
+        inputPrompts << prompt;
+        inputDefaults << defaultText;
+        return inputAnswers.isEmpty() ? defaultText : inputAnswers.takeFirst();
+    };
+    windows.push_back(std::make_unique<frmSDI>(options));
+    return *windows.back();
+}
+
+bool SdiTest::waitIdle(frmSDI& w, int timeoutMs)
+{
+    return pumpWait(timeoutMs, [&w] {
+        return w.sequencer().idle() && !w.progress().progressShown() && !w.context().startupRetrievePending;
+    });
+}
+
+} // namespace sdi

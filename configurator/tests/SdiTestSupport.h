@@ -1,0 +1,79 @@
+#pragma once
+// Running the configurator's main window in the test process against the simulated unit,
+// with its message boxes scripted, its input box answered from a list and its progress
+// window's countdown driven fast (the holds it is given are checked, not the seconds).
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "configurator/frmSDI.h"
+#include "unitsim/SimUnitThread.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace sdi {
+
+constexpr int kGenerousMs = 60000;
+
+// "USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,<port>," and its kin.
+QString tcpSettings(quint16 port, const QString& level = QStringLiteral("U"), int model = 4,
+                    const QString& modelName = QStringLiteral("KP"), int firmware = 20202, int revision = 2);
+QString comSettings(int com, const QString& level = QStringLiteral("U"));
+QString filesOnlySettings(const QString& level, int model, const QString& modelName, int firmware = 20202);
+
+// "QDDV", "CT,5,4,0,", "S,2014,3,7,9,5,3,", "KV" ... of every frame the unit received.
+QStringList frameBodies(const QList<QByteArray>& frames);
+// The retrieve's queries: V twice, then the letters.
+QStringList retrieveQueries(const QString& letters = QStringLiteral("CDEFGHJTWPIUKLMN"));
+
+SimFault fault(const QString& target, SimFaultKind kind, int times);
+
+// Scripted message boxes, recorded.
+QStringList boxMessages();
+
+// A calibration window as the sequencer sees it.
+struct FakeCalibrationPoint : CalibrationPointClient
+{
+    QString point;
+    QStringList statuses;
+    QString out() const override { return point; }
+    void setStatus(const QString& status) override { statuses << status; }
+};
+
+// The retransmit calibration window as the sequencer sees it.
+struct FakeRtxCalibration : RtxCalibrationClient
+{
+    QString command;
+    QStringList received;
+    QString rtxCommand() const override { return command; }
+    void statusReceived(const QString& text) override { received << text; }
+};
+
+class SdiTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A unit on TCP (and on a pseudo-terminal when asked), its reboot short.
+    void startSim(const SimIdentity& identity = SimIdentity(), bool pty = false);
+    // A main window with the test's clock, input box and fast countdown.
+    frmSDI& makeWindow();
+    // Pumps until the sequencer is idle, no progress window is up and start-up is over.
+    bool waitIdle(frmSDI& w, int timeoutMs = kGenerousMs);
+    QStringList heads() { return frameBodies(sim.unit().receivedFrames()); }
+
+    SimUnitThread sim;
+    QTemporaryDir dir;
+    QString ptyPath;
+    std::vector<std::unique_ptr<frmSDI>> windows;
+    QTimer fastTicks;
+    QDateTime fixedNow = QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3));
+    QStringList inputAnswers;        // answers of the input box, in order ("" = cancel)
+    QStringList inputPrompts;
+    QStringList inputDefaults;
+};
+
+} // namespace sdi

@@ -1,0 +1,342 @@
+// The command sequencer with a connected unit: service and clock commands, the retrieve that
+// follows the commands after which the unit reboots or resets, calibration points, and the
+// messages of replies that are not "ACK=OK".
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/services/PumpWait.h"
+#include "configurator/tests/SdiTestSupport.h"
+
+#include <QAction>
+#include <functional>
+
+using namespace sdi;
+
+namespace {
+
+const QString kRebootText = QStringLiteral(
+    "\r\nConnected Unit will reboot and the Configuration Data will be retrieved.\r\n Wait for Configuration Data ...");
+const QString kRetrieveText = QStringLiteral(
+    "\r\nNew Configuration Data will be retrieved from connected unit.\r\n Wait for Configuration Data ...");
+
+class SequencerTest : public SdiTest
+{
+protected:
+    // A window that has read the unit at start-up; the unit's log and the boxes start afresh.
+    frmSDI& connected(const QString& level = QStringLiteral("F"), const std::function<void(SimUnit&)>& prepare = {})
+    {
+        startSim();
+        if (prepare)
+            prepare(sim.unit());
+        frmSDI& w = makeWindow();
+        EXPECT_TRUE(w.Form_Load(tcpSettings(sim.tcpPort(), level)));
+        EXPECT_TRUE(waitIdle(w));
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        w.progress().clearCountdownHolds();
+        QObject::connect(&w.progress(), &frmBgraph::countdownStarted, [this, &w](int) {
+            countdownMessages << w.progress().message();
+        });
+        QObject::connect(&w.progress(), &frmBgraph::progressShownChanged, [this](bool shown) {
+            if (!shown)
+                progressClosedAt << sim.unit().elapsedMs();
+        });
+        return w;
+    }
+
+    // When the unit first saw the given query after the log was cleared (-1: never).
+    qint64 firstRequestAt(const QByteArray& head)
+    {
+        for (const SimLogEntry& e : sim.unit().log())
+            if (e.kind == SimLogEntry::Kind::Request && e.bytes.contains(head))
+                return e.elapsedMs;
+        return -1;
+    }
+
+    QStringList countdownMessages;
+    QList<qint64> progressClosedAt;
+};
+
+TEST_F(SequencerTest, SetModelWaitsNineSecondsForTheRebootThenRetrieves)
+{
+    frmSDI& w = connected();
+    w.mnuSetModel[ModelKP]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+
+    const QList<QByteArray> frames = sim.unit().receivedFrames();
+    ASSERT_FALSE(frames.isEmpty());
+    EXPECT_EQ(frames.first(), QByteArray(":01CT,5,4,0,635,\r"));
+    EXPECT_EQ(heads(), QStringList{QStringLiteral("T,5,4,0,")} + retrieveQueries());
+    EXPECT_EQ(sim.unit().serviceCommands(), QStringList{QStringLiteral("T,5,4,0,")});
+
+    const QList<int> holds = w.progress().countdownHolds();
+    ASSERT_GE(holds.size(), 2);
+    EXPECT_EQ(holds.first(), kRebootRetrieveHold);
+    EXPECT_EQ(countdownMessages.value(0), QStringLiteral("OK") + kRebootText);
+    // The retrieve began only once the held window had gone.
+    ASSERT_FALSE(progressClosedAt.isEmpty());
+    const qint64 retrieveAt = firstRequestAt("QDDV");
+    ASSERT_GE(retrieveAt, 0);
+    EXPECT_LE(progressClosedAt.first(), retrieveAt);
+    EXPECT_TRUE(boxMessages().isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
+    EXPECT_EQ(w.context().globalCfg.modelType, ModelKP);
+}
+
+TEST_F(SequencerTest, ResetRequiredParametersWaitsTwoSeconds)
+{
+    frmSDI& w = connected();
+    w.mnuResetReq->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(heads(), QStringList{QStringLiteral("T,8,1,0,")} + retrieveQueries());
+    ASSERT_FALSE(w.progress().countdownHolds().isEmpty());
+    EXPECT_EQ(w.progress().countdownHolds().first(), kShortRetrieveHold);
+    EXPECT_EQ(countdownMessages.value(0), QStringLiteral("OK") + kRetrieveText);
+    EXPECT_LE(progressClosedAt.value(0, -1), firstRequestAt("QDDV"));
+}
+
+TEST_F(SequencerTest, InsulationLifeItemsFlipOnAckOk)
+{
+    // A unit with the algorithm off (option word: KP model only).
+    frmSDI& w = connected(QStringLiteral("F"), [](SimUnit& unit) {
+        unit.setRecord(QStringLiteral("V,20202,2,4,4,8,0,0,0,0,0,0,0,0,"));
+    });
+    ASSERT_EQ(w.context().globalCfg.ilaOption, 0);
+    EXPECT_FALSE(w.mnuILAOpt[0]->isEnabled());
+    EXPECT_TRUE(w.mnuILAOpt[1]->isEnabled());
+    EXPECT_TRUE(w.mnuILAOpt[2]->isEnabled());
+    // The menu as it stands when the reply has been taken, before the retrieve.
+    QList<bool> atReply;
+    QObject::connect(&w.progress(), &frmBgraph::countdownStarted, [&](int hold) {
+        if (hold == kShortRetrieveHold)
+            atReply = {w.mnuILAOpt[0]->isEnabled(), w.mnuILAOpt[1]->isEnabled(), w.mnuILAOpt[2]->isEnabled()};
+    });
+    w.mnuILAOpt[2]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(heads(), QStringList{QStringLiteral("T,16,1,1,")} + retrieveQueries());
+    EXPECT_EQ(atReply, (QList<bool>{true, false, false}));
+    EXPECT_EQ(w.progress().countdownHolds().value(0), kShortRetrieveHold);
+    EXPECT_NE(w.context().globalCfg.ilaOption, 0);
+    EXPECT_TRUE(w.mnuILAOpt[0]->isEnabled());
+    EXPECT_FALSE(w.mnuILAOpt[1]->isEnabled());
+}
+
+TEST_F(SequencerTest, ConsolidatedRelayMapNeedsNoRetrieve)
+{
+    frmSDI& w = connected();
+    EXPECT_FALSE(w.mnuRelayMap[0]->isEnabled());
+    EXPECT_TRUE(w.mnuRelayMap[1]->isEnabled());
+    w.mnuRelayMap[1]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(heads(), QStringList{QStringLiteral("T,6,1,0,")});
+    EXPECT_NE(w.context().globalCfg.relayMapOption, 0);
+    EXPECT_TRUE(w.mnuRelayMap[0]->isEnabled());
+    EXPECT_FALSE(w.mnuRelayMap[1]->isEnabled());
+    ASSERT_EQ(w.progress().countdownHolds().size(), 1);
+    EXPECT_NE(w.progress().countdownHolds().first(), kShortRetrieveHold);
+    EXPECT_NE(w.progress().countdownHolds().first(), kRebootRetrieveHold);
+    EXPECT_EQ(countdownMessages, QStringList{QStringLiteral("OK")});
+    EXPECT_TRUE(boxMessages().isEmpty());
+}
+
+// A menu item, the command texts the unit then receives (before any retrieve) and whether a
+// retrieve follows.
+struct MenuCommandCase
+{
+    const char* name;
+    std::function<QAction*(frmSDI&)> item;
+    std::function<void(frmSDI&)> before;
+    QStringList sent;
+    bool retrieve;
+    QStringList boxes = {};
+};
+
+void PrintTo(const MenuCommandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MenuCommands : public SequencerTest, public testing::WithParamInterface<MenuCommandCase>
+{
+};
+
+TEST_P(MenuCommands, SendTheirTexts)
+{
+    const MenuCommandCase& c = GetParam();
+    frmSDI& w = connected();
+    if (c.before)
+        c.before(w);
+    c.item(w)->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(heads(), c.retrieve ? c.sent + retrieveQueries() : c.sent);
+    EXPECT_EQ(boxMessages(), c.boxes);
+    EXPECT_TRUE(inputPrompts.isEmpty());
+}
+
+const MenuCommandCase kMenuCommands[] = {
+    {"SetTime", [](frmSDI& w) { return w.mnuComm[2]; }, {}, {"S,2014,3,7,9,5,3,"}, false},
+    {"ClearRelayTime", [](frmSDI& w) { return w.mnuComm[3]; }, {}, {"T,2,0,0,"}, false},
+    {"EnableDnp3", [](frmSDI& w) { return w.mnuProtocol[1]; }, {}, {"T,7,1,0,"}, true},
+    {"EnableModbus", [](frmSDI& w) { return w.mnuProtocol[3]; }, {}, {"T,10,1,0,"}, true},
+    {"EnableQuovKeepsMultipleProtocols", [](frmSDI& w) { return w.mnuQuov[1]; },
+     [](frmSDI& w) { w.context().globalCfg.quovMultiOption = cfg::kTrue; }, {"T,15,1,1,"}, true},
+    // The unit comes back as another model: the retrieve asks before it goes on.
+    {"SetAsNvb", [](frmSDI& w) { return w.mnuSetModel[ModelNVB]; }, {}, {"T,5,6,0,"}, true,
+     {"The model that is currently connected (NVB) is different from the one that was initialy connected (KP). "
+      "Proceed with communication?"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Items, MenuCommands, testing::ValuesIn(kMenuCommands),
+                         [](const testing::TestParamInfo<MenuCommandCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SequencerTest, SetTimeSendsTheClock)
+{
+    frmSDI& w = connected(QStringLiteral("U"));
+    fixedNow = QDateTime(QDate(2013, 4, 24), QTime(15, 35, 7));
+    w.mnuComm[2]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(sim.unit().clockText(), QStringLiteral("2013,4,24,15,35,7,"));
+    EXPECT_EQ(heads(), QStringList{QStringLiteral("S,2013,4,24,15,35,7,")});
+}
+
+TEST_F(SequencerTest, EngineeringSetTimeTakesOnlyTheClockForm)
+{
+    frmSDI& w = connected(QStringLiteral("E"));
+    const QString now = QStringLiteral("S,2014,3,7,9,5,3,");
+    const QString injected = QStringLiteral("S,2020,1,2,3,4,5,\r:01CT,5,9,0,");
+    // Offered text taken, own text, a command slipped in, cancel, offered text again.
+    inputAnswers = QStringList{now, QStringLiteral("S,2020,1,2,3,4,5,"), injected, QString(), now};
+    for (int i = 0; i < 5; ++i) {
+        w.mnuComm[2]->trigger();
+        ASSERT_TRUE(waitIdle(w)) << i;
+    }
+    EXPECT_EQ(inputPrompts.count(QStringLiteral("Modify Date and Time to send: year,month,day,hour,min,seg,")), 5);
+    EXPECT_EQ(inputDefaults, (QStringList{now, now, QStringLiteral("S,2020,1,2,3,4,5,"), injected, now}));
+    EXPECT_EQ(heads(), (QStringList{now, QStringLiteral("S,2020,1,2,3,4,5,"), now}));
+    EXPECT_TRUE(sim.unit().serviceCommands().isEmpty());
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral(
+                                 "The date and time were not sent.\r\nEnter S, followed by year,month,day,hour,min,sec, "
+                                 "each a whole number followed by a comma.")});
+}
+
+TEST_F(SequencerTest, CalibrationPointWaitThenSilenceGivesBothStatuses)
+{
+    frmSDI& w = connected();
+    FakeCalibrationPoint point;
+    point.point = QStringLiteral("Z,1,2,300,");
+    w.setCalibrationPointClient(scPyrxCalPoint, &point);
+
+    sim.unit().addFault(fault(QStringLiteral("CZ"), SimFaultKind::WaitOnly, 1));
+    w.post(scPyrxCalPoint);
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(point.statuses, (QStringList{
+                                  QStringLiteral("  Calibration data received. Please wait for command execution..."),
+                                  QStringLiteral("  Unit not responding... Send calibration point again"),
+                              }));
+
+    point.statuses.clear();
+    w.post(scPyrxCalPoint);
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(point.statuses, (QStringList{
+                                  QStringLiteral("  Calibration data received. Please wait for command execution..."),
+                                  QStringLiteral("  OK"),
+                              }));
+    EXPECT_EQ(heads(), (QStringList{"Z,1,2,300,", "Z,1,2,300,"}));
+    EXPECT_TRUE(boxMessages().isEmpty());
+    w.setCalibrationPointClient(scPyrxCalPoint, nullptr);
+}
+
+TEST_F(SequencerTest, CalibrationWindowsHearWhenThePortIsGone)
+{
+    frmSDI& w = connected();
+    FakeCalibrationPoint point;
+    point.point = QStringLiteral("Z,1,1,250,");
+    FakeRtxCalibration rtx;
+    rtx.command = QStringLiteral("M,1,1.0125,-0.5,");
+    w.setCalibrationPointClient(scRtdCalPoint, &point);
+    w.setRtxCalibrationClient(&rtx);
+
+    w.post(scRtxCalibration);
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(rtx.received, QStringList{QStringLiteral(" OK")});
+    EXPECT_EQ(heads(), QStringList{QStringLiteral("M,1,1.0125,-0.5,")});
+
+    sim.stop();
+    rtx.received.clear();
+    w.post(scRtdCalPoint);
+    w.post(scRtxCalibration);
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(point.statuses, QStringList{QStringLiteral("  Comm Port not available... Send calibration point again")});
+    EXPECT_EQ(rtx.received, QStringList{QStringLiteral("  Comm Port not available... Send calibration again")});
+    const QString unavailable = QStringLiteral("TCP/IP 127.0.0.1 is not currently available. Select an alternate IP address.");
+    EXPECT_EQ(boxMessages(), (QStringList{unavailable, unavailable}));
+    EXPECT_FALSE(w.isUnloaded());
+    w.setCalibrationPointClient(scRtdCalPoint, nullptr);
+    w.setRtxCalibrationClient(nullptr);
+}
+
+// What the unit does with a service command and the box the user then sees.
+struct BadReplyCase
+{
+    const char* name;
+    SimFaultKind kind;
+    const char* message;
+};
+
+class BadReplies : public SequencerTest, public testing::WithParamInterface<BadReplyCase>
+{
+};
+
+TEST_P(BadReplies, AreShownAndChangeNothing)
+{
+    const BadReplyCase& c = GetParam();
+    frmSDI& w = connected();
+    sim.unit().addFault(fault(QStringLiteral("CT"), c.kind, 1));
+    w.mnuRelayMap[1]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(boxMessages(), QStringList{QString::fromLatin1(c.message)});
+    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Critical);
+    EXPECT_EQ(w.context().globalCfg.relayMapOption, 0);
+    EXPECT_TRUE(w.mnuRelayMap[1]->isEnabled());
+}
+
+void PrintTo(const BadReplyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const BadReplyCase kBadReplies[] = {
+    {"Silence", SimFaultKind::NoReply, "Unit not responding... Send command again"},
+    {"ForeignHead", SimFaultKind::OtherUnit, "Unit reply not recognised... Send command again"},
+    {"Refused", SimFaultKind::AckErr, "ERR"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Replies, BadReplies, testing::ValuesIn(kBadReplies),
+                         [](const testing::TestParamInfo<BadReplyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SequencerTest, RefusedRebootCommandStillRetrievesAfterItsHold)
+{
+    frmSDI& w = connected();
+    sim.unit().addFault(fault(QStringLiteral("CT"), SimFaultKind::AckErr, 1));
+    w.mnuProtocol[1]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("ERR") + kRebootText});
+    EXPECT_EQ(w.progress().countdownHolds().value(0), kRebootRetrieveHold);
+    EXPECT_EQ(heads(), QStringList{QStringLiteral("T,7,1,0,")} + retrieveQueries());
+}
+
+TEST_F(SequencerTest, CommandsPostedTogetherRunInOrder)
+{
+    frmSDI& w = connected();
+    w.mnuRelayMap[1]->trigger();
+    w.mnuComm[3]->trigger();
+    // One more posted while the first runs.
+    bool posted = false;
+    QObject::connect(&w.progress(), &frmBgraph::countdownStarted, [&](int) {
+        if (!posted) {
+            posted = true;
+            w.post(scConfigTransfer, taSetTime);
+        }
+    });
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(heads(), (QStringList{"T,6,1,0,", "T,2,0,0,", "S,2014,3,7,9,5,3,"}));
+}
+
+} // namespace

@@ -1,0 +1,377 @@
+// Starting the configurator: files only, or with a unit that it reads on its own.
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/record/ProgramSettings.h"
+#include "common/services/PumpWait.h"
+#include "common/terminal/frmTerminal.h"
+#include "configurator/tests/SdiTestSupport.h"
+
+#include "common/services/ConfigKeys.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace sdi;
+
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("The text in [Untitled] has changed.\r\nDo you want to save the changes?");
+
+// COM ports mapped onto paths for the life of the object.
+struct ComMap
+{
+    explicit ComMap(const QString& entries)
+        : previous(qgetenv("KRV_COM_MAP"))
+        , had(qEnvironmentVariableIsSet("KRV_COM_MAP"))
+    {
+        qputenv("KRV_COM_MAP", entries.toLocal8Bit());
+    }
+    ~ComMap()
+    {
+        if (had)
+            qputenv("KRV_COM_MAP", previous);
+        else
+            qunsetenv("KRV_COM_MAP");
+    }
+    QByteArray previous;
+    bool had;
+};
+
+class StartupTest : public SdiTest
+{
+protected:
+    // The unit's own texts, so the report can be seen to show them.
+    void markUnit()
+    {
+        sim.unit().setRecord(QStringLiteral("U,Notes from the unit 42,"));
+        sim.unit().setRecord(QStringLiteral("I,STATION-7 TX1,"));
+        sim.unit().setRecord(QStringLiteral("P,1234567,"));
+    }
+
+    void expectUnitShown(frmSDI& w)
+    {
+        const CfgRecord& r = w.context().globalCfg;
+        EXPECT_EQ(r.notes, QStringLiteral("Notes from the unit 42"));
+        EXPECT_EQ(r.identification, QStringLiteral("STATION-7 TX1"));
+        EXPECT_EQ(r.userPassword, 1234567);
+        const QString report = w.reportText();
+        EXPECT_TRUE(report.contains(QStringLiteral("Notes from the unit 42")));
+        EXPECT_TRUE(report.contains(QStringLiteral("STATION-7 TX1")));
+        EXPECT_FALSE(report.contains(QStringLiteral("1234567")));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(w.mnuComm[i]->isEnabled()) << i;
+        EXPECT_TRUE(w.mnuMain[3]->isEnabled());
+    }
+};
+
+TEST_F(StartupTest, FilesOnlyOpensWithTheModelsDefaults)
+{
+    const QString settings = filesOnlySettings(QStringLiteral("F"), 4, QStringLiteral("KP"));
+    ASSERT_EQ(settings, QStringLiteral("FSTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,,0,"));
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(settings));
+
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Untitled - Stelmarin Configuration"));
+    EXPECT_EQ(w.txtFileName(), QStringLiteral("Untitled"));
+    EXPECT_EQ(w.mnuMain[4]->text(), QStringLiteral("Stelmarin Parameters"));
+    EXPECT_FALSE(w.context().commLink.connected);
+    EXPECT_FALSE(w.context().startupRetrievePending);
+    EXPECT_TRUE(w.sequencer().idle());
+
+    ProgramSettings program;
+    CfgRecord expected;
+    expected.modelName = decodeSettings(settings, program, expected);
+    for (PyrxChannelCfg& c : expected.pyrx) {
+        c.installed = expected.pyrxOption;
+        c.wta = cfg::kTrue;
+        c.onboardCt = cfg::kFalse;
+    }
+    setModel(expected.modelType, expected, fixedNow);
+    EXPECT_TRUE(w.context().globalCfg == expected);
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(w.mnuComm[i]->isEnabled()) << i;
+    for (QAction* a : w.mnuCalTables)
+        EXPECT_FALSE(a->isEnabled()) << qPrintable(a->text());
+    for (QAction* a : {w.mnuComm[4], w.mnuRelayMap[0], w.mnuRelayMap[1], w.mnuProtocolOpt, w.mnuResetReq, w.mnuILA,
+                       w.mnuQuovOpt}) {
+        EXPECT_TRUE(a->isVisible()) << qPrintable(a->text());
+        EXPECT_FALSE(a->isEnabled()) << qPrintable(a->text());
+    }
+    EXPECT_FALSE(w.mnuOpt[4]->isVisible());
+    EXPECT_TRUE(w.mnuAdv[3]->isVisible());
+    EXPECT_TRUE(w.reportText().contains(QStringLiteral("KP")));
+    EXPECT_FALSE(w.reportChanged);
+
+    // Closing right away asks nothing and ends the program.
+    QSignalSpy ended(&w, &frmSDI::programEnded);
+    EXPECT_TRUE(w.unloadWindow());
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_TRUE(boxMessages().isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
+}
+
+TEST_F(StartupTest, MenuTreeCaptionsAndShortcuts)
+{
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"))));
+    const auto captions = [](const auto& actions, int from = 0) {
+        QStringList out;
+        for (int i = from; i < int(actions.size()); ++i)
+            out << (actions[i]->isSeparator() ? QStringLiteral("-") : actions[i]->text());
+        return out;
+    };
+    EXPECT_EQ(captions(w.mnuMain), (QStringList{"&File", "&Edit", "&Search", "&Communication", "Stelmarin Parameters",
+                                                "&Options", "&About"}));
+    EXPECT_EQ(captions(w.mnuFile), (QStringList{"&Reset Defaults", "&Open", "&Save", "Save &As", "&Print", "-", "E&xit"}));
+    EXPECT_EQ(captions(w.mnuEdit), (QStringList{"User Notes", "&Fonts", "&Copy", "-", "Select &All"}));
+    EXPECT_EQ(captions(w.mnuSearch), (QStringList{"&Find", "Find &Next"}));
+    EXPECT_EQ(captions(w.mnuComm), (QStringList{"&Retrieve Configuration Data", "&Send Configuration Data", "&Set Time",
+                                                "&Clear Accumulated Relay Time", "Set Model"}));
+    EXPECT_EQ(captions(w.mnuSetModel, 3),
+              (QStringList{"Set as RM", "Set as KP", "Set as KPZ", "Set as NVB", "Set as HW", "Set as KP/NVB", "Set as QY"}));
+    EXPECT_EQ(captions(w.mnuRelayMap), (QStringList{"&Set to Legacy Relay Map", "&Set to Consolidated Relay Map"}));
+    EXPECT_EQ(w.mnuILA->text(), QStringLiteral("Insulation Life Algorithm"));
+    EXPECT_EQ(captions(w.mnuILAOpt), (QStringList{"Disable", "Enable", "Enable with Expended Life Reset"}));
+    EXPECT_EQ(w.mnuProtocolOpt->text(), QStringLiteral("Protocol Options"));
+    EXPECT_EQ(captions(w.mnuProtocol), (QStringList{"Disable DNP 3", "Enable DNP 3", "Disable ModBus", "Enable ModBus"}));
+    EXPECT_EQ(w.mnuQuovOpt->text(), QStringLiteral("QUOV Options"));
+    EXPECT_EQ(captions(w.mnuQuov), (QStringList{"Disable QUOV Module", "Enable QUOV Module", "Set Single Protocol",
+                                                "Set Multiple Protocols"}));
+    EXPECT_EQ(w.mnuResetReq->text(), QStringLiteral("Reset Required Parameters"));
+    EXPECT_EQ(captions(w.mnuCalTables), (QStringList{"PYRX Table Calibration ", "RTD Table Calibration ",
+                                                     "Analog Retransmit Calibration"}));
+    EXPECT_EQ(captions(w.mnuAdv), (QStringList{"&Alarm/Retransmit Option", "Relays", "&System", "&Transformer", "-",
+                                               "Alarms", "PYRX Alarms", "Analog Retransmit", "-", "Calibration Tables"}));
+    EXPECT_EQ(captions(w.mnuOpt), (QStringList{"Report Required Parameters", "Require Cooling Equipment",
+                                               "Display Configuration", "Save Calibration Tables on file",
+                                               "WTA Simulation"}));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(w.mnuOpt[i]->isChecked(), i <= 2) << i;
+    EXPECT_EQ(w.mnuComm[0]->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(w.mnuComm[1]->shortcut(), QKeySequence(Qt::Key_F6));
+    EXPECT_EQ(w.mnuComm[2]->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_EQ(w.mnuSearch[1]->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(w.mnuEdit[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    // A user-level program shows no factory items.
+    for (QAction* a : {w.mnuComm[4], w.mnuRelayMap[0], w.mnuRelayMap[1], w.mnuProtocolOpt, w.mnuResetReq, w.mnuILA,
+                       w.mnuQuovOpt})
+        EXPECT_FALSE(a->isVisible()) << qPrintable(a->text());
+    for (QAction* a : w.mnuFileRecent)
+        EXPECT_FALSE(a->isVisible());
+}
+
+TEST_F(StartupTest, UserNotesAreCheckedBeforeTheyAreKept)
+{
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"))));
+    const QString exact(127, QLatin1Char('n'));
+    inputAnswers = QStringList{exact, QString(128, QLatin1Char('x')), QStringLiteral("a,b"), QString()};
+    for (int i = 0; i < 4; ++i)
+        w.mnuEdit[0]->trigger();
+    EXPECT_EQ(inputDefaults.value(0), QStringLiteral("Write your notes here..."));
+    EXPECT_EQ(inputDefaults.value(1), exact);
+    EXPECT_EQ(w.context().globalCfg.notes, QString(127, QLatin1Char('x')));
+    EXPECT_EQ(boxMessages(), (QStringList{
+                                 QStringLiteral("User Notes exceeds maximum length.\r\nUser Notes will be shortened to the limit."),
+                                 QStringLiteral("User Notes contains comma(s).\r\nChanges will be dismissed."),
+                             }));
+    EXPECT_TRUE(w.reportText().contains(QString(127, QLatin1Char('x'))));
+}
+
+TEST_F(StartupTest, RecentFilesResetDefaultsAndTheTerminalKey)
+{
+    setConfigKey(QStringLiteral("RecentFile1"), QStringLiteral("/data/north.txt"));
+    setConfigKey(QStringLiteral("RecentFile3"), QStringLiteral("/data/south.txt"));
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"))));
+    EXPECT_TRUE(w.mnuFileRecent[0]->isVisible());
+    EXPECT_EQ(w.mnuFileRecent[1]->text(), QStringLiteral("/data/north.txt"));
+    EXPECT_TRUE(w.mnuFileRecent[1]->isVisible());
+    EXPECT_FALSE(w.mnuFileRecent[2]->isVisible());
+    EXPECT_TRUE(w.mnuFileRecent[3]->isVisible());
+    EXPECT_FALSE(w.mnuFileRecent[4]->isVisible());
+
+    // Reset Defaults asks first; only Yes restores the model's defaults.
+    const CfgRecord defaults = w.context().globalCfg;
+    w.context().globalCfg.alarms[0].Setpoint = 1234;
+    MsgBoxScript::push(MsgBoxResult::No);
+    w.mnuFile[0]->trigger();
+    EXPECT_EQ(w.context().globalCfg.alarms[0].Setpoint, 1234);
+    MsgBoxScript::push(MsgBoxResult::Yes);
+    w.mnuFile[0]->trigger();
+    EXPECT_TRUE(w.context().globalCfg == defaults);
+    const QString question = QStringLiteral("Restoring defaults will set ALL Configuration Data to initial values.\r\n"
+                                            "Proceed Restoring Defaults?");
+    EXPECT_EQ(boxMessages(), (QStringList{question, question}));
+    EXPECT_EQ(MsgBoxScript::lastRecord().flags,
+              MsgBoxFlags::YesNo | MsgBoxFlags::Question | MsgBoxFlags::DefaultButton2);
+
+    // Ctrl+T shows the terminal and hides it again.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_FALSE(w.terminal()->isVisible());
+    QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(w.terminal()->isVisible());
+    EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Configuration Utility"));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(w.terminal()->isVisible());
+}
+
+TEST_F(StartupTest, RetrievesOnItsOwnOverTcpAndRefusesToCloseMeanwhile)
+{
+    startSim();
+    markUnit();
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(tcpSettings(sim.tcpPort())));
+    EXPECT_TRUE(w.context().commLink.connected);
+    EXPECT_TRUE(w.context().startupRetrievePending);
+    EXPECT_EQ(w.sequencer().serialCommand(), scConfigTransfer);
+    EXPECT_EQ(w.sequencer().serialPar1(), taRetrieve);
+    EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Configuration Utility"));
+    EXPECT_FALSE(w.unloadWindow());
+    // Closing is tried again while the retrieve runs (its waits pump the events).
+    QList<bool> closedWhileBusy;
+    QObject::connect(&w.progress(), &frmBgraph::progressShownChanged, [&](bool shown) {
+        if (shown && closedWhileBusy.isEmpty())
+            closedWhileBusy << w.close();
+    });
+
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(closedWhileBusy, QList<bool>{false});
+    EXPECT_FALSE(w.isUnloaded());
+    EXPECT_EQ(heads(), retrieveQueries());
+    EXPECT_TRUE(boxMessages().isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
+    EXPECT_EQ(w.progress().message(), QStringLiteral("Retrieve Configuration Data procedures successfully completed."));
+    expectUnitShown(w);
+    // The terminal logged the traffic, the password masked.
+    const QString terminal = w.terminal()->log().text();
+    EXPECT_TRUE(terminal.contains(QStringLiteral("QDDP")));
+    EXPECT_FALSE(terminal.contains(QStringLiteral("1234567")));
+
+    // Now the window closes, after asking about the report it built.
+    EXPECT_TRUE(w.reportChanged);
+    MsgBoxScript::push(MsgBoxResult::No);
+    QSignalSpy ended(&w, &frmSDI::programEnded);
+    EXPECT_TRUE(w.unloadWindow());
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(boxMessages(), QStringList{kSaveQuestion});
+    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::YesNoCancel | MsgBoxFlags::Exclamation);
+    EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("Untitled - Stelmarin Configuration"));
+}
+
+TEST_F(StartupTest, CancelledCloseKeepsTheWindow)
+{
+    startSim();
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(waitIdle(w));
+    MsgBoxScript::push(MsgBoxResult::Cancel);
+    EXPECT_FALSE(w.unloadWindow());
+    // Yes saves first; a save that does not happen keeps the window and its report.
+    MsgBoxScript::push(MsgBoxResult::Yes);
+    EXPECT_FALSE(w.unloadWindow());
+    EXPECT_FALSE(w.isUnloaded());
+    EXPECT_EQ(boxMessages().count(kSaveQuestion), 2);
+}
+
+TEST_F(StartupTest, RetrievesOnItsOwnOverAPseudoTerminal)
+{
+    startSim(SimIdentity(), true);
+    markUnit();
+    ComMap map(QStringLiteral("COM3=") + ptyPath);
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(comSettings(3)));
+    EXPECT_TRUE(w.context().commLink.connected);
+    EXPECT_FALSE(w.context().commLink.tcpMode);
+    EXPECT_FALSE(w.unloadWindow());
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(heads(), retrieveQueries());
+    EXPECT_TRUE(boxMessages().isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
+    expectUnitShown(w);
+}
+
+TEST_F(StartupTest, UnavailableTcpPortEndsTheProgram)
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    frmSDI& w = makeWindow();
+    QSignalSpy ended(&w, &frmSDI::programEnded);
+    ASSERT_TRUE(w.Form_Load(tcpSettings(port)));
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.isUnloaded(); }));
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(boxMessages(),
+              QStringList{QStringLiteral("TCP/IP 127.0.0.1 is not currently available. Select an alternate IP address.")});
+    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Critical);
+    EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("Stelmarin Configuration"));
+    EXPECT_FALSE(w.context().startupRetrievePending);
+}
+
+TEST_F(StartupTest, SilentUnitLeavesTheWindowInFilesOnlyMode)
+{
+    startSim();
+    sim.unit().addFault(fault(QStringLiteral("QDDV"), SimFaultKind::NoReply, -1));
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral(
+                                 " No response from connected unit. Using default configuration for this model.")});
+    EXPECT_FALSE(w.context().commLink.connected);
+    EXPECT_FALSE(w.isUnloaded());
+    EXPECT_EQ(heads(), (QStringList{"QDDV", "QDDV", "QDDV"}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(w.mnuComm[i]->isEnabled()) << i;
+}
+
+TEST_F(StartupTest, SendPressedBeforeTheStartupRetrieveWaitsItsTurn)
+{
+    startSim();
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(tcpSettings(sim.tcpPort())));
+    w.mnuComm[1]->trigger();   // F6 inside the first 250 ms
+    w.mnuComm[1]->trigger();   // pressed again: merges with the waiting one
+    ASSERT_EQ(w.sequencer().pending().size(), 2);
+    EXPECT_EQ(w.sequencer().pending().at(0), (PostedCommand{scConfigTransfer, taRetrieve, 0}));
+    EXPECT_EQ(w.sequencer().pending().at(1), (PostedCommand{scConfigTransfer, taSend, 0}));
+
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(heads(), retrieveQueries());
+    EXPECT_FALSE(w.context().startupRetrievePending);
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("Sending Configuration Data is not available in this version.")});
+    MsgBoxScript::push(MsgBoxResult::No);
+    EXPECT_TRUE(w.unloadWindow());
+}
+
+TEST_F(StartupTest, TwoWindowsKeepTheirOwnState)
+{
+    startSim();
+    markUnit();
+    frmSDI& a = makeWindow();
+    frmSDI& b = makeWindow();
+    ASSERT_TRUE(a.Form_Load(tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(b.Form_Load(filesOnlySettings(QStringLiteral("U"), 6, QStringLiteral("NVB"))));
+    ASSERT_TRUE(waitIdle(a));
+    ASSERT_TRUE(waitIdle(b));
+
+    EXPECT_EQ(a.context().globalCfg.modelType, ModelKP);
+    EXPECT_EQ(b.context().globalCfg.modelType, ModelNVB);
+    EXPECT_TRUE(a.context().commLink.connected);
+    EXPECT_FALSE(b.context().commLink.connected);
+    EXPECT_TRUE(a.mnuComm[0]->isEnabled());
+    EXPECT_FALSE(b.mnuComm[0]->isEnabled());
+    EXPECT_FALSE(a.progress().countdownHolds().isEmpty());
+    EXPECT_TRUE(b.progress().countdownHolds().isEmpty());
+    EXPECT_TRUE(b.context().globalCfg.notes.isEmpty());
+    EXPECT_TRUE(a.reportText().contains(QStringLiteral("Notes from the unit 42")));
+    EXPECT_FALSE(b.reportText().contains(QStringLiteral("Notes from the unit 42")));
+    EXPECT_TRUE(a.terminal() != b.terminal());
+    EXPECT_EQ(heads(), retrieveQueries());
+}
+
+} // namespace
