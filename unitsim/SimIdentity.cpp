@@ -1,5 +1,10 @@
 #include "unitsim/SimIdentity.h"
 
+QByteArray simBootBanner()
+{
+    return QByteArrayLiteral("\r\nBOOTLOADER,2.02,3,\r\nFirmware NOK\r\n");
+}
+
 int SimIdentity::protocolTenths() const
 {
     switch (firmware) {

@@ -1,6 +1,11 @@
 #pragma once
 // Who the simulated unit is: what it answers in its V record and how it frames replies.
+#include <QByteArray>
 #include <QString>
+
+// What a unit that holds only its boot loader sends: its banner (the flash family is the
+// third comma field) and the note that it has no valid firmware.
+QByteArray simBootBanner();
 
 struct SimIdentity
 {
@@ -13,6 +18,9 @@ struct SimIdentity
     QString unitId = QStringLiteral("01");
     bool echo = false;    // the unit echoes every byte it receives
     Checksum checksum = Checksum::Auto;
+    // Only the boot loader runs (no firmware): whatever line the PC sends, the unit answers
+    // with the loader's banner and nothing else.
+    bool bootLoader = false;
 
     // Protocol version in tenths (11 = 1.1) that the firmware speaks; 0 for firmware of
     // the older generation.

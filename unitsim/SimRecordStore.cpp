@@ -106,6 +106,23 @@ QString SimRecordStore::defaultFixturePath(int model, bool aux)
                : QStringLiteral(":/unitsim/fixtures/model4.txt");
 }
 
+bool SimRecordStore::setFirmwareDate(const QString& monthDayYear, const QString& hoursMinutes)
+{
+    if (monthDayYear.contains(QLatin1Char(',')) || hoursMinutes.contains(QLatin1Char(',')))
+        return false;
+    QStringList fields = record(QLatin1Char('N')).split(QLatin1Char(','));
+    if (!fields.isEmpty() && fields.last().isEmpty())
+        fields.removeLast();
+    if (fields.isEmpty())
+        fields << QStringLiteral("N");
+    while (fields.size() < 9)
+        fields << QStringLiteral("0");
+    fields[3] = monthDayYear;
+    fields[4] = hoursMinutes;
+    m_records.insert(QLatin1Char('N'), joinFields(fields));
+    return true;
+}
+
 bool SimRecordStore::loadDefaults(int model, bool aux, QString* error)
 {
     return loadFile(defaultFixturePath(model, aux), error);
@@ -113,6 +130,23 @@ bool SimRecordStore::loadDefaults(int model, bool aux, QString* error)
 
 void SimRecordStore::applyIdentity(const SimIdentity& identity)
 {
+    const int protocol = identity.protocolTenths();
+    if (protocol >= 7 && protocol <= 9) {
+        // Units of the older protocol carry their model as separate flags (0.8 and 0.9) or
+        // not at all (0.7, where the firmware fixes the model).
+        QStringList old{QStringLiteral("V"), QString::number(identity.firmware), QString::number(identity.revision),
+                        QStringLiteral("0")};
+        if (protocol >= 8) {
+            const int bits = modelBits(identity.model);
+            auto flag = [bits](int bit) { return (bits & bit) ? QStringLiteral("1") : QStringLiteral("0"); };
+            old << flag(16) << flag(8) << flag(4) << (identity.aux ? QStringLiteral("1") : QStringLiteral("0"))
+                << (identity.aux ? QStringLiteral("65280") : QStringLiteral("0")) << QStringLiteral("0");
+            if (protocol == 9)
+                old << QStringLiteral("0") << flag(1) << flag(2);
+        }
+        m_records.insert(QLatin1Char('V'), joinFields(old));
+        return;
+    }
     QStringList fields = record(QLatin1Char('V')).split(QLatin1Char(','));
     if (!fields.isEmpty() && fields.last().isEmpty())
         fields.removeLast();

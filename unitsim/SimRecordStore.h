@@ -31,8 +31,13 @@ public:
     bool loadDefaults(int model, bool aux, QString* error = nullptr);
 
     // Rewrites the V record's firmware, revision, model bits, module bit, model type and
-    // installed channels from the identity, keeping its other option bits.
+    // installed channels from the identity, keeping its other option bits. A unit of the
+    // older protocol (0.7 to 0.9) gets the V record of its protocol instead.
     void applyIdentity(const SimIdentity& identity);
+
+    // The N record's firmware date: field 3 the date as month/day/year, field 4 the time as
+    // hours:minutes (other fields kept; a missing record is made). False for a text with ",".
+    bool setFirmwareDate(const QString& monthDayYear, const QString& hoursMinutes);
 
     // The V record's option word with a bit set or cleared (service commands change options).
     void setOptionBit(int bit, bool on);

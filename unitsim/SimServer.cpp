@@ -4,6 +4,8 @@
 #include "unitsim/SimTcpTransport.h"
 #include "unitsim/SimUnit.h"
 
+#include <QStringList>
+
 bool simApplyOptions(SimUnit& unit, const SimOptions& options, QString* error)
 {
     if (options.identity.unitId.size() != 2) {
@@ -16,6 +18,14 @@ bool simApplyOptions(SimUnit& unit, const SimOptions& options, QString* error)
                                                       : unit.loadFixture(options.fixturePath, error);
     if (!loaded)
         return false;
+    if (!options.firmwareDate.isEmpty()) {
+        const QStringList parts = options.firmwareDate.simplified().split(QLatin1Char(' '));
+        if (parts.size() != 2 || !unit.setFirmwareDate(parts.at(0), parts.at(1))) {
+            if (error)
+                *error = QStringLiteral("the firmware date is \"MM/DD/YYYY HH:MM\"");
+            return false;
+        }
+    }
     unit.setRebootDuration(options.rebootMs);
     unit.setCalibrationDelay(options.calibrationDelayMs);
     return true;

@@ -22,6 +22,7 @@ struct SimOptions
     int baud = 0;            // pseudo-terminal: answer only at this speed (0 any)
     int rebootMs = 3000;
     int calibrationDelayMs = 500;
+    QString firmwareDate;    // "MM/DD/YYYY HH:MM" into the N record; empty: the records' own
 };
 
 // Identity, records and timings of the options onto the unit.

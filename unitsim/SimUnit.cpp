@@ -70,6 +70,12 @@ QMap<QChar, QString> SimUnit::records() const
     return m_state.records.all();
 }
 
+bool SimUnit::setFirmwareDate(const QString& monthDayYear, const QString& hoursMinutes)
+{
+    QMutexLocker lock(&m_mutex);
+    return m_state.records.setFirmwareDate(monthDayYear, hoursMinutes);
+}
+
 bool SimUnit::setRecord(const QString& record)
 {
     QMutexLocker lock(&m_mutex);
@@ -283,7 +289,10 @@ SimReply SimUnit::receiveFrame(const QByteArray& frame, const QString& channel)
             break;
         }
         appendLog({0, true, kind, frame, channel});
-        if (kind == SimLogEntry::Kind::Request) {
+        if (m_state.identity.bootLoader) {
+            // The loader knows nothing of the instrument protocol: any line brings its banner.
+            reply.add(simBootBanner());
+        } else if (kind == SimLogEntry::Kind::Request) {
             const SimRequest request{frame, QString::fromLatin1(parsed.body), channel};
             bool taken = false;
             for (auto& handler : m_handlers) {

@@ -33,6 +33,8 @@ public:
     QMap<QChar, QString> records() const;
     bool setRecord(const QString& record);
     void removeRecord(QChar letter);
+    // The N record's firmware date ("06/30/2011", "10:00"); see SimRecordStore.
+    bool setFirmwareDate(const QString& monthDayYear, const QString& hoursMinutes);
     // Replace all records from a fixture (file or ":/" resource), or with the identity's
     // defaults; the V record then follows the identity.
     bool loadFixture(const QString& path, QString* error = nullptr);

@@ -37,6 +37,8 @@ const char kDescription[] =
     "Examples:\n"
     "  unitsim --tcp 0                      listen on a free port and print it\n"
     "  unitsim --pty /tmp/ttyCOM3 --baud 9600 --model 8\n"
+    "  unitsim --pty /tmp/ttyCOM5 --firmware 8211        older protocol, two-byte checksums\n"
+    "  unitsim --pty /tmp/ttyCOM1 --boot-loader          a unit without firmware\n"
     "  unitsim --tcp 5001 --control 5002    then e.g. \"fault G noreply 3\" on port 5002\n"
     "\n"
     "Control commands (one a line; answers end with OK or ERROR):\n"
@@ -84,6 +86,8 @@ int main(int argc, char** argv)
         {QStringLiteral("checksum"), QStringLiteral("Force \"decimal\" or \"binary\" checksums (default: by firmware, binary below protocol 1.0)."), QStringLiteral("form")},
         {QStringLiteral("reboot-ms"), QStringLiteral("How long a reboot keeps the unit away; default 3000."), QStringLiteral("ms")},
         {QStringLiteral("cal-delay"), QStringLiteral("Delay from ACK=WAIT to the final answer of a calibration point; default 500."), QStringLiteral("ms")},
+        {QStringLiteral("firmware-date"), QStringLiteral("The firmware date the N record reports, \"MM/DD/YYYY HH:MM\"."), QStringLiteral("date")},
+        {QStringLiteral("boot-loader"), QStringLiteral("Only the boot loader runs: every line is answered with its banner and \"Firmware NOK\".")},
         {QStringLiteral("verbose"), QStringLiteral("Print every frame in and out.")},
     });
     parser.process(app);
@@ -99,6 +103,8 @@ int main(int argc, char** argv)
     if (parser.isSet(QStringLiteral("id")))
         options.identity.unitId = parser.value(QStringLiteral("id"));
     options.identity.echo = parser.isSet(QStringLiteral("echo"));
+    options.identity.bootLoader = parser.isSet(QStringLiteral("boot-loader"));
+    options.firmwareDate = parser.value(QStringLiteral("firmware-date"));
     if (parser.isSet(QStringLiteral("checksum"))) {
         const QString form = parser.value(QStringLiteral("checksum"));
         if (form == QLatin1String("decimal"))
@@ -164,6 +170,8 @@ int main(int argc, char** argv)
 #endif
 
     const SimIdentity id = unit.identity();
+    if (id.bootLoader)
+        out << "boot loader only (no firmware), ";
     out << "unit " << id.unitId << ", model " << id.model << (id.aux ? " with the auxiliary module" : "")
         << ", firmware " << id.firmware << " revision " << id.revision << ", "
         << (id.binaryChecksum() ? "binary" : "decimal") << " checksums\n";

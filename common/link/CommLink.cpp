@@ -1,6 +1,7 @@
 #include "common/link/CommLink.h"
 
 #include "common/platform/AppIdentity.h"
+#include "common/platform/SerialFifo.h"
 #include "common/services/ErrorHandler.h"
 #include "common/services/PumpWait.h"
 #include "common/text/Latin1.h"
@@ -56,7 +57,23 @@ CommLink::CommLink(QObject* parent)
 {
     m_commTimer.setInterval(50);
     connect(&m_commTimer, &QTimer::timeout, this, &CommLink::executeCommTmrOn_Timer);
+    connect(&m_serial.port(), &QIODevice::readyRead, this, &CommLink::dataArrived);
+    connect(&m_tcp.socket(), &QIODevice::readyRead, this, &CommLink::dataArrived);
     initCommTables();
+}
+
+void CommLink::setProfile(const CommLinkProfile& profile)
+{
+    m_profile = profile;
+}
+
+void CommLink::dataArrived()
+{
+    // Only while an exchange collects its reply; the re-entry guard keeps a step that is
+    // already running (and yielding) from being entered again.
+    if (!m_profile.receiveOnDataEvent || !m_commTimer.isActive() || m_inReceiveStep)
+        return;
+    executeCommTmrOn_Timer();
 }
 
 CommLink::~CommLink()
@@ -164,6 +181,31 @@ qint32 CommLink::serialCharTimeUs(const QString& settingsText)
     return static_cast<qint32>(us);
 }
 
+qint32 CommLink::serialFrameCharTimeUs(const QString& settingsText)
+{
+    const qint64 baud = static_cast<qint64>(leadingNumberValue(settingsText));
+    if (baud <= 0)
+        return 100;
+    const qsizetype n = settingsText.size();
+    auto digitAt = [&](qsizetype fromEnd) -> qint64 {
+        if (n < fromEnd)
+            return 0;
+        const QChar c = settingsText.at(n - fromEnd);
+        return c.isDigit() ? c.digitValue() : 0;
+    };
+    qint64 bits = 1;            // start bit
+    bits += digitAt(1);         // stop bits
+    bits += digitAt(3);         // data bits
+    if (n >= 5 && settingsText.at(n - 5).toUpper() != QLatin1Char('N'))
+        bits += 1;              // parity bit
+    const qint64 numerator = bits * 1000000;
+    qint64 us = numerator / baud;
+    const qint64 rest2 = (numerator % baud) * 2;
+    if (rest2 > baud || (rest2 == baud && (us % 2) != 0))
+        ++us;
+    return static_cast<qint32>(us);
+}
+
 CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
 {
     bool callerWasRunning = false;
@@ -207,11 +249,14 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
             result = CommUnavailable;
         }
     } else {
-        usPerChar = serialCharTimeUs(m_serial.settingsText());
+        usPerChar = m_profile.frameCharTime ? serialFrameCharTimeUs(m_serial.settingsText())
+                                            : serialCharTimeUs(m_serial.settingsText());
         switch (m_serial.open()) {
         case SerialOpenResult::Open:
             retriesLeft = retries;
             waitDelayMs(10);
+            if (m_profile.requestRxFifo)
+                requestSerialRxFifo(m_serial.handle()); // a driver without it still gives an open link
             result = CommOpen;
             break;
         case SerialOpenResult::Busy:
@@ -228,7 +273,8 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
     if (result == CommRetrying) {
         if (retriesLeft > 0) {
             if (callerTimer)
-                callerTimer->setInterval(kBusyRetryMs);
+                callerTimer->setInterval(quiet && m_profile.quietBusyRetryMs > 0 ? m_profile.quietBusyRetryMs
+                                                                                 : kBusyRetryMs);
             --retriesLeft;
             control(QStringLiteral("."));
             if (callerTimer)
@@ -290,7 +336,8 @@ void CommLink::sendComm(const QString& text, int givenTimeoutMs)
     timedOut = false;
     terminatorSeen = false;
     replyComplete = false;
-    timeoutMs = replyTimeoutMs(int(text.size()), givenTimeoutMs, minTimeoutMs, usPerChar);
+    const int counted = int(text.size()) + (m_profile.countExtraChar ? 1 : 0);
+    timeoutMs = replyTimeoutMs(counted, givenTimeoutMs, minTimeoutMs, usPerChar);
     sendCommData(text);
 }
 
@@ -407,6 +454,9 @@ void CommLink::waitCommReply()
             timedOut = true;
         }
     }
+    // Characters that came during the last yield are taken in before the caller reads.
+    if (m_profile.receiveAfterWait)
+        executeCommTmrOn_Timer();
 }
 
 void CommLink::waitDelayMs(int ms)
@@ -456,11 +506,13 @@ void CommLink::setCommSettings(const CommSettings& settings)
     tcpMode = false;
     m_tcp.setHost(QString());
     m_tcp.setPort(0);
-    if (m_serial.isOpen() && m_serial.portNumber() != settings.commPort)
-        handleError(QStringLiteral("setCommSettings"),
-            ErrorInfo { 8000, QStringLiteral("Operation not valid while the port is opened"), QStringLiteral("QSerialPort") });
-    else
+    if (m_serial.isOpen() && m_serial.portNumber() != settings.commPort) {
+        if (!m_profile.keepPortWhileOpen)
+            handleError(QStringLiteral("setCommSettings"),
+                ErrorInfo { 8000, QStringLiteral("Operation not valid while the port is opened"), QStringLiteral("QSerialPort") });
+    } else {
         m_serial.setPortNumber(settings.commPort);
+    }
     if (settings.baudIndex > 7)
         return;
     if (settings.baudIndex < 0 || settings.parityIndex < 0 || settings.parityIndex >= parityNames.size()

@@ -33,6 +33,48 @@ struct CommBoxRequest
     int timeOutSeconds = 0;
 };
 
+// How a program's link differs from the standard one. The launch pad and the older
+// generation's programs use the revised link (revised()); every other program the standard
+// one (the default). Each point can be switched on its own.
+struct CommLinkProfile
+{
+    // The character time counts the real frame (start bit, data bits, parity bit, stop
+    // bits) instead of 10 bits.
+    bool frameCharTime = false;
+    // While the link is quiet (a port search), a busy port is retried at this interval in
+    // milliseconds instead of the standard 50; 0 keeps the standard.
+    int quietBusyRetryMs = 0;
+    // The reply time-out counts one more character than the text holds.
+    bool countExtraChar = false;
+    // After a reply wait, one more receive step takes in what arrived during its last
+    // yield, before the caller reads the reply.
+    bool receiveAfterWait = false;
+    // The port number of an open serial port is left alone by setCommSettings (no error);
+    // the frame still changes.
+    bool keepPortWhileOpen = false;
+    // After opening, the receive FIFO of the port's UART is set to trigger at one character
+    // (where the platform has the request; a refusal is ignored).
+    bool requestRxFifo = false;
+    // A receive step runs at once when the port or socket reports data, provided the
+    // receive timer runs and no step is in progress.
+    bool receiveOnDataEvent = false;
+
+    static CommLinkProfile standard() { return {}; }
+    static CommLinkProfile revised()
+    {
+        CommLinkProfile p;
+        p.frameCharTime = true;
+        p.quietBusyRetryMs = 20;
+        p.countExtraChar = true;
+        p.receiveAfterWait = true;
+        p.keepPortWhileOpen = true;
+        p.requestRxFifo = true;
+        p.receiveOnDataEvent = true;
+        return p;
+    }
+    bool operator==(const CommLinkProfile&) const = default;
+};
+
 // Shows a message box and returns the button pressed (0 when no box could be shown).
 // The program's message box is plugged in here; without one the link shows nothing.
 using CommMsgBox = std::function<int(const QString& text, int flags, const QString& title, int timeOutSeconds)>;
@@ -88,6 +130,10 @@ public:
     const SerialTransport& serialPort() const { return m_serial; }
     const TcpTransport& socket() const { return m_tcp; }
 
+    // The link's profile (standard unless set); set it before the first connect.
+    void setProfile(const CommLinkProfile& profile);
+    const CommLinkProfile& profile() const { return m_profile; }
+
     // --- Procedures ---
     void initCommTables();
 
@@ -124,6 +170,12 @@ public:
     static qint32 replyTimeoutMs(int textLength, int givenMs, int minMs, int usPerChar);
     // Character time of a serial line: 10 bits at the baud rate that heads the settings text.
     static qint32 serialCharTimeUs(const QString& settingsText);
+    // Character time of the real frame of a settings text "baud,parity,data,stop": 1 start
+    // bit + stop bits (the last character) + data bits (the third character from the end)
+    // + 1 parity bit unless the parity (the fifth from the end) is "N"; x 10^6 / baud,
+    // halves to even. A text that does not read keeps the bits it gave (at least the start
+    // bit); without a baud rate the TCP character time (100) stands.
+    static qint32 serialFrameCharTimeUs(const QString& settingsText);
     // The two messages of a failed connect, as the current settings give them.
     QString busyMessage() const;
     QString unavailableMessage() const;
@@ -158,12 +210,14 @@ private:
     void control(const QString& text);
     int requestBox(const QString& text, int flags, int timeOutSeconds);
     void pollLineEvents();
+    void dataArrived();
     static QString timeOfDay();
 
     QTimer m_commTimer;
     SerialTransport m_serial;
     TcpTransport m_tcp;
     SerialLineEvents m_lineEvents;
+    CommLinkProfile m_profile;
     CommTerminal* m_terminal = nullptr;
     CommMsgBox m_msgBox;
     QString m_programTitle;

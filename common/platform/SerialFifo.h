@@ -1,0 +1,9 @@
+#pragma once
+#include <QtGlobal>
+
+// Asks the serial driver to enable the receive FIFO of the port's UART with its trigger at
+// one character, so that every received character is reported at once. handle is the
+// native handle of the open port. Returns whether the driver took the request; callers
+// ignore a refusal. Where the platform has no such request (Linux) it does nothing and
+// returns false.
+bool requestSerialRxFifo(qintptr handle);
