@@ -25,12 +25,16 @@ class QTextEdit;
 class frmFind;
 class frmTerminal;
 
-// How a window is built; tests replace the clock, the input box and the progress ticks.
+// How a window is built; tests replace the clock, the input box, the file dialogs and the
+// progress ticks.
 struct SdiOptions
 {
     frmBgraph::Ticks progressTicks = frmBgraph::Ticks::Timers;
     // A modal input box (prompt, title, default text); "" when cancelled. Empty: QInputDialog.
     std::function<QString(const QString&, const QString&, const QString&)> inputBox;
+    // The open (forOpen) and save dialogs for configuration files: the chosen path, "" when
+    // cancelled. Empty: the file dialogs.
+    std::function<QString(const QString& defaultName, bool forOpen)> fileDialog;
     std::function<QDateTime()> clock;
 };
 

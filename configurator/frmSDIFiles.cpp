@@ -22,7 +22,10 @@ void frmSDI::makeDocument()
 {
     const ConfigFileContext context{programTitle(), m_ctx.program.editionText, kVersionMajor, kVersionMinor};
     ConfigDocument::Hooks hooks{
-        [this](const QString& defaultName, bool forOpen) { return showFileDialog(this, defaultName, forOpen); },
+        [this](const QString& defaultName, bool forOpen) {
+            return m_options.fileDialog ? m_options.fileDialog(defaultName, forOpen)
+                                        : showFileDialog(this, defaultName, forOpen);
+        },
         [this] { return reportBoxText(*txtUser); },
         [this] { updateMenu(); },
         [this](const QString& caption) { setWindowTitle(caption); },

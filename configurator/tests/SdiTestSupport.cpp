@@ -71,12 +71,35 @@ SimFault fault(const QString& target, SimFaultKind kind, int times)
     return f;
 }
 
+bool isRequiredReminder(const MsgBoxRecord& box)
+{
+    return box.message.startsWith(QLatin1String("Required parameters: \r\n"));
+}
+
 QStringList boxMessages()
 {
     QStringList out;
     for (const MsgBoxRecord& r : MsgBoxScript::records())
-        out << r.message;
+        if (!isRequiredReminder(r))
+            out << r.message;
     return out;
+}
+
+MsgBoxRecord lastBox()
+{
+    const QList<MsgBoxRecord> records = MsgBoxScript::records();
+    for (auto r = records.rbegin(); r != records.rend(); ++r)
+        if (!isRequiredReminder(*r))
+            return *r;
+    return MsgBoxRecord();
+}
+
+int reminderCount()
+{
+    int n = 0;
+    for (const MsgBoxRecord& r : MsgBoxScript::records())
+        n += isRequiredReminder(r) ? 1 : 0;
+    return n;
 }
 
 void SdiTest::SetUp()
@@ -132,6 +155,10 @@ frmSDI& SdiTest::makeWindow()
         inputPrompts << prompt;
         inputDefaults << defaultText;
         return inputAnswers.isEmpty() ? defaultText : inputAnswers.takeFirst();
+    };
+    options.fileDialog = [this](const QString&, bool) {
+        ++dialogsShown;
+        return dialogPaths.isEmpty() ? QString() : dialogPaths.takeFirst();
     };
     windows.push_back(std::make_unique<frmSDI>(options));
     return *windows.back();

@@ -1,7 +1,8 @@
 #pragma once
 // Running the configurator's main window in the test process against the simulated unit,
-// with its message boxes scripted, its input box answered from a list and its progress
-// window's countdown driven fast (the holds it is given are checked, not the seconds).
+// with its message boxes scripted, its input box and file dialogs answered from lists and
+// its progress window's countdown driven fast (the holds it is given are checked, not the
+// seconds).
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "configurator/frmSDI.h"
 #include "unitsim/SimUnitThread.h"
@@ -30,8 +31,13 @@ QStringList retrieveQueries(const QString& letters = QStringLiteral("CDEFGHJTWPI
 
 SimFault fault(const QString& target, SimFaultKind kind, int times);
 
-// Scripted message boxes, recorded.
+// Scripted message boxes, recorded, but for the reminder of the values still to be set
+// ("Required parameters: ..."), which every rebuild of the report may show; the reminder's
+// default answer keeps it coming.
 QStringList boxMessages();
+MsgBoxRecord lastBox();
+bool isRequiredReminder(const MsgBoxRecord& box);
+int reminderCount();
 
 // A calibration window as the sequencer sees it.
 struct FakeCalibrationPoint : CalibrationPointClient
@@ -74,6 +80,8 @@ protected:
     QStringList inputAnswers;        // answers of the input box, in order ("" = cancel)
     QStringList inputPrompts;
     QStringList inputDefaults;
+    QStringList dialogPaths;         // answers of the file dialogs, in order ("" = cancel)
+    int dialogsShown = 0;
 };
 
 } // namespace sdi

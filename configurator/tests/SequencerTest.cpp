@@ -292,7 +292,7 @@ TEST_P(BadReplies, AreShownAndChangeNothing)
     w.mnuRelayMap[1]->trigger();
     ASSERT_TRUE(waitIdle(w));
     EXPECT_EQ(boxMessages(), QStringList{QString::fromLatin1(c.message)});
-    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Critical);
+    EXPECT_EQ(lastBox().flags, MsgBoxFlags::Critical);
     EXPECT_EQ(w.context().globalCfg.relayMapOption, 0);
     EXPECT_TRUE(w.mnuRelayMap[1]->isEnabled());
 }

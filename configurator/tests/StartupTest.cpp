@@ -204,7 +204,7 @@ TEST_F(StartupTest, RecentFilesResetDefaultsAndTheTerminalKey)
     const QString question = QStringLiteral("Restoring defaults will set ALL Configuration Data to initial values.\r\n"
                                             "Proceed Restoring Defaults?");
     EXPECT_EQ(boxMessages(), (QStringList{question, question}));
-    EXPECT_EQ(MsgBoxScript::lastRecord().flags,
+    EXPECT_EQ(lastBox().flags,
               MsgBoxFlags::YesNo | MsgBoxFlags::Question | MsgBoxFlags::DefaultButton2);
 
     // Ctrl+T shows the terminal and hides it again.
@@ -258,8 +258,8 @@ TEST_F(StartupTest, RetrievesOnItsOwnOverTcpAndRefusesToCloseMeanwhile)
     EXPECT_TRUE(w.unloadWindow());
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(boxMessages(), QStringList{kSaveQuestion});
-    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::YesNoCancel | MsgBoxFlags::Exclamation);
-    EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("Untitled - Stelmarin Configuration"));
+    EXPECT_EQ(lastBox().flags, MsgBoxFlags::YesNoCancel | MsgBoxFlags::Exclamation);
+    EXPECT_EQ(lastBox().title, QStringLiteral("Untitled - Stelmarin Configuration"));
 }
 
 TEST_F(StartupTest, CancelledCloseKeepsTheWindow)
@@ -308,8 +308,8 @@ TEST_F(StartupTest, UnavailableTcpPortEndsTheProgram)
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(boxMessages(),
               QStringList{QStringLiteral("TCP/IP 127.0.0.1 is not currently available. Select an alternate IP address.")});
-    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Critical);
-    EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("Stelmarin Configuration"));
+    EXPECT_EQ(lastBox().flags, MsgBoxFlags::Critical);
+    EXPECT_EQ(lastBox().title, QStringLiteral("Stelmarin Configuration"));
     EXPECT_FALSE(w.context().startupRetrievePending);
 }
 
@@ -341,9 +341,12 @@ TEST_F(StartupTest, SendPressedBeforeTheStartupRetrieveWaitsItsTurn)
     EXPECT_EQ(w.sequencer().pending().at(1), (PostedCommand{scConfigTransfer, taSend, 0}));
 
     ASSERT_TRUE(waitIdle(w));
-    EXPECT_EQ(heads(), retrieveQueries());
+    // The send runs after the retrieve; its first question's default answer (No) stops it.
+    EXPECT_EQ(heads(), retrieveQueries() + QStringList({"QDDP", "QDDV"}));
     EXPECT_FALSE(w.context().startupRetrievePending);
-    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("Sending Configuration Data is not available in this version.")});
+    const QStringList boxes = boxMessages();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Some Required Parameters have not been configured yet.")));
     MsgBoxScript::push(MsgBoxResult::No);
     EXPECT_TRUE(w.unloadWindow());
 }

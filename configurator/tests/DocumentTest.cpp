@@ -1,0 +1,169 @@
+// The main window's report and its file: the report shown with "Change" in red and the
+// reminder of the values still to be set, Save As, and opening the saved file in a fresh
+// window.
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/report/ConfigReport.h"
+#include "common/services/TextFiles.h"
+#include "common/text/Latin1.h"
+#include "configurator/tests/SdiTestSupport.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTextCursor>
+#include <QTextEdit>
+
+using namespace sdi;
+
+namespace {
+
+const QString kTitle = QStringLiteral(" - Stelmarin Configuration");
+const QString kReminderHead = QStringLiteral("Required parameters: \r\n");
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+using DocumentTest = SdiTest;
+
+TEST_F(DocumentTest, RetrieveSaveAndOpenInAFreshWindowGiveTheSameRecordAndReport)
+{
+    startSim();
+    // A configured unit rather than a fresh one, with a calibrated retransmit output.
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("C,2,3,4099,855,15,20,30,0,9,135169,42,5,0,0,0,")));
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("D,2,2,145,0,4,83,0,")));
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("U,Yard 5 transformer,")));
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("M,1,2,1.012500,-0.250000,")));
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("P,1234,")));
+
+    frmSDI& a = makeWindow();
+    ASSERT_TRUE(a.Form_Load(tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(waitIdle(a));
+    ASSERT_EQ(a.context().globalCfg.notes, QStringLiteral("Yard 5 transformer"));
+    a.mnuOpt[3]->trigger();   // "Save Calibration Tables on file"
+    ASSERT_TRUE(a.mnuOpt[3]->isChecked());
+    ASSERT_TRUE(a.reportChanged);
+
+    const QString path = dir.filePath(QStringLiteral("yard 5.txt"));
+    dialogPaths = QStringList{path};
+    a.mnuFile[3]->trigger();   // Save As
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_FALSE(a.reportChanged);
+    EXPECT_EQ(a.txtFileName(), path);
+    EXPECT_EQ(a.windowTitle(), path + kTitle);
+    EXPECT_EQ(a.recentFilePath(1), path);
+    EXPECT_TRUE(a.mnuFileRecent[0]->isVisible());
+    // The file is the report as shown, Latin-1 with CR LF.
+    const QByteArray bytes = fileBytes(path);
+    EXPECT_EQ(bytes, latin1Bytes(a.reportText() + QStringLiteral("\r\n")));
+    EXPECT_TRUE(bytes.contains("\r\nCFG = M,"));
+    EXPECT_TRUE(bytes.contains("\r\nTXT = 1.1\r\nVER = 02.02\r\n"));
+
+    // A fresh files-only window of the same model lists the file and opens it.
+    frmSDI& b = makeWindow();
+    ASSERT_TRUE(b.Form_Load(filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"))));
+    b.mnuOpt[3]->trigger();
+    ASSERT_EQ(b.recentFilePath(1), path);
+    MsgBoxScript::clearRecords();
+    MsgBoxScript::push(MsgBoxResult::No);   // not saving b's untitled report first
+    b.mnuFileRecent[1]->trigger();
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("Do you want to save the file before opening a new one?")});
+    EXPECT_EQ(b.txtFileName(), path);
+    EXPECT_EQ(b.windowTitle(), path + kTitle);
+    EXPECT_FALSE(b.reportChanged);
+
+    EXPECT_EQ(b.reportText(), a.reportText());
+    EXPECT_EQ(b.missingParameters(), a.missingParameters());
+    const CfgRecord& opened = b.context().globalCfg;
+    CfgRecord expected = a.context().globalCfg;
+    // What the file does not carry: the live status, the unit's password, the firmware
+    // generation, and the factors of outputs that were never calibrated.
+    expected.status = opened.status;
+    expected.userPassword = opened.userPassword;
+    expected.firmwareGeneration = opened.firmwareGeneration;
+    for (int i = 0; i < cfg::kRtxCount; ++i) {
+        if (expected.rtx[i].calibrated == 0) {
+            expected.rtx[i].calFactorA = opened.rtx[i].calFactorA;
+            expected.rtx[i].calFactorB = opened.rtx[i].calFactorB;
+        }
+    }
+    EXPECT_TRUE(opened == expected);
+    EXPECT_NE(opened.rtx[1].calibrated, 0);
+    EXPECT_EQ(opened.userPassword, 0);
+}
+
+TEST_F(DocumentTest, ChangeIsRedAndTheReminderCanBeStopped)
+{
+    MsgBoxScript::push(MsgBoxResult::No);   // "Stop reporting"
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"))));
+    const QString missing = w.missingParameters();
+    ASSERT_FALSE(missing.isEmpty());
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    const MsgBoxRecord reminder = MsgBoxScript::records().first();
+    EXPECT_EQ(reminder.message, kReminderHead + missing
+                                    + QStringLiteral("\r\nKeep reporting required parameters?\r\n"
+                                                     "Note: You may enable this report any time at the <Options> menu."));
+    EXPECT_EQ(reminder.buttons, (QStringList{"Keep reporting", "Stop reporting"}));
+    EXPECT_EQ(reminder.title, QStringLiteral("Stelmarin Configuration"));
+    EXPECT_FALSE(w.mnuOpt[0]->isChecked());
+
+    // Every "Change" of the report is red, the text around it is not.
+    const QString shown = w.txtUser->toPlainText();
+    const QList<int> marks = findChangeMarks(shown);
+    ASSERT_FALSE(marks.isEmpty());
+    QTextCursor cursor(w.txtUser->document());
+    for (int at : marks) {
+        cursor.setPosition(at + 1);
+        EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(255, 0, 0)) << at;
+    }
+    cursor.setPosition(marks.first());
+    EXPECT_NE(cursor.charFormat().foreground().color(), QColor(255, 0, 0));
+
+    // With the reminder stopped, rebuilding asks nothing; switched on again, it asks.
+    w.updateText(true);
+    EXPECT_EQ(MsgBoxScript::records().size(), 1);
+    w.mnuOpt[0]->trigger();
+    w.updateText(false);
+    EXPECT_EQ(MsgBoxScript::records().size(), 1);
+    w.updateText(true);
+    EXPECT_EQ(MsgBoxScript::records().size(), 2);
+}
+
+TEST_F(DocumentTest, ARefusedFileLeavesTheWindowAsItWas)
+{
+    const QString good = dir.filePath(QStringLiteral("good.txt"));
+    const QString newer = dir.filePath(QStringLiteral("newer.txt"));
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"))));
+    w.context().globalCfg.notes = QStringLiteral("kept");
+    w.updateText(false);
+    dialogPaths = QStringList{good};
+    ASSERT_TRUE(w.fileSave(false));
+    QByteArray text = fileBytes(good);
+    text.replace("VER = 02.02", "VER = 02.03");
+    ASSERT_TRUE(saveBytesFile(newer, text));
+
+    const CfgRecord before = w.context().globalCfg;
+    const QString report = w.reportText();
+    const QStringList recent = w.recentFiles().entries();
+    MsgBoxScript::clearRecords();
+    dialogPaths = QStringList{newer};
+    EXPECT_FALSE(w.fileOpen());
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("Version of Configuration File is not compatible. Operation "
+                                                        "cannot be completed.\r\nSelect correct firmware version from "
+                                                        "Launch Pad!")});
+    EXPECT_TRUE(w.context().globalCfg == before);
+    EXPECT_EQ(w.txtFileName(), good);
+    EXPECT_EQ(w.windowTitle(), good + kTitle);
+    EXPECT_EQ(w.recentFilePath(1), good);
+    EXPECT_EQ(w.recentFiles().entries(), recent);
+    RecentFiles stored;
+    stored.load();
+    EXPECT_EQ(stored.entries(), recent);
+    EXPECT_EQ(w.reportText(), report);
+    EXPECT_FALSE(w.reportChanged);
+}
+
+} // namespace

@@ -1,0 +1,398 @@
+// Communication > Send Configuration Data with the simulated unit: the upload password, the
+// questions, every letter written back with its repeats, and the messages when the unit
+// refuses or stays silent.
+#include "common/controls/dialogs/frmLogin.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/link/CommFrame.h"
+#include "configurator/tests/SdiTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace sdi;
+
+namespace {
+
+const QString kSendLetters = QStringLiteral("CDEFGHJWU");
+const QString kMissingQuestion = QStringLiteral("Some Required Parameters have not been configured yet.");
+const QString kCoolingQuestion = QStringLiteral(
+    "The Configuration Program Options are set to require a cooling device and no cooling stages have been defined.\r\n"
+    "If you wish to disable this verification, uncheck the <Require Cooling Equipment> item under the <Options> "
+    "menu.\r\nProceed sending the data?");
+const QString kOverwriteQuestion = QStringLiteral(
+    "The configuration data being sent will overwrite ALL data currently stored in the Stelmarin.\r\n"
+    "Proceed sending the data?");
+const QString kNoResponse = QStringLiteral("No response from remote unit. Check connection and try again.");
+const QString kSent = QStringLiteral("Send Configuration Data procedures successfully completed.");
+
+// Every Yes/No box answered Yes, every other box with its default button.
+int yesToEverything(const MsgBoxRequest& r)
+{
+    return (r.flags & MsgBoxFlags::ButtonsMask) == MsgBoxFlags::YesNo ? MsgBoxResult::Yes : r.defaultAnswer;
+}
+
+class SendTest : public SdiTest
+{
+protected:
+    // A window that has read the unit at start-up; the unit's log and the boxes start afresh.
+    frmSDI& connected(const std::function<void(SimUnit&)>& prepare = {}, const SimIdentity& identity = SimIdentity(),
+                      const QString& modelName = QStringLiteral("KP"))
+    {
+        startSim(identity);
+        if (prepare)
+            prepare(sim.unit());
+        frmSDI& w = makeWindow();
+        EXPECT_TRUE(w.Form_Load(tcpSettings(sim.tcpPort(), QStringLiteral("U"), identity.model, modelName)));
+        EXPECT_TRUE(waitIdle(w));
+        served = sim.unit().records();
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        QObject::connect(w.progress().bgComm(), &QProgressBar::valueChanged, [this](int v) {
+            if (v > 0 && (barSteps.isEmpty() || barSteps.last() != v))
+                barSteps << v;
+        });
+        // What the window shows when its countdown starts (it closes on its own afterwards).
+        QObject::connect(&w.progress(), &frmBgraph::countdownStarted, [this, &w](int) {
+            countdownPictures << w.progress().currentPic();
+            countdownMessages << w.progress().message();
+        });
+        return w;
+    }
+
+    // The upload login, whenever it shows: typed is entered and OK pressed; "" cancels.
+    void answerLogin(const QString& typed)
+    {
+        loginTimer.setInterval(5);
+        QObject::disconnect(&loginTimer, nullptr, nullptr, nullptr);
+        QObject::connect(&loginTimer, &QTimer::timeout, [this, typed] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* login = qobject_cast<frmLogin*>(top);
+                if (!login || !login->isVisible())
+                    continue;
+                logins << login->windowTitle() + QStringLiteral(" ") + QString::number(login->testPassword);
+                if (typed.isEmpty()) {
+                    login->butCancel()->click();
+                } else {
+                    login->txtPassword()->setText(typed);
+                    login->butOk_Click();
+                }
+            }
+        });
+        loginTimer.start();
+    }
+
+    void send(frmSDI& w)
+    {
+        w.mnuComm[1]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+    }
+
+    // The record strings of the command frames, in order ("G,57,..."), and their letters.
+    QStringList commandsSent()
+    {
+        QStringList out;
+        for (const QByteArray& f : sim.unit().receivedFrames())
+            if (f.size() > 4 && f.at(3) == 'C')
+                out << frameBodies({f}).value(0);
+        return out;
+    }
+    QString lettersSent()
+    {
+        QString out;
+        for (const QString& c : commandsSent())
+            out += c.left(1);
+        return out;
+    }
+
+    QMap<QChar, QString> served;
+    QList<int> barSteps;
+    QList<int> countdownPictures;
+    QStringList countdownMessages;
+    QTimer loginTimer;
+    QStringList logins;
+};
+
+TEST_F(SendTest, RetrieveThenSendWritesBackWhatTheUnitServed)
+{
+    frmSDI& w = connected();
+    w.context().pyrxChangesPending = true;
+    w.context().rtxChangesPending = true;
+    const QString missing = w.missingParameters();
+    ASSERT_FALSE(missing.isEmpty());
+    MsgBoxScript::setHandler(yesToEverything);
+    send(w);
+
+    // The password and the identity are read first, then every letter goes out once.
+    const QStringList h = heads();
+    ASSERT_GE(h.size(), 2);
+    EXPECT_EQ(h.mid(0, 2), (QStringList{"QDDP", "QDDV"}));
+    QStringList expected;
+    for (const QChar letter : kSendLetters)
+        expected << served.value(letter);
+    EXPECT_EQ(commandsSent(), expected);
+    EXPECT_EQ(h.size(), 2 + expected.size());
+    for (const QByteArray& f : sim.unit().receivedFrames())
+        EXPECT_TRUE(verifyCommCs(QString::fromLatin1(f), false)) << f.constData();
+    EXPECT_EQ(sim.unit().records(), served);
+
+    const QStringList boxes = boxMessages();
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes.at(0), kMissingQuestion + QStringLiteral("\r\n") + missing
+                               + QStringLiteral("\r\n\r\nSend data without configuring them?\r\n"));
+    EXPECT_EQ(MsgBoxScript::records().at(0).flags, 292);
+    EXPECT_EQ(boxes.at(1), kCoolingQuestion);
+    EXPECT_EQ(boxes.at(2), kOverwriteQuestion);
+    EXPECT_EQ(MsgBoxScript::records().at(2).flags,
+              MsgBoxFlags::YesNo | MsgBoxFlags::Exclamation | MsgBoxFlags::DefaultButton2);
+
+    EXPECT_EQ(barSteps, (QList<int>{11, 22, 33, 44, 55, 66, 77, 88, 100}));
+    EXPECT_EQ(countdownMessages, QStringList{kSent});
+    EXPECT_EQ(countdownPictures, QList<int>{frmBgraph::kDonePicture});
+    EXPECT_FALSE(w.context().pyrxChangesPending);
+    EXPECT_FALSE(w.context().rtxChangesPending);
+    EXPECT_TRUE(logins.isEmpty());
+}
+
+// Each model's defaults, as its unit serves them, are written back byte for byte.
+struct ModelCase
+{
+    const char* name;
+    int model;
+    bool aux;
+    const char* modelName;
+};
+
+void PrintTo(const ModelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Models : public SendTest, public testing::WithParamInterface<ModelCase>
+{
+};
+
+TEST_P(Models, DefaultsGoBackAsServed)
+{
+    const ModelCase& c = GetParam();
+    SimIdentity identity;
+    identity.model = c.model;
+    identity.aux = c.aux;
+    frmSDI& w = connected({}, identity, QString::fromLatin1(c.modelName));
+    ASSERT_EQ(w.context().globalCfg.modelType, c.model);
+    ASSERT_EQ(w.context().globalCfg.pyrxOption != 0, c.aux);
+    MsgBoxScript::setHandler(yesToEverything);
+    send(w);
+    QStringList expected;
+    for (const QChar letter : kSendLetters)
+        expected << served.value(letter);
+    EXPECT_EQ(commandsSent(), expected);
+    EXPECT_EQ(sim.unit().records(), served);
+}
+
+const ModelCase kModels[] = {
+    {"Nvb", ModelNVB, false, "NVB"},
+    {"KpNvb", ModelKPNVB, false, "KP/NVB"},
+    {"KpWithPyrx", ModelKP, true, "KP with PYRX"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Defaults, Models, testing::ValuesIn(kModels),
+                         [](const testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SendTest, RefusedThreeTimesGoesOnWithTheNextLetter)
+{
+    frmSDI& w = connected();
+    sim.unit().addFault(fault(QStringLiteral("CG"), SimFaultKind::AckErr, 3));
+    MsgBoxScript::setHandler(yesToEverything);
+    send(w);
+    EXPECT_EQ(lettersSent(), QStringLiteral("CDEFGGGGHJWU"));
+    EXPECT_EQ(countdownMessages, QStringList{kSent});
+    for (const QString& b : boxMessages())
+        EXPECT_FALSE(b.contains(QStringLiteral("Communication error"))) << qPrintable(b);
+}
+
+// A letter that fails all four attempts: the message, nothing after it sent, and the
+// program still marks its changes as not sent.
+struct FailedLetterCase
+{
+    const char* name;
+    SimFaultKind kind;
+    const char* message;
+};
+
+void PrintTo(const FailedLetterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FailedLetter : public SendTest, public testing::WithParamInterface<FailedLetterCase>
+{
+};
+
+TEST_P(FailedLetter, StopsTheSendAndKeepsTheChangesMarked)
+{
+    const FailedLetterCase& c = GetParam();
+    frmSDI& w = connected();
+    w.context().pyrxChangesPending = true;
+    w.context().rtxChangesPending = true;
+    w.reportChanged = false;   // as after a save
+    sim.unit().addFault(fault(QStringLiteral("CG"), c.kind, 4));
+    MsgBoxScript::setHandler(yesToEverything);
+    send(w);
+
+    EXPECT_EQ(lettersSent(), QStringLiteral("CDEFGGGG"));
+    const QList<MsgBoxRecord> boxes = MsgBoxScript::records();
+    const auto failure = std::find_if(boxes.begin(), boxes.end(), [](const MsgBoxRecord& r) {
+        return r.flags == MsgBoxFlags::Critical;
+    });
+    ASSERT_NE(failure, boxes.end());
+    EXPECT_EQ(failure->message, QString::fromLatin1(c.message));
+    EXPECT_EQ(w.progress().countdownHold(), 1);
+    EXPECT_EQ(countdownPictures, QList<int>{frmBgraph::kDonePicture});
+    EXPECT_EQ(countdownMessages, QStringList{QStringLiteral("Sending Configuration Data. Please wait...")});
+    EXPECT_TRUE(w.context().pyrxChangesPending);
+    EXPECT_TRUE(w.context().rtxChangesPending);
+    EXPECT_TRUE(w.reportChanged);
+    // The letters before G were written.
+    for (const QChar letter : QStringLiteral("CDEF"))
+        EXPECT_EQ(sim.unit().record(letter), served.value(letter));
+}
+
+const FailedLetterCase kFailedLetters[] = {
+    {"Silence", SimFaultKind::NoReply, "No response from remote unit. Check connection and try again."},
+    {"Refused", SimFaultKind::AckErr,
+     "Communication error on <CG> command. Check connection and try again.\r\n(ACK=ERR)"},
+    {"ForeignHead", SimFaultKind::OtherUnit,
+     "Communication error on <CG> command. Check connection and try again.\r\n()"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedLetter, testing::ValuesIn(kFailedLetters),
+                         [](const testing::TestParamInfo<FailedLetterCase>& info) { return std::string(info.param.name); });
+
+// The questions before anything is written: anything but Yes stops the send.
+struct QuestionCase
+{
+    const char* name;
+    int answered;        // how many questions are answered Yes before the refusal
+    int refusal;         // the answer that stops the send
+};
+
+void PrintTo(const QuestionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Questions : public SendTest, public testing::WithParamInterface<QuestionCase>
+{
+};
+
+TEST_P(Questions, AnythingButYesSendsNothing)
+{
+    const QuestionCase& c = GetParam();
+    frmSDI& w = connected();
+    int asked = 0;
+    MsgBoxScript::setHandler([&](const MsgBoxRequest& r) {
+        if (r.message.startsWith(QStringLiteral("Required parameters: ")))
+            return r.defaultAnswer;
+        return asked++ < c.answered ? int(MsgBoxResult::Yes) : c.refusal;
+    });
+    send(w);
+    EXPECT_EQ(asked, c.answered + 1);
+    EXPECT_TRUE(commandsSent().isEmpty());
+    EXPECT_EQ(heads(), (QStringList{"QDDP", "QDDV"}));
+}
+
+const QuestionCase kQuestions[] = {
+    {"MissingParametersNo", 0, MsgBoxResult::No},
+    {"CoolingClosed", 1, MsgBoxResult::Cancel},
+    {"OverwriteAnotherBoxOpen", 2, MsgBoxResult::Refused},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, Questions, testing::ValuesIn(kQuestions),
+                         [](const testing::TestParamInfo<QuestionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SendTest, WithoutTheCoolingOptionOnlyTheOverwriteIsAsked)
+{
+    frmSDI& w = connected();
+    w.mnuOpt[0]->trigger();   // no reminders
+    w.mnuOpt[1]->trigger();   // "Require Cooling Equipment" off
+    ASSERT_FALSE(w.mnuOpt[1]->isChecked());
+    // Every required value set and no relay drives cooling equipment.
+    MsgBoxScript::setHandler(yesToEverything);
+    CfgRecord& r = w.context().globalCfg;
+    for (WindingCfg& winding : r.windings) {
+        winding.maxCurrent = 1000;
+        winding.rating.fill(100);
+        winding.gradient.fill(100);
+    }
+    for (RelayCfg& relay : r.relays)
+        relay.cneqp = 0;
+    w.updateText(false);
+    ASSERT_TRUE(w.missingParameters().isEmpty()) << qPrintable(w.missingParameters());
+    send(w);
+    EXPECT_EQ(boxMessages(), QStringList{kOverwriteQuestion});
+    EXPECT_EQ(lettersSent(), kSendLetters);
+}
+
+// The unit's upload password is asked for, whatever the record says.
+TEST_F(SendTest, CancelledUploadLoginSendsNothing)
+{
+    frmSDI& w = connected([](SimUnit& unit) { unit.setRecord(QStringLiteral("P,1234,")); });
+    ASSERT_EQ(w.context().globalCfg.userPassword, 1234);
+    MsgBoxScript::setHandler(yesToEverything);
+    answerLogin(QString());
+    send(w);
+    EXPECT_EQ(logins, QStringList{QStringLiteral("File Upload Password 1234")});
+    EXPECT_EQ(heads(), QStringList{"QDDP"});
+    EXPECT_TRUE(boxMessages().filter(kOverwriteQuestion).isEmpty());
+}
+
+TEST_F(SendTest, TheUnitsOwnPasswordOpensTheSend)
+{
+    frmSDI& w = connected([](SimUnit& unit) { unit.setRecord(QStringLiteral("P,1234,")); });
+    MsgBoxScript::setHandler(yesToEverything);
+    answerLogin(QStringLiteral("01234"));
+    send(w);
+    EXPECT_EQ(logins, QStringList{QStringLiteral("File Upload Password 1234")});
+    EXPECT_EQ(lettersSent(), kSendLetters);
+}
+
+TEST_F(SendTest, AConfigurationOpenedFromAFileStillAsksForTheUnitsPassword)
+{
+    frmSDI& w = connected([](SimUnit& unit) { unit.setRecord(QStringLiteral("P,1234,")); });
+    const QString path = dir.filePath(QStringLiteral("unit.txt"));
+    dialogPaths = QStringList{path, path};
+    ASSERT_TRUE(w.fileSave(true));
+    ASSERT_TRUE(w.fileOpen());
+    ASSERT_EQ(w.txtFileName(), path);
+    // The file carries no password.
+    ASSERT_EQ(w.context().globalCfg.userPassword, 0);
+
+    MsgBoxScript::setHandler(yesToEverything);
+    answerLogin(QString());
+    send(w);
+    EXPECT_EQ(logins, QStringList{QStringLiteral("File Upload Password 1234")});
+    EXPECT_EQ(heads(), QStringList{"QDDP"});
+}
+
+TEST_F(SendTest, UnreadablePasswordSendsNothingAndSaysWhy)
+{
+    frmSDI& w = connected();
+    sim.unit().addFault(fault(QStringLiteral("QDDP"), SimFaultKind::NoReply, -1));
+    MsgBoxScript::setHandler(yesToEverything);
+    answerLogin(QString());
+    send(w);
+    EXPECT_TRUE(logins.isEmpty());
+    EXPECT_TRUE(commandsSent().isEmpty());
+    EXPECT_EQ(heads(), (QStringList{"QDDP", "QDDP", "QDDP"}));
+    ASSERT_FALSE(MsgBoxScript::records().isEmpty());
+    EXPECT_EQ(MsgBoxScript::records().first().message,
+              QStringLiteral("The upload password could not be read from the connected unit. No configuration data "
+                             "was sent.\r\n")
+                  + kNoResponse);
+    EXPECT_EQ(MsgBoxScript::records().first().flags, MsgBoxFlags::Critical);
+}
+
+} // namespace
