@@ -41,20 +41,31 @@ function(krv_add_program name)
   set_property(GLOBAL APPEND PROPERTY KRV_PROGRAMS ${name})
 endfunction()
 
-# krv_add_gtest(name SOURCES ... LIBS ... [TIMEOUT s]): one GoogleTest program run by CTest.
+# krv_add_gtest(name SOURCES ... LIBS ... [TIMEOUT s] [SHARDS n]): one GoogleTest program run
+# by CTest, split into n CTest entries (GoogleTest shards) so that long end-to-end programs,
+# which mostly wait on the simulated unit, run side by side.
 # Tests run headless, with every known folder redirected to a temporary root.
 function(krv_add_gtest name)
   if(NOT KRV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} krv_testmain GTest::gtest)
-  add_test(NAME ${name} COMMAND ${name})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KRV_MSGBOX_SCRIPT=;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KRV_SUITE_DIR=${KRV_SUITE_DIR};KRV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  set(env "QT_QPA_PLATFORM=offscreen;KRV_MSGBOX_SCRIPT=;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KRV_SUITE_DIR=${KRV_SUITE_DIR};KRV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  if(NOT A_SHARDS OR A_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+  else()
+    math(EXPR last "${A_SHARDS} - 1")
+    foreach(i RANGE ${last})
+      add_test(NAME ${name}_${i} COMMAND ${name})
+      set_tests_properties(${name}_${i} PROPERTIES TIMEOUT ${A_TIMEOUT}
+        ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
+    endforeach()
+  endif()
 endfunction()

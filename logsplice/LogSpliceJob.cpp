@@ -59,10 +59,22 @@ std::optional<SpliceTarget> spliceTargetFor(const QStringList& arguments, const 
 
 SpliceOutcome spliceOnce(const SpliceTarget& target, QString* why)
 {
+    if (!QFileInfo::exists(target.capturePath)) {
+        // Gone (taken by another splicer, or its folder removed): nothing left to do.
+        if (why)
+            *why = QStringLiteral("the capture is no longer there");
+        return SpliceOutcome::Failed;
+    }
     QLockFile lock(target.lockPath);
     lock.setStaleLockTime(kStaleLockMs);
-    if (!lock.tryLock(0))
-        return SpliceOutcome::LockBusy;
+    if (!lock.tryLock(0)) {
+        // Only a lock held by another splicer is worth waiting for.
+        if (lock.error() == QLockFile::LockFailedError)
+            return SpliceOutcome::LockBusy;
+        if (why)
+            *why = QStringLiteral("the lock file cannot be created");
+        return SpliceOutcome::Failed;
+    }
 
     const auto capture = readAll(target.capturePath);
     if (!capture) {

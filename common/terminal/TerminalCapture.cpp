@@ -62,6 +62,13 @@ bool startLogSplice(const QString& splicerPath, const QString& capturePath)
 {
     if (!QFileInfo(splicerPath).isExecutable())
         return false;
-    return QProcess::startDetached(splicerPath, {QDir::toNativeSeparators(capturePath)},
-                                   QFileInfo(splicerPath).absolutePath());
+    // The splicer outlives us and must not hold on to our standard output and error.
+    QProcess splicer;
+    splicer.setProgram(splicerPath);
+    splicer.setArguments({QDir::toNativeSeparators(capturePath)});
+    splicer.setWorkingDirectory(QFileInfo(splicerPath).absolutePath());
+    splicer.setStandardInputFile(QProcess::nullDevice());
+    splicer.setStandardOutputFile(QProcess::nullDevice());
+    splicer.setStandardErrorFile(QProcess::nullDevice());
+    return splicer.startDetached();
 }

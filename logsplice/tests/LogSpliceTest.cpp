@@ -195,6 +195,31 @@ TEST_F(LogSpliceTest, UnreadableLogOrCaptureLosesNothing)
     EXPECT_FALSE(QFileInfo::exists(job->logPath));
 }
 
+TEST_F(LogSpliceTest, VanishedCaptureOrFolderEndsAtOnce)
+{
+    // Waiting is only for a lock another splicer holds; a folder removed under a running
+    // splicer (its lock can never be made) or a capture already gone ends the run at once.
+    const QString capture = writeCapture(QStringLiteral("07 - Launch Pad.00050.00.trm"), captureRuns("gone"));
+    const auto job = target({capture});
+    ASSERT_TRUE(job);
+    SpliceTarget elsewhere = *job;
+    elsewhere.lockPath = m_logFolder + QStringLiteral("no such folder/07 - Launch Pad.use");
+    QString why;
+    EXPECT_EQ(spliceOnce(elsewhere, &why), SpliceOutcome::Failed);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(capture));
+
+    QFile::remove(capture);
+    EXPECT_EQ(spliceOnce(*job), SpliceOutcome::Failed);
+    LogSpliceRun run(*job, 10, 240);
+    int result = -1;
+    QObject::connect(&run, &LogSpliceRun::finished, [&](int r) { result = r; });
+    run.start();
+    ASSERT_TRUE(pumpWait(60000, [&] { return result >= 0; }));
+    EXPECT_EQ(run.attempts(), 1);
+    EXPECT_FALSE(QFileInfo::exists(job->logPath));
+}
+
 // LogSplice run as the terminal runs it: one argument, no shell.
 class LogSpliceProgramTest : public LogSpliceTest
 {
