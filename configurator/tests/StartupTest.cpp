@@ -1,5 +1,6 @@
 // Starting the configurator: files only, or with a unit that it reads on its own.
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/testsupport/ScopedEnv.h"
 #include "common/record/ProgramSettings.h"
 #include "common/services/PumpWait.h"
 #include "common/terminal/frmTerminal.h"
@@ -17,26 +18,6 @@ using namespace sdi;
 namespace {
 
 const QString kSaveQuestion = QStringLiteral("The text in [Untitled] has changed.\r\nDo you want to save the changes?");
-
-// COM ports mapped onto paths for the life of the object.
-struct ComMap
-{
-    explicit ComMap(const QString& entries)
-        : previous(qgetenv("KRV_COM_MAP"))
-        , had(qEnvironmentVariableIsSet("KRV_COM_MAP"))
-    {
-        qputenv("KRV_COM_MAP", entries.toLocal8Bit());
-    }
-    ~ComMap()
-    {
-        if (had)
-            qputenv("KRV_COM_MAP", previous);
-        else
-            qunsetenv("KRV_COM_MAP");
-    }
-    QByteArray previous;
-    bool had;
-};
 
 class StartupTest : public SdiTest
 {

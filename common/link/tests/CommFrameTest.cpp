@@ -1,5 +1,6 @@
 // The frame, checksum and time-out rules and the settings copy, without a unit.
 #include "common/link/CommFrame.h"
+#include "common/testsupport/RecordedErrors.h"
 #include "common/link/CommLink.h"
 #include "common/platform/SerialLineEvents.h"
 #include "common/services/ErrorHandler.h"
@@ -33,15 +34,6 @@ QString binaryReplyWithChecksumByte(int wanted, bool high)
     return {};
 }
 
-struct RecordedErrors
-{
-    RecordedErrors()
-    {
-        setErrorBoxPresenter([this](const QString&, const QString& text) { boxes << text; });
-    }
-    ~RecordedErrors() { setErrorBoxPresenter({}); }
-    QStringList boxes;
-};
 } // namespace
 
 TEST(CommFrame, QueryFramesDecimalAndBinary)

@@ -1,6 +1,8 @@
 // The revised link of the launch pad and the older programs, against the simulated unit on
 // a pseudo-terminal mapped to COM3: each difference from the standard link on its own.
 #include "common/link/CommFrame.h"
+#include "common/testsupport/ScopedEnv.h"
+#include "common/testsupport/RecordedErrors.h"
 #include "common/link/CommLink.h"
 #include "common/platform/SerialFifo.h"
 #include "common/services/ErrorHandler.h"
@@ -13,34 +15,6 @@
 
 namespace {
 constexpr int kGenerousMs = 15000;
-
-struct RecordedErrors
-{
-    RecordedErrors()
-    {
-        setErrorBoxPresenter([this](const QString&, const QString& text) { boxes << text; });
-    }
-    ~RecordedErrors() { setErrorBoxPresenter({}); }
-    QStringList boxes;
-};
-
-struct ComMap
-{
-    explicit ComMap(const QString& entries)
-        : previous(qgetenv("KRV_COM_MAP")), had(qEnvironmentVariableIsSet("KRV_COM_MAP"))
-    {
-        qputenv("KRV_COM_MAP", entries.toLocal8Bit());
-    }
-    ~ComMap()
-    {
-        if (had)
-            qputenv("KRV_COM_MAP", previous);
-        else
-            qunsetenv("KRV_COM_MAP");
-    }
-    QByteArray previous;
-    bool had;
-};
 
 CommSettings com3(qint16 baudIndex, qint16 parityIndex = 0, qint16 dataBits = 8)
 {

@@ -1,6 +1,8 @@
 // The link and the frame layer through the real serial port and socket, against the
 // simulated unit on a TCP port and on a pseudo-terminal mapped to COM3.
 #include "common/link/CommFrame.h"
+#include "common/testsupport/ScopedEnv.h"
+#include "common/testsupport/RecordedErrors.h"
 #include "common/link/CommLink.h"
 #include "common/services/ErrorHandler.h"
 #include "common/services/PumpWait.h"
@@ -43,37 +45,6 @@ struct RecordingTerminal : CommTerminal
                 s += p.text;
         return s;
     }
-};
-
-// Error boxes are recorded, never shown (a real box would wait for a person).
-struct RecordedErrors
-{
-    RecordedErrors()
-    {
-        setErrorBoxPresenter([this](const QString&, const QString& text) { boxes << text; });
-    }
-    ~RecordedErrors() { setErrorBoxPresenter({}); }
-    QStringList boxes;
-};
-
-// COM3 (and more) mapped onto paths for the life of the object.
-struct ComMap
-{
-    explicit ComMap(const QString& entries)
-        : previous(qgetenv("KRV_COM_MAP"))
-        , had(qEnvironmentVariableIsSet("KRV_COM_MAP"))
-    {
-        qputenv("KRV_COM_MAP", entries.toLocal8Bit());
-    }
-    ~ComMap()
-    {
-        if (had)
-            qputenv("KRV_COM_MAP", previous);
-        else
-            qunsetenv("KRV_COM_MAP");
-    }
-    QByteArray previous;
-    bool had;
 };
 
 bool hasAcknowledge(const QList<QByteArray>& frames)
