@@ -151,6 +151,8 @@ private:
     void applyCurrentInputRule();
     int decodeWindingValues();
     qint64 tableMarker(qint64 pos, qint16* userTable);
+    template <typename Table, std::size_t N, typename StorePoint>
+    int decodeTables(std::array<Table, N>& tables, qint64 maxPoints, int width, StorePoint storePoint);
 
     const QString& m_text;
     CfgFields m_f;
@@ -746,7 +748,10 @@ qint64 Decoder::tableMarker(qint64 pos, qint16* userTable)
     return pos;
 }
 
-int Decoder::decodeK()
+// K and L: a count, then for each table its number, its point count, the points (width
+// fields each) and, in file mode, the factory/user marker.
+template <typename Table, std::size_t N, typename StorePoint>
+int Decoder::decodeTables(std::array<Table, N>& tables, qint64 maxPoints, int width, StorePoint storePoint)
 {
     qint64 pos = 1;
     const qint64 n = count(pos++);
@@ -759,59 +764,39 @@ int Decoder::decodeK()
             outside();
             return int(pos);
         }
-        if (!available(pos + 2, 2 * points))
+        if (!available(pos + 2, width * points))
             return int(pos);
-        const bool fits = number >= 1 && number <= qint32(m_r.rtdTables.size())
-            && points <= cfg::kRtdPoints;
+        const bool fits = number >= 1 && number <= qint32(tables.size()) && points <= maxPoints;
         if (!fits) {
             outside();
-            pos = tableMarker(pos + 2 + 2 * points, nullptr);
+            pos = tableMarker(pos + 2 + width * points, nullptr);
             continue;
         }
-        RtdTable& t = m_r.rtdTables[number - 1];
-        for (int k = 0; k < points; ++k) {
-            t.x[k] = v(pos + 2 + 2 * k);
-            t.y[k] = v(pos + 3 + 2 * k);
-        }
+        Table& t = tables[number - 1];
+        for (int k = 0; k < points; ++k)
+            storePoint(t, k, pos + 2 + width * k);
         t.present = cfg::kTrue;
-        pos = tableMarker(pos + 2 + 2 * points, &t.userTable);
+        pos = tableMarker(pos + 2 + width * points, &t.userTable);
     }
     return int(n < 0 ? pos - 1 : pos);
 }
 
+int Decoder::decodeK()
+{
+    return decodeTables(m_r.rtdTables, cfg::kRtdPoints, 2, [this](RtdTable& t, int k, qint64 at) {
+        t.x[k] = v(at);
+        t.y[k] = v(at + 1);
+    });
+}
+
 int Decoder::decodeL()
 {
-    qint64 pos = 1;
-    const qint64 n = count(pos++);
-    for (qint64 i = 0; i < n; ++i) {
-        if (!available(pos, 2))
-            return int(pos);
-        const qint32 number = v(pos);
-        const qint64 points = v(pos + 1);
-        if (points < 0) {
-            outside();
-            return int(pos);
-        }
-        if (!available(pos + 2, 4 * points))
-            return int(pos);
-        const bool fits = number >= 1 && number <= qint32(m_r.pyrxTables.size())
-            && points <= cfg::kPyrxPoints;
-        if (!fits) {
-            outside();
-            pos = tableMarker(pos + 2 + 4 * points, nullptr);
-            continue;
-        }
-        PyrxTable& t = m_r.pyrxTables[number - 1];
-        for (int k = 0; k < points; ++k) {
-            t.a[k] = v(pos + 2 + 4 * k);
-            t.b[k] = v(pos + 3 + 4 * k);
-            t.c[k] = v(pos + 4 + 4 * k);
-            t.d[k] = v(pos + 5 + 4 * k);
-        }
-        t.present = cfg::kTrue;
-        pos = tableMarker(pos + 2 + 4 * points, &t.userTable);
-    }
-    return int(n < 0 ? pos - 1 : pos);
+    return decodeTables(m_r.pyrxTables, cfg::kPyrxPoints, 4, [this](PyrxTable& t, int k, qint64 at) {
+        t.a[k] = v(at);
+        t.b[k] = v(at + 1);
+        t.c[k] = v(at + 2);
+        t.d[k] = v(at + 3);
+    });
 }
 
 int Decoder::decodeM()
