@@ -151,6 +151,8 @@ private:
     void applyCurrentInputRule();
     int decodeWindingValues();
     qint64 tableMarker(qint64 pos, qint16* userTable);
+    template <typename Item, std::size_t N, typename Fill>
+    int decodeItems(std::array<Item, N>& items, int width, Fill fill);
     template <typename Table, std::size_t N, typename StorePoint>
     int decodeTables(std::array<Table, N>& tables, qint64 maxPoints, int width, StorePoint storePoint);
 
@@ -358,28 +360,37 @@ int Decoder::decodeR()
 
 // ---- alarms, relays, outputs, channels -------------------------------------------
 
-int Decoder::decodeC()
+// A count, then items of a fixed width that begin with their 1-based number; an item
+// whose number is outside its table is skipped.
+template <typename Item, std::size_t N, typename Fill>
+int Decoder::decodeItems(std::array<Item, N>& items, int width, Fill fill)
 {
     qint64 pos = 1;
     const qint64 n = count(pos++);
-    const bool weeklyMonthly = m_proto >= kProto11;
-    for (qint64 i = 0; i < n; ++i, pos += 7) {
-        if (!available(pos, 7))
+    for (qint64 i = 0; i < n; ++i, pos += width) {
+        if (!available(pos, width))
             return int(pos);
         const qint32 number = v(pos);
-        if (number < 1 || number > qint32(m_r.alarms.size())) {
+        if (number < 1 || number > qint32(items.size())) {
             outside();
             continue;
         }
-        AlarmCfg& a = m_r.alarms[number - 1];
+        fill(items[number - 1], pos);
+    }
+    return int(n < 0 ? pos - 1 : pos);
+}
+
+int Decoder::decodeC()
+{
+    const bool weeklyMonthly = m_proto >= kProto11;
+    return decodeItems(m_r.alarms, 7, [&](AlarmCfg& a, qint64 pos) {
         applyAlarmWord(a, word(pos + 1), weeklyMonthly);
         a.Setpoint = v(pos + 2);
         a.hyst = v(pos + 3);
         a.Pickup = v(pos + 4);
         a.Dropoff = v(pos + 5);
         a.reserved = v(pos + 6);
-    }
-    return int(n < 0 ? pos - 1 : pos);
+    });
 }
 
 int Decoder::decodeC09()
@@ -415,21 +426,10 @@ int Decoder::decodeC09()
 
 int Decoder::decodeD()
 {
-    qint64 pos = 1;
-    const qint64 n = count(pos++);
-    for (qint64 i = 0; i < n; ++i, pos += 3) {
-        if (!available(pos, 3))
-            return int(pos);
-        const qint32 number = v(pos);
-        if (number < 1 || number > qint32(m_r.relays.size())) {
-            outside();
-            continue;
-        }
-        RelayCfg& r = m_r.relays[number - 1];
+    return decodeItems(m_r.relays, 3, [&](RelayCfg& r, qint64 pos) {
         applyRelayWord(r, word(pos + 1));
         r.value = integer(pos + 2);
-    }
-    return int(n < 0 ? pos - 1 : pos);
+    });
 }
 
 int Decoder::decodeD09()
@@ -455,40 +455,19 @@ int Decoder::decodeD09()
 
 int Decoder::decodeE()
 {
-    qint64 pos = 1;
-    const qint64 n = count(pos++);
-    for (qint64 i = 0; i < n; ++i, pos += 6) {
-        if (!available(pos, 6))
-            return int(pos);
-        const qint32 number = v(pos);
-        if (number < 1 || number > qint32(m_r.rtx.size())) {
-            outside();
-            continue;
-        }
-        RtxCfg& x = m_r.rtx[number - 1];
+    return decodeItems(m_r.rtx, 6, [&](RtxCfg& x, qint64 pos) {
         applyRtxWord(x, word(pos + 1));
         x.Zero_uA = integer(pos + 2);
         x.Full_uA = integer(pos + 3);
         x.Zero_Read = v(pos + 4);
         x.Full_Read = v(pos + 5);
-    }
-    return int(n < 0 ? pos - 1 : pos);
+    });
 }
 
 int Decoder::decodeH()
 {
-    qint64 pos = 1;
-    const qint64 n = count(pos++);
     const bool weeklyMonthly = m_proto >= kProto11;
-    for (qint64 i = 0; i < n; ++i, pos += 9) {
-        if (!available(pos, 9))
-            return int(pos);
-        const qint32 number = v(pos);
-        if (number < 1 || number > qint32(m_r.pyrx.size())) {
-            outside();
-            continue;
-        }
-        PyrxChannelCfg& p = m_r.pyrx[number - 1];
+    return decodeItems(m_r.pyrx, 9, [&](PyrxChannelCfg& p, qint64 pos) {
         applyPyrxWord(p, word(pos + 1), weeklyMonthly);
         p.ScaleVal = v(pos + 2);
         p.hyst = v(pos + 3);
@@ -497,8 +476,7 @@ int Decoder::decodeH()
         p.Pickup = v(pos + 6);
         p.Dropoff = v(pos + 7);
         p.reserved = v(pos + 8);
-    }
-    return int(n < 0 ? pos - 1 : pos);
+    });
 }
 
 int Decoder::decodeH09()
