@@ -225,6 +225,26 @@ void Decoder::reportProblems() const
                           QStringLiteral("Config")});
 }
 
+// A count, then items of a fixed width that begin with their 1-based number; an item
+// whose number is outside its table is skipped.
+template <typename Item, std::size_t N, typename Fill>
+int Decoder::decodeItems(std::array<Item, N>& items, int width, Fill fill)
+{
+    qint64 pos = 1;
+    const qint64 n = count(pos++);
+    for (qint64 i = 0; i < n; ++i, pos += width) {
+        if (!available(pos, width))
+            return int(pos);
+        const qint32 number = v(pos);
+        if (number < 1 || number > qint32(items.size())) {
+            outside();
+            continue;
+        }
+        fill(items[number - 1], pos);
+    }
+    return int(n < 0 ? pos - 1 : pos);
+}
+
 // ---- status records -------------------------------------------------------------
 
 int Decoder::decodeB()
@@ -321,64 +341,21 @@ int Decoder::decodeRelayWords09(qint64 pos)
 
 int Decoder::decodeWindingValues()
 {
-    qint64 pos = 1;
-    const qint64 n = count(pos++);
-    for (qint64 i = 0; i < n; ++i, pos += 6) {
-        if (!available(pos, 6))
-            return int(pos);
-        const qint32 winding = v(pos);
-        if (winding < 1 || winding > qint32(m_r.status.windingValues.size())) {
-            outside();
-            continue;
-        }
-        WindingEngValues& w = m_r.status.windingValues[winding - 1];
+    return decodeItems(m_r.status.windingValues, 6, [&](WindingEngValues& w, qint64 pos) {
         w.engValue1 = float(double(v(pos + 1)) / 100.0);
         w.engValue2 = float(double(v(pos + 2)) / 100.0);
         w.engLong1 = v(pos + 3);
         w.engLong2 = v(pos + 4);
         w.engLong3 = v(pos + 5);
-    }
-    return int(n < 0 ? pos - 1 : pos);
+    });
 }
 
 int Decoder::decodeR()
 {
-    qint64 pos = 1;
-    const qint64 n = count(pos++);
-    for (qint64 i = 0; i < n; ++i, pos += 2) {
-        if (!available(pos, 2))
-            return int(pos);
-        const qint32 relay = v(pos);
-        if (relay < 1 || relay > qint32(m_r.status.relayTimes.size())) {
-            outside();
-            continue;
-        }
-        m_r.status.relayTimes[relay - 1] = decimal(pos + 1) / 86400.0;
-    }
-    return int(n < 0 ? pos - 1 : pos);
+    return decodeItems(m_r.status.relayTimes, 2, [&](auto& time, qint64 pos) { time = decimal(pos + 1) / 86400.0; });
 }
 
 // ---- alarms, relays, outputs, channels -------------------------------------------
-
-// A count, then items of a fixed width that begin with their 1-based number; an item
-// whose number is outside its table is skipped.
-template <typename Item, std::size_t N, typename Fill>
-int Decoder::decodeItems(std::array<Item, N>& items, int width, Fill fill)
-{
-    qint64 pos = 1;
-    const qint64 n = count(pos++);
-    for (qint64 i = 0; i < n; ++i, pos += width) {
-        if (!available(pos, width))
-            return int(pos);
-        const qint32 number = v(pos);
-        if (number < 1 || number > qint32(items.size())) {
-            outside();
-            continue;
-        }
-        fill(items[number - 1], pos);
-    }
-    return int(n < 0 ? pos - 1 : pos);
-}
 
 int Decoder::decodeC()
 {
