@@ -63,5 +63,6 @@ void handleError(const QString& procedureName, const ErrorInfo& error)
 }
 
 void setErrorBoxPresenter(ErrorBoxPresenter presenter) { g_presenter = std::move(presenter); }
+ErrorBoxPresenter errorBoxPresenter() { return g_presenter; }
 void setErrorBoxTitle(const QString& title) { g_title = title; }
 void setErrorClock(std::function<QDateTime()> clock) { g_clock = std::move(clock); }

@@ -22,6 +22,7 @@ QString errorLogEntry(const QString& procedureName, const ErrorInfo& error, cons
 // plain critical box is used (or stderr without a window system).
 using ErrorBoxPresenter = std::function<void(const QString& title, const QString& text)>;
 void setErrorBoxPresenter(ErrorBoxPresenter presenter);
+ErrorBoxPresenter errorBoxPresenter();
 
 // The title of the program's boxes (the program's title once its branding is loaded).
 void setErrorBoxTitle(const QString& title);

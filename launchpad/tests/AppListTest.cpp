@@ -1,4 +1,5 @@
 // The application list: edition lines, entries, the rules for choosing an entry.
+#include "common/testsupport/RecordedErrors.h"
 #include "launchpad/AppList.h"
 
 #include "common/services/ErrorHandler.h"
@@ -106,8 +107,8 @@ TEST(AppList, ProgramNamesMustBePlainFileNames)
 
 TEST(AppList, FileReadingReportsProblemsAndTellsAMissingFile)
 {
-    QStringList boxes;
-    setErrorBoxPresenter([&boxes](const QString&, const QString& text) { boxes << text; });
+    RecordedErrors errors;
+    const QStringList& boxes = errors.boxes;
     QTemporaryDir dir;
     AppList list;
     EXPECT_FALSE(loadAppNames(dir.path() + QStringLiteral("/appLst.cfg"), list));
@@ -120,7 +121,6 @@ TEST(AppList, FileReadingReportsProblemsAndTellsAMissingFile)
     EXPECT_EQ(list.count(), 1);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.at(0).contains(QLatin1String("loadAppNames")));
-    setErrorBoxPresenter({});
 }
 
 TEST(AppList, TheSuitesOwnList)

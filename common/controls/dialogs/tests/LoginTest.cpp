@@ -1,3 +1,4 @@
+#include "common/testsupport/RecordedErrors.h"
 #include "common/controls/dialogs/LoginCheck.h"
 #include "common/controls/dialogs/MasterPassword.h"
 #include "common/controls/dialogs/frmLogin.h"
@@ -186,8 +187,8 @@ TEST_F(LoginTest, DialogRefusesAndStaysOpen)
 TEST_F(LoginTest, DamagedSettingIsReportedWithoutThePassword)
 {
     writeFile(suiteSettingsFilePath(), "MasterPassword = garbage\r\n");
-    QStringList boxes;
-    setErrorBoxPresenter([&](const QString&, const QString& text) { boxes << text; });
+    RecordedErrors errors;
+    const QStringList& boxes = errors.boxes;
     frmLogin dlg;
     dlg.show();
     dlg.txtPassword()->setText(kFactoryMaster);
