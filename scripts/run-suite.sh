@@ -8,7 +8,7 @@ build="$here/build/release"
 jobs=$(nproc)
 
 bash "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRV_BUILD_TESTS=OFF >/dev/null
+bash "$here/scripts/configure.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRV_BUILD_TESTS=OFF
 cmake --build "$build" -j"$jobs"
 
 exec bash "$here/scripts/demo.sh" "$build"

@@ -1,0 +1,1 @@
+// The translation unit that carries the precompiled headers shared by the suite.
