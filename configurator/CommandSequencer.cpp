@@ -164,16 +164,26 @@ void CommandSequencer::queueChainedRetrieve()
 void CommandSequencer::retrieve()
 {
     UnitIo io = m_ctx.unitIo(&m_progress);
-    CfgRecord& record = m_ctx.globalCfg;
     const bool startup = m_ctx.startupRetrievePending;
-    if (!checkConnectedUnit(io, record, 1.0f, startup)) {
+    // The identity check decodes V as well: it goes into the copy that the read fills, so the
+    // configuration is replaced by a complete read or not at all.
+    CfgRecord read = m_ctx.globalCfg;
+    bool complete = false;
+    if (!checkConnectedUnit(io, read, 1.0f, startup)) {
         if (startup)
             m_ctx.commLink.connected = false;
-    } else if (readCfg(io, retrieveLetters(record), record, 1.0f, startup)) {
+    } else {
+        complete = readCfg(io, retrieveLetters(read), read, 1.0f, startup);
+    }
+    if (complete) {
+        settleRetrievedRecord(read);
+        m_ctx.globalCfg = std::move(read);
         m_ctx.pyrxChangesPending = false;
         m_ctx.rtxChangesPending = false;
+        m_host.updateMenu();
+    } else {
+        m_host.retrieveFailed();
     }
-    m_host.updateMenu();
     m_ctx.startupRetrievePending = false;
 }
 

@@ -27,6 +27,10 @@ public:
     // The Communication menu as a whole (mnuMain(3)).
     virtual void setCommunicationMenuEnabled(bool enabled) = 0;
     virtual void updateMenu() = 0;
+    // A retrieve did not complete: the configuration is as it was, and so are the report and
+    // the document (with no reminder of the values still to be set); only the menus follow
+    // the link's state. The start-up retrieve is still marked pending during this call.
+    virtual void retrieveFailed() = 0;
     // The start-up retrieve could not open the link: the window unloads and the program ends.
     virtual void unloadAfterStartupFailure() = 0;
     virtual QString missingParameters() const = 0;

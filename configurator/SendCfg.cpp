@@ -11,6 +11,8 @@
 #include "common/record/ProgramSettings.h"
 #include "common/unitio/ReadCfg.h"
 
+#include <QStringList>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -72,6 +74,16 @@ QString refusalText(const QString& reply)
     return text;
 }
 
+// The letters sent before a failed one stay written in the unit, which now holds a mix of
+// its old configuration and this one: the user is told which ("" when none was taken).
+QString writtenRecordsText(const QStringList& accepted, const QString& product)
+{
+    if (accepted.isEmpty())
+        return QString();
+    return kCrLf + QStringLiteral("Records already written to the ") + product + QStringLiteral(": ")
+        + accepted.join(QStringLiteral(", ")) + QStringLiteral(".");
+}
+
 void showSending(frmBgraph* p, const QString& title, int item, int count)
 {
     if (!p)
@@ -91,14 +103,15 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
 {
     const QString title = io.programTitle();
 
+    // The unit is known to be there, and to be the right one, before its password is asked for.
+    if (!checkConnectedUnit(io, record, minProtocol, false))
+        return false;
+
     qint32 password = 0;
     if (!readUnitPassword(io, password))
         return false;
     record.userPassword = password;
     if (password != 0 && !uploadLogin(io, password))
-        return false;
-
-    if (!checkConnectedUnit(io, record, minProtocol, false))
         return false;
 
     constexpr int kQuestion = MsgBoxFlags::YesNo | MsgBoxFlags::Question | MsgBoxFlags::DefaultButton2;
@@ -125,6 +138,7 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
 
     frmBgraph* p = io.progress;
     const int count = int(letters.size());
+    QStringList accepted;
     for (int item = 1; item <= count; ++item) {
         const QChar letter = letters.at(item - 1);
         const QString text = encodeCfgString(letter, record, false, 0);
@@ -135,9 +149,10 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
             reply = setCommCfg(io.link, text, io.program.unitAckFlag, kLetterTimeoutMs, io.program.binaryCsFlag);
             taken = !reply.isEmpty() && reply != kReplyTimeout && reply.mid(3, 6) == QLatin1String("ACK=OK");
         }
-        if (taken)
+        if (taken) {
+            accepted << QString(letter);
             continue;
-        // The letters sent before this one stay written in the unit.
+        }
         if (p) {
             p->setDelay100ms(1);
             p->changePic(frmBgraph::kDonePicture);
@@ -148,7 +163,7 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
             : QStringLiteral("Communication error on <C") + letter
                 + QStringLiteral("> command. Check connection and try again.") + kCrLf + QStringLiteral("(")
                 + refusalText(reply) + QStringLiteral(")");
-        myMsgBox(message, MsgBoxFlags::Critical, title);
+        myMsgBox(message + writtenRecordsText(accepted, io.program.oem.productTitle), MsgBoxFlags::Critical, title);
         return false;
     }
 

@@ -7,16 +7,18 @@
 
 struct CfgRecord;
 
-// Before anything is written: the unit's upload password is read from the unit itself (its
-// P record; the record may come from a file, which carries none) and asked for when it is
-// not 0; the unit is checked to be the one the record is for; the user confirms the values
-// still to be set, a configuration without cooling stages (requireCooling) and the
-// overwrite. Then each letter is encoded and sent, with up to three repeats.
+// Before anything is written: the unit is checked to be there and to be the one the record
+// is for; then its upload password is read from the unit itself (its P record; the record
+// may come from a file, which carries none) and asked for when it is not 0; the user
+// confirms the values still to be set, a configuration without cooling stages
+// (requireCooling) and the overwrite. Then each letter is encoded and sent, with up to three
+// repeats.
 //
 // letters: the send letters for the record's firmware; missingParameters: the report's
 // lines still to be set; requireCooling: the "Require Cooling Equipment" option. True when
 // every letter was taken by the unit; false when the user stopped it or a letter failed
-// (the letters sent before it stay written in the unit).
+// (the letters sent before it stay written in the unit, and the failure message names
+// them).
 bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QString& missingParameters,
              bool requireCooling, float minProtocol);
 

@@ -336,6 +336,15 @@ bool frmSDI::Form_Load(const QString& commandLine)
     getRecentFiles();
     m_findState.findDirection = kFindDown;
 
+    // The model's defaults, with a unit too: a start-up retrieve that does not complete leaves
+    // them, as its message says ("Using default configuration for this model."). Until the
+    // retrieve ends the report stays empty.
+    for (PyrxChannelCfg& channel : record.pyrx) {
+        channel.installed = record.pyrxOption;
+        channel.wta = cfg::kTrue;
+        channel.onboardCt = cfg::kFalse;
+    }
+    setModel(record.modelType, record, m_ctx.now());
     if (m_ctx.commLink.connected) {
         m_terminal->setTag(kTerminalTag);
         m_ctx.commLink.logRx = true;
@@ -343,12 +352,6 @@ bool frmSDI::Form_Load(const QString& commandLine)
         post(scConfigTransfer, taRetrieve);
     } else {
         m_ctx.startupRetrievePending = false;
-        for (PyrxChannelCfg& channel : record.pyrx) {
-            channel.installed = record.pyrxOption;
-            channel.wta = cfg::kTrue;
-            channel.onboardCt = cfg::kFalse;
-        }
-        setModel(record.modelType, record, m_ctx.now());
         updateMenu();
     }
     reportChanged = false;
@@ -359,6 +362,24 @@ bool frmSDI::Form_Load(const QString& commandLine)
 
 void frmSDI::updateMenu()
 {
+    refreshMenus();
+    updateText(true);
+}
+
+void frmSDI::retrieveFailed()
+{
+    refreshMenus();
+    if (!m_ctx.startupRetrievePending)
+        return;
+    // The start-up retrieve has shown no report yet: the model's defaults are shown now, as a
+    // start without a unit shows them, and the document is as unchanged as it was.
+    const bool changed = reportChanged;
+    updateText(false);
+    reportChanged = changed;
+}
+
+void frmSDI::refreshMenus()
+{
     MenuInputs in;
     in.connected = m_ctx.commLink.connected;
     in.factoryAccess = m_ctx.program.factoryAccess;
@@ -368,7 +389,6 @@ void frmSDI::updateMenu()
     applyUpdateMenu(m_menu, in, m_ctx.globalCfg);
     applyMenuState();
     updateChannelNames(m_ctx.sourceNames, m_ctx.globalCfg);
-    updateText(true);
 }
 
 void frmSDI::updateText(bool displayWarnings)

@@ -156,6 +156,7 @@ protected:
 private:
     // SequencerHost
     void setCommunicationMenuEnabled(bool enabled) override;
+    void retrieveFailed() override;
     void unloadAfterStartupFailure() override;
     void sendFailed() override;
     bool requireCoolingEquipment() const override;
@@ -166,6 +167,8 @@ private:
     void buildMenus();
     void buildClientArea();
     void applyMenuState();
+    // The menus and the source names from the record and the link, without the report.
+    void refreshMenus();
     void setCaptionFromFile();
     void Form_Unload();
     void Form_Activate();

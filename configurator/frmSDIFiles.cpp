@@ -20,7 +20,8 @@ constexpr int kVersionMinor = 2;
 
 void frmSDI::makeDocument()
 {
-    const ConfigFileContext context{programTitle(), m_ctx.program.editionText, kVersionMajor, kVersionMinor};
+    const ConfigFileContext context{programTitle(), m_ctx.program.editionText, kVersionMajor, kVersionMinor,
+                                    m_ctx.program.oem.productTitle};
     ConfigDocument::Hooks hooks{
         [this](const QString& defaultName, bool forOpen) {
             return m_options.fileDialog ? m_options.fileDialog(defaultName, forOpen)

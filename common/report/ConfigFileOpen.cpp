@@ -82,6 +82,7 @@ QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, 
 
     loaded.protocolVersion = 0.0f;
     bool older = false;
+    bool versionLine = false;
     int fileVersion = 0;
     const QStringList lines = content.split(kCrLf);
     for (const QString& line : lines) {
@@ -90,11 +91,13 @@ QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, 
         if (head == QLatin1String("NOTES:")) {
             loaded.notes = rest.startsWith(QLatin1Char(' ')) ? rest.mid(1) : rest;
         } else if (head == QLatin1String("TXT = ")) {
+            versionLine = true;
             const double layout = versionValue(rest);
             loaded.protocolVersion = float(layout);
             if (hundredths(layout) < kCurrentLayoutHundredths)
                 older = true;
         } else if (head == QLatin1String("VER = ")) {
+            versionLine = true;
             fileVersion = hundredths(versionValue(rest));
             if (fileVersion > ownVersion)
                 break;
@@ -115,6 +118,17 @@ QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, 
                          MsgBoxFlags::Exclamation, title);
             }
         }
+    }
+
+    // Without a version line of either kind the file is no configuration file at all (a
+    // picture, an empty or cut-off file): telling its user to pick another firmware would
+    // send them the wrong way.
+    if (!versionLine) {
+        const QString message = QStringLiteral("The file is not a ") + context.productTitle
+                                + QStringLiteral(" Configuration File: ") + path + kCrLf
+                                + QStringLiteral("Operation cannot be completed.");
+        myMsgBox(message, MsgBoxFlags::Critical, title);
+        return message;
     }
 
     if (loaded.protocolVersion == 0.0f || fileVersion > ownVersion) {

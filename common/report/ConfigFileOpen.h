@@ -11,13 +11,16 @@ struct ConfigFileContext
     QString editionText = QStringLiteral("STD");  // for the model name
     int versionMajor = 2;                         // the program's own version: 2.02
     int versionMinor = 2;
+    QString productTitle = QStringLiteral("Stelmarin");  // the product word of the messages
 };
 
 // Reads the file at path into loaded (a scratch record) and checks it against the
 // program's version and the open configuration current (never changed). Asks the user
 // where the two differ. The result is empty when loaded may replace current; any other
 // text means nothing is to be loaded (the user has been told, or cancelled). path becomes
-// "Untitled" when an older file was upgraded.
+// "Untitled" when an older file was upgraded. A file with neither a "TXT = " nor a "VER = "
+// line is refused as not being a configuration file; one whose versions do not fit, as a
+// configuration file of another version.
 QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, const ConfigFileContext& context);
 
 // The firmware question's text for a file of fileFirmware opened over currentFirmware.

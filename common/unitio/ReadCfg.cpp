@@ -1,6 +1,7 @@
 #include "common/unitio/ReadCfg.h"
 
 #include "common/codec/CfgDecoder.h"
+#include "common/codec/CfgEncoder.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/progress/frmBgraph.h"
 #include "common/link/CommFrame.h"
@@ -84,6 +85,15 @@ void failLetter(UnitIo& io, const QString& letter, const QString& reply)
 
 } // namespace
 
+void settleRetrievedRecord(CfgRecord& record)
+{
+    for (int i = cfg::kSourceCodeCount; i < cfg::kSourceListSize; ++i) {
+        record.sourceEnabled[i] = cfg::kFalse;
+        record.sourceDisplayed[i] = cfg::kFalse;
+    }
+    decodeCfgString(encodeCfgString(QLatin1Char('W'), record, false, 0), record, false);
+}
+
 QString retrieveLetters(const CfgRecord& record)
 {
     return QStringLiteral("CDEFGHJTWP") + getExtraRetrieveLetters(record);
@@ -148,7 +158,8 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
 
 bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults)
 {
-    if (!checkConnectedUnit(io, record, minProtocol, useDefaults))
+    CfgRecord read = record;
+    if (!checkConnectedUnit(io, read, minProtocol, useDefaults))
         return false;
 
     const CfgDecodeHooks hooks = ackHooks(io);
@@ -160,7 +171,7 @@ bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minPro
             const QString reply = queryUnitRecord(io, letter);
             if (isAnswer(reply)) {
                 // Refusals ("ACK=ERR") are passed over by the decoder and leave the letter's fields.
-                decodeCfgString(reply, record, false, hooks);
+                decodeCfgString(reply, read, false, hooks);
                 break;
             }
             if (++failures < kLetterTries)
@@ -170,7 +181,8 @@ bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minPro
         }
     }
 
-    record.date = cfgDateText(io.now());
+    read.date = cfgDateText(io.now());
+    record = std::move(read);
     if (frmBgraph* p = io.progress) {
         p->setMessage(kRetrieved);
         p->changePic(frmBgraph::kDonePicture);

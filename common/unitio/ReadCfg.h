@@ -14,13 +14,25 @@ struct CfgRecord;
 // with the model's defaults when the unit does not answer (the link is then marked not
 // connected and the message says so).
 //
-// A V reply with a bad checksum is no answer: it is asked again like a silent one.
+// A V reply with a bad checksum is no answer: it is asked again like a silent one. When the
+// result is false the record is as it was.
 bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool useDefaults);
 
 // checkConnectedUnit, then every letter of letters in order, five tries each, with the
-// progress window. True only when every letter was read; letters read before a failure stay
-// in the record. A reply with a bad checksum is a failed try, so a letter is never skipped.
+// progress window. True only when every letter was read. The letters are read into a copy of
+// the record that replaces it only then: a read that does not complete leaves the record
+// exactly as it was, so a configuration that is half the unit's and half the previous one
+// never looks complete. A reply with a bad checksum is a failed try, so a letter is never
+// skipped.
 bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults);
+
+// Brings a record read from a unit into the form its own configuration file gives back. A
+// unit that refuses W leaves the source lists and the Pyrx channels that W derives as they
+// were; opening the saved file derives them from the W line it finds there. So the record's
+// own W record is decoded once more, as the file's would be, after the source flags the file
+// does not carry (the spares beyond the source codes) are cleared. Apart from those spares, a
+// record whose W was read is not changed by this.
+void settleRetrievedRecord(CfgRecord& record);
 
 // The retrieve's letters for the record's firmware: "CDEFGHJTWP" and the firmware's extra ones.
 QString retrieveLetters(const CfgRecord& record);

@@ -5,6 +5,7 @@
 #include "common/report/ConfigReport.h"
 #include "common/services/TextFiles.h"
 #include "common/text/Latin1.h"
+#include "common/report/tests/ReportTestSupport.h"
 #include "configurator/tests/SdiTestSupport.h"
 
 #include <QAction>
@@ -76,19 +77,7 @@ TEST_F(DocumentTest, RetrieveSaveAndOpenInAFreshWindowGiveTheSameRecordAndReport
     EXPECT_EQ(b.reportText(), a.reportText());
     EXPECT_EQ(b.missingParameters(), a.missingParameters());
     const CfgRecord& opened = b.context().globalCfg;
-    CfgRecord expected = a.context().globalCfg;
-    // What the file does not carry: the live status, the unit's password, the firmware
-    // generation, and the factors of outputs that were never calibrated.
-    expected.status = opened.status;
-    expected.userPassword = opened.userPassword;
-    expected.firmwareGeneration = opened.firmwareGeneration;
-    for (int i = 0; i < cfg::kRtxCount; ++i) {
-        if (expected.rtx[i].calibrated == 0) {
-            expected.rtx[i].calFactorA = opened.rtx[i].calFactorA;
-            expected.rtx[i].calFactorB = opened.rtx[i].calFactorB;
-        }
-    }
-    EXPECT_TRUE(opened == expected);
+    EXPECT_TRUE(opened == reporttest::asCarriedByItsFile(a.context().globalCfg, opened));
     EXPECT_NE(opened.rtx[1].calibrated, 0);
     EXPECT_EQ(opened.userPassword, 0);
 }
@@ -131,10 +120,13 @@ TEST_F(DocumentTest, ChangeIsRedAndTheReminderCanBeStopped)
     EXPECT_EQ(MsgBoxScript::records().size(), 2);
 }
 
+// A file of a newer program and a picture renamed to ".txt": each is refused with its own
+// message and the window stays as it was.
 TEST_F(DocumentTest, ARefusedFileLeavesTheWindowAsItWas)
 {
     const QString good = dir.filePath(QStringLiteral("good.txt"));
     const QString newer = dir.filePath(QStringLiteral("newer.txt"));
+    const QString picture = dir.filePath(QStringLiteral("picture.txt"));
     frmSDI& w = makeWindow();
     ASSERT_TRUE(w.Form_Load(filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"))));
     w.context().globalCfg.notes = QStringLiteral("kept");
@@ -144,26 +136,38 @@ TEST_F(DocumentTest, ARefusedFileLeavesTheWindowAsItWas)
     QByteArray text = fileBytes(good);
     text.replace("VER = 02.02", "VER = 02.03");
     ASSERT_TRUE(saveBytesFile(newer, text));
+    ASSERT_TRUE(saveBytesFile(picture, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20)));
 
     const CfgRecord before = w.context().globalCfg;
     const QString report = w.reportText();
     const QStringList recent = w.recentFiles().entries();
-    MsgBoxScript::clearRecords();
-    dialogPaths = QStringList{newer};
-    EXPECT_FALSE(w.fileOpen());
-    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("Version of Configuration File is not compatible. Operation "
-                                                        "cannot be completed.\r\nSelect correct firmware version from "
-                                                        "Launch Pad!")});
-    EXPECT_TRUE(w.context().globalCfg == before);
-    EXPECT_EQ(w.txtFileName(), good);
-    EXPECT_EQ(w.windowTitle(), good + kTitle);
-    EXPECT_EQ(w.recentFilePath(1), good);
-    EXPECT_EQ(w.recentFiles().entries(), recent);
-    RecentFiles stored;
-    stored.load();
-    EXPECT_EQ(stored.entries(), recent);
-    EXPECT_EQ(w.reportText(), report);
-    EXPECT_FALSE(w.reportChanged);
+    const struct
+    {
+        QString path;
+        QString message;
+    } cases[] = {
+        {newer, QStringLiteral("Version of Configuration File is not compatible. Operation cannot be completed.\r\n"
+                               "Select correct firmware version from Launch Pad!")},
+        {picture, QStringLiteral("The file is not a Stelmarin Configuration File: ") + picture
+                      + QStringLiteral("\r\nOperation cannot be completed.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        MsgBoxScript::clearRecords();
+        dialogPaths = QStringList{c.path};
+        EXPECT_FALSE(w.fileOpen());
+        EXPECT_EQ(boxMessages(), QStringList{c.message});
+        EXPECT_TRUE(w.context().globalCfg == before);
+        EXPECT_EQ(w.txtFileName(), good);
+        EXPECT_EQ(w.windowTitle(), good + kTitle);
+        EXPECT_EQ(w.recentFilePath(1), good);
+        EXPECT_EQ(w.recentFiles().entries(), recent);
+        RecentFiles stored;
+        stored.load();
+        EXPECT_EQ(stored.entries(), recent);
+        EXPECT_EQ(w.reportText(), report);
+        EXPECT_FALSE(w.reportChanged);
+    }
 }
 
 } // namespace

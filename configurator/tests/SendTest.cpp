@@ -125,10 +125,10 @@ TEST_F(SendTest, RetrieveThenSendWritesBackWhatTheUnitServed)
     MsgBoxScript::setHandler(yesToEverything);
     send(w);
 
-    // The password and the identity are read first, then every letter goes out once.
+    // The identity and the password are read first, then every letter goes out once.
     const QStringList h = heads();
     ASSERT_GE(h.size(), 2);
-    EXPECT_EQ(h.mid(0, 2), (QStringList{"QDDP", "QDDV"}));
+    EXPECT_EQ(h.mid(0, 2), (QStringList{"QDDV", "QDDP"}));
     QStringList expected;
     for (const QChar letter : kSendLetters)
         expected << served.value(letter);
@@ -213,13 +213,15 @@ TEST_F(SendTest, RefusedThreeTimesGoesOnWithTheNextLetter)
         EXPECT_FALSE(b.contains(QStringLiteral("Communication error"))) << qPrintable(b);
 }
 
-// A letter that fails all four attempts: the message, nothing after it sent, and the
-// program still marks its changes as not sent.
+// A letter that fails all four attempts: the message, which names the records the unit has
+// already taken, nothing after it sent, and the program still marks its changes as not sent.
 struct FailedLetterCase
 {
     const char* name;
+    char letter;
     SimFaultKind kind;
     const char* message;
+    const char* written;   // the records the message names as already in the unit
 };
 
 void PrintTo(const FailedLetterCase& c, std::ostream* os)
@@ -234,38 +236,49 @@ class FailedLetter : public SendTest, public testing::WithParamInterface<FailedL
 TEST_P(FailedLetter, StopsTheSendAndKeepsTheChangesMarked)
 {
     const FailedLetterCase& c = GetParam();
+    const QString letter(QLatin1Char(c.letter));
     frmSDI& w = connected();
     w.context().pyrxChangesPending = true;
     w.context().rtxChangesPending = true;
     w.reportChanged = false;   // as after a save
-    sim.unit().addFault(fault(QStringLiteral("CG"), c.kind, 4));
+    sim.unit().addFault(fault(QStringLiteral("C") + letter, c.kind, 4));
     MsgBoxScript::setHandler(yesToEverything);
     send(w);
 
-    EXPECT_EQ(lettersSent(), QStringLiteral("CDEFGGGG"));
+    const QString written = kSendLetters.left(kSendLetters.indexOf(letter));
+    EXPECT_EQ(lettersSent(), written + letter.repeated(4));
     const QList<MsgBoxRecord> boxes = MsgBoxScript::records();
     const auto failure = std::find_if(boxes.begin(), boxes.end(), [](const MsgBoxRecord& r) {
         return r.flags == MsgBoxFlags::Critical;
     });
     ASSERT_NE(failure, boxes.end());
-    EXPECT_EQ(failure->message, QString::fromLatin1(c.message));
+    QString message = QString::fromLatin1(c.message);
+    if (*c.written)
+        message += QStringLiteral("\r\nRecords already written to the Stelmarin: ") + QString::fromLatin1(c.written)
+            + QStringLiteral(".");
+    EXPECT_EQ(failure->message, message);
     EXPECT_EQ(w.progress().countdownHold(), 1);
     EXPECT_EQ(countdownPictures, QList<int>{frmBgraph::kDonePicture});
     EXPECT_EQ(countdownMessages, QStringList{QStringLiteral("Sending Configuration Data. Please wait...")});
     EXPECT_TRUE(w.context().pyrxChangesPending);
     EXPECT_TRUE(w.context().rtxChangesPending);
     EXPECT_TRUE(w.reportChanged);
-    // The letters before G were written.
-    for (const QChar letter : QStringLiteral("CDEF"))
-        EXPECT_EQ(sim.unit().record(letter), served.value(letter));
+    // The letters before the failed one were written.
+    for (const QChar l : written)
+        EXPECT_EQ(sim.unit().record(l), served.value(l));
 }
 
 const FailedLetterCase kFailedLetters[] = {
-    {"Silence", SimFaultKind::NoReply, "No response from remote unit. Check connection and try again."},
-    {"Refused", SimFaultKind::AckErr,
-     "Communication error on <CG> command. Check connection and try again.\r\n(ACK=ERR)"},
-    {"ForeignHead", SimFaultKind::OtherUnit,
-     "Communication error on <CG> command. Check connection and try again.\r\n()"},
+    {"Silence", 'G', SimFaultKind::NoReply, "No response from remote unit. Check connection and try again.",
+     "C, D, E, F"},
+    {"Refused", 'G', SimFaultKind::AckErr,
+     "Communication error on <CG> command. Check connection and try again.\r\n(ACK=ERR)", "C, D, E, F"},
+    {"ForeignHead", 'G', SimFaultKind::OtherUnit,
+     "Communication error on <CG> command. Check connection and try again.\r\n()", "C, D, E, F"},
+    {"RefusedE", 'E', SimFaultKind::AckErr,
+     "Communication error on <CE> command. Check connection and try again.\r\n(ACK=ERR)", "C, D"},
+    {"SilenceOnTheFirst", 'C', SimFaultKind::NoReply, "No response from remote unit. Check connection and try again.",
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedLetter, testing::ValuesIn(kFailedLetters),
@@ -301,7 +314,7 @@ TEST_P(Questions, AnythingButYesSendsNothing)
     send(w);
     EXPECT_EQ(asked, c.answered + 1);
     EXPECT_TRUE(commandsSent().isEmpty());
-    EXPECT_EQ(heads(), (QStringList{"QDDP", "QDDV"}));
+    EXPECT_EQ(heads(), (QStringList{"QDDV", "QDDP"}));
 }
 
 const QuestionCase kQuestions[] = {
@@ -336,6 +349,22 @@ TEST_F(SendTest, WithoutTheCoolingOptionOnlyTheOverwriteIsAsked)
     EXPECT_EQ(lettersSent(), kSendLetters);
 }
 
+// A unit that has gone silent is found out before its password is asked for.
+TEST_F(SendTest, SilentUnitIsToldBeforeThePasswordIsAsked)
+{
+    frmSDI& w = connected([](SimUnit& unit) { unit.setRecord(QStringLiteral("P,1234,")); });
+    sim.unit().addFault(fault(QStringLiteral("QDDV"), SimFaultKind::NoReply, -1));
+    MsgBoxScript::setHandler(yesToEverything);
+    answerLogin(QString());
+    send(w);
+    EXPECT_EQ(boxMessages(),
+              QStringList{QStringLiteral(" No response from connected unit. Check communication link and try again.")});
+    EXPECT_EQ(lastBox().flags, MsgBoxFlags::Critical);
+    EXPECT_EQ(heads(), (QStringList{"QDDV", "QDDV", "QDDV"}));
+    EXPECT_TRUE(logins.isEmpty());
+    EXPECT_TRUE(w.context().commLink.connected);
+}
+
 // The unit's upload password is asked for, whatever the record says.
 TEST_F(SendTest, CancelledUploadLoginSendsNothing)
 {
@@ -345,7 +374,7 @@ TEST_F(SendTest, CancelledUploadLoginSendsNothing)
     answerLogin(QString());
     send(w);
     EXPECT_EQ(logins, QStringList{QStringLiteral("File Upload Password 1234")});
-    EXPECT_EQ(heads(), QStringList{"QDDP"});
+    EXPECT_EQ(heads(), (QStringList{"QDDV", "QDDP"}));
     EXPECT_TRUE(boxMessages().filter(kOverwriteQuestion).isEmpty());
 }
 
@@ -374,7 +403,7 @@ TEST_F(SendTest, AConfigurationOpenedFromAFileStillAsksForTheUnitsPassword)
     answerLogin(QString());
     send(w);
     EXPECT_EQ(logins, QStringList{QStringLiteral("File Upload Password 1234")});
-    EXPECT_EQ(heads(), QStringList{"QDDP"});
+    EXPECT_EQ(heads(), (QStringList{"QDDV", "QDDP"}));
 }
 
 TEST_F(SendTest, UnreadablePasswordSendsNothingAndSaysWhy)
@@ -386,7 +415,7 @@ TEST_F(SendTest, UnreadablePasswordSendsNothingAndSaysWhy)
     send(w);
     EXPECT_TRUE(logins.isEmpty());
     EXPECT_TRUE(commandsSent().isEmpty());
-    EXPECT_EQ(heads(), (QStringList{"QDDP", "QDDP", "QDDP"}));
+    EXPECT_EQ(heads(), (QStringList{"QDDV", "QDDP", "QDDP", "QDDP"}));
     ASSERT_FALSE(MsgBoxScript::records().isEmpty());
     EXPECT_EQ(MsgBoxScript::records().first().message,
               QStringLiteral("The upload password could not be read from the connected unit. No configuration data "

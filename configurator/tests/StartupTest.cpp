@@ -308,6 +308,14 @@ TEST_F(StartupTest, SilentUnitLeavesTheWindowInFilesOnlyMode)
     EXPECT_EQ(heads(), (QStringList{"QDDV", "QDDV", "QDDV"}));
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(w.mnuComm[i]->isEnabled()) << i;
+    // What the message promises: the model's defaults, shown as a start without a unit shows
+    // them, and no reminder after the failed read.
+    EXPECT_EQ(reminderCount(), 0);
+    EXPECT_FALSE(w.reportChanged);
+    frmSDI& filesOnly = makeWindow();
+    ASSERT_TRUE(filesOnly.Form_Load(filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"))));
+    EXPECT_TRUE(w.context().globalCfg == filesOnly.context().globalCfg);
+    EXPECT_EQ(w.reportText(), filesOnly.reportText());
 }
 
 TEST_F(StartupTest, SendPressedBeforeTheStartupRetrieveWaitsItsTurn)
@@ -323,7 +331,7 @@ TEST_F(StartupTest, SendPressedBeforeTheStartupRetrieveWaitsItsTurn)
 
     ASSERT_TRUE(waitIdle(w));
     // The send runs after the retrieve; its first question's default answer (No) stops it.
-    EXPECT_EQ(heads(), retrieveQueries() + QStringList({"QDDP", "QDDV"}));
+    EXPECT_EQ(heads(), retrieveQueries() + QStringList({"QDDV", "QDDP"}));
     EXPECT_FALSE(w.context().startupRetrievePending);
     const QStringList boxes = boxMessages();
     ASSERT_EQ(boxes.size(), 1);

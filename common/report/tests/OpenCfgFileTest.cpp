@@ -118,6 +118,40 @@ TEST_F(OpenCfgFile, FileWithoutLayoutLineIsRefused)
     EXPECT_TRUE(openCfgFile(p, current, loaded, context).startsWith(QStringLiteral("Version of Configuration File")));
 }
 
+// Files that are no configuration file at all are told apart from configuration files of
+// another version: the message says so and names the file, and the open is refused.
+TEST_F(OpenCfgFile, FileWithoutAnyVersionLineIsNoConfigurationFile)
+{
+    QByteArray picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20);
+    for (int i = 0; i < 2048; ++i)
+        picture += char((i * 61 + 7) % 256);
+    // A report cut off before its machine part.
+    const QStringList report = buildConfigReport(current).text.split(kCrLf);
+    const QByteArray truncated =
+        latin1Bytes(report.mid(0, report.indexOf(QStringLiteral("TXT = 1.1")) - 1).join(kCrLf) + kCrLf);
+    ASSERT_FALSE(truncated.contains("TXT = ") || truncated.contains("VER = "));
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"picture.txt", picture}, {"empty.txt", QByteArray()}, {"truncated.txt", truncated}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString p = path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeBytes(p, c.bytes));
+        MsgBoxScript::clearRecords();
+        CfgRecord loaded = scratch();
+        const QString message = QStringLiteral("The file is not a Stelmarin Configuration File: ") + p
+                                + QStringLiteral("\r\nOperation cannot be completed.");
+        EXPECT_EQ(openCfgFile(p, current, loaded, context), message);
+        ASSERT_EQ(MsgBoxScript::records().size(), 1);
+        EXPECT_EQ(MsgBoxScript::lastRecord().message, message);
+        EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Critical);
+        EXPECT_EQ(MsgBoxScript::lastRecord().title, kTitle);
+        EXPECT_EQ(p, path(QString::fromLatin1(c.name)));
+    }
+}
+
 TEST_F(OpenCfgFile, OneChangedDigitOfAnIntegrityFieldRefusesTheFile)
 {
     QString changedLine;

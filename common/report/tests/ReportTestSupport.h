@@ -49,6 +49,25 @@ inline QByteArray readBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The record a unit's read gave, with what its saved file does not carry taken from the
+// record that opening the file gave: the live status, the unit's password, the firmware
+// generation, and the factors of outputs that were never calibrated. Equal to opened when
+// the file gave back everything it carries.
+inline CfgRecord asCarriedByItsFile(const CfgRecord& retrieved, const CfgRecord& opened)
+{
+    CfgRecord expected = retrieved;
+    expected.status = opened.status;
+    expected.userPassword = opened.userPassword;
+    expected.firmwareGeneration = opened.firmwareGeneration;
+    for (int i = 0; i < cfg::kRtxCount; ++i) {
+        if (expected.rtx[i].calibrated == 0) {
+            expected.rtx[i].calFactorA = opened.rtx[i].calFactorA;
+            expected.rtx[i].calFactorB = opened.rtx[i].calFactorB;
+        }
+    }
+    return expected;
+}
+
 inline bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

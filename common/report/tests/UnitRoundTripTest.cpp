@@ -110,19 +110,7 @@ TEST_F(UnitRoundTrip, RetrieveSaveOpenGivesTheSameRecordAndReport)
     EXPECT_EQ(buildConfigReport(reopened, options).text, buildConfigReport(record, options).text);
     EXPECT_EQ(buildConfigReport(reopened, options).missingParameters, buildConfigReport(record, options).missingParameters);
 
-    // Everything but what the file does not carry: the live status, the user password, the
-    // firmware generation and the factors of outputs that were never calibrated.
-    CfgRecord expected = record;
-    expected.status = reopened.status;
-    expected.userPassword = reopened.userPassword;
-    expected.firmwareGeneration = reopened.firmwareGeneration;
-    for (int i = 0; i < cfg::kRtxCount; ++i) {
-        if (record.rtx[i].calibrated == 0) {
-            expected.rtx[i].calFactorA = reopened.rtx[i].calFactorA;
-            expected.rtx[i].calFactorB = reopened.rtx[i].calFactorB;
-        }
-    }
-    EXPECT_TRUE(reopened == expected);
+    EXPECT_TRUE(reopened == asCarriedByItsFile(record, reopened));
 }
 
 TEST_F(UnitRoundTrip, CalibrationTablesStayOutUnlessChosen)

@@ -235,16 +235,36 @@ const LetterCase kLetterCases[] = {
 INSTANTIATE_TEST_SUITE_P(Letters, LetterTries, testing::ValuesIn(kLetterCases),
                          [](const testing::TestParamInfo<LetterCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ReadCfgTest, LettersReadBeforeAFailureStay)
+// The unit's V (with the model it names), T and C answer, D does not: nothing of them may
+// stay, or the record would look complete with half of it the unit's.
+TEST_F(ReadCfgTest, AReadThatDoesNotCompleteLeavesTheRecordAsItWas)
 {
-    start(SimIdentity());
+    start(SimIdentity(), QStringLiteral("USTD, 8,0,KP/NVB, 20202, 2,1.1,01, 0,115200,N,8,1,"));
     sim.unit().setRecord(QStringLiteral("T,5,6,"));
+    sim.unit().setRecord(QStringLiteral("C,1,2,3,777,11,0,0,0,"));
     sim.unit().addFault(fault(QStringLiteral("QDDD"), SimFaultKind::NoReply, -1));
+    record.alarms[1].Setpoint = 650;
+    const CfgRecord before = record;
     UnitIo unit = io();
-    EXPECT_FALSE(readCfg(unit, QStringLiteral("TD"), record, 1.0f, false));
+
+    MsgBoxScript::push(MsgBoxResult::Yes);   // go on with the KP it found
+    EXPECT_FALSE(readCfg(unit, QStringLiteral("TCD"), record, 1.0f, false));
+    EXPECT_TRUE(record == before);
+    EXPECT_EQ(record.modelName, QStringLiteral("KP/NVB"));
+    EXPECT_EQ(record.alarms[1].Setpoint, 650);
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_EQ(messages().last(), QStringLiteral("No response from remote unit. Check connection and try again."));
+    EXPECT_EQ(heads(), queries(QStringLiteral("VTCDDDDD")));
+
+    // Once every letter answers, the whole read is taken.
+    sim.unit().clearFaults();
+    MsgBoxScript::push(MsgBoxResult::Yes);
+    EXPECT_TRUE(readCfg(unit, QStringLiteral("TCD"), record, 1.0f, false));
+    EXPECT_EQ(record.modelName, QStringLiteral("KP"));
     EXPECT_EQ(record.moduleReserved, 5);
     EXPECT_EQ(record.moduleWord, 6);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("No response from remote unit. Check connection and try again.")});
+    EXPECT_EQ(record.alarms[1].Setpoint, 777);
+    EXPECT_EQ(record.date, cfgDateText(kNow));
 }
 
 TEST_F(ReadCfgTest, VWithABadChecksumIsAskedAgain)

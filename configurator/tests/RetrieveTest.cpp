@@ -1,0 +1,223 @@
+// Communication > Retrieve Configuration Data when the unit stops answering part-way, and a
+// retrieve whose configuration must be the one its saved file gives back.
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/report/tests/ReportTestSupport.h"
+#include "configurator/tests/SdiTestSupport.h"
+
+#include <QAction>
+#include <QFile>
+#include <functional>
+
+using namespace sdi;
+
+namespace {
+
+const QString kNoResponse = QStringLiteral("No response from remote unit. Check connection and try again.");
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class RetrieveTest : public SdiTest
+{
+protected:
+    // A window that has read the unit at start-up.
+    frmSDI& connected(const SimIdentity& identity = SimIdentity(), const QString& modelName = QStringLiteral("KP"))
+    {
+        startSim(identity);
+        frmSDI& w = makeWindow();
+        EXPECT_TRUE(w.Form_Load(tcpSettings(sim.tcpPort(), QStringLiteral("U"), identity.model, modelName)));
+        EXPECT_TRUE(waitIdle(w));
+        return w;
+    }
+
+    // The unit now holds other alarms and relays than the window has read, so a read that
+    // kept any of them would show.
+    void changeUnitsCAndD()
+    {
+        ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("C,1,1,3,955,20,5,5,0,")));
+        ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("D,1,4,145,0,")));
+    }
+
+    // Every query from letter on is left unanswered.
+    void silentFrom(const QString& letters)
+    {
+        for (const QChar c : letters)
+            sim.unit().addFault(fault(QStringLiteral("QDD") + c, SimFaultKind::NoReply, -1));
+    }
+
+    // F5; afterwards the window must be as before: record, report, file name, caption and the
+    // unsaved-changes flag, with only the failure message shown.
+    void retrieveFailsLeavingTheWindowAsItWas(frmSDI& w)
+    {
+        const CfgRecord before = w.context().globalCfg;
+        const QString report = w.reportText();
+        const QString fileName = w.txtFileName();
+        const QString caption = w.windowTitle();
+        const bool changed = w.reportChanged;
+        MsgBoxScript::clearRecords();
+        sim.unit().clearLog();
+
+        w.mnuComm[0]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+
+        EXPECT_TRUE(heads().contains(QStringLiteral("QDDC"))) << qPrintable(heads().join(QLatin1Char(' ')));
+        EXPECT_EQ(boxMessages(), QStringList{kNoResponse});
+        EXPECT_EQ(reminderCount(), 0);
+        EXPECT_TRUE(w.context().globalCfg == before);
+        EXPECT_EQ(w.reportText().toStdString(), report.toStdString());
+        EXPECT_EQ(w.txtFileName(), fileName);
+        EXPECT_EQ(w.windowTitle(), caption);
+        EXPECT_EQ(w.reportChanged, changed);
+        EXPECT_TRUE(w.context().commLink.connected);
+        EXPECT_TRUE(w.mnuComm[0]->isEnabled());
+    }
+};
+
+// Started for a KP/NVB, the KP it finds is taken on the user's word; the read then fails,
+// and even the model it was told to go on with is forgotten.
+TEST_F(RetrieveTest, StartupRetrieveWithoutEKeepsTheModelsDefaults)
+{
+    startSim();
+    changeUnitsCAndD();
+    silentFrom(QStringLiteral("E"));
+    frmSDI& w = makeWindow();
+    MsgBoxScript::push(MsgBoxResult::Yes);
+    ASSERT_TRUE(w.Form_Load(tcpSettings(sim.tcpPort(), QStringLiteral("U"), ModelKPNVB, QStringLiteral("KP/NVB"))));
+    ASSERT_TRUE(waitIdle(w));
+    ASSERT_EQ(boxMessages().size(), 2);
+    EXPECT_TRUE(boxMessages().first().startsWith(QStringLiteral("The model that is currently connected (KP)")));
+    EXPECT_EQ(boxMessages().last(), kNoResponse);
+    EXPECT_EQ(reminderCount(), 0);
+    EXPECT_TRUE(w.context().commLink.connected);
+    EXPECT_FALSE(w.reportChanged);
+
+    // The same as a start without a unit.
+    frmSDI& filesOnly = makeWindow();
+    ASSERT_TRUE(filesOnly.Form_Load(filesOnlySettings(QStringLiteral("U"), ModelKPNVB, QStringLiteral("KP/NVB"))));
+    const CfgRecord& r = w.context().globalCfg;
+    EXPECT_TRUE(r == filesOnly.context().globalCfg);
+    EXPECT_EQ(r.modelName, QStringLiteral("KP/NVB"));
+    EXPECT_NE(r.alarms[0].Setpoint, 955);
+    EXPECT_EQ(w.reportText().toStdString(), filesOnly.reportText().toStdString());
+}
+
+TEST_F(RetrieveTest, RetrieveWithoutEKeepsTheConfigurationItReplacesAndItsSave)
+{
+    frmSDI& w = connected();
+    const QString path = dir.filePath(QStringLiteral("before.txt"));
+    dialogPaths = QStringList{path};
+    ASSERT_TRUE(w.fileSave(true));
+    const QByteArray saved = fileBytes(path);
+    ASSERT_FALSE(saved.isEmpty());
+
+    changeUnitsCAndD();
+    silentFrom(QStringLiteral("E"));
+    retrieveFailsLeavingTheWindowAsItWas(w);
+    EXPECT_EQ(heads().count(QStringLiteral("QDDE")), 5);
+
+    ASSERT_TRUE(w.fileSave(false));
+    EXPECT_EQ(fileBytes(path), saved);
+}
+
+TEST_F(RetrieveTest, RetrieveAfterOpenWithTheUnitSilentFromDKeepsTheOpenedFile)
+{
+    frmSDI& w = connected();
+    w.mnuOpt[3]->trigger();   // "Save Calibration Tables on file": the file gives back all it holds
+    // A file that differs from the unit.
+    w.context().globalCfg.notes = QStringLiteral("From the file");
+    w.context().globalCfg.alarms[1].Setpoint = 812;
+    w.updateText(false);
+    const QString path = dir.filePath(QStringLiteral("opened.txt"));
+    dialogPaths = QStringList{path};
+    ASSERT_TRUE(w.fileSave(true));
+    const QByteArray saved = fileBytes(path);
+    MsgBoxScript::push(MsgBoxResult::Yes);
+    w.mnuFile[0]->trigger();   // Reset Defaults
+    ASSERT_NE(w.context().globalCfg.notes, QStringLiteral("From the file"));
+    MsgBoxScript::push(MsgBoxResult::No);   // not saving the defaults first
+    dialogPaths = QStringList{path};
+    ASSERT_TRUE(w.fileOpen());
+    ASSERT_EQ(w.context().globalCfg.notes, QStringLiteral("From the file"));
+    ASSERT_FALSE(w.reportChanged);
+
+    changeUnitsCAndD();
+    silentFrom(QStringLiteral("DEFGHJTWPIUKLMN"));
+    retrieveFailsLeavingTheWindowAsItWas(w);
+    EXPECT_EQ(w.context().globalCfg.alarms[1].Setpoint, 812);
+
+    ASSERT_TRUE(w.fileSave(false));
+    EXPECT_EQ(fileBytes(path), saved);
+}
+
+// What the unit's W would have settled is settled after the retrieve as opening the saved file
+// settles it; flags the file cannot carry are not shown.
+struct SettledCase
+{
+    const char* name;
+    std::function<void(SimUnit&)> prepare;
+};
+
+void PrintTo(const SettledCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Settled : public RetrieveTest, public testing::WithParamInterface<SettledCase>
+{
+};
+
+TEST_P(Settled, RetrieveSaveAsAndOpenGiveTheSameReport)
+{
+    SimIdentity identity;
+    identity.aux = true;
+    startSim(identity);
+    GetParam().prepare(sim.unit());
+    frmSDI& a = makeWindow();
+    const QString settings = QStringLiteral("USTD, 4,1,KP with PYRX, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,%1,")
+                                 .arg(sim.tcpPort());
+    ASSERT_TRUE(a.Form_Load(settings));
+    ASSERT_TRUE(waitIdle(a));
+    ASSERT_TRUE(boxMessages().isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
+    ASSERT_TRUE(a.context().globalCfg.pyrxOption != 0);
+
+    const QString path = dir.filePath(QStringLiteral("settled.txt"));
+    dialogPaths = QStringList{path};
+    a.mnuOpt[3]->trigger();    // "Save Calibration Tables on file", so the Pyrx tables travel too
+    a.mnuFile[3]->trigger();   // Save As
+    ASSERT_EQ(a.txtFileName(), path);
+
+    frmSDI& b = makeWindow();
+    ASSERT_TRUE(b.Form_Load(QStringLiteral("USTD, 4,1,KP with PYRX, 20202, 2,1.1,01, 0,115200,N,8,1,,0,")));
+    dialogPaths = QStringList{path};
+    ASSERT_TRUE(b.fileOpen());
+    b.mnuOpt[3]->trigger();
+    EXPECT_EQ(b.reportText().toStdString(), a.reportText().toStdString());
+    EXPECT_EQ(b.missingParameters(), a.missingParameters());
+    const CfgRecord& opened = b.context().globalCfg;
+    EXPECT_TRUE(opened == reporttest::asCarriedByItsFile(a.context().globalCfg, opened));
+}
+
+const SettledCase kSettled[] = {
+    // Pyrx channel 1 disabled in the unit: W would have given it back as the winding current input.
+    {"WRefused",
+     [](SimUnit& unit) {
+         unit.setRecord(QStringLiteral("H,1,1,65536,1000,150,1800,900,0,0,0,"));
+         unit.addFault(fault(QStringLiteral("QDDW"), SimFaultKind::AckErr, -1));
+     }},
+    {"SpareWFlags",
+     [](SimUnit& unit) {
+         QString w = QStringLiteral("W,33,33,");
+         for (int list = 0; list < 2; ++list)
+             for (int i = 0; i < 33; ++i)
+                 w += QLatin1String(i == 0 || (list == 0 && (i == 21 || i == 22)) || i >= 27 ? "1," : "0,");
+         unit.setRecord(w);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(W, Settled, testing::ValuesIn(kSettled),
+                         [](const testing::TestParamInfo<SettledCase>& info) { return std::string(info.param.name); });
+
+} // namespace
