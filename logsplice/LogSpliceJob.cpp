@@ -1,9 +1,11 @@
 #include "logsplice/LogSpliceJob.h"
 
+#include "common/services/ErrorHandler.h"
 #include "common/services/TextFiles.h"
 #include "common/terminal/Rtf.h"
 #include "common/terminal/TerminalCapture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,9 @@ namespace {
 // A held lock older than this belongs to a splicer that hung or died; an append of a
 // month's log takes well under a second.
 constexpr int kStaleLockMs = 60000;
+// A splicer writes its record into the lock file just after creating it: a lock file
+// without a record that is younger than this may be one caught in between.
+constexpr qint64 kLockRecordMs = 250;
 
 QString canonicalFolder(const QString& path)
 {
@@ -30,13 +35,36 @@ std::optional<QByteArray> readAll(const QString& path)
         return std::nullopt;
     return bytes;
 }
+
+// A lock file with no splicer's record (empty, or written by another program or an older
+// splicer) says nothing about its holder; waiting for it to grow stale would cost a minute.
+bool isLeftoverLock(const QLockFile& lock, const QString& path)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock.getLockInfo(&pid, &host, &application))
+        return false;   // a splicer's record: the lock judges its holder by it
+    const QFileInfo file(path);
+    return file.isFile() && file.lastModified().msecsTo(QDateTime::currentDateTime()) >= kLockRecordMs;
+}
+
+bool takeLock(QLockFile& lock, const QString& path)
+{
+    if (lock.tryLock(0))
+        return true;
+    if (lock.error() != QLockFile::LockFailedError || !isLeftoverLock(lock, path))
+        return false;
+    // The removal fails while any process holds the file open, so a live splicer keeps it.
+    return lock.removeStaleLockFile() && lock.tryLock(0);
+}
 } // namespace
 
-std::optional<SpliceTarget> spliceTargetFor(const QStringList& arguments, const std::function<QString()>& logFolder)
+std::optional<SpliceTarget> spliceTargetFor(const QString& commandLine, const std::function<QString()>& logFolder)
 {
-    if (arguments.size() != 1 || arguments.first().isEmpty())
+    if (commandLine.isEmpty())
         return std::nullopt;
-    const QString path = QDir::fromNativeSeparators(arguments.first());
+    const QString path = QDir::fromNativeSeparators(commandLine);
     const QFileInfo capture(path);
     if (!isCaptureFileName(capture.fileName()) || capture.isSymLink() || !capture.isFile())
         return std::nullopt;
@@ -57,52 +85,49 @@ std::optional<SpliceTarget> spliceTargetFor(const QStringList& arguments, const 
     return SpliceTarget{canonical, terminalLogPath(canonical), spliceLockPath(canonical)};
 }
 
-SpliceOutcome spliceOnce(const SpliceTarget& target, QString* why)
+SpliceOutcome spliceOnce(const SpliceTarget& target, QString* why, const SaveLog& save)
 {
+    const auto failed = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return SpliceOutcome::Failed;
+    };
     if (!QFileInfo::exists(target.capturePath)) {
         // Gone (taken by another splicer, or its folder removed): nothing left to do.
-        if (why)
-            *why = QStringLiteral("the capture is no longer there");
-        return SpliceOutcome::Failed;
+        return failed(QStringLiteral("the capture is no longer there"));
     }
     QLockFile lock(target.lockPath);
     lock.setStaleLockTime(kStaleLockMs);
-    if (!lock.tryLock(0)) {
+    if (!takeLock(lock, target.lockPath)) {
         // Only a lock held by another splicer is worth waiting for.
         if (lock.error() == QLockFile::LockFailedError)
             return SpliceOutcome::LockBusy;
-        if (why)
-            *why = QStringLiteral("the lock file cannot be created");
-        return SpliceOutcome::Failed;
+        return failed(QStringLiteral("the lock file cannot be created"));
     }
 
     const auto capture = readAll(target.capturePath);
-    if (!capture) {
-        if (why)
-            *why = QStringLiteral("the capture cannot be read");
-        return SpliceOutcome::Failed;
-    }
+    if (!capture)
+        return failed(QStringLiteral("the capture cannot be read"));
+    const bool hadLog = QFileInfo::exists(target.logPath);
     QByteArray log;
-    if (QFileInfo::exists(target.logPath)) {
+    if (hadLog) {
         const auto existing = readAll(target.logPath);
-        if (!existing) {
-            if (why)
-                *why = QStringLiteral("the log cannot be read");
-            return SpliceOutcome::Failed;
-        }
+        if (!existing)
+            return failed(QStringLiteral("the log cannot be read"));
         log = *existing;
     }
     QString problem;
     const auto spliced = appendRtf(log, *capture, &problem);
-    if (!spliced) {
-        if (why)
-            *why = problem;
-        return SpliceOutcome::Failed;
-    }
-    if (!saveBytesFile(target.logPath, *spliced, &problem)) {
-        if (why)
-            *why = problem;
-        return SpliceOutcome::Failed;
+    if (!spliced)
+        return failed(problem);
+    if (!(save ? save : saveBytesFile)(target.logPath, *spliced, &problem))
+        return failed(problem);
+    // What the disk holds must be what was checked before the capture may go.
+    const auto written = readAll(target.logPath);
+    if (!written || *written != *spliced) {
+        const bool restored = hadLog ? saveBytesFile(target.logPath, log) : QFile::remove(target.logPath);
+        return failed(restored ? QStringLiteral("the saved log did not read back as written; it was put back as it was")
+                               : QStringLiteral("the saved log did not read back as written and could not be put back"));
     }
     lock.unlock();
     // The capture is in the saved log; losing the delete only leaves a copy behind.
@@ -128,13 +153,20 @@ void LogSpliceRun::start()
 void LogSpliceRun::tick()
 {
     ++m_attempts;
-    const SpliceOutcome outcome = spliceOnce(m_target);
+    QString why;
+    const SpliceOutcome outcome = spliceOnce(m_target, &why);
     if (outcome == SpliceOutcome::LockBusy && m_attempts < m_maxAttempts)
         return;
     m_timer.stop();
-    switch (outcome) {
-    case SpliceOutcome::Appended: emit finished(Appended); break;
-    case SpliceOutcome::Failed: emit finished(Failed); break;
-    case SpliceOutcome::LockBusy: emit finished(GaveUp); break;
+    if (outcome == SpliceOutcome::Appended) {
+        emit finished(Appended);
+        return;
     }
+    if (outcome == SpliceOutcome::LockBusy)
+        why = QStringLiteral("the log stayed locked by another splicer");
+    // No window to show it in: the error log keeps it beside the capture that stays.
+    handleError(QStringLiteral("tmrSave_Timer"),
+                {75, QDir::toNativeSeparators(m_target.capturePath) + QStringLiteral(": ") + why,
+                 QStringLiteral("LogSplice")});
+    emit finished(outcome == SpliceOutcome::Failed ? Failed : GaveUp);
 }

@@ -2,9 +2,9 @@
 // LogSplice appends a terminal capture to the month's terminal log of the same program
 // under an exclusive lock file, then deletes the capture. Several may run at once; the
 // lock file serialises them per log.
+#include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -16,27 +16,34 @@ struct SpliceTarget
     QString lockPath;
 };
 
-// The capture the arguments name, when the splicer may act on it: exactly one argument,
-// an existing regular file with the capture's name pattern, lying in a year folder
-// ("yyyy") of the suite's log folder (logFolder gives the current year's, as getPathLog
-// does; it is asked only for a path that passed the other checks). Anything else gives
-// nullopt: the splicer then touches no file.
-std::optional<SpliceTarget> spliceTargetFor(const QStringList& arguments, const std::function<QString()>& logFolder);
+// The capture a command line names, when the splicer may act on it. The whole command
+// line (commandLineText) is the path, unquoted, so a path with blanks may come split into
+// several arguments. It must be an existing regular file with the capture's name pattern,
+// lying in a year folder ("yyyy") of the suite's log folder (logFolder gives the current
+// year's, as getPathLog does; it is asked only for a path that passed the other checks).
+// Anything else gives nullopt: the splicer then touches no file.
+std::optional<SpliceTarget> spliceTargetFor(const QString& commandLine, const std::function<QString()>& logFolder);
 
 enum class SpliceOutcome
 {
     Appended,   // the log was saved and the capture deleted
     LockBusy,   // another splicer holds the log; try again later
-    Failed,     // unreadable capture or log, or the log could not be saved: capture kept
+    Failed,     // unreadable capture or log, or the log could not be saved: log as it
+                // was, capture kept
 };
 
-// One attempt: take the lock, append, save the log safely, release the lock and only
-// then delete the capture.
-SpliceOutcome spliceOnce(const SpliceTarget& target, QString* why = nullptr);
+// How the log is written: saveBytesFile, or a stand-in for tests.
+using SaveLog = std::function<bool(const QString& path, const QByteArray& bytes, QString* why)>;
+
+// One attempt: take the lock, append, save the log safely and read it back, release the
+// lock and only then delete the capture. A lock file that names no holder (empty, or
+// written by something else) and that no process holds open is a leftover: it is taken
+// at once. A saved log that does not read back as written is put back as it was.
+SpliceOutcome spliceOnce(const SpliceTarget& target, QString* why = nullptr, const SaveLog& save = {});
 
 // The splicer's run: an attempt every intervalMs (the first one intervalMs after start)
 // until it appends or fails, or until maxAttempts attempts found the lock busy, which
-// leaves the capture in place.
+// leaves the capture in place. A run that keeps the capture says why in the error log.
 class LogSpliceRun : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 // LogSplice: started by a program's terminal window with the path of the capture file it
 // has just written; appends it to the month's terminal log and deletes it. No window.
+#include "common/platform/AppIdentity.h"
 #include "common/services/AppFolders.h"
 #include "logsplice/LogSpliceJob.h"
 
@@ -8,8 +9,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
-    const auto target = spliceTargetFor(arguments, [] { return getPathLog(); });
+    const auto target = spliceTargetFor(commandLineText(app.arguments()), [] { return getPathLog(); });
     if (!target)
         return 1;
 

@@ -28,5 +28,10 @@ QString companyName()
     return QStringLiteral(KRV_COMPANY_NAME);
 }
 
+QString commandLineText(const QStringList& arguments)
+{
+    return arguments.mid(1).join(QLatin1Char(' '));
+}
+
 void overrideProgramName(const QString& name) { g_nameOverride = name; }
 void overrideProgramFolder(const QString& folder) { g_folderOverride = folder; }

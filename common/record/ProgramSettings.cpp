@@ -173,7 +173,7 @@ QString decodeSettings(const QString& text, ProgramSettings& program, CfgRecord&
 
 QString settingsFromArguments(const QStringList& arguments)
 {
-    return arguments.mid(1).join(QLatin1Char(' '));
+    return commandLineText(arguments);
 }
 
 QString getVersionCaption(const ProgramSettings& program)

@@ -65,9 +65,8 @@ QString decodeSettings(const QString& text, ProgramSettings& program, CfgRecord&
 // Recomputes the program's unitAckFlag from the record's firmware code and revision.
 void updateAckFlag(const CfgRecord& record, ProgramSettings& program);
 
-// The settings string of a started program's command line: every argument after the
-// program name joined with one blank, so a string passed whole and one split by a shell
-// read the same.
+// The settings string of a started program's command line: its whole command line text
+// (commandLineText), so a string passed whole and one split by a shell read the same.
 QString settingsFromArguments(const QStringList& arguments);
 
 // The About window's version text for this program.

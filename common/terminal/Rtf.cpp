@@ -2,6 +2,7 @@
 
 #include "common/terminal/TerminalColours.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -17,13 +18,14 @@ QByteArray colourEntry(const std::optional<QColor>& colour)
         + QByteArrayLiteral("\\blue") + QByteArray::number(colour->blue()) + ';';
 }
 
-// The file index of a colour in a table, or -1.
+// The file index of a colour in a table, or -1. Entry 0 is never used for a colour:
+// readers differ on whether \cf0 names it or the default text colour.
 int colourIndex(const ColourTable& table, const QColor& colour)
 {
     if (!colour.isValid())
         return 0;
     const QRgb rgb = colour.rgb();
-    for (size_t i = 0; i < table.size(); ++i) {
+    for (size_t i = 1; i < table.size(); ++i) {
         if (table[i] && table[i]->rgb() == rgb)
             return int(i);
     }
@@ -99,9 +101,9 @@ struct GroupState
 };
 
 // Destinations whose text is not part of the document's visible text.
-bool isSkippedDestination(const QByteArray& word)
+bool isSkippedDestination(QByteArrayView word)
 {
-    static const char* const names[] = {
+    static const QSet<QByteArray> names = {
         "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf",
         "footer", "footerl", "footerr", "footerf", "footnote", "fldinst", "listtable",
         "listoverridetable", "rsidtbl", "generator", "xmlnsdecl", "themedata",
@@ -109,11 +111,15 @@ bool isSkippedDestination(const QByteArray& word)
         "author", "operator", "title", "subject", "keywords", "comment", "doccomm", "company",
         "bkmkstart", "bkmkend", "shp", "shpinst", "nonshppict", "annotation", "atnid",
         "atnauthor", "txe", "xe", "tc", "mmathPr", "userprops", "template", "private"};
-    for (const char* name : names) {
-        if (word == name)
-            return true;
-    }
-    return false;
+    return names.contains(QByteArray::fromRawData(word.data(), word.size()));
+}
+
+// The words that may follow "\rtf1" before the tables: character set and default fonts.
+bool isHeaderWord(QByteArrayView word)
+{
+    static const QSet<QByteArray> names = {"ansi", "mac", "pc", "pca", "ansicpg", "deff", "adeff",
+                                           "deflang", "deflangfe", "adeflang", "fbidis"};
+    return names.contains(QByteArray::fromRawData(word.data(), word.size()));
 }
 
 constexpr int kMaxDepth = 2000;
@@ -132,14 +138,12 @@ public:
         if (!m_in.mid(i, 5).startsWith("{\\rtf"))
             return fail(error, QStringLiteral("not an RTF document"));
 
-        while (i < n) {
+        while (i < n && m_error.isEmpty()) {
             const char c = m_in[i];
             if (c == '{') {
                 if (m_stack.size() >= kMaxDepth)
                     return fail(error, QStringLiteral("groups nested too deep"));
-                m_stack.push_back(m_state);
-                m_state.openBrace = i;
-                m_fallbackLeft = 0;
+                openGroup(i);
                 ++i;
             } else if (c == '}') {
                 if (m_stack.empty())
@@ -153,11 +157,16 @@ public:
             } else if (c == '\\') {
                 i = controlAt(i);
             } else {
-                if (c != '\r' && c != '\n' && c != '\0')
-                    put(uchar(c), false);
+                // Line ends in the file are not text.
+                if (c != '\r' && c != '\n' && c != '\0' && !skippedAsFallback()) {
+                    startToken();
+                    put(uchar(c));
+                }
                 ++i;
             }
         }
+        if (!m_error.isEmpty())
+            return fail(error, m_error);
         if (m_doc.closingBrace < 0)
             return fail(error, QStringLiteral("the document is incomplete"));
         m_doc.runs = normalizedRuns(m_doc.runs);
@@ -172,20 +181,53 @@ private:
         return std::nullopt;
     }
 
+    void openGroup(qsizetype at)
+    {
+        startToken();
+        m_stack.push_back(m_state);
+        m_state.openBrace = at;
+        m_fallbackLeft = 0;   // a group ends the characters a \u stands in for
+        m_firstInGroup = true;
+    }
+
     void closeGroup(qsizetype at)
     {
         if (m_state.destination == Destination::ColourTable && m_state.openBrace == m_doc.colourTableBegin) {
             m_doc.colourTableEnd = at;
-            if (m_entryStarted)
+            if (m_entryStarted) {
                 finishColourEntry();
+                m_doc.colourTableOpenEntry = true;
+            }
         }
-        if (m_state.destination == Destination::FontTable && m_doc.fontTableEnd < 0
-            && (m_stack.empty() || m_stack.back().destination != Destination::FontTable)) {
+        if (m_state.destination == Destination::FontTable && m_state.openBrace == m_fontTableBegin)
             m_doc.fontTableEnd = at;
-        }
         m_state = m_stack.back();
         m_stack.pop_back();
         m_fallbackLeft = 0;
+        m_firstInGroup = false;
+        m_starPending = false;
+        m_inHeader = false;
+    }
+
+    // The characters after a \uN that stand in for it where Unicode is not read: each text
+    // character, control symbol or control word counts as one.
+    bool skippedAsFallback()
+    {
+        if (m_fallbackLeft <= 0)
+            return false;
+        --m_fallbackLeft;
+        return true;
+    }
+
+    // Anything but "\*" that comes next in the group. A "\*" not followed by a destination
+    // word makes the group one to skip.
+    void startToken()
+    {
+        if (m_starPending)
+            m_state.destination = Destination::Skipped;
+        m_starPending = false;
+        m_firstInGroup = false;
+        m_inHeader = false;
     }
 
     // Reads a control word or symbol starting at the backslash; returns the next position.
@@ -195,40 +237,13 @@ private:
         if (i + 1 >= n)
             return n;
         const char c = m_in[i + 1];
-        if (!isLetter(c)) {
-            switch (c) {
-            case '\\': case '{': case '}':
-                put(uchar(c), false);
-                return i + 2;
-            case '\'': {
-                const int hi = i + 2 < n ? hexValue(m_in[i + 2]) : -1;
-                const int lo = i + 3 < n ? hexValue(m_in[i + 3]) : -1;
-                if (hi < 0 || lo < 0)
-                    return i + 2;
-                put(ushort(hi * 16 + lo), false);
-                return i + 4;
-            }
-            case '*':
-                m_state.destination = Destination::Skipped;
-                return i + 2;
-            case '~':
-                put(0xA0, false);
-                return i + 2;
-            case '_':
-                put('-', false);
-                return i + 2;
-            case '\r': case '\n':
-                put('\n', true);
-                return i + 2;
-            default:
-                return i + 2;   // optional hyphen, index entries and other symbols
-            }
-        }
+        if (!isLetter(c))
+            return symbolAt(i, c);
 
         qsizetype j = i + 1;
-        while (j < n && isLetter(m_in[j]) && j - i <= 32)
+        while (j < n && isLetter(m_in[j]))
             ++j;
-        const QByteArray word = m_in.mid(i + 1, j - i - 1);
+        const QByteArrayView word(m_in.constData() + i + 1, j - i - 1);
         bool hasParam = false;
         bool negative = false;
         qint64 param = 0;
@@ -248,94 +263,188 @@ private:
             param = -param;
         if (j < n && m_in[j] == ' ')
             ++j;
-        return handleWord(word, hasParam, param, i, j);
+        if (word == "bin") {
+            // Binary data is never text, whatever the group; with its word it counts as
+            // one stand-in character.
+            if (!skippedAsFallback())
+                startToken();
+            return j + std::clamp<qint64>(hasParam ? param : 0, 0, n - j);
+        }
+        if (skippedAsFallback())
+            return j;
+        return handleWord(word, hasParam, param, j);
     }
 
-    qsizetype handleWord(const QByteArray& word, bool hasParam, qint64 param, qsizetype start, qsizetype next)
+    qsizetype symbolAt(qsizetype i, char c)
     {
-        if (word == "rtf") {
-            if (m_doc.headerWordEnd < 0 && m_stack.size() == 1)
-                m_doc.headerWordEnd = next;
+        const qsizetype n = m_in.size();
+        int hexCode = -1;
+        qsizetype next = i + 2;
+        if (c == '\'') {
+            const int hi = i + 2 < n ? hexValue(m_in[i + 2]) : -1;
+            const int lo = i + 3 < n ? hexValue(m_in[i + 3]) : -1;
+            if (hi >= 0 && lo >= 0) {
+                hexCode = hi * 16 + lo;
+                next = i + 4;
+            }
+        }
+        if (skippedAsFallback())
+            return next;
+        if (c == '*') {
+            // Marks the group as one to skip unless its destination is known; anywhere
+            // else readers disagree on what it means.
+            if (!m_firstInGroup) {
+                m_error = QStringLiteral("a \\* that does not begin a group");
+                return next;
+            }
+            m_starPending = true;
             return next;
         }
-        if (word == "bin") {
-            const qint64 skip = std::clamp<qint64>(hasParam ? param : 0, 0, m_in.size() - next);
-            return next + skip;
+        startToken();
+        switch (c) {
+        case '\\': case '{': case '}':
+            put(uchar(c));
+            break;
+        case '\'':
+            if (hexCode >= 0)
+                put(ushort(hexCode));
+            break;
+        case '~':
+            put(0xA0);
+            break;
+        case '_':
+            put('-');
+            break;
+        case '\r': case '\n':
+            put('\n');
+            break;
+        default:
+            break;   // optional hyphen, index entries and other symbols
         }
+        return next;
+    }
+
+    qsizetype handleWord(QByteArrayView word, bool hasParam, qint64 param, qsizetype next)
+    {
+        const bool first = m_firstInGroup;
+        const bool star = m_starPending;
+        const bool inHeader = m_inHeader;
+        m_starPending = false;
+        m_firstInGroup = false;
+
+        if (!m_started) {
+            // The document's first word names the format and its version.
+            m_started = true;
+            if (word != "rtf" || !hasParam) {
+                m_error = QStringLiteral("not an RTF document");
+                return next;
+            }
+            m_doc.headerEnd = next;
+            m_inHeader = true;
+            return next;
+        }
+        m_inHeader = inHeader && m_stack.size() == 1 && isHeaderWord(word);
+        if (m_inHeader)
+            m_doc.headerEnd = next;
+
         if (m_state.destination == Destination::Skipped)
             return next;
-        if (word == "colortbl") {
-            m_state.destination = Destination::ColourTable;
-            if (m_doc.colourTableBegin < 0) {
-                m_doc.colourTableBegin = m_state.openBrace;
-                m_readingTable = true;
-            } else {
-                m_readingTable = false;   // a second table is not the document's
+        if (star && word != "colortbl" && word != "fonttbl") {
+            m_state.destination = Destination::Skipped;
+            return next;
+        }
+        if (word == "uc") {
+            m_state.unicodeSkip = int(std::clamp<qint64>(hasParam ? param : 1, 0, 16));
+            return next;
+        }
+        if (word == "u") {
+            if (hasParam) {
+                put(ushort(param < 0 ? param + 65536 : param));
+                m_fallbackLeft = m_state.unicodeSkip;
             }
             return next;
         }
         if (m_state.destination == Destination::ColourTable) {
-            if (!m_readingTable)
-                return next;
             const int value = int(std::clamp<qint64>(param, 0, 255));
             if (word == "red") { m_red = value; m_entryStarted = true; }
             else if (word == "green") { m_green = value; m_entryStarted = true; }
             else if (word == "blue") { m_blue = value; m_entryStarted = true; }
             return next;
         }
-        if (word == "fonttbl") {
-            m_state.destination = Destination::FontTable;
-            return next;
-        }
-        if (isSkippedDestination(word)) {
-            m_state.destination = Destination::Skipped;
-            return next;
-        }
         if (m_state.destination != Destination::Body)
             return next;
+        if (handleBodyWord(word, hasParam, param))
+            return next;
+        if (word == "colortbl" || word == "fonttbl") {
+            if (!first) {
+                m_error = QStringLiteral("a table that does not begin its group");
+                return next;
+            }
+            if (word == "fonttbl") {
+                m_state.destination = Destination::FontTable;
+                if (m_fontTableBegin < 0)
+                    m_fontTableBegin = m_state.openBrace;
+                return next;
+            }
+            if (m_doc.colourTableBegin >= 0) {
+                m_error = QStringLiteral("two colour tables");
+                return next;
+            }
+            m_state.destination = Destination::ColourTable;
+            m_doc.colourTableBegin = m_state.openBrace;
+            return next;
+        }
+        if (isSkippedDestination(word))
+            m_state.destination = Destination::Skipped;
+        return next;   // any other word does not change the text or its colour
+    }
 
+    // The words of the body that make text or set its colour; false for any other.
+    bool handleBodyWord(QByteArrayView word, bool hasParam, qint64 param)
+    {
         if (word == "par" || word == "line" || word == "sect" || word == "page" || word == "row")
-            put('\n', true);
+            put('\n');
         else if (word == "tab" || word == "cell")
-            put('\t', true);
+            put('\t');
         else if (word == "cf")
             m_state.colour = int(std::clamp<qint64>(hasParam ? param : 0, 0, 1 << 20));
         else if (word == "plain")
             m_state.colour = 0;
-        else if (word == "uc")
-            m_state.unicodeSkip = int(std::clamp<qint64>(hasParam ? param : 1, 0, 16));
-        else if (word == "u" && hasParam) {
-            put(ushort(param < 0 ? param + 65536 : param), true);
-            m_fallbackLeft = m_state.unicodeSkip;
-        } else if (word == "lquote" || word == "rquote")
-            put('\'', true);
+        else if (word == "lquote" || word == "rquote")
+            put('\'');
         else if (word == "ldblquote" || word == "rdblquote")
-            put('"', true);
+            put('"');
         else if (word == "emdash" || word == "endash")
-            put('-', true);
+            put('-');
         else if (word == "bullet")
-            put('*', true);
+            put('*');
         else if (word == "emspace" || word == "enspace" || word == "qmspace")
-            put(' ', true);
-        Q_UNUSED(start);
-        return next;
+            put(' ');
+        else
+            return false;
+        return true;
     }
 
-    // One character of text; fromWord: produced by a control word (not a fallback candidate).
-    void put(ushort code, bool fromWord)
+    // One character of text in the current destination.
+    void put(ushort code)
     {
-        if (!fromWord && m_fallbackLeft > 0) {
-            --m_fallbackLeft;
-            return;
-        }
         switch (m_state.destination) {
         case Destination::ColourTable:
-            if (m_readingTable && code == ';')
+            if (code == ';')
                 finishColourEntry();
             return;
-        case Destination::Body:
-            appendRun(m_doc.runs, QString(QChar(code)), colourOf(m_state.colour));
+        case Destination::Body: {
+            if (m_state.colour != m_colourIndex) {
+                m_colourIndex = m_state.colour;
+                m_colour = colourOf(m_colourIndex);
+            }
+            const QColor& colour = m_colour;
+            if (!m_doc.runs.empty() && m_doc.runs.back().colour == colour)
+                m_doc.runs.back().text += QChar(code);
+            else
+                m_doc.runs.push_back({QString(QChar(code)), colour});
             return;
+        }
         default:
             return;
         }
@@ -349,6 +458,7 @@ private:
             m_doc.colours.emplace_back(std::nullopt);
         m_red = m_green = m_blue = 0;
         m_entryStarted = false;
+        m_colourIndex = -1;
     }
 
     QColor colourOf(int index) const
@@ -362,10 +472,17 @@ private:
     RtfDocument m_doc;
     GroupState m_state;
     std::vector<GroupState> m_stack;
+    QString m_error;
+    qsizetype m_fontTableBegin = -1;
     int m_fallbackLeft = 0;
-    bool m_readingTable = false;
+    bool m_started = false;       // the first word, "\rtf1", was read
+    bool m_inHeader = false;      // only header words since "\rtf1"
+    bool m_firstInGroup = false;  // nothing but "{" (and perhaps "\*") read of this group
+    bool m_starPending = false;   // "\*" read, its destination word not yet
     bool m_entryStarted = false;
     int m_red = 0, m_green = 0, m_blue = 0;
+    int m_colourIndex = -1;   // the colour of the last text, looked up once per change
+    QColor m_colour;
 };
 
 } // namespace
@@ -406,6 +523,42 @@ std::optional<RtfDocument> readRtf(const QByteArray& bytes, QString* error)
     return RtfReader(bytes).read(error);
 }
 
+namespace {
+
+// Where two readings part: the first character whose text or colour differs (the colour
+// of a line break is not seen and not compared), or -1 when they read the same.
+qsizetype firstDifference(const RichRuns& got, const RichRuns& expected)
+{
+    struct Cursor
+    {
+        const RichRuns& runs;
+        size_t run = 0;
+        qsizetype offset = 0;
+        bool atEnd()
+        {
+            while (run < runs.size() && offset >= runs[run].text.size()) {
+                ++run;
+                offset = 0;
+            }
+            return run >= runs.size();
+        }
+        QChar ch() const { return runs[run].text.at(offset); }
+        QRgb rgb() const { return runs[run].colour.rgb(); }
+    };
+    Cursor a{got}, b{expected};
+    qsizetype position = 0;
+    for (;; ++position, ++a.offset, ++b.offset) {
+        const bool endA = a.atEnd();
+        const bool endB = b.atEnd();
+        if (endA || endB)
+            return endA && endB ? -1 : position;
+        if (a.ch() != b.ch() || (a.ch() != QLatin1Char('\n') && a.rgb() != b.rgb()))
+            return position;
+    }
+}
+
+} // namespace
+
 std::optional<QByteArray> appendRtf(const QByteArray& log, const QByteArray& capture, QString* error)
 {
     QString why;
@@ -423,6 +576,8 @@ std::optional<QByteArray> appendRtf(const QByteArray& log, const QByteArray& cap
             *error = QStringLiteral("log: ") + why;
         return std::nullopt;
     }
+    if (captured->runs.empty())
+        return log;
 
     // The capture's colours go by the log's table; missing ones are added to its end so
     // that every index the log already uses keeps its colour.
@@ -437,19 +592,40 @@ std::optional<QByteArray> appendRtf(const QByteArray& log, const QByteArray& cap
     QByteArray out;
     qsizetype copied = 0;
     if (logged->colourTableBegin >= 0 && logged->colourTableEnd > logged->colourTableBegin) {
-        out += log.left(logged->colourTableEnd) + added;
+        out += log.left(logged->colourTableEnd);
+        // Else the first added colour would merge into the log's last one.
+        if (logged->colourTableOpenEntry && !added.isEmpty())
+            out += ';';
+        out += added;
         copied = logged->colourTableEnd;
     } else {
-        const qsizetype at = logged->fontTableEnd >= 0 ? logged->fontTableEnd + 1 : logged->headerWordEnd;
+        const qsizetype at = logged->fontTableEnd >= 0 ? logged->fontTableEnd + 1 : logged->headerEnd;
         out += log.left(at) + QByteArrayLiteral("{\\colortbl ") + added + '}';
         copied = at;
     }
     out += log.mid(copied, logged->closingBrace - copied);
 
+    RichRuns expected = logged->runs;
     const QString logText = plainTextOf(logged->runs);
-    if (!logText.isEmpty() && !logText.endsWith(QLatin1Char('\n')))
-        out += QByteArrayLiteral("\\par\r\n");
-    out += QByteArrayLiteral("{\\pard\\plain\\fs20 ") + bodyFor(captured->runs, table) + QByteArrayLiteral("}\r\n");
+    if (!logText.isEmpty() && !logText.endsWith(QLatin1Char('\n'))) {
+        // In a group of its own: a group also ends any stand-in characters of a \u the
+        // log left unfinished.
+        out += QByteArrayLiteral("{\\par}\r\n");
+        expected.push_back({QStringLiteral("\n"), QColor()});
+    }
+    // The log may leave any \uc in force; the group sets its own.
+    out += QByteArrayLiteral("{\\pard\\plain\\uc1\\fs20 ") + bodyFor(captured->runs, table) + QByteArrayLiteral("}\r\n");
     out += log.mid(logged->closingBrace);
+
+    expected.insert(expected.end(), captured->runs.begin(), captured->runs.end());
+    const auto result = readRtf(out, &why);
+    const qsizetype differs = result ? firstDifference(result->runs, expected) : 0;
+    if (!result || differs >= 0) {
+        if (error) {
+            *error = result ? QStringLiteral("log: the appended log would read differently from character %1 on").arg(differs + 1)
+                            : QStringLiteral("log: the appended log would not be readable: ") + why;
+        }
+        return std::nullopt;
+    }
     return out;
 }

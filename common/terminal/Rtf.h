@@ -29,16 +29,26 @@ struct RtfDocument
     std::vector<std::optional<QColor>> colours;  // the colour table; nullopt = "auto"
     qsizetype colourTableBegin = -1;             // the "{" of the colour table group
     qsizetype colourTableEnd = -1;               // its "}"
+    bool colourTableOpenEntry = false;           // its last entry lacks the closing ";"
     qsizetype fontTableEnd = -1;                 // the "}" of the font table group
-    qsizetype headerWordEnd = -1;                // just after "\rtf1"
+    qsizetype headerEnd = -1;                    // just after "\rtf1" and the character set
+                                                 // and default font words that follow it
     qsizetype closingBrace = -1;                 // the "}" that ends the document
 };
 
-// Reads a document. nullopt when the bytes are not a complete RTF document (no "{\rtf"
-// at the start, unbalanced groups, a truncated file); error then says why.
+// Reads a document as a word processor shows it: \ucN and the characters a \uN stands
+// for, destinations marked \* skipped unless they are tables it knows, other unknown
+// control words ignored. nullopt when the bytes are not a complete RTF document (no
+// "{\rtf1" at the start, unbalanced groups, a truncated file) or hold what readers take
+// in different ways (a \* that does not begin a group, a table not at the start of its
+// group, two colour tables); error then says why.
 std::optional<RtfDocument> readRtf(const QByteArray& bytes, QString* error = nullptr);
 
-// The log with the capture's text appended as its last paragraphs. The log's bytes stay
-// as they are; only colours missing from its colour table are added to it. nullopt when
-// either is not readable RTF (nothing is then to be written).
+// The log with the capture's text appended as its last paragraphs, starting on a line of
+// its own. The log's bytes stay as they are; only colours missing from its colour table
+// are added to it. The appended group sets everything it relies on itself (character
+// formatting, \uc), whatever the log left in force. The result is read back before it is
+// returned: nullopt when either input is not readable RTF, or when the result would not
+// read as the log's text and colours followed by the capture's (nothing is then to be
+// written). error then says why.
 std::optional<QByteArray> appendRtf(const QByteArray& log, const QByteArray& capture, QString* error = nullptr);

@@ -3,10 +3,13 @@
 #include "common/platform/AppIdentity.h"
 #include "common/services/AppFolders.h"
 #include "common/services/PumpWait.h"
+#include "common/services/TextFiles.h"
+#include "common/testsupport/RecordedErrors.h"
 #include "common/terminal/Rtf.h"
 #include "common/terminal/TerminalCapture.h"
 #include "common/terminal/TerminalColours.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,9 +59,40 @@ protected:
         return path;
     }
 
+    // The target of LogSplice's command line with these arguments after its name.
     std::optional<SpliceTarget> target(const QStringList& arguments)
     {
-        return spliceTargetFor(arguments, [this] { return m_logFolder; });
+        return spliceTargetFor(commandLineText(QStringList{QStringLiteral("LogSplice")} + arguments),
+                               [this] { return m_logFolder; });
+    }
+
+    static void writeBytes(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    // Makes a lock file look as if nothing had written it for ten seconds: long after a
+    // splicer writes its record, well before the lock itself counts a file as stale.
+    static void age(const QString& path)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
+    }
+
+    // Runs the splicer's timer loop in this process, at a quick pace; returns its result.
+    static int runSplicer(const SpliceTarget& job, int* attempts = nullptr, int maxAttempts = 240)
+    {
+        LogSpliceRun run(job, 10, maxAttempts);
+        int result = -1;
+        QObject::connect(&run, &LogSpliceRun::finished, [&](int r) { result = r; });
+        run.start();
+        EXPECT_TRUE(pumpWait(60000, [&] { return result >= 0; }));
+        if (attempts)
+            *attempts = run.attempts();
+        return result;
     }
 
     RichRuns logRuns(const QString& logPath)
@@ -106,11 +140,16 @@ TEST_F(LogSpliceTest, ActsOnlyOnACaptureInALogFolder)
     for (const QStringList& arguments : refused)
         EXPECT_FALSE(target(arguments)) << arguments.join(QLatin1Char('|')).toStdString();
 
-    const auto accepted = target({QDir::toNativeSeparators(capture)});
-    ASSERT_TRUE(accepted);
-    EXPECT_EQ(accepted->capturePath, QFileInfo(capture).canonicalFilePath());
-    EXPECT_EQ(accepted->logPath, QFileInfo(capture).canonicalPath() + QStringLiteral("/07 - Monitor Utility.log"));
-    EXPECT_EQ(accepted->lockPath, QFileInfo(capture).canonicalPath() + QStringLiteral("/07 - Monitor Utility.use"));
+    EXPECT_FALSE(target(outside.split(QLatin1Char(' ')))) << "split or not, a path outside stays refused";
+
+    // The whole command line is the path: whole, or split at its blanks.
+    for (const QStringList& arguments : {QStringList{QDir::toNativeSeparators(capture)}, capture.split(QLatin1Char(' '))}) {
+        const auto accepted = target(arguments);
+        ASSERT_TRUE(accepted) << arguments.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(accepted->capturePath, QFileInfo(capture).canonicalFilePath());
+        EXPECT_EQ(accepted->logPath, QFileInfo(capture).canonicalPath() + QStringLiteral("/07 - Monitor Utility.log"));
+        EXPECT_EQ(accepted->lockPath, QFileInfo(capture).canonicalPath() + QStringLiteral("/07 - Monitor Utility.use"));
+    }
 }
 
 TEST_F(LogSpliceTest, FirstCaptureCreatesTheLogAndTheSecondAppends)
@@ -140,23 +179,25 @@ TEST_F(LogSpliceTest, BusyLockRetriesThenGivesUpKeepingTheCapture)
     ASSERT_TRUE(job);
     QLockFile held(job->lockPath);
     ASSERT_TRUE(held.tryLock(0));
-
     EXPECT_EQ(spliceOnce(*job), SpliceOutcome::LockBusy);
-    LogSpliceRun run(*job, 10, 3);
-    int result = -1;
-    QObject::connect(&run, &LogSpliceRun::finished, [&](int r) { result = r; });
-    run.start();
-    ASSERT_TRUE(pumpWait(60000, [&] { return result >= 0; }));
-    EXPECT_EQ(result, LogSpliceRun::GaveUp);
-    EXPECT_EQ(run.attempts(), 3);
+    // A holder caught before it wrote its record, or whose record was overwritten: the
+    // file is held open all the same.
+    for (const QByteArray& content : {QByteArray(), QByteArray("locked\r\n")}) {
+        writeBytes(job->lockPath, content);
+        age(job->lockPath);
+        EXPECT_EQ(spliceOnce(*job), SpliceOutcome::LockBusy) << content.toStdString();
+    }
+
+    RecordedErrors errors;
+    int attempts = 0;
+    EXPECT_EQ(runSplicer(*job, &attempts, 3), LogSpliceRun::GaveUp);
+    EXPECT_EQ(attempts, 3);
     EXPECT_TRUE(QFileInfo::exists(capture));
     EXPECT_FALSE(QFileInfo::exists(job->logPath));
+    EXPECT_EQ(errors.boxes.size(), 1) << "the capture that stays is reported";
 
     held.unlock();
-    result = -1;
-    run.start();
-    ASSERT_TRUE(pumpWait(60000, [&] { return result >= 0; }));
-    EXPECT_EQ(result, LogSpliceRun::Appended);
+    EXPECT_EQ(runSplicer(*job), LogSpliceRun::Appended);
     EXPECT_FALSE(QFileInfo::exists(capture));
 }
 
@@ -211,13 +252,135 @@ TEST_F(LogSpliceTest, VanishedCaptureOrFolderEndsAtOnce)
 
     QFile::remove(capture);
     EXPECT_EQ(spliceOnce(*job), SpliceOutcome::Failed);
-    LogSpliceRun run(*job, 10, 240);
-    int result = -1;
-    QObject::connect(&run, &LogSpliceRun::finished, [&](int r) { result = r; });
-    run.start();
-    ASSERT_TRUE(pumpWait(60000, [&] { return result >= 0; }));
-    EXPECT_EQ(run.attempts(), 1);
+    int attempts = 0;
+    runSplicer(*job, &attempts);
+    EXPECT_EQ(attempts, 1);
     EXPECT_FALSE(QFileInfo::exists(job->logPath));
+}
+
+TEST_F(LogSpliceTest, LeftoverLockFileIsTakenAtTheFirstTry)
+{
+    // The record a splicer writes into its lock file, naming a process that has ended.
+    const QString recordPath = m_logFolder + QStringLiteral("record.use");
+    QByteArray deadRecord;
+    {
+        QLockFile own(recordPath);
+        ASSERT_TRUE(own.tryLock(0));
+        QFile file(recordPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        deadRecord = file.readAll();
+    }
+    QProcess ended;
+    ended.start(QStandardPaths::findExecutable(QStringLiteral("LogSplice"),
+                                               {qEnvironmentVariable("KRV_SUITE_DIR") + QStringLiteral("/Applications")}));
+    ASSERT_TRUE(ended.waitForStarted(30000));
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(30000));
+    deadRecord = QByteArray::number(endedPid) + deadRecord.mid(deadRecord.indexOf('\n'));
+
+    const struct
+    {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"written by another program", "locked\r\n"},
+        {"the record of a splicer that has ended", deadRecord},
+    };
+    for (const auto& c : cases) {
+        const QString capture = writeCapture(QStringLiteral("07 - Launch Pad.00060.00.trm"), captureRuns(c.name));
+        const auto job = target({capture});
+        ASSERT_TRUE(job);
+        writeBytes(job->lockPath, c.content);
+        age(job->lockPath);
+
+        int attempts = 0;
+        EXPECT_EQ(runSplicer(*job, &attempts), LogSpliceRun::Appended) << c.name;
+        EXPECT_EQ(attempts, 1) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(capture)) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(job->lockPath)) << c.name;
+        EXPECT_TRUE(plainTextOf(logRuns(job->logPath)).endsWith(plainTextOf(captureRuns(c.name)))) << c.name;
+    }
+}
+
+// Logs that other writers left: the splice mends what it can and otherwise leaves log and
+// capture as they were and says so in the error log.
+TEST_F(LogSpliceTest, LogsOfOtherWritersAreAppendedToOrLeftAsTheyWere)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray log;
+        bool appended;
+    } cases[] = {
+        {"colour table without its last \";\"",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0}\\pard\\cf1 red line\\par}", true},
+        {"written with \\uc0",
+         "{\\rtf1\\ansi\\uc0{\\colortbl;\\red255\\green0\\blue0;}\\pard\\cf1 red \\u8364 line\\par}", true},
+        {"an unknown header word",
+         "{\\rtf1\\ansi\\deff0\\zzunknown3{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}\\cf1 red\\par}",
+         true},
+        {"a top-level \\* group",
+         "{\\rtf1\\ansi{\\*\\zzunknown x}{\\colortbl;\\red255\\green0\\blue0;}{\\*\\generator W;}\\cf1 red\\par}", true},
+        {"a \\* outside any group", "{\\rtf1\\ansi\\*\\zzunknown{\\colortbl;\\red255\\green0\\blue0;}\\cf1 red\\par}",
+         false},
+    };
+    const RichRuns capture = {{QStringLiteral("sent \u20ac\n"), sentTextColour()},
+                              {QString::fromLatin1("received \xb0\n"), receivedTextColour()}};
+    for (const auto& c : cases) {
+        const QString capturePath = writeCapture(QStringLiteral("07 - Launch Pad.00080.00.trm"), capture);
+        const auto job = target({capturePath});
+        ASSERT_TRUE(job);
+        QFile::remove(job->logPath);
+        QFile::remove(m_logFolder + QStringLiteral("appErr.log"));
+        writeBytes(job->logPath, c.log);
+        const auto before = readRtf(c.log);
+
+        RecordedErrors errors;
+        const int result = runSplicer(*job);
+        if (c.appended) {
+            ASSERT_TRUE(before) << c.name;
+            EXPECT_EQ(result, LogSpliceRun::Appended) << c.name;
+            EXPECT_EQ(logRuns(job->logPath), joined({before->runs, capture})) << c.name;
+            EXPECT_FALSE(QFileInfo::exists(capturePath)) << c.name;
+            EXPECT_TRUE(errors.boxes.isEmpty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(result, LogSpliceRun::Failed) << c.name;
+        EXPECT_EQ(readBytes(job->logPath), c.log) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(capturePath)) << c.name;
+        ASSERT_EQ(errors.boxes.size(), 1) << c.name;
+        EXPECT_TRUE(errors.boxes.front().contains(QDir::toNativeSeparators(job->capturePath))) << c.name;
+        EXPECT_TRUE(readBytes(m_logFolder + QStringLiteral("appErr.log")).contains("tmrSave_Timer")) << c.name;
+        QFile::remove(capturePath);
+    }
+}
+
+TEST_F(LogSpliceTest, LogThatDoesNotReadBackAsWrittenIsPutBack)
+{
+    // A save that reports success but leaves other bytes on the disk.
+    const SaveLog garbled = [](const QString& path, const QByteArray& bytes, QString* why) {
+        return saveBytesFile(path, bytes.left(bytes.size() / 2), why);
+    };
+    const QByteArray earlier = writeRtf(captureRuns("earlier"));
+    for (const bool hadLog : {true, false}) {
+        const QString capture = writeCapture(QStringLiteral("07 - Upload Utility.00090.00.trm"), captureRuns("kept"));
+        const auto job = target({capture});
+        ASSERT_TRUE(job);
+        QFile::remove(job->logPath);
+        if (hadLog)
+            writeBytes(job->logPath, earlier);
+
+        QString why;
+        EXPECT_EQ(spliceOnce(*job, &why, garbled), SpliceOutcome::Failed);
+        EXPECT_TRUE(why.contains(QStringLiteral("put back"))) << why.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(capture));
+        EXPECT_FALSE(QFileInfo::exists(job->lockPath));
+        if (hadLog)
+            EXPECT_EQ(readBytes(job->logPath), earlier);
+        else
+            EXPECT_FALSE(QFileInfo::exists(job->logPath));
+    }
 }
 
 // LogSplice run as the terminal runs it: one argument, no shell.
@@ -337,9 +500,27 @@ TEST_F(LogSpliceProgramTest, IgnoresWhatIsNotACapture)
     EXPECT_EQ(run({}), 1);
     EXPECT_EQ(run({other}), 1);
     EXPECT_EQ(run({m_logFolder + QStringLiteral("07 - Launch Pad.99999.00.trm")}), 1);
-    EXPECT_EQ(run({m_logFolder + QStringLiteral("07 - Launch"), QStringLiteral("Pad.00300.00.trm")}), 1)
-        << "a path split into pieces is not put back together";
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(LogSpliceProgramTest, TakesACapturePathSplitAtItsBlanks)
+{
+    ASSERT_FALSE(program().isEmpty());
+    // Outside the log folders: refused however it comes, and nothing is touched.
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("07 - Monitor Utility.45678.90.trm"));
+    ASSERT_TRUE(writeCaptureFile(outside, captureRuns("outside")));
+    const QByteArray outsideBytes = readBytes(outside);
+    const auto before = snapshot();
+    EXPECT_EQ(run(outside.split(QLatin1Char(' '))), 1);
+    EXPECT_EQ(readBytes(outside), outsideBytes);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{QFileInfo(outside).fileName()});
+    EXPECT_EQ(snapshot(), before);
+
+    const QString capture = writeCapture(QStringLiteral("07 - Monitor Utility.45678.90.trm"), captureRuns("split"));
+    EXPECT_EQ(run(QDir::toNativeSeparators(capture).split(QLatin1Char(' '))), 0);
+    EXPECT_FALSE(QFileInfo::exists(capture));
+    EXPECT_EQ(logRuns(m_logFolder + QStringLiteral("07 - Monitor Utility.log")), normalizedRuns(captureRuns("split")));
 }
 
 } // namespace

@@ -73,6 +73,109 @@ TEST(Rtf, ReaderTakesWordProcessorOutput)
     EXPECT_EQ(*doc->colours[2], QColor(0, 0, 255));
 }
 
+TEST(Rtf, ReaderTable)
+{
+    const QColor red(255, 0, 0);
+    const QColor black(0, 0, 0);
+    const struct
+    {
+        const char* name;
+        QByteArray rtf;
+        std::optional<RichRuns> expected;   // nullopt: refused
+    } cases[] = {
+        {"\\uc0: no stand-in after \\u", "{\\rtf1\\uc0 a\\u8364 b}", RichRuns{{"a\u20acb", black}}},
+        {"\\uc2: hex escapes stand in", "{\\rtf1\\uc2 a\\u8364\\'80\\'81b}", RichRuns{{"a\u20acb", black}}},
+        {"a control word counts as a stand-in", "{\\rtf1 a\\u8364\\par b}", RichRuns{{"a\u20acb", black}}},
+        {"a group ends the stand-ins", "{\\rtf1\\uc2 a\\u8364{x}y}", RichRuns{{"a\u20acxy", black}}},
+        {"\\uc holds for its group only", "{\\rtf1{\\uc0 \\u8364}\\u8364?}", RichRuns{{"\u20ac\u20ac", black}}},
+        {"\\* group of an unknown destination", "{\\rtf1 a{\\*\\foo b{c}\\par}d}", RichRuns{{"ad", black}}},
+        {"\\* before a symbol", "{\\rtf1 a{\\*\\~b}c}", RichRuns{{"ac", black}}},
+        {"\\* colour table is read", "{\\rtf1{\\*\\colortbl;\\red255\\green0\\blue0;}\\cf1 r}", RichRuns{{"r", red}}},
+        {"unknown words ignored", "{\\rtf1\\nouicompat\\averyveryveryveryveryveryveryveryverylongword42 x\\foo-3 y}",
+         RichRuns{{"xy", black}}},
+        {"colour table without its last \";\"", "{\\rtf1{\\colortbl;\\red255\\green0\\blue0}\\cf1 r\\cf2 x}",
+         RichRuns{{"r", red}, {"x", black}}},
+        {"colour table without the auto entry", "{\\rtf1{\\colortbl\\red255\\green0\\blue0;}\\cf0 r}",
+         RichRuns{{"r", red}}},
+        {"\\* that does not begin its group", "{\\rtf1 {\\b\\*\\foo x}}", std::nullopt},
+        {"\\* at the top level", "{\\rtf1\\ansi\\*\\foo x}", std::nullopt},
+        {"no version after \\rtf", "{\\rtf\\ansi x}", std::nullopt},
+        {"another first word", "{\\rtfd\\ansi x}", std::nullopt},
+        {"two colour tables", "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}{\\colortbl;}x}", std::nullopt},
+        {"colour table inside a group", "{\\rtf1{\\b\\colortbl;\\red1\\green2\\blue3;}x}", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const auto doc = readRtf(c.rtf, &error);
+        if (!c.expected) {
+            EXPECT_FALSE(doc) << c.name;
+            EXPECT_FALSE(error.isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(doc) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(doc->runs, *c.expected) << c.name << ": " << plainTextOf(doc->runs).toStdString();
+    }
+    const auto open = readRtf("{\\rtf1{\\colortbl;\\red255\\green0\\blue0}x}");
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(open->colourTableOpenEntry);
+    EXPECT_EQ(open->colours.size(), 2u);
+}
+
+// Logs that other writers made: the capture is appended so that the log reads as before
+// followed by the capture, or the log is refused and nothing is to be written.
+TEST(Rtf, AppendToLogsOfOtherWriters)
+{
+    const QColor red(255, 0, 0);
+    const QColor black(0, 0, 0);
+    const RichRuns capture = {{QStringLiteral("LOG DATE: 07-05-2013 08:00:00\n"), headerTextColour()},
+                              {QString::fromUtf8(":01QDDV,502, \u20ac \xc3\xa9\n"), sentTextColour()},
+                              {QStringLiteral("reply\n"), receivedTextColour()}};
+    const struct
+    {
+        const char* name;
+        QByteArray log;
+        std::optional<QColor> oldColour;   // of the log's line; nullopt: the log is refused
+    } cases[] = {
+        {"colour table without its last \";\"",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0}\\pard\\cf1 red line\\par}", red},
+        {"written with \\uc0",
+         "{\\rtf1\\ansi\\uc0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}\\pard\\cf1 red \\u8364 line\\par}",
+         red},
+        {"unknown header words",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033\\zzunknown7{\\fonttbl{\\f0 Arial;}}"
+         "{\\colortbl ;\\red255\\green0\\blue0;}\\viewkind4\\uc1\\pard\\cf1 red line\\par}",
+         red},
+        {"unknown header word and no tables", "{\\rtf1\\ansi\\deff0\\nouicompat black line\\par}", black},
+        {"top-level \\* groups",
+         "{\\rtf1\\ansi{\\*\\generator Writer 7;}{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+         "{\\*\\zzunknown {\\colortbl;\\red0\\green0\\blue255;}}\\pard\\cf1 red line\\par{\\*\\bkmkend x}}",
+         red},
+        {"colour table in a \\* group",
+         "{\\rtf1\\ansi{\\*\\colortbl;\\red255\\green0\\blue0;}\\pard\\cf1 red line\\par}", red},
+        {"a \\* outside any group", "{\\rtf1\\ansi\\*\\zzunknown{\\colortbl;\\red255\\green0\\blue0;}\\cf1 red\\par}",
+         std::nullopt},
+        {"an unknown first word", "{\\rtfx\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\cf1 red\\par}", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const auto spliced = appendRtf(c.log, writeRtf(capture), &error);
+        if (!c.oldColour) {
+            EXPECT_FALSE(spliced) << c.name;
+            EXPECT_TRUE(error.startsWith(QStringLiteral("log"))) << c.name << ": " << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(spliced) << c.name << ": " << error.toStdString();
+        const auto before = readRtf(c.log);
+        const auto after = readRtf(*spliced);
+        ASSERT_TRUE(before && after) << c.name;
+        ASSERT_EQ(before->runs.size(), 1u) << c.name;
+        EXPECT_EQ(before->runs.front().colour, *c.oldColour) << c.name;
+        RichRuns expected = before->runs;
+        expected.insert(expected.end(), capture.begin(), capture.end());
+        EXPECT_EQ(after->runs, normalizedRuns(expected)) << c.name << ": " << spliced->toStdString();
+    }
+}
+
 TEST(Rtf, LogResavedByAWordProcessorTakesMoreCaptures)
 {
     QFile file(QStringLiteral(KRV_TERMINAL_FIXTURES "/log-resaved-by-word-processor.rtf"));
