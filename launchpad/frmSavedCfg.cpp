@@ -37,6 +37,13 @@ int columnWidth(int grid, int column)
 {
     return grid == 0 ? kWidthsSerial[column] : kWidthsEthernet[column];
 }
+
+// The title alone while no file is set.
+QString savedListCaption(const QString& path)
+{
+    const QString title = QStringLiteral("Saved Communications List");
+    return path.isEmpty() ? title : title + QStringLiteral(" - ") + path;
+}
 } // namespace
 
 frmSavedCfg::frmSavedCfg(frmLpd& owner, bool addCurrentRow, QWidget* parent)
@@ -177,7 +184,7 @@ QString frmSavedCfg::getTextToSave(int grid, int row) const
 
 void frmSavedCfg::updateControls()
 {
-    setWindowTitle(QStringLiteral("Saved Communications List - ") + getConfigKey(kSavedConfigurationsKey));
+    setWindowTitle(savedListCaption(getConfigKey(kSavedConfigurationsKey)));
     m_busy = true;
     closeEditor();
     for (QTableWidget* grid : grdTable)
