@@ -46,6 +46,14 @@ qint64 steadyMs()
     return clock.elapsed();
 }
 
+// The baud rate that heads a settings text; 0 when there is none or it is out of all reason
+// (a text from a file or a unit may hold any number of digits).
+qint64 leadingBaud(const QString& settingsText)
+{
+    const double baud = leadingNumberValue(settingsText);
+    return baud >= 1 && baud <= 1e9 ? static_cast<qint64>(baud) : 0;
+}
+
 int eventTextIndex(int code)
 {
     switch (code) {
@@ -182,7 +190,7 @@ qint32 CommLink::replyTimeoutMs(int textLength, int givenMs, int minMs, int usPe
 
 qint32 CommLink::serialCharTimeUs(const QString& settingsText)
 {
-    const qint64 baud = static_cast<qint64>(leadingNumberValue(settingsText));
+    const qint64 baud = leadingBaud(settingsText);
     if (baud <= 0)
         return 100;
     // 10 bits a character: 10^7 / baud, halves to the even neighbour.
@@ -195,7 +203,7 @@ qint32 CommLink::serialCharTimeUs(const QString& settingsText)
 
 qint32 CommLink::serialFrameCharTimeUs(const QString& settingsText)
 {
-    const qint64 baud = static_cast<qint64>(leadingNumberValue(settingsText));
+    const qint64 baud = leadingBaud(settingsText);
     if (baud <= 0)
         return 100;
     const qsizetype n = settingsText.size();

@@ -9,29 +9,40 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace {
+// A reentrant name look-up (getgrgid_r, getpwuid_r) with a buffer that grows while it is
+// too small for the entry.
+template <typename Entry, typename LookUp>
+QString lookUpName(int sizeQuery, LookUp lookUp, char* Entry::*name)
+{
+    const long size = ::sysconf(sizeQuery);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 4096);
+    Entry entry {};
+    Entry* found = nullptr;
+    while (lookUp(&entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    return found ? QString::fromLocal8Bit(found->*name) : QString();
+}
+
 QString groupName(gid_t gid)
 {
-    long size = ::sysconf(_SC_GETGR_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? size_t(size) : 4096);
-    group entry {};
-    group* found = nullptr;
-    while (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
-        buffer.resize(buffer.size() * 2);
-    return found ? QString::fromLocal8Bit(found->gr_name) : QString();
+    return lookUpName<group>(_SC_GETGR_R_SIZE_MAX,
+        [gid](group* entry, char* buffer, size_t size, group** found) {
+            return ::getgrgid_r(gid, entry, buffer, size, found);
+        },
+        &group::gr_name);
 }
 
 QString userName(uid_t uid)
 {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? size_t(size) : 4096);
-    passwd entry {};
-    passwd* found = nullptr;
-    while (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
-        buffer.resize(buffer.size() * 2);
-    return found ? QString::fromLocal8Bit(found->pw_name) : QString();
+    return lookUpName<passwd>(_SC_GETPW_R_SIZE_MAX,
+        [uid](passwd* entry, char* buffer, size_t size, passwd** found) {
+            return ::getpwuid_r(uid, entry, buffer, size, found);
+        },
+        &passwd::pw_name);
 }
 } // namespace
 

@@ -17,6 +17,14 @@ QByteArray joined(const SimReply& reply)
     return all;
 }
 
+// The unit on a free TCP port; 0 when it did not start.
+quint16 startOnTcp(SimUnitThread& sim)
+{
+    SimOptions options;
+    options.tcpPort = 0;
+    return sim.start(options) ? sim.tcpPort() : 0;
+}
+
 SimReply ask(SimUnit& unit, const QByteArray& frame)
 {
     return unit.receiveFrame(frame, QStringLiteral("test"));
@@ -134,10 +142,8 @@ TEST(SimFaults, TargetsAndCounts)
 TEST(SimFaults, OverTheWire)
 {
     SimUnitThread sim;
-    SimOptions options;
-    options.tcpPort = 0;
-    ASSERT_TRUE(sim.start(options));
-    const quint16 port = sim.tcpPort();
+    const quint16 port = startOnTcp(sim);
+    ASSERT_NE(port, 0);
 
     // Chunks arrive as three writes and make up the whole reply.
     sim.unit().addFault(fault("V chunks 1 60"));
@@ -168,10 +174,8 @@ TEST(SimFaults, OverTheWire)
 TEST(SimFaults, DroppedConnectionsAndAStream)
 {
     SimUnitThread sim;
-    SimOptions options;
-    options.tcpPort = 0;
-    ASSERT_TRUE(sim.start(options));
-    const quint16 port = sim.tcpPort();
+    const quint16 port = startOnTcp(sim);
+    ASSERT_NE(port, 0);
 
     // "close" and "reset": no reply, the connection ends; the unit is there for the next one.
     for (const char* words : {"V close", "V reset"}) {

@@ -217,22 +217,25 @@ TEST_F(SimTcp, SmallPacketsAreHeldBackOnlyWhenAsked)
             },
             10000);
     };
-    {
+    // V answered late, P at once, on a new connection.
+    auto askLateVThenP = [this](QTcpSocket& socket) {
+        sim.unit().clearLog();
         sim.unit().addFault({QStringLiteral("V"), SimFaultKind::Late, 1, 300});
-        QTcpSocket socket;
-        ASSERT_TRUE(connectTo(socket, port));
+        if (!connectTo(socket, port))
+            return false;
         socket.write(query("V"));
         socket.write(query("P"));
+        return true;
+    };
+    {
+        QTcpSocket socket;
+        ASSERT_TRUE(askLateVThenP(socket));
         EXPECT_EQ(readReplies(socket, 2), replyP + replyV);
     }
 
-    sim.unit().clearLog();
     sim.unit().setHoldBack(0);
-    sim.unit().addFault({QStringLiteral("V"), SimFaultKind::Late, 1, 300});
     QTcpSocket socket;
-    ASSERT_TRUE(connectTo(socket, port));
-    socket.write(query("V"));
-    socket.write(query("P"));
+    ASSERT_TRUE(askLateVThenP(socket));
     EXPECT_EQ(readReplies(socket, 1), replyP);
     ASSERT_TRUE(lateReplyMade());
     socket.waitForReadyRead(300);
@@ -244,12 +247,8 @@ TEST_F(SimTcp, SmallPacketsAreHeldBackOnlyWhenAsked)
     EXPECT_EQ(readReplies(socket, 1), replyP);
 
     // With the PC's delayed acknowledgement a held reply also goes out on its own.
-    sim.unit().clearLog();
     sim.unit().setHoldBack(1000);
-    sim.unit().addFault({QStringLiteral("V"), SimFaultKind::Late, 1, 300});
     QTcpSocket acknowledged;
-    ASSERT_TRUE(connectTo(acknowledged, port));
-    acknowledged.write(query("V"));
-    acknowledged.write(query("P"));
+    ASSERT_TRUE(askLateVThenP(acknowledged));
     EXPECT_EQ(readReplies(acknowledged, 2, 10000), replyP + replyV);
 }

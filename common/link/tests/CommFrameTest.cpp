@@ -122,6 +122,23 @@ TEST(CommLinkRules, ReplyTimeOut)
         EXPECT_EQ(CommLink::replyTimeoutMs(c.length, c.given, 300, c.usPerChar), c.expected) << c.length << " " << c.given;
 }
 
+TEST(CommLinkRules, ReplyWithoutItsReturnOverdue)
+{
+    struct Case { qint64 elapsed; qsizetype length; qint32 timeout; qint32 usPerChar; bool overdue; };
+    const Case cases[] = {
+        { 600, 0, 300, 100, false },          // twice the time-out
+        { 601, 0, 300, 100, true },
+        { 1642, 1000, 300, 100, false },      // TCP: a record at the pace of a 9600-baud line
+        { 1643, 1000, 300, 100, true },
+        { 33000, 4000, 300, 8333, false },    // 1200 baud: the line's own pace
+        { 0, 64 * 1024, 300, 100, false },
+        { 0, 64 * 1024 + 1, 300, 100, true }, // past any record
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommLink::replyOverdue(c.elapsed, c.length, c.timeout, c.usPerChar), c.overdue)
+            << c.elapsed << " " << c.length;
+}
+
 TEST(CommLinkRules, CharacterTimeOfEachBaudRate)
 {
     const std::pair<const char*, int> cases[] = { { "115200,N,8,1", 87 }, { "57600,N,8,1", 174 }, { "38400,N,8,1", 260 },
