@@ -341,8 +341,7 @@ bool UnitSearch::identify()
     m_record.modelType = 0;
     m_unitAck = wantsUnitAck(m_record);
     if (m_unitAck) {
-        m_link.sendComm(commAcknowledge(m_link.unitId, QStringLiteral("V")), kAckTimeoutMs);
-        m_link.waitCommReply();
+        acknowledgeReply(m_link, QStringLiteral("V"), kAckTimeoutMs);
     }
     QString productText;
     QString firmwareText;

@@ -25,13 +25,23 @@ struct SimReplyPart
     QByteArray bytes;
 };
 
+// How the line ends once a reply is out.
+enum class SimLineEnd
+{
+    Open,    // stays as it is
+    Close,   // the unit closes its TCP connection
+    Reset,   // the unit resets its TCP connection
+};
+
 struct SimReply
 {
     QList<SimReplyPart> parts;
     bool reboot = false; // the unit goes away for its reboot time once the reply is out
+    SimLineEnd lineEnd = SimLineEnd::Open;
+    int streamMs = 0;    // > 0: after the parts, bytes without a CR at this interval
 
     void add(const QByteArray& bytes, int delayMs = 0) { parts.append({delayMs, bytes}); }
-    bool isEmpty() const { return parts.isEmpty(); }
+    bool isEmpty() const { return parts.isEmpty() && lineEnd == SimLineEnd::Open && streamMs <= 0; }
 };
 
 // The unit's state as handlers see it. Handlers run with the unit locked, so they read and

@@ -142,6 +142,18 @@ int SimUnit::calibrationDelay() const
     return m_state.calibrationDelayMs;
 }
 
+void SimUnit::setHoldBack(int ackDelayMs)
+{
+    QMutexLocker lock(&m_mutex);
+    m_holdBackMs = qMax(-1, ackDelayMs);
+}
+
+int SimUnit::holdBack() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_holdBackMs;
+}
+
 void SimUnit::startReboot()
 {
     QMutexLocker lock(&m_mutex);
@@ -380,6 +392,17 @@ void SimUnit::applyFault(const SimRequest& request, SimReply& reply)
     case SimFaultKind::Late:
         if (!reply.parts.isEmpty())
             reply.parts.first().delayMs += fault.param > 0 ? fault.param : 1000;
+        break;
+    case SimFaultKind::Close:
+    case SimFaultKind::Reset:
+        reply.parts.clear();
+        reply.reboot = false;
+        reply.lineEnd = fault.kind == SimFaultKind::Close ? SimLineEnd::Close : SimLineEnd::Reset;
+        break;
+    case SimFaultKind::Stream:
+        reply.parts.clear();
+        reply.reboot = false;
+        reply.streamMs = fault.param > 0 ? fault.param : 5;
         break;
     }
 }

@@ -284,6 +284,38 @@ const FailedLetterCase kFailedLetters[] = {
 INSTANTIATE_TEST_SUITE_P(Faults, FailedLetter, testing::ValuesIn(kFailedLetters),
                          [](const testing::TestParamInfo<FailedLetterCase>& info) { return std::string(info.param.name); });
 
+// A reply that comes just after its time-out must not pass for the answer to a later command,
+// also from a unit whose network stack holds small packets back (each later reply would then
+// come one command late): C answered late, U refused, and the send fails at U.
+class LateReply : public SendTest, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(LateReply, NeverPassesForTheAnswerToALaterCommand)
+{
+    const int holdBack = GetParam();
+    frmSDI& w = connected([holdBack](SimUnit& unit) { unit.setHoldBack(holdBack); });
+    sim.unit().addFault({QStringLiteral("CC"), SimFaultKind::Late, 1, 1600});
+    sim.unit().addFault(fault(QStringLiteral("CU"), SimFaultKind::AckErr, -1));
+    MsgBoxScript::setHandler(yesToEverything);
+    send(w);
+
+    EXPECT_TRUE(countdownMessages.filter(kSent).isEmpty()) << qPrintable(countdownMessages.join(QLatin1Char('|')));
+    const QList<MsgBoxRecord> boxes = MsgBoxScript::records();
+    const auto failure = std::find_if(boxes.begin(), boxes.end(), [](const MsgBoxRecord& r) {
+        return r.flags == MsgBoxFlags::Critical;
+    });
+    ASSERT_NE(failure, boxes.end());
+    EXPECT_TRUE(failure->message.startsWith(QStringLiteral("Communication error on <CU> command.")))
+        << qPrintable(failure->message);
+    EXPECT_TRUE(failure->message.contains(QStringLiteral("(ACK=ERR)"))) << qPrintable(failure->message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, LateReply, testing::Values(200, -1),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param >= 0 ? "HeldBack" : "SentAtOnce");
+                         });
+
 // The questions before anything is written: anything but Yes stops the send.
 struct QuestionCase
 {
