@@ -1,94 +1,231 @@
 // How fast a full retrieve of a model-4 configuration runs against the simulated unit over
-// TCP loopback, compared with the floor the protocol's pacing allows: for every exchange the
-// unit's reply latency plus one receive tick (a reply is taken on the tick after the one that
-// saw its carriage return), and for an acknowledge the time-out it waits out.
+// TCP loopback, as the configurator runs it (identify, identify again, read every letter, with
+// its progress window), compared with two floors:
 //
-//   krv_bench_retrieve [--runs N] [--revision R] [--tick MS]
+// - the completion rule's: the link takes a reply on the receive tick after the tick that saw
+//   its carriage return, and its ticks count from the send. So an exchange whose reply's last
+//   byte arrives t after the send cannot end before the first tick at or after t plus one
+//   tick. An acknowledge, which nothing answers, waits out its time-out.
+// - the wire's, for a line speed: every byte takes ten bit times (bytes x 10 / baud), plus the
+//   unit's own latency between a request and its reply.
+//
+// Loopback has no line speed; --pace-baud makes the simulated unit pace its bytes as a serial
+// line at that speed does. The connect before the retrieve and the progress window's
+// countdown after it are timed apart.
+//
+//   krv_bench_retrieve [--runs N] [--revision R] [--tick MS] [--pace-baud N] [--baud N]
+#include "common/controls/progress/frmBgraph.h"
 #include "common/link/CommLink.h"
+#include "common/link/CommTerminal.h"
 #include "common/record/OemOptions.h"
 #include "common/record/ProgramSettings.h"
 #include "common/unitio/ReadCfg.h"
 #include "unitsim/SimUnitThread.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QTextStream>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
-struct Run
+// One clock for the PC's side and the unit's thread.
+QElapsedTimer g_clock;
+double nowMs()
 {
-    double retrieveMs = 0;
-    double connectMs = 0;
-    int queries = 0;
-    int acknowledges = 0;
-    double latencyMs = 0;   // the unit's reply latency, summed over the run's queries
-};
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return double(g_clock.nsecsElapsed()) / 1e6;
 }
 
-// Queries, acknowledges and reply latency from the unit's log of one retrieve.
-void countExchanges(const QList<SimLogEntry>& log, Run& run)
+struct Exchange
 {
-    for (int i = 0; i < log.size(); ++i) {
-        const SimLogEntry& e = log.at(i);
-        if (e.kind == SimLogEntry::Kind::Acknowledge) {
-            ++run.acknowledges;
-        } else if (e.kind == SimLogEntry::Kind::Request) {
-            ++run.queries;
-            for (int j = i + 1; j < log.size(); ++j) {
-                if (log.at(j).kind == SimLogEntry::Kind::Reply) {
-                    run.latencyMs += double(log.at(j).elapsedMs - e.elapsedMs);
+    bool acknowledge = false;
+    double sentMs = 0;
+    int requestBytes = 0;
+    double lastByteMs = -1;   // the reply's carriage return arrived at the PC
+    int replyBytes = 0;
+    double latencyMs = 0;     // the unit's, from hearing the request to starting its reply
+};
+
+// What the link sends, with the time it goes: the terminal hears of every sent text just
+// before it goes out. The reply's last byte is seen as it reaches the PC's socket, before the
+// link takes it on a tick.
+class ExchangeRecorder : public CommTerminal
+{
+public:
+    explicit ExchangeRecorder(CommLink& link)
+    {
+        QTcpSocket* socket = &link.socket().socket();
+        QObject::connect(socket, &QIODevice::readyRead, socket, [this, socket] {
+            if (!m_exchanges.isEmpty() && m_exchanges.last().lastByteMs < 0 && !m_exchanges.last().acknowledge
+                && socket->peek(socket->bytesAvailable()).contains('\r'))
+                m_exchanges.last().lastByteMs = nowMs();
+        });
+    }
+
+    void addTerminalData(const QString& text, CommColour colour) override { sent(text, colour); }
+    void addTerminalImediate(const QString& text, CommColour colour) override { sent(text, colour); }
+    void addTerminalControl(const QString&, CommColour) override {}
+
+    void clear() { m_exchanges.clear(); }
+    QList<Exchange>& exchanges() { return m_exchanges; }
+
+private:
+    void sent(const QString& text, CommColour colour)
+    {
+        if (colour != kCommColourBlue || text.isEmpty() || text == QLatin1String("\r"))
+            return;
+        Exchange e;
+        e.sentMs = nowMs();
+        e.requestBytes = int(text.size());
+        // ":" + ID + "K" + letter + "," + CR
+        e.acknowledge = text.size() == 7 && text.at(3) == QLatin1Char('K');
+        m_exchanges << e;
+    }
+
+    QList<Exchange> m_exchanges;
+};
+
+// The unit's side: when it heard each request and when it started each reply.
+class UnitTimes
+{
+public:
+    void record(const SimLogEntry& entry)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_entries << Entry{entry.kind, nowMs(), int(entry.bytes.size())};
+    }
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_entries.clear();
+    }
+    // Latency and reply length of the queries, in order.
+    QList<std::pair<double, int>> queries() const
+    {
+        QMutexLocker lock(&m_mutex);
+        QList<std::pair<double, int>> out;
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            if (m_entries.at(i).kind != SimLogEntry::Kind::Request)
+                continue;
+            for (qsizetype j = i + 1; j < m_entries.size(); ++j) {
+                if (m_entries.at(j).kind == SimLogEntry::Kind::Reply) {
+                    out << std::pair{m_entries.at(j).atMs - m_entries.at(i).atMs, m_entries.at(j).bytes};
                     break;
                 }
             }
         }
+        return out;
     }
+
+private:
+    struct Entry
+    {
+        SimLogEntry::Kind kind;
+        double atMs;
+        int bytes;
+    };
+    mutable QMutex m_mutex;
+    QList<Entry> m_entries;
+};
+
+struct Run
+{
+    double connectMs = 0;
+    double retrieveMs = 0;
+    double countdownMs = 0;
+    int countdownHold = 0;
+    int queries = 0;
+    int acknowledges = 0;
+    qint64 wireBytes = 0;
+    double ruleFloorMs = 0;
+    double wireFloorMs = 0;
+    double latencyMs = 0;
+};
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const double at = p * double(values.size() - 1);
+    const size_t lo = size_t(std::floor(at));
+    const size_t hi = std::min(values.size() - 1, lo + 1);
+    return values[lo] + (values[hi] - values[lo]) * (at - double(lo));
+}
+
+QString ms(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+// "median m (10th a, 90th b)"
+template <typename F>
+QString spread(const std::vector<Run>& runs, F value, int decimals = 1, const QString& unit = QStringLiteral(" ms"))
+{
+    std::vector<double> v;
+    for (const Run& r : runs)
+        v.push_back(value(r));
+    auto f = [decimals](double x) { return QString::number(x, 'f', decimals); };
+    return QStringLiteral("median %1%4 (10th %2, 90th %3)")
+        .arg(f(percentile(v, 0.5)), f(percentile(v, 0.1)), f(percentile(v, 0.9)), unit);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The progress window is part of what is timed; it needs no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Full retrieve from the simulated unit, timed."));
+    parser.setApplicationDescription(QStringLiteral("Full retrieve from the simulated unit, timed against the link's "
+                                                    "completion rule and the wire."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Number of retrieves."), QStringLiteral("n"), QStringLiteral("30")});
     parser.addOption({QStringLiteral("revision"), QStringLiteral("Firmware revision (3 and up acknowledge)."),
                       QStringLiteral("r"), QStringLiteral("2")});
     parser.addOption({QStringLiteral("tick"), QStringLiteral("Receive tick in ms."), QStringLiteral("ms"), QStringLiteral("10")});
+    parser.addOption({QStringLiteral("pace-baud"),
+                      QStringLiteral("Pace the unit's bytes as a serial line at this speed (0: loopback, no line speed)."),
+                      QStringLiteral("n"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("baud"),
+                      QStringLiteral("Line speed of the wire floor (default: the pace, else 9600)."), QStringLiteral("n")});
     parser.process(app);
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     const int revision = parser.value(QStringLiteral("revision")).toInt();
     const int tickMs = std::max(1, parser.value(QStringLiteral("tick")).toInt());
+    const int paceBaud = std::max(0, parser.value(QStringLiteral("pace-baud")).toInt());
+    const int wireBaud = parser.isSet(QStringLiteral("baud")) ? std::max(1, parser.value(QStringLiteral("baud")).toInt())
+                         : paceBaud > 0                       ? paceBaud
+                                                              : 9600;
+    g_clock.start();
 
     SimOptions options;
     options.identity.model = 4;
     options.identity.revision = revision;
     options.tcpPort = 0;
+    options.paceBaud = paceBaud;
     SimUnitThread sim;
     QString error;
     if (!sim.start(options, &error)) {
         std::fprintf(stderr, "cannot start the simulated unit: %s\n", qPrintable(error));
         return 1;
     }
+    UnitTimes unitTimes;
+    sim.unit().setLogObserver([&unitTimes](const SimLogEntry& e) { unitTimes.record(e); });
 
     const QString settings = QStringLiteral("USTD, 4,0,KP, 20202, %1,1.1,01, 0,115200,N,8,1,127.0.0.1,%2,")
                                  .arg(revision)
                                  .arg(sim.tcpPort());
     CommLink link;
     link.commTimer().setInterval(tickMs);
+    ExchangeRecorder recorder(link);
+    link.setTerminal(&recorder);
     std::vector<Run> results;
     for (int i = 0; i < runs; ++i) {
         ProgramSettings program;
@@ -99,55 +236,87 @@ int main(int argc, char** argv)
         link.connected = true;
 
         Run run;
-        QElapsedTimer clock;
-        clock.start();
+        const double connectStart = nowMs();
         if (link.connectComm(nullptr, false) != CommOpen) {
             std::fprintf(stderr, "cannot connect\n");
             return 1;
         }
-        run.connectMs = double(clock.nsecsElapsed()) / 1e6;
+        run.connectMs = nowMs() - connectStart;
         sim.unit().waitForLog([](const QList<SimLogEntry>& log) { return !log.isEmpty(); }, 5000);
-        sim.unit().clearLog();
+        recorder.clear();
+        unitTimes.clear();
 
-        // As the configurator's retrieve runs it: identify, then identify again and read.
-        UnitIo io{link, program, nullptr, {}};
-        clock.restart();
+        // As the configurator's retrieve runs it: identify, then identify again and read, with
+        // the progress window; the link stays open until the window's countdown has run out.
+        frmBgraph progress;
+        UnitIo io{link, program, &progress, {}};
+        const double retrieveStart = nowMs();
         const bool ok = checkConnectedUnit(io, record, 1.0f, false)
-            && readCfg(io, retrieveLetters(record), record, 1.0f, false);
-        run.retrieveMs = double(clock.nsecsElapsed()) / 1e6;
+                        && readCfg(io, retrieveLetters(record), record, 1.0f, false);
+        run.retrieveMs = nowMs() - retrieveStart;
+        const double countdownStart = nowMs();
+        while (progress.progressShown())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        run.countdownMs = nowMs() - countdownStart;
+        run.countdownHold = progress.countdownHold();
         link.closeComm();
         if (!ok) {
             std::fprintf(stderr, "retrieve %d failed\n", i + 1);
             return 1;
         }
-        countExchanges(sim.unit().log(), run);
+
+        const QList<std::pair<double, int>> unitSide = unitTimes.queries();
+        const double charMs = 10.0 * 1000.0 / wireBaud;
+        const double ackWait = CommLink::replyTimeoutMs(7, 0, link.minTimeoutMs, link.usPerChar);
+        int query = 0;
+        for (const Exchange& e : recorder.exchanges()) {
+            run.wireBytes += e.requestBytes;
+            if (e.acknowledge) {
+                ++run.acknowledges;
+                run.ruleFloorMs += ackWait;
+                run.wireFloorMs += e.requestBytes * charMs;
+                continue;
+            }
+            const double latency = unitSide.value(query).first;
+            const int replyBytes = unitSide.value(query).second;
+            ++query;
+            ++run.queries;
+            run.wireBytes += replyBytes;
+            run.latencyMs += latency;
+            const double lastByte = e.lastByteMs >= 0 ? e.lastByteMs - e.sentMs : 0;
+            run.ruleFloorMs += (std::ceil(lastByte / tickMs) + 1) * tickMs;
+            run.wireFloorMs += (e.requestBytes + replyBytes) * charMs + latency;
+        }
         results.push_back(run);
     }
     sim.stop();
 
-    std::vector<double> retrieve, connect, floors;
-    for (const Run& r : results) {
-        retrieve.push_back(r.retrieveMs);
-        connect.push_back(r.connectMs);
-        const double ackWait = CommLink::replyTimeoutMs(7, 0, 300, 100);   // ":01KV," + CR on TCP
-        floors.push_back(r.latencyMs + r.queries * double(tickMs) + r.acknowledges * ackWait);
-    }
     const Run& first = results.front();
-    const double med = median(retrieve);
-    const double floor = median(floors);
     QTextStream out(stdout);
     out << "Full retrieve of a model-4 configuration (firmware 20202 revision " << revision
-        << ") from the simulated unit over TCP loopback\n";
-    out << "runs: " << runs << ", receive tick: " << tickMs << " ms\n";
+        << ") from the simulated unit over TCP loopback, as the configurator runs it\n";
+    out << "line: " << (paceBaud > 0 ? QStringLiteral("the unit's bytes paced at %1 baud").arg(paceBaud)
+                                     : QStringLiteral("not paced (loopback has no line speed)"))
+        << "; runs: " << runs << "; receive tick: " << tickMs << " ms\n";
     out << "exchanges per retrieve: " << first.queries + first.acknowledges << " (" << first.queries << " queries, "
-        << first.acknowledges << " acknowledges)\n";
-    out << "median time per retrieve: " << QString::number(med, 'f', 1) << " ms (min "
-        << QString::number(*std::min_element(retrieve.begin(), retrieve.end()), 'f', 1) << ", max "
-        << QString::number(*std::max_element(retrieve.begin(), retrieve.end()), 'f', 1) << ")\n";
-    out << "median connect before it: " << QString::number(median(connect), 'f', 1) << " ms (not counted)\n";
-    out << "pacing floor: " << QString::number(floor, 'f', 1) << " ms (unit reply latency "
-        << QString::number(first.latencyMs, 'f', 1) << " ms + " << first.queries << " x " << tickMs << " ms tick"
-        << (first.acknowledges ? QStringLiteral(" + acknowledge time-outs") : QString()) << ")\n";
-    out << "median / floor: " << QString::number(floor > 0 ? med / floor : 0, 'f', 2) << "\n";
+        << first.acknowledges << " acknowledges), " << first.wireBytes << " bytes on the wire\n";
+    out << "retrieve (identify to last record): " << spread(results, [](const Run& r) { return r.retrieveMs; }) << "\n";
+    out << "  rule floor (per exchange the wait to the first tick at or after the reply's last byte, plus one tick"
+        << (first.acknowledges ? QStringLiteral("; each acknowledge its %1 ms time-out")
+                                     .arg(CommLink::replyTimeoutMs(7, 0, 300, 100))
+                               : QString())
+        << "): " << spread(results, [](const Run& r) { return r.ruleFloorMs; }) << "\n";
+    out << "    retrieve / rule floor: " << spread(results, [](const Run& r) { return r.retrieveMs / r.ruleFloorMs; }, 3, {})
+        << "\n";
+    out << "  wire floor at " << wireBaud << " baud (bytes x 10 / baud + unit latency " << ms(first.latencyMs)
+        << " ms): " << spread(results, [](const Run& r) { return r.wireFloorMs; }) << "\n";
+    out << "    retrieve / wire floor: " << spread(results, [](const Run& r) { return r.retrieveMs / r.wireFloorMs; }, 3, {})
+        << "\n";
+    out << "connect before the retrieve (not counted above): " << spread(results, [](const Run& r) { return r.connectMs; })
+        << "\n";
+    out << "progress window countdown after it (not counted above; hold " << first.countdownHold
+        << " x 100 ms): " << spread(results, [](const Run& r) { return r.countdownMs; }) << "\n";
+    out << "what the user waits (connect + retrieve + countdown): "
+        << spread(results, [](const Run& r) { return r.connectMs + r.retrieveMs + r.countdownMs; }) << "\n";
     return 0;
 }

@@ -5,9 +5,19 @@ set(KRV_SUITE_DIR ${CMAKE_BINARY_DIR}/suite)
 set(KRV_APPS_DIR ${KRV_SUITE_DIR}/Applications)
 file(MAKE_DIRECTORY ${KRV_APPS_DIR})
 
-if(KRV_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+if(KRV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "KRV_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++): libFuzzer is part of it")
+  endif()
+  # Every library is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+elseif(KRV_SANITIZE)
+  # float-cast-overflow is not part of GCC's "undefined": a number too large for its integer
+  # (a 19-digit field in a file or a reply) must fail the tests all the same.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
@@ -103,5 +113,32 @@ function(krv_add_gtest name)
       set_tests_properties(${name}_${i} PROPERTIES TIMEOUT ${A_TIMEOUT}
         ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
     endforeach()
+  endif()
+endfunction()
+
+# krv_add_fuzz_target(name SOURCE file CORPUS folder LIBS ...): a fuzz target, one function
+# LLVMFuzzerTestOneInput in SOURCE, and its seed corpus. With KRV_FUZZ it becomes the libFuzzer
+# program krv_fuzz_<name> (in <build>/fuzz); in the test build, the test krv_fuzz_corpus_<name>,
+# which runs the same function over every file of the corpus.
+function(krv_add_fuzz_target name)
+  cmake_parse_arguments(A "" "SOURCE;CORPUS" "LIBS" ${ARGN})
+  get_filename_component(source ${A_SOURCE} ABSOLUTE)
+  get_filename_component(corpus ${A_CORPUS} ABSOLUTE)
+  if(KRV_FUZZ)
+    add_executable(krv_fuzz_${name} ${source})
+    target_include_directories(krv_fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(krv_fuzz_${name} PRIVATE ${A_LIBS} krv_fuzzsupport)
+    target_link_options(krv_fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    krv_use_pch(krv_fuzz_${name})
+    set_target_properties(krv_fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  endif()
+  if(KRV_BUILD_TESTS)
+    add_executable(krv_fuzz_corpus_${name} ${source} ${CMAKE_SOURCE_DIR}/common/testsupport/FuzzCorpusMain.cpp)
+    target_include_directories(krv_fuzz_corpus_${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(krv_fuzz_corpus_${name} PRIVATE ${A_LIBS} krv_fuzzsupport)
+    krv_use_pch(krv_fuzz_corpus_${name})
+    add_test(NAME krv_fuzz_corpus_${name} COMMAND krv_fuzz_corpus_${name} ${corpus})
+    set_tests_properties(krv_fuzz_corpus_${name} PROPERTIES TIMEOUT 300 ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;KRV_MSGBOX_SCRIPT=;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
 endfunction()

@@ -19,6 +19,8 @@ const char* const kHelp[] = {
     "holdback <ms> | holdback off: hold small TCP packets back as a stack with Nagle's algorithm,",
     "  the PC's delayed acknowledgement <ms> after a segment (0: only with its next request);",
     "  off (the default): every reply at once",
+    "pace <baud> | pace off: every byte in and out takes ten bit times at <baud>, as on a serial",
+    "  line; off (the default): bytes pass at once",
 };
 
 QStringList error(const QString& text)
@@ -136,6 +138,16 @@ QStringList SimControlServer::execute(SimUnit& unit, const QString& line)
             if (!ok || ms < 0)
                 return error(QStringLiteral("holdback takes milliseconds from 0 or \"off\""));
             unit.setHoldBack(ms);
+        }
+    } else if (command == QLatin1String("pace") && words.size() == 2) {
+        if (words.at(1).compare(QLatin1String("off"), Qt::CaseInsensitive) == 0) {
+            unit.setPaceBaud(0);
+        } else {
+            bool ok = false;
+            const int baud = words.at(1).toInt(&ok);
+            if (!ok || baud < 1)
+                return error(QStringLiteral("pace takes a baud rate from 1 or \"off\""));
+            unit.setPaceBaud(baud);
         }
     } else if (command == QLatin1String("help")) {
         for (const char* text : kHelp)

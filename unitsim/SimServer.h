@@ -23,6 +23,7 @@ struct SimOptions
     int rebootMs = 3000;
     int calibrationDelayMs = 500;
     int holdBackMs = -1;     // TCP: hold small packets back (see SimUnit::setHoldBack); -1 never
+    int paceBaud = 0;        // bytes in and out at this line speed (see SimUnit::setPaceBaud); 0 at once
     QString firmwareDate;    // "MM/DD/YYYY HH:MM" into the N record; empty: the records' own
 };
 

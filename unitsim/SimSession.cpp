@@ -5,8 +5,48 @@
 #include <QTimer>
 
 SimSession::SimSession(SimUnit& unit, const QString& channel, Writer writer, QObject* parent)
-    : QObject(parent), m_unit(unit), m_channel(channel), m_writer(std::move(writer))
+    : QObject(parent),
+      m_unit(unit),
+      m_channel(channel),
+      m_writer(std::move(writer)),
+      m_in([this](const QByteArray& bytes) { arrive(bytes); }, this),
+      m_out([this](const QByteArray& bytes) { m_writer(bytes); }, this)
 {
+}
+
+qint64 SimSession::backlog() const
+{
+    return m_out.backlog() + (m_backlog ? m_backlog() : 0);
+}
+
+void SimSession::followUnitPace()
+{
+    const int baud = m_unit.paceBaud();
+    m_in.setBaud(baud);
+    m_out.setBaud(baud);
+}
+
+void SimSession::setPaceClock(SimLinePacer::Clock clock)
+{
+    m_in.setClock(clock);
+    m_out.setClock(std::move(clock));
+}
+
+void SimSession::pumpPace()
+{
+    m_in.pump();
+    m_out.pump();
+}
+
+void SimSession::send(const QByteArray& bytes)
+{
+    followUnitPace();
+    m_out.write(bytes);
+}
+
+void SimSession::afterSent(std::function<void()> action)
+{
+    m_out.then(std::move(action));
 }
 
 namespace {
@@ -29,6 +69,12 @@ void SimSession::receive(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return;
+    followUnitPace();
+    m_in.write(bytes);
+}
+
+void SimSession::arrive(const QByteArray& bytes)
+{
     // A device that streams stops when it is spoken to.
     if (m_stream)
         m_stream->stop();
@@ -40,7 +86,7 @@ void SimSession::receive(const QByteArray& bytes)
     const SimIdentity identity = m_unit.identity();
     if (identity.echo) {
         m_unit.logBytes(false, SimLogEntry::Kind::Echo, bytes, m_channel);
-        m_writer(bytes);
+        send(bytes);
     }
     m_splitter.setBinary(identity.binaryChecksum());
     const QList<QByteArray> frames = m_splitter.feed(bytes);
@@ -54,33 +100,40 @@ void SimSession::receive(const QByteArray& bytes)
 void SimSession::play(const SimReply& reply, int index)
 {
     if (index >= reply.parts.size()) {
-        if (reply.reboot) {
-            if (reply.parts.isEmpty())
-                m_unit.startReboot();
-            emit rebootStarted();
-        }
-        if (reply.lineEnd != SimLineEnd::Open)
-            emit lineEndRequested(reply.lineEnd == SimLineEnd::Reset);
-        if (reply.streamMs > 0)
-            startStream(reply.streamMs);
+        // What follows a reply happens once its last byte is out.
+        afterSent([this, reply] {
+            if (reply.reboot) {
+                if (reply.parts.isEmpty())
+                    m_unit.startReboot();
+                emit rebootStarted();
+            }
+            if (reply.lineEnd != SimLineEnd::Open)
+                emit lineEndRequested(reply.lineEnd == SimLineEnd::Reset);
+            if (reply.streamMs > 0)
+                startStream(reply.streamMs);
+        });
         return;
     }
     const SimReplyPart& part = reply.parts.at(index);
-    auto send = [this, reply, index]() {
+    auto sendPart = [this, reply, index]() {
         const QByteArray& bytes = reply.parts.at(index).bytes;
-        // The unit is gone from its last byte on: whoever has read the reply sees it rebooting.
-        if (reply.reboot && index + 1 == reply.parts.size())
-            m_unit.startReboot();
         // Logged first, so that whoever has read the reply finds it in the log.
         m_unit.logBytes(false, SimLogEntry::Kind::Reply, bytes, m_channel);
-        m_writer(bytes);
+        if (reply.reboot && index + 1 == reply.parts.size()) {
+            // The unit is gone from its last byte on: whoever has read the reply sees it rebooting.
+            send(bytes.left(bytes.size() - 1));
+            afterSent([this] { m_unit.startReboot(); });
+            send(bytes.right(1));
+        } else {
+            send(bytes);
+        }
         play(reply, index + 1);
     };
     // Pauses run on this session's timers, so a line that closes takes its pending replies with it.
     if (part.delayMs <= 0)
-        send();
+        sendPart();
     else
-        QTimer::singleShot(part.delayMs, this, send);
+        QTimer::singleShot(part.delayMs, this, sendPart);
 }
 
 void SimSession::startStream(int intervalMs)
@@ -92,13 +145,13 @@ void SimSession::startStream(int intervalMs)
     // Only the first piece goes into the log: a stream would fill it.
     const QByteArray piece = streamBytes();
     m_unit.logBytes(false, SimLogEntry::Kind::Reply, piece, m_channel);
-    m_writer(piece);
+    send(piece);
     m_stream->start(intervalMs);
 }
 
 void SimSession::streamPiece()
 {
-    if (m_backlog && m_backlog() >= kStreamBacklogLimit)
+    if (backlog() >= kStreamBacklogLimit)
         return;
-    m_writer(streamBytes());
+    send(streamBytes());
 }

@@ -1,7 +1,9 @@
 #pragma once
 // One line to the unit (a TCP connection, the pseudo-terminal): cuts the incoming bytes
-// into frames, hands them to the unit and plays back its replies with their pauses.
+// into frames, hands them to the unit and plays back its replies with their pauses. With the
+// unit's line speed set, bytes in both directions take the time a serial line gives them.
 #include "unitsim/SimFrameSplitter.h"
+#include "unitsim/SimLinePacer.h"
 #include "unitsim/SimRequestHandler.h"
 
 #include <QObject>
@@ -25,8 +27,15 @@ public:
     // that does not read costs the unit no memory.
     static constexpr qint64 kStreamBacklogLimit = 64 * 1024;
     void setBacklog(Backlog backlog) { m_backlog = std::move(backlog); }
+    // What waits to go out: on the paced line and in the transport.
+    qint64 backlog() const;
 
     void receive(const QByteArray& bytes);
+
+    // For tests: the paced line's clock (microseconds); the test then moves the line on
+    // with pumpPace() instead of the pacers' timers.
+    void setPaceClock(SimLinePacer::Clock clock);
+    void pumpPace();
     QString channel() const { return m_channel; }
     bool isStreaming() const;
 
@@ -37,6 +46,10 @@ signals:
     void lineEndRequested(bool reset);
 
 private:
+    void arrive(const QByteArray& bytes);
+    void send(const QByteArray& bytes);
+    void afterSent(std::function<void()> action);
+    void followUnitPace();
     void play(const SimReply& reply, int index);
     void startStream(int intervalMs);
     void streamPiece();
@@ -46,5 +59,7 @@ private:
     Writer m_writer;
     Backlog m_backlog;
     SimFrameSplitter m_splitter;
+    SimLinePacer m_in;    // from the PC to the unit
+    SimLinePacer m_out;   // from the unit to the PC
     QTimer* m_stream = nullptr;
 };

@@ -154,6 +154,18 @@ int SimUnit::holdBack() const
     return m_holdBackMs;
 }
 
+void SimUnit::setPaceBaud(int baud)
+{
+    QMutexLocker lock(&m_mutex);
+    m_paceBaud = qMax(0, baud);
+}
+
+int SimUnit::paceBaud() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_paceBaud;
+}
+
 void SimUnit::startReboot()
 {
     QMutexLocker lock(&m_mutex);

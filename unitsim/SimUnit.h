@@ -56,6 +56,11 @@ public:
     // the segment (0: only with the next request).
     void setHoldBack(int ackDelayMs);
     int holdBack() const;
+    // The line's speed. 0 (the default): bytes pass at once, as a pseudo-terminal and a
+    // loopback connection pass them. From 1: every byte in and out takes ten bit times at
+    // this baud rate, as on the unit's serial line (see SimLinePacer).
+    void setPaceBaud(int baud);
+    int paceBaud() const;
     // The unit goes away (transports refuse or ignore the PC) for its reboot duration.
     void startReboot();
     bool isRebooting() const;
@@ -103,5 +108,6 @@ private:
     QElapsedTimer m_clock;
     int m_rebootMs = 3000;
     int m_holdBackMs = -1;
+    int m_paceBaud = 0;
     qint64 m_rebootUntilMs = -1;
 };

@@ -53,12 +53,17 @@ const char kDescription[] =
     "usual; 0: only the next request). A reply that was late then reaches the PC only with the\n"
     "next request, and every later reply one request late.\n"
     "\n"
+    "Line speed: a pseudo-terminal and a loopback connection pass bytes at once, however the\n"
+    "port is set. With --pace-baud <n> (control: pace) every byte in and out takes ten bit\n"
+    "times at <n> baud, as on the unit's serial line: a reply arrives piece by piece and its\n"
+    "last byte (length x 10 / n) seconds after its first.\n"
+    "\n"
     "Control commands (one a line; answers end with OK or ERROR):\n"
     "  fault <target> <kind> [times|always] [ms]\n"
     "      kinds: %1\n"
     "      targets: a letter (its query), Q, C<letter>, CT, CT<code>, CS, CZ, C, *\n"
     "  fault clear | faults | get <L> | set <L> <record> | remove <L> | log | log clear\n"
-    "  identity | reboot <ms> | caldelay <ms> | holdback <ms>|off | help | quit";
+    "  identity | reboot <ms> | caldelay <ms> | holdback <ms>|off | pace <baud>|off | help | quit";
 
 int intValue(const QCommandLineParser& parser, const QString& name, int fallback, bool* ok)
 {
@@ -99,6 +104,7 @@ int main(int argc, char** argv)
         {QStringLiteral("reboot-ms"), QStringLiteral("How long a reboot keeps the unit away; default 3000."), QStringLiteral("ms")},
         {QStringLiteral("cal-delay"), QStringLiteral("Delay from ACK=WAIT to the final answer of a calibration point; default 500."), QStringLiteral("ms")},
         {QStringLiteral("hold-back"), QStringLiteral("TCP: hold small packets back as an embedded stack with Nagle's algorithm does, the PC's delayed acknowledgement coming <ms> after a segment (0: only with its next request). Default: every reply at once."), QStringLiteral("ms")},
+        {QStringLiteral("pace-baud"), QStringLiteral("Pace every byte in and out as a serial line at <n> baud does (ten bit times each). Default: at once."), QStringLiteral("n")},
         {QStringLiteral("firmware-date"), QStringLiteral("The firmware date the N record reports, \"MM/DD/YYYY HH:MM\"."), QStringLiteral("date")},
         {QStringLiteral("boot-loader"), QStringLiteral("Only the boot loader runs: every line is answered with its banner and \"Firmware NOK\".")},
         {QStringLiteral("verbose"), QStringLiteral("Print every frame in and out.")},
@@ -139,6 +145,11 @@ int main(int argc, char** argv)
     options.holdBackMs = intValue(parser, QStringLiteral("hold-back"), -1, &ok);
     if (parser.isSet(QStringLiteral("hold-back")) && options.holdBackMs < 0) {
         err << "unitsim: --hold-back needs milliseconds from 0\n";
+        ok = false;
+    }
+    options.paceBaud = intValue(parser, QStringLiteral("pace-baud"), 0, &ok);
+    if (parser.isSet(QStringLiteral("pace-baud")) && options.paceBaud < 1) {
+        err << "unitsim: --pace-baud needs a baud rate from 1\n";
         ok = false;
     }
     if (options.identity.model < 3 || options.identity.model > 9) {
@@ -197,6 +208,8 @@ int main(int argc, char** argv)
         out << "listening on 127.0.0.1:" << server.tcpPort() << "\n";
     if (!options.ptyPath.isEmpty())
         out << "pseudo-terminal " << server.ptySlaveName() << " linked at " << server.ptyLinkPath() << "\n";
+    if (options.paceBaud > 0)
+        out << "bytes paced at " << options.paceBaud << " baud\n";
     if (options.controlPort >= 0)
         out << "control on 127.0.0.1:" << server.controlPort() << "\n";
     out.flush();

@@ -106,29 +106,46 @@ void acknowledgeReply(CommLink& link, const QString& letter, int timeoutMs)
     link.acceptSilence();
 }
 
+QString extractRecordReply(const QString& reply, const QString& unitId, const QString& letter, bool binaryCs,
+                           QString* ackLetter)
+{
+    if (ackLetter)
+        ackLetter->clear();
+    if (reply.startsWith(QLatin1Char(':') + unitId + QStringLiteral("ACK="))) {
+        if (ackLetter)
+            *ackLetter = QStringLiteral("A");
+        return reply;
+    }
+    // The heads are measured by the unit ID's own length: an ID is two characters only by
+    // convention.
+    const QString head = QLatin1Char(':') + unitId + QLatin1Char('A');
+    if (!reply.startsWith(head + letter + kComma))
+        return QString();
+    if (!verifyCommCs(reply, binaryCs))
+        return kReplyBadChecksum;
+    if (ackLetter)
+        *ackLetter = letter;
+    // Up to the "," + CR the checksum was checked against: bytes that came after it in the
+    // same tick are not part of the record.
+    return reply.mid(head.size(), finalCommaIndex(reply) + 1 - head.size());
+}
+
+QString extractCommandReply(const QString& reply, const QString& unitId)
+{
+    if (!reply.startsWith(QLatin1Char(':') + unitId + QStringLiteral("ACK=")))
+        return QString();
+    return reply;
+}
+
 QString getCommCfg(CommLink& link, const QString& letter, bool ack, int timeoutMs, bool binaryCs)
 {
     link.sendComm(addCommIdCs(link.unitId, QStringLiteral("QDD") + letter + kComma, binaryCs), timeoutMs);
     link.waitCommReply();
-    const QString reply = link.rxBuffer;
     if (link.timedOut)
         return kReplyTimeout;
-
-    QString result;
     QString ackLetter;
-    if (reply.left(7) == QLatin1Char(':') + link.unitId + QStringLiteral("ACK=")) {
-        result = reply;
-        ackLetter = QStringLiteral("A");
-    } else {
-        if (reply.left(6) != QLatin1Char(':') + link.unitId + QLatin1Char('A') + letter + kComma)
-            return QString();
-        if (!verifyCommCs(reply, binaryCs))
-            return kReplyBadChecksum;
-        result = reply.mid(4);
-        result.chop(1);
-        ackLetter = letter;
-    }
-    if (ack)
+    const QString result = extractRecordReply(link.rxBuffer, link.unitId, letter, binaryCs, &ackLetter);
+    if (ack && !ackLetter.isEmpty())
         acknowledgeReply(link, ackLetter);
     return result;
 }
@@ -138,12 +155,10 @@ QString setCommCfg(CommLink& link, const QString& record, bool ack, int timeoutM
     const QString frame = record.isEmpty() ? QString() : addCommIdCs(link.unitId, QLatin1Char('C') + record, binaryCs);
     link.sendComm(frame, timeoutMs);
     link.waitCommReply();
-    const QString reply = link.rxBuffer;
     if (link.timedOut)
         return kReplyTimeout;
-    if (reply.left(7) != QLatin1Char(':') + link.unitId + QStringLiteral("ACK="))
-        return QString();
-    if (ack)
+    const QString result = extractCommandReply(link.rxBuffer, link.unitId);
+    if (ack && !result.isEmpty())
         acknowledgeReply(link, QStringLiteral("A"));
-    return reply;
+    return result;
 }

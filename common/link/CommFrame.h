@@ -37,6 +37,15 @@ QString addCommIdCs(const CommLink& link, const QString& body, bool binary);
 // (they may be "," or CR).
 bool verifyCommCs(const QString& reply, bool binary);
 
+// What a record query's reply gives its caller, as getCommCfg returns it: the record text
+// (letter + "," + fields + checksum + ","), the whole reply when it is an "ACK=" reply,
+// kReplyBadChecksum, or "" when the reply does not begin with the expected head. ackLetter
+// (when given) receives the letter a good reply is acknowledged with, "" for none.
+QString extractRecordReply(const QString& reply, const QString& unitId, const QString& letter, bool binaryCs,
+                           QString* ackLetter = nullptr);
+// What a command's reply gives its caller: the whole "ACK=" reply, or "".
+QString extractCommandReply(const QString& reply, const QString& unitId);
+
 // The acknowledge ":" + unitId + "K" + letter + "," + CR.
 QString commAcknowledge(const QString& unitId, const QString& letter);
 // Sends the acknowledge of a reply and waits out whatever comes back (timeoutMs 0: the

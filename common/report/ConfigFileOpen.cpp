@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -80,24 +81,35 @@ QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, 
         return message;
     }
 
+    // Without a version line of either kind the file is no configuration file at all (a
+    // picture, an empty or cut-off file, one whose head is gone): telling its user to pick
+    // another firmware, or that an intact record line is damaged, would send them the wrong way.
+    const QStringList lines = content.split(kCrLf);
+    const bool versionLine = std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+        return line.startsWith(QLatin1String("TXT = ")) || line.startsWith(QLatin1String("VER = "));
+    });
+    if (!versionLine) {
+        const QString message = QStringLiteral("The file is not a ") + context.productTitle
+                                + QStringLiteral(" Configuration File: ") + path + kCrLf
+                                + QStringLiteral("Operation cannot be completed.");
+        myMsgBox(message, MsgBoxFlags::Critical, title);
+        return message;
+    }
+
     loaded.protocolVersion = 0.0f;
     bool older = false;
-    bool versionLine = false;
     int fileVersion = 0;
-    const QStringList lines = content.split(kCrLf);
     for (const QString& line : lines) {
         const QString head = line.left(6);
         const QString rest = line.mid(6);
         if (head == QLatin1String("NOTES:")) {
             loaded.notes = rest.startsWith(QLatin1Char(' ')) ? rest.mid(1) : rest;
         } else if (head == QLatin1String("TXT = ")) {
-            versionLine = true;
             const double layout = versionValue(rest);
             loaded.protocolVersion = float(layout);
             if (hundredths(layout) < kCurrentLayoutHundredths)
                 older = true;
         } else if (head == QLatin1String("VER = ")) {
-            versionLine = true;
             fileVersion = hundredths(versionValue(rest));
             if (fileVersion > ownVersion)
                 break;
@@ -118,17 +130,6 @@ QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, 
                          MsgBoxFlags::Exclamation, title);
             }
         }
-    }
-
-    // Without a version line of either kind the file is no configuration file at all (a
-    // picture, an empty or cut-off file): telling its user to pick another firmware would
-    // send them the wrong way.
-    if (!versionLine) {
-        const QString message = QStringLiteral("The file is not a ") + context.productTitle
-                                + QStringLiteral(" Configuration File: ") + path + kCrLf
-                                + QStringLiteral("Operation cannot be completed.");
-        myMsgBox(message, MsgBoxFlags::Critical, title);
-        return message;
     }
 
     if (loaded.protocolVersion == 0.0f || fileVersion > ownVersion) {

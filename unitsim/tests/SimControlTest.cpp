@@ -116,11 +116,15 @@ TEST(SimControl, ProgramOnTcpWithControlConnection)
     EXPECT_TRUE(reply.startsWith(":01AV,20202,2,2068,8,")) << reply.toStdString();
     EXPECT_EQ(reply.count('\r'), 1);
 
+    EXPECT_EQ(control(ctl, "pace 9600"), QStringList({"OK"}));
+    EXPECT_EQ(exchangeOnce(port, ":01QDDV,502,\r").left(21), QByteArray(":01AV,20202,2,2068,8,"));
+    EXPECT_EQ(control(ctl, "pace 0").value(0).left(6), QStringLiteral("ERROR "));
+    EXPECT_EQ(control(ctl, "pace off"), QStringList({"OK"}));
     EXPECT_EQ(control(ctl, "set G G,1,2,"), QStringList({"OK"}));
     EXPECT_EQ(control(ctl, "get G"), QStringList({"G,1,2,", "OK"}));
     const QStringList log = control(ctl, "log");
-    EXPECT_EQ(log.filter(QStringLiteral(" in request ")).size(), 2);
-    EXPECT_EQ(log.filter(QStringLiteral(" out reply ")).size(), 1);
+    EXPECT_EQ(log.filter(QStringLiteral(" in request ")).size(), 3);
+    EXPECT_EQ(log.filter(QStringLiteral(" out reply ")).size(), 2);
 
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(10000));
@@ -154,8 +158,15 @@ TEST(SimControl, ProgramOnAPseudoTerminalAndHelp)
     const QString text = QString::fromLatin1(help.readAllStandardOutput());
     for (const char* option : {"--tcp", "--pty", "--model", "--aux", "--firmware", "--revision", "--id",
                                "--echo", "--fixture", "--baud", "--control", "--hold-back", "Nagle",
-                               "close reset stream", "holdback", "listening on 127.0.0.1:"})
+                               "close reset stream", "holdback", "listening on 127.0.0.1:", "--pace-baud",
+                               "pace <baud>|off"})
         EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
+
+    QProcess noSpeed;
+    noSpeed.start(QStringLiteral(KRV_UNITSIM_PROGRAM), {QStringLiteral("--tcp"), QStringLiteral("0"),
+                                                         QStringLiteral("--pace-baud"), QStringLiteral("0")});
+    ASSERT_TRUE(noSpeed.waitForFinished(10000));
+    EXPECT_EQ(noSpeed.exitCode(), 2);
 
     QProcess nothing;
     nothing.start(QStringLiteral(KRV_UNITSIM_PROGRAM), {});
