@@ -303,7 +303,7 @@ int main(int argc, char** argv)
     out << "retrieve (identify to last record): " << spread(results, [](const Run& r) { return r.retrieveMs; }) << "\n";
     out << "  rule floor (per exchange the wait to the first tick at or after the reply's last byte, plus one tick"
         << (first.acknowledges ? QStringLiteral("; each acknowledge its %1 ms time-out")
-                                     .arg(CommLink::replyTimeoutMs(7, 0, 300, 100))
+                                     .arg(CommLink::replyTimeoutMs(7, 0, link.minTimeoutMs, link.usPerChar))
                                : QString())
         << "): " << spread(results, [](const Run& r) { return r.ruleFloorMs; }) << "\n";
     out << "    retrieve / rule floor: " << spread(results, [](const Run& r) { return r.retrieveMs / r.ruleFloorMs; }, 3, {})

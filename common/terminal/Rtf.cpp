@@ -568,8 +568,15 @@ std::optional<QByteArray> appendRtf(const QByteArray& log, const QByteArray& cap
             *error = QStringLiteral("capture: ") + why;
         return std::nullopt;
     }
-    if (log.trimmed().isEmpty())
-        return capture;
+    if (log.trimmed().isEmpty()) {
+        // The first capture becomes the log, byte for byte. One whose end leaves what follows
+        // unread (a destination word left in force at its top level) would refuse every later
+        // capture, so such a one becomes the log as the suite writes its text and colours.
+        const QByteArray probe = writeRtf({{QStringLiteral("-\n"), QColor(0, 0, 0)}});
+        if (appendRtf(capture, probe))
+            return capture;
+        return writeRtf(captured->runs);
+    }
     const auto logged = readRtf(log, &why);
     if (!logged) {
         if (error)

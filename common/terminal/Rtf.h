@@ -50,5 +50,6 @@ std::optional<RtfDocument> readRtf(const QByteArray& bytes, QString* error = nul
 // formatting, \uc), whatever the log left in force. The result is read back before it is
 // returned: nullopt when either input is not readable RTF, or when the result would not
 // read as the log's text and colours followed by the capture's (nothing is then to be
-// written). error then says why.
+// written). error then says why. With an empty log the capture becomes the log: as it is,
+// unless it could not take a later capture, then as writeRtf writes its text and colours.
 std::optional<QByteArray> appendRtf(const QByteArray& log, const QByteArray& capture, QString* error = nullptr);

@@ -288,6 +288,20 @@ TEST(Rtf, AppendToAForeignLogAddsOnlyMissingColours)
                                                      {QStringLiteral("connection\n"), connectionTextColour()}}));
 }
 
+// A first capture whose top level ends inside a destination word (\tc here) reads as its text
+// up to that word; kept byte for byte as the new log it would refuse every later capture.
+TEST(Rtf, FirstCaptureThatCouldTakeNoOtherIsWrittenAnew)
+{
+    const QByteArray odd = "{\\rtf1\\ansi\\deff0{\\colortbl ;\\red0\\green0\\blue255;}\\cf1 kept\\par\\tc1 not read\\par}";
+    const auto log = appendRtf(QByteArray(), odd);
+    ASSERT_TRUE(log);
+    EXPECT_EQ(readRtf(*log)->runs, readRtf(odd)->runs);
+    const QByteArray next = writeRtf({{QStringLiteral("next\n"), receivedTextColour()}});
+    const auto spliced = appendRtf(*log, next);
+    ASSERT_TRUE(spliced) << "the log took its first capture, so it takes the next";
+    EXPECT_EQ(plainTextOf(readRtf(*spliced)->runs), QStringLiteral("kept\nnext\n"));
+}
+
 TEST(Rtf, AppendRefusesUnreadableInput)
 {
     const QByteArray good = writeRtf({{QStringLiteral("x\n"), sentTextColour()}});

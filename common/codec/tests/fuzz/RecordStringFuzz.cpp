@@ -42,10 +42,11 @@ void checkRoundTrip(const CfgRecord& decoded, const QString& input)
             const QString line = encodeCfgString(letter, r, fileMode, 0);
             CfgRecord back = r;
             const int result = decodeCfgString(line, back, fileMode);
-            const QString detail = QStringLiteral("input: %1\nline: %2").arg(fuzzVisible(input), fuzzVisible(line));
-            FUZZ_CHECK(result == CfgDecoded, detail);
+            // Written out only for a failure: building it for every check costs more than the check.
+            auto detail = [&] { return QStringLiteral("input: %1\nline: %2").arg(fuzzVisible(input), fuzzVisible(line)); };
+            FUZZ_CHECK(result == CfgDecoded, detail());
             const QString again = encodeCfgString(letter, back, fileMode, 0);
-            FUZZ_CHECK(again == line, detail + QStringLiteral("\nagain: ") + fuzzVisible(again));
+            FUZZ_CHECK(again == line, detail() + QStringLiteral("\nagain: ") + fuzzVisible(again));
         }
     }
 }
@@ -71,12 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             r.protocolVersion = protocol;
             const int boxesBefore = fuzzErrorBoxCount();
             const int result = decodeCfgString(text, r, fileMode);
-            const QString detail = QStringLiteral("protocol %1, %2: %3")
-                                       .arg(double(protocol))
-                                       .arg(fileMode ? QStringLiteral("file line") : QStringLiteral("reply"),
-                                            fuzzVisible(text));
-            FUZZ_CHECK(result >= CfgRejected && result <= CfgCommandUnknown, detail);
-            FUZZ_CHECK(fuzzErrorBoxCount() - boxesBefore <= 1, detail);
+            auto detail = [&] {
+                return QStringLiteral("protocol %1, %2: %3")
+                    .arg(double(protocol))
+                    .arg(fileMode ? QStringLiteral("file line") : QStringLiteral("reply"), fuzzVisible(text));
+            };
+            FUZZ_CHECK(result >= CfgRejected && result <= CfgCommandUnknown, detail());
+            FUZZ_CHECK(fuzzErrorBoxCount() - boxesBefore <= 1, detail());
             // What a reply or a file line leaves in the record is what saving writes again
             // (one of the two per input: the round trip costs more than all the decoding).
             if (protocol == 1.1f && fileMode == roundTripFileLine)

@@ -58,7 +58,10 @@ std::optional<QByteArray> checkedAppend(const QByteArray& log, const QByteArray&
     const auto captured = readRtf(capture);
     FUZZ_CHECK(captured.has_value(), detail);
     if (log.trimmed().isEmpty()) {
-        FUZZ_CHECK(*out == capture, detail);
+        // The capture itself, or its text and colours as the suite writes them.
+        const auto started = readRtf(*out);
+        FUZZ_CHECK(started.has_value() && started->runs == captured->runs, detail);
+        FUZZ_CHECK(*out == capture || *out == writeRtf(captured->runs), detail);
         return out;
     }
     const auto logged = readRtf(log);
