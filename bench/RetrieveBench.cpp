@@ -174,6 +174,16 @@ QString spread(const std::vector<Run>& runs, F value, int decimals = 1, const QS
         .arg(f(percentile(v, 0.5)), f(percentile(v, 0.1)), f(percentile(v, 0.9)), unit);
 }
 
+// The screenless platform says for every window brought to the front that it cannot raise
+// it; one line a retrieve would bury the figures.
+QtMessageHandler g_standardHandler = nullptr;
+void quietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("does not support raise()")))
+        return;
+    g_standardHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -181,6 +191,7 @@ int main(int argc, char** argv)
     // The progress window is part of what is timed; it needs no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_standardHandler = qInstallMessageHandler(quietPlatformNotes);
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Full retrieve from the simulated unit, timed against the link's "
