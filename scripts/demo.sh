@@ -15,7 +15,10 @@ mkdir -p "$ports"
 # COM1-COM4 lead nowhere, so the search passes them by and finds the unit on COM5.
 export KRV_COM_MAP="COM1=$ports/none1;COM2=$ports/none2;COM3=$ports/none3;COM4=$ports/none4;COM5=$ports/com5"
 
-"$build/bin/unitsim" --pty "$ports/com5" --baud 9600 --id 00 --verbose >"$run/unitsim.log" 2>&1 &
+# KRV_UNITSIM_OPTIONS adds options of the simulated unit, e.g. "--pace-baud 9600" for the
+# pace of a real line (the pseudo-terminal itself has none).
+# shellcheck disable=SC2086
+"$build/bin/unitsim" --pty "$ports/com5" --baud 9600 --id 00 --verbose ${KRV_UNITSIM_OPTIONS:-} >"$run/unitsim.log" 2>&1 &
 sim=$!
 trap 'kill $sim 2>/dev/null || true' EXIT
 for _ in $(seq 100); do
