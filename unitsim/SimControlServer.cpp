@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
+#include <optional>
+
 namespace {
 
 const char* const kHelp[] = {
@@ -31,6 +33,19 @@ QStringList error(const QString& text)
 bool isLetterWord(const QString& word)
 {
     return word.size() == 1 && word.at(0).isLetter();
+}
+
+// A setting's word: "off" (any case) gives offValue, a whole number from least gives itself;
+// anything else nothing.
+std::optional<int> numberOrOff(const QString& word, int least, int offValue)
+{
+    if (word.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0)
+        return offValue;
+    bool ok = false;
+    const int value = word.toInt(&ok);
+    if (!ok || value < least)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -130,25 +145,15 @@ QStringList SimControlServer::execute(SimUnit& unit, const QString& line)
         else
             unit.setCalibrationDelay(ms);
     } else if (command == QLatin1String("holdback") && words.size() == 2) {
-        if (words.at(1).compare(QLatin1String("off"), Qt::CaseInsensitive) == 0) {
-            unit.setHoldBack(-1);
-        } else {
-            bool ok = false;
-            const int ms = words.at(1).toInt(&ok);
-            if (!ok || ms < 0)
-                return error(QStringLiteral("holdback takes milliseconds from 0 or \"off\""));
-            unit.setHoldBack(ms);
-        }
+        const std::optional<int> ms = numberOrOff(words.at(1), 0, -1);
+        if (!ms)
+            return error(QStringLiteral("holdback takes milliseconds from 0 or \"off\""));
+        unit.setHoldBack(*ms);
     } else if (command == QLatin1String("pace") && words.size() == 2) {
-        if (words.at(1).compare(QLatin1String("off"), Qt::CaseInsensitive) == 0) {
-            unit.setPaceBaud(0);
-        } else {
-            bool ok = false;
-            const int baud = words.at(1).toInt(&ok);
-            if (!ok || baud < 1)
-                return error(QStringLiteral("pace takes a baud rate from 1 or \"off\""));
-            unit.setPaceBaud(baud);
-        }
+        const std::optional<int> baud = numberOrOff(words.at(1), 1, 0);
+        if (!baud)
+            return error(QStringLiteral("pace takes a baud rate from 1 or \"off\""));
+        unit.setPaceBaud(*baud);
     } else if (command == QLatin1String("help")) {
         for (const char* text : kHelp)
             answer << QString::fromLatin1(text).replace(QStringLiteral("%1"), simFaultKindNames());

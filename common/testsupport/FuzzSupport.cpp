@@ -77,9 +77,11 @@ QString fuzzVisible(const QString& latin1Text)
     return out;
 }
 
-quint8 FuzzInput::takeByte()
+FuzzHeadedInput fuzzSplitHead(const uint8_t* data, size_t size)
 {
-    if (m_pos >= m_bytes.size())
-        return 0;
-    return static_cast<quint8>(m_bytes.at(m_pos++));
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const qsizetype newline = bytes.indexOf('\n');
+    if (newline < 0)
+        return {{}, bytes};
+    return {bytes.left(newline).split(' '), bytes.mid(newline + 1)};
 }

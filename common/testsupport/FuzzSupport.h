@@ -7,6 +7,7 @@
 // A target calls fuzzSetUp() first, checks what must hold with FUZZ_CHECK and ends by
 // aborting on a violation, which both runners report as a failure with the input.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstddef>
@@ -34,20 +35,11 @@ int fuzzErrorBoxCount();
 QString fuzzVisible(const QByteArray& bytes);
 QString fuzzVisible(const QString& latin1Text);
 
-// Reads an input from its front: option bytes first, the rest as the payload.
-class FuzzInput
+// An input that begins with a line of options: "<words>\n<payload>". Without a newline the
+// whole input is the payload and there are no words.
+struct FuzzHeadedInput
 {
-public:
-    FuzzInput(const uint8_t* data, size_t size)
-        : m_bytes(reinterpret_cast<const char*>(data), qsizetype(size)) {}
-
-    // The next byte (0 once the input is used up).
-    quint8 takeByte();
-    // Everything not taken yet.
-    QByteArray rest() const { return m_bytes.mid(m_pos); }
-    const QByteArray& all() const { return m_bytes; }
-
-private:
-    QByteArray m_bytes;
-    qsizetype m_pos = 0;
+    QList<QByteArray> words;   // the first line, split at spaces
+    QByteArray payload;
 };
+FuzzHeadedInput fuzzSplitHead(const uint8_t* data, size_t size);

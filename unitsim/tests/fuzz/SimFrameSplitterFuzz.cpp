@@ -49,10 +49,9 @@ QString framesText(const QList<QByteArray>& frames)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzSetUp();
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const qsizetype newline = bytes.indexOf('\n');
-    const QList<QByteArray> head = newline < 0 ? QList<QByteArray>() : bytes.left(newline).split(' ');
-    const QByteArray stream = newline < 0 ? bytes : bytes.mid(newline + 1);
+    const FuzzHeadedInput input = fuzzSplitHead(data, size);
+    const QList<QByteArray>& head = input.words;
+    const QByteArray& stream = input.payload;
     const bool binary = head.value(0) == "B";
     QList<int> sizes;
     for (qsizetype i = 1; i < head.size() && sizes.size() < 64; ++i)

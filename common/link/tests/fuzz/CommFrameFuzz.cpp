@@ -43,10 +43,9 @@ bool unitVerdict(const QByteArray& reply, bool binary, bool* comparable)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzSetUp();
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const qsizetype newline = bytes.indexOf('\n');
-    const QList<QByteArray> head = newline < 0 ? QList<QByteArray>() : bytes.left(newline).split(' ');
-    const QByteArray replyBytes = newline < 0 ? bytes : bytes.mid(newline + 1);
+    const FuzzHeadedInput input = fuzzSplitHead(data, size);
+    const QList<QByteArray>& head = input.words;
+    const QByteArray& replyBytes = input.payload;
     const bool binary = head.value(0) == "B";
     const QString unitId = QString::fromLatin1(head.size() > 1 ? head.at(1) : QByteArray("01"));
     const QString letter = QString::fromLatin1(head.size() > 2 ? head.at(2).left(1) : QByteArray("V"));
