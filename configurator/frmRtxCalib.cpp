@@ -52,6 +52,7 @@ frmRtxCalib::frmRtxCalib(frmSDI& sdi, bool userPassword)
     setWindowTitle(QStringLiteral("Analog Retransmit Calibration"));
     buildWindow();
     m_sdi.setRtxCalibrationClient(this);
+    m_registered = true;
 
     setViewButtons(m_buttons, kExitIcon);
     for (ctrVar* v : vcFactory)
@@ -61,13 +62,17 @@ frmRtxCalib::frmRtxCalib(frmSDI& sdi, bool userPassword)
 
 frmRtxCalib::~frmRtxCalib()
 {
-    // The main window deletes an open window before it goes itself.
+    // A window still open is deleted by the main window before it goes itself; a closed one
+    // may outlive the next window's opening and must not undo its registration.
     unregister();
 }
 
 void frmRtxCalib::unregister()
 {
     tmrUnload->stop();
+    if (!m_registered)
+        return;
+    m_registered = false;
     m_sdi.setRtxCalibrationClient(nullptr);
     m_sdi.frmRtxCalibActive = false;
 }
@@ -140,13 +145,13 @@ void frmRtxCalib::buildWindow()
         vcFactory[n]->setMin(kRtxFactoryMin);
         vcFactory[n]->setMax(kRtxFactoryMax);
         vcFactory[n]->setFormatTxt(QStringLiteral("0.000000"));
-        vcFactory[n]->setCtrMsg(QStringLiteral("Factory"));
+        vcFactory[n]->setCtrMsg(QStringLiteral("Factory Coefficient"));
         vcFactory[n]->setUnit(QString());
         vcUser[n]->setMult(1);
         vcUser[n]->setMin(kRtxUserMin);
         vcUser[n]->setMax(kRtxUserMax);
         vcUser[n]->setFormatTxt(QStringLiteral("0"));
-        vcUser[n]->setCtrMsg(QStringLiteral("User"));
+        vcUser[n]->setCtrMsg(QStringLiteral("User Coefficient"));
         vcUser[n]->setUnit(QString());
         const int row = kFirstRow + n;
         grid->addWidget(cbChannel[n], row, 0);

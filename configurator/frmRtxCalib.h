@@ -83,6 +83,7 @@ private:
     frmSDI& m_sdi;
     EditButtons m_buttons{};
     bool m_updating = false;
+    bool m_registered = false;   // the main window's retransmit calibration client
     QString m_rtxCommand;
     QString m_status;
     // The coefficients the last send carries; they go into the configuration once the unit

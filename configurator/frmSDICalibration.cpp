@@ -15,7 +15,7 @@ void frmSDI::showCalibrationTables()
 void frmSDI::showRtxCalibration()
 {
     // One window at a time: a second click brings the open one forward.
-    if (m_rtxCalibWindow) {
+    if (m_rtxCalibWindow && m_rtxCalibWindow->isVisible()) {
         m_rtxCalibWindow->raise();
         m_rtxCalibWindow->activateWindow();
         return;
