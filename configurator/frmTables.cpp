@@ -182,14 +182,14 @@ void frmTables::showTable()
     }
     for (const CalibrationGridSpan& s : g.spans)
         grdTable->setSpan(s.row, s.column, s.rowSpan, s.columnSpan);
-    int widthTwips = kGridMarginTwips;
-    for (int c = 0; c < g.columns(); ++c) {
+    for (int c = 0; c < g.columns(); ++c)
         grdTable->setColumnWidth(c, twipsToPixels(g.columnWidthsTwips.at(c)));
-        widthTwips += g.columnWidthsTwips.at(c);
-    }
-    const int heightTwips = g.rows() * kRowHeightTwips + kGridMarginTwips;
-    grdTable->setFixedSize(twipsToPixels(std::min(widthTwips, kGridMaxWidthTwips)),
-                           twipsToPixels(std::min(heightTwips, kGridMaxHeightTwips)));
+    // The whole table and a margin, within the room the window gives it.
+    const int frame = 2 * grdTable->frameWidth() + twipsToPixels(kGridMarginTwips);
+    const int width = grdTable->horizontalHeader()->length() + frame;
+    const int height = grdTable->verticalHeader()->length() + frame;
+    grdTable->setFixedSize(std::min(width, twipsToPixels(kGridMaxWidthTwips)),
+                           std::min(height, twipsToPixels(kGridMaxHeightTwips)));
 }
 
 void frmTables::grdTable_Click(int row, int column)
