@@ -38,7 +38,7 @@ class RtxCalibrationWindowTest : public SdiTest
 protected:
     void TearDown() override
     {
-        loginTimer.stop();
+        logins.stop();
         SdiTest::TearDown();
     }
 
@@ -67,25 +67,9 @@ protected:
     // window from the menu; the window, or null when none opened.
     frmRtxCalib* open(frmSDI& w, const QStringList& answers)
     {
-        loginAnswers = answers;
-        loginTimer.setInterval(5);
-        QObject::disconnect(&loginTimer, nullptr, nullptr, nullptr);
-        QObject::connect(&loginTimer, &QTimer::timeout, [this] {
-            auto* login = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
-            if (!login || !login->isVisible() || msgBoxOpen())
-                return;
-            logins << login->windowTitle();
-            const QString typed = loginAnswers.isEmpty() ? QString() : loginAnswers.takeFirst();
-            if (typed.isEmpty()) {
-                login->butCancel()->click();
-            } else {
-                login->txtPassword()->setText(typed);
-                login->butOk_Click();
-            }
-        });
-        loginTimer.start();
+        logins.start(answers);
         w.mnuCalTables[2]->trigger();
-        loginTimer.stop();
+        logins.stop();
         return w.rtxCalibrationWindow();
     }
 
@@ -117,9 +101,7 @@ protected:
             && c.butCancel->text() == QStringLiteral("Cancel");
     }
 
-    QTimer loginTimer;
-    QStringList loginAnswers;
-    QStringList logins;
+    LoginAnswers logins;
 };
 
 QString outOfRange(const QString& name, int value)
@@ -132,7 +114,7 @@ TEST_F(RtxCalibrationWindowTest, FactoryMethodWithTheMilliammeter)
     frmSDI& w = connected();
     frmRtxCalib* c = open(w, {kMaster});
     ASSERT_TRUE(c);
-    EXPECT_EQ(logins, QStringList{"Login"});
+    EXPECT_EQ(logins.seen, QStringList{"Login 1234"});
     EXPECT_TRUE(w.frmRtxCalibActive);
     EXPECT_FALSE(c->userPass);
     EXPECT_EQ(c->statusText(), "Choose calibration method...");
@@ -292,9 +274,9 @@ TEST_F(RtxCalibrationWindowTest, TheUnitsPasswordLeavesTheUserMethods)
     EXPECT_FALSE(c->optMethod[rtxFactoryMeter]->isEnabled());
 
     // The menu brings the open window forward without another login.
-    logins.clear();
+    logins.seen.clear();
     EXPECT_EQ(open(w, {}), c);
-    EXPECT_TRUE(logins.isEmpty());
+    EXPECT_TRUE(logins.seen.isEmpty());
 }
 
 TEST_F(RtxCalibrationWindowTest, AFileOpenedLeavesTheLoginToTheUnitsOwnPassword)
@@ -311,7 +293,7 @@ TEST_F(RtxCalibrationWindowTest, AFileOpenedLeavesTheLoginToTheUnitsOwnPassword)
 
     MsgBoxScript::clearRecords();
     EXPECT_EQ(open(w, {QStringLiteral("0"), QString()}), nullptr);
-    EXPECT_EQ(logins.size(), 2);
+    EXPECT_EQ(logins.seen, (QStringList{"Login 1234", "Login 1234"}));
     EXPECT_EQ(boxMessages(), QStringList{"Invalid password, try again!"});
     EXPECT_FALSE(w.frmRtxCalibActive);
 
