@@ -49,8 +49,7 @@ QString errorLogEntry(const QString& procedureName, const ErrorInfo& error, cons
 void handleError(const QString& procedureName, const ErrorInfo& error)
 {
     const QString entry = errorLogEntry(procedureName, error, now());
-    const QString title = g_title.isEmpty() ? programName() : g_title;
-    showBox(title, entry + QStringLiteral("\r\nThis message was added to the error log.\r\nPlease contact support if error persists."));
+    showBox(programBoxTitle(), entry + QStringLiteral("\r\nThis message was added to the error log.\r\nPlease contact support if error persists."));
 
     QFile log(getPathLog() + QStringLiteral("appErr.log"));
     if (log.open(QIODevice::Append)) {
@@ -65,4 +64,5 @@ void handleError(const QString& procedureName, const ErrorInfo& error)
 void setErrorBoxPresenter(ErrorBoxPresenter presenter) { g_presenter = std::move(presenter); }
 ErrorBoxPresenter errorBoxPresenter() { return g_presenter; }
 void setErrorBoxTitle(const QString& title) { g_title = title; }
+QString programBoxTitle() { return g_title.isEmpty() ? programName() : g_title; }
 void setErrorClock(std::function<QDateTime()> clock) { g_clock = std::move(clock); }
