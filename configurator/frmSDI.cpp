@@ -356,6 +356,8 @@ bool frmSDI::Form_Load(const QString& commandLine)
     setCaptionFromFile();
 
     setGeometry(restoredGeometry(txtUser->font(), screen()));
+    // The report takes the keys from the start: Ctrl+End, Page Down and Find work on it.
+    txtUser->setFocus();
     showMaximized();
     QDir::setCurrent(getPathUser());
     getRecentFiles();

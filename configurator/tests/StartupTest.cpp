@@ -303,6 +303,14 @@ TEST_F(StartupTest, RetrievesOnItsOwnOverTcpAndRefusesToCloseMeanwhile)
     EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Configuration Utility"));
     EXPECT_FALSE(w.terminal()->isVisible());
     EXPECT_FALSE(w.terminal()->tmrMon.isActive());
+    // Idle with the terminal hidden, no timer of the program runs.
+    QStringList running;
+    for (const QTimer* t : w.findChildren<QTimer*>())
+        if (t->isActive())
+            running << QString::fromLatin1(t->parent()->metaObject()->className()) + QLatin1Char('/') + t->objectName();
+    EXPECT_TRUE(running.isEmpty()) << qPrintable(running.join(QStringLiteral(", ")));
+    EXPECT_FALSE(w.context().commLink.commTimer().isActive());
+    EXPECT_FALSE(w.sequencer().tmrCommand().isActive());
     const QString terminal = w.terminal()->log().text();
     const QStringList lines = terminal.split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 2);
