@@ -8,7 +8,6 @@
 #include "common/report/RecentFileMenu.h"
 #include "common/report/ReportPrinting.h"
 #include "common/report/ReportView.h"
-
 #include "common/services/AppFolders.h"
 
 #include <QAction>
