@@ -2,6 +2,7 @@
 
 #include "common/calibration/CalibrationFile.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/controls/visibility/KeepPlace.h"
 #include "common/platform/Twips.h"
 #include "common/record/CfgSources.h"
 #include "common/record/NameLists.h"
@@ -118,6 +119,8 @@ void frmTables::buildWindow()
     layout->addWidget(grdTable, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addStretch();
     layout->addLayout(buttons);
+    // Without a table the heading says so where it always stands.
+    keepPlaceWhenHidden({tabTables, grdTable});
     setMinimumWidth(twipsToPixels(kGridMaxWidthTwips + 2 * kGridMarginTwips));
 }
 

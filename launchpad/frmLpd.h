@@ -3,6 +3,7 @@
 // starts a search, a model with a firmware version for work on files only, a saved
 // connection), the four action buttons that start the matching program of the suite with
 // the settings string, and the list of the programs it started.
+#include "common/controls/visibility/Blinker.h"
 #include "common/link/CommLink.h"
 #include "common/record/CfgRecord.h"
 #include "common/record/OemOptions.h"
@@ -78,7 +79,7 @@ public:
     // The settings string of the current choice, and the status line.
     QString settingsString() const;
     QString statusText() const;
-    bool statusBlinking() const { return m_tmrFlash.isActive(); }
+    bool statusBlinking() const { return tmrFlash.isActive(); }
 
     // Controls, named as the window's handlers know them.
     QListWidget* lstUnitID = nullptr;
@@ -97,6 +98,7 @@ public:
     QLabel* lblVersionNr = nullptr;
     QToolButton* butSystem = nullptr;
     QLineEdit* txtSet = nullptr;
+    Blinker tmrFlash;   // the status line's blink
     QTimer tmrUpl;
 
 signals:
@@ -137,7 +139,6 @@ private:
     QList<CommSettings> m_savedList;
     std::unique_ptr<UnitSearch> m_search;
     QPointer<frmTerminal> m_terminal;
-    QTimer m_tmrFlash;
     bool m_loaded = false;
     bool m_unloaded = false;
 };
