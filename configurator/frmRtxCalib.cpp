@@ -96,9 +96,8 @@ QString frmRtxCalib::productTitle() const { return m_sdi.context().program.oem.p
 
 void frmRtxCalib::buildWindow()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    // A window of its own does not take its parent's font by itself.
+    setFont(m_sdi.font());
 
     auto* methods = new QGroupBox(QStringLiteral("Calibration Method"), this);
     auto* methodLayout = new QVBoxLayout(methods);

@@ -25,6 +25,11 @@ void frmSDI::showRtxCalibration()
         return;
     frmRtxCalibActive = true;
     m_rtxCalibWindow = new frmRtxCalib(*this, login == LoginResult::User);
+    // Over the main window, as a dialog would open.
+    m_rtxCalibWindow->adjustSize();
+    QRect place = m_rtxCalibWindow->frameGeometry();
+    place.moveCenter(frameGeometry().center());
+    m_rtxCalibWindow->move(place.topLeft());
     m_rtxCalibWindow->show();
 }
 

@@ -38,6 +38,9 @@ frmTables::frmTables(frmSDI& sdi)
     setObjectName(QStringLiteral("frmTables"));
     setWindowTitle(QStringLiteral("Calibration Tables"));
     setModal(true);
+    // A dialog does not take its parent's font by itself: the grid's column widths are
+    // measured for the main window's.
+    setFont(sdi.font());
     buildWindow();
 
     setViewButtons(m_buttons, kExitIcon);
@@ -84,6 +87,9 @@ void frmTables::buildWindow()
     grdTable->verticalHeader()->hide();
     grdTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdTable->setSelectionMode(QAbstractItemView::NoSelection);
+    // A heading wider than its column is cut at the edge, not shortened to "...".
+    grdTable->setTextElideMode(Qt::ElideNone);
+    grdTable->verticalHeader()->setMinimumSectionSize(twipsToPixels(kRowHeightTwips));
     grdTable->verticalHeader()->setDefaultSectionSize(twipsToPixels(kRowHeightTwips));
     connect(grdTable, &QTableWidget::cellClicked, this, &frmTables::grdTable_Click);
 
