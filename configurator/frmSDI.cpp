@@ -654,6 +654,9 @@ bool frmSDI::Form_QueryUnload()
         return false;
     if (m_find)
         m_find->hide();
+    // The windows over the configuration go before the question about its report.
+    if (m_rtxCalibWindow)
+        m_rtxCalibWindow->close();
     // A save that did not happen keeps the window, so the changes are not lost.
     return m_doc->confirmClose(windowTitle());
 }
@@ -672,8 +675,6 @@ void frmSDI::Form_Unload()
 {
     m_unloaded = true;
     m_sequencer->stop();
-    if (m_rtxCalibWindow)
-        m_rtxCalibWindow->close();
     m_terminal->unload();
     hide();
     emit programEnded();

@@ -277,6 +277,18 @@ TEST_F(RtxCalibrationWindowTest, TheUnitsPasswordLeavesTheUserMethods)
     logins.seen.clear();
     EXPECT_EQ(open(w, {}), c);
     EXPECT_TRUE(logins.seen.isEmpty());
+
+    // Closing the configurator closes the window before it asks about the report; a
+    // cancelled close keeps the configurator.
+    QPointer<frmRtxCalib> open = c;
+    MsgBoxScript::clearRecords();
+    MsgBoxScript::push(MsgBoxResult::Cancel);
+    EXPECT_FALSE(w.unloadWindow());
+    ASSERT_EQ(boxMessages().size(), 1);
+    EXPECT_TRUE(boxMessages().first().startsWith("The text in [")) << qPrintable(boxMessages().first());
+    EXPECT_TRUE(open.isNull() || !open->isVisible());
+    EXPECT_FALSE(w.frmRtxCalibActive);
+    EXPECT_FALSE(w.isUnloaded());
 }
 
 TEST_F(RtxCalibrationWindowTest, AFileOpenedLeavesTheLoginToTheUnitsOwnPassword)
