@@ -8,8 +8,10 @@
 #include "common/report/RecentFileMenu.h"
 #include "common/report/ReportPrinting.h"
 #include "common/report/ReportView.h"
+#include "common/services/AppFolders.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QTextEdit>
 
 namespace {
@@ -18,15 +20,24 @@ constexpr int kVersionMajor = 2;
 constexpr int kVersionMinor = 2;
 } // namespace
 
+FileDialogFn frmSDI::fileDialog()
+{
+    return [this](const QString& defaultName, bool forOpen) {
+        return m_options.fileDialog ? m_options.fileDialog(defaultName, forOpen) : showFileDialog(this, defaultName, forOpen);
+    };
+}
+
+ConfigFileContext frmSDI::fileContext() const
+{
+    return ConfigFileContext{programTitle(), m_ctx.program.editionText, kVersionMajor, kVersionMinor,
+                             m_ctx.program.oem.productTitle};
+}
+
 void frmSDI::makeDocument()
 {
-    const ConfigFileContext context{programTitle(), m_ctx.program.editionText, kVersionMajor, kVersionMinor,
-                                    m_ctx.program.oem.productTitle};
+    const ConfigFileContext context = fileContext();
     ConfigDocument::Hooks hooks{
-        [this](const QString& defaultName, bool forOpen) {
-            return m_options.fileDialog ? m_options.fileDialog(defaultName, forOpen)
-                                        : showFileDialog(this, defaultName, forOpen);
-        },
+        fileDialog(),
         [this] { return reportBoxText(*txtUser); },
         [this] { updateMenu(); },
         [this](const QString& caption) { setWindowTitle(caption); },
@@ -61,14 +72,20 @@ bool frmSDI::openFile(const QString& path)
     return m_doc->openFile(path);
 }
 
-void frmSDI::printText()
+ReportPrintJob frmSDI::printJob() const
 {
     ReportPrintJob job;
     job.caption = windowTitle();
     job.date = m_ctx.globalCfg.date;
     job.font = txtUser->font();
     job.colour = txtUser->palette().color(QPalette::Text);
-    ::printText(this, reportBoxText(*txtUser), job);
+    job.fileName = getPathUser() + QFileInfo(m_ctx.txtFileName).completeBaseName() + QStringLiteral(".pdf");
+    return job;
+}
+
+void frmSDI::printText()
+{
+    ::printText(this, reportBoxText(*txtUser), printJob());
 }
 
 void frmSDI::chooseFonts()

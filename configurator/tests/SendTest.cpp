@@ -2,12 +2,14 @@
 // questions, every letter written back with its repeats, and the messages when the unit
 // refuses or stays silent.
 #include "common/controls/dialogs/frmLogin.h"
+#include "common/controls/entry/Latin1Input.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/link/CommFrame.h"
 #include "configurator/tests/SdiTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -63,26 +65,7 @@ protected:
     }
 
     // The upload login, whenever it shows: typed is entered and OK pressed; "" cancels.
-    void answerLogin(const QString& typed)
-    {
-        loginTimer.setInterval(5);
-        QObject::disconnect(&loginTimer, nullptr, nullptr, nullptr);
-        QObject::connect(&loginTimer, &QTimer::timeout, [this, typed] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* login = qobject_cast<frmLogin*>(top);
-                if (!login || !login->isVisible())
-                    continue;
-                logins << login->windowTitle() + QStringLiteral(" ") + QString::number(login->testPassword);
-                if (typed.isEmpty()) {
-                    login->butCancel()->click();
-                } else {
-                    login->txtPassword()->setText(typed);
-                    login->butOk_Click();
-                }
-            }
-        });
-        loginTimer.start();
-    }
+    void answerLogin(const QString& typed) { logins.start({typed}); }
 
     void send(frmSDI& w)
     {
@@ -111,8 +94,7 @@ protected:
     QList<int> barSteps;
     QList<int> countdownPictures;
     QStringList countdownMessages;
-    QTimer loginTimer;
-    QStringList logins;
+    LoginAnswers logins;
 };
 
 TEST_F(SendTest, RetrieveThenSendWritesBackWhatTheUnitServed)
@@ -153,7 +135,41 @@ TEST_F(SendTest, RetrieveThenSendWritesBackWhatTheUnitServed)
     EXPECT_EQ(countdownPictures, QList<int>{frmBgraph::kDonePicture});
     EXPECT_FALSE(w.context().pyrxChangesPending);
     EXPECT_FALSE(w.context().rtxChangesPending);
-    EXPECT_TRUE(logins.isEmpty());
+    EXPECT_TRUE(logins.seen.isEmpty());
+}
+
+// Notes typed with characters of single-byte text reach the file and the unit byte for
+// byte; a character it cannot hold never gets that far.
+TEST_F(SendTest, TypedNotesReachTheFileAndTheUnitByteForByte)
+{
+    frmSDI& w = connected([](SimUnit& unit) { unit.setRecord(QStringLiteral("U,Yard 5,")); });
+    const QString latin1 = QStringLiteral("Temp") + QChar(0xE9) + QStringLiteral("rature 25 ") + QChar(0xBA)
+                           + QStringLiteral("C");
+    const QByteArray bytes("Temp\xE9rature 25 \xBA" "C");
+    inputAnswers = QStringList{QStringLiteral("It") + QChar(0x2019) + QStringLiteral("s 5") + QChar(0x20AC), latin1};
+    w.mnuEdit[0]->trigger();
+    EXPECT_EQ(w.context().globalCfg.notes, QStringLiteral("Yard 5"));
+    EXPECT_EQ(boxMessages(), QStringList{nonLatin1Message(0x2019)});
+    w.mnuEdit[0]->trigger();
+    ASSERT_EQ(w.context().globalCfg.notes, latin1);
+
+    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    dialogPaths = QStringList{path};
+    ASSERT_TRUE(w.fileSave(true));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.contains("\r\nNOTES: " + bytes + "\r\n"));
+    EXPECT_TRUE(saved.contains("\r\nCFG = U," + bytes + ",")) << saved.constData();
+
+    MsgBoxScript::setHandler(yesToEverything);
+    send(w);
+    EXPECT_EQ(countdownMessages, QStringList{kSent});
+    EXPECT_EQ(sim.unit().records().value(QLatin1Char('U')), QStringLiteral("U,") + latin1 + QLatin1Char(','));
+    bool framed = false;
+    for (const QByteArray& f : sim.unit().receivedFrames())
+        framed = framed || f.contains("CU," + bytes + ",");
+    EXPECT_TRUE(framed);
 }
 
 // Each model's defaults, as its unit serves them, are written back byte for byte.
@@ -393,7 +409,7 @@ TEST_F(SendTest, SilentUnitIsToldBeforeThePasswordIsAsked)
               QStringList{QStringLiteral(" No response from connected unit. Check communication link and try again.")});
     EXPECT_EQ(lastBox().flags, MsgBoxFlags::Critical);
     EXPECT_EQ(heads(), (QStringList{"QDDV", "QDDV", "QDDV"}));
-    EXPECT_TRUE(logins.isEmpty());
+    EXPECT_TRUE(logins.seen.isEmpty());
     EXPECT_TRUE(w.context().commLink.connected);
 }
 
@@ -405,7 +421,7 @@ TEST_F(SendTest, CancelledUploadLoginSendsNothing)
     MsgBoxScript::setHandler(yesToEverything);
     answerLogin(QString());
     send(w);
-    EXPECT_EQ(logins, QStringList{QStringLiteral("File Upload Password 1234")});
+    EXPECT_EQ(logins.seen, QStringList{QStringLiteral("File Upload Password 1234")});
     EXPECT_EQ(heads(), (QStringList{"QDDV", "QDDP"}));
     EXPECT_TRUE(boxMessages().filter(kOverwriteQuestion).isEmpty());
 }
@@ -416,7 +432,7 @@ TEST_F(SendTest, TheUnitsOwnPasswordOpensTheSend)
     MsgBoxScript::setHandler(yesToEverything);
     answerLogin(QStringLiteral("01234"));
     send(w);
-    EXPECT_EQ(logins, QStringList{QStringLiteral("File Upload Password 1234")});
+    EXPECT_EQ(logins.seen, QStringList{QStringLiteral("File Upload Password 1234")});
     EXPECT_EQ(lettersSent(), kSendLetters);
 }
 
@@ -434,7 +450,7 @@ TEST_F(SendTest, AConfigurationOpenedFromAFileStillAsksForTheUnitsPassword)
     MsgBoxScript::setHandler(yesToEverything);
     answerLogin(QString());
     send(w);
-    EXPECT_EQ(logins, QStringList{QStringLiteral("File Upload Password 1234")});
+    EXPECT_EQ(logins.seen, QStringList{QStringLiteral("File Upload Password 1234")});
     EXPECT_EQ(heads(), (QStringList{"QDDV", "QDDP"}));
 }
 
@@ -445,7 +461,7 @@ TEST_F(SendTest, UnreadablePasswordSendsNothingAndSaysWhy)
     MsgBoxScript::setHandler(yesToEverything);
     answerLogin(QString());
     send(w);
-    EXPECT_TRUE(logins.isEmpty());
+    EXPECT_TRUE(logins.seen.isEmpty());
     EXPECT_TRUE(commandsSent().isEmpty());
     EXPECT_EQ(heads(), (QStringList{"QDDV", "QDDP", "QDDP", "QDDP"}));
     ASSERT_FALSE(MsgBoxScript::records().isEmpty());
