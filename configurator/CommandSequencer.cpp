@@ -1,5 +1,6 @@
 #include "configurator/CommandSequencer.h"
 
+#include "common/codec/CfgSettle.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/progress/frmBgraph.h"
 #include "common/link/CommFrame.h"
@@ -176,7 +177,8 @@ void CommandSequencer::retrieve()
         complete = readCfg(io, retrieveLetters(read), read, 1.0f, startup);
     }
     if (complete) {
-        settleRetrievedRecord(read);
+        // A unit that refused W: the record as its saved file will give it back.
+        settleAsSaved(read);
         m_ctx.unitPassword = read.userPassword;
         m_ctx.globalCfg = std::move(read);
         m_ctx.pyrxChangesPending = false;

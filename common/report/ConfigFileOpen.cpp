@@ -1,6 +1,7 @@
 #include "common/report/ConfigFileOpen.h"
 
 #include "common/codec/CfgDecoder.h"
+#include "common/codec/CfgSettle.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/record/CfgSources.h"
 #include "common/record/FirmwareTable.h"
@@ -149,6 +150,9 @@ QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, 
         path = QStringLiteral("Untitled");
     }
 
+    // Whatever order the file's lines came in, and with or without a W line: the record it
+    // gives is the one its saved file gives back.
+    settleAsSaved(loaded);
     loaded.modelName = getModelName(loaded, context.editionText);
 
     if (loaded.modelName != current.modelName) {

@@ -1,7 +1,6 @@
 #include "common/unitio/ReadCfg.h"
 
 #include "common/codec/CfgDecoder.h"
-#include "common/codec/CfgEncoder.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/progress/frmBgraph.h"
 #include "common/link/CommFrame.h"
@@ -84,15 +83,6 @@ void failLetter(UnitIo& io, const QString& letter, const QString& reply)
 }
 
 } // namespace
-
-void settleRetrievedRecord(CfgRecord& record)
-{
-    for (int i = cfg::kSourceCodeCount; i < cfg::kSourceListSize; ++i) {
-        record.sourceEnabled[i] = cfg::kFalse;
-        record.sourceDisplayed[i] = cfg::kFalse;
-    }
-    decodeCfgString(encodeCfgString(QLatin1Char('W'), record, false, 0), record, false);
-}
 
 QString retrieveLetters(const CfgRecord& record)
 {

@@ -26,13 +26,5 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
 // skipped.
 bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults);
 
-// Brings a record read from a unit into the form its own configuration file gives back. A
-// unit that refuses W leaves the source lists and the Pyrx channels that W derives as they
-// were; opening the saved file derives them from the W line it finds there. So the record's
-// own W record is decoded once more, as the file's would be, after the source flags the file
-// does not carry (the spares beyond the source codes) are cleared. Apart from those spares, a
-// record whose W was read is not changed by this.
-void settleRetrievedRecord(CfgRecord& record);
-
 // The retrieve's letters for the record's firmware: "CDEFGHJTWP" and the firmware's extra ones.
 QString retrieveLetters(const CfgRecord& record);

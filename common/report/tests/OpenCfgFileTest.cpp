@@ -5,6 +5,9 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,6 +204,48 @@ TEST_F(OpenCfgFile, UnsupportedLineIsWarnedAndSkipped)
               QStringLiteral("There is a non supported line on the Configuration File. It will be ignored.\r\nCFG = X,1,2,"));
     EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Exclamation);
     EXPECT_EQ(loaded.alarms[0].Setpoint, 950); // the lines after it were read
+}
+
+// W derives the current-input Pyrx channels (1 to 3) from the source flags. A file whose W
+// line is missing or stands before H gives, once opened, the record its own saved file gives
+// back: saving and opening again changes nothing.
+TEST_F(OpenCfgFile, RecordIsTheOneItsSavedFileGivesBack)
+{
+    current = filesOnlyRecord(4, true, QStringLiteral("KP with PYRX"));
+    ASSERT_NE(current.pyrxOption, 0);
+    ASSERT_NE(current.sourceEnabled[1], 0);
+    CfgRecord saved = current;
+    saved.pyrx[0].enabled = cfg::kFalse;
+    saved.pyrx[0].currentInput = cfg::kFalse;
+
+    auto isLine = [](const QString& letter) {
+        return [letter](const QString& line) { return line.startsWith(QStringLiteral("CFG = ") + letter + QLatin1Char(',')); };
+    };
+    const struct {
+        const char* name;
+        std::function<void(QStringList&)> edit;
+    } cases[] = {
+        {"without a W line", [&](QStringList& lines) { lines.removeIf(isLine(QStringLiteral("W"))); }},
+        {"W before H",
+         [&](QStringList& lines) {
+             const qsizetype w = std::find_if(lines.cbegin(), lines.cend(), isLine(QStringLiteral("W"))) - lines.cbegin();
+             const QString wLine = lines.takeAt(w);
+             const qsizetype h = std::find_if(lines.cbegin(), lines.cend(), isLine(QStringLiteral("H"))) - lines.cbegin();
+             lines.insert(h, wLine);
+         }},
+    };
+    for (const auto& c : cases) {
+        QString p = saveEdited(QStringLiteral("edited.txt"), saved, c.edit);
+        CfgRecord loaded = scratch();
+        ASSERT_EQ(openCfgFile(p, current, loaded, context), QString()) << c.name;
+        EXPECT_EQ(loaded.pyrx[0].enabled, cfg::kTrue) << c.name << ": channel 1 takes its current input from W";
+
+        QString again = saveReport(QStringLiteral("again.txt"), loaded);
+        CfgRecord reopened = scratch();
+        ASSERT_EQ(openCfgFile(again, current, reopened, context), QString()) << c.name;
+        EXPECT_TRUE(reopened == loaded) << c.name;
+        EXPECT_EQ(buildConfigReport(reopened).text, buildConfigReport(loaded).text) << c.name;
+    }
 }
 
 TEST_F(OpenCfgFile, OlderFileIsUpgradedToUntitled)
