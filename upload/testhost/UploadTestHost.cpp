@@ -1,0 +1,92 @@
+#include "upload/testhost/UploadTestHost.h"
+
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/services/PumpWait.h"
+
+void RecordingTerminal::addTerminalData(const QString& text, CommColour colour)
+{
+    data += text;
+    if (colour == kCommColourBlue)
+        sentData += text;
+}
+
+void RecordingTerminal::addTerminalImediate(const QString&, CommColour)
+{
+    ++immediateCount;
+}
+
+void RecordingTerminal::addTerminalControl(const QString& text, CommColour)
+{
+    control << text;
+}
+
+UploadTestHost::UploadTestHost(const QString& settingsString)
+    : dialogue(context.link, context.record, context.program, *this)
+{
+    context.prepareLink();
+    context.applySettings(settingsString);
+    context.link.setTerminal(&terminal);
+    context.link.setProgramTitle(title);
+    context.link.setMsgBox([this](const QString& text, int flags, const QString&, int) { return showMessage(text, flags); });
+    context.link.logRx = true;
+    context.link.logTx = true;
+}
+
+UploadTestHost::~UploadTestHost()
+{
+    context.link.closeComm();
+}
+
+bool UploadTestHost::open()
+{
+    if (context.link.connectComm(nullptr, true) != CommOpen)
+        return false;
+    context.startReceiving();
+    return true;
+}
+
+bool UploadTestHost::sendFirmware(const QString& path)
+{
+    dialogue.beginSend();
+    if (!dialogue.checkFile(path))
+        return false;
+    dialogue.start();
+    return true;
+}
+
+bool UploadTestHost::waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    return pumpWait(timeoutMs, condition) || condition();
+}
+
+int UploadTestHost::showMessage(const QString& text, int flags)
+{
+    if (box)
+        return box(text, flags);
+    return myMsgBox(text, flags, title);
+}
+
+void UploadTestHost::turnaroundDelay()
+{
+    if (rs485)
+        ++turnarounds;
+}
+
+void UploadTestHost::pressSendFirmware()
+{
+    ++sendPresses;
+    if (!queuedFiles.isEmpty())
+        sendFirmware(queuedFiles.takeFirst());
+}
+
+void UploadTestHost::receivedDataChanged()
+{
+    if (onReceivedChanged)
+        onReceivedChanged();
+}
+
+void UploadTestHost::sentDataChanged()
+{
+    if (onSentChanged)
+        onSentChanged();
+}

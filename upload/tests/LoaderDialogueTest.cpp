@@ -1,0 +1,401 @@
+// The boot-loader dialogue end to end: the test host (standing in for the upload window)
+// drives the dialogue over a real link, to the simulated unit's boot loader on TCP loopback
+// and on a pseudo-terminal.
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/platform/SystemSound.h"
+#include "common/record/ProgramSettings.h"
+#include "common/testsupport/ScopedEnv.h"
+#include "upload/testhost/FirmwareFileMaker.h"
+#include "upload/testhost/UploadTestHost.h"
+#include "unitsim/SimBootLoader.h"
+#include "unitsim/SimUnitThread.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kGenerousMs = 60000;
+const QByteArray kDateRecord = "X50900000D070F0C22386D\r";   // the test's clock: 15 July 2013 12:34:56
+
+enum class Via { Tcp, Pty };
+
+LaunchSettings unitSettings(qint16 firmware = 20202)
+{
+    LaunchSettings s;
+    s.userLevel = QStringLiteral("U");
+    s.editionText = QStringLiteral("STD");
+    s.modelType = 4;
+    s.modelName = QStringLiteral("KP");
+    s.firmwareCode = firmware;
+    s.revision = firmware == 0 ? 0 : 2;
+    s.protocolVersion = 1.1f;
+    s.unitId = QStringLiteral("01");
+    s.serialSettings = QStringLiteral("115200,N,8,1");
+    return s;
+}
+
+SimOptions loaderOptions(int family)
+{
+    SimOptions o;
+    o.loader.family = family;
+    o.loader.newFirmware = 20202;
+    return o;
+}
+
+// One simulated unit, one host talking to it, one folder for the files, and a clock that
+// runs with the steady one but can be moved on.
+class Rig
+{
+public:
+    Rig()
+    {
+        m_steady.start();
+        MsgBoxScript::reset();
+        MsgBoxScript::setActive(true);
+        setSystemSoundRecorder([this](const QString& alias) { sounds << alias; });
+    }
+    ~Rig()
+    {
+        host.reset();
+        sim.stop();
+        setSystemSoundRecorder({});
+        MsgBoxScript::reset();
+    }
+
+    bool start(SimOptions options, Via via, int baud = 9600, LaunchSettings settings = unitSettings())
+    {
+        if (via == Via::Tcp) {
+            options.tcpPort = 0;
+        } else {
+            options.ptyPath = dir.filePath(QStringLiteral("com3"));
+            options.baud = baud;
+        }
+        QString error;
+        if (!sim.start(options, &error)) {
+            ADD_FAILURE() << qPrintable(error);
+            return false;
+        }
+        if (via == Via::Tcp) {
+            settings.tcpHost = QStringLiteral("127.0.0.1");
+            settings.tcpPort = sim.tcpPort();
+        } else {
+            settings.commPort = 3;
+            settings.serialSettings = QString::number(baud) + QStringLiteral(",N,8,1");
+            comMap = std::make_unique<ComMap>(QStringLiteral("COM3=") + sim.ptyLinkPath());
+        }
+        host = std::make_unique<UploadTestHost>(formatLaunchSettings(settings));
+        host->context.link.setClock([this] { return m_steady.elapsed() + clockOffsetMs; });
+        host->dialogue.setDateTimeSource([] { return QDateTime(QDate(2013, 7, 15), QTime(12, 34, 56)); });
+        if (!host->open())
+            return false;
+        // Only what the upload sends counts.
+        if (!UploadTestHost::waitFor([this] { return !sim.unit().receivedLines().isEmpty(); }, 5000))
+            return false;
+        sim.unit().clearLog();
+        return true;
+    }
+
+    QString file(const QString& name, const QStringList& lines)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(writeFirmwareFile(path, lines));
+        return path;
+    }
+
+    QList<QByteArray> received()
+    {
+        QList<QByteArray> lines;
+        for (const SimLogEntry& e : sim.unit().receivedLines())
+            lines << e.bytes;
+        return lines;
+    }
+    int recordsReceived()
+    {
+        int n = 0;
+        for (const QByteArray& line : received())
+            n += line.startsWith('S') ? 1 : 0;
+        return n;
+    }
+    // What came after the last S-record.
+    QList<QByteArray> afterLastRecord()
+    {
+        const QList<QByteArray> lines = received();
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines.at(i).startsWith('S'))
+                last = i;
+        return lines.mid(last + 1);
+    }
+    bool waitForEnd(int uploads = 1, int ms = kGenerousMs)
+    {
+        return UploadTestHost::waitFor([&] { return host->uploadsEnded >= uploads; }, ms);
+    }
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const MsgBoxRecord& r : MsgBoxScript::records())
+            texts << r.message;
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    SimUnitThread sim;
+    std::unique_ptr<ComMap> comMap;
+    std::unique_ptr<UploadTestHost> host;
+    QStringList sounds;
+    qint64 clockOffsetMs = 0;
+
+private:
+    QElapsedTimer m_steady;
+};
+
+QList<QByteArray> withCr(const QStringList& lines)
+{
+    QList<QByteArray> bytes;
+    for (const QString& line : lines)
+        bytes << line.toLatin1() + "\r";
+    return bytes;
+}
+
+struct UploadCase
+{
+    const char* name;
+    Via via;
+    bool echo;
+};
+
+class LoaderUpload : public testing::TestWithParam<UploadCase>
+{
+};
+
+std::string uploadCaseName(const testing::TestParamInfo<UploadCase>& info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+TEST_P(LoaderUpload, TypeFiveFileToAFamilySevenLoaderThatWantsTheDate)
+{
+    const UploadCase& c = GetParam();
+    Rig rig;
+    SimOptions options = loaderOptions(7);
+    options.loader.wantsDate = true;
+    options.loader.echo = c.echo;
+    ASSERT_TRUE(rig.start(options, c.via));
+    const QStringList lines = firmwareLines(5, 24);
+    ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("KRVSYS0202_NewFlash.txt"), lines)));
+    ASSERT_TRUE(rig.waitForEnd());
+
+    QList<QByteArray> expected{"\r", ":01UPL\r", "U\r", kDateRecord};
+    expected += withCr(lines);
+    EXPECT_EQ(rig.received(), expected);
+    EXPECT_EQ(rig.host->dialogue.sentData(), QStringLiteral("Done.\r\n"));
+    EXPECT_TRUE(rig.sounds.contains(QStringLiteral("SystemExclamation")));
+    EXPECT_TRUE(rig.boxTexts().isEmpty()) << qPrintable(rig.boxTexts().join(QLatin1Char('|')));
+    EXPECT_EQ(rig.host->context.record.firmwareGeneration, 7);
+    EXPECT_TRUE(rig.host->terminal.control.contains(QStringLiteral("Done.\r\n")));
+    EXPECT_TRUE(rig.host->terminal.control.contains(QStringLiteral("Upload finished. Waiting for System Reboot...\r\n")));
+    // The records went to the terminal's buffer view only, not into its log.
+    EXPECT_FALSE(rig.host->terminal.sentData.contains(lines.at(3)));
+    EXPECT_TRUE(rig.host->terminal.sentData.contains(QStringLiteral(":01UPL")));
+    EXPECT_TRUE(rig.host->dialogue.receivedData().contains(QStringLiteral("REBOOT")));
+    EXPECT_FALSE(rig.host->dialogue.uploading());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LoaderUpload,
+                         testing::Values(UploadCase{"Tcp", Via::Tcp, false}, UploadCase{"Pty9600", Via::Pty, false},
+                                         UploadCase{"PtyEchoingLoader", Via::Pty, true}),
+                         uploadCaseName);
+
+TEST(LoaderDialogue, UnitInItsLoaderStartsOnABareCr)
+{
+    Rig rig;
+    SimOptions options = loaderOptions(3);
+    options.identity.bootLoader = true;
+    LaunchSettings settings = unitSettings(0);
+    settings.protocolVersion = 0.9f;   // binary checksums, until the loader is met
+    ASSERT_TRUE(rig.start(options, Via::Tcp, 0, settings));
+    ASSERT_TRUE(rig.host->context.program.binaryCsFlag);
+
+    bool prompted = false;
+    int recordsAtPrompt = -1;
+    rig.host->onReceivedChanged = [&] {
+        if (!prompted && rig.host->dialogue.receivedData() == QStringLiteral("send S-records now...      ")) {
+            prompted = true;
+            recordsAtPrompt = rig.recordsReceived();
+        }
+    };
+    const QStringList lines = firmwareLines(3, 6);
+    ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("fw_NewFlash.txt"), lines)));
+    ASSERT_TRUE(rig.waitForEnd());
+    rig.host->onReceivedChanged = nullptr;
+
+    EXPECT_TRUE(prompted);
+    EXPECT_EQ(recordsAtPrompt, 0);
+    QList<QByteArray> expected{"\r"};
+    expected += withCr(lines);
+    EXPECT_EQ(rig.received(), expected);
+    EXPECT_FALSE(rig.host->context.program.binaryCsFlag);
+    EXPECT_EQ(rig.host->dialogue.sentData(), QStringLiteral("Done.\r\n"));
+}
+
+TEST(LoaderDialogue, LoaderErrorAtRecordTenEndsTheUploadWithAdvice)
+{
+    struct Case { bool rs485; QString advice; };
+    const Case cases[] = {
+        {false, QStringLiteral("If RS 422/485 communication is being performed, you may need to enable the <RS 422/485 Connection> settings.")},
+        {true, QStringLiteral("<RS 422/485 Connection> is already enabled. You may try to adjust the Turnaround delay.")},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        SimOptions options = loaderOptions(7);
+        options.loader.fault = {SimLoaderFaultKind::NotSRecord, 10};
+        ASSERT_TRUE(rig.start(options, Via::Tcp));
+        rig.host->rs485 = c.rs485;
+        const QStringList lines = firmwareLines(5, 20);
+        ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("fw_NewFlash.txt"), lines)));
+        ASSERT_TRUE(rig.waitForEnd()) << c.rs485;
+        QTest::qWait(300);   // anything more would come now
+
+        EXPECT_EQ(rig.boxTexts(), QStringList{QStringLiteral("Error during upload process. ") + c.advice}) << c.rs485;
+        EXPECT_EQ(rig.recordsReceived(), 10) << c.rs485;
+        EXPECT_EQ(rig.afterLastRecord(), QList<QByteArray>{"\r"}) << c.rs485;
+        EXPECT_EQ(rig.host->focusRequests, QList<bool>{c.rs485}) << c.rs485;
+        EXPECT_EQ(rig.host->turnarounds > 0, c.rs485);
+        EXPECT_TRUE(rig.host->dialogue.sentData().isEmpty());
+    }
+}
+
+TEST(LoaderDialogue, LoaderUpgradeSwitchesTheSerialSpeedAndBack)
+{
+    Rig rig;
+    SimOptions options = loaderOptions(7);
+    options.loader.end = SimLoaderEnd::LoaderUpgrade;
+    ASSERT_TRUE(rig.start(options, Via::Pty, 19200));
+    EXPECT_EQ(rig.sim.ptyLineSettings().baud, 19200);
+
+    int baudAtBox = 0;
+    MsgBoxScript::setHandler([&](const MsgBoxRequest& request) {
+        if (request.message.startsWith(QStringLiteral("Bootloader upgrade done.")))
+            baudAtBox = rig.sim.ptyLineSettings().baud;
+        return MsgBoxResult::Ok;
+    });
+    rig.host->queuedFiles << rig.file(QStringLiteral("KRVSYS0202_rev2B_NewFlash.txt"), firmwareLines(5, 6));
+    ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("KRVUPG0202_NewFlash.txt"), firmwareLines(5, 6))));
+    ASSERT_TRUE(rig.waitForEnd(2));
+    ASSERT_TRUE(UploadTestHost::waitFor([&] { return !rig.host->dialogue.uploading(); }, kGenerousMs));
+
+    const QList<MsgBoxRecord> boxes = MsgBoxScript::records();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first().message, QStringLiteral("Bootloader upgrade done.\r\nNow, send new firmware file...\r\n"));
+    EXPECT_EQ(boxes.first().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Exclamation);
+    EXPECT_EQ(baudAtBox, 115200);
+    EXPECT_EQ(rig.host->sendPresses, 1);
+    // The firmware after the new loader: it went at 115200 (the unit heard nothing else then),
+    // started with a bare CR, and ended on the new loader's countdown.
+    EXPECT_EQ(rig.host->context.record.firmwareCode, 0);
+    EXPECT_EQ(rig.sim.unit().loader().downloads, 2);
+    EXPECT_TRUE(rig.host->dialogue.receivedData().contains(QStringLiteral("starting in")));
+    EXPECT_EQ(rig.host->dialogue.sentData(), QStringLiteral("Done.\r\n"));
+    // Back at the speed before.
+    EXPECT_EQ(rig.host->context.link.serialPort().settingsText(), QStringLiteral("19200,N,8,1"));
+    EXPECT_EQ(rig.sim.ptyLineSettings().baud, 19200);
+    EXPECT_TRUE(rig.host->dialogue.savedSerialSettings().isEmpty());
+}
+
+TEST(LoaderDialogue, AcceptedResetWarningSetsTheModelAfterDone)
+{
+    Rig rig;
+    SimOptions options = loaderOptions(1);
+    options.loader.end = SimLoaderEnd::SystemReboot;
+    ASSERT_TRUE(rig.start(options, Via::Tcp));
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("fw_OldFlash.txt"), firmwareLines(2, 6))));
+    // The older file types wait 5 s after their end mark; the test's clock moves them on.
+    ASSERT_TRUE(UploadTestHost::waitFor(
+        [&] { return rig.host->dialogue.receivedData().contains(QStringLiteral("System reboot.")); }, kGenerousMs));
+    rig.clockOffsetMs += LoaderDialogue::kSettleMs;
+    ASSERT_TRUE(rig.waitForEnd());
+    EXPECT_EQ(rig.host->dialogue.sentData(), QStringLiteral("Done.\r\n"));
+
+    const QByteArray setModel = ":01CT,5,4,0,635,\r";
+    ASSERT_TRUE(UploadTestHost::waitFor([&] { return rig.received().contains(setModel); }, kGenerousMs));
+    EXPECT_EQ(rig.afterLastRecord(), QList<QByteArray>{setModel});
+    EXPECT_EQ(rig.sim.unit().serviceCommands(), QStringList{QStringLiteral("T,5,4,0,")});
+
+    const QList<MsgBoxRecord> boxes = MsgBoxScript::records();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first().message,
+              QStringLiteral("WARNING!!!\r\n\r\nUploading this file may cause the connected unit to reset to DEFAULT parameter values.\r\n"
+                             "Make sure you have a copy of the current parameters to reload after the firmware update.\r\n\r\n"
+                             "Click <OK> to proceed with firmware upload or <Cancel> to interrupt the process."));
+    EXPECT_EQ(boxes.first().flags, MsgBoxFlags::OkCancel + MsgBoxFlags::Exclamation + MsgBoxFlags::DefaultButton2);
+}
+
+TEST(LoaderDialogue, RefusedFileSendsNoRecord)
+{
+    Rig rig;
+    ASSERT_TRUE(rig.start(loaderOptions(2), Via::Tcp));
+    ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("old_OldFlash.txt"), firmwareLines(1, 6))));
+    ASSERT_TRUE(rig.waitForEnd());
+    QTest::qWait(300);
+    EXPECT_EQ(rig.boxTexts(), QStringList{QStringLiteral("ERROR!\r\n\r\nThe selected file is too old for the connected unit.\r\n"
+                                                         "\r\nUpload will be cancelled.")});
+    EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
+    // Into the loader, and out again with two CRs (family 2): not one record.
+    EXPECT_EQ(rig.received(), QList<QByteArray>({"\r", ":01UPL\r", "U\r", "\r", "\r"}));
+}
+
+TEST(LoaderDialogue, CancelSendsNoFurtherRecord)
+{
+    struct Case { int family; qint32 type; int returns; };
+    for (const Case& c : {Case{1, 1, 2}, Case{7, 5, 1}}) {
+        Rig rig;
+        ASSERT_TRUE(rig.start(loaderOptions(c.family), Via::Tcp));
+        qsizetype sentAtCancel = 0;
+        rig.host->onSentChanged = [&] {
+            if (sentAtCancel == 0 && rig.host->dialogue.linesSent() >= 5) {
+                sentAtCancel = rig.host->dialogue.linesSent();
+                rig.host->dialogue.cancelByUser();
+            }
+        };
+        ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("fw.txt"), firmwareLines(c.type, 200))));
+        ASSERT_TRUE(rig.waitForEnd()) << c.family;
+        rig.host->onSentChanged = nullptr;
+        QTest::qWait(300);
+        ASSERT_GE(sentAtCancel, 5);
+        EXPECT_EQ(rig.recordsReceived(), sentAtCancel) << c.family;
+        EXPECT_EQ(rig.afterLastRecord(), QList<QByteArray>(c.returns, "\r")) << c.family;
+        EXPECT_TRUE(rig.boxTexts().isEmpty()) << c.family;
+        EXPECT_EQ(rig.host->dialogue.sentData(), QStringLiteral("Upload canceled by user.\r\n"));
+    }
+}
+
+TEST(LoaderDialogue, SilentLoaderEndsAfterSixtySeconds)
+{
+    Rig rig;
+    SimOptions options = loaderOptions(7);
+    options.loader.fault = {SimLoaderFaultKind::Silence, 6};
+    ASSERT_TRUE(rig.start(options, Via::Tcp));
+    ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("fw.txt"), firmwareLines(5, 20))));
+    ASSERT_TRUE(UploadTestHost::waitFor([&] { return rig.recordsReceived() == 6; }, kGenerousMs));
+    QTest::qWait(500);
+    EXPECT_TRUE(rig.host->dialogue.uploading());
+    EXPECT_TRUE(rig.boxTexts().isEmpty());
+
+    rig.clockOffsetMs += LoaderDialogue::kSilenceMs + 1;
+    ASSERT_TRUE(rig.waitForEnd());
+    const QString message = QStringLiteral(" No response from connected unit. Check communication link and try again.");
+    EXPECT_EQ(rig.boxTexts(), QStringList{message});
+    EXPECT_TRUE(rig.host->dialogue.receivedData().endsWith(QStringLiteral("\r\n") + message));
+    EXPECT_TRUE(rig.host->dialogue.sentData().isEmpty());
+    EXPECT_TRUE(rig.host->terminal.control.last().startsWith(QStringLiteral("Uploading firmware... ")));
+    EXPECT_EQ(rig.recordsReceived(), 6);
+}
