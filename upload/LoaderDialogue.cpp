@@ -55,6 +55,8 @@ LoaderDialogue::LoaderDialogue(CommLink& link, CfgRecord& record, ProgramSetting
     m_modelTimer.setInterval(kModelDelayMs);
     connect(&m_modelTimer, &QTimer::timeout, this, &LoaderDialogue::sendModel);
     connect(&m_link.commTimer(), &QTimer::timeout, this, &LoaderDialogue::step);
+    // Records are paced to the millisecond; a coarse timer may add a twentieth to each pause.
+    m_link.commTimer().setTimerType(Qt::PreciseTimer);
     // On a serial line the loader's "*" means the record has left the line: the next one
     // goes at once instead of on the next tick.
     connect(&m_link.serialPort().port(), &QIODevice::readyRead, this, [this] {
@@ -148,7 +150,10 @@ void LoaderDialogue::transmit(const QString& text, bool log)
 
 bool LoaderDialogue::silent() const
 {
-    if (m_link.tcpMode && m_link.timedOut && m_link.socket().peerClosed())
+    // Only silence counts: the link's own time-out of an exchange (it stops counting once a CR
+    // has come, and ends a reply that streams on without one) is made for replies, not for a
+    // loader that talks on its own.
+    if (m_link.tcpMode && m_link.socket().peerClosed())
         return true;   // the unit's connection is gone: nothing more can come
     return now() - m_lastTrafficMs > m_silenceLimitMs;
 }

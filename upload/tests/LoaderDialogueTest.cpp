@@ -399,3 +399,26 @@ TEST(LoaderDialogue, SilentLoaderEndsAfterSixtySeconds)
     EXPECT_TRUE(rig.host->terminal.control.last().startsWith(QStringLiteral("Uploading firmware... ")));
     EXPECT_EQ(rig.recordsReceived(), 6);
 }
+
+TEST(LoaderDialogue, SlowLoaderWithinTheMinuteIsNotCutOff)
+{
+    // A record's own exchange would time out after a third of a second, and a reply that goes
+    // on without a CR after twice its time-out: neither may end an upload whose loader answers
+    // within the minute.
+    Rig rig;
+    ASSERT_TRUE(rig.start(loaderOptions(7), Via::Tcp));
+    int jumps = 0;
+    rig.host->onSentChanged = [&] {
+        if (rig.host->dialogue.linesSent() >= 3 && jumps < 4) {
+            ++jumps;
+            rig.clockOffsetMs += 50000;   // the loader takes 50 s over this record
+        }
+    };
+    ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("fw.txt"), firmwareLines(5, 12))));
+    ASSERT_TRUE(rig.waitForEnd());
+    rig.host->onSentChanged = nullptr;
+    EXPECT_EQ(jumps, 4);
+    EXPECT_EQ(rig.host->dialogue.sentData(), QStringLiteral("Done.\r\n"));
+    EXPECT_TRUE(rig.boxTexts().isEmpty()) << qPrintable(rig.boxTexts().join(QLatin1Char('|')));
+    EXPECT_EQ(rig.recordsReceived(), 14);
+}
