@@ -58,8 +58,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot start the simulated unit: %s\n", qPrintable(error));
             return 1;
         }
-        const QString settings = QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort());
-        UploadTestHost host(settings);
+        LaunchSettings settings = uploadTestSettings();
+        settings.tcpHost = QStringLiteral("127.0.0.1");
+        settings.tcpPort = sim.tcpPort();
+        UploadTestHost host(formatLaunchSettings(settings));
         QStringList boxes;
         host.box = [&boxes](const QString& text, int) {
             boxes << text;

@@ -3,6 +3,21 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/services/PumpWait.h"
 
+LaunchSettings uploadTestSettings(qint16 firmware)
+{
+    LaunchSettings s;
+    s.userLevel = QStringLiteral("U");
+    s.editionText = QStringLiteral("STD");
+    s.modelType = 4;
+    s.modelName = QStringLiteral("KP");
+    s.firmwareCode = firmware;
+    s.revision = firmware == 0 ? 0 : 2;
+    s.protocolVersion = 1.1f;
+    s.unitId = QStringLiteral("01");
+    s.serialSettings = QStringLiteral("115200,N,8,1");
+    return s;
+}
+
 void RecordingTerminal::addTerminalData(const QString& text, CommColour colour)
 {
     data += text;

@@ -4,11 +4,17 @@
 // them), records the terminal's lines, and presses "Send Firmware" with the next file of a
 // queue. Tests and the benchmark drive uploads with it.
 #include "common/link/CommTerminal.h"
+#include "common/record/ProgramSettings.h"
 #include "upload/LoaderDialogue.h"
 #include "upload/UploadContext.h"
 
 #include <QStringList>
 #include <functional>
+
+// The settings string's fields of the simulated unit's default: a KP, unit 01, the given
+// firmware (revision 2; 0 for a unit that holds only its loader), protocol 1.1, no port yet
+// (set commPort and serialSettings, or tcpHost and tcpPort).
+LaunchSettings uploadTestSettings(qint16 firmware = 20202);
 
 // The terminal's three calls, recorded.
 class RecordingTerminal : public CommTerminal

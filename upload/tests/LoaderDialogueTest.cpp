@@ -12,11 +12,18 @@
 #include "unitsim/SimUnitThread.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -24,21 +31,6 @@ constexpr int kGenerousMs = 60000;
 const QByteArray kDateRecord = "X50900000D070F0C22386D\r";   // the test's clock: 15 July 2013 12:34:56
 
 enum class Via { Tcp, Pty };
-
-LaunchSettings unitSettings(qint16 firmware = 20202)
-{
-    LaunchSettings s;
-    s.userLevel = QStringLiteral("U");
-    s.editionText = QStringLiteral("STD");
-    s.modelType = 4;
-    s.modelName = QStringLiteral("KP");
-    s.firmwareCode = firmware;
-    s.revision = firmware == 0 ? 0 : 2;
-    s.protocolVersion = 1.1f;
-    s.unitId = QStringLiteral("01");
-    s.serialSettings = QStringLiteral("115200,N,8,1");
-    return s;
-}
 
 SimOptions loaderOptions(int family)
 {
@@ -68,7 +60,7 @@ public:
         MsgBoxScript::reset();
     }
 
-    bool start(SimOptions options, Via via, int baud = 9600, LaunchSettings settings = unitSettings())
+    bool start(SimOptions options, Via via, int baud = 9600, LaunchSettings settings = uploadTestSettings())
     {
         if (via == Via::Tcp) {
             options.tcpPort = 0;
@@ -174,6 +166,11 @@ class LoaderUpload : public testing::TestWithParam<UploadCase>
 {
 };
 
+void PrintTo(const UploadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::string uploadCaseName(const testing::TestParamInfo<UploadCase>& info)
 {
     return info.param.name;
@@ -190,8 +187,11 @@ TEST_P(LoaderUpload, TypeFiveFileToAFamilySevenLoaderThatWantsTheDate)
     options.loader.echo = c.echo;
     ASSERT_TRUE(rig.start(options, c.via));
     const QStringList lines = firmwareLines(5, 24);
+    QStringList shown;
+    rig.host->onSentChanged = [&] { shown << rig.host->dialogue.sentData(); };
     ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("KRVSYS0202_NewFlash.txt"), lines)));
     ASSERT_TRUE(rig.waitForEnd());
+    rig.host->onSentChanged = nullptr;
 
     QList<QByteArray> expected{"\r", ":01UPL\r", "U\r", kDateRecord};
     expected += withCr(lines);
@@ -200,6 +200,14 @@ TEST_P(LoaderUpload, TypeFiveFileToAFamilySevenLoaderThatWantsTheDate)
     EXPECT_TRUE(rig.sounds.contains(QStringLiteral("SystemExclamation")));
     EXPECT_TRUE(rig.boxTexts().isEmpty()) << qPrintable(rig.boxTexts().join(QLatin1Char('|')));
     EXPECT_EQ(rig.host->context.record.firmwareGeneration, 7);
+    // Progress from the first record to the last, the spinner every third record, then the end.
+    shown.removeAll(QString());
+    ASSERT_GE(shown.size(), 4);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Uploading firmware... 4%\r\nElapsed   time: 00:0"))) << qPrintable(shown.first());
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString& t) { return t.endsWith(QStringLiteral("  -\r\n")); }));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString& t) { return t.startsWith(QStringLiteral("Uploading firmware... 100%")); }));
+    EXPECT_EQ(shown.mid(shown.size() - 2),
+              QStringList({QStringLiteral("Upload finished. Waiting for System Reboot...\r\n"), QStringLiteral("Done.\r\n")}));
     EXPECT_TRUE(rig.host->terminal.control.contains(QStringLiteral("Done.\r\n")));
     EXPECT_TRUE(rig.host->terminal.control.contains(QStringLiteral("Upload finished. Waiting for System Reboot...\r\n")));
     // The records went to the terminal's buffer view only, not into its log.
@@ -219,7 +227,7 @@ TEST(LoaderDialogue, UnitInItsLoaderStartsOnABareCr)
     Rig rig;
     SimOptions options = loaderOptions(3);
     options.identity.bootLoader = true;
-    LaunchSettings settings = unitSettings(0);
+    LaunchSettings settings = uploadTestSettings(0);
     settings.protocolVersion = 0.9f;   // binary checksums, until the loader is met
     ASSERT_TRUE(rig.start(options, Via::Tcp, 0, settings));
     ASSERT_TRUE(rig.host->context.program.binaryCsFlag);
@@ -248,15 +256,19 @@ TEST(LoaderDialogue, UnitInItsLoaderStartsOnABareCr)
 
 TEST(LoaderDialogue, LoaderErrorAtRecordTenEndsTheUploadWithAdvice)
 {
-    struct Case { bool rs485; QString advice; };
+    struct Case { SimLoaderFaultKind fault; bool rs485; QString advice; QList<bool> focus; };
     const Case cases[] = {
-        {false, QStringLiteral("If RS 422/485 communication is being performed, you may need to enable the <RS 422/485 Connection> settings.")},
-        {true, QStringLiteral("<RS 422/485 Connection> is already enabled. You may try to adjust the Turnaround delay.")},
+        {SimLoaderFaultKind::NotSRecord, false,
+         QStringLiteral("If RS 422/485 communication is being performed, you may need to enable the <RS 422/485 Connection> settings."),
+         {false}},
+        {SimLoaderFaultKind::NotSRecord, true,
+         QStringLiteral("<RS 422/485 Connection> is already enabled. You may try to adjust the Turnaround delay."), {true}},
+        {SimLoaderFaultKind::ReloadAgain, false, QStringLiteral("See <Received Data> for details."), {}},
     };
     for (const Case& c : cases) {
         Rig rig;
         SimOptions options = loaderOptions(7);
-        options.loader.fault = {SimLoaderFaultKind::NotSRecord, 10};
+        options.loader.fault = {c.fault, 10};
         ASSERT_TRUE(rig.start(options, Via::Tcp));
         rig.host->rs485 = c.rs485;
         const QStringList lines = firmwareLines(5, 20);
@@ -267,47 +279,83 @@ TEST(LoaderDialogue, LoaderErrorAtRecordTenEndsTheUploadWithAdvice)
         EXPECT_EQ(rig.boxTexts(), QStringList{QStringLiteral("Error during upload process. ") + c.advice}) << c.rs485;
         EXPECT_EQ(rig.recordsReceived(), 10) << c.rs485;
         EXPECT_EQ(rig.afterLastRecord(), QList<QByteArray>{"\r"}) << c.rs485;
-        EXPECT_EQ(rig.host->focusRequests, QList<bool>{c.rs485}) << c.rs485;
+        EXPECT_EQ(rig.host->focusRequests, c.focus) << c.rs485;
         EXPECT_EQ(rig.host->turnarounds > 0, c.rs485);
         EXPECT_TRUE(rig.host->dialogue.sentData().isEmpty());
     }
 }
 
-TEST(LoaderDialogue, LoaderUpgradeSwitchesTheSerialSpeedAndBack)
+TEST(LoaderDialogue, LoaderUpgradeAndTheFirmwareAfterIt)
+{
+    // On a serial line the speed goes to 115200 for the new loader and back afterwards; over
+    // TCP the line has no speed, but the firmware after the upgrade ends the same way.
+    for (Via via : {Via::Pty, Via::Tcp}) {
+        const bool serial = via == Via::Pty;
+        Rig rig;
+        SimOptions options = loaderOptions(7);
+        options.loader.end = SimLoaderEnd::LoaderUpgrade;
+        ASSERT_TRUE(rig.start(options, via, 19200));
+        if (serial) {
+            EXPECT_EQ(rig.sim.ptyLineSettings().baud, 19200);
+        }
+
+        int baudAtBox = 0;
+        MsgBoxScript::setHandler([&](const MsgBoxRequest& request) {
+            if (serial && request.message.startsWith(QStringLiteral("Bootloader upgrade done.")))
+                baudAtBox = rig.sim.ptyLineSettings().baud;
+            return MsgBoxResult::Ok;
+        });
+        rig.host->queuedFiles << rig.file(QStringLiteral("KRVSYS0202_rev2B_NewFlash.txt"), firmwareLines(5, 6));
+        ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("KRVUPG0202_NewFlash.txt"), firmwareLines(5, 6))));
+        ASSERT_TRUE(rig.waitForEnd(2)) << serial;
+        ASSERT_TRUE(UploadTestHost::waitFor([&] { return !rig.host->dialogue.uploading(); }, kGenerousMs));
+
+        const QList<MsgBoxRecord> boxes = MsgBoxScript::records();
+        ASSERT_EQ(boxes.size(), 1) << serial;
+        EXPECT_EQ(boxes.first().message, QStringLiteral("Bootloader upgrade done.\r\nNow, send new firmware file...\r\n"));
+        EXPECT_EQ(boxes.first().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Exclamation);
+        EXPECT_EQ(rig.host->sendPresses, 1);
+        // The firmware for the new loader started with a bare CR and ended on its countdown.
+        EXPECT_EQ(rig.host->context.record.firmwareCode, 0);
+        EXPECT_EQ(rig.sim.unit().loader().downloads, 2);
+        EXPECT_TRUE(rig.host->dialogue.receivedData().contains(QStringLiteral("starting in")));
+        EXPECT_EQ(rig.host->dialogue.sentData(), QStringLiteral("Done.\r\n")) << serial;
+        EXPECT_TRUE(rig.host->dialogue.savedSerialSettings().isEmpty());
+        if (serial) {
+            // It went at 115200 (the unit heard no other speed then), and the line is back at
+            // its speed before.
+            EXPECT_EQ(baudAtBox, 115200);
+            EXPECT_EQ(rig.host->context.link.serialPort().settingsText(), QStringLiteral("19200,N,8,1"));
+            EXPECT_EQ(rig.sim.ptyLineSettings().baud, 19200);
+        }
+        MsgBoxScript::setHandler({});
+    }
+}
+
+TEST(LoaderDialogue, DamagedFileIsRefusedBeforeAnythingIsSent)
 {
     Rig rig;
-    SimOptions options = loaderOptions(7);
-    options.loader.end = SimLoaderEnd::LoaderUpgrade;
-    ASSERT_TRUE(rig.start(options, Via::Pty, 19200));
-    EXPECT_EQ(rig.sim.ptyLineSettings().baud, 19200);
+    ASSERT_TRUE(rig.start(loaderOptions(7), Via::Tcp));
+    QStringList lines = firmwareLines(5, 12);
+    lines[6].replace(lines[6].size() - 1, 1, lines[6].endsWith(QLatin1Char('0')) ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString damaged = rig.file(QStringLiteral("fw_NewFlash.txt"), lines);
+    EXPECT_FALSE(rig.host->sendFirmware(damaged));
+    const QString missing = rig.dir.filePath(QStringLiteral("none.txt"));
+    EXPECT_FALSE(rig.host->sendFirmware(missing));
+    QTest::qWait(300);
 
-    int baudAtBox = 0;
-    MsgBoxScript::setHandler([&](const MsgBoxRequest& request) {
-        if (request.message.startsWith(QStringLiteral("Bootloader upgrade done.")))
-            baudAtBox = rig.sim.ptyLineSettings().baud;
-        return MsgBoxResult::Ok;
-    });
-    rig.host->queuedFiles << rig.file(QStringLiteral("KRVSYS0202_rev2B_NewFlash.txt"), firmwareLines(5, 6));
-    ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("KRVUPG0202_NewFlash.txt"), firmwareLines(5, 6))));
-    ASSERT_TRUE(rig.waitForEnd(2));
-    ASSERT_TRUE(UploadTestHost::waitFor([&] { return !rig.host->dialogue.uploading(); }, kGenerousMs));
-
-    const QList<MsgBoxRecord> boxes = MsgBoxScript::records();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes.first().message, QStringLiteral("Bootloader upgrade done.\r\nNow, send new firmware file...\r\n"));
-    EXPECT_EQ(boxes.first().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Exclamation);
-    EXPECT_EQ(baudAtBox, 115200);
-    EXPECT_EQ(rig.host->sendPresses, 1);
-    // The firmware after the new loader: it went at 115200 (the unit heard nothing else then),
-    // started with a bare CR, and ended on the new loader's countdown.
-    EXPECT_EQ(rig.host->context.record.firmwareCode, 0);
-    EXPECT_EQ(rig.sim.unit().loader().downloads, 2);
-    EXPECT_TRUE(rig.host->dialogue.receivedData().contains(QStringLiteral("starting in")));
-    EXPECT_EQ(rig.host->dialogue.sentData(), QStringLiteral("Done.\r\n"));
-    // Back at the speed before.
-    EXPECT_EQ(rig.host->context.link.serialPort().settingsText(), QStringLiteral("19200,N,8,1"));
-    EXPECT_EQ(rig.sim.ptyLineSettings().baud, 19200);
-    EXPECT_TRUE(rig.host->dialogue.savedSerialSettings().isEmpty());
+    const QString damagedText = QStringLiteral(
+        "Selected file does not contain a firmware update or it is currupted in line < 7>. Select a valid file.");
+    const QString missingText = QStringLiteral("File <") + missing + QStringLiteral("> does not exist.");
+    EXPECT_EQ(rig.boxTexts(), QStringList({damagedText, missingText}));
+    for (const MsgBoxRecord& box : MsgBoxScript::records())
+        EXPECT_EQ(box.flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
+    const QStringList& control = rig.host->terminal.control;
+    EXPECT_EQ(control.mid(control.size() - 3),
+              QStringList({QStringLiteral("File to send: \r\n") + damaged + QStringLiteral("\r\n"), damagedText + QStringLiteral("\r\n"),
+                           missingText + QStringLiteral("\r\n")}));
+    EXPECT_TRUE(rig.received().isEmpty());
+    EXPECT_FALSE(rig.host->dialogue.uploading());
 }
 
 TEST(LoaderDialogue, AcceptedResetWarningSetsTheModelAfterDone)
@@ -341,16 +389,26 @@ TEST(LoaderDialogue, AcceptedResetWarningSetsTheModelAfterDone)
 
 TEST(LoaderDialogue, RefusedFileSendsNoRecord)
 {
-    Rig rig;
-    ASSERT_TRUE(rig.start(loaderOptions(2), Via::Tcp));
-    ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("old_OldFlash.txt"), firmwareLines(1, 6))));
-    ASSERT_TRUE(rig.waitForEnd());
-    QTest::qWait(300);
-    EXPECT_EQ(rig.boxTexts(), QStringList{QStringLiteral("ERROR!\r\n\r\nThe selected file is too old for the connected unit.\r\n"
-                                                         "\r\nUpload will be cancelled.")});
-    EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
-    // Into the loader, and out again with two CRs (family 2): not one record.
-    EXPECT_EQ(rig.received(), QList<QByteArray>({"\r", ":01UPL\r", "U\r", "\r", "\r"}));
+    struct Case { int family; qint32 type; QString message; QString offered; QList<QByteArray> lines; };
+    const Case cases[] = {
+        // Into the loader, and out again with two CRs (family 2): not one record.
+        {2, 1, QStringLiteral("The selected file is too old for the connected unit.\r\n"), QString(),
+         {"\r", ":01UPL\r", "U\r", "\r", "\r"}},
+        {4, -2, QStringLiteral("The selected file was created for another type of flash memory.\r\n"
+                               "For the connected unit, you must select a file ending with <*_NewFlash.txt>.\r\n"),
+         QStringLiteral("NewFlash"), {"\r", ":01UPL\r", "U\r", "\r"}},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        ASSERT_TRUE(rig.start(loaderOptions(c.family), Via::Tcp));
+        ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("fw.txt"), firmwareLines(c.type, 6))));
+        ASSERT_TRUE(rig.waitForEnd()) << c.family;
+        QTest::qWait(300);
+        EXPECT_EQ(rig.boxTexts(), QStringList{QStringLiteral("ERROR!\r\n\r\n") + c.message + QStringLiteral("\r\nUpload will be cancelled.")});
+        EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
+        EXPECT_EQ(rig.received(), c.lines) << c.family;
+        EXPECT_EQ(rig.host->dialogue.offeredSuffix(), c.offered);
+    }
 }
 
 TEST(LoaderDialogue, CancelSendsNoFurtherRecord)

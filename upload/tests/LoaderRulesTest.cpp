@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 const QString kNewFlashLine = QStringLiteral("For the connected unit, you must select a file ending with <*_NewFlash.txt>.\r\n");
 const QString kOldFlashLine = QStringLiteral("For the connected unit, you must select a file ending with <*_OldFlash.txt>.\r\n");
@@ -136,15 +141,7 @@ TEST(LoaderRules, PacingAndCommands)
     EXPECT_EQ(recordPacingMs(10, 9600), 13);    // 11.458 + 2
 
     // On the link: the serial port's speed, or 115200 on TCP.
-    LaunchSettings serial;
-    serial.userLevel = QStringLiteral("U");
-    serial.editionText = QStringLiteral("STD");
-    serial.modelType = 4;
-    serial.modelName = QStringLiteral("KP");
-    serial.firmwareCode = 20202;
-    serial.revision = 2;
-    serial.protocolVersion = 1.1f;
-    serial.unitId = QStringLiteral("01");
+    LaunchSettings serial = uploadTestSettings();
     serial.commPort = 3;
     serial.serialSettings = QStringLiteral("9600,N,8,1");
     UploadTestHost onSerial(formatLaunchSettings(serial));
@@ -177,4 +174,26 @@ TEST(LoaderRules, ProgressTexts)
     for (int turn = 0; turn < 5; ++turn)
         turns += uploadSpinner(turn);
     EXPECT_EQ(turns, QStringLiteral("-\\|/-"));
+}
+
+TEST(LoaderRules, ReceivedDataText)
+{
+    // What the unit sends, as "Received Data" shows it: a CR is a line break, an LF is dropped,
+    // a backspace takes back the character before it (a line break counting as one).
+    LaunchSettings serial = uploadTestSettings();
+    serial.commPort = 3;
+    UploadTestHost host(formatLaunchSettings(serial));
+    struct Case { const char* in; const char* shown; };
+    const Case cases[] = {
+        {"BOOTLOADER,2.02,\r\n", "BOOTLOADER,2.02,\r\n"},
+        {"ab\bc", "BOOTLOADER,2.02,\r\nac"},
+        {"\r\b\b", "BOOTLOADER,2.02,\r\na"},
+        {"\n\n*\r", "BOOTLOADER,2.02,\r\na*\r\n"},
+    };
+    for (const Case& c : cases) {
+        host.context.link.rxBuffer = QString::fromLatin1(c.in);
+        host.dialogue.step();
+        EXPECT_EQ(host.dialogue.receivedData(), QString::fromLatin1(c.shown)) << c.in;
+        EXPECT_TRUE(host.context.link.rxBuffer.isEmpty());
+    }
 }
