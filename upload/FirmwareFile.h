@@ -29,7 +29,7 @@ bool isWellFormedSRecord(QStringView line);
 // and 2 are the older types; others are bit sets that must fit the unit's flash family.
 qint32 firmwareFileType(QStringView header);
 
-// The lines of a file's text: ended by LF or CR LF; the empty text after the final line
+// The lines of a file's text: ended by CR LF, LF or CR; the empty text after the final line
 // break is not a line.
 QStringList firmwareFileLines(const QString& text);
 

@@ -181,11 +181,24 @@ bool LoaderDialogue::checkFile(const QString& path)
     return true;
 }
 
-void LoaderDialogue::start()
+bool LoaderDialogue::start()
 {
     // The loader talks on its own: the receive timer runs whether or not a reply is complete,
     // and no exchange waits for a settled line.
     m_link.keepTimer = true;
+    // A unit that went away since the last upload (its reboot ends a TCP connection) gets a
+    // new connection first.
+    if (m_link.tcpMode && m_link.socket().peerClosed()) {
+        m_link.closeComm();
+        const bool open = m_link.connectComm(nullptr, true) == CommOpen;
+        m_link.keepTimer = true;
+        m_link.commTimer().start();
+        if (!open) {
+            // The link has said why; nothing was sent.
+            m_host.uploadEnded();
+            return false;
+        }
+    }
     QString first;
     if (m_record.firmwareCode != 0) {
         m_loaderMode = false;
@@ -221,6 +234,7 @@ void LoaderDialogue::start()
     m_lastTrafficMs = now();
     m_startMs = now();
     m_link.waitDelayMs(kStartPauseMs);
+    return true;
 }
 
 void LoaderDialogue::cancelByUser()
@@ -288,7 +302,8 @@ void LoaderDialogue::noResponse()
     m_host.showMessage(kNoResponse, kCritical);
     m_received += kCrLf + kNoResponse;
     m_host.receivedDataChanged();
-    control(m_sent);
+    if (!m_sent.isEmpty())
+        control(m_sent);
     setSentData(QString());
     m_uploading = false;
 }

@@ -70,8 +70,9 @@ public:
     // (nothing is sent); the file to send otherwise. True when it can be sent.
     bool checkFile(const QString& path);
     const FirmwareFile& file() const { return m_file; }
-    // Starts the upload of the checked file.
-    void start();
+    // Starts the upload of the checked file. False when the unit cannot be reached (a TCP unit
+    // that went away is connected again first); nothing was sent then.
+    bool start();
     // The user's "Cancel": the upload stops at the next step.
     void cancelByUser();
 

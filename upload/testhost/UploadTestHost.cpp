@@ -63,10 +63,7 @@ bool UploadTestHost::open()
 bool UploadTestHost::sendFirmware(const QString& path)
 {
     dialogue.beginSend();
-    if (!dialogue.checkFile(path))
-        return false;
-    dialogue.start();
-    return true;
+    return dialogue.checkFile(path) && dialogue.start();
 }
 
 bool UploadTestHost::waitFor(const std::function<bool()>& condition, int timeoutMs)

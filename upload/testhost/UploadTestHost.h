@@ -56,7 +56,8 @@ public:
 
     // Opens the link as the window does after its load; true when it is open.
     bool open();
-    // "Send Firmware" with a file: the check, then the upload; false when the check refused it.
+    // "Send Firmware" with a file: the check, then the upload; false when the check refused it
+    // or the unit could not be reached.
     bool sendFirmware(const QString& path);
     // Pumps events until the condition holds; false when the time ran out.
     static bool waitFor(const std::function<bool()>& condition, int timeoutMs);

@@ -93,6 +93,8 @@ TEST(FirmwareFile, EveryLineIsCheckedBeforeAnythingIsSent)
         {"ends with a line break", joined(good), 0},
         {"no final line break", good.join(QStringLiteral("\r\n")).toLatin1(), 0},
         {"LF only", joined(good, "\n"), 0},
+        {"CR only", joined(good, "\r"), 0},
+        {"two line breaks at the end", joined(good) + "\r\n", static_cast<qsizetype>(good.size() + 1)},
     };
     for (const Case& c : cases) {
         const FirmwareFileCheck check = readFirmwareFile(writeBytes(dir, QString::fromLatin1(c.name) + ".txt", c.bytes));

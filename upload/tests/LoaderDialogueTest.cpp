@@ -363,6 +363,7 @@ TEST(LoaderDialogue, AcceptedResetWarningSetsTheModelAfterDone)
     Rig rig;
     SimOptions options = loaderOptions(1);
     options.loader.end = SimLoaderEnd::SystemReboot;
+    options.rebootMs = 300;
     ASSERT_TRUE(rig.start(options, Via::Tcp));
     MsgBoxScript::push(MsgBoxResult::Ok);
     ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("fw_OldFlash.txt"), firmwareLines(2, 6))));
@@ -385,6 +386,19 @@ TEST(LoaderDialogue, AcceptedResetWarningSetsTheModelAfterDone)
                              "Make sure you have a copy of the current parameters to reload after the firmware update.\r\n\r\n"
                              "Click <OK> to proceed with firmware upload or <Cancel> to interrupt the process."));
     EXPECT_EQ(boxes.first().flags, MsgBoxFlags::OkCancel + MsgBoxFlags::Exclamation + MsgBoxFlags::DefaultButton2);
+
+    // Setting the model reboots the unit, which ends its TCP connection: the next upload
+    // connects again.
+    ASSERT_TRUE(UploadTestHost::waitFor([&] { return rig.host->context.link.socket().peerClosed(); }, kGenerousMs));
+    ASSERT_TRUE(UploadTestHost::waitFor([&] { return !rig.sim.unit().isRebooting(); }, kGenerousMs));
+    rig.sim.unit().clearLog();
+    ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("fw1_OldFlash.txt"), firmwareLines(1, 3))));
+    ASSERT_TRUE(UploadTestHost::waitFor(
+        [&] { return rig.host->dialogue.receivedData().contains(QStringLiteral("System reboot.")); }, kGenerousMs));
+    rig.clockOffsetMs += LoaderDialogue::kSettleMs;
+    ASSERT_TRUE(rig.waitForEnd(2));
+    EXPECT_EQ(rig.host->dialogue.sentData(), QStringLiteral("Done.\r\n"));
+    EXPECT_EQ(rig.recordsReceived(), 5);
 }
 
 TEST(LoaderDialogue, RefusedFileSendsNoRecord)
