@@ -6,6 +6,7 @@
 #include "common/platform/SystemSound.h"
 #include "common/record/ProgramSettings.h"
 #include "common/testsupport/ScopedEnv.h"
+#include "upload/FlashCompatibility.h"
 #include "upload/testhost/FirmwareFileMaker.h"
 #include "upload/testhost/UploadTestHost.h"
 #include "unitsim/SimBootLoader.h"
@@ -411,17 +412,29 @@ TEST(LoaderDialogue, RefusedFileSendsNoRecord)
         {4, -2, QStringLiteral("The selected file was created for another type of flash memory.\r\n"
                                "For the connected unit, you must select a file ending with <*_NewFlash.txt>.\r\n"),
          QStringLiteral("NewFlash"), {"\r", ":01UPL\r", "U\r", "\r"}},
+        // Family 1 and a type-2 file, the reset warning answered Cancel: the upload stops
+        // without a word of its own.
+        {1, 2, QString(), QString(), {"\r", ":01UPL\r", "U\r", "\r", "\r"}},
     };
     for (const Case& c : cases) {
         Rig rig;
         ASSERT_TRUE(rig.start(loaderOptions(c.family), Via::Tcp));
+        MsgBoxScript::setHandler([](const MsgBoxRequest&) { return MsgBoxResult::Cancel; });
         ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("fw.txt"), firmwareLines(c.type, 6))));
         ASSERT_TRUE(rig.waitForEnd()) << c.family;
         QTest::qWait(300);
-        EXPECT_EQ(rig.boxTexts(), QStringList{QStringLiteral("ERROR!\r\n\r\n") + c.message + QStringLiteral("\r\nUpload will be cancelled.")});
-        EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
+        MsgBoxScript::setHandler({});
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(rig.boxTexts(), QStringList{defaultResetWarningText()});
+            EXPECT_TRUE(rig.host->dialogue.sentData().isEmpty());
+            EXPECT_FALSE(rig.host->dialogue.defaultResetAccepted());
+        } else {
+            EXPECT_EQ(rig.boxTexts(), QStringList{QStringLiteral("ERROR!\r\n\r\n") + c.message + QStringLiteral("\r\nUpload will be cancelled.")});
+            EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
+        }
         EXPECT_EQ(rig.received(), c.lines) << c.family;
         EXPECT_EQ(rig.host->dialogue.offeredSuffix(), c.offered);
+        EXPECT_FALSE(rig.host->dialogue.uploading());
     }
 }
 
