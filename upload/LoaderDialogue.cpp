@@ -1,5 +1,6 @@
 #include "upload/LoaderDialogue.h"
 
+#include "common/controls/msgbox/MyMsgBox.h"
 #include "common/link/CommFrame.h"
 #include "common/link/CommLink.h"
 #include "common/platform/SystemSound.h"
@@ -15,13 +16,6 @@ namespace {
 
 const QString kCr = QStringLiteral("\r");
 const QString kCrLf = QStringLiteral("\r\n");
-
-// Message-box flags (the platform's values).
-constexpr int kOkCancel = 1;
-constexpr int kCritical = 16;
-constexpr int kExclamation = 48;
-constexpr int kDefaultButton2 = 256;
-constexpr int kOk = 1;
 
 // The dialogue's own pauses.
 constexpr int kStartPauseMs = 250;
@@ -174,7 +168,7 @@ bool LoaderDialogue::checkFile(const QString& path)
         control(QStringLiteral("File to send: ") + kCrLf + path + kCrLf);
     if (check.status != FirmwareFileCheck::Status::Ok) {
         control(check.message + kCrLf);
-        m_host.showMessage(check.message, kCritical);
+        m_host.showMessage(check.message, MsgBoxFlags::Critical);
         return false;
     }
     m_file = check.file;
@@ -299,7 +293,7 @@ void LoaderDialogue::step()
 
 void LoaderDialogue::noResponse()
 {
-    m_host.showMessage(kNoResponse, kCritical);
+    m_host.showMessage(kNoResponse, MsgBoxFlags::Critical);
     m_received += kCrLf + kNoResponse;
     m_host.receivedDataChanged();
     if (!m_sent.isEmpty())
@@ -325,7 +319,7 @@ void LoaderDialogue::cancelStep()
     m_uploading = false;
     if (!message.isEmpty()) {
         setSentData(QString());
-        m_host.showMessage(message, kCritical);
+        m_host.showMessage(message, MsgBoxFlags::Critical);
     }
     m_cancelMessage.clear();
 }
@@ -421,7 +415,8 @@ bool LoaderDialogue::compatible()
     const CompatibilityResult result = checkFileCompatibility(m_record.firmwareGeneration, m_file.fileType, [this] {
         const QString warning = defaultResetWarningText();
         control(warning + kCrLf);
-        return m_host.showMessage(warning, kOkCancel + kExclamation + kDefaultButton2) == kOk;
+        return m_host.showMessage(warning, MsgBoxFlags::OkCancel + MsgBoxFlags::Exclamation + MsgBoxFlags::DefaultButton2)
+            == MsgBoxResult::Ok;
     });
     if (!result.suffixToOffer.isEmpty())
         m_offeredSuffix = result.suffixToOffer;
@@ -497,7 +492,7 @@ void LoaderDialogue::loaderUpgraded()
     setSentData(text);
     control(text);
     m_engineStopped = true;
-    m_host.showMessage(text, kExclamation);
+    m_host.showMessage(text, MsgBoxFlags::Exclamation);
     m_link.commTimer().setInterval(kRestTickMs);
     m_uploading = false;
     m_program.binaryCsFlag = false;

@@ -23,8 +23,8 @@ class LoaderHost
 {
 public:
     virtual ~LoaderHost() = default;
-    // A message box with the usual flags (buttons + icon + default button); returns the
-    // button pressed.
+    // A message box with MsgBoxFlags (buttons + icon + default button); returns the
+    // MsgBoxResult of the button pressed.
     virtual int showMessage(const QString& text, int flags) = 0;
     // The RS-422/485 turnaround: whether it is on, and its wait before a transmission.
     virtual bool turnaroundEnabled() const { return false; }

@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -128,6 +129,18 @@ public:
     bool waitForEnd(int uploads = 1, int ms = kGenerousMs)
     {
         return UploadTestHost::waitFor([&] { return host->uploadsEnded >= uploads; }, ms);
+    }
+    // The unit is back from a reboot once it takes a TCP connection again (it listens again a
+    // moment after its reboot time is over).
+    bool unitListens()
+    {
+        if (sim.unit().isRebooting())
+            return false;
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, sim.tcpPort());
+        const bool up = probe.waitForConnected(1000);
+        probe.abort();
+        return up;
     }
     QStringList boxTexts() const
     {
@@ -391,7 +404,7 @@ TEST(LoaderDialogue, AcceptedResetWarningSetsTheModelAfterDone)
     // Setting the model reboots the unit, which ends its TCP connection: the next upload
     // connects again.
     ASSERT_TRUE(UploadTestHost::waitFor([&] { return rig.host->context.link.socket().peerClosed(); }, kGenerousMs));
-    ASSERT_TRUE(UploadTestHost::waitFor([&] { return !rig.sim.unit().isRebooting(); }, kGenerousMs));
+    ASSERT_TRUE(UploadTestHost::waitFor([&] { return rig.unitListens(); }, kGenerousMs));
     rig.sim.unit().clearLog();
     ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("fw1_OldFlash.txt"), firmwareLines(1, 3))));
     ASSERT_TRUE(UploadTestHost::waitFor(
