@@ -159,7 +159,9 @@ TEST(SimControl, ProgramOnAPseudoTerminalAndHelp)
     for (const char* option : {"--tcp", "--pty", "--model", "--aux", "--firmware", "--revision", "--id",
                                "--echo", "--fixture", "--baud", "--control", "--hold-back", "Nagle",
                                "close reset stream", "holdback", "listening on 127.0.0.1:", "--pace-baud",
-                               "pace <baud>|off"})
+                               "pace <baud>|off", "--boot-loader", "--loader-family", "--loader-wants-date",
+                               "--loader-end", "--loader-fault", "--loader-halbrick", "--loader-echo", "not-srecord",
+                               "UPL"})
         EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
 
     QProcess noSpeed;
