@@ -73,6 +73,7 @@ frmSDI::~frmSDI()
 {
     // These use the context; they go before it does.
     m_sequencer->stop();
+    delete m_wta.data();
     delete m_find.data();
     delete m_terminal;
     delete m_sequencer;
@@ -594,9 +595,25 @@ void frmSDI::mnuOpt_Click(int index)
     switch (index) {
     case 2: txtUser->setVisible(mnuOpt[2]->isChecked()); break;
     case 3: updateText(true); break;
-    case 4: mnuOpt[4]->setChecked(false); break;
+    case 4:
+        mnuOpt[4]->setChecked(false);
+        showWtaSimulation();
+        break;
     default: break;
     }
+}
+
+void frmSDI::showWtaSimulation()
+{
+    if (!m_wta) {
+        m_wta = new frmWtaSimulation(m_ctx.globalCfg, programTitle(), WtaSimulationProfile(), this);
+        m_wta->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_wta, &frmWtaSimulation::unloaded, this, [this] { frmWtaActive = false; });
+    }
+    frmWtaActive = true;
+    m_wta->show();
+    m_wta->raise();
+    m_wta->activateWindow();
 }
 
 void frmSDI::mnuAbout_Click()
@@ -637,6 +654,8 @@ void frmSDI::Form_Unload()
 {
     m_unloaded = true;
     m_sequencer->stop();
+    if (frmWtaActive && m_wta)
+        m_wta->close();
     m_terminal->unload();
     m_terminal->hide();
     hide();

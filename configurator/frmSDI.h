@@ -7,6 +7,7 @@
 #include "configurator/CommandSequencer.h"
 #include "configurator/ConfiguratorContext.h"
 #include "configurator/MenuRules.h"
+#include "configurator/frmWtaSimulation.h"
 #include "common/report/RecentFiles.h"
 
 #include <QDateTime>
@@ -62,6 +63,9 @@ public:
     bool frmTransformerActive = false;
     bool frmRtxCalibActive = false;
     bool frmWtaActive = false;
+
+    // The WTA simulation window while it is open (null: none).
+    frmWtaSimulation* wtaSimulation() const { return m_wta.data(); }
 
     // The open calibration windows register here while they are open (null: none).
     void setCalibrationPointClient(qint16 command, CalibrationPointClient* client);
@@ -178,6 +182,7 @@ private:
     void makeDocument();
     void showRecentFileEntries();
     bool showLogin(bool allowUserPassword);
+    void showWtaSimulation();
     QString programTitle() const;
 
     SdiOptions m_options;
@@ -186,6 +191,7 @@ private:
     CommandSequencer* m_sequencer = nullptr;
     frmTerminal* m_terminal = nullptr;
     QPointer<frmFind> m_find;
+    QPointer<frmWtaSimulation> m_wta;
     FindState m_findState;
     MenuState m_menu;
     QString txtSet;
