@@ -12,6 +12,7 @@
 #include "configurator/frmWtaSimulation.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -87,11 +88,15 @@ int main(int argc, char** argv)
     frmWtaSimulation window(record, QStringLiteral("WTA bench"));
     window.show();
     window.cbCooling->setChecked(true);
+    QElapsedTimer loading;
+    loading.start();
     window.setScriptRows(movingLoad(frmWtaSimulation::kElapsedLimit));
+    const double loadMs = double(loading.nsecsElapsed()) / 1e6;
     window.vcSingle->setValue(1000);
     const int ticks = frmWtaSimulation::kElapsedLimit / 1000;
 
     std::vector<double> ms;
+    std::vector<double> redrawMs;
     int points = 0;
     for (int run = 0; run < runs; ++run) {
         window.butClearAll_Click();
@@ -102,8 +107,14 @@ int main(int argc, char** argv)
             window.tmrRun_Timer();
             QApplication::processEvents();
             const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-            if (tick >= ticks - late)
+            if (tick >= ticks - late) {
                 ms.push_back(elapsed);
+                // The redraw alone, of the same picture, to split the tick.
+                timer.restart();
+                window.graph->GraphRedraw();
+                QApplication::processEvents();
+                redrawMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
         }
         points = window.graph->Series(1).dataCount() + window.graph->Series(2).dataCount()
                  + window.graph->Series(0).dataCount();
@@ -115,6 +126,8 @@ int main(int argc, char** argv)
                 window.graph->width(), window.graph->height(), points, ms.size());
     std::printf("  median %.2f ms, 90th percentile %.2f ms, fastest %.2f ms\n", median, percentile(ms, 0.9),
                 percentile(ms, 0.0));
+    std::printf("  script of %d rows put into the grid in %.0f ms (once)\n", frmWtaSimulation::kElapsedLimit, loadMs);
+    std::printf("  of which the redraw: median %.2f ms\n", percentile(redrawMs, 0.5));
     std::printf("  floor (run timer interval) %.0f ms, median / floor = %.2f\n", floorMs, median / floorMs);
     return 0;
 }

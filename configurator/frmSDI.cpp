@@ -606,7 +606,7 @@ void frmSDI::mnuOpt_Click(int index)
 void frmSDI::showWtaSimulation()
 {
     if (!m_wta) {
-        m_wta = new frmWtaSimulation(m_ctx.globalCfg, programTitle(), WtaSimulationProfile(), this);
+        m_wta = new frmWtaSimulation(m_ctx.globalCfg, programTitle(), WtaSimulationProfile::standard(), this);
         m_wta->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_wta, &frmWtaSimulation::unloaded, this, [this] { frmWtaActive = false; });
     }
@@ -684,12 +684,17 @@ void frmSDI::changeEvent(QEvent* event)
 
 void frmSDI::Form_Activate()
 {
-    // A shown progress window keeps the focus; the main window hands it back.
-    if (m_progress->progressShown() && m_progress->isVisible()) {
-        QPointer<frmBgraph> progress(m_progress);
-        QTimer::singleShot(0, this, [progress] {
-            if (progress && progress->isVisible())
-                progress->activateWindow();
+    // An open child window keeps the focus, the progress window last; the main window hands
+    // it back.
+    QPointer<QWidget> child;
+    if (frmWtaActive && m_wta && m_wta->isVisible())
+        child = m_wta.data();
+    else if (m_progress->progressShown() && m_progress->isVisible())
+        child = m_progress;
+    if (child) {
+        QTimer::singleShot(0, this, [child] {
+            if (child && child->isVisible())
+                child->activateWindow();
         });
     }
 }

@@ -573,17 +573,19 @@ void frmWtaSimulation::collapseGrid()
     placeGrid();
 }
 
+QTableWidgetItem* frmWtaSimulation::makeItem(int column, const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(column == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter));
+    item->setFlags(Qt::ItemIsEnabled);
+    return item;
+}
+
 void frmWtaSimulation::ensureItems(int row)
 {
-    for (int c = 0; c < 4; ++c) {
-        if (grdInput->item(row, c))
-            continue;
-        auto* item = new QTableWidgetItem;
-        item->setTextAlignment(c == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter));
-        item->setFlags(Qt::ItemIsEnabled);
-        grdInput->setItem(row, c, item);
-    }
-    paintRow(row, row == m_selectedRow);
+    for (int c = 0; c < 4; ++c)
+        if (!grdInput->item(row, c))
+            grdInput->setItem(row, c, makeItem(c, QString()));
 }
 
 void frmWtaSimulation::paintRow(int row, bool selected)
@@ -691,16 +693,15 @@ void frmWtaSimulation::insertAtSelectedRow()
         cells << grdInput->item(row, c)->text();
     grdInput->insertRow(row);
     m_selectedRow = row + 1;
-    ensureItems(row);
     for (int c = 0; c < 4; ++c)
-        grdInput->item(row, c)->setText(cells.at(c));
+        grdInput->setItem(row, c, makeItem(c, cells.at(c)));
     paintRow(row, false);
     QTableWidgetItem* time = grdInput->item(row + 1, kColumnTime);
     time->setText(nextTimeText(time->text()));
     paintRow(row + 1, true);
 }
 
-WtaScript frmWtaSimulation::scriptRows() const
+const WtaScript& frmWtaSimulation::scriptRows() const
 {
     if (!m_scriptDirty)
         return m_script;
@@ -722,16 +723,17 @@ void frmWtaSimulation::setScriptRows(const WtaScript& rows)
     m_selectedRow = -1;
     // The grid keeps one row to click even for an empty script.
     const int count = std::max(1, int(rows.size()));
+    grdInput->setUpdatesEnabled(false);
     grdInput->setRowCount(0);
     grdInput->setRowCount(count);
     for (int r = 0; r < count; ++r) {
-        ensureItems(r);
-        if (r < int(rows.size())) {
-            grdInput->item(r, kColumnTime)->setText(rows[size_t(r)].time);
-            grdInput->item(r, kColumnTopOil)->setText(rows[size_t(r)].topOil);
-            grdInput->item(r, kColumnCurrent)->setText(rows[size_t(r)].current);
-        }
+        const WtaScriptRow row = r < int(rows.size()) ? rows[size_t(r)] : WtaScriptRow();
+        grdInput->setItem(r, 0, makeItem(0, QString()));
+        grdInput->setItem(r, kColumnTime, makeItem(kColumnTime, row.time));
+        grdInput->setItem(r, kColumnTopOil, makeItem(kColumnTopOil, row.topOil));
+        grdInput->setItem(r, kColumnCurrent, makeItem(kColumnCurrent, row.current));
     }
+    grdInput->setUpdatesEnabled(true);
     m_scriptDirty = true;
 }
 

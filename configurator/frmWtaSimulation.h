@@ -20,6 +20,7 @@ class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 class QTimer;
 class ctrVar;
 
@@ -28,6 +29,12 @@ struct WtaSimulationProfile
 {
     int alarmCount = cfg::kAlarmCount;   // the alarms of the record's edition
     GraphFeatures graph;                 // the program's graph control
+
+    // Edition 2.02: 24 alarms, the graph control with all its features.
+    static WtaSimulationProfile standard() { return {}; }
+    // Edition 2.01: 12 alarms, the older graph control (no X title, zero lines, ValuesOff
+    // or stick-to-series read-out).
+    static WtaSimulationProfile edition201() { return {12, GraphFeatures{false, false, false, false}}; }
 };
 
 class frmWtaSimulation : public QMainWindow
@@ -91,7 +98,7 @@ public:
     bool gridExpanded() const { return m_expanded; }
     int selectedRow() const { return m_selectedRow; }   // -1: none
     bool editOpen() const { return m_editColumn != 0; }
-    wta::WtaScript scriptRows() const;
+    const wta::WtaScript& scriptRows() const;
     void setScriptRows(const wta::WtaScript& rows);
     wta::WtaModel& model() { return m_model; }
     // The state as the entries hold it.
@@ -133,6 +140,7 @@ private:
     void deleteSelectedRow();
     void insertAtSelectedRow();
     void ensureItems(int row);
+    static QTableWidgetItem* makeItem(int column, const QString& text);
 
     bool loadInputValues();
     bool saveInputValues();

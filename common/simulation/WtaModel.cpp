@@ -36,6 +36,14 @@ double limitScriptValue(double v)
     return std::clamp(v, -kScriptValueLimit, kScriptValueLimit);
 }
 
+// Top oil plus a rise in ºC, in hundredths. A current far beyond its winding's rating gives a
+// rise no entry takes; it is held where the sum stays a number.
+qint64 aboveTopOil(qint64 topOil, double riseDegrees)
+{
+    constexpr double kRiseLimit = 1e15;   // hundredths of ºC
+    return topOil + roundHalfEven(std::clamp(riseDegrees * 100, -kRiseLimit, kRiseLimit));
+}
+
 // A cell's kind ('a' adds, 'r' adds a random part, 0 sets) and its number.
 struct Cell
 {
@@ -54,26 +62,25 @@ Cell readCell(const QString& text)
 
 } // namespace
 
+namespace {
+// The class of a value: how many of the ascending bounds it reaches.
+int classOf(qint32 value, const std::array<qint32, 3>& bounds)
+{
+    int c = 0;
+    while (c < int(bounds.size()) && value >= bounds[size_t(c)])
+        ++c;
+    return c;
+}
+} // namespace
+
 int ratingClass(qint32 maxRating)
 {
-    if (maxRating < 3000)
-        return 0;
-    if (maxRating < 10000)
-        return 1;
-    if (maxRating < 20000)
-        return 2;
-    return 3;
+    return classOf(maxRating, {3000, 10000, 20000});
 }
 
 int weightClass(qint32 coreCoilWeight)
 {
-    if (coreCoilWeight < 2000)
-        return 0;
-    if (coreCoilWeight < 7000)
-        return 1;
-    if (coreCoilWeight < 12000)
-        return 2;
-    return 3;
+    return classOf(coreCoilWeight, {2000, 7000, 12000});
 }
 
 Correction computeCorrection(const CfgRecord& record, qint32 maxRating, bool directedFlow)
@@ -330,10 +337,10 @@ void WtaModel::updateWindingTemperature(Second& s)
         recalculate(s);
 
     const double decay = s.timeConstant > 0 ? std::pow(10.0, -double(s.elapsed) / s.timeConstant) : 0.0;
-    qint64 temp = s.topOil + roundHalfEven((s.ultimate - s.deviation * decay) * 100);
+    qint64 temp = aboveTopOil(s.topOil, s.ultimate - s.deviation * decay);
     temp = std::max(temp, s.topOil);
     if (double(s.elapsed) > kDecayLengths * s.timeConstant)
-        temp = s.topOil + roundHalfEven(s.ultimate * 100);
+        temp = aboveTopOil(s.topOil, s.ultimate);
     s.windingTemp = temp;
 }
 

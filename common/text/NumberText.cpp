@@ -1,7 +1,11 @@
 #include "common/text/NumberText.h"
 
+#include <QVarLengthArray>
+
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <system_error>
 
 qint64 roundHalfEven(double value)
 {
@@ -41,21 +45,24 @@ QString signedText(qint64 value)
 
 double leadingNumberValue(const QString& text)
 {
+    // Scripts and files read this for every line; the number is gathered as bytes on the
+    // stack, without building a string.
     int i = 0;
     const int n = text.size();
     while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
         ++i;
-    QString num;
+    bool negative = false;
     if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        num += text[i++];
+        negative = text[i++] == QLatin1Char('-');
+    QVarLengthArray<char, 64> num;
     bool digits = false, point = false;
     while (i < n) {
         const QChar c = text[i];
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            num += c;
+            num.append(char(c.unicode()));
             digits = true;
         } else if (c == QLatin1Char('.') && !point) {
-            num += c;
+            num.append('.');
             point = true;
         } else {
             break;
@@ -64,9 +71,11 @@ double leadingNumberValue(const QString& text)
     }
     if (!digits)
         return 0.0;
-    bool ok = false;
-    const double v = num.toDouble(&ok);   // QString::toDouble uses the C locale
-    return ok ? v : 0.0;
+    double v = 0;
+    const auto [end, error] = std::from_chars(num.data(), num.data() + num.size(), v);
+    if (error != std::errc())
+        return 0.0;   // beyond the range of a double, as unreadable
+    return negative ? -v : v;
 }
 
 QString fixedText(double value, int decimals)

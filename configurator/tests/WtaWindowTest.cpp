@@ -5,8 +5,10 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/graph/HbkGraphic.h"
 #include "common/services/PumpWait.h"
+#include "common/simulation/tests/WtaTestTransformer.h"
 #include "configurator/frmWtaSimulation.h"
 #include "configurator/tests/SdiTestSupport.h"
+#include "common/testsupport/TestFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,36 +24,15 @@ using namespace wta;
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class WtaWindowTest : public SdiTest
 {
 protected:
-    // A configurator without a unit at the engineering level, with winding 1 of 1000 A,
-    // ONAN 30.00 MVA and 20.0 ºC, 5000 US gallons, 25.00 US tons, Mineral, Cylindrical.
+    // A configurator without a unit at the engineering level, on the tests' transformer.
     frmSDI& engineeringWindow()
     {
         frmSDI& w = makeWindow();
         EXPECT_TRUE(w.Form_Load(filesOnlySettings(QStringLiteral("E"), 4, QStringLiteral("KP"))));
-        CfgRecord& r = w.context().globalCfg;
-        WindingCfg& wd = r.windings[0];
-        wd.maxCurrent = 1000;
-        wd.rating.fill(-3);
-        wd.gradient.fill(-3);
-        wd.rating[StageONAN] = 3000;
-        wd.gradient[StageONAN] = 200;
-        r.fluidCapacity = 5000;
-        r.coreCoilWeight = 2500;
-        r.fluidType = 1;
-        r.windingType = 0;
-        for (RelayCfg& relay : r.relays)
-            relay.enabled = cfg::kFalse;
-        for (AlarmCfg& alarm : r.alarms)
-            alarm.enabled = cfg::kFalse;
+        setTestTransformer(w.context().globalCfg);
         MsgBoxScript::clearRecords();
         return w;
     }
@@ -95,6 +76,9 @@ TEST_F(WtaWindowTest, OptionsMenuOpensOneWindowAtTheEngineeringLevelOnly)
     EXPECT_EQ(s.windowTitle(), QStringLiteral("WTA Simulation"));
     w.mnuOpt[4]->trigger();
     EXPECT_EQ(w.wtaSimulation(), &s);
+    // While it is open, the main window hands the focus to it.
+    w.activateWindow();
+    EXPECT_TRUE(pumpWait(kGenerousMs, [&s] { return s.isActiveWindow(); }));
 
     // Opened cleared: winding 1, 25.00 ºC, 0 A, time constant 10800, steps of 100 s.
     EXPECT_EQ(s.vcWind->Value(), 1);
@@ -130,6 +114,20 @@ TEST_F(WtaWindowTest, OptionsMenuOpensOneWindowAtTheEngineeringLevelOnly)
     EXPECT_TRUE(w.frmWtaActive);
     ASSERT_TRUE(w.unloadWindow());
     EXPECT_FALSE(w.frmWtaActive);
+}
+
+TEST_F(WtaWindowTest, EditionsRunTheSameWindowOnTheirProfiles)
+{
+    CfgRecord r;
+    setTestTransformer(r);
+    frmWtaSimulation standard(r, QStringLiteral("Test"), WtaSimulationProfile::standard());
+    EXPECT_EQ(standard.model().alarmCount(), 24);
+    EXPECT_TRUE(standard.graph->features().xAxisTitle);
+    frmWtaSimulation older(r, QStringLiteral("Test"), WtaSimulationProfile::edition201());
+    EXPECT_EQ(older.model().alarmCount(), 12);
+    EXPECT_FALSE(older.graph->features().xAxisTitle);
+    EXPECT_FALSE(older.graph->features().zeroLines);
+    EXPECT_EQ(older.graph->Axis(0).Title, QStringLiteral("Time (seconds)"));
 }
 
 TEST_F(WtaWindowTest, SingleStepsShowTheModelsValuesAndTypedValuesTakeEffectAtTheNext)

@@ -1,6 +1,7 @@
 // The simulation script file: written as typed, read back field by field, failures that
 // leave rows and files as they were.
 #include "common/simulation/SimulationInputFile.h"
+#include "common/testsupport/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,19 +11,6 @@
 using namespace wta;
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 WtaScriptRow row(const char* time, const char* oil, const char* amps)
 {

@@ -3,6 +3,7 @@
 
 #include "common/graph/CLS_Series.h"
 #include "common/record/CfgSources.h"
+#include "common/simulation/tests/WtaTestTransformer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,10 @@ using namespace wta;
 
 namespace {
 
-// Winding 1: 1000 A, ONAN 30.00 MVA with a 20.0 ºC gradient, no other stage; 5000 US gallons,
-// 25.00 US tons, Mineral, Cylindrical.
 CfgRecord transformer()
 {
     CfgRecord r;
-    WindingCfg& w = r.windings[0];
-    w.maxCurrent = 1000;
-    w.rating[StageONAN] = 3000;
-    w.gradient[StageONAN] = 200;
-    r.fluidCapacity = 5000;
-    r.coreCoilWeight = 2500;
-    r.fluidType = 1;
-    r.windingType = 0;
+    setTestTransformer(r);
     return r;
 }
 
@@ -373,6 +365,23 @@ TEST(WtaModel, DataTheModelCannotUse)
     r.fluidCapacity = 0;
     r.coreCoilWeight = 0;
     EXPECT_DOUBLE_EQ(Sim(r).model->correction(), 0.03);
+}
+
+TEST(WtaModel, ALoadFarBeyondTheRatingGivesNumbersTheEntriesRefuse)
+{
+    // A 1 A winding with the largest gradient a record holds, driven by a script to the
+    // largest current a cell gives: the rise is beyond any entry, yet every value is a number.
+    CfgRecord r = transformer();
+    r.windings[0].maxCurrent = 1;
+    r.windings[0].gradient[StageONAN] = 32767;
+    Sim sim(r);
+    sim.script = {{QStringLiteral("1"), QStringLiteral("300"), QStringLiteral("999999999999")}};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(sim.step(1000));
+    EXPECT_EQ(sim.state.windingCurrent, 1000000000);
+    EXPECT_TRUE(finite(sim.model->lastRecalculation()));
+    EXPECT_GT(sim.state.windingTemp, 30000 + 1000000000000LL);
+    EXPECT_GT(sim.state.ultimateGradient, 0);
 }
 
 TEST(WtaModel, ScriptRowsChangeTopOilAndCurrentAtTheirSecond)
