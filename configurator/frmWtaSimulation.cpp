@@ -1,6 +1,7 @@
 #include "configurator/frmWtaSimulation.h"
 
 #include "common/controls/dialogs/GraphColors.h"
+#include "common/controls/entry/Latin1Input.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -295,6 +297,7 @@ void frmWtaSimulation::buildGrid(QWidget* panel)
     txtEdit->setObjectName(QStringLiteral("txtEdit"));
     txtEdit->hide();
     txtEdit->installEventFilter(this);
+    guardLatin1Input(txtEdit);
     connect(txtEdit, &QLineEdit::textEdited, this, &frmWtaSimulation::txtEdit_Edited);
 
     butExpand = new QPushButton(QStringLiteral("..."), panel);
@@ -328,8 +331,12 @@ bool frmWtaSimulation::eventFilter(QObject* watched, QEvent* event)
                 commitEdit();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut && !m_refusingEdit) {
-            commitEdit();
+        } else if (event->type() == QEvent::FocusOut) {
+            // A box that refuses a typed character takes the focus for a moment: the edit
+            // stays open under it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                commitEdit();
         }
     } else if (watched == grdInput && event->type() == QEvent::KeyPress && m_selectedRow >= 0 && !editOpen()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -655,21 +662,17 @@ void frmWtaSimulation::commitEdit()
 
 void frmWtaSimulation::txtEdit_Edited(const QString& text)
 {
-    if (isScriptCellText(text)) {
+    // A comma would split the cell in the saved file. (Characters the file's character set
+    // lacks never get here: the box's guard refuses them.)
+    if (!text.contains(QLatin1Char(','))) {
         m_acceptedEditText = text;
         return;
     }
-    // A comma would split the cell in the saved file; a character outside the file's
-    // character set could not be written as typed.
     const int cursor = std::max(0, txtEdit->cursorPosition() - int(text.size() - m_acceptedEditText.size()));
     txtEdit->setText(m_acceptedEditText);
     txtEdit->setCursorPosition(std::min(cursor, int(m_acceptedEditText.size())));
-    m_refusingEdit = true;
-    message(text.contains(QLatin1Char(','))
-                ? QStringLiteral("A script cell cannot hold a comma: the saved file separates its values with commas.")
-                : QStringLiteral("A script cell can hold only characters of the file's character set (Latin-1)."),
+    message(QStringLiteral("A script cell cannot hold a comma: the saved file separates its values with commas."),
             MsgBoxFlags::Exclamation);
-    m_refusingEdit = false;
     if (txtEdit->isVisible())
         txtEdit->setFocus();
 }

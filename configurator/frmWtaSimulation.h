@@ -160,7 +160,6 @@ private:
     int m_editRow = -1;
     int m_editColumn = 0;          // 0: no edit open
     QString m_acceptedEditText;    // the edit box's text before a refused character
-    bool m_refusingEdit = false;
     bool m_writingBack = false;
     bool m_refusedInWriteBack = false;
     mutable bool m_scriptDirty = true;

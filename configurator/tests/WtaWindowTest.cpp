@@ -250,6 +250,20 @@ TEST_F(WtaWindowTest, ValuesTheEntriesCannotTakeOrUseAreRefusedOnce)
         EXPECT_EQ(s.model().simTime(), 0);
         EXPECT_EQ(s.entryState(), WtaState());
         EXPECT_EQ(s.graph->Series(1).dataCount(), 0);
+
+        // Choosing a winding loads its data again: winding 2 has none, and winding 1 runs once
+        // its rating has been set meanwhile.
+        MsgBoxScript::clearRecords();
+        typeInto(s.vcWind, QStringLiteral("2"));
+        s.butSingle->click();
+        ASSERT_EQ(boxMessages().size(), 1);
+        EXPECT_TRUE(boxMessages().at(0).startsWith(QStringLiteral("Winding 2 cannot be simulated.")));
+        w.context().globalCfg.windings[0].rating[StageONAN] = 3000;
+        typeInto(s.vcWind, QStringLiteral("1"));
+        typeInto(s.vcIM, QStringLiteral("1000"));
+        s.butSingle->click();
+        EXPECT_EQ(boxMessages().size(), 1);
+        EXPECT_EQ(s.vcWT->Value(), 3222);
     }
 }
 
@@ -278,6 +292,14 @@ TEST_F(WtaWindowTest, ScriptGridEditsRowsAndRefusesCommas)
     EXPECT_EQ(s.txtEdit->text(), QStringLiteral("a51"));
     ASSERT_EQ(boxMessages().size(), 1);
     EXPECT_TRUE(boxMessages().at(0).contains(QStringLiteral("comma")));
+    // So is a character the file's single-byte text cannot hold.
+    const QString euro(QChar(0x20AC));
+    QTest::sendKeyEvent(QTest::Press, s.txtEdit, Qt::Key_unknown, euro, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, s.txtEdit, Qt::Key_unknown, euro, Qt::NoModifier);
+    EXPECT_EQ(s.txtEdit->text(), QStringLiteral("a51"));
+    ASSERT_EQ(boxMessages().size(), 2);
+    EXPECT_TRUE(boxMessages().at(1).contains(QStringLiteral("U+20AC")));
+    EXPECT_TRUE(s.editOpen());
     QTest::keyClick(s.txtEdit, Qt::Key_Backspace);
     // A click on another cell commits the open edit first.
     type(0, 3, QStringLiteral("r100"));
