@@ -7,6 +7,8 @@
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/graph/HbkGraphic.h"
 #include "common/platform/Twips.h"
+#include "common/report/ReportPrinting.h"
+#include "common/services/AppFolders.h"
 #include "common/simulation/SimulationInputFile.h"
 #include "common/text/NumberText.h"
 
@@ -796,6 +798,7 @@ bool frmWtaSimulation::printWindow()
         go = printerSetup(printer);
     } else {
         QPrintDialog dialog(&printer, this);
+        preparePrintDialog(dialog, getPathUser() + windowTitle() + QStringLiteral(".pdf"));
         go = dialog.exec() == QDialog::Accepted;
     }
     if (!go)

@@ -152,7 +152,7 @@ QString WtaModel::unusableReason() const
     const QString name = QStringLiteral("Winding %1").arg(m_winding + 1);
     QStringList missing;
     if (w.maxCurrent <= 0)
-        missing << name + QStringLiteral(" maximum current");
+        missing << name + QStringLiteral(" Maximum Current");
     if (w.rating[StageONAN] <= 0)
         missing << name + QStringLiteral(" ONAN Power Rating");
     if (w.gradient[StageONAN] <= 0)

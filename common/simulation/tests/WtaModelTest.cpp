@@ -318,7 +318,7 @@ TEST(WtaModel, DataTheModelCannotUse)
         {"no fluid capacity or weight", [](CfgRecord& r) { r.fluidCapacity = 0; r.coreCoilWeight = 0; }, false, "", StageONAN},
         {"ONAN rating -2", [](CfgRecord& r) { r.windings[0].rating[StageONAN] = -2; }, false, "Winding 1 ONAN Power Rating", 0},
         {"ONAN gradient 0", [](CfgRecord& r) { r.windings[0].gradient[StageONAN] = 0; }, false, "Winding 1 ONAN Gradient", 0},
-        {"no maximum current", [](CfgRecord& r) { r.windings[0].maxCurrent = -2; }, false, "Winding 1 maximum current", 0},
+        {"no maximum current", [](CfgRecord& r) { r.windings[0].maxCurrent = -2; }, false, "Winding 1 Maximum Current", 0},
         {"ONAN too small for a rated current", [](CfgRecord& r) {
              r.windings[0].maxCurrent = 1;
              r.windings[0].rating[StageONAF] = 99999;
