@@ -1,5 +1,9 @@
 #include "configurator/frmSDI.h"
 
+#include "configurator/editors/clsAlarms.h"
+#include "configurator/editors/clsPyrxAlarms.h"
+#include "configurator/editors/clsRelay.h"
+
 #include "common/controls/dialogs/frmAbout.h"
 #include "common/controls/dialogs/frmFind.h"
 #include "common/controls/dialogs/frmLogin.h"
@@ -72,6 +76,9 @@ frmSDI::frmSDI(const SdiOptions& options, QWidget* parent)
 frmSDI::~frmSDI()
 {
     // These use the context; they go before it does.
+    delete m_ctlAlarms.data();
+    delete m_ctlPyrx.data();
+    delete m_ctlRelays.data();
     m_sequencer->stop();
     delete m_find.data();
     delete m_terminal;
@@ -584,8 +591,13 @@ void frmSDI::mnuCalTables_Click(int index)
 
 void frmSDI::mnuAdv_Click(int index)
 {
-    // The item editors and section windows open from here as they become part of the program.
-    Q_UNUSED(index);
+    // The section windows open from here as they become part of the program.
+    switch (index) {
+    case 1: showRelayEditor(0); break;
+    case 5: showAlarmEditor(0); break;
+    case 6: showPyrxAlarmEditor(0); break;
+    default: break;
+    }
 }
 
 void frmSDI::mnuOpt_Click(int index)
@@ -617,6 +629,7 @@ bool frmSDI::Form_QueryUnload()
     // Nothing closes under a running command or its progress window.
     if (m_progress->progressShown() || m_ctx.startupRetrievePending || m_sequencer->running())
         return false;
+    closeItemEditors();
     if (m_find)
         m_find->hide();
     // A save that did not happen keeps the window, so the changes are not lost.
@@ -665,12 +678,12 @@ void frmSDI::changeEvent(QEvent* event)
 
 void frmSDI::Form_Activate()
 {
-    // A shown progress window keeps the focus; the main window hands it back.
-    if (m_progress->progressShown() && m_progress->isVisible()) {
-        QPointer<frmBgraph> progress(m_progress);
-        QTimer::singleShot(0, this, [progress] {
-            if (progress && progress->isVisible())
-                progress->activateWindow();
+    // An open editor or a shown progress window keeps the focus; the main window hands it on.
+    if (QWidget* target = activationTarget()) {
+        QPointer<QWidget> child(target);
+        QTimer::singleShot(0, this, [child] {
+            if (child && child->isVisible())
+                child->activateWindow();
         });
     }
 }
