@@ -11,6 +11,8 @@
 #include "common/controls/entry/ctrVar.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QTest>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QRadioButton>
@@ -209,6 +211,35 @@ INSTANTIATE_TEST_SUITE_P(
                     ProtocolCase{"relays", false, QLatin1Char('D'), 1, 12,
                                  QStringLiteral("Changes made to this relay will be lost.")}),
     [](const testing::TestParamInfo<ProtocolCase>& info) { return std::string(info.param.name); });
+
+class EditorActivation : public EditorTest
+{};
+
+TEST_F(EditorActivation, RelayEditorStaysInFrontOfTheEditorThatOpenedIt)
+{
+    frmSDI& w = filesOnly();
+    w.mnuAdv[5]->trigger();
+    frmAlmPyrx* alarms = w.ctlAlarms()->window();
+    alarms->optSource[SrcWinding1Temp]->click();
+    alarms->lstOprat->setCurrentIndex(alarms->lstOprat->findText(QStringLiteral("Relay 2")));
+    alarms->butApply->click();
+    ASSERT_TRUE(w.relayEditorOpen);
+    QWidget* relay = w.ctlRelays()->frm();
+
+    // The main window hands the focus on, past the alarm editor, to the relay editor.
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(relay));
+    // Activating the alarm editor raises its EvActivate, which brings the relay editor back.
+    int activations = 0;
+    QObject::connect(w.ctlAlarms(), &clsAlarms::EvActivate, [&activations] { ++activations; });
+    alarms->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activations > 0 && relay->isActiveWindow(); }));
+
+    // With the relay editor closed the alarm editor keeps the focus.
+    w.ctlRelays()->frm()->close();
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(alarms));
+}
 
 TEST(EditorSettings, FilesOnlyWithAndWithoutTheModule)
 {

@@ -119,8 +119,10 @@ TEST_F(RelayEditor, SensorFailureRelayDrivesOnlyAlarmOrSupervisor)
     w.updateMenu();
     frmRelay* f = openList(w);
     ASSERT_NE(f, nullptr);
+    const int reminders = sdi::reminderCount();
     f->lstItems->setCurrentRow(2);
     ASSERT_EQ(f->frCfg->title(), QStringLiteral("RELAY  3"));
+    EXPECT_EQ(sdi::reminderCount(), reminders);   // the report is rebuilt without its warnings
 
     // The record is set to "Change" as soon as the relay is shown.
     EXPECT_EQ(r.relays[2].cneqp, RelayChange);
