@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 namespace {
-const QSize kEntrySize(1900, 405);
+const QSize kEntrySize(1750, 405);
 constexpr int kDelayMaximum = 99999;
 constexpr int kRelayIcon = 304;
 } // namespace

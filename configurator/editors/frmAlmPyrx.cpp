@@ -27,7 +27,8 @@ ItemEditorDesign alarmDesign()
     d.header = alarmListHeader();
     d.listFrame = QRect(60, 120, 11175, 3315);
     d.cfgFrame = QRect(60, 3540, 11175, 3855);
-    d.buttonBar = QPoint(6540, 3000);
+    d.buttonBar = QPoint(7020, 2900);
+    d.buttonSize = QSize(900, 600);
     return d;
 }
 
@@ -39,8 +40,10 @@ const char* const kSourceCaptions[kAlarmSourceOptions] = {
     " PYRX Aux 8", " None", " Sensor Failure"};
 
 constexpr int kSourceRows = 8;
-constexpr int kSourceColumnWidth = 2050;
 constexpr int kSourceRowHeight = 255;
+// The middle column holds the longest caption (" Highest Winding Current").
+constexpr int kSourceColumnLeft[] = {120, 2470, 5070};
+constexpr int kSourceColumnWidth[] = {2300, 2550, 1650};
 const QSize kEnableBoxSize(1200, 240);
 
 constexpr int kSetpointMaxTemperature = 2000;   // tenths of a degree
@@ -62,13 +65,14 @@ frmAlmPyrx::frmAlmPyrx(ItemEditorHost& host, QWidget* parent)
 
 void frmAlmPyrx::buildControls()
 {
-    frSource = frameAt(frCfg, QStringLiteral("frSource"), QStringLiteral("Alarm Source"), QRect(120, 300, 6300, 2400));
+    frSource = frameAt(frCfg, QStringLiteral("frSource"), QStringLiteral("Alarm Source"), QRect(120, 300, 6780, 2400));
     m_sources = new QButtonGroup(this);
     for (int i = 0; i < kAlarmSourceOptions; ++i) {
         auto* option = new QRadioButton(QString::fromLatin1(kSourceCaptions[i]), frSource);
         option->setObjectName(QStringLiteral("optSource_%1").arg(i));
-        placeTwips(option, QPoint(120 + (i / kSourceRows) * kSourceColumnWidth, 300 + (i % kSourceRows) * kSourceRowHeight),
-                   QSize(kSourceColumnWidth - 60, 240));
+        const int column = i / kSourceRows;
+        placeTwips(option, QPoint(kSourceColumnLeft[column], 300 + (i % kSourceRows) * kSourceRowHeight),
+                   QSize(kSourceColumnWidth[column], 240));
         m_sources->addButton(option, i);
         optSource[size_t(i)] = option;
     }
@@ -77,30 +81,29 @@ void frmAlmPyrx::buildControls()
             optSource_Click(id);
     });
 
-    frSetpoint = frameAt(frCfg, QStringLiteral("frSetpoint"), QStringLiteral("Alarm Setpoint"), QRect(6540, 300, 2200, 780));
-    vcSetpoint = entryAt(frSetpoint, QStringLiteral("vcSetpoint"), QPoint(150, 300));
+    frSetpoint = frameAt(frCfg, QStringLiteral("frSetpoint"), QStringLiteral("Alarm Setpoint"), QRect(7020, 300, 1990, 780));
+    vcSetpoint = entryAt(frSetpoint, QStringLiteral("vcSetpoint"), QPoint(120, 300));
     frHysteresis =
-        frameAt(frCfg, QStringLiteral("frHysteresis"), QStringLiteral("Alarm Hysteresis"), QRect(8835, 300, 2220, 780));
-    vcHysteresis = entryAt(frHysteresis, QStringLiteral("vcHysteresis"), QPoint(150, 300));
+        frameAt(frCfg, QStringLiteral("frHysteresis"), QStringLiteral("Alarm Hysteresis"), QRect(9065, 300, 1990, 780));
+    vcHysteresis = entryAt(frHysteresis, QStringLiteral("vcHysteresis"), QPoint(120, 300));
 
-    frSfail = frameAt(frCfg, QStringLiteral("frSfail"), QStringLiteral("Sensor Failure"), QRect(6540, 1140, 2200, 600));
+    frSfail = frameAt(frCfg, QStringLiteral("frSfail"), QStringLiteral("Sensor Failure"), QRect(7020, 1140, 1990, 600));
     cbSfail = new QCheckBox(QStringLiteral("Enable"), frSfail);
     cbSfail->setObjectName(QStringLiteral("cbSfail"));
     placeTwips(cbSfail, QPoint(180, 270), kEnableBoxSize);
-    frSetback = frameAt(frCfg, QStringLiteral("frSetback"), QStringLiteral("Seasonal Setback"), QRect(8835, 1140, 2220, 600));
+    frSetback = frameAt(frCfg, QStringLiteral("frSetback"), QStringLiteral("Seasonal Setback"), QRect(9065, 1140, 1990, 600));
     cbSetbk = new QCheckBox(QStringLiteral("Enable"), frSetback);
     cbSetbk->setObjectName(QStringLiteral("cbSetbk"));
     placeTwips(cbSetbk, QPoint(180, 270), kEnableBoxSize);
 
     TriggerPlaces places;
-    places.size = QSize(1050, 240);
-    for (int i = 0; i < cfg::kTriggerCount; ++i)
-        places.places[size_t(i)] = QPoint(120 + i * 1080, 300);
+    places.size = QSize(1800, 240);
+    places.places = {QPoint(150, 300), QPoint(2050, 300), QPoint(150, 570), QPoint(2050, 570)};
     frTrigger = new AlarmTriggerFrame(host().editorEdition().triggerForm, places, frCfg);
-    placeTwips(frTrigger, QRect(6540, 1800, 4515, 660));
+    placeTwips(frTrigger, QRect(7020, 1800, 4035, 900));
     connect(frTrigger, &AlarmTriggerFrame::clicked, this, &frmAlmPyrx::cbAltim_Click);
 
-    frOprat = frameAt(frCfg, QStringLiteral("frOprat"), QStringLiteral("Operate Relay"), QRect(120, 2760, 6300, 1000));
+    frOprat = frameAt(frCfg, QStringLiteral("frOprat"), QStringLiteral("Operate Relay"), QRect(120, 2760, 6780, 1000));
     lstOprat = new QComboBox(frOprat);
     lstOprat->setObjectName(QStringLiteral("lstOprat"));
     placeTwips(lstOprat, QRect(150, 480, 1500, 330));

@@ -12,6 +12,7 @@
 
 #include "common/controls/entry/ctrVar.h"
 #include "common/record/CfgSources.h"
+#include "common/record/PyrxRanges.h"
 #include "common/report/CfgFunctions.h"
 
 #include <QAction>
@@ -305,6 +306,48 @@ TEST_F(AlarmEditor, MovingBetweenTwoCurrentsTakesEachWindingsLimit)
     f->optSource[SrcWinding1Current]->click();
     EXPECT_EQ(f->vcSetpoint->Value(), 1200);
     EXPECT_EQ(f->vcHysteresis->Value(), 10);   // kept
+}
+
+} // namespace
+
+namespace {
+
+// Edition 2.01 keeps 12 alarms and one trigger value shown as four options, not tied to the
+// schedules; its dry contact leaves the thresholds editable.
+TEST_F(AlarmEditor, Edition201SwitchesCountAndTriggerForm)
+{
+    frmSDI& w = filesOnly(true);
+    w.setEditorEdition(ItemEditorEdition::edition201());
+    frmAlmPyrx* f = openList(w);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->lstItems->count(), 12);
+    AlarmTriggerFrame* triggers = f->frTrigger;
+    ASSERT_EQ(triggers->form(), TriggerForm::Options);
+    EXPECT_EQ(triggers->cbAltim[0], nullptr);
+    EXPECT_TRUE(triggers->optAltim[0]->isChecked());
+    EXPECT_EQ(triggers->optAltim[3]->text(), QStringLiteral("Both"));
+
+    // Source None: the operate relay follows the trigger; the options ignore the schedules.
+    EXPECT_FALSE(f->lstOprat->isEnabled());
+    triggers->optAltim[3]->click();
+    EXPECT_TRUE(f->lstOprat->isEnabled());
+    EXPECT_EQ(w.ctlAlarms()->Trigger(), 3);
+    EXPECT_TRUE(w.ctlAlarms()->trigger(TriggerDaily) && w.ctlAlarms()->trigger(TriggerCalendar));
+    triggers->optAltim[0]->click();
+    EXPECT_FALSE(f->lstOprat->isEnabled());
+
+    // Sensor failure: "None" and no option to choose.
+    triggers->optAltim[1]->click();
+    f->optSource[SrcSensorFailure]->click();
+    EXPECT_TRUE(triggers->optAltim[0]->isChecked());
+    EXPECT_FALSE(triggers->optAltim[1]->isEnabled());
+    f->butCancel->click();
+
+    w.mnuAdv[6]->trigger();
+    frmPyrx* channel = w.ctlPyrx()->window();
+    channel->optRange[kPyrxRangeDryContact]->click();
+    EXPECT_EQ(shown(channel->vcHithr), QStringLiteral("12.00"));
+    EXPECT_TRUE(channel->vcHithr->isEnabled());
 }
 
 } // namespace
