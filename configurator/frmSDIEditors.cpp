@@ -20,30 +20,57 @@ clsRelay* frmSDI::ctlRelays() const { return m_ctlRelays; }
 
 // ---- Opening ----
 
+namespace {
+
+// The main window keeps at most one wrapper per kind. Events of a wrapper it no longer holds
+// (the close that OK raises after its update handed the alarm over to the channel editor)
+// do nothing.
+template <class Wrapper, class Sender, class... Args, class Handler>
+void whileHeld(frmSDI* main, const QPointer<Wrapper>& held, Wrapper* editor, void (Sender::*signal)(Args...),
+               Handler handler)
+{
+    QObject::connect(editor, signal, main, [&held, editor, handler](Args... args) {
+        if (held == editor)
+            handler(args...);
+    });
+}
+
+// The alarm and channel editors open the relay editor and keep it in front of them.
+template <class Wrapper, class Handler>
+void watchRelayOperating(frmSDI* main, const QPointer<Wrapper>& held, Wrapper* editor, Handler onUpdate)
+{
+    whileHeld(main, held, editor, &RelayOperatingWrapper::EvUpdate, onUpdate);
+    whileHeld(main, held, editor, &RelayOperatingWrapper::EvRelay, [main](qint16 relay) { main->showRelayEditor(relay); });
+    QObject::connect(editor, &RelayOperatingWrapper::EvActivate, main, [main] {
+        if (main->relayEditorOpen && main->ctlRelays())
+            main->ctlRelays()->SetFocus();
+    });
+}
+
+// An editor replaced by a new one of its kind goes as one closed by its owner: unapplied
+// changes are announced before they are dropped.
+template <class Wrapper>
+void releaseWrapper(QPointer<Wrapper>& held, bool& open)
+{
+    open = false;
+    if (Wrapper* editor = held) {
+        held = nullptr;
+        if (editor->frm()->changesPending())
+            editor->closeAsUser();
+        editor->release();
+    }
+}
+
+} // namespace
+
 void frmSDI::showAlarmEditor(int n)
 {
     releaseAlarmEditor();
     auto* editor = new clsAlarms(*this, this);
     m_ctlAlarms = editor;
     alarmEditorOpen = true;
-    // A released wrapper's late events (the close that OK raises after its update handed
-    // the alarm over to the channel editor) find another wrapper, or none, and do nothing.
-    connect(editor, &clsAlarms::EvClose, this, [this, editor] {
-        if (m_ctlAlarms == editor)
-            releaseAlarmEditor();
-    });
-    connect(editor, &clsAlarms::EvUpdate, this, [this, editor](bool rlyCfg) {
-        if (m_ctlAlarms == editor)
-            ctlAlarms_EvUpdate(rlyCfg);
-    });
-    connect(editor, &clsAlarms::EvRelay, this, [this, editor](qint16 relay) {
-        if (m_ctlAlarms == editor)
-            showRelayEditor(relay);
-    });
-    connect(editor, &clsAlarms::EvActivate, this, [this] {
-        if (relayEditorOpen && m_ctlRelays)
-            m_ctlRelays->SetFocus();
-    });
+    whileHeld(this, m_ctlAlarms, editor, &ItemEditorWrapper::EvClose, [this] { releaseAlarmEditor(); });
+    watchRelayOperating(this, m_ctlAlarms, editor, [this](bool rlyCfg) { ctlAlarms_EvUpdate(rlyCfg); });
     editor->setAlarmNr(qint16(n));
     editor->ShowForm();
 }
@@ -54,22 +81,8 @@ void frmSDI::showPyrxAlarmEditor(int n)
     auto* editor = new clsPyrxAlarms(*this, this);
     m_ctlPyrx = editor;
     pyrxEditorOpen = true;
-    connect(editor, &clsPyrxAlarms::EvClose, this, [this, editor] {
-        if (m_ctlPyrx == editor)
-            releasePyrxEditor();
-    });
-    connect(editor, &clsPyrxAlarms::EvUpdate, this, [this, editor](bool rlyCfg) {
-        if (m_ctlPyrx == editor)
-            ctlPyrx_EvUpdate(rlyCfg);
-    });
-    connect(editor, &clsPyrxAlarms::EvRelay, this, [this, editor](qint16 relay) {
-        if (m_ctlPyrx == editor)
-            showRelayEditor(relay);
-    });
-    connect(editor, &clsPyrxAlarms::EvActivate, this, [this] {
-        if (relayEditorOpen && m_ctlRelays)
-            m_ctlRelays->SetFocus();
-    });
+    whileHeld(this, m_ctlPyrx, editor, &ItemEditorWrapper::EvClose, [this] { releasePyrxEditor(); });
+    watchRelayOperating(this, m_ctlPyrx, editor, [this](bool rlyCfg) { ctlPyrx_EvUpdate(rlyCfg); });
     editor->setPyrxNr(qint16(n));
     editor->ShowForm();
 }
@@ -80,52 +93,15 @@ void frmSDI::showRelayEditor(int n)
     auto* editor = new clsRelay(*this, this);
     m_ctlRelays = editor;
     relayEditorOpen = true;
-    connect(editor, &clsRelay::EvClose, this, [this, editor] {
-        if (m_ctlRelays == editor)
-            releaseRelayEditor();
-    });
-    connect(editor, &clsRelay::EvUpdate, this, [this, editor] {
-        if (m_ctlRelays == editor)
-            ctlRelays_EvUpdate();
-    });
+    whileHeld(this, m_ctlRelays, editor, &ItemEditorWrapper::EvClose, [this] { releaseRelayEditor(); });
+    whileHeld(this, m_ctlRelays, editor, &clsRelay::EvUpdate, [this] { ctlRelays_EvUpdate(); });
     editor->setRelayNr(qint16(n));
     editor->ShowForm();
 }
 
-// An editor replaced by a new one of its kind goes like one closed by its owner: unapplied
-// changes are announced before they are dropped.
-void frmSDI::releaseAlarmEditor()
-{
-    alarmEditorOpen = false;
-    if (clsAlarms* editor = m_ctlAlarms) {
-        m_ctlAlarms = nullptr;
-        if (editor->frm()->changesPending())
-            editor->closeAsUser();
-        editor->release();
-    }
-}
-
-void frmSDI::releasePyrxEditor()
-{
-    pyrxEditorOpen = false;
-    if (clsPyrxAlarms* editor = m_ctlPyrx) {
-        m_ctlPyrx = nullptr;
-        if (editor->frm()->changesPending())
-            editor->closeAsUser();
-        editor->release();
-    }
-}
-
-void frmSDI::releaseRelayEditor()
-{
-    relayEditorOpen = false;
-    if (clsRelay* editor = m_ctlRelays) {
-        m_ctlRelays = nullptr;
-        if (editor->frm()->changesPending())
-            editor->closeAsUser();
-        editor->release();
-    }
-}
+void frmSDI::releaseAlarmEditor() { releaseWrapper(m_ctlAlarms, alarmEditorOpen); }
+void frmSDI::releasePyrxEditor() { releaseWrapper(m_ctlPyrx, pyrxEditorOpen); }
+void frmSDI::releaseRelayEditor() { releaseWrapper(m_ctlRelays, relayEditorOpen); }
 
 // ---- Update events ----
 

@@ -5,6 +5,7 @@
 #include "common/platform/Twips.h"
 #include "common/report/ReportPrinting.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QToolButton>
@@ -44,6 +45,14 @@ QLabel* labelAt(QWidget* parent, const QString& objectName, const QString& capti
     label->setObjectName(objectName);
     placeTwips(label, rect);
     return label;
+}
+
+QComboBox* comboAt(QWidget* parent, const QString& objectName, const QRect& rect)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(objectName);
+    placeTwips(list, rect);
+    return list;
 }
 
 ctrVar* entryAt(QWidget* parent, const QString& objectName, const QPoint& topLeft)

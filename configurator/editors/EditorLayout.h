@@ -7,6 +7,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QWidget;
@@ -19,6 +20,8 @@ void placeTwips(QWidget* widget, const QRect& rect);
 // A frame with its caption at a place given in twips.
 QGroupBox* frameAt(QWidget* parent, const QString& objectName, const QString& caption, const QRect& rect);
 QLabel* labelAt(QWidget* parent, const QString& objectName, const QString& caption, const QRect& rect);
+// A drop-down list.
+QComboBox* comboAt(QWidget* parent, const QString& objectName, const QRect& rect);
 // An entry control of the editors' size.
 ctrVar* entryAt(QWidget* parent, const QString& objectName, const QPoint& topLeft);
 // A pick-up or drop-out delay: whole seconds 0..99999.

@@ -92,14 +92,17 @@ void ItemEditorWrapper::ShowForm()
     afterShown();
 }
 
+bool ItemEditorWrapper::raiseApply()
+{
+    frm()->butApply->setEnabled(false);
+    raiseUpdate();
+    return !released();
+}
+
 void ItemEditorWrapper::butApply_Click()
 {
     ItemEditorWindow* w = frm();
-    if (!w || released())
-        return;
-    w->butApply->setEnabled(false);
-    raiseUpdate();
-    if (released())
+    if (!w || released() || !raiseApply())
         return;
     w->updateList();
     afterApplied();
@@ -110,12 +113,8 @@ void ItemEditorWrapper::butOk_Click()
     ItemEditorWindow* w = frm();
     if (!w || released())
         return;
-    if (w->butApply->isEnabled()) {
-        w->butApply->setEnabled(false);
-        raiseUpdate();
-        if (released())
-            return;
-    }
+    if (w->butApply->isEnabled() && !raiseApply())
+        return;
     emit EvClose();
 }
 

@@ -77,6 +77,9 @@ protected:
     virtual void afterShown() {}
 
 private:
+    // Apply disabled and the update raised; false when the main window released the wrapper
+    // while handling it, so that nothing touches the window any more.
+    bool raiseApply();
     void closeBoxPressed();
 };
 

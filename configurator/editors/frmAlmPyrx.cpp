@@ -104,9 +104,7 @@ void frmAlmPyrx::buildControls()
     connect(frTrigger, &AlarmTriggerFrame::clicked, this, &frmAlmPyrx::cbAltim_Click);
 
     frOprat = frameAt(frCfg, QStringLiteral("frOprat"), QStringLiteral("Operate Relay"), QRect(120, 2760, 6780, 1000));
-    lstOprat = new QComboBox(frOprat);
-    lstOprat->setObjectName(QStringLiteral("lstOprat"));
-    placeTwips(lstOprat, QRect(150, 480, 1500, 330));
+    lstOprat = comboAt(frOprat, QStringLiteral("lstOprat"), QRect(150, 480, 1500, 330));
     butRelay = relayButtonAt(frOprat, QStringLiteral("butRelay"), QStringLiteral("Configure Selected Operate Relay"),
                              QRect(1710, 440, 420, 400));
     lblDelay[0] = labelAt(frOprat, QStringLiteral("lblDelay_0"), QStringLiteral("Pick Up Delay"), QRect(2400, 240, 1800, 240));

@@ -103,16 +103,12 @@ void frmPyrx::buildControls()
     placeTwips(frTrigger, QRect(7760, 300, 3295, 1000));
 
     frAssoc = frameAt(frCfg, QStringLiteral("frAssoc"), QStringLiteral("Relay Association"), QRect(7760, 1380, 3295, 920));
-    lstAssoc = new QComboBox(frAssoc);
-    lstAssoc->setObjectName(QStringLiteral("lstAssoc"));
-    placeTwips(lstAssoc, QRect(150, 400, 1800, 330));
+    lstAssoc = comboAt(frAssoc, QStringLiteral("lstAssoc"), QRect(150, 400, 1800, 330));
     butAssoc = relayButtonAt(frAssoc, QStringLiteral("butAssoc"), QStringLiteral("Configure Selected Associated Relay"),
                              QRect(2050, 360, 420, 400));
 
     frOprat = frameAt(frCfg, QStringLiteral("frOprat"), QStringLiteral("Operate Relay"), QRect(120, 2400, 7520, 1030));
-    lstOprat = new QComboBox(frOprat);
-    lstOprat->setObjectName(QStringLiteral("lstOprat"));
-    placeTwips(lstOprat, QRect(150, 480, 1500, 330));
+    lstOprat = comboAt(frOprat, QStringLiteral("lstOprat"), QRect(150, 480, 1500, 330));
     butOprat = relayButtonAt(frOprat, QStringLiteral("butOprat"), QStringLiteral("Configure Selected Operate Relay"),
                              QRect(1710, 440, 420, 400));
     Lbl_Delay[0] = labelAt(frOprat, QStringLiteral("Lbl_Delay_0"), QStringLiteral("Pick Up Delay"), QRect(2400, 240, 1800, 240));
