@@ -70,4 +70,12 @@ public:
     // Takes the request and fills the reply (which may stay empty: taken, not answered),
     // or returns false to let the next handler try.
     virtual bool handle(const SimRequest& request, SimUnitState& unit, SimReply& reply) = 0;
+
+    // Every line the unit receives is offered here first, as it arrived (CR included),
+    // whatever its shape: a bare CR, a line without a checksum such as ":00TMR", a boot-loader
+    // command or record. Taking it (true) ends its handling; false lets the frame handling go on.
+    virtual bool handleLine(const QByteArray& line, const QString& channel, SimUnitState& unit, SimReply& reply)
+    {
+        return false;
+    }
 };

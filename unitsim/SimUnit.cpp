@@ -301,7 +301,12 @@ SimReply SimUnit::receiveFrame(const QByteArray& frame, const QString& channel)
             break;
         }
         appendLog({0, true, kind, frame, channel});
-        if (m_state.identity.bootLoader) {
+        const bool takenAsLine = std::any_of(m_handlers.begin(), m_handlers.end(), [&](auto& handler) {
+            return handler->handleLine(frame, channel, m_state, reply);
+        });
+        if (takenAsLine) {
+            // answered (or ignored) by a handler that reads raw lines
+        } else if (m_state.identity.bootLoader) {
             // The loader knows nothing of the instrument protocol: any line brings its banner.
             reply.add(simBootBanner());
         } else if (kind == SimLogEntry::Kind::Request) {

@@ -7,6 +7,7 @@
 #include "common/controls/dialogs/frmLogin.h"
 #include "common/services/AppFolders.h"
 #include "common/services/ConfigKeys.h"
+#include "common/controls/entry/Latin1Input.h"
 #include "launchpad/frmSavedCfg.h"
 #include "launchpad/frmSystemInfo.h"
 
@@ -466,4 +467,20 @@ TEST_F(LaunchPadWindow, SavedConnectionsEditor)
         EXPECT_TRUE(editor.save(false));   // the file is set: no dialog
     }
     EXPECT_EQ(itemTexts(w.lstSavedCfg), (QStringList{"Add, Delete or Edit entries...", "Yard"}));
+}
+
+TEST_F(LaunchPadWindow, SavedConnectionNameRefusesCharactersTheFileCannotHold)
+{
+    frmLpd& w = open();
+    frmSavedCfg editor(w, false);
+    editor.addNewItem(1, QStringLiteral("ENTER NEW CONNECTION NAME..."));
+    ASSERT_NE(editor.textEditor(), nullptr);
+    editor.textEditor()->clear();
+    for (const QChar c : QStringLiteral("Yard ") + QChar(0x2019) + QStringLiteral("5") + QChar(0xE9)) {
+        QTest::sendKeyEvent(QTest::Press, editor.textEditor(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, editor.textEditor(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    EXPECT_EQ(editor.textEditor()->text(), QStringLiteral("Yard 5") + QChar(0xE9));
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    EXPECT_EQ(MsgBoxScript::lastRecord().message, nonLatin1Message(0x2019));
 }
