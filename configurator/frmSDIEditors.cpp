@@ -11,6 +11,7 @@
 #include "configurator/editors/frmAlmPyrx.h"
 #include "configurator/editors/frmPyrx.h"
 #include "configurator/editors/frmRelay.h"
+#include "configurator/frmRtxCalib.h"
 
 #include <QAction>
 
@@ -158,11 +159,13 @@ QWidget* frmSDI::activationTarget() const
     open.alarmEditor = alarmEditorOpen && m_ctlAlarms;
     open.pyrxEditor = pyrxEditorOpen && m_ctlPyrx;
     open.relayEditor = relayEditorOpen && m_ctlRelays;
+    open.rtxCalibration = m_rtxCalibWindow && m_rtxCalibWindow->isVisible();
     open.progress = m_progress->progressShown() && m_progress->isVisible();
     switch (focusTarget(open)) {
     case ChildWindow::AlarmEditor: return m_ctlAlarms->frm();
     case ChildWindow::PyrxEditor: return m_ctlPyrx->frm();
     case ChildWindow::RelayEditor: return m_ctlRelays->frm();
+    case ChildWindow::RtxCalibration: return m_rtxCalibWindow;
     case ChildWindow::Progress: return m_progress;
     default: return nullptr;
     }
