@@ -1,5 +1,9 @@
 #include "configurator/frmSDI.h"
 
+#include "configurator/editors/clsAlarms.h"
+#include "configurator/editors/clsPyrxAlarms.h"
+#include "configurator/editors/clsRelay.h"
+
 #include "common/controls/dialogs/frmAbout.h"
 #include "common/controls/dialogs/frmFind.h"
 #include "common/controls/dialogs/frmLogin.h"
@@ -75,6 +79,9 @@ frmSDI::frmSDI(const SdiOptions& options, QWidget* parent)
 frmSDI::~frmSDI()
 {
     // These use the context; they go before it does.
+    delete m_ctlAlarms.data();
+    delete m_ctlPyrx.data();
+    delete m_ctlRelays.data();
     delete m_rtxCalibWindow.data();
     m_sequencer->stop();
     delete m_wta.data();
@@ -619,9 +626,14 @@ void frmSDI::mnuCalTables_Click(int index)
 
 void frmSDI::mnuAdv_Click(int index)
 {
-    // The item editors and section windows open from here as they become part of the program.
-    if (index == 9)
-        showCalibrationTables();
+    // The section windows open from here as they become part of the program.
+    switch (index) {
+    case 1: showRelayEditor(0); break;
+    case 5: showAlarmEditor(0); break;
+    case 6: showPyrxAlarmEditor(0); break;
+    case 9: showCalibrationTables(); break;
+    default: break;
+    }
 }
 
 void frmSDI::mnuOpt_Click(int index)
@@ -669,6 +681,7 @@ bool frmSDI::Form_QueryUnload()
     // Nothing closes under a running command or its progress window.
     if (m_progress->progressShown() || m_ctx.startupRetrievePending || m_sequencer->running())
         return false;
+    closeItemEditors();
     if (m_find)
         m_find->hide();
     // The windows over the configuration go before the question about its report.
@@ -721,16 +734,9 @@ void frmSDI::changeEvent(QEvent* event)
 
 void frmSDI::Form_Activate()
 {
-    // An open child window keeps the focus, the progress window last; the main window hands
-    // it back.
-    QPointer<QWidget> child;
-    if (frmRtxCalibActive && m_rtxCalibWindow && m_rtxCalibWindow->isVisible())
-        child = m_rtxCalibWindow.data();
-    else if (frmWtaActive && m_wta && m_wta->isVisible())
-        child = m_wta.data();
-    else if (m_progress->progressShown() && m_progress->isVisible())
-        child = m_progress;
-    if (child) {
+    // An open editor or a shown progress window keeps the focus; the main window hands it on.
+    if (QWidget* target = activationTarget()) {
+        QPointer<QWidget> child(target);
         QTimer::singleShot(0, this, [child] {
             if (child && child->isVisible())
                 child->activateWindow();

@@ -8,6 +8,7 @@
 #include "configurator/ConfiguratorContext.h"
 #include "configurator/MenuRules.h"
 #include "configurator/frmWtaSimulation.h"
+#include "configurator/editors/ItemEditorHost.h"
 #include "common/controls/dialogs/LoginCheck.h"
 #include "common/report/ConfigFileOpen.h"
 #include "common/report/FileDialogs.h"
@@ -21,6 +22,9 @@
 #include <memory>
 
 class ConfigDocument;
+class clsAlarms;
+class clsPyrxAlarms;
+class clsRelay;
 struct ReportOptions;
 struct ReportPrintJob;
 class QScreen;
@@ -46,7 +50,7 @@ struct SdiOptions
     std::function<QDateTime()> clock;
 };
 
-class frmSDI : public QMainWindow, private SequencerHost
+class frmSDI : public QMainWindow, private SequencerHost, private ItemEditorHost
 {
     Q_OBJECT
 public:
@@ -73,6 +77,22 @@ public:
 
     // The WTA simulation window while it is open (null: none).
     frmWtaSimulation* wtaSimulation() const { return m_wta.data(); }
+    // ---- Item editors (one wrapper per kind; n = 0 opens the list of all items) ----
+    void showAlarmEditor(int n);
+    void showPyrxAlarmEditor(int n);
+    void showRelayEditor(int n);
+    bool alarmEditorOpen = false;
+    bool pyrxEditorOpen = false;
+    bool relayEditorOpen = false;
+    clsAlarms* ctlAlarms() const;
+    clsPyrxAlarms* ctlPyrx() const;
+    clsRelay* ctlRelays() const;
+    // The editors' edition switches (alarm count, trigger form); 2.02 unless set.
+    void setEditorEdition(const ItemEditorEdition& edition) { m_editorEdition = edition; }
+    // The editors' update events: the main window writes what the editor shows.
+    void ctlAlarms_EvUpdate(bool rlyCfg);
+    void ctlPyrx_EvUpdate(bool rlyCfg);
+    void ctlRelays_EvUpdate();
 
     // The open calibration windows register here while they are open (null: none).
     void setCalibrationPointClient(qint16 command, CalibrationPointClient* client);
@@ -196,6 +216,21 @@ private:
     CalibrationPointClient* calibrationPointClient(qint16 command) override;
     RtxCalibrationClient* rtxCalibrationClient() override;
 
+    // ItemEditorHost
+    const CfgRecord& editedRecord() const override { return m_ctx.globalCfg; }
+    QStringList editorSourceNames() const override { return m_ctx.sourceNames; }
+    const ItemEditorEdition& editorEdition() const override { return m_editorEdition; }
+    QString editorBoxTitle() const override { return programTitle(); }
+    void sensorFailureRelayShown(int relayNr) override;
+
+    void releaseAlarmEditor();
+    void releasePyrxEditor();
+    void releaseRelayEditor();
+    // Closes the open item editors as their close boxes would (the loss messages included).
+    void closeItemEditors();
+    // The child window the main window hands its focus to (null: none).
+    QWidget* activationTarget() const;
+
     void buildMenus();
     void buildClientArea();
     void applyMenuState();
@@ -232,6 +267,10 @@ private:
     CalibrationPointClient* m_pyrxCal = nullptr;
     RtxCalibrationClient* m_rtxCalib = nullptr;
     QPointer<frmRtxCalib> m_rtxCalibWindow;
+    QPointer<clsAlarms> m_ctlAlarms;
+    QPointer<clsPyrxAlarms> m_ctlPyrx;
+    QPointer<clsRelay> m_ctlRelays;
+    ItemEditorEdition m_editorEdition = ItemEditorEdition::edition202();
     QMenu* m_commMenu = nullptr;
     bool m_unloaded = false;
 };

@@ -51,6 +51,24 @@ QStringList cfgSourceNames(const CfgRecord& record)
     return names;
 }
 
+QStringList alarmListHeader()
+{
+    return {QStringLiteral("ALARM SOURCE            SETPOINT   HYST.   PICKUP  DROPOUT  OPERATE  ALARM    SEASONAL   SENSOR   "),
+            QStringLiteral("  #                                        (secs)  (secs)   RELAY #  TRIGGER  SETBACK    FAILURE  ")};
+}
+
+QStringList pyrxListHeader()
+{
+    return {QStringLiteral("ALARM  INPUT       THRESHOLD   THRESHOLD   HYST.     ASSOC.   PICKUP  DROPOUT  OPERATE   ALARM    "),
+            QStringLiteral("  #    SCALE       LOW         HIGH                  RELAY #  (secs)  (secs)   RELAY #   TRIGGER  ")};
+}
+
+QStringList relayListHeader()
+{
+    return {QStringLiteral("RELAY    CONNECTED         NORMAL COIL    RELAY       RELAY        SENSOR FAILURE "),
+            QStringLiteral("  #      EQUIPMENT         STATUS         CHECK       SEQUENCING   EFFECT         ")};
+}
+
 QString assyAlarmList(int n, const CfgRecord& record)
 {
     if (n < 1 || n > cfg::kAlarmCount)

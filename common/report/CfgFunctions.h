@@ -4,6 +4,7 @@
 #include "common/record/CfgRecord.h"
 
 #include <QString>
+#include <QStringList>
 
 // One fixed-width table row each (without the table's "|" borders); the report's
 // parameter tables and the item editors' list views show the same rows. n is 1-based.
@@ -11,6 +12,11 @@ QString assyAlarmList(int n, const CfgRecord& record); // 98 characters, n = 1..
 QString assyPyrxList(int n, const CfgRecord& record);  // 98 characters, n = 1..8
 QString assyRelayList(int n, const CfgRecord& record); // 82 characters, n = 1..12
 QString assyRtxList(int n, const CfgRecord& record);   // 82 characters, n = 1..3
+
+// The two lines of column titles above those rows, as wide as the rows.
+QStringList alarmListHeader();
+QStringList pyrxListHeader();
+QStringList relayListHeader();
 
 // True when an alarm whose operate relay is relay n has its sensor-failure flag set,
 // whether the alarm is enabled or not.

@@ -61,6 +61,11 @@ public:
 
 private:
     void add(const QString& line) { lines << line; }
+    void addHeader(const QStringList& header)
+    {
+        for (const QString& line : header)
+            add(QLatin1Char('|') + line + QLatin1Char('|'));
+    }
     void blank(int n = 1)
     {
         for (int i = 0; i < n; ++i)
@@ -361,8 +366,7 @@ private:
         if (anyAlarm) {
             add(QStringLiteral("ALARM PARAMETERS:"));
             add(dashLine(kAlarmTable));
-            add(QStringLiteral("|ALARM SOURCE            SETPOINT   HYST.   PICKUP  DROPOUT  OPERATE  ALARM    SEASONAL   SENSOR   |"));
-            add(QStringLiteral("|  #                                        (secs)  (secs)   RELAY #  TRIGGER  SETBACK    FAILURE  |"));
+            addHeader(alarmListHeader());
             add(dashLine(kAlarmTable));
             for (int n = 1; n <= cfg::kAlarmCount; ++n) {
                 if (isSet(r.alarms[n - 1].enabled))
@@ -381,8 +385,7 @@ private:
         if (anyPyrx) {
             add(QStringLiteral("PYRX ALARM PARAMETERS:"));
             add(dashLine(kAlarmTable));
-            add(QStringLiteral("|ALARM  INPUT       THRESHOLD   THRESHOLD   HYST.     ASSOC.   PICKUP  DROPOUT  OPERATE   ALARM    |"));
-            add(QStringLiteral("|  #    SCALE       LOW         HIGH                  RELAY #  (secs)  (secs)   RELAY #   TRIGGER  |"));
+            addHeader(pyrxListHeader());
             add(dashLine(kAlarmTable));
             for (int n = 1; n <= cfg::kPyrxCount; ++n) {
                 if (pyrxAlarmShown(r.pyrx[n - 1]))
@@ -411,8 +414,7 @@ private:
         if (anyRelay) {
             add(QStringLiteral("RELAY PARAMETERS:"));
             add(dashLine(kWideTable));
-            add(QStringLiteral("|RELAY    CONNECTED         NORMAL COIL    RELAY       RELAY        SENSOR FAILURE |"));
-            add(QStringLiteral("|  #      EQUIPMENT         STATUS         CHECK       SEQUENCING   EFFECT         |"));
+            addHeader(relayListHeader());
             add(dashLine(kWideTable));
             const QString changeName = listName(relayFunctionNames(r.protocolVersion), RelayChange);
             for (int n = 1; n <= cfg::kRelayCount; ++n) {

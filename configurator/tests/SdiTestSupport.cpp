@@ -12,11 +12,13 @@
 
 namespace sdi {
 
-QString tcpSettings(quint16 port, const QString& level, int model, const QString& modelName, int firmware, int revision)
+QString tcpSettings(quint16 port, const QString& level, int model, const QString& modelName, int firmware, int revision,
+                    bool module)
 {
-    return QStringLiteral("%1STD, %2,0,%3, %4, %5,1.1,01, 0,115200,N,8,1,127.0.0.1,%6,")
+    return QStringLiteral("%1STD, %2,%3,%4, %5, %6,1.1,01, 0,115200,N,8,1,127.0.0.1,%7,")
         .arg(level)
         .arg(model)
+        .arg(module ? 1 : 0)
         .arg(modelName)
         .arg(firmware)
         .arg(revision)
@@ -28,11 +30,12 @@ QString comSettings(int com, const QString& level)
     return QStringLiteral("%1STD, 4,0,KP, 20202, 2,1.1,01, %2,115200,N,8,1,,0,").arg(level).arg(com);
 }
 
-QString filesOnlySettings(const QString& level, int model, const QString& modelName, int firmware)
+QString filesOnlySettings(const QString& level, int model, const QString& modelName, int firmware, bool module)
 {
-    return QStringLiteral("%1STD, %2,0,%3, %4, 2,1.1,01, 0,115200,N,8,1,,0,")
+    return QStringLiteral("%1STD, %2,%3,%4, %5, 2,1.1,01, 0,115200,N,8,1,,0,")
         .arg(level)
         .arg(model)
+        .arg(module ? 1 : 0)
         .arg(modelName)
         .arg(firmware);
 }

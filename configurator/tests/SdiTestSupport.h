@@ -18,11 +18,14 @@ namespace sdi {
 
 constexpr int kGenerousMs = 60000;
 
-// "USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,<port>," and its kin.
+// "USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,<port>," and its kin; module sets
+// the auxiliary-module flag ("USTD, 4,1,KP with PYRX, ...").
 QString tcpSettings(quint16 port, const QString& level = QStringLiteral("U"), int model = 4,
-                    const QString& modelName = QStringLiteral("KP"), int firmware = 20202, int revision = 2);
+                    const QString& modelName = QStringLiteral("KP"), int firmware = 20202, int revision = 2,
+                    bool module = false);
 QString comSettings(int com, const QString& level = QStringLiteral("U"));
-QString filesOnlySettings(const QString& level, int model, const QString& modelName, int firmware = 20202);
+QString filesOnlySettings(const QString& level, int model, const QString& modelName, int firmware = 20202,
+                          bool module = false);
 
 // "QDDV", "CT,5,4,0,", "S,2014,3,7,9,5,3,", "KV" ... of every frame the unit received.
 QStringList frameBodies(const QList<QByteArray>& frames);

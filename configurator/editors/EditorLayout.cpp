@@ -1,0 +1,112 @@
+#include "configurator/editors/EditorLayout.h"
+
+#include "common/controls/entry/ctrVar.h"
+#include "common/controls/msgbox/ResourceIcons.h"
+#include "common/platform/Twips.h"
+#include "common/report/ReportPrinting.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+const QSize kEntrySize(1750, 405);
+constexpr int kDelayMaximum = 99999;
+constexpr int kRelayIcon = 304;
+} // namespace
+
+int twipsPx(int twips)
+{
+    return twipsToPixels(twips);
+}
+
+void placeTwips(QWidget* widget, const QPoint& topLeft, const QSize& size)
+{
+    widget->setGeometry(twipsPx(topLeft.x()), twipsPx(topLeft.y()), twipsPx(size.width()), twipsPx(size.height()));
+}
+
+void placeTwips(QWidget* widget, const QRect& rect)
+{
+    placeTwips(widget, rect.topLeft(), rect.size());
+}
+
+QGroupBox* frameAt(QWidget* parent, const QString& objectName, const QString& caption, const QRect& rect)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(objectName);
+    placeTwips(frame, rect);
+    return frame;
+}
+
+QLabel* labelAt(QWidget* parent, const QString& objectName, const QString& caption, const QRect& rect)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(objectName);
+    placeTwips(label, rect);
+    return label;
+}
+
+QComboBox* comboAt(QWidget* parent, const QString& objectName, const QRect& rect)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(objectName);
+    placeTwips(list, rect);
+    return list;
+}
+
+ctrVar* entryAt(QWidget* parent, const QString& objectName, const QPoint& topLeft)
+{
+    auto* vc = new ctrVar(parent);
+    vc->setObjectName(objectName);
+    placeTwips(vc, topLeft, kEntrySize);
+    return vc;
+}
+
+ctrVar* delayEntryAt(QWidget* parent, const QString& objectName, const QPoint& topLeft)
+{
+    ctrVar* vc = entryAt(parent, objectName, topLeft);
+    vc->setMult(1);
+    vc->setMin(0);
+    vc->setMax(kDelayMaximum);
+    vc->setUnit(QStringLiteral("Sec"));
+    return vc;
+}
+
+QAbstractButton* relayButtonAt(QWidget* parent, const QString& objectName, const QString& toolTip, const QRect& rect)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(objectName);
+    b->setToolTip(toolTip);
+    b->setIcon(QIcon(resourceIcon(kRelayIcon, 16)));
+    b->setProperty("iconNumber", kRelayIcon);
+    placeTwips(b, rect);
+    return b;
+}
+
+QFont editorFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+QFont configFrameFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
+}
+
+QFont listFont()
+{
+    QFont font = defaultReportFont();
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+QString degreesUnit()
+{
+    return QString(QChar(0xBA)) + QLatin1Char('C');
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The editors are placed as their designs give them, in twips.
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QAbstractButton;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QWidget;
+class ctrVar;
+
+int twipsPx(int twips);
+void placeTwips(QWidget* widget, const QPoint& topLeft, const QSize& size);
+void placeTwips(QWidget* widget, const QRect& rect);
+
+// A frame with its caption at a place given in twips.
+QGroupBox* frameAt(QWidget* parent, const QString& objectName, const QString& caption, const QRect& rect);
+QLabel* labelAt(QWidget* parent, const QString& objectName, const QString& caption, const QRect& rect);
+// A drop-down list.
+QComboBox* comboAt(QWidget* parent, const QString& objectName, const QRect& rect);
+// An entry control of the editors' size.
+ctrVar* entryAt(QWidget* parent, const QString& objectName, const QPoint& topLeft);
+// A pick-up or drop-out delay: whole seconds 0..99999.
+ctrVar* delayEntryAt(QWidget* parent, const QString& objectName, const QPoint& topLeft);
+// The picture-only button that opens the relay editor (picture 304).
+QAbstractButton* relayButtonAt(QWidget* parent, const QString& objectName, const QString& toolTip, const QRect& rect);
+
+// Arial 8.25: the editors' controls.
+QFont editorFont();
+// MS Sans Serif 9.75 bold: the caption of the configuration frame.
+QFont configFrameFont();
+// The fixed-pitch face of the report, 8.25 points: the item lists and their headers.
+QFont listFont();
+
+// The degree mark of the suite's texts (byte 0xBA) followed by "C".
+QString degreesUnit();

@@ -1,0 +1,20 @@
+#pragma once
+// What the item editors of the two configurator editions differ in. Edition 2.01 keeps 12
+// alarms and one time-trigger value per item, shown as four options that the alarm-time
+// schedules do not tie; its dry-contact range leaves the thresholds editable.
+#include "common/record/CfgRecord.h"
+
+enum class TriggerForm {
+    Flags,    // four boxes Daily, Weekly, Monthly, Calendar, each usable while its schedule is enabled
+    Options,  // one value None, Daily, Calendar, Both
+};
+
+struct ItemEditorEdition
+{
+    int alarmCount = cfg::kAlarmCount;
+    TriggerForm triggerForm = TriggerForm::Flags;
+    bool dryContactFixesThresholds = true;
+
+    static ItemEditorEdition edition202() { return ItemEditorEdition{}; }
+    static ItemEditorEdition edition201() { return ItemEditorEdition{12, TriggerForm::Options, false}; }
+};

@@ -1,0 +1,73 @@
+#include "configurator/editors/clsPyrxAlarms.h"
+
+#include "common/controls/entry/ctrVar.h"
+#include "common/record/PyrxRanges.h"
+#include "configurator/editors/AlarmTriggerFrame.h"
+#include "configurator/editors/frmPyrx.h"
+
+#include <QAbstractButton>
+
+clsPyrxAlarms::clsPyrxAlarms(ItemEditorHost& host, QWidget* parent)
+    : RelayOperatingWrapper(new frmPyrx(host, parent))
+{
+    connect(window()->butOprat, &QAbstractButton::clicked, this, &clsPyrxAlarms::butOprat_Click);
+    connect(window()->butAssoc, &QAbstractButton::clicked, this, &clsPyrxAlarms::butAssoc_Click);
+}
+
+frmPyrx* clsPyrxAlarms::window() const
+{
+    return static_cast<frmPyrx*>(frm());
+}
+
+qint32 clsPyrxAlarms::ScaleVal() const { return window()->vcFull->Value(); }
+qint16 clsPyrxAlarms::InputType() const { return pyrxRangeInputType(window()->selectedRange()); }
+bool clsPyrxAlarms::trigger(int modeAltim) const { return window()->frTrigger->trigger(modeAltim); }
+qint16 clsPyrxAlarms::Trigger() const { return window()->frTrigger->Trigger(); }
+qint32 clsPyrxAlarms::hyst() const { return window()->vcHyst->Value(); }
+qint32 clsPyrxAlarms::hithr() const { return window()->vcHithr->Value(); }
+qint32 clsPyrxAlarms::lothr() const { return window()->vcLothr->Value(); }
+qint16 clsPyrxAlarms::pyrxNr() const { return qint16(window()->itemNr); }
+void clsPyrxAlarms::setPyrxNr(qint16 n) { window()->itemNr = n; }
+qint16 clsPyrxAlarms::oprat() const { return window()->selectedOperateRelay(); }
+qint16 clsPyrxAlarms::Assoc() const { return window()->selectedAssociatedRelay(); }
+qint32 clsPyrxAlarms::Pickup() const { return window()->vcPickup->Value(); }
+qint32 clsPyrxAlarms::Dropoff() const { return window()->vcDropout->Value(); }
+bool clsPyrxAlarms::rlyConfigured() const { return window()->rlyConfigured; }
+
+PyrxEditValues clsPyrxAlarms::values() const
+{
+    PyrxEditValues v;
+    v.InputType = InputType();
+    v.ScaleVal = ScaleVal();
+    v.hithr = hithr();
+    v.hyst = hyst();
+    v.lothr = lothr();
+    for (int i = 0; i < cfg::kTriggerCount; ++i)
+        v.trigger[size_t(i)] = trigger(i);
+    v.Assoc = Assoc();
+    v.oprat = oprat();
+    v.Pickup = Pickup();
+    v.Dropoff = Dropoff();
+    return v;
+}
+
+void clsPyrxAlarms::afterApplied()
+{
+    window()->rlyConfigured = true;
+    window()->butCancel->setFocus();
+}
+
+void clsPyrxAlarms::butOprat_Click()
+{
+    window()->rlyConfigured = true;
+    const qint16 relay = oprat();
+    if (relay != 0)
+        emit EvRelay(relay);
+}
+
+void clsPyrxAlarms::butAssoc_Click()
+{
+    const qint16 relay = Assoc();
+    if (relay != 0)
+        emit EvRelay(relay);
+}

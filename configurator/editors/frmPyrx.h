@@ -1,0 +1,79 @@
+#pragma once
+// The auxiliary-module (Pyrx) channel editor: a channel's input range and full scale, its
+// high and low thresholds with their hysteresis, its operate relay with the delays, its
+// associated relay and its time triggers. Which channels exist and whether they carry an
+// on-board current transformer is only read here.
+#include "configurator/editors/ItemEditorWindow.h"
+
+#include <array>
+
+class AlarmTriggerFrame;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class ctrVar;
+
+class frmPyrx : public ItemEditorWindow
+{
+    Q_OBJECT
+public:
+    frmPyrx(ItemEditorHost& host, QWidget* parent);
+
+    // True while the operate relay shown is the one already configured.
+    bool rlyConfigured = false;
+    // True while a range choice sets the default thresholds.
+    bool settingRange = false;
+
+    void updateControls() override;
+    QString lossMessage() const override;
+
+    // The selected range option, -1 when none is.
+    int selectedRange() const;
+    qint16 selectedOperateRelay() const;
+    qint16 selectedAssociatedRelay() const;
+
+    // The window's change handlers.
+    void optRange_Click(int index);
+    void vcFull_Change();
+    void vcHithr_Change();
+    void vcLothr_Change();
+    void vcHyst_Change();
+    void lstOprat_Click();
+    void lstAssoc_Click();
+
+    std::array<QRadioButton*, 11> optRange{};
+    QGroupBox* frRange = nullptr;
+    QGroupBox* frLimits = nullptr;
+    QGroupBox* frAssoc = nullptr;
+    QGroupBox* frOprat = nullptr;
+    AlarmTriggerFrame* frTrigger = nullptr;
+    QLabel* lblFull = nullptr;
+    ctrVar* vcFull = nullptr;
+    ctrVar* vcHithr = nullptr;
+    ctrVar* vcLothr = nullptr;
+    ctrVar* vcHyst = nullptr;
+    ctrVar* vcPickup = nullptr;
+    ctrVar* vcDropout = nullptr;
+    QComboBox* lstOprat = nullptr;
+    QComboBox* lstAssoc = nullptr;
+    QAbstractButton* butOprat = nullptr;
+    QAbstractButton* butAssoc = nullptr;
+    std::array<QLabel*, 2> Lbl_Delay{};
+
+protected:
+    QList<int> listedItems() const override;
+    QString listRow(int item) const override;
+    void afterRestore() override;
+
+private:
+    void buildControls();
+    // The low threshold's maximum and the high threshold's minimum keep the hysteresis
+    // between them.
+    void coupleHighThreshold();
+    void coupleLowThreshold();
+    void markProgramSet();
+    double fullScale() const;
+
+    QButtonGroup* m_ranges = nullptr;
+};

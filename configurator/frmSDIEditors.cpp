@@ -1,0 +1,187 @@
+// The main window's side of the item editors: opening them, writing what they show into the
+// record on their update events, keeping the relay editor in front, and closing them.
+#include "configurator/frmSDI.h"
+
+#include "common/rules/ItemEditRules.h"
+#include "common/rules/RequiredParameters.h"
+#include "configurator/editors/EditorFocus.h"
+#include "configurator/editors/clsAlarms.h"
+#include "configurator/editors/clsPyrxAlarms.h"
+#include "configurator/editors/clsRelay.h"
+#include "configurator/editors/frmAlmPyrx.h"
+#include "configurator/editors/frmPyrx.h"
+#include "configurator/editors/frmRelay.h"
+#include "configurator/frmRtxCalib.h"
+
+#include <QAction>
+
+clsAlarms* frmSDI::ctlAlarms() const { return m_ctlAlarms; }
+clsPyrxAlarms* frmSDI::ctlPyrx() const { return m_ctlPyrx; }
+clsRelay* frmSDI::ctlRelays() const { return m_ctlRelays; }
+
+// ---- Opening ----
+
+namespace {
+
+// The main window keeps at most one wrapper per kind. Events of a wrapper it no longer holds
+// (the close that OK raises after its update handed the alarm over to the channel editor)
+// do nothing.
+template <class Wrapper, class Sender, class... Args, class Handler>
+void whileHeld(frmSDI* main, const QPointer<Wrapper>& held, Wrapper* editor, void (Sender::*signal)(Args...),
+               Handler handler)
+{
+    QObject::connect(editor, signal, main, [&held, editor, handler](Args... args) {
+        if (held == editor)
+            handler(args...);
+    });
+}
+
+// The alarm and channel editors open the relay editor and keep it in front of them.
+template <class Wrapper, class Handler>
+void watchRelayOperating(frmSDI* main, const QPointer<Wrapper>& held, Wrapper* editor, Handler onUpdate)
+{
+    whileHeld(main, held, editor, &RelayOperatingWrapper::EvUpdate, onUpdate);
+    whileHeld(main, held, editor, &RelayOperatingWrapper::EvRelay, [main](qint16 relay) { main->showRelayEditor(relay); });
+    QObject::connect(editor, &RelayOperatingWrapper::EvActivate, main, [main] {
+        if (main->relayEditorOpen && main->ctlRelays())
+            main->ctlRelays()->SetFocus();
+    });
+}
+
+// An editor replaced by a new one of its kind goes as one closed by its owner: unapplied
+// changes are announced before they are dropped.
+template <class Wrapper>
+void releaseWrapper(QPointer<Wrapper>& held, bool& open)
+{
+    open = false;
+    if (Wrapper* editor = held) {
+        held = nullptr;
+        if (editor->frm()->changesPending())
+            editor->closeAsUser();
+        editor->release();
+    }
+}
+
+} // namespace
+
+void frmSDI::showAlarmEditor(int n)
+{
+    releaseAlarmEditor();
+    auto* editor = new clsAlarms(*this, this);
+    m_ctlAlarms = editor;
+    alarmEditorOpen = true;
+    whileHeld(this, m_ctlAlarms, editor, &ItemEditorWrapper::EvClose, [this] { releaseAlarmEditor(); });
+    watchRelayOperating(this, m_ctlAlarms, editor, [this](bool rlyCfg) { ctlAlarms_EvUpdate(rlyCfg); });
+    editor->setAlarmNr(qint16(n));
+    editor->ShowForm();
+}
+
+void frmSDI::showPyrxAlarmEditor(int n)
+{
+    releasePyrxEditor();
+    auto* editor = new clsPyrxAlarms(*this, this);
+    m_ctlPyrx = editor;
+    pyrxEditorOpen = true;
+    whileHeld(this, m_ctlPyrx, editor, &ItemEditorWrapper::EvClose, [this] { releasePyrxEditor(); });
+    watchRelayOperating(this, m_ctlPyrx, editor, [this](bool rlyCfg) { ctlPyrx_EvUpdate(rlyCfg); });
+    editor->setPyrxNr(qint16(n));
+    editor->ShowForm();
+}
+
+void frmSDI::showRelayEditor(int n)
+{
+    releaseRelayEditor();
+    auto* editor = new clsRelay(*this, this);
+    m_ctlRelays = editor;
+    relayEditorOpen = true;
+    whileHeld(this, m_ctlRelays, editor, &ItemEditorWrapper::EvClose, [this] { releaseRelayEditor(); });
+    whileHeld(this, m_ctlRelays, editor, &clsRelay::EvUpdate, [this] { ctlRelays_EvUpdate(); });
+    editor->setRelayNr(qint16(n));
+    editor->ShowForm();
+}
+
+void frmSDI::releaseAlarmEditor() { releaseWrapper(m_ctlAlarms, alarmEditorOpen); }
+void frmSDI::releasePyrxEditor() { releaseWrapper(m_ctlPyrx, pyrxEditorOpen); }
+void frmSDI::releaseRelayEditor() { releaseWrapper(m_ctlRelays, relayEditorOpen); }
+
+// ---- Update events ----
+
+void frmSDI::ctlAlarms_EvUpdate(bool rlyCfg)
+{
+    clsAlarms* editor = m_ctlAlarms;
+    if (!editor)
+        return;
+    const EditorFollowUp next = applyAlarmEdit(editor->AlarmNr(), editor->values(), rlyCfg, m_ctx.globalCfg, m_ctx.now());
+    if (next.pyrxChannel != 0) {
+        releaseAlarmEditor();
+        showPyrxAlarmEditor(next.pyrxChannel);
+        updateText(true);
+        return;
+    }
+    if (next.relayNr != 0)
+        showRelayEditor(next.relayNr);
+    updateText(true);
+}
+
+void frmSDI::ctlPyrx_EvUpdate(bool rlyCfg)
+{
+    clsPyrxAlarms* editor = m_ctlPyrx;
+    if (!editor)
+        return;
+    const EditorFollowUp next = applyPyrxEdit(editor->pyrxNr(), editor->values(), rlyCfg, m_ctx.globalCfg, m_ctx.now());
+    m_ctx.pyrxChangesPending = true;
+    if (next.relayNr != 0)
+        showRelayEditor(next.relayNr);
+    updateMenu();
+}
+
+void frmSDI::ctlRelays_EvUpdate()
+{
+    clsRelay* editor = m_ctlRelays;
+    if (!editor)
+        return;
+    const bool requireCooling = applyRelayEdit(editor->RelayNr(), editor->values(), m_ctx.globalCfg, m_ctx.program.oem,
+                                               mnuOpt[1]->isChecked(), [this] { updateText(true); }, m_ctx.now());
+    mnuOpt[1]->setChecked(requireCooling);
+}
+
+void frmSDI::sensorFailureRelayShown(int relayNr)
+{
+    if (forceSensorFailureEquipment(relayNr, m_ctx.globalCfg))
+        updateText(false);
+}
+
+// ---- Focus and closing ----
+
+QWidget* frmSDI::activationTarget() const
+{
+    OpenChildren open;
+    open.alarmEditor = alarmEditorOpen && m_ctlAlarms;
+    open.pyrxEditor = pyrxEditorOpen && m_ctlPyrx;
+    open.relayEditor = relayEditorOpen && m_ctlRelays;
+    open.rtxCalibration = frmRtxCalibActive && m_rtxCalibWindow && m_rtxCalibWindow->isVisible();
+    open.wtaSimulation = frmWtaActive && m_wta && m_wta->isVisible();
+    open.progress = m_progress->progressShown() && m_progress->isVisible();
+    switch (focusTarget(open)) {
+    case ChildWindow::AlarmEditor: return m_ctlAlarms->frm();
+    case ChildWindow::PyrxEditor: return m_ctlPyrx->frm();
+    case ChildWindow::RelayEditor: return m_ctlRelays->frm();
+    case ChildWindow::RtxCalibration: return m_rtxCalibWindow;
+    case ChildWindow::WtaSimulation: return m_wta;
+    case ChildWindow::Progress: return m_progress;
+    default: return nullptr;
+    }
+}
+
+void frmSDI::closeItemEditors()
+{
+    if (m_ctlRelays)
+        m_ctlRelays->closeAsUser();
+    releaseRelayEditor();
+    if (m_ctlAlarms)
+        m_ctlAlarms->closeAsUser();
+    releaseAlarmEditor();
+    if (m_ctlPyrx)
+        m_ctlPyrx->closeAsUser();
+    releasePyrxEditor();
+}

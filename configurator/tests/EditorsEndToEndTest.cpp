@@ -1,0 +1,112 @@
+// The editors against the simulated unit with the auxiliary module over TCP: what a user
+// edits after the start-up retrieve reaches the unit with Send, and nothing else changes.
+#include "configurator/editors/clsAlarms.h"
+#include "configurator/editors/clsPyrxAlarms.h"
+#include "configurator/editors/clsRelay.h"
+#include "configurator/editors/frmAlmPyrx.h"
+#include "configurator/editors/frmPyrx.h"
+#include "configurator/editors/frmRelay.h"
+#include "configurator/tests/EditorTestSupport.h"
+
+#include "common/controls/entry/ctrVar.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/record/CfgSources.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QRadioButton>
+
+using namespace editors;
+
+namespace {
+
+// The groups of a table record string ("C,24,1,...,2,...") of groupSize fields each.
+QStringList groupsOf(const QString& record, int groupSize)
+{
+    const QStringList fields = record.split(QLatin1Char(','));
+    QStringList groups;
+    for (int at = 2; at + groupSize <= fields.size(); at += groupSize)
+        groups << fields.mid(at, groupSize).join(QLatin1Char(',')) + QLatin1Char(',');
+    return groups;
+}
+
+int yesToEverything(const MsgBoxRequest& r)
+{
+    return (r.flags & MsgBoxFlags::ButtonsMask) == MsgBoxFlags::YesNo ? MsgBoxResult::Yes : r.defaultAnswer;
+}
+
+class EditorsEndToEnd : public EditorTest
+{};
+
+TEST_F(EditorsEndToEnd, EditedAlarmAndChannelReachTheUnit)
+{
+    SimIdentity identity;
+    identity.aux = true;
+    startSim(identity);
+    frmSDI& w = makeWindow();
+    const QString settings = sdi::tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, QStringLiteral("KP with PYRX"), 20202,
+                                              2, true);
+    ASSERT_EQ(settings, QStringLiteral("USTD, 4,1,KP with PYRX, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,%1,")
+                            .arg(sim.tcpPort()));
+    ASSERT_TRUE(w.Form_Load(settings));
+    ASSERT_TRUE(waitIdle(w));
+    const QMap<QChar, QString> served = sim.unit().records();
+    ASSERT_EQ(groupsOf(served.value(QLatin1Char('C')), 7).value(0), QStringLiteral("1,43009,700,10,0,0,0,"));
+    ASSERT_EQ(groupsOf(served.value(QLatin1Char('H')), 9).value(2), QStringLiteral("3,1,3000,150,1800,900,0,0,0,"));
+    EXPECT_TRUE(w.mnuCalTables[0]->isEnabled());
+
+    // Alarm 1 as a user edits it; the relay editor it opens is left with Exit.
+    w.mnuAdv[5]->trigger();
+    frmAlmPyrx* alarms = w.ctlAlarms()->window();
+    ASSERT_EQ(alarms->frCfg->title(), QStringLiteral("ALARM  1"));
+    alarms->optSource[SrcWinding1Temp]->click();
+    enter(alarms->vcSetpoint, QStringLiteral("95.5"));
+    enter(alarms->vcHysteresis, QStringLiteral("2.0"));
+    choose(alarms->lstOprat, QStringLiteral("Relay 2"));
+    enter(alarms->vcPickup, QStringLiteral("10"));
+    alarms->butApply->click();
+    ASSERT_TRUE(w.relayEditorOpen);
+    EXPECT_EQ(w.ctlRelays()->window()->frCfg->title(), QStringLiteral("RELAY  2"));
+    w.ctlRelays()->window()->butCancel->click();
+    alarms->butCancel->click();
+    EXPECT_FALSE(w.alarmEditorOpen || w.relayEditorOpen);
+
+    // Channel 3 on "20 mA DC".
+    w.mnuAdv[6]->trigger();
+    frmPyrx* channels = w.ctlPyrx()->window();
+    int row = -1;
+    for (int i = 0; i < channels->lstItems->count(); ++i)
+        if (channels->lstItems->item(i)->data(Qt::UserRole).toInt() == 3)
+            row = i;
+    ASSERT_GE(row, 0);
+    channels->lstItems->setCurrentRow(row);
+    ASSERT_EQ(channels->frCfg->title(), QStringLiteral("PYRX  3"));
+    channels->optRange[1]->click();
+    channels->butApply->click();
+    channels->butCancel->click();
+    EXPECT_FALSE(w.pyrxEditorOpen);
+    EXPECT_FALSE(w.mnuCalTables[0]->isEnabled());
+
+    MsgBoxScript::setHandler(yesToEverything);
+    w.mnuComm[1]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+
+    const QMap<QChar, QString> unit = sim.unit().records();
+    QStringList alarmGroups = groupsOf(served.value(QLatin1Char('C')), 7);
+    alarmGroups[0] = QStringLiteral("1,2053,955,20,10,0,0,");
+    EXPECT_EQ(groupsOf(unit.value(QLatin1Char('C')), 7), alarmGroups);
+    QStringList channelGroups = groupsOf(served.value(QLatin1Char('H')), 9);
+    channelGroups[2] = QStringLiteral("3,98305,2000,100,1200,600,0,0,0,");
+    EXPECT_EQ(groupsOf(unit.value(QLatin1Char('H')), 9), channelGroups);
+    for (auto it = served.cbegin(); it != served.cend(); ++it) {
+        if (it.key() != QLatin1Char('C') && it.key() != QLatin1Char('H')) {
+            EXPECT_EQ(unit.value(it.key()), it.value()) << qPrintable(QString(it.key()));
+        }
+    }
+    EXPECT_TRUE(w.mnuCalTables[0]->isEnabled());
+    EXPECT_FALSE(w.context().pyrxChangesPending);
+}
+
+} // namespace

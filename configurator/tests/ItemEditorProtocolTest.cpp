@@ -1,0 +1,252 @@
+// The four-button protocol of the item editors, one table over the alarm, channel and relay
+// editors, driven through their controls in a main window working on files.
+#include "configurator/editors/clsAlarms.h"
+#include "configurator/editors/clsPyrxAlarms.h"
+#include "configurator/editors/clsRelay.h"
+#include "configurator/editors/frmAlmPyrx.h"
+#include "configurator/editors/frmPyrx.h"
+#include "configurator/editors/frmRelay.h"
+#include "configurator/tests/EditorTestSupport.h"
+
+#include "common/controls/entry/ctrVar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QTest>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include "common/record/CfgSources.h"
+
+using namespace editors;
+
+namespace {
+
+struct ProtocolCase
+{
+    const char* name;
+    bool module;
+    QChar letter;          // the record letter of the items
+    int firstItem;         // the first item the list shows
+    int rows;              // rows in list mode
+    QString lossMessage;
+};
+
+void PrintTo(const ProtocolCase& c, std::ostream* os) { *os << c.name; }
+
+class ItemEditorProtocol : public EditorTest, public testing::WithParamInterface<ProtocolCase>
+{
+protected:
+    // Opens the editor from the Parameters menu and records its events.
+    ItemEditorWrapper* open(frmSDI& w)
+    {
+        events.clear();
+        const QString name = QString::fromLatin1(GetParam().name);
+        ItemEditorWrapper* editor = nullptr;
+        if (name == QLatin1String("alarms")) {
+            w.mnuAdv[5]->trigger();
+            clsAlarms* a = w.ctlAlarms();
+            QObject::connect(a, &clsAlarms::EvUpdate, [this](bool) { events << QStringLiteral("EvUpdate"); });
+            editor = a;
+        } else if (name == QLatin1String("channels")) {
+            w.mnuAdv[6]->trigger();
+            clsPyrxAlarms* p = w.ctlPyrx();
+            QObject::connect(p, &clsPyrxAlarms::EvUpdate, [this](bool) { events << QStringLiteral("EvUpdate"); });
+            editor = p;
+        } else {
+            w.mnuAdv[1]->trigger();
+            clsRelay* r = w.ctlRelays();
+            QObject::connect(r, &clsRelay::EvUpdate, [this] { events << QStringLiteral("EvUpdate"); });
+            editor = r;
+        }
+        EXPECT_NE(editor, nullptr);
+        if (editor)
+            QObject::connect(editor, &ItemEditorWrapper::EvClose, [this] { events << QStringLiteral("EvClose"); });
+        return editor;
+    }
+
+    // A change of the kind each editor has: the source of an alarm (one on "None" without a
+    // trigger offers nothing else), a delay of a channel, the equipment of a relay (one still
+    // on "Change" offers nothing else).
+    void change(ItemEditorWrapper* editor)
+    {
+        if (auto* a = qobject_cast<clsAlarms*>(editor))
+            a->window()->optSource[SrcWinding1Temp]->click();
+        else if (auto* p = qobject_cast<clsPyrxAlarms*>(editor))
+            enter(p->window()->vcPickup, QStringLiteral("7"));
+        else if (auto* r = qobject_cast<clsRelay*>(editor))
+            r->window()->optCneqp[1]->click();
+    }
+
+    // What the change touched, as the window shows it.
+    QString changedField(ItemEditorWrapper* editor)
+    {
+        if (auto* a = qobject_cast<clsAlarms*>(editor))
+            return QString::number(a->Source());
+        if (auto* p = qobject_cast<clsPyrxAlarms*>(editor))
+            return shown(p->window()->vcPickup);
+        auto* r = qobject_cast<clsRelay*>(editor);
+        return QString::number(r->cneqp());
+    }
+
+    QString group(frmSDI& w) { return itemGroup(w.context().globalCfg, GetParam().letter, GetParam().firstItem); }
+
+    static void expectView(ItemEditorWindow* f)
+    {
+        EXPECT_EQ(f->butCancel->text(), QStringLiteral("Exit"));
+        EXPECT_EQ(f->butCancel->toolTip(), QStringLiteral("Exit"));
+        EXPECT_TRUE(f->butCancel->isEnabled());
+        EXPECT_FALSE(f->butOk->isEnabled());
+        EXPECT_FALSE(f->butApply->isEnabled());
+        EXPECT_FALSE(f->butRestore->isEnabled());
+        EXPECT_EQ(f->butCancel->property("iconNumber").toInt(), 200);
+    }
+
+    static void expectEdit(ItemEditorWindow* f)
+    {
+        EXPECT_EQ(f->butCancel->text(), QStringLiteral("Cancel"));
+        EXPECT_EQ(f->butCancel->toolTip(), QStringLiteral("Exit without applying changes"));
+        for (QAbstractButton* b : f->editButtons)
+            EXPECT_TRUE(b->isEnabled()) << qPrintable(b->objectName());
+        EXPECT_EQ(f->butCancel->property("iconNumber").toInt(), 301);
+        EXPECT_EQ(f->butOk->toolTip(), QStringLiteral("Apply changes and exit"));
+        EXPECT_EQ(f->butApply->toolTip(), QStringLiteral("Apply changes"));
+        EXPECT_EQ(f->butRestore->toolTip(), QStringLiteral("Restore parameters that have not been applied yet"));
+        EXPECT_EQ(f->butOk->property("iconNumber").toInt(), 302);
+        EXPECT_EQ(f->butApply->property("iconNumber").toInt(), 300);
+        EXPECT_EQ(f->butRestore->property("iconNumber").toInt(), 303);
+    }
+
+    QStringList events;
+};
+
+TEST_P(ItemEditorProtocol, ButtonsAndClosing)
+{
+    const ProtocolCase& c = GetParam();
+    frmSDI& w = filesOnly(c.module);
+    const QString stored = group(w);
+
+    // Opening: "Exit", nothing else to press; the list shows the items in use.
+    ItemEditorWrapper* editor = open(w);
+    ItemEditorWindow* f = editor->frm();
+    ASSERT_TRUE(f->isVisible());
+    expectView(f);
+    EXPECT_EQ(f->lstItems->count(), c.rows);
+    EXPECT_EQ(f->lstItems->currentRow(), 0);
+    EXPECT_EQ(f->itemNr, c.firstItem);
+
+    // The first change enables all four; Restore brings the record's values back.
+    const QString before = changedField(editor);
+    change(editor);
+    expectEdit(f);
+    EXPECT_NE(changedField(editor), before);
+    f->butRestore->click();
+    EXPECT_EQ(changedField(editor), before);
+    expectView(f);
+
+    // In list mode another row is refused while changes are pending.
+    change(editor);
+    f->lstItems->setCurrentRow(1);
+    EXPECT_EQ(sounds.count(QStringLiteral("SystemHand")), 1);
+    EXPECT_EQ(f->lstItems->currentRow(), 0);
+    EXPECT_EQ(f->itemNr, c.firstItem);
+    EXPECT_TRUE(f->changesPending());
+
+    // Cancel drops the change.
+    f->butCancel->click();
+    EXPECT_EQ(events, QStringList{QStringLiteral("EvClose")});
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(group(w), stored);
+
+    // OK without a change (the bar offers it only after one) only closes.
+    editor = open(w);
+    editor->butOk_Click();
+    EXPECT_EQ(events, QStringList{QStringLiteral("EvClose")});
+
+    // The close box: silent without changes, the loss message with them; nothing written.
+    editor = open(w);
+    editor->frm()->close();
+    EXPECT_EQ(events, QStringList{QStringLiteral("EvClose")});
+    EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+    editor = open(w);
+    change(editor);
+    editor->frm()->close();
+    EXPECT_EQ(events, QStringList{QStringLiteral("EvClose")});
+    EXPECT_EQ(boxes(), QStringList{c.lossMessage});
+    EXPECT_EQ(sdi::lastBox().flags & 0xF0, 64);
+    EXPECT_EQ(group(w), stored);
+
+    // OK after a change writes first, then closes.
+    editor = open(w);
+    change(editor);
+    editor->frm()->butOk->click();
+    EXPECT_EQ(events, (QStringList{QStringLiteral("EvUpdate"), QStringLiteral("EvClose")}));
+    EXPECT_NE(group(w), stored);
+    EXPECT_FALSE(w.alarmEditorOpen || w.pyrxEditorOpen || (w.relayEditorOpen && w.ctlRelays() == editor));
+}
+
+TEST_P(ItemEditorProtocol, ClosingTheMainWindowClosesTheEditor)
+{
+    const ProtocolCase& c = GetParam();
+    frmSDI& w = filesOnly(c.module);
+    const QString stored = group(w);
+    ItemEditorWrapper* editor = open(w);
+    ItemEditorWindow* f = editor->frm();
+    change(editor);
+    EXPECT_TRUE(w.unloadWindow());
+    EXPECT_EQ(events, QStringList{QStringLiteral("EvClose")});
+    EXPECT_EQ(boxes(), QStringList{c.lossMessage});
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(w.alarmEditorOpen || w.pyrxEditorOpen || w.relayEditorOpen);
+    EXPECT_EQ(group(w), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, ItemEditorProtocol,
+    testing::Values(ProtocolCase{"alarms", false, QLatin1Char('C'), 1, 24,
+                                 QStringLiteral("Changes made to this alarm parameters will be lost.")},
+                    ProtocolCase{"channels", true, QLatin1Char('H'), 2, 7,
+                                 QStringLiteral("Changes made to this alarm will be lost.")},
+                    ProtocolCase{"relays", false, QLatin1Char('D'), 1, 12,
+                                 QStringLiteral("Changes made to this relay will be lost.")}),
+    [](const testing::TestParamInfo<ProtocolCase>& info) { return std::string(info.param.name); });
+
+class EditorActivation : public EditorTest
+{};
+
+TEST_F(EditorActivation, RelayEditorStaysInFrontOfTheEditorThatOpenedIt)
+{
+    frmSDI& w = filesOnly();
+    w.mnuAdv[5]->trigger();
+    frmAlmPyrx* alarms = w.ctlAlarms()->window();
+    alarms->optSource[SrcWinding1Temp]->click();
+    alarms->lstOprat->setCurrentIndex(alarms->lstOprat->findText(QStringLiteral("Relay 2")));
+    alarms->butApply->click();
+    ASSERT_TRUE(w.relayEditorOpen);
+    QWidget* relay = w.ctlRelays()->frm();
+
+    // The main window hands the focus on, past the alarm editor, to the relay editor.
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(relay, sdi::kGenerousMs));
+    // Activating the alarm editor raises its EvActivate, which brings the relay editor back.
+    int activations = 0;
+    QObject::connect(w.ctlAlarms(), &clsAlarms::EvActivate, [&activations] { ++activations; });
+    alarms->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activations > 0 && relay->isActiveWindow(); }, sdi::kGenerousMs));
+
+    // With the relay editor closed the alarm editor keeps the focus.
+    w.ctlRelays()->frm()->close();
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(alarms, sdi::kGenerousMs));
+}
+
+TEST(EditorSettings, FilesOnlyWithAndWithoutTheModule)
+{
+    EXPECT_EQ(kpSettings(false), QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,,0,"));
+    EXPECT_EQ(kpSettings(true), QStringLiteral("USTD, 4,1,KP with PYRX, 20202, 2,1.1,01, 0,115200,N,8,1,,0,"));
+    EXPECT_EQ(sdi::tcpSettings(4242, QStringLiteral("U"), 4, QStringLiteral("KP with PYRX"), 20202, 2, true),
+              QStringLiteral("USTD, 4,1,KP with PYRX, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,4242,"));
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+// The auxiliary-module channel editor in a main window working on files: ranges and full
+// scales, the thresholds and their coupling, the on-board current transformer, and the
+// operate and associated relays.
+#include "configurator/editors/AlarmTriggerFrame.h"
+#include "configurator/editors/clsPyrxAlarms.h"
+#include "configurator/editors/clsRelay.h"
+#include "configurator/editors/frmPyrx.h"
+#include "configurator/editors/frmRelay.h"
+#include "configurator/tests/EditorTestSupport.h"
+
+#include "common/controls/entry/ctrVar.h"
+#include "common/record/CfgSources.h"
+#include "common/record/PyrxRanges.h"
+#include "common/report/CfgFunctions.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+
+using namespace editors;
+
+namespace {
+
+constexpr qint32 kGreen = 0x8000;
+
+class PyrxEditor : public EditorTest
+{
+protected:
+    frmPyrx* openList(frmSDI& w)
+    {
+        w.mnuAdv[6]->trigger();
+        return w.ctlPyrx() ? w.ctlPyrx()->window() : nullptr;
+    }
+    // The three thresholds as shown: hysteresis, high, low.
+    static QStringList thresholds(const frmPyrx* f)
+    {
+        return {shown(f->vcHyst), shown(f->vcHithr), shown(f->vcLothr)};
+    }
+};
+
+TEST_F(PyrxEditor, ListsTheAlarmChannelsAndOpensOnTheStoredRange)
+{
+    frmSDI& w = filesOnly(true);
+    w.context().globalCfg.pyrx[4].ScaleVal = 1500;   // channel 5: V AC 150
+    ASSERT_TRUE(w.mnuAdv[6]->isEnabled());
+    frmPyrx* f = openList(w);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral(" PYRX Setup"));
+    EXPECT_EQ(f->lblList->text(), pyrxListHeader().join(QLatin1Char('\n')));
+    ASSERT_EQ(f->lstItems->count(), 7);
+    for (int row = 0; row < 7; ++row)
+        EXPECT_EQ(f->lstItems->item(row)->text(), assyPyrxList(row + 2, w.context().globalCfg));
+    EXPECT_EQ(f->frCfg->title(), QStringLiteral("PYRX  2"));
+    EXPECT_TRUE(f->optRange[9]->isChecked());   // "300 V AC"
+    EXPECT_EQ(f->optRange[9]->text(), QStringLiteral("300 V AC"));
+    EXPECT_FALSE(f->vcFull->isEnabled());
+    EXPECT_EQ(shown(f->vcFull), QStringLiteral("300.0"));
+    EXPECT_EQ(f->frRange->title(), QStringLiteral("Input Range Full Scale"));
+
+    f->lstItems->setCurrentRow(3);
+    EXPECT_EQ(f->frCfg->title(), QStringLiteral("PYRX  5"));
+    EXPECT_TRUE(f->optRange[8]->isChecked());   // "150 V AC"
+    EXPECT_EQ(f->vcFull->Mult(), 10);
+    EXPECT_EQ(f->vcFull->Min(), 150.0f);
+    EXPECT_EQ(f->vcFull->Max(), 150.0f);
+    EXPECT_FALSE(f->vcFull->isEnabled());
+    EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+}
+
+TEST_F(PyrxEditor, MilliampRangeSetsDefaultThresholdsAndTheirCoupling)
+{
+    frmSDI& w = filesOnly(true);
+    frmPyrx* f = openList(w);
+    ASSERT_NE(f, nullptr);
+    f->optRange[1]->click();   // "20 mA DC"
+    EXPECT_EQ(shown(f->vcFull), QStringLiteral("20.00"));
+    EXPECT_EQ(thresholds(f), (QStringList{"1.00", "12.00", "6.00"}));
+    for (ctrVar* vc : {f->vcFull, f->vcHyst, f->vcHithr, f->vcLothr})
+        EXPECT_EQ(vc->Unit(), QStringLiteral("mA DC"));
+    EXPECT_EQ(f->vcHithr->Min(), 7.0f);
+    EXPECT_EQ(f->vcLothr->Max(), 11.0f);
+    for (ctrVar* vc : {f->vcHyst, f->vcHithr, f->vcLothr})
+        EXPECT_EQ(vc->color(), kGreen) << qPrintable(vc->objectName());
+
+    f->butApply->click();
+    EXPECT_EQ(itemGroup(w.context().globalCfg, QLatin1Char('H'), 2), QStringLiteral("2,98305,2000,100,1200,600,0,0,0,"));
+    EXPECT_TRUE(reportLines(w).contains(
+        QStringLiteral("|  2    20.00mA DC  6.00mA DC   12.00mA DC  1.00mA DC  None     0       0        None     None     |")));
+    EXPECT_TRUE(w.context().pyrxChangesPending);
+    EXPECT_EQ(w.context().globalCfg.date, cfgDateText(fixedNow));
+
+    enter(f->vcLothr, QStringLiteral("11.50"));
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral(
+                           "PYRX  2 Low Threshold (11.50 mA DC) out of range. Use a value between 0.00 and 11.00 mA DC")});
+    EXPECT_EQ(f->vcLothr->Value(), 600);
+    enter(f->vcHyst, QStringLiteral("2.00"));
+    EXPECT_EQ(f->vcHithr->Min(), 8.0f);
+    EXPECT_EQ(f->vcLothr->Max(), 10.0f);
+}
+
+TEST_F(PyrxEditor, DryContactFixesItsThresholds)
+{
+    frmSDI& w = filesOnly(true);
+    frmPyrx* f = openList(w);
+    ASSERT_NE(f, nullptr);
+    f->optRange[kPyrxRangeDryContact]->click();
+    EXPECT_EQ(thresholds(f), (QStringList{"0.10", "12.00", "5.00"}));
+    EXPECT_EQ(f->vcHithr->Unit(), QStringLiteral("V DC"));
+    for (ctrVar* vc : {f->vcHyst, f->vcHithr, f->vcLothr})
+        EXPECT_FALSE(vc->isEnabled()) << qPrintable(vc->objectName());
+    f->butApply->click();
+    EXPECT_EQ(itemGroup(w.context().globalCfg, QLatin1Char('H'), 2), QStringLiteral("2,131073,1000,10,1200,500,0,0,0,"));
+}
+
+TEST_F(PyrxEditor, AmpsFullScaleResetsTheThresholds)
+{
+    frmSDI& w = filesOnly(true);
+    frmPyrx* f = openList(w);
+    ASSERT_NE(f, nullptr);
+    f->optRange[kPyrxRangeAmpsAc]->click();
+    EXPECT_TRUE(f->vcFull->isEnabled());
+    EXPECT_TRUE(f->lblFull->isEnabled());
+    EXPECT_EQ(shown(f->vcFull), QStringLiteral("1000.0"));
+    EXPECT_EQ(thresholds(f), (QStringList{"50.0", "600.0", "300.0"}));
+    enter(f->vcFull, QStringLiteral("2000.0"));
+    EXPECT_EQ(shown(f->vcFull), QStringLiteral("2000.0"));
+    EXPECT_EQ(thresholds(f), (QStringList{"100.0", "1200.0", "600.0"}));
+    EXPECT_EQ(f->vcHithr->Min(), 700.0f);
+    EXPECT_EQ(f->vcLothr->Max(), 1100.0f);
+    f->butApply->click();
+    EXPECT_EQ(itemGroup(w.context().globalCfg, QLatin1Char('H'), 2), QStringLiteral("2,65537,20000,1000,12000,6000,0,0,0,"));
+    EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+}
+
+TEST_F(PyrxEditor, OnboardCurrentTransformerForcesAmps)
+{
+    frmSDI& w = filesOnly(true);
+    w.context().globalCfg.pyrx[1].onboardCt = cfg::kTrue;   // channel 2, stored as V AC 300
+    frmPyrx* f = openList(w);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->optRange[kPyrxRangeAmpsAc]->isChecked());
+    for (int i = 0; i < kPyrxRangeAmpsAc; ++i)
+        EXPECT_FALSE(f->optRange[size_t(i)]->isEnabled()) << i;
+    EXPECT_EQ(f->frRange->title(), QStringLiteral("Input Range Full Scale (on-board CT present)"));
+    EXPECT_TRUE(f->butApply->isEnabled());
+    EXPECT_EQ(f->butCancel->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(shown(f->vcFull), QStringLiteral("300.0"));
+    EXPECT_EQ(f->vcFull->Unit(), QStringLiteral("A AC"));
+    f->butApply->click();
+    EXPECT_EQ(w.context().globalCfg.pyrx[1].InputType, 2);
+    EXPECT_EQ(w.context().globalCfg.pyrx[1].ScaleVal, 3000);
+    EXPECT_FALSE(f->butApply->isEnabled());   // stored as amperes now: nothing forced
+    EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+}
+
+TEST_F(PyrxEditor, RelayButtonsOpenTheRelayChosen)
+{
+    frmSDI& w = filesOnly(true);
+    w.context().globalCfg.relays[3].cneqp = RelayAlarm;
+    frmPyrx* f = openList(w);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->butOprat->isEnabled());
+    EXPECT_FALSE(f->butAssoc->isEnabled());
+
+    // A relay just chosen can be configured at once; Apply then opens no second editor.
+    choose(f->lstOprat, QStringLiteral("Relay 4"));
+    ASSERT_TRUE(f->butOprat->isEnabled());
+    f->butOprat->click();
+    ASSERT_TRUE(w.relayEditorOpen);
+    clsRelay* relay = w.ctlRelays();
+    EXPECT_EQ(relay->window()->frCfg->title(), QStringLiteral("RELAY  4"));
+    f->butApply->click();
+    EXPECT_EQ(w.ctlRelays(), relay);
+    EXPECT_EQ(w.context().globalCfg.pyrx[1].oprat, 4);
+
+    // A relay still on "Change" opens on Apply.
+    choose(f->lstOprat, QStringLiteral("Relay 5"));
+    f->butApply->click();
+    ASSERT_TRUE(w.relayEditorOpen);
+    EXPECT_NE(w.ctlRelays(), relay);
+    EXPECT_EQ(w.ctlRelays()->window()->frCfg->title(), QStringLiteral("RELAY  5"));
+
+    // The associated relay's button opens its editor too.
+    choose(f->lstAssoc, QStringLiteral("Relay 7"));
+    ASSERT_TRUE(f->butAssoc->isEnabled());
+    f->butAssoc->click();
+    EXPECT_EQ(w.ctlRelays()->RelayNr(), 7);
+}
+
+TEST_F(PyrxEditor, RelaysThatAreNotEnabledShowNone)
+{
+    frmSDI& w = filesOnly(true);
+    CfgRecord& r = w.context().globalCfg;
+    r.pyrx[1].oprat = 3;
+    r.pyrx[1].Assoc = 9;
+    r.relays[2].enabled = cfg::kFalse;
+    r.relays[8].enabled = cfg::kFalse;
+    frmPyrx* f = openList(w);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->lstOprat->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(f->lstAssoc->currentText(), QStringLiteral("None"));
+    enter(f->vcPickup, QStringLiteral("2"));
+    f->butApply->click();
+    EXPECT_EQ(r.pyrx[1].oprat, 0);
+    EXPECT_EQ(r.pyrx[1].Assoc, 0);
+}
+
+} // namespace
