@@ -3,6 +3,8 @@
 #include "configurator/editors/clsAlarms.h"
 #include "configurator/editors/clsPyrxAlarms.h"
 #include "configurator/editors/clsRelay.h"
+#include "configurator/editors/clsRtx.h"
+#include "configurator/sections/frmTransformer.h"
 
 #include "common/controls/dialogs/frmAbout.h"
 #include "common/controls/dialogs/frmFind.h"
@@ -81,6 +83,8 @@ frmSDI::~frmSDI()
     delete m_ctlAlarms.data();
     delete m_ctlPyrx.data();
     delete m_ctlRelays.data();
+    delete m_ctlRtx.data();
+    delete m_transformer.data();
     m_sequencer->stop();
     delete m_find.data();
     m_terminal.reset();
@@ -623,8 +627,10 @@ void frmSDI::mnuAdv_Click(int index)
     // The section windows open from here as they become part of the program.
     switch (index) {
     case 1: showRelayEditor(0); break;
+    case 3: showTransformerWindow(); break;
     case 5: showAlarmEditor(0); break;
     case 6: showPyrxAlarmEditor(0); break;
+    case 7: showRtxEditor(0); break;
     default: break;
     }
 }
@@ -659,6 +665,7 @@ bool frmSDI::Form_QueryUnload()
     if (m_progress->progressShown() || m_ctx.startupRetrievePending || m_sequencer->running())
         return false;
     closeItemEditors();
+    unloadSectionWindows();
     if (m_find)
         m_find->hide();
     // A save that did not happen keeps the window, so the changes are not lost.
