@@ -11,6 +11,8 @@
 #include "configurator/SequencerCommands.h"
 
 #include <QAction>
+#include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 
 using namespace editors;
