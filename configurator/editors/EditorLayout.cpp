@@ -101,6 +101,8 @@ QFont editorFont()
 {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(8.25);
+    // Set, so that controls inside the bold configuration frame do not take its weight.
+    font.setBold(false);
     return font;
 }
 

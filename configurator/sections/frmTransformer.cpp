@@ -256,7 +256,10 @@ void frmTransformer::buildWindingRows()
     frWinding = frameAt(this, QStringLiteral("frWinding"), QStringLiteral("WINDING PARAMETERS"),
                         QRect(kMargin, kWindingTop, kWindingWidth, kWindingHeights[2]));
     const auto column = [](int c) { return kColumnLeft + c * kColumnWidth; };
-    labelAt(frWinding, QStringLiteral("lblImax"), QStringLiteral("Maximum Current"), QRect(column(0), 270, kColumnWidth, 240));
+    QLabel* maximum = labelAt(frWinding, QStringLiteral("lblImax"), QStringLiteral("Maximum Current"),
+                              QRect(column(0), 240, kColumnWidth, 480));
+    maximum->setWordWrap(true);
+    maximum->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     labelAt(frWinding, QStringLiteral("lblCt"), QStringLiteral("CT Ratio"), QRect(column(1), 270, 2 * kColumnWidth, 240))
         ->setAlignment(Qt::AlignHCenter);
     labelAt(frWinding, QStringLiteral("lblCtPrimary"), QStringLiteral("Primary"), QRect(column(1), 510, kColumnWidth, 240));
