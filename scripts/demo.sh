@@ -3,8 +3,11 @@
 # folder). A simulated KP unit answers on a pseudo-terminal mapped as COM5 at 9600 baud; the
 # launch pad finds it by ID "00" and starts the configurator, which retrieves its
 # configuration. Every folder the programs use is kept below <build>/run-root.
+# Options after the build folder go to the simulated unit, e.g. --aux for a unit with the
+# auxiliary module.
 set -euo pipefail
-build="$1"
+build=$(cd "$1" && pwd)   # the COM map must hold absolute paths
+shift
 suite="$build/suite"
 run="$build/run-root"
 mkdir -p "$run"
@@ -15,7 +18,7 @@ mkdir -p "$ports"
 # COM1-COM4 lead nowhere, so the search passes them by and finds the unit on COM5.
 export KRV_COM_MAP="COM1=$ports/none1;COM2=$ports/none2;COM3=$ports/none3;COM4=$ports/none4;COM5=$ports/com5"
 
-"$build/bin/unitsim" --pty "$ports/com5" --baud 9600 --id 00 --verbose >"$run/unitsim.log" 2>&1 &
+"$build/bin/unitsim" --pty "$ports/com5" --baud 9600 --id 00 --verbose "$@" >"$run/unitsim.log" 2>&1 &
 sim=$!
 trap 'kill $sim 2>/dev/null || true' EXIT
 for _ in $(seq 100); do

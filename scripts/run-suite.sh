@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the suite and starts its main job against the
 # simulated unit. Every folder the programs use is kept below build/run-root, so the
-# demonstration never touches your own documents or settings.
+# demonstration never touches your own documents or settings. Options go to the simulated
+# unit (e.g. --aux: a unit with the auxiliary module).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build/release"
@@ -11,4 +12,4 @@ bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/configure.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRV_BUILD_TESTS=OFF
 cmake --build "$build" -j"$jobs"
 
-exec bash "$here/scripts/demo.sh" "$build"
+exec bash "$here/scripts/demo.sh" "$build" "$@"

@@ -132,6 +132,13 @@ void ItemEditorWindow::selectRowQuietly(int row)
     lstItems->setCurrentRow(row);
 }
 
+void ItemEditorWindow::refreshRow(int item)
+{
+    const int row = rowOf(item);
+    if (row >= 0)
+        lstItems->item(row)->setText(listRow(item));
+}
+
 void ItemEditorWindow::updateList()
 {
     {

@@ -100,6 +100,9 @@ protected:
     // Runs after the rows are added, before the current row is selected.
     virtual void beforeListSelection() {}
     virtual void afterRestore() {}
+    // The list row of `item` again from the record, when the item changed in the record
+    // while it is shown.
+    void refreshRow(int item);
 
     // After the controls of the configuration frame are made: they keep the editors' font,
     // only the frame's own caption is bold.

@@ -216,6 +216,7 @@ void frmRelay::updateControls()
             optCneqp[RelayChange]->setVisible(true);
             optCneqp[RelayChange]->setChecked(true);
             host().sensorFailureRelayShown(n);
+            refreshRow(n);
         }
         for (int i = 0; i < RelayChange; ++i) {
             if (i != RelayAlarm && i != RelaySupervisor)

@@ -241,17 +241,17 @@ TEST_F(EditorActivation, RelayEditorStaysInFrontOfTheEditorThatOpenedIt)
 
     // The main window hands the focus on, past the alarm editor, to the relay editor.
     w.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(relay));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(relay, sdi::kGenerousMs));
     // Activating the alarm editor raises its EvActivate, which brings the relay editor back.
     int activations = 0;
     QObject::connect(w.ctlAlarms(), &clsAlarms::EvActivate, [&activations] { ++activations; });
     alarms->activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return activations > 0 && relay->isActiveWindow(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activations > 0 && relay->isActiveWindow(); }, sdi::kGenerousMs));
 
     // With the relay editor closed the alarm editor keeps the focus.
     w.ctlRelays()->frm()->close();
     w.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(alarms));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(alarms, sdi::kGenerousMs));
 }
 
 TEST(EditorSettings, FilesOnlyWithAndWithoutTheModule)

@@ -127,6 +127,7 @@ TEST_F(RelayEditor, SensorFailureRelayDrivesOnlyAlarmOrSupervisor)
     // The record is set to "Change" as soon as the relay is shown.
     EXPECT_EQ(r.relays[2].cneqp, RelayChange);
     EXPECT_FALSE(reportLine(w, QStringLiteral("|  3      Change            De-Energized")).isEmpty());
+    EXPECT_EQ(f->lstItems->item(2)->text(), assyRelayList(3, r));
     EXPECT_TRUE(f->optCneqp[RelayChange]->isChecked());
     for (int i = 0; i < RelayChange; ++i)
         EXPECT_EQ(f->optCneqp[size_t(i)]->isEnabled(), i == RelayAlarm || i == RelaySupervisor) << i;

@@ -380,11 +380,13 @@ TEST_F(LaunchPadWindow, SettingsStringViewAndTerminalGestures)
     QTest::mouseClick(w.picLogo, Qt::MiddleButton, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_TRUE(w.txtSet->isHidden());
 
-    ASSERT_NE(w.terminal(), nullptr);
-    EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Launch Pad"));
+    // The terminal window is built at its first use: here the first Ctrl+T.
+    EXPECT_EQ(w.terminal(), nullptr);
     w.activateWindow();
     QApplication::setActiveWindow(&w);
     QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_NE(w.terminal(), nullptr);
+    EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Launch Pad"));
     EXPECT_TRUE(w.terminal()->isVisible());
     QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
     EXPECT_FALSE(w.terminal()->isVisible());
