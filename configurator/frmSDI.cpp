@@ -23,6 +23,7 @@
 #include "common/services/ErrorHandler.h"
 #include "common/terminal/LazyTerminal.h"
 #include "common/terminal/TerminalShortcut.h"
+#include "configurator/frmRtxCalib.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -85,6 +86,7 @@ frmSDI::~frmSDI()
     delete m_ctlRelays.data();
     delete m_ctlRtx.data();
     delete m_transformer.data();
+    delete m_rtxCalibWindow.data();
     m_sequencer->stop();
     delete m_find.data();
     m_terminal.reset();
@@ -602,22 +604,25 @@ void frmSDI::mnuResetReq_Click()
         post(scResetRequired, 0);
 }
 
-bool frmSDI::showLogin(bool allowUserPassword)
+LoginResult frmSDI::showLogin(bool allowUserPassword)
 {
     frmLogin login(this);
     login.setWindowTitle(QStringLiteral("Login"));
-    login.allowUserPassword = allowUserPassword;
-    login.testPassword = m_ctx.globalCfg.userPassword;
+    // Only the password the connected unit itself reported is the unit's.
+    login.allowUserPassword = allowUserPassword && m_ctx.unitPassword.has_value();
+    login.testPassword = m_ctx.unitPassword.value_or(0);
     login.exec();
-    return login.loginSucceeded;
+    if (!login.loginSucceeded)
+        return LoginResult::Refused;
+    return login.loginUserSucceeded ? LoginResult::User : LoginResult::Master;
 }
 
 void frmSDI::mnuCalTables_Click(int index)
 {
-    // The calibration windows open here once the login has succeeded; until they are part
-    // of the program the login is as far as it goes.
+    // The table calibration windows open here once the login has succeeded; until they are
+    // part of the program the login is as far as they go.
     if (index == 2)
-        showLogin(true);
+        showRtxCalibration();
     else if (index == 0 || index == 1)
         showLogin(false);
 }
@@ -631,6 +636,7 @@ void frmSDI::mnuAdv_Click(int index)
     case 5: showAlarmEditor(0); break;
     case 6: showPyrxAlarmEditor(0); break;
     case 7: showRtxEditor(0); break;
+    case 9: showCalibrationTables(); break;
     default: break;
     }
 }
@@ -668,6 +674,9 @@ bool frmSDI::Form_QueryUnload()
     unloadSectionWindows();
     if (m_find)
         m_find->hide();
+    // The windows over the configuration go before the question about its report.
+    if (m_rtxCalibWindow)
+        m_rtxCalibWindow->close();
     // A save that did not happen keeps the window, so the changes are not lost.
     return m_doc->confirmClose(windowTitle());
 }

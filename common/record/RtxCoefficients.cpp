@@ -1,20 +1,33 @@
 #include "common/record/RtxCoefficients.h"
 
-#include "common/text/NumberText.h"
-
+#include <algorithm>
 #include <cmath>
 
-QString rtxFactoryCoefficientText(float calFactorA)
+namespace {
+constexpr double kUnitsPerOne = 100000.0;
+} // namespace
+
+qint64 rtxUserUnits(float userCoefficient)
 {
-    return fixedText(double(calFactorA), 6);
+    // No stored factor is anywhere near the limit; a damaged one must not overflow.
+    constexpr double kLimit = 1.0e15;
+    const double units = std::floor((double(userCoefficient) - 1.0) * kUnitsPerOne);
+    return std::isfinite(units) ? qint64(std::clamp(units, -kLimit, kLimit)) : 0;
 }
 
-qint64 rtxUserCoefficient(float calFactorB)
+float rtxUserCoefficient(double units)
 {
-    return qint64(std::floor((double(calFactorB) - 1.0) * 100000.0));
+    return float(1.0 + units / kUnitsPerOne);
 }
 
-QString rtxUserCoefficientText(float calFactorB)
+double rtxFactoryFromReading(double fullScaleUa, double factory, double user, double readingUa)
 {
-    return QString::number(rtxUserCoefficient(calFactorB));
+    if (readingUa == 0.0)
+        return 0.0;
+    return fullScaleUa * factory * user / readingUa;
+}
+
+double rtxRemoteFromLocal(double local, double units)
+{
+    return local / (1.0 + units / kUnitsPerOne);
 }

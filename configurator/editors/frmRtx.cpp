@@ -5,6 +5,7 @@
 #include "common/record/RtxCoefficients.h"
 #include "common/report/CfgFunctions.h"
 #include "common/rules/RetransmitRules.h"
+#include "common/text/NumberText.h"
 #include "configurator/editors/EditorLayout.h"
 #include "configurator/editors/ItemEditorHost.h"
 
@@ -217,8 +218,8 @@ void frmRtx::updateControls()
 void frmRtx::showCoefficients(const RtxCfg& output)
 {
     if (isSet(output.calibrated)) {
-        lblCalib[0]->setText(rtxFactoryCoefficientText(output.calFactorA));
-        lblCalib[1]->setText(rtxUserCoefficientText(output.calFactorB));
+        lblCalib[0]->setText(fixedText(double(output.calFactorA), 6));
+        lblCalib[1]->setText(QString::number(rtxUserUnits(output.calFactorB)));
     } else {
         lblCalib[0]->setText(kNotAvailable);
         lblCalib[1]->setText(kNotAvailable);
