@@ -14,6 +14,7 @@
 #include "configurator/editors/frmPyrx.h"
 #include "configurator/editors/frmRelay.h"
 #include "configurator/editors/frmRtx.h"
+#include "configurator/frmRtxCalib.h"
 #include "configurator/sections/frmTransformer.h"
 
 #include <QAction>
@@ -190,6 +191,7 @@ QWidget* frmSDI::activationTarget() const
     open.relayEditor = relayEditorOpen && m_ctlRelays;
     open.rtxEditor = rtxEditorOpen && m_ctlRtx;
     open.transformer = frmTransformerActive && m_transformer;
+    open.rtxCalibration = frmRtxCalibActive && m_rtxCalibWindow;
     open.progress = m_progress->progressShown() && m_progress->isVisible();
     switch (focusTarget(open)) {
     case ChildWindow::AlarmEditor: return m_ctlAlarms->frm();
@@ -197,6 +199,7 @@ QWidget* frmSDI::activationTarget() const
     case ChildWindow::RelayEditor: return m_ctlRelays->frm();
     case ChildWindow::RtxEditor: return m_ctlRtx->frm();
     case ChildWindow::Transformer: return m_transformer;
+    case ChildWindow::RtxCalibration: return m_rtxCalibWindow;
     case ChildWindow::Progress: return m_progress;
     default: return nullptr;
     }

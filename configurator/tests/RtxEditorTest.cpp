@@ -4,6 +4,7 @@
 #include "configurator/editors/clsRtx.h"
 #include "configurator/editors/frmRtx.h"
 #include "configurator/tests/EditorTestSupport.h"
+#include "common/rules/tests/RulesTestSupport.h"
 
 #include "common/controls/entry/ctrVar.h"
 #include "common/record/CfgSources.h"
@@ -46,11 +47,7 @@ protected:
     // Channel 2 of the module measures winding 2's current, up to 1600 A.
     static void winding2(CfgRecord& r)
     {
-        r.pyrx[1].currentInput = cfg::kTrue;
-        PyrxControl control;
-        getPyrxControl(r, control);
-        setSourceEnable(r, control, r.inputFunction, false);
-        setPyrxControl(control, r);
+        measureWindingCurrent(r, 1);
         r.windings[1].maxCurrent = 800;
         r.windings[1].ctPrimary = 1000;
         r.windings[1].ctSecondary = 50;

@@ -3,6 +3,7 @@
 // values named after Apply, the reset button and the one instance the main window keeps.
 #include "configurator/sections/frmTransformer.h"
 #include "configurator/tests/EditorTestSupport.h"
+#include "common/rules/tests/RulesTestSupport.h"
 
 #include "common/codec/CfgEncoder.h"
 #include "common/controls/entry/ctrVar.h"
@@ -45,11 +46,7 @@ protected:
     // Channel 2 of the module measures winding 2's current: winding 2 is fitted.
     static void winding2Fitted(CfgRecord& r)
     {
-        r.pyrx[1].currentInput = cfg::kTrue;
-        PyrxControl control;
-        getPyrxControl(r, control);
-        setSourceEnable(r, control, r.inputFunction, false);
-        setPyrxControl(control, r);
+        measureWindingCurrent(r, 1);
     }
     // Something changed, so that Apply is offered.
     static void touch(frmTransformer* f) { f->optFtype[0]->click(); }

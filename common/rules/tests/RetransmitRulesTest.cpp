@@ -20,11 +20,7 @@ CfgRecord twoWindings()
     for (PyrxChannelCfg& channel : r.pyrx)
         channel.installed = cfg::kTrue;
     setModel(ModelKP, r);
-    r.pyrx[1].currentInput = cfg::kTrue;
-    PyrxControl control;
-    getPyrxControl(r, control);
-    setSourceEnable(r, control, r.inputFunction, false);
-    setPyrxControl(control, r);
+    measureWindingCurrent(r, 1);
     r.windings[0].maxCurrent = 600;
     r.windings[1].maxCurrent = 800;
     r.windings[2].maxCurrent = 900;

@@ -67,11 +67,7 @@ TEST(TransformerRules, WindingsPresent)
         for (PyrxChannelCfg& channel : r.pyrx)
             channel.installed = cfgFlag(c.module);
         if (c.currentChannel >= 0) {
-            r.pyrx[size_t(c.currentChannel)].currentInput = cfg::kTrue;
-            PyrxControl control;
-            getPyrxControl(r, control);
-            setSourceEnable(r, control, r.inputFunction, false);
-            setPyrxControl(control, r);
+            measureWindingCurrent(r, c.currentChannel);
             r.pyrx[size_t(c.currentChannel)].installed = cfgFlag(c.installed);
         }
         EXPECT_TRUE(windingPresent(0, r));
