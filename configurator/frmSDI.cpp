@@ -3,6 +3,8 @@
 #include "configurator/editors/clsAlarms.h"
 #include "configurator/editors/clsPyrxAlarms.h"
 #include "configurator/editors/clsRelay.h"
+#include "configurator/editors/clsRtx.h"
+#include "configurator/sections/frmTransformer.h"
 
 #include "common/controls/dialogs/frmAbout.h"
 #include "common/controls/dialogs/frmFind.h"
@@ -82,6 +84,8 @@ frmSDI::~frmSDI()
     delete m_ctlAlarms.data();
     delete m_ctlPyrx.data();
     delete m_ctlRelays.data();
+    delete m_ctlRtx.data();
+    delete m_transformer.data();
     delete m_rtxCalibWindow.data();
     m_sequencer->stop();
     delete m_wta.data();
@@ -629,8 +633,10 @@ void frmSDI::mnuAdv_Click(int index)
     // The section windows open from here as they become part of the program.
     switch (index) {
     case 1: showRelayEditor(0); break;
+    case 3: showTransformerWindow(); break;
     case 5: showAlarmEditor(0); break;
     case 6: showPyrxAlarmEditor(0); break;
+    case 7: showRtxEditor(0); break;
     case 9: showCalibrationTables(); break;
     default: break;
     }
@@ -682,6 +688,7 @@ bool frmSDI::Form_QueryUnload()
     if (m_progress->progressShown() || m_ctx.startupRetrievePending || m_sequencer->running())
         return false;
     closeItemEditors();
+    unloadSectionWindows();
     if (m_find)
         m_find->hide();
     // The windows over the configuration go before the question about its report.

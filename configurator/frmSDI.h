@@ -9,6 +9,7 @@
 #include "configurator/MenuRules.h"
 #include "configurator/frmWtaSimulation.h"
 #include "configurator/editors/ItemEditorHost.h"
+#include "configurator/sections/SectionWindowHost.h"
 #include "common/controls/dialogs/LoginCheck.h"
 #include "common/report/ConfigFileOpen.h"
 #include "common/report/FileDialogs.h"
@@ -25,6 +26,8 @@ class ConfigDocument;
 class clsAlarms;
 class clsPyrxAlarms;
 class clsRelay;
+class clsRtx;
+class frmTransformer;
 struct ReportOptions;
 struct ReportPrintJob;
 class QScreen;
@@ -50,7 +53,7 @@ struct SdiOptions
     std::function<QDateTime()> clock;
 };
 
-class frmSDI : public QMainWindow, private SequencerHost, private ItemEditorHost
+class frmSDI : public QMainWindow, private SequencerHost, private ItemEditorHost, private SectionWindowHost
 {
     Q_OBJECT
 public:
@@ -81,18 +84,27 @@ public:
     void showAlarmEditor(int n);
     void showPyrxAlarmEditor(int n);
     void showRelayEditor(int n);
+    void showRtxEditor(int n);
     bool alarmEditorOpen = false;
     bool pyrxEditorOpen = false;
     bool relayEditorOpen = false;
+    bool rtxEditorOpen = false;
     clsAlarms* ctlAlarms() const;
     clsPyrxAlarms* ctlPyrx() const;
     clsRelay* ctlRelays() const;
+    clsRtx* ctlRtx() const;
     // The editors' edition switches (alarm count, trigger form); 2.02 unless set.
     void setEditorEdition(const ItemEditorEdition& edition) { m_editorEdition = edition; }
     // The editors' update events: the main window writes what the editor shows.
     void ctlAlarms_EvUpdate(bool rlyCfg);
     void ctlPyrx_EvUpdate(bool rlyCfg);
     void ctlRelays_EvUpdate();
+    void ctlRtx_EvUpdate();
+
+    // ---- Section windows (one instance each, modeless) ----
+    // The transformer window: shown, or brought to the front when it is open already.
+    void showTransformerWindow();
+    frmTransformer* transformerWindow() const;
 
     // The open calibration windows register here while they are open (null: none).
     void setCalibrationPointClient(qint16 command, CalibrationPointClient* client);
@@ -223,9 +235,21 @@ private:
     QString editorBoxTitle() const override { return programTitle(); }
     void sensorFailureRelayShown(int relayNr) override;
 
+    // SectionWindowHost
+    CfgRecord& sectionRecord() override { return m_ctx.globalCfg; }
+    bool sectionUnitConnected() const override { return m_ctx.commLink.connected; }
+    const ItemEditorEdition& sectionEdition() const override { return m_editorEdition; }
+    QString sectionBoxTitle() const override { return programTitle(); }
+    QDateTime sectionNow() const override { return m_ctx.now(); }
+    void sectionApplied(bool displayWarnings) override { updateText(displayWarnings); }
+    void postSectionCommand(qint16 command, qint16 par1, qint16 par2) override { post(command, par1, par2); }
+
     void releaseAlarmEditor();
     void releasePyrxEditor();
     void releaseRelayEditor();
+    void releaseRtxEditor();
+    // Unloads the open section windows, as closing the main window does.
+    void unloadSectionWindows();
     // Closes the open item editors as their close boxes would (the loss messages included).
     void closeItemEditors();
     // The child window the main window hands its focus to (null: none).
@@ -270,6 +294,8 @@ private:
     QPointer<clsAlarms> m_ctlAlarms;
     QPointer<clsPyrxAlarms> m_ctlPyrx;
     QPointer<clsRelay> m_ctlRelays;
+    QPointer<clsRtx> m_ctlRtx;
+    QPointer<frmTransformer> m_transformer;
     ItemEditorEdition m_editorEdition = ItemEditorEdition::edition202();
     QMenu* m_commMenu = nullptr;
     bool m_unloaded = false;

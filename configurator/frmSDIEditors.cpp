@@ -3,21 +3,27 @@
 #include "configurator/frmSDI.h"
 
 #include "common/rules/ItemEditRules.h"
+#include "common/rules/RetransmitRules.h"
 #include "common/rules/RequiredParameters.h"
 #include "configurator/editors/EditorFocus.h"
 #include "configurator/editors/clsAlarms.h"
 #include "configurator/editors/clsPyrxAlarms.h"
 #include "configurator/editors/clsRelay.h"
+#include "configurator/editors/clsRtx.h"
 #include "configurator/editors/frmAlmPyrx.h"
 #include "configurator/editors/frmPyrx.h"
 #include "configurator/editors/frmRelay.h"
+#include "configurator/editors/frmRtx.h"
 #include "configurator/frmRtxCalib.h"
+#include "configurator/sections/frmTransformer.h"
 
 #include <QAction>
 
 clsAlarms* frmSDI::ctlAlarms() const { return m_ctlAlarms; }
 clsPyrxAlarms* frmSDI::ctlPyrx() const { return m_ctlPyrx; }
 clsRelay* frmSDI::ctlRelays() const { return m_ctlRelays; }
+clsRtx* frmSDI::ctlRtx() const { return m_ctlRtx; }
+frmTransformer* frmSDI::transformerWindow() const { return m_transformer; }
 
 // ---- Opening ----
 
@@ -100,9 +106,22 @@ void frmSDI::showRelayEditor(int n)
     editor->ShowForm();
 }
 
+void frmSDI::showRtxEditor(int n)
+{
+    releaseRtxEditor();
+    auto* editor = new clsRtx(*this, this);
+    m_ctlRtx = editor;
+    rtxEditorOpen = true;
+    whileHeld(this, m_ctlRtx, editor, &ItemEditorWrapper::EvClose, [this] { releaseRtxEditor(); });
+    whileHeld(this, m_ctlRtx, editor, &clsRtx::EvUpdate, [this] { ctlRtx_EvUpdate(); });
+    editor->setRtxNr(qint16(n));
+    editor->ShowForm();
+}
+
 void frmSDI::releaseAlarmEditor() { releaseWrapper(m_ctlAlarms, alarmEditorOpen); }
 void frmSDI::releasePyrxEditor() { releaseWrapper(m_ctlPyrx, pyrxEditorOpen); }
 void frmSDI::releaseRelayEditor() { releaseWrapper(m_ctlRelays, relayEditorOpen); }
+void frmSDI::releaseRtxEditor() { releaseWrapper(m_ctlRtx, rtxEditorOpen); }
 
 // ---- Update events ----
 
@@ -145,6 +164,17 @@ void frmSDI::ctlRelays_EvUpdate()
     mnuOpt[1]->setChecked(requireCooling);
 }
 
+void frmSDI::ctlRtx_EvUpdate()
+{
+    clsRtx* editor = m_ctlRtx;
+    if (!editor)
+        return;
+    applyRtxEdit(editor->rtxNr(), editor->values(), m_ctx.globalCfg, m_ctx.now());
+    // The outputs' calibration waits until the unit holds what was edited.
+    m_ctx.rtxChangesPending = true;
+    updateMenu();
+}
+
 void frmSDI::sensorFailureRelayShown(int relayNr)
 {
     if (forceSensorFailureEquipment(relayNr, m_ctx.globalCfg))
@@ -159,6 +189,8 @@ QWidget* frmSDI::activationTarget() const
     open.alarmEditor = alarmEditorOpen && m_ctlAlarms;
     open.pyrxEditor = pyrxEditorOpen && m_ctlPyrx;
     open.relayEditor = relayEditorOpen && m_ctlRelays;
+    open.rtxEditor = rtxEditorOpen && m_ctlRtx;
+    open.transformer = frmTransformerActive && m_transformer;
     open.rtxCalibration = frmRtxCalibActive && m_rtxCalibWindow && m_rtxCalibWindow->isVisible();
     open.wtaSimulation = frmWtaActive && m_wta && m_wta->isVisible();
     open.progress = m_progress->progressShown() && m_progress->isVisible();
@@ -166,6 +198,8 @@ QWidget* frmSDI::activationTarget() const
     case ChildWindow::AlarmEditor: return m_ctlAlarms->frm();
     case ChildWindow::PyrxEditor: return m_ctlPyrx->frm();
     case ChildWindow::RelayEditor: return m_ctlRelays->frm();
+    case ChildWindow::RtxEditor: return m_ctlRtx->frm();
+    case ChildWindow::Transformer: return m_transformer;
     case ChildWindow::RtxCalibration: return m_rtxCalibWindow;
     case ChildWindow::WtaSimulation: return m_wta;
     case ChildWindow::Progress: return m_progress;
@@ -184,4 +218,34 @@ void frmSDI::closeItemEditors()
     if (m_ctlPyrx)
         m_ctlPyrx->closeAsUser();
     releasePyrxEditor();
+    if (m_ctlRtx)
+        m_ctlRtx->closeAsUser();
+    releaseRtxEditor();
+}
+
+// ---- Section windows ----
+
+void frmSDI::showTransformerWindow()
+{
+    frmTransformerActive = true;
+    if (!m_transformer) {
+        auto* window = new frmTransformer(*this, this);
+        m_transformer = window;
+        connect(window, &frmTransformer::unloaded, this, [this, window] {
+            if (m_transformer == window) {
+                m_transformer = nullptr;
+                frmTransformerActive = false;
+            }
+            window->deleteLater();
+        });
+    }
+    m_transformer->show();
+    m_transformer->raise();
+    m_transformer->activateWindow();
+}
+
+void frmSDI::unloadSectionWindows()
+{
+    if (frmTransformerActive && m_transformer)
+        m_transformer->close();
 }

@@ -583,10 +583,20 @@ void CommLink::executeCommTmrOn_Timer()
 
 void CommLink::checkCommTimeout()
 {
-    if (terminatorSeen || timeoutMs == 0)
+    if (terminatorSeen || timeoutMs == 0 || nowMs() - m_lastActivityMs <= timeoutMs)
         return;
-    if (nowMs() - m_lastActivityMs > timeoutMs)
-        endExchangeTimedOut();
+    // A reply that came while the program was busy elsewhere (its events have not run since)
+    // is not late: what the system already holds is taken in before the exchange is judged.
+    if (m_exchangeRunning && transport().isOpen()) {
+        transport().fetchArrived();
+        const QString text = getCommData();
+        if (!text.isEmpty()) {
+            rxBuffer += text;
+            m_lastActivityMs = nowMs();
+            return;
+        }
+    }
+    endExchangeTimedOut();
 }
 
 void CommLink::waitCommReply()

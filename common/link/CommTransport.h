@@ -13,6 +13,9 @@ public:
     virtual bool isOpen() const = 0;
     // Every byte received and not yet taken ("" when none).
     virtual QByteArray takeReceived() = 0;
+    // Moves bytes the system has already received into what takeReceived returns, without
+    // waiting (events may not have run since they came).
+    virtual void fetchArrived() {}
     // Drops bytes still waiting to go out and bytes received but not taken, so that a
     // new exchange starts clean.
     virtual void discardPending() = 0;

@@ -2,6 +2,7 @@
 
 #include "common/platform/ComPortMap.h"
 
+#include <QSignalBlocker>
 #include <QStringList>
 
 SerialTransport::SerialTransport()
@@ -161,6 +162,16 @@ QByteArray SerialTransport::takeReceived()
     if (!m_port->isOpen())
         return {};
     return m_port->readAll();
+}
+
+void SerialTransport::fetchArrived()
+{
+    if (!m_port->isOpen())
+        return;
+    // A zero wait that finds nothing reports a time-out error; nobody needs to hear of it.
+    const QSignalBlocker quiet(m_port.get());
+    if (!m_port->waitForReadyRead(0))
+        m_port->clearError();
 }
 
 void SerialTransport::discardPending()

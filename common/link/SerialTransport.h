@@ -56,6 +56,7 @@ public:
 
     bool isOpen() const override;
     QByteArray takeReceived() override;
+    void fetchArrived() override;
     void discardPending() override;
     bool send(const QByteArray& bytes) override;
     void close() override;

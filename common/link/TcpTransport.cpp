@@ -89,18 +89,22 @@ QByteArray TcpTransport::takeReceived()
     return m_socket->readAll();
 }
 
-void TcpTransport::discardPending()
+void TcpTransport::fetchArrived()
 {
-    m_socket->readAll();
-    // Bytes the system has received but the socket has not yet fetched (events have not
-    // run since they came) belong to the old exchange as well. A zero wait reports its
-    // time-out as a socket error; nobody needs to hear of it.
+    // A zero wait reports its time-out as a socket error; nobody needs to hear of it.
     const QSignalBlocker quiet(m_socket.get());
     for (int i = 0; i < 16 && m_socket->state() == QAbstractSocket::ConnectedState; ++i) {
         if (!m_socket->waitForReadyRead(0))
             break;
-        m_socket->readAll();
     }
+}
+
+void TcpTransport::discardPending()
+{
+    // Bytes the system has received but the socket has not yet fetched (events have not
+    // run since they came) belong to the old exchange as well.
+    fetchArrived();
+    m_socket->readAll();
 }
 
 bool TcpTransport::send(const QByteArray& bytes)

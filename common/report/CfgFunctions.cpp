@@ -69,6 +69,12 @@ QStringList relayListHeader()
             QStringLiteral("  #      EQUIPMENT         STATUS         CHECK       SEQUENCING   EFFECT         ")};
 }
 
+QStringList rtxListHeader()
+{
+    return {QStringLiteral(" RTX   SOURCE            ZERO SCALE   FULL SCALE  ZERO REFERENCE  FULL REFERENCE  "),
+            QStringLiteral("  #                         (uA)         (uA)                                     ")};
+}
+
 QString assyAlarmList(int n, const CfgRecord& record)
 {
     if (n < 1 || n > cfg::kAlarmCount)

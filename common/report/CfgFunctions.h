@@ -17,6 +17,7 @@ QString assyRtxList(int n, const CfgRecord& record);   // 82 characters, n = 1..
 QStringList alarmListHeader();
 QStringList pyrxListHeader();
 QStringList relayListHeader();
+QStringList rtxListHeader();
 
 // True when an alarm whose operate relay is relay n has its sensor-failure flag set,
 // whether the alarm is enabled or not.

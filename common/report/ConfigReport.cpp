@@ -437,8 +437,7 @@ private:
         if (anyRtx) {
             add(QStringLiteral("ANALOG RETRANSMIT PARAMETERS:"));
             add(dashLine(kWideTable));
-            add(QStringLiteral("| RTX   SOURCE            ZERO SCALE   FULL SCALE  ZERO REFERENCE  FULL REFERENCE  |"));
-            add(QStringLiteral("|  #                         (uA)         (uA)                                     |"));
+            addHeader(rtxListHeader());
             add(dashLine(kWideTable));
             for (int n = 1; n <= cfg::kRtxCount; ++n) {
                 if (isSet(r.rtx[n - 1].enabled))

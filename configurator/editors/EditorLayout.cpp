@@ -14,6 +14,7 @@ namespace {
 const QSize kEntrySize(1750, 405);
 constexpr int kDelayMaximum = 99999;
 constexpr int kRelayIcon = 304;
+constexpr int kEditButtonGap = 60;
 } // namespace
 
 int twipsPx(int twips)
@@ -84,10 +85,24 @@ QAbstractButton* relayButtonAt(QWidget* parent, const QString& objectName, const
     return b;
 }
 
+QAbstractButton* editBarButton(QWidget* parent, const QString& name, const QString& caption, int index, const QPoint& bar,
+                           const QSize& size)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setIconSize(QSize(16, 16));
+    placeTwips(b, QPoint(bar.x() + index * (size.width() + kEditButtonGap), bar.y()), size);
+    return b;
+}
+
 QFont editorFont()
 {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(8.25);
+    // Set, so that controls inside the bold configuration frame do not take its weight.
+    font.setBold(false);
     return font;
 }
 

@@ -29,6 +29,11 @@ ctrVar* delayEntryAt(QWidget* parent, const QString& objectName, const QPoint& t
 // The picture-only button that opens the relay editor (picture 304).
 QAbstractButton* relayButtonAt(QWidget* parent, const QString& objectName, const QString& toolTip, const QRect& rect);
 
+// Button `index` (0 OK, 1 Cancel, 2 Apply, 3 Restore) of a four-button bar whose first
+// button's top left is `bar`: a picture over its caption.
+QAbstractButton* editBarButton(QWidget* parent, const QString& name, const QString& caption, int index, const QPoint& bar,
+                               const QSize& size);
+
 // Arial 8.25: the editors' controls.
 QFont editorFont();
 // MS Sans Serif 9.75 bold: the caption of the configuration frame.

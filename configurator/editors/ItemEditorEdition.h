@@ -1,7 +1,8 @@
 #pragma once
 // What the item editors of the two configurator editions differ in. Edition 2.01 keeps 12
 // alarms and one time-trigger value per item, shown as four options that the alarm-time
-// schedules do not tie; its dry-contact range leaves the thresholds editable.
+// schedules do not tie; its dry-contact range leaves the thresholds editable; its units have
+// no insulation-life calculation, so the transformer window has no frame for it.
 #include "common/record/CfgRecord.h"
 
 enum class TriggerForm {
@@ -14,7 +15,8 @@ struct ItemEditorEdition
     int alarmCount = cfg::kAlarmCount;
     TriggerForm triggerForm = TriggerForm::Flags;
     bool dryContactFixesThresholds = true;
+    bool insulationLife = true;
 
     static ItemEditorEdition edition202() { return ItemEditorEdition{}; }
-    static ItemEditorEdition edition201() { return ItemEditorEdition{12, TriggerForm::Options, false}; }
+    static ItemEditorEdition edition201() { return ItemEditorEdition{12, TriggerForm::Options, false, false}; }
 };

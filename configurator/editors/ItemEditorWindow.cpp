@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <QToolButton>
 
 namespace {
 constexpr int kItemRole = Qt::UserRole;
@@ -20,19 +19,7 @@ constexpr int kHeaderHeight = 420;
 constexpr int kSingleModeTop = 120;
 constexpr int kBottomMargin = 120;
 constexpr int kRightMargin = 60;
-constexpr int kButtonGap = 60;
 
-QAbstractButton* barButton(QWidget* parent, const QString& name, const QString& caption, int index, const QPoint& bar,
-                           const QSize& size)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setIconSize(QSize(16, 16));
-    placeTwips(b, QPoint(bar.x() + index * (size.width() + kButtonGap), bar.y()), size);
-    return b;
-}
 } // namespace
 
 ItemEditorWindow::ItemEditorWindow(ItemEditorHost& host, const ItemEditorDesign& design, QWidget* parent)
@@ -61,10 +48,10 @@ ItemEditorWindow::ItemEditorWindow(ItemEditorHost& host, const ItemEditorDesign&
     frCfg = frameAt(this, QStringLiteral("frCfg"), QString(), design.cfgFrame);
     frCfg->setFont(configFrameFont());
 
-    butOk = barButton(frCfg, QStringLiteral("butOk"), QStringLiteral("OK"), 0, design.buttonBar, design.buttonSize);
-    butCancel = barButton(frCfg, QStringLiteral("butCancel"), QStringLiteral("Cancel"), 1, design.buttonBar, design.buttonSize);
-    butApply = barButton(frCfg, QStringLiteral("butApply"), QStringLiteral("Apply"), 2, design.buttonBar, design.buttonSize);
-    butRestore = barButton(frCfg, QStringLiteral("butRestore"), QStringLiteral("Restore"), 3, design.buttonBar, design.buttonSize);
+    butOk = editBarButton(frCfg, QStringLiteral("butOk"), QStringLiteral("OK"), 0, design.buttonBar, design.buttonSize);
+    butCancel = editBarButton(frCfg, QStringLiteral("butCancel"), QStringLiteral("Cancel"), 1, design.buttonBar, design.buttonSize);
+    butApply = editBarButton(frCfg, QStringLiteral("butApply"), QStringLiteral("Apply"), 2, design.buttonBar, design.buttonSize);
+    butRestore = editBarButton(frCfg, QStringLiteral("butRestore"), QStringLiteral("Restore"), 3, design.buttonBar, design.buttonSize);
     editButtons = {butOk, butCancel, butApply, butRestore};
     setViewButtons(editButtons, kExitIcon);
     connect(butRestore, &QAbstractButton::clicked, this, &ItemEditorWindow::butRestore_Click);

@@ -83,11 +83,16 @@ void ItemEditorWrapper::ShowForm()
     if (!w || released())
         return;
     prepareShow();
-    if (w->itemNr == 0)
+    if (w->itemNr == 0) {
+        // The list fills the controls of the row it selects; filling them twice would name a
+        // stored value outside its limits twice.
         w->updateList();
-    else
+        if (w->itemNr == 0)
+            w->updateControls();
+    } else {
         w->showSingleMode();
-    w->updateControls();
+        w->updateControls();
+    }
     w->show();
     afterShown();
 }

@@ -38,7 +38,10 @@ void choose(QComboBox* list, const QString& text)
 
 QString itemGroup(const CfgRecord& record, QChar letter, int n)
 {
-    const int size = letter == QLatin1Char('C') ? 7 : letter == QLatin1Char('D') ? 3 : 9;
+    const int size = letter == QLatin1Char('C') ? 7
+                     : letter == QLatin1Char('D') ? 3
+                     : letter == QLatin1Char('E') ? 6
+                                                  : 9;
     const QStringList fields = encodeCfgString(letter, record, false).split(QLatin1Char(','));
     return fields.mid(2 + (n - 1) * size, size).join(QLatin1Char(',')) + QLatin1Char(',');
 }

@@ -24,7 +24,8 @@ QString shown(const ctrVar* vc);
 // Chooses the row with this text, as a click on it does.
 void choose(QComboBox* list, const QString& text);
 
-// The group of item n in the record string of C (alarms), D (relays) or H (channels), with
+// The group of item n in the record string of C (alarms), D (relays), E (retransmit outputs)
+// or H (channels), with
 // its trailing comma: "1,2053,955,20,10,0,0,".
 QString itemGroup(const CfgRecord& record, QChar letter, int n);
 // The report's lines.

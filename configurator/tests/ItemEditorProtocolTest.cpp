@@ -3,9 +3,11 @@
 #include "configurator/editors/clsAlarms.h"
 #include "configurator/editors/clsPyrxAlarms.h"
 #include "configurator/editors/clsRelay.h"
+#include "configurator/editors/clsRtx.h"
 #include "configurator/editors/frmAlmPyrx.h"
 #include "configurator/editors/frmPyrx.h"
 #include "configurator/editors/frmRelay.h"
+#include "configurator/editors/frmRtx.h"
 #include "configurator/tests/EditorTestSupport.h"
 
 #include "common/controls/entry/ctrVar.h"
@@ -54,6 +56,11 @@ protected:
             clsPyrxAlarms* p = w.ctlPyrx();
             QObject::connect(p, &clsPyrxAlarms::EvUpdate, [this](bool) { events << QStringLiteral("EvUpdate"); });
             editor = p;
+        } else if (name == QLatin1String("retransmit")) {
+            w.mnuAdv[7]->trigger();
+            clsRtx* x = w.ctlRtx();
+            QObject::connect(x, &clsRtx::EvUpdate, [this] { events << QStringLiteral("EvUpdate"); });
+            editor = x;
         } else {
             w.mnuAdv[1]->trigger();
             clsRelay* r = w.ctlRelays();
@@ -77,6 +84,8 @@ protected:
             enter(p->window()->vcPickup, QStringLiteral("7"));
         else if (auto* r = qobject_cast<clsRelay*>(editor))
             r->window()->optCneqp[1]->click();
+        else if (auto* x = qobject_cast<clsRtx*>(editor))
+            x->window()->optSource[SrcWinding1Temp]->click();
     }
 
     // What the change touched, as the window shows it.
@@ -86,6 +95,8 @@ protected:
             return QString::number(a->Source());
         if (auto* p = qobject_cast<clsPyrxAlarms*>(editor))
             return shown(p->window()->vcPickup);
+        if (auto* x = qobject_cast<clsRtx*>(editor))
+            return QString::number(x->Source());
         auto* r = qobject_cast<clsRelay*>(editor);
         return QString::number(r->cneqp());
     }
@@ -183,7 +194,7 @@ TEST_P(ItemEditorProtocol, ButtonsAndClosing)
     editor->frm()->butOk->click();
     EXPECT_EQ(events, (QStringList{QStringLiteral("EvUpdate"), QStringLiteral("EvClose")}));
     EXPECT_NE(group(w), stored);
-    EXPECT_FALSE(w.alarmEditorOpen || w.pyrxEditorOpen || (w.relayEditorOpen && w.ctlRelays() == editor));
+    EXPECT_FALSE(w.alarmEditorOpen || w.pyrxEditorOpen || w.rtxEditorOpen || (w.relayEditorOpen && w.ctlRelays() == editor));
 }
 
 TEST_P(ItemEditorProtocol, ClosingTheMainWindowClosesTheEditor)
@@ -198,7 +209,7 @@ TEST_P(ItemEditorProtocol, ClosingTheMainWindowClosesTheEditor)
     EXPECT_EQ(events, QStringList{QStringLiteral("EvClose")});
     EXPECT_EQ(boxes(), QStringList{c.lossMessage});
     EXPECT_FALSE(f->isVisible());
-    EXPECT_FALSE(w.alarmEditorOpen || w.pyrxEditorOpen || w.relayEditorOpen);
+    EXPECT_FALSE(w.alarmEditorOpen || w.pyrxEditorOpen || w.relayEditorOpen || w.rtxEditorOpen);
     EXPECT_EQ(group(w), stored);
 }
 
@@ -209,7 +220,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ProtocolCase{"channels", true, QLatin1Char('H'), 2, 7,
                                  QStringLiteral("Changes made to this alarm will be lost.")},
                     ProtocolCase{"relays", false, QLatin1Char('D'), 1, 12,
-                                 QStringLiteral("Changes made to this relay will be lost.")}),
+                                 QStringLiteral("Changes made to this relay will be lost.")},
+                    ProtocolCase{"retransmit", false, QLatin1Char('E'), 1, 3,
+                                 QStringLiteral("Changes made to this retransmit channel will be lost.")}),
     [](const testing::TestParamInfo<ProtocolCase>& info) { return std::string(info.param.name); });
 
 class EditorActivation : public EditorTest

@@ -171,8 +171,8 @@ TEST_F(RevisedLinkOverPty, BusyPortRetriedFasterWhileQuiet)
 
 TEST_F(RevisedLinkOverPty, ReceiveStepAfterTheWaitTakesInTheLastCharacters)
 {
-    // A receive timer that never ticks during the wait: only the extra step can take in
-    // what came.
+    // A receive timer that never ticks during the wait: what came is taken in when the
+    // time-out is judged, and only the extra step runs a receive step on it afterwards.
     for (bool extraStep : {true, false}) {
         CommLinkProfile profile = CommLinkProfile::standard();
         profile.receiveAfterWait = extraStep;
@@ -182,7 +182,8 @@ TEST_F(RevisedLinkOverPty, ReceiveStepAfterTheWaitTakesInTheLastCharacters)
         link.commTimer().setInterval(60000);
         link.sendComm(addCommIdCs(link, QStringLiteral("QDDV,"), false), 0);
         link.waitCommReply();
-        EXPECT_EQ(link.rxBuffer.startsWith(QStringLiteral(":01AV,20202,")), extraStep) << qPrintable(link.rxBuffer);
+        EXPECT_TRUE(link.rxBuffer.startsWith(QStringLiteral(":01AV,20202,"))) << qPrintable(link.rxBuffer);
+        EXPECT_EQ(link.terminatorSeen, extraStep);
         link.closeComm();
         link.commTimer().setInterval(50);
     }

@@ -15,6 +15,7 @@
 #include <QSerialPort>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
@@ -342,6 +343,26 @@ TEST_P(LinkOverSim, ReplyCompleteOneTickAfterItsReturn)
     EXPECT_TRUE(link.replyComplete);
     EXPECT_FALSE(link.commTimer().isActive());
     EXPECT_FALSE(link.timedOut);
+}
+
+TEST_P(LinkOverSim, ReplyThatCameWhileTheProgramWasBusyIsNotLate)
+{
+    open();
+    link.sendComm(QStringLiteral(":01QDDV,502,\r"), 0);
+    link.commTimer().stop();   // no receive step runs while the program is busy
+    const qint64 replyLength = QStringLiteral(":01A").size() + kRecordV.size() + 1;
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return bytesWaiting() >= replyLength; }));
+    // Busy past the reply's time-out, with the whole reply waiting.
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.elapsed() <= link.timeoutMs + 20)
+        QThread::msleep(10);
+
+    link.commTimer().start();
+    link.waitCommReply();
+    EXPECT_FALSE(link.timedOut);
+    EXPECT_TRUE(link.replyComplete);
+    EXPECT_EQ(link.rxBuffer, QStringLiteral(":01A") + kRecordV + QStringLiteral("\r"));
 }
 
 TEST_P(LinkOverSim, ReplyTimeOutFromLengthAndLineSpeed)

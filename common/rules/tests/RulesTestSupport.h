@@ -27,6 +27,17 @@ inline CfgRecord kpRecord()
     return r;
 }
 
+// Channel `channel` (0-based: 1 or 2) of the module measures its winding's current, so that
+// winding is fitted; the source lists follow.
+inline void measureWindingCurrent(CfgRecord& r, int channel)
+{
+    r.pyrx[size_t(channel)].currentInput = cfg::kTrue;
+    PyrxControl control;
+    getPyrxControl(r, control);
+    setSourceEnable(r, control, r.inputFunction, false);
+    setPyrxControl(control, r);
+}
+
 inline void setRelay(CfgRecord& r, int n, int cneqp, bool seqnc = false, bool enabled = true)
 {
     RelayCfg& relay = r.relays[n - 1];

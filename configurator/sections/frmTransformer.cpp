@@ -1,0 +1,566 @@
+#include "configurator/sections/frmTransformer.h"
+
+#include "common/controls/entry/ctrVar.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/controls/msgbox/ResourceIcons.h"
+#include "common/rules/TransformerRules.h"
+#include "common/services/ErrorHandler.h"
+#include "configurator/SequencerCommands.h"
+#include "configurator/editors/EditorLayout.h"
+#include "configurator/sections/SectionWindowHost.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+// Design, in twips.
+constexpr int kWindowWidth = 11925;
+constexpr int kMargin = 120;
+constexpr int kTopFrameWidth = 2850;
+constexpr int kTopFrameHeight = 1500;
+constexpr int kTopFrameGap = 90;
+constexpr int kWindingTop = kMargin + kTopFrameHeight + 60;
+constexpr int kWindingWidth = kWindowWidth - 2 * kMargin;
+constexpr int kRowTop = 780;            // first winding row inside its frame
+constexpr int kRowHeight = 965;         // one winding: its gradient line over its rating line
+constexpr int kRatingOffset = 420;
+constexpr int kColumnLeft = 450;
+constexpr int kColumnWidth = 1245;
+constexpr int kWindingHeights[] = {1900, 2865, 3830};   // one, two or three windings shown
+constexpr int kIlaGap = 60;
+constexpr int kIlaHeight = 900;
+constexpr int kButtonGap = 150;
+constexpr int kBottomGap = 200;
+const QSize kButtonSize(1000, 520);
+const QSize kWindingEntrySize(1240, 405);
+const QSize kTopEntrySize(2000, 405);
+const QSize kHoursEntrySize(1800, 405);
+
+constexpr int kResetIcon = 204;
+const QString kCrLf = QStringLiteral("\r\n");
+
+// What a winding entry holds: its multiplier, limits (shown units) and unit text.
+struct EntrySpec
+{
+    int mult;
+    float minimum;
+    float maximum;
+    QString unit;
+};
+
+EntrySpec currentSpec() { return {1, 1, 99999, QStringLiteral("A")}; }
+EntrySpec secondarySpec() { return {10, 1.0f, 20.0f, QStringLiteral("A")}; }
+EntrySpec gradientSpec() { return {10, 0.0f, 100.0f, degreesUnit()}; }
+EntrySpec ratingSpec() { return {100, 0.01f, 999.99f, QStringLiteral("MVA")}; }
+
+const char* const kStageNames[cfg::kCoolingStages] = {"ONAN", "ONAF", "OFAN", "OFAF", "ODAN", "ODAF"};
+
+ctrVar* entry(QWidget* parent, const QString& name, const QPoint& at, const QSize& size)
+{
+    auto* vc = new ctrVar(parent);
+    vc->setObjectName(name);
+    placeTwips(vc, at, size);
+    vc->setMaxLength(7);
+    return vc;
+}
+
+void setUp(ctrVar* vc, const EntrySpec& spec, const QString& message)
+{
+    vc->setMult(spec.mult);
+    vc->setMax(spec.maximum);
+    vc->setMin(spec.minimum);
+    vc->setUnit(spec.unit);
+    vc->setCtrMsg(message);
+}
+
+// Back to the entry's own limits, without the "default" a stored value may have given it.
+void resetLimits(ctrVar* vc, const EntrySpec& spec)
+{
+    vc->setNotApplicable(false);
+    vc->setForceChange(false);
+    vc->setDefault(false);
+    vc->setMax(spec.maximum);
+    vc->setMin(spec.minimum);
+}
+
+int scaledMinimum(const ctrVar* vc)
+{
+    return int(std::lround(double(vc->Min()) * vc->Mult()));
+}
+
+// A record value in its entry: "change", "NA", "default" or the value (refused with the
+// entry's message when outside its limits).
+void showValue(ctrVar* vc, qint32 value)
+{
+    if (value == cfg::kDefault && !vc->Default()) {
+        // A default the unit or a file holds stays one until the user enters a value.
+        vc->setMin(float(cfg::kDefault) / float(vc->Mult()));
+        vc->setDefault(true);
+    }
+    if (value == cfg::kChange) {
+        vc->setValue(scaledMinimum(vc));
+        vc->setForceChange(true);
+    } else if (value == cfg::kNotApplicable) {
+        vc->setValue(scaledMinimum(vc));
+        vc->setNotApplicable(true);
+    } else {
+        vc->setValue(value);
+    }
+}
+
+// What Apply stores from an entry: -3 for "NA", -2 for "change", else the value.
+qint32 readValue(const ctrVar* vc)
+{
+    if (vc->NotApplicable())
+        return cfg::kNotApplicable;
+    if (vc->ForceChange())
+        return cfg::kChange;
+    return vc->Value();
+}
+
+QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, int row, QButtonGroup* group, int id)
+{
+    auto* b = new QRadioButton(caption, parent);
+    b->setObjectName(name);
+    placeTwips(b, QPoint(150, 270 + row * 255), QSize(kTopFrameWidth - 200, 240));
+    group->addButton(b, id);
+    return b;
+}
+
+} // namespace
+
+frmTransformer::frmTransformer(SectionWindowHost& host, QWidget* parent)
+    : QDialog(parent)
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("frmTransformer"));
+    setWindowTitle(QStringLiteral("Transformer Parameters"));
+    setFont(editorFont());
+    setModal(false);
+    buildControls();
+
+    editButtons = {butOk, butCancel, butApply, butRestore};
+    setViewButtons(editButtons, kExitIcon);
+    const bool connected = m_host.sectionUnitConnected();
+    butILA->setEnabled(connected);
+    lblILA->setEnabled(connected);
+    updateControls();
+}
+
+frmTransformer::~frmTransformer()
+{
+    editButtons = {};
+}
+
+void frmTransformer::buildControls()
+{
+    int left = kMargin;
+    const auto topFrame = [this, &left](const QString& name, const QString& caption) {
+        QGroupBox* frame = frameAt(this, name, caption, QRect(left, kMargin, kTopFrameWidth, kTopFrameHeight));
+        left += kTopFrameWidth + kTopFrameGap;
+        return frame;
+    };
+
+    frFluid = topFrame(QStringLiteral("frFluid"), QStringLiteral("COOLING FLUID"));
+    m_fluid = new QButtonGroup(this);
+    const QStringList fluids{QStringLiteral("Silicon"), QStringLiteral("Mineral"), QStringLiteral("Organic")};
+    for (int i = 0; i < 3; ++i)
+        optFtype[size_t(i)] = option(frFluid, QStringLiteral("optFtype_%1").arg(i), fluids.at(i), i, m_fluid, i);
+    optFtype[1]->setChecked(true);
+
+    frWtype = topFrame(QStringLiteral("frWtype"), QStringLiteral("WINDING TYPE"));
+    m_wtype = new QButtonGroup(this);
+    const QStringList types{QStringLiteral("Cylindrical"), QStringLiteral("Rectangular"), QStringLiteral("Shell")};
+    for (int i = 0; i < 3; ++i)
+        optWtype[size_t(i)] = option(frWtype, QStringLiteral("optWtype_%1").arg(i), types.at(i), i, m_wtype, i);
+
+    frWeight = topFrame(QStringLiteral("frWeight"), QStringLiteral("CORE AND COIL WEIGHT"));
+    m_weightUnits = new QButtonGroup(this);
+    const QStringList weights{QStringLiteral("US (short) Tons"), QStringLiteral("UK (long) Tons"),
+                              QStringLiteral("Tonnes (1000 Kilograms)")};
+    for (int i = 0; i < 3; ++i)
+        optWeightUnit[size_t(i)] =
+            option(frWeight, QStringLiteral("optWeightUnit_%1").arg(i), weights.at(i), i, m_weightUnits, i);
+    vcCrwgt = entry(frWeight, QStringLiteral("vcCrwgt"), QPoint(150, 1020), kTopEntrySize);
+    setUp(vcCrwgt, {100, 0.01f, 999.99f, QStringLiteral("US Tons")}, QStringLiteral("Core and Coil weight"));
+
+    frFcap = topFrame(QStringLiteral("frFcap"), QStringLiteral("FLUID CAPACITY"));
+    m_capacityUnits = new QButtonGroup(this);
+    const QStringList capacities{QStringLiteral("US Gallons"), QStringLiteral("UK Imperial Gallons"), QStringLiteral("Litres")};
+    for (int i = 0; i < 3; ++i)
+        optFcapUnit[size_t(i)] =
+            option(frFcap, QStringLiteral("optFcapUnit_%1").arg(i), capacities.at(i), i, m_capacityUnits, i);
+    vcFcap = entry(frFcap, QStringLiteral("vcFcap"), QPoint(150, 1020), kTopEntrySize);
+    setUp(vcFcap, {1, 500, 50000, QStringLiteral("US Gallons")}, QStringLiteral("Fluid Capacity"));
+
+    buildWindingRows();
+
+    frIla = frameAt(this, QStringLiteral("frIla"), QStringLiteral("INSULATION LIFE"), QRect(kMargin, 0, kWindingWidth, kIlaHeight));
+    labelAt(frIla, QStringLiteral("lblEOL"), QStringLiteral("End Of Life"), QRect(150, 390, 1100, 240));
+    vcEOL = entry(frIla, QStringLiteral("vcEOL"), QPoint(1300, 330), kHoursEntrySize);
+    setUp(vcEOL, {1, 10000, 300000, QStringLiteral("hours")}, QStringLiteral("End Of Life"));
+    labelAt(frIla, QStringLiteral("lblIEL"), QStringLiteral("Initial Expended Life"), QRect(3350, 390, 1750, 240));
+    vcIEL = entry(frIla, QStringLiteral("vcIEL"), QPoint(5150, 330), kHoursEntrySize);
+    setUp(vcIEL, {1, 0, 300000, QStringLiteral("hours")}, QStringLiteral("Initial Expended Life"));
+    auto* reset = new QToolButton(frIla);
+    reset->setObjectName(QStringLiteral("butILA"));
+    reset->setIcon(QIcon(resourceIcon(kResetIcon, 24)));
+    reset->setIconSize(QSize(24, 24));
+    reset->setProperty("iconNumber", kResetIcon);
+    placeTwips(reset, QRect(7350, 270, 540, 540));
+    butILA = reset;
+    lblILA = labelAt(frIla, QStringLiteral("lblILA"), QStringLiteral("Reset Recorded   Expended Life"),
+                     QRect(7950, 300, 1500, 480));
+    lblILA->setWordWrap(true);
+
+    const QPoint bar(kWindowWidth - kMargin - 4 * kButtonSize.width() - 3 * 60, 0);
+    butOk = editBarButton(this, QStringLiteral("butOk"), QStringLiteral("OK"), 0, bar, kButtonSize);
+    butCancel = editBarButton(this, QStringLiteral("butCancel"), QStringLiteral("Cancel"), 1, bar, kButtonSize);
+    butApply = editBarButton(this, QStringLiteral("butApply"), QStringLiteral("Apply"), 2, bar, kButtonSize);
+    butRestore = editBarButton(this, QStringLiteral("butRestore"), QStringLiteral("Restore"), 3, bar, kButtonSize);
+
+    connect(butOk, &QAbstractButton::clicked, this, &frmTransformer::butOk_Click);
+    connect(butCancel, &QAbstractButton::clicked, this, &frmTransformer::butCancel_Click);
+    connect(butApply, &QAbstractButton::clicked, this, &frmTransformer::butApply_Click);
+    connect(butRestore, &QAbstractButton::clicked, this, &frmTransformer::updateControls);
+    connect(butILA, &QAbstractButton::clicked, this, &frmTransformer::butILA_Click);
+    for (QButtonGroup* group : {m_fluid, m_wtype})
+        connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {
+            if (on)
+                markChanged();
+        });
+    connect(m_weightUnits, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on)
+            optWeightUnit_Click(id);
+    });
+    connect(m_capacityUnits, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on)
+            optFcapUnit_Click(id);
+    });
+    for (ctrVar* vc : findChildren<ctrVar*>())
+        connect(vc, &ctrVar::Change, this, [this] { markChanged(); });
+    for (int w = 0; w < cfg::kWindingCount; ++w)
+        connect(vcRatng[size_t(6 * w)], &ctrVar::Change, this, [this, w] { vcRatng_Change(6 * w); });
+}
+
+void frmTransformer::buildWindingRows()
+{
+    frWinding = frameAt(this, QStringLiteral("frWinding"), QStringLiteral("WINDING PARAMETERS"),
+                        QRect(kMargin, kWindingTop, kWindingWidth, kWindingHeights[2]));
+    const auto column = [](int c) { return kColumnLeft + c * kColumnWidth; };
+    QLabel* maximum = labelAt(frWinding, QStringLiteral("lblImax"), QStringLiteral("Maximum Current"),
+                              QRect(column(0), 240, kColumnWidth, 480));
+    maximum->setWordWrap(true);
+    maximum->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    labelAt(frWinding, QStringLiteral("lblCt"), QStringLiteral("CT Ratio"), QRect(column(1), 270, 2 * kColumnWidth, 240))
+        ->setAlignment(Qt::AlignHCenter);
+    labelAt(frWinding, QStringLiteral("lblCtPrimary"), QStringLiteral("Primary"), QRect(column(1), 510, kColumnWidth, 240));
+    labelAt(frWinding, QStringLiteral("lblCtSecondary"), QStringLiteral("Secondary"), QRect(column(2), 510, kColumnWidth, 240));
+    labelAt(frWinding, QStringLiteral("lblGrad"), QStringLiteral("Gradients and Power"),
+            QRect(column(3), 270, 6 * kColumnWidth, 240))
+        ->setAlignment(Qt::AlignHCenter);
+    for (int k = 0; k < cfg::kCoolingStages; ++k)
+        labelAt(frWinding, QStringLiteral("lblStage_%1").arg(k), QLatin1String(kStageNames[k]),
+                QRect(column(3 + k), 510, kColumnWidth, 240));
+
+    for (int w = 0; w < cfg::kWindingCount; ++w) {
+        const int top = kRowTop + w * kRowHeight;
+        lblWind[size_t(w)] = labelAt(frWinding, QStringLiteral("lblWind_%1").arg(w), QString::number(w + 1),
+                                     QRect(150, top + 60, 250, 240));
+        vcImax[size_t(w)] = entry(frWinding, QStringLiteral("vcImax_%1").arg(w), QPoint(column(0), top), kWindingEntrySize);
+        setUp(vcImax[size_t(w)], currentSpec(), windingValueName(WindingValue::MaxCurrent, w));
+        vcCtPrimary[size_t(w)] = entry(frWinding, QStringLiteral("vcCtPrimary_%1").arg(w), QPoint(column(1), top), kWindingEntrySize);
+        setUp(vcCtPrimary[size_t(w)], currentSpec(), windingValueName(WindingValue::CtPrimary, w));
+        vcCtSecondary[size_t(w)] =
+            entry(frWinding, QStringLiteral("vcCtSecondary_%1").arg(w), QPoint(column(2), top), kWindingEntrySize);
+        setUp(vcCtSecondary[size_t(w)], secondarySpec(), windingValueName(WindingValue::CtSecondary, w));
+        for (int k = 0; k < cfg::kCoolingStages; ++k) {
+            const int i = 6 * w + k;
+            vcGrad[size_t(i)] = entry(frWinding, QStringLiteral("vcGrad_%1").arg(i), QPoint(column(3 + k), top), kWindingEntrySize);
+            setUp(vcGrad[size_t(i)], gradientSpec(), windingValueName(WindingValue::Gradient, w, k));
+            vcRatng[size_t(i)] = entry(frWinding, QStringLiteral("vcRatng_%1").arg(i),
+                                       QPoint(column(3 + k), top + kRatingOffset), kWindingEntrySize);
+            setUp(vcRatng[size_t(i)], ratingSpec(), windingValueName(WindingValue::Rating, w, k));
+        }
+    }
+}
+
+void frmTransformer::reportError(const QString& procedure, const QString& what) const
+{
+    handleError(procedure, ErrorInfo{9, what, objectName()});
+}
+
+void frmTransformer::markChanged()
+{
+    setEditButtons(editButtons, updating, kCancelIcon);
+}
+
+bool frmTransformer::windingShown(int w) const
+{
+    return w >= 0 && w < cfg::kWindingCount && m_windingShown[size_t(w)];
+}
+
+// ---- Filling ----
+
+void frmTransformer::updateControls()
+{
+    missingValues = false;
+    updating = true;
+    const CfgRecord& r = m_host.sectionRecord();
+    for (int w = 0; w < cfg::kWindingCount; ++w) {
+        m_windingShown[size_t(w)] = windingPresent(w, r);
+        // An absent winding's values do not apply whatever the record holds.
+        if (m_windingShown[size_t(w)])
+            fillWinding(w);
+        else
+            hideWinding(w);
+    }
+
+    {
+        const QSignalBlocker quietWeight(m_weightUnits);
+        const QSignalBlocker quietCapacity(m_capacityUnits);
+        optWeightUnit[WeightUsTons]->setChecked(true);
+        optFcapUnit[CapacityUsGallons]->setChecked(true);
+    }
+    m_weightUnit = WeightUsTons;
+    m_capacityUnit = CapacityUsGallons;
+    const DisplayUnit tons = weightUnit(WeightUsTons);
+    vcCrwgt->setUnit(tons.unitText);
+    vcCrwgt->setMax(tons.maximum);
+    vcCrwgt->setMin(tons.minimum);
+    vcCrwgt->setValue(r.coreCoilWeight);
+    const DisplayUnit gallons = capacityUnit(CapacityUsGallons);
+    vcFcap->setUnit(gallons.unitText);
+    vcFcap->setMax(gallons.maximum);
+    vcFcap->setMin(gallons.minimum);
+    vcFcap->setValue(r.fluidCapacity);
+
+    if (r.fluidType >= 0 && r.fluidType < 3)
+        optFtype[size_t(r.fluidType)]->setChecked(true);
+    if (r.windingType >= 0 && r.windingType < 3)
+        optWtype[size_t(r.windingType)]->setChecked(true);
+    vcEOL->setValue(r.endOfLife);
+    vcIEL->setValue(r.initialExpendedLife);
+
+    layoutFrames();
+    updating = false;
+    setViewButtons(editButtons, kExitIcon);
+}
+
+void frmTransformer::fillWinding(int w)
+{
+    const WindingCfg& winding = m_host.sectionRecord().windings[size_t(w)];
+    ctrVar* onanGradient = vcGrad[size_t(6 * w)];
+    const auto fill = [](ctrVar* vc, const EntrySpec& spec, qint32 value) {
+        resetLimits(vc, spec);
+        showValue(vc, value);
+    };
+    fill(vcImax[size_t(w)], currentSpec(), winding.maxCurrent);
+    fill(vcCtPrimary[size_t(w)], currentSpec(), winding.ctPrimary);
+    fill(vcCtSecondary[size_t(w)], secondarySpec(), winding.ctSecondary);
+    for (int k = StageONAF; k < cfg::kCoolingStages; ++k)
+        fill(vcGrad[size_t(6 * w + k)], gradientSpec(), winding.gradient[size_t(k)]);
+    resetLimits(onanGradient, gradientSpec());
+    if (onanGradientMayDefault(winding)) {
+        onanGradient->setMin(float(cfg::kDefault) / 10.0f);
+        onanGradient->setDefault(true);
+    }
+    showValue(onanGradient, winding.gradient[StageONAN]);
+
+    // The ONAN rating comes first: the others may not lie below it.
+    for (int k = 0; k < cfg::kCoolingStages; ++k)
+        resetLimits(vcRatng[size_t(6 * w + k)], ratingSpec());
+    showValue(vcRatng[size_t(6 * w)], winding.rating[StageONAN]);
+    applyOnanFloor(w);
+    for (int k = StageONAF; k < cfg::kCoolingStages; ++k)
+        showValue(vcRatng[size_t(6 * w + k)], winding.rating[size_t(k)]);
+}
+
+void frmTransformer::hideWinding(int w)
+{
+    QList<ctrVar*> entries{vcImax[size_t(w)], vcCtPrimary[size_t(w)], vcCtSecondary[size_t(w)]};
+    for (int k = 0; k < cfg::kCoolingStages; ++k)
+        entries << vcGrad[size_t(6 * w + k)] << vcRatng[size_t(6 * w + k)];
+    for (ctrVar* vc : entries) {
+        vc->setNotApplicable(true);
+        vc->hide();
+    }
+    lblWind[size_t(w)]->hide();
+}
+
+void frmTransformer::layoutFrames()
+{
+    int slot = 0;
+    for (int w = 0; w < cfg::kWindingCount; ++w) {
+        const bool shown = m_windingShown[size_t(w)];
+        lblWind[size_t(w)]->setVisible(shown);
+        QList<ctrVar*> entries{vcImax[size_t(w)], vcCtPrimary[size_t(w)], vcCtSecondary[size_t(w)]};
+        for (int k = 0; k < cfg::kCoolingStages; ++k)
+            entries << vcGrad[size_t(6 * w + k)] << vcRatng[size_t(6 * w + k)];
+        if (!shown)
+            continue;
+        // A winding 3 without winding 2 takes the second row.
+        const int dy = (slot - w) * kRowHeight;
+        QList<QWidget*> row{lblWind[size_t(w)]};
+        for (ctrVar* vc : entries)
+            row << vc;
+        for (QWidget* widget : row) {
+            const int designTop = widget->property("designTop").isValid() ? widget->property("designTop").toInt() : widget->y();
+            widget->setProperty("designTop", designTop);
+            widget->move(widget->x(), designTop + twipsPx(dy));
+            widget->show();
+        }
+        ++slot;
+    }
+    QRect winding = frWinding->geometry();
+    winding.setHeight(twipsPx(kWindingHeights[slot - 1]));
+    frWinding->setGeometry(winding);
+
+    const bool ila = m_host.sectionEdition().insulationLife && m_host.sectionRecord().ilaOption != 0;
+    frIla->setVisible(ila);
+    int below = winding.bottom() + 1;
+    if (ila) {
+        frIla->move(frIla->x(), below + twipsPx(kIlaGap));
+        below = frIla->geometry().bottom() + 1;
+    }
+    const int buttonsTop = below + twipsPx(kButtonGap);
+    for (QAbstractButton* b : {butOk, butCancel, butApply, butRestore})
+        b->move(b->x(), buttonsTop);
+    setFixedSize(twipsPx(kWindowWidth), buttonsTop + twipsPx(kButtonSize.height() + kBottomGap));
+}
+
+// ---- Rules ----
+
+void frmTransformer::applyOnanFloor(int w)
+{
+    const float floor = float(onanRatingFloor(readValue(vcRatng[size_t(6 * w)]))) / 100.0f;
+    for (int k = StageONAF; k < cfg::kCoolingStages; ++k) {
+        ctrVar* vc = vcRatng[size_t(6 * w + k)];
+        if (readValue(vc) == cfg::kDefault)
+            continue;
+        const bool change = vc->ForceChange();
+        vc->setMin(floor);
+        if (change)
+            vc->setForceChange(true);
+    }
+}
+
+void frmTransformer::vcRatng_Change(int index)
+{
+    if (index % 6 != 0 || index < 0 || index >= 18) {
+        reportError(QStringLiteral("vcRatng_Change"), QStringLiteral("Subscript out of range (%1)").arg(index));
+        return;
+    }
+    applyOnanFloor(index / 6);
+}
+
+void frmTransformer::showWeight(float usTons, int unit)
+{
+    const DisplayUnit u = weightUnit(unit);
+    vcCrwgt->setUnit(u.unitText);
+    vcCrwgt->setMax(u.maximum);
+    vcCrwgt->setRealValue(fromUsUnit(usTons, u));
+}
+
+void frmTransformer::showCapacity(float usGallons, int unit)
+{
+    const DisplayUnit u = capacityUnit(unit);
+    vcFcap->setUnit(u.unitText);
+    vcFcap->setMin(u.minimum);
+    vcFcap->setMax(u.maximum);
+    vcFcap->setRealValue(fromUsUnit(usGallons, u));
+}
+
+void frmTransformer::optWeightUnit_Click(int unit)
+{
+    if (updating || unit == m_weightUnit)
+        return;
+    showWeight(toUsUnit(vcCrwgt->RealValue(), weightUnit(m_weightUnit)), unit);
+    m_weightUnit = unit;
+}
+
+void frmTransformer::optFcapUnit_Click(int unit)
+{
+    if (updating || unit == m_capacityUnit)
+        return;
+    showCapacity(toUsUnit(vcFcap->RealValue(), capacityUnit(m_capacityUnit)), unit);
+    m_capacityUnit = unit;
+}
+
+// ---- Buttons ----
+
+void frmTransformer::butApply_Click()
+{
+    CfgRecord& r = m_host.sectionRecord();
+    r.windingType = qint16(std::max(0, m_wtype->checkedId()));
+    r.fluidType = qint16(std::max(0, m_fluid->checkedId()));
+    for (int w = 0; w < cfg::kWindingCount; ++w) {
+        WindingCfg& winding = r.windings[size_t(w)];
+        for (int k = 0; k < cfg::kCoolingStages; ++k) {
+            winding.gradient[size_t(k)] = readValue(vcGrad[size_t(6 * w + k)]);
+            winding.rating[size_t(k)] = readValue(vcRatng[size_t(6 * w + k)]);
+        }
+        winding.maxCurrent = readValue(vcImax[size_t(w)]);
+        winding.ctPrimary = readValue(vcCtPrimary[size_t(w)]);
+        winding.ctSecondary = readValue(vcCtSecondary[size_t(w)]);
+    }
+    r.fluidCapacity = storedCapacity(vcFcap->RealValue(), capacityUnit(m_capacityUnit));
+    r.coreCoilWeight = storedWeight(vcCrwgt->RealValue(), weightUnit(m_weightUnit));
+    r.endOfLife = vcEOL->Value();
+    r.initialExpendedLife = vcIEL->Value();
+
+    // The values are written all the same; the box says which are still to be given.
+    const QString missing = missingTransformerLines(r);
+    if (!missing.isEmpty())
+        myMsgBox(missing, MsgBoxFlags::Critical, m_host.sectionBoxTitle(), 0, QStringLiteral("Arial"));
+
+    r.date = cfgDateText(m_host.sectionNow());
+    m_host.sectionApplied(true);
+    updateControls();
+    butCancel->setFocus();
+    missingValues = !missing.isEmpty();
+}
+
+void frmTransformer::butOk_Click()
+{
+    if (butApply->isEnabled())
+        butApply_Click();
+    if (!missingValues)
+        close();
+}
+
+void frmTransformer::butCancel_Click()
+{
+    close();
+}
+
+void frmTransformer::butILA_Click()
+{
+    const QString question = QStringLiteral("CAUTION!!!") + kCrLf + kCrLf
+                             + QStringLiteral("Reseting the Expended Insulation Life cannot be undone!") + kCrLf
+                             + QStringLiteral("The record will be set to indicate the Initial Expended Life value.") + kCrLf
+                             + kCrLf + QStringLiteral("Proceed with reset?");
+    const int answer = myMsgBox(question, MsgBoxFlags::OkCancel | MsgBoxFlags::Exclamation | MsgBoxFlags::DefaultButton2,
+                                m_host.sectionBoxTitle());
+    if (answer == MsgBoxResult::Ok)
+        m_host.postSectionCommand(scIlaOptions, 1, 1);
+}
+
+void frmTransformer::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    emit unloaded();
+}
+
+void frmTransformer::reject()
+{
+    close();
+}
