@@ -1,4 +1,5 @@
 #include "common/report/ReportPrinting.h"
+#include "common/report/tests/PdfText.h"
 
 #include <QFontInfo>
 #include <QPrinter>
@@ -51,18 +52,9 @@ TEST(ReportPrinting, DefaultFontIsFixedPitch)
     EXPECT_TRUE(QFontInfo(defaultReportFont()).fixedPitch());
 }
 
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TEST(ReportPrinting, PdfShowsPagesHeadersAndBrokenLines)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!havePdfToText())
         GTEST_SKIP() << "pdftotext is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -115,7 +107,7 @@ TEST(ReportPrinting, PdfShowsPagesHeadersAndBrokenLines)
 
 TEST(ReportPrinting, FullPageGoesOnOnTheNextSheet)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!havePdfToText())
         GTEST_SKIP() << "pdftotext is not installed";
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
