@@ -601,13 +601,7 @@ void frmSDI::mnuOpt_Click(int index)
 
 void frmSDI::mnuAbout_Click()
 {
-    AboutTexts texts;
-    texts.programTitle = programTitle();
-    texts.versionCaption = getVersionCaption(m_ctx.program);
-    texts.descriptionText = m_ctx.program.oem.descriptionText;
-    texts.companyText = m_ctx.program.oem.companyText;
-    frmAbout about(texts, this);
-    about.exec();
+    showAboutWindow(this, m_ctx.program);
 }
 
 // ---- Closing ----
@@ -665,12 +659,5 @@ void frmSDI::changeEvent(QEvent* event)
 
 void frmSDI::Form_Activate()
 {
-    // A shown progress window keeps the focus; the main window hands it back.
-    if (m_progress->progressShown() && m_progress->isVisible()) {
-        QPointer<frmBgraph> progress(m_progress);
-        QTimer::singleShot(0, this, [progress] {
-            if (progress && progress->isVisible())
-                progress->activateWindow();
-        });
-    }
+    m_progress->keepFocus();
 }

@@ -16,21 +16,13 @@ UnitIo LogDataContext::unitIo(frmBgraph* progress)
 
 void LogDataContext::prepareLink()
 {
-    commLink.setProfile(CommLinkProfile::standard());
-    commLink.minTimeoutMs = 300;
-    commLink.terminatorPrefix.clear();
-    commLink.retries = 20;
-    commLink.retriesLeft = 20;
     // The download follows the unit's record stream on this tick.
-    commLink.commTimer().setInterval(10);
-    commLink.initCommTables();
+    prepareProgramLink(commLink, 10);
 }
 
 void LogDataContext::applyLinkChoice()
 {
-    const LinkChoice& choice = program.link;
-    commLink.setCommSettings(choice.settings);
-    commLink.connected = choice.connected;
+    ::applyLinkChoice(commLink, program.link);
 }
 
 void LogDataContext::loadPalette()

@@ -30,7 +30,6 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -466,13 +465,7 @@ void frmLog::mnuFile_Click(int index)
 
 void frmLog::mnuAbout_Click()
 {
-    AboutTexts texts;
-    texts.programTitle = programTitle();
-    texts.versionCaption = getVersionCaption(m_ctx.program);
-    texts.descriptionText = m_ctx.program.oem.descriptionText;
-    texts.companyText = m_ctx.program.oem.companyText;
-    frmAbout about(texts, this);
-    about.exec();
+    showAboutWindow(this, m_ctx.program);
 }
 
 void frmLog::butReceive_Click()
@@ -627,12 +620,5 @@ void frmLog::changeEvent(QEvent* event)
 
 void frmLog::Form_Activate()
 {
-    // A shown progress window keeps the focus; the main window hands it back.
-    if (m_progress->progressShown() && m_progress->isVisible()) {
-        QPointer<frmBgraph> progress(m_progress);
-        QTimer::singleShot(0, this, [progress] {
-            if (progress && progress->isVisible())
-                progress->activateWindow();
-        });
-    }
+    m_progress->keepFocus();
 }

@@ -160,18 +160,10 @@ QByteArray csvDataBytes(const LoggedData& data, const QDateTime& now, LogProgres
 
 bool saveCsvLog(const QString& path, const LoggedData& data, const QDateTime& now, LogProgress* progress)
 {
-    if (!writeLogOutput(path, csvLogBytes(data, now, progress), QStringLiteral("saveCsvLog")))
-        return false;
-    if (progress)
-        progress->finish(QString());
-    return true;
+    return writeLogOutput(path, csvLogBytes(data, now, progress), QStringLiteral("saveCsvLog"), progress);
 }
 
 bool saveCsv(const QString& path, const LoggedData& data, const QDateTime& now, LogProgress* progress)
 {
-    if (!writeLogOutput(path, csvDataBytes(data, now, progress), QStringLiteral("saveCsv")))
-        return false;
-    if (progress)
-        progress->finish(QString());
-    return true;
+    return writeLogOutput(path, csvDataBytes(data, now, progress), QStringLiteral("saveCsv"), progress);
 }

@@ -48,13 +48,16 @@ QString headerLineOrNow(const LoggedData& data, const QDateTime& now)
     return data.headerLine.isEmpty() ? logHeaderLine(now) : data.headerLine;
 }
 
-bool writeLogOutput(const QString& path, const QByteArray& bytes, const QString& procedure)
+bool writeLogOutput(const QString& path, const QByteArray& bytes, const QString& procedure, LogProgress* progress)
 {
     QString why;
-    if (saveBytesFile(path, bytes, &why))
-        return true;
-    handleError(procedure, ErrorInfo{75, why + QStringLiteral(": ") + path, kSource});
-    return false;
+    if (!saveBytesFile(path, bytes, &why)) {
+        handleError(procedure, ErrorInfo{75, why + QStringLiteral(": ") + path, kSource});
+        return false;
+    }
+    if (progress)
+        progress->finish(QString());
+    return true;
 }
 
 // ---- Opening ----
@@ -156,11 +159,9 @@ QByteArray loggedDataFileBytes(const LoggedData& data, const QDateTime& now, Log
 
 bool saveLog(const QString& path, LoggedData& data, const QDateTime& now, LogProgress* progress)
 {
-    if (!writeLogOutput(path, loggedDataFileBytes(data, now, progress), QStringLiteral("saveLog")))
+    if (!writeLogOutput(path, loggedDataFileBytes(data, now, progress), QStringLiteral("saveLog"), progress))
         return false;
     data.unsavedData = false;
-    if (progress)
-        progress->finish(QString());
     return true;
 }
 

@@ -83,5 +83,7 @@ QByteArray monitorLogFileBytes(const QDateTime& when, const QStringList& sourceN
                                const std::array<MonAuxInput, 8>& auxInputs);
 
 // Writes bytes through a temporary file in the target's folder, reporting a failure under
-// procedure; false on failure, and any earlier file stays as it was.
-bool writeLogOutput(const QString& path, const QByteArray& bytes, const QString& procedure);
+// procedure; false on failure, and any earlier file stays as it was. A written file ends the
+// progress (the done picture and the countdown).
+bool writeLogOutput(const QString& path, const QByteArray& bytes, const QString& procedure,
+                    LogProgress* progress = nullptr);

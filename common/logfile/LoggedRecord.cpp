@@ -72,6 +72,17 @@ void appendThree(QString& out, int value)
     appendTwo(out, value % 100);
 }
 
+// " hh:nn:ss"
+void appendTimeOfDay(QString& out, const Civil& c)
+{
+    out += u' ';
+    appendTwo(out, c.hour);
+    out += u':';
+    appendTwo(out, c.minute);
+    out += u':';
+    appendTwo(out, c.second);
+}
+
 // A whole decimal number: an optional sign, digits with at most one point, at least one digit.
 bool isDecimalNumber(QStringView text)
 {
@@ -234,12 +245,7 @@ QString pointTimeText(qint64 seconds)
     appendTwo(out, c.month);
     out += u'/';
     appendTwo(out, c.day);
-    out += u' ';
-    appendTwo(out, c.hour);
-    out += u':';
-    appendTwo(out, c.minute);
-    out += u':';
-    appendTwo(out, c.second);
+    appendTimeOfDay(out, c);
     return out;
 }
 
@@ -253,12 +259,7 @@ QString exportTimeText(qint64 seconds)
     appendTwo(out, c.day);
     out += u'/';
     appendFour(out, c.year);
-    out += u' ';
-    appendTwo(out, c.hour);
-    out += u':';
-    appendTwo(out, c.minute);
-    out += u':';
-    appendTwo(out, c.second);
+    appendTimeOfDay(out, c);
     return out;
 }
 

@@ -1,6 +1,5 @@
 #include "configurator/tests/SdiTestSupport.h"
 
-#include "common/platform/AppIdentity.h"
 #include "common/services/PumpWait.h"
 
 #include <QDir>
@@ -105,10 +104,6 @@ int reminderCount()
 void SdiTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
-    overrideProgramName(QStringLiteral("KRVCFG0202"));
-    const QString suite = qEnvironmentVariable("KRV_SUITE_DIR");
-    if (!suite.isEmpty())
-        overrideProgramFolder(suite + QStringLiteral("/Applications"));
     MsgBoxScript::reset();
     MsgBoxScript::setActive(true);
     fastTicks.setInterval(2);
@@ -127,8 +122,6 @@ void SdiTest::TearDown()
     windows.clear();
     sim.stop();
     MsgBoxScript::reset();
-    overrideProgramName(QString());
-    overrideProgramFolder(QString());
 }
 
 void SdiTest::startSim(const SimIdentity& identity, bool pty)

@@ -3,9 +3,9 @@
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/graph/HbkGraphic.h"
-#include "common/platform/AppIdentity.h"
 #include "common/report/tests/PdfText.h"
 #include "common/services/PumpWait.h"
+#include "common/testsupport/ProgramUnderTest.h"
 #include "common/terminal/frmTerminal.h"
 #include "common/testsupport/RecordedErrors.h"
 #include "logdata/frmLog.h"
@@ -54,10 +54,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        overrideProgramName(QStringLiteral("KRVLOG0202"));
-        const QString suite = qEnvironmentVariable("KRV_SUITE_DIR");
-        if (!suite.isEmpty())
-            overrideProgramFolder(suite + QStringLiteral("/Applications"));
         MsgBoxScript::reset();
         MsgBoxScript::setActive(true);
         fastTicks.setInterval(2);
@@ -73,8 +69,6 @@ protected:
         fastTicks.stop();
         windows.clear();
         MsgBoxScript::reset();
-        overrideProgramName(QString());
-        overrideProgramFolder(QString());
     }
 
     frmLog& makeWindow(const QString& settings)
@@ -152,6 +146,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    ProgramUnderTest program{QStringLiteral("KRVLOG0202")};
     QTemporaryDir dir;
     QString pdf = dir.filePath(QStringLiteral("print.pdf"));
     std::vector<std::unique_ptr<frmLog>> windows;

@@ -1,5 +1,7 @@
 #include "common/controls/dialogs/frmAbout.h"
 
+#include "common/record/ProgramSettings.h"
+
 #include "common/platform/AppIdentity.h"
 
 #include <QApplication>
@@ -77,4 +79,15 @@ frmAbout::frmAbout(const AboutTexts& texts, QWidget* parent)
     layout->addWidget(m_lblCompany);
     layout->addLayout(buttons);
     setMinimumWidth(360);
+}
+
+void showAboutWindow(QWidget* parent, const ProgramSettings& program)
+{
+    AboutTexts texts;
+    texts.programTitle = program.oem.programTitle;
+    texts.versionCaption = getVersionCaption(program);
+    texts.descriptionText = program.oem.descriptionText;
+    texts.companyText = program.oem.companyText;
+    frmAbout about(texts, parent);
+    about.exec();
 }

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QPushButton;
+struct ProgramSettings;
 
 // What the About window shows; the program's branding step prepares the texts.
 struct AboutTexts
@@ -40,3 +41,7 @@ private:
     QPushButton* m_butOk = nullptr;
     bool m_logoShown = false;
 };
+
+// The program's About window, modal: its title, version, description and company texts from
+// the program's settings and branding.
+void showAboutWindow(QWidget* parent, const ProgramSettings& program);
