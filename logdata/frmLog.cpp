@@ -31,7 +31,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
@@ -55,6 +55,7 @@ constexpr int kButtonHeight = 750;
 constexpr int kListWidth = 2655;
 constexpr int kInnerMargin = 60;
 constexpr int kGap = 120;
+constexpr int kCompanyMinWidth = 2400;
 
 int px(int twips)
 {
@@ -203,12 +204,15 @@ void frmLog::buildControls()
     frControls = new QFrame(central);
     frControls->setObjectName(QStringLiteral("frControls"));
     const auto button = [this](const QString& caption, const QString& tip, const QString& name) {
-        auto* b = new QPushButton(shownText(caption), frControls);
+        // Buttons read "&&" as one ampersand, as the stored captions mean it.
+        auto* b = new QToolButton(frControls);
+        b->setText(caption);
         b->setObjectName(name);
         b->setToolTip(tip);
         QFont f(QStringLiteral("Arial"));
         f.setPointSizeF(8.25);
         b->setFont(f);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setIconSize(QSize(24, 24));
         return b;
     };
@@ -223,15 +227,18 @@ void frmLog::buildControls()
     butReceive->setIcon(windowPicture);
     butClear->setIcon(QIcon(resourceIcon(204, 24)));
     butExit->setIcon(QIcon(resourceIcon(200, 24)));
-    int x = 0;
-    for (QPushButton* b : {butReceive, butClear, butPV, butExit}) {
-        b->setGeometry(px(x + 60), px(60), px(kButtonWidth), px(kButtonHeight));
-        x += kButtonWidth + 60;
+    // Each button keeps its design width unless its caption needs more; the frame holds them.
+    int x = 60;
+    for (QToolButton* b : {butReceive, butClear, butPV, butExit}) {
+        const int width = std::max(px(kButtonWidth), b->sizeHint().width());
+        b->setGeometry(px(x), px(60), width, px(kButtonHeight));
+        x += pixelsToTwips(width) + 60;
     }
-    connect(butReceive, &QPushButton::clicked, this, &frmLog::butReceive_Click);
-    connect(butClear, &QPushButton::clicked, this, &frmLog::butClear_Click);
-    connect(butPV, &QPushButton::clicked, this, &frmLog::butPV_Click);
-    connect(butExit, &QPushButton::clicked, this, [this] { unloadWindow(); });
+    m_frameWidth = std::max(px(kFrameWidth), px(x));
+    connect(butReceive, &QToolButton::clicked, this, &frmLog::butReceive_Click);
+    connect(butClear, &QToolButton::clicked, this, &frmLog::butClear_Click);
+    connect(butPV, &QToolButton::clicked, this, &frmLog::butPV_Click);
+    connect(butExit, &QToolButton::clicked, this, [this] { unloadWindow(); });
 
     tabCtl = new QTabWidget(central);
     tabCtl->setObjectName(QStringLiteral("tabCtl"));
@@ -321,14 +328,23 @@ void frmLog::Form_Resize()
     const int usableWidth = client->width() - tabLeft - px(90);
     const int usableHeight = client->height() - tabTop - px(120);
     tabCtl->setGeometry(tabLeft, tabTop, std::max(usableWidth, 0), std::max(usableHeight, 0));
-    const int frameLeft = std::max(tabLeft + usableWidth - px(kFrameWidth), px(kFrameLeft) / 2);
-    frControls->setGeometry(frameLeft, 0, px(kFrameWidth), px(kFrameHeight));
-    const int logoHeight = px(kTabTop - 120);
+    const int frameLeft = std::max(tabLeft + usableWidth - m_frameWidth, px(kFrameLeft) / 2);
+    frControls->setGeometry(frameLeft, 0, m_frameWidth, px(kFrameHeight));
+    // The logo strip keeps its proportions in the room left of the buttons; the company text
+    // stands beside it where the window leaves room for it.
+    const int room = std::max(frameLeft - px(180), 0);
     const QPixmap logo = imgLogo->pixmap();
-    const int logoWidth = logo.isNull() || logo.height() == 0 ? 0 : logo.width() * logoHeight / logo.height();
-    imgLogo->setGeometry(px(60), px(60), logoWidth, logoHeight);
+    int logoHeight = px(kTabTop - 180);
+    int logoWidth = logo.isNull() || logo.height() == 0 ? 0 : logo.width() * logoHeight / logo.height();
+    if (logoWidth > room) {
+        logoHeight = logoHeight * room / logoWidth;
+        logoWidth = room;
+    }
+    imgLogo->setGeometry(px(60), (px(kTabTop) - logoHeight) / 2, logoWidth, logoHeight);
     const int companyLeft = px(60) + logoWidth + px(150);
-    lblCompany->setGeometry(companyLeft, px(60), std::max(frameLeft - companyLeft - px(60), 0), logoHeight);
+    const int companyWidth = frameLeft - companyLeft - px(60);
+    lblCompany->setVisible(companyWidth >= px(kCompanyMinWidth));
+    lblCompany->setGeometry(companyLeft, 0, std::max(companyWidth, 0), px(kTabTop));
     layoutTabPages();
 }
 
@@ -432,7 +448,7 @@ void frmLog::setControlsIdle()
 void frmLog::setControlsBusy()
 {
     tabCtl->setEnabled(false);
-    for (QPushButton* b : {butReceive, butClear, butPV, butExit})
+    for (QToolButton* b : {butReceive, butClear, butPV, butExit})
         b->setEnabled(false);
 }
 

@@ -23,7 +23,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
-class QPushButton;
+class QToolButton;
 class QTabWidget;
 class frmTerminal;
 
@@ -54,10 +54,10 @@ public:
 
     // ---- Controls (captions and order as the user sees them) ----
     QFrame* frControls = nullptr;
-    QPushButton* butReceive = nullptr;   // "Request P&&V"
-    QPushButton* butClear = nullptr;     // "Clear Window"
-    QPushButton* butPV = nullptr;        // "Delete P&&V History"
-    QPushButton* butExit = nullptr;      // "Exit"
+    QToolButton* butReceive = nullptr;   // "Request P&&V"
+    QToolButton* butClear = nullptr;     // "Clear Window"
+    QToolButton* butPV = nullptr;        // "Delete P&&V History"
+    QToolButton* butExit = nullptr;      // "Exit"
     QTabWidget* tabCtl = nullptr;
     QPlainTextEdit* txtData = nullptr;
     QListWidget* lstPv = nullptr;
@@ -152,6 +152,7 @@ private:
     QString txtSet;
     QString m_tabText;
     int m_currentTab = TabLoggedData;
+    int m_frameWidth = 0;
     bool m_graphFullWidth = false;
     bool m_reloading = false;
     bool m_checkPending = false;

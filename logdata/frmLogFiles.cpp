@@ -14,7 +14,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -68,7 +68,7 @@ bool frmLog::fileOpen()
         return false;
 
     butClear_Click();
-    for (QPushButton* b : {butExit, butClear, butReceive, butPV})
+    for (QToolButton* b : {butExit, butClear, butReceive, butPV})
         b->setEnabled(false);
     m_data.rawList.setSorted(false);
     logPath = path;

@@ -18,7 +18,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QPushButton>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -171,8 +171,8 @@ TEST_F(LogWindow, StartsWithoutAUnitOnTheGraphicsTabAndWorksOnFiles)
     EXPECT_EQ(captions(w.mnuFile), (QStringList{"&Open Log File", "&Save Log File", "Export &Log (.csv)",
                                                 "&Export Data (.csv)", "&Print", "-", "E&xit"}));
     EXPECT_EQ(w.mnuAbout->text(), QStringLiteral("&About"));
-    EXPECT_EQ(w.butReceive->text(), QStringLiteral("Request P&V"));
-    EXPECT_EQ(w.butPV->text(), QStringLiteral("Delete P&V History"));
+    EXPECT_EQ(w.butReceive->text(), QStringLiteral("Request P&&V"));
+    EXPECT_EQ(w.butPV->text(), QStringLiteral("Delete P&&V History"));
     EXPECT_EQ(w.butClear->toolTip(), QStringLiteral("Clear Logged Data"));
     EXPECT_EQ(w.tabCtl->tabText(0), QStringLiteral("Logged Data"));
     EXPECT_EQ(w.tabCtl->tabText(1), QStringLiteral("Graphics"));
