@@ -341,28 +341,29 @@ bool UnitSearch::identify()
     m_record.modelType = 0;
     m_unitAck = wantsUnitAck(m_record);
     if (m_unitAck) {
-        m_link.sendComm(commAcknowledge(m_link.unitId, QStringLiteral("V")), kAckTimeoutMs);
-        m_link.waitCommReply();
+        acknowledgeReply(m_link, QStringLiteral("V"), kAckTimeoutMs);
     }
     QString productText;
     QString firmwareText;
-    checkValidFirmware(m_record, productText, firmwareText, true);
+    const float tableProtocol = checkValidFirmware(m_record, productText, firmwareText, true);
     m_firmwareName = firmwareText;
     if (m_record.modelType == 10) {
         const QString model = getCommCfg(m_link, QStringLiteral("M"), false, kMTimeoutMs, m_secondPass);
         if (!failedTry(model) && !model.contains(QLatin1String("ACK=")))
             m_record.modelType = integerField(recordField(model, 1));
     }
+    // A firmware that the application list has no line for is identified all the same, in
+    // the protocol the firmware table gives for it; the window then offers no program.
     m_selectedEntry = selectApplications(m_apps, m_record.firmwareCode);
     const AppListEntry* entry = m_apps.entry(m_selectedEntry);
-    m_record.protocolVersion = entry ? entry->protocolVersion : 0.0f;
+    m_record.protocolVersion = entry ? entry->protocolVersion : tableProtocol;
     CfgDecodeHooks hooks;
     hooks.revisionDecoded = [this](const CfgRecord& r) { m_unitAck = wantsUnitAck(r); };
     decodeCfgString(reply, m_record, false, hooks);
     m_modelIndex = getLstModelIndex(m_models, m_record.modelType, m_record.pyrxOption != 0);
-    if (m_modelIndex < 0 || !entry)
+    if (m_modelIndex < 0)
         return false;
-    m_foundText = entry->productText + QLatin1Char(' ') + m_models.at(m_modelIndex).text + QStringLiteral(", Firmware ")
+    m_foundText = (entry ? entry->productText : productText) + QLatin1Char(' ') + m_models.at(m_modelIndex).text + QStringLiteral(", Firmware ")
                 + m_firmwareName + QStringLiteral(", ");
     return true;
 }

@@ -3,7 +3,8 @@
 // to 2400 (with the extended search also every parity and 7 data bits), or the settings of
 // a saved connection (serial or TCP); a second pass with two-byte checksums finds units of
 // the older protocol. A found unit is identified by its "V" record (the boot loader by its
-// banner), matched against the application list, and asked for its firmware date.
+// banner), matched against the application list (a firmware the list lacks is still
+// identified), and asked for its firmware date.
 //
 // The whole search runs from the search timer's tick, yielding to events between steps, so
 // Stop and the window's close request are served at the end of the current attempt.
@@ -48,7 +49,7 @@ public:
     bool running() const { return m_running; }
 
     // --- Results (valid after Found) ---
-    int selectedEntry() const { return m_selectedEntry; }   // 0 when none
+    int selectedEntry() const { return m_selectedEntry; }   // 0: the list has no line for the firmware
     int modelIndex() const { return m_modelIndex; }         // -1 for a boot loader
     QString foundText() const { return m_foundText; }
     QString firmwareName() const { return m_firmwareName; }

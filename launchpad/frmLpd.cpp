@@ -3,12 +3,15 @@
 #include "common/controls/dialogs/frmLogin.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
+#include "common/controls/visibility/KeepPlace.h"
 #include "common/platform/AppIdentity.h"
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/Twips.h"
 #include "common/record/ProductTexts.h"
+#include "common/services/AppFolders.h"
 #include "common/services/ErrorHandler.h"
 #include "common/terminal/TerminalShortcut.h"
+#include "common/terminal/LazyTerminal.h"
 #include "common/terminal/frmTerminal.h"
 #include "launchpad/SavedConnections.h"
 #include "launchpad/frmSavedCfg.h"
@@ -16,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -64,9 +68,11 @@ bool askLogin(QWidget* parent)
 frmLpd::frmLpd(const LaunchPadOptions& options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , tmrFlash(kFlashMs)
     , m_options(options)
 {
-    m_folder = options.folder.isEmpty() ? programFolder() : options.folder;
+    // Absolute: the current folder changes to the user folder at load.
+    m_folder = QDir(options.folder.isEmpty() ? programFolder() : options.folder).absolutePath();
     if (options.launcher) {
         m_launcher = options.launcher;
     } else {
@@ -77,8 +83,6 @@ frmLpd::frmLpd(const LaunchPadOptions& options, QWidget* parent)
     m_search = std::make_unique<UnitSearch>(m_link, m_apps, m_models, m_record);
     connect(m_search.get(), &UnitSearch::statusChanged, this, &frmLpd::setStatus);
     connect(m_search.get(), &UnitSearch::finished, this, &frmLpd::searchFinished);
-    m_tmrFlash.setInterval(kFlashMs);
-    connect(&m_tmrFlash, &QTimer::timeout, this, [this] { lblFlash->setVisible(!lblFlash->isVisible()); });
     tmrUpl.setInterval(kUplMs);
     tmrUpl.setSingleShot(true);
     connect(&tmrUpl, &QTimer::timeout, this, &frmLpd::tmrUpl_Timer);
@@ -89,6 +93,8 @@ frmLpd::~frmLpd()
 {
     unloadForm();
 }
+
+frmTerminal* frmLpd::terminal() const { return m_terminal ? m_terminal->window() : nullptr; }
 
 void frmLpd::buildControls()
 {
@@ -139,6 +145,8 @@ void frmLpd::buildControls()
     butSaveCfg->setIcon(iconOr(kSaveIcon, 302));
     butSaveCfg->setToolTip(QStringLiteral("Save current communication settings"));
     butSaveCfg->hide();
+    // The version list and the save button come and go; the other lists stay where they are.
+    keepPlaceWhenHidden({lstVersion, butSaveCfg});
     cbExtended = new QCheckBox(QStringLiteral("Use Extended search"), this);
     cbExtended->setObjectName(QStringLiteral("cbExtended"));
 
@@ -191,6 +199,10 @@ void frmLpd::buildControls()
     lblFlash->setFont(flashFont);
     lblFlash->setWordWrap(true);
     lblFlash->setStyleSheet(QStringLiteral("color: #000080;"));
+    // Room for two lines, so that a longer status text does not push the lists up either.
+    lblFlash->setMinimumHeight(2 * QFontMetrics(flashFont).lineSpacing());
+    lblFlash->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    tmrFlash.addControl(lblFlash);
     statusColumn->addWidget(lblInstructions);
     statusColumn->addWidget(lblFlash);
     butExit = new QToolButton(this);
@@ -213,6 +225,7 @@ void frmLpd::buildControls()
     txtSet->setObjectName(QStringLiteral("txtSet"));
     txtSet->setReadOnly(true);
     txtSet->hide();
+    keepPlaceWhenHidden(txtSet);
     logoRow->addWidget(picLogo);
     logoRow->addSpacing(twipsToPixels(150));
     logoRow->addWidget(lblCompany);
@@ -262,12 +275,14 @@ void frmLpd::formLoad()
     m_link.setMsgBox({});
     butExit->setIcon(resourceIcon(kExitIcon, 32));
 
-    // 3. The application list, the titles and the logo.
+    // 3. The application list, the titles and the logo. Boxes carry the program's title
+    // from the first one on, a missing logo's included.
+    const QString programTitle = oemTextsFor(QStringLiteral("KRVRZL0202")).programTitle;
+    setErrorBoxTitle(programTitle);
     const bool listRead = loadAppNames(appListPath(m_folder), m_apps);
     QImage logo;
     m_oem = loadOemOptions(&logo);
-    m_oem.programTitle = oemTextsFor(QStringLiteral("KRVRZL0202")).programTitle;
-    setErrorBoxTitle(m_oem.programTitle);
+    m_oem.programTitle = programTitle;
     m_link.setProgramTitle(m_oem.programTitle);
     if (!logo.isNull())
         picLogo->setPixmap(QPixmap::fromImage(logo).scaledToHeight(twipsToPixels(600), Qt::SmoothTransformation));
@@ -307,11 +322,13 @@ void frmLpd::formLoad()
     m_selectedEntry = 0;
     m_record.modelType = 3;
     cbExtended->setToolTip(kTooltipExtendedOff);
+    // The user's folder is where the file dialogs open.
+    QDir::setCurrent(getPathUser());
     loadSavedList();
 
-    m_terminal = new frmTerminal(m_link);
+    m_terminal = std::make_unique<LazyTerminal>(m_link, this);
     m_terminal->setTag(QStringLiteral("Launch Pad"));
-    installTerminalShortcut(this, m_terminal);
+    installTerminalShortcut(this, m_terminal.get());
     m_link.logRx = true;
     m_link.logTx = true;
 
@@ -347,12 +364,10 @@ void frmLpd::setStatus(const QString& text)
 
 void frmLpd::setBlinking(bool on)
 {
-    if (on) {
-        m_tmrFlash.start();
-    } else {
-        m_tmrFlash.stop();
-        lblFlash->setVisible(true);
-    }
+    if (on)
+        tmrFlash.start();
+    else
+        tmrFlash.stop();
 }
 
 void frmLpd::setExitStop(bool stop)
@@ -719,11 +734,10 @@ void frmLpd::unloadForm()
     m_unloaded = true;
     if (m_search)
         m_search->timer().stop();
-    m_tmrFlash.stop();
+    tmrFlash.stop();
     tmrUpl.stop();
     if (m_terminal) {
         m_terminal->unload();
-        m_terminal->hide();
-        delete m_terminal.data();
+        m_terminal.reset();
     }
 }

@@ -3,6 +3,7 @@
 // starts a search, a model with a firmware version for work on files only, a saved
 // connection), the four action buttons that start the matching program of the suite with
 // the settings string, and the list of the programs it started.
+#include "common/controls/visibility/Blinker.h"
 #include "common/link/CommLink.h"
 #include "common/record/CfgRecord.h"
 #include "common/record/OemOptions.h"
@@ -24,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QToolButton;
+#include "common/terminal/LazyTerminal.h"
 #include "common/terminal/frmTerminal.h"
 
 // What the launch pad takes from outside; everything has a default for the real program.
@@ -73,12 +75,13 @@ public:
     QString currentModelText() const;
     QString folder() const { return m_folder; }
     QString programTitle() const { return m_oem.programTitle; }
-    frmTerminal* terminal() const { return m_terminal; }
+    // The terminal window, or null while it has not been needed.
+    frmTerminal* terminal() const;
 
     // The settings string of the current choice, and the status line.
     QString settingsString() const;
     QString statusText() const;
-    bool statusBlinking() const { return m_tmrFlash.isActive(); }
+    bool statusBlinking() const { return tmrFlash.isActive(); }
 
     // Controls, named as the window's handlers know them.
     QListWidget* lstUnitID = nullptr;
@@ -97,6 +100,7 @@ public:
     QLabel* lblVersionNr = nullptr;
     QToolButton* butSystem = nullptr;
     QLineEdit* txtSet = nullptr;
+    Blinker tmrFlash;   // the status line's blink
     QTimer tmrUpl;
 
 signals:
@@ -136,8 +140,7 @@ private:
     LaunchedPrograms m_launched;
     QList<CommSettings> m_savedList;
     std::unique_ptr<UnitSearch> m_search;
-    QPointer<frmTerminal> m_terminal;
-    QTimer m_tmrFlash;
+    std::unique_ptr<LazyTerminal> m_terminal;
     bool m_loaded = false;
     bool m_unloaded = false;
 };

@@ -1,5 +1,6 @@
 #include "launchpad/frmSavedCfg.h"
 
+#include "common/controls/entry/Latin1Input.h"
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/platform/Twips.h"
 #include "common/services/ConfigKeys.h"
@@ -36,6 +37,13 @@ bool isTextColumn(int column)
 int columnWidth(int grid, int column)
 {
     return grid == 0 ? kWidthsSerial[column] : kWidthsEthernet[column];
+}
+
+// The title alone while no file is set.
+QString savedListCaption(const QString& path)
+{
+    const QString title = QStringLiteral("Saved Communications List");
+    return path.isEmpty() ? title : title + QStringLiteral(" - ") + path;
 }
 } // namespace
 
@@ -177,7 +185,7 @@ QString frmSavedCfg::getTextToSave(int grid, int row) const
 
 void frmSavedCfg::updateControls()
 {
-    setWindowTitle(QStringLiteral("Saved Communications List - ") + getConfigKey(kSavedConfigurationsKey));
+    setWindowTitle(savedListCaption(getConfigKey(kSavedConfigurationsKey)));
     m_busy = true;
     closeEditor();
     for (QTableWidget* grid : grdTable)
@@ -297,6 +305,7 @@ void frmSavedCfg::openEditor(int grid, int row, int column)
         m_text = new QLineEdit(text);
         // A "," would split the field in the file.
         m_text->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^,]*")), m_text));
+        guardLatin1Input(m_text);
         m_text->installEventFilter(this);
         connect(m_text, &QLineEdit::textEdited, this, [this] {
             if (!m_busy)

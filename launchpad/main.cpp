@@ -12,6 +12,7 @@
 #include "launchpad/frmLpd.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTimer>
 #include <cstdio>
@@ -47,7 +48,9 @@ DemoOptions parseArguments(const QStringList& arguments)
             if (!ok || o.startAction < 0 || o.startAction >= kActionCount)
                 o.error = QStringLiteral("--start-action takes 0 to 3");
         } else if (a == QLatin1String("--screenshot")) {
-            o.screenshot = value();
+            // Absolute now: the window moves to the user folder at load.
+            const QString path = value();
+            o.screenshot = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
         } else if (a == QLatin1String("--exit")) {
             o.exitAfter = true;
         } else {

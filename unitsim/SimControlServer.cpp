@@ -11,9 +11,14 @@ const char* const kHelp[] = {
     "fault <target> <kind> [times|always] [ms]",
     "  targets: a record letter (its query), Q any query, C<letter> a record command,",
     "  CT any service command, CT<code>, CS clock, CZ calibration point, C any command, * anything",
-    "  kinds: noreply badcs otherid otherletter err wait chunks echo late",
+    "  kinds: %1",
+    "  late: the reply <ms> late; close, reset: the TCP connection dropped instead of a reply;",
+    "  stream: 100 bytes without a CR every <ms> (default 5) until the PC sends again",
     "fault clear | faults | get <letter> | set <letter> <record> | remove <letter>",
     "log | log clear | identity | reboot <ms> | caldelay <ms> | help",
+    "holdback <ms> | holdback off: hold small TCP packets back as a stack with Nagle's algorithm,",
+    "  the PC's delayed acknowledgement <ms> after a segment (0: only with its next request);",
+    "  off (the default): every reply at once",
 };
 
 QStringList error(const QString& text)
@@ -122,9 +127,19 @@ QStringList SimControlServer::execute(SimUnit& unit, const QString& line)
             unit.setRebootDuration(ms);
         else
             unit.setCalibrationDelay(ms);
+    } else if (command == QLatin1String("holdback") && words.size() == 2) {
+        if (words.at(1).compare(QLatin1String("off"), Qt::CaseInsensitive) == 0) {
+            unit.setHoldBack(-1);
+        } else {
+            bool ok = false;
+            const int ms = words.at(1).toInt(&ok);
+            if (!ok || ms < 0)
+                return error(QStringLiteral("holdback takes milliseconds from 0 or \"off\""));
+            unit.setHoldBack(ms);
+        }
     } else if (command == QLatin1String("help")) {
         for (const char* text : kHelp)
-            answer << QString::fromLatin1(text);
+            answer << QString::fromLatin1(text).replace(QStringLiteral("%1"), simFaultKindNames());
     } else {
         return error(QStringLiteral("unknown command \"%1\" (try help)").arg(line));
     }

@@ -13,7 +13,8 @@ const KindName kKinds[] = {
     {SimFaultKind::OtherUnit, "otherid"},   {SimFaultKind::OtherLetter, "otherletter"},
     {SimFaultKind::AckErr, "err"},          {SimFaultKind::WaitOnly, "wait"},
     {SimFaultKind::Chunks, "chunks"},       {SimFaultKind::Echo, "echo"},
-    {SimFaultKind::Late, "late"},
+    {SimFaultKind::Late, "late"},           {SimFaultKind::Close, "close"},
+    {SimFaultKind::Reset, "reset"},         {SimFaultKind::Stream, "stream"},
 };
 
 } // namespace
@@ -24,6 +25,14 @@ QString simFaultKindName(SimFaultKind kind)
         if (k.kind == kind)
             return QString::fromLatin1(k.name);
     return QString();
+}
+
+QString simFaultKindNames()
+{
+    QStringList names;
+    for (const KindName& k : kKinds)
+        names << QString::fromLatin1(k.name);
+    return names.join(QLatin1Char(' '));
 }
 
 bool simParseFault(const QStringList& words, SimFault* fault, QString* error)

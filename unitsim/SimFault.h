@@ -21,6 +21,10 @@ enum class SimFaultKind
     Chunks,       // "chunks": the reply in three pieces, param ms apart (default 50)
     Echo,         // "echo": the request echoed ahead of the reply
     Late,         // "late": the reply param ms late (default 1000)
+    Close,        // "close": no reply; the unit closes its TCP connection (silence on the pseudo-terminal)
+    Reset,        // "reset": no reply; the unit resets its TCP connection (silence on the pseudo-terminal)
+    Stream,       // "stream": instead of the reply, 100 bytes without a CR every param ms (default 5),
+                  // until the PC sends again or the line closes
 };
 
 struct SimFault
@@ -28,10 +32,12 @@ struct SimFault
     QString target;
     SimFaultKind kind = SimFaultKind::NoReply;
     int times = 1;   // replies to spoil; negative: every one
-    int param = 0;   // milliseconds for "chunks" and "late"; 0 takes the default
+    int param = 0;   // milliseconds for "chunks", "late" and "stream"; 0 takes the default
 };
 
 QString simFaultKindName(SimFaultKind kind);
+// Every kind's name, separated by blanks, for help texts.
+QString simFaultKindNames();
 
 // Words: target, kind, [times or "always"], [param]; e.g. "G noreply 3", "CZ late 1 2500".
 bool simParseFault(const QStringList& words, SimFault* fault, QString* error = nullptr);

@@ -93,6 +93,7 @@ bool SimPtyTransport::open(const QString& linkPath, QString* error)
     }
 
     m_session = new SimSession(m_unit, QStringLiteral("pty"), [this](const QByteArray& b) { write(b); }, this);
+    m_session->setBacklog([this] { return qint64(m_output.size()); });
     m_readNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &SimPtyTransport::readMaster);
     m_writeNotifier = new QSocketNotifier(m_master, QSocketNotifier::Write, this);

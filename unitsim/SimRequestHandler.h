@@ -25,13 +25,23 @@ struct SimReplyPart
     QByteArray bytes;
 };
 
+// How the line ends once a reply is out.
+enum class SimLineEnd
+{
+    Open,    // stays as it is
+    Close,   // the unit closes its TCP connection
+    Reset,   // the unit resets its TCP connection
+};
+
 struct SimReply
 {
     QList<SimReplyPart> parts;
     bool reboot = false; // the unit goes away for its reboot time once the reply is out
+    SimLineEnd lineEnd = SimLineEnd::Open;
+    int streamMs = 0;    // > 0: after the parts, bytes without a CR at this interval
 
     void add(const QByteArray& bytes, int delayMs = 0) { parts.append({delayMs, bytes}); }
-    bool isEmpty() const { return parts.isEmpty(); }
+    bool isEmpty() const { return parts.isEmpty() && lineEnd == SimLineEnd::Open && streamMs <= 0; }
 };
 
 // The unit's state as handlers see it. Handlers run with the unit locked, so they read and
@@ -60,4 +70,12 @@ public:
     // Takes the request and fills the reply (which may stay empty: taken, not answered),
     // or returns false to let the next handler try.
     virtual bool handle(const SimRequest& request, SimUnitState& unit, SimReply& reply) = 0;
+
+    // Every line the unit receives is offered here first, as it arrived (CR included),
+    // whatever its shape: a bare CR, a line without a checksum such as ":00TMR", a boot-loader
+    // command or record. Taking it (true) ends its handling; false lets the frame handling go on.
+    virtual bool handleLine(const QByteArray& line, const QString& channel, SimUnitState& unit, SimReply& reply)
+    {
+        return false;
+    }
 };

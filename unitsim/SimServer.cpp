@@ -28,6 +28,7 @@ bool simApplyOptions(SimUnit& unit, const SimOptions& options, QString* error)
     }
     unit.setRebootDuration(options.rebootMs);
     unit.setCalibrationDelay(options.calibrationDelayMs);
+    unit.setHoldBack(options.holdBackMs);
     return true;
 }
 

@@ -22,6 +22,7 @@ struct SimOptions
     int baud = 0;            // pseudo-terminal: answer only at this speed (0 any)
     int rebootMs = 3000;
     int calibrationDelayMs = 500;
+    int holdBackMs = -1;     // TCP: hold small packets back (see SimUnit::setHoldBack); -1 never
     QString firmwareDate;    // "MM/DD/YYYY HH:MM" into the N record; empty: the records' own
 };
 

@@ -9,10 +9,29 @@ SimSession::SimSession(SimUnit& unit, const QString& channel, Writer writer, QOb
 {
 }
 
+namespace {
+// A piece of a stream: printable and without a CR, so nothing can end it as a reply.
+QByteArray streamBytes()
+{
+    QByteArray piece;
+    for (int i = 0; i < 100; ++i)
+        piece.append(static_cast<char>('0' + i % 10));
+    return piece;
+}
+} // namespace
+
+bool SimSession::isStreaming() const
+{
+    return m_stream && m_stream->isActive();
+}
+
 void SimSession::receive(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return;
+    // A device that streams stops when it is spoken to.
+    if (m_stream)
+        m_stream->stop();
     if (m_unit.isRebooting()) {
         m_unit.logBytes(true, SimLogEntry::Kind::Ignored, bytes, m_channel);
         m_splitter.takePending();
@@ -40,6 +59,10 @@ void SimSession::play(const SimReply& reply, int index)
                 m_unit.startReboot();
             emit rebootStarted();
         }
+        if (reply.lineEnd != SimLineEnd::Open)
+            emit lineEndRequested(reply.lineEnd == SimLineEnd::Reset);
+        if (reply.streamMs > 0)
+            startStream(reply.streamMs);
         return;
     }
     const SimReplyPart& part = reply.parts.at(index);
@@ -58,4 +81,24 @@ void SimSession::play(const SimReply& reply, int index)
         send();
     else
         QTimer::singleShot(part.delayMs, this, send);
+}
+
+void SimSession::startStream(int intervalMs)
+{
+    if (!m_stream) {
+        m_stream = new QTimer(this);
+        connect(m_stream, &QTimer::timeout, this, &SimSession::streamPiece);
+    }
+    // Only the first piece goes into the log: a stream would fill it.
+    const QByteArray piece = streamBytes();
+    m_unit.logBytes(false, SimLogEntry::Kind::Reply, piece, m_channel);
+    m_writer(piece);
+    m_stream->start(intervalMs);
+}
+
+void SimSession::streamPiece()
+{
+    if (m_backlog && m_backlog() >= kStreamBacklogLimit)
+        return;
+    m_writer(streamBytes());
 }

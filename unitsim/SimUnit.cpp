@@ -142,6 +142,18 @@ int SimUnit::calibrationDelay() const
     return m_state.calibrationDelayMs;
 }
 
+void SimUnit::setHoldBack(int ackDelayMs)
+{
+    QMutexLocker lock(&m_mutex);
+    m_holdBackMs = qMax(-1, ackDelayMs);
+}
+
+int SimUnit::holdBack() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_holdBackMs;
+}
+
 void SimUnit::startReboot()
 {
     QMutexLocker lock(&m_mutex);
@@ -289,7 +301,12 @@ SimReply SimUnit::receiveFrame(const QByteArray& frame, const QString& channel)
             break;
         }
         appendLog({0, true, kind, frame, channel});
-        if (m_state.identity.bootLoader) {
+        const bool takenAsLine = std::any_of(m_handlers.begin(), m_handlers.end(), [&](auto& handler) {
+            return handler->handleLine(frame, channel, m_state, reply);
+        });
+        if (takenAsLine) {
+            // answered (or ignored) by a handler that reads raw lines
+        } else if (m_state.identity.bootLoader) {
             // The loader knows nothing of the instrument protocol: any line brings its banner.
             reply.add(simBootBanner());
         } else if (kind == SimLogEntry::Kind::Request) {
@@ -380,6 +397,17 @@ void SimUnit::applyFault(const SimRequest& request, SimReply& reply)
     case SimFaultKind::Late:
         if (!reply.parts.isEmpty())
             reply.parts.first().delayMs += fault.param > 0 ? fault.param : 1000;
+        break;
+    case SimFaultKind::Close:
+    case SimFaultKind::Reset:
+        reply.parts.clear();
+        reply.reboot = false;
+        reply.lineEnd = fault.kind == SimFaultKind::Close ? SimLineEnd::Close : SimLineEnd::Reset;
+        break;
+    case SimFaultKind::Stream:
+        reply.parts.clear();
+        reply.reboot = false;
+        reply.streamMs = fault.param > 0 ? fault.param : 5;
         break;
     }
 }

@@ -49,6 +49,13 @@ public:
     int rebootDuration() const;
     void setCalibrationDelay(int ms);
     int calibrationDelay() const;
+    // The network interface. -1 (the default): every reply goes out at once. From 0: small
+    // packets are held back as an embedded TCP stack with Nagle's algorithm does: a reply is
+    // sent only while nothing sent before waits for the PC's acknowledgement, which comes
+    // with the PC's next request or on its delayed-acknowledgement timer, this many ms after
+    // the segment (0: only with the next request).
+    void setHoldBack(int ackDelayMs);
+    int holdBack() const;
     // The unit goes away (transports refuse or ignore the PC) for its reboot duration.
     void startReboot();
     bool isRebooting() const;
@@ -95,5 +102,6 @@ private:
     std::function<void(const SimLogEntry&)> m_observer;
     QElapsedTimer m_clock;
     int m_rebootMs = 3000;
+    int m_holdBackMs = -1;
     qint64 m_rebootUntilMs = -1;
 };

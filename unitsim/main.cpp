@@ -41,12 +41,24 @@ const char kDescription[] =
     "  unitsim --pty /tmp/ttyCOM1 --boot-loader          a unit without firmware\n"
     "  unitsim --tcp 5001 --control 5002    then e.g. \"fault G noreply 3\" on port 5002\n"
     "\n"
+    "Faults (see the control commands): \"late\" sends the one reply <ms> late; \"close\" and\n"
+    "\"reset\" drop the TCP connection instead of answering (an orderly close, a reset; silence\n"
+    "on the pseudo-terminal); \"stream\" sends 100 bytes without a CR every <ms> (default 5)\n"
+    "until the PC sends again or the line closes.\n"
+    "\n"
+    "Network stack: every reply goes out at once. With --hold-back <ms> (control: holdback) small\n"
+    "packets are held back as an embedded TCP stack with Nagle's algorithm does: a reply waits\n"
+    "while one sent before is unacknowledged, until the PC's next request brings the\n"
+    "acknowledgement or the PC's delayed acknowledgement comes <ms> after the segment (200 is\n"
+    "usual; 0: only the next request). A reply that was late then reaches the PC only with the\n"
+    "next request, and every later reply one request late.\n"
+    "\n"
     "Control commands (one a line; answers end with OK or ERROR):\n"
-    "  fault <target> <kind> [times|always] [ms]   kinds: noreply badcs otherid otherletter\n"
-    "      err wait chunks echo late; targets: a letter (its query), Q, C<letter>, CT,\n"
-    "      CT<code>, CS, CZ, C, *\n"
+    "  fault <target> <kind> [times|always] [ms]\n"
+    "      kinds: %1\n"
+    "      targets: a letter (its query), Q, C<letter>, CT, CT<code>, CS, CZ, C, *\n"
     "  fault clear | faults | get <L> | set <L> <record> | remove <L> | log | log clear\n"
-    "  identity | reboot <ms> | caldelay <ms> | help | quit";
+    "  identity | reboot <ms> | caldelay <ms> | holdback <ms>|off | help | quit";
 
 int intValue(const QCommandLineParser& parser, const QString& name, int fallback, bool* ok)
 {
@@ -69,7 +81,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("unitsim"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    parser.setApplicationDescription(QString::fromLatin1(kDescription).arg(simFaultKindNames()));
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("tcp"), QStringLiteral("Listen on 127.0.0.1:<port>; 0 picks a free port and prints \"listening on 127.0.0.1:<port>\"."), QStringLiteral("port")},
@@ -86,6 +98,7 @@ int main(int argc, char** argv)
         {QStringLiteral("checksum"), QStringLiteral("Force \"decimal\" or \"binary\" checksums (default: by firmware, binary below protocol 1.0)."), QStringLiteral("form")},
         {QStringLiteral("reboot-ms"), QStringLiteral("How long a reboot keeps the unit away; default 3000."), QStringLiteral("ms")},
         {QStringLiteral("cal-delay"), QStringLiteral("Delay from ACK=WAIT to the final answer of a calibration point; default 500."), QStringLiteral("ms")},
+        {QStringLiteral("hold-back"), QStringLiteral("TCP: hold small packets back as an embedded stack with Nagle's algorithm does, the PC's delayed acknowledgement coming <ms> after a segment (0: only with its next request). Default: every reply at once."), QStringLiteral("ms")},
         {QStringLiteral("firmware-date"), QStringLiteral("The firmware date the N record reports, \"MM/DD/YYYY HH:MM\"."), QStringLiteral("date")},
         {QStringLiteral("boot-loader"), QStringLiteral("Only the boot loader runs: every line is answered with its banner and \"Firmware NOK\".")},
         {QStringLiteral("verbose"), QStringLiteral("Print every frame in and out.")},
@@ -123,6 +136,11 @@ int main(int argc, char** argv)
     options.baud = intValue(parser, QStringLiteral("baud"), 0, &ok);
     options.rebootMs = intValue(parser, QStringLiteral("reboot-ms"), 3000, &ok);
     options.calibrationDelayMs = intValue(parser, QStringLiteral("cal-delay"), 500, &ok);
+    options.holdBackMs = intValue(parser, QStringLiteral("hold-back"), -1, &ok);
+    if (parser.isSet(QStringLiteral("hold-back")) && options.holdBackMs < 0) {
+        err << "unitsim: --hold-back needs milliseconds from 0\n";
+        ok = false;
+    }
     if (options.identity.model < 3 || options.identity.model > 9) {
         err << "unitsim: --model is a model type from 3 to 9\n";
         ok = false;

@@ -18,24 +18,21 @@ qsizetype finalCommaIndex(const QString& reply)
     return -1;
 }
 
-// The leading decimal digits of a text as a number; -1 when they overflow the sum's range.
-qint64 leadingDigitsValue(const QString& text)
+// A decimal checksum field as a number; -1 unless it is all digits (at least one) and within
+// the sum's range. A field that merely begins with the right digits is no checksum.
+qint64 checksumFieldValue(const QString& text)
 {
+    if (text.isEmpty())
+        return -1;
     qint64 value = 0;
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
+            return -1;
         value = value * 10 + (c.unicode() - '0');
         if (value > 0xFFFFFFFFLL)
             return -1;
     }
     return value;
-}
-
-void sendAcknowledge(CommLink& link, const QString& letter)
-{
-    link.sendComm(commAcknowledge(link.unitId, letter), 0);
-    link.waitCommReply();
 }
 } // namespace
 
@@ -90,7 +87,7 @@ bool verifyCommCs(const QString& reply, bool binary)
         start = reply.lastIndexOf(kComma, end - 1);
         if (start < 0)
             return false;
-        expected = leadingDigitsValue(reply.mid(start + 1, end - start - 1));
+        expected = checksumFieldValue(reply.mid(start + 1, end - start - 1));
         if (expected < 0)
             return false;
     }
@@ -100,6 +97,13 @@ bool verifyCommCs(const QString& reply, bool binary)
 QString commAcknowledge(const QString& unitId, const QString& letter)
 {
     return QLatin1Char(':') + unitId + QLatin1Char('K') + letter + kComma + kCr;
+}
+
+void acknowledgeReply(CommLink& link, const QString& letter, int timeoutMs)
+{
+    link.sendComm(commAcknowledge(link.unitId, letter), timeoutMs);
+    link.waitCommReply();
+    link.acceptSilence();
 }
 
 QString getCommCfg(CommLink& link, const QString& letter, bool ack, int timeoutMs, bool binaryCs)
@@ -125,7 +129,7 @@ QString getCommCfg(CommLink& link, const QString& letter, bool ack, int timeoutM
         ackLetter = letter;
     }
     if (ack)
-        sendAcknowledge(link, ackLetter);
+        acknowledgeReply(link, ackLetter);
     return result;
 }
 
@@ -140,6 +144,6 @@ QString setCommCfg(CommLink& link, const QString& record, bool ack, int timeoutM
     if (reply.left(7) != QLatin1Char(':') + link.unitId + QStringLiteral("ACK="))
         return QString();
     if (ack)
-        sendAcknowledge(link, QStringLiteral("A"));
+        acknowledgeReply(link, QStringLiteral("A"));
     return reply;
 }

@@ -32,12 +32,16 @@ QString addCommIdCs(const QString& unitId, const QString& body, bool binary);
 QString addCommIdCs(const CommLink& link, const QString& body, bool binary);
 
 // True when a reply's checksum matches: the field before the final "," + CR against the
-// sum of every byte up to and including the comma before that field. The two-byte form
-// is always the two bytes just before the final "," + CR (they may be "," or CR).
+// sum of every byte up to and including the comma before that field. The decimal field is
+// digits only; the two-byte form is always the two bytes just before the final "," + CR
+// (they may be "," or CR).
 bool verifyCommCs(const QString& reply, bool binary);
 
 // The acknowledge ":" + unitId + "K" + letter + "," + CR.
 QString commAcknowledge(const QString& unitId, const QString& letter);
+// Sends the acknowledge of a reply and waits out whatever comes back (timeoutMs 0: the
+// link's minimum). The unit answers nothing to it, so its time-out is no lost reply.
+void acknowledgeReply(CommLink& link, const QString& letter, int timeoutMs = 0);
 
 // Queries one record letter: returns the record text (letter + "," + fields + checksum
 // + ","), the whole "ACK=" reply, kReplyTimeout, kReplyBadChecksum or "". With ack a good

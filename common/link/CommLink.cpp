@@ -16,6 +16,15 @@ constexpr int kTcpPolls = 50;
 constexpr int kTcpPollMs = 200;
 constexpr int kBusyRetryMs = 50;
 constexpr int kMaxBoxRequests = 64;
+// A reply longer than any record is a device that streams, not a unit answering.
+constexpr qsizetype kMaxReplyChars = 64 * 1024;
+// A unit behind a network interface talks to it over a serial line of its own; its reply
+// may come no faster than such a line at 9600 baud carries it.
+constexpr qint64 kSlowestNetworkCharUs = 1042;
+// While the line settles after a time-out, how often it is looked at, and for how many
+// quiet periods at most before the next exchange goes ahead regardless.
+constexpr int kSettleStepMs = 10;
+constexpr int kSettleQuietPeriods = 4;
 
 // Whole milliseconds of a time given in microseconds, halves to the even neighbour.
 qint64 usToMsHalfEven(qint64 us)
@@ -35,6 +44,14 @@ qint64 steadyMs()
         return c;
     }();
     return clock.elapsed();
+}
+
+// The baud rate that heads a settings text; 0 when there is none or it is out of all reason
+// (a text from a file or a unit may hold any number of digits).
+qint64 leadingBaud(const QString& settingsText)
+{
+    const double baud = leadingNumberValue(settingsText);
+    return baud >= 1 && baud <= 1e9 ? static_cast<qint64>(baud) : 0;
 }
 
 int eventTextIndex(int code)
@@ -159,7 +176,10 @@ QString CommLink::unavailableMessage() const
 {
     if (tcpMode)
         return QStringLiteral("TCP/IP ") + m_tcp.host() + QLatin1Char(' ') + connectMsgPieces.value(2);
-    return QStringLiteral("COM") + QString::number(m_serial.portNumber()) + QLatin1Char(' ') + connectMsgPieces.value(3);
+    const QString message = QStringLiteral("COM") + QString::number(m_serial.portNumber()) + QLatin1Char(' ')
+        + connectMsgPieces.value(3);
+    const QString hint = m_serial.openHint();
+    return hint.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + hint;
 }
 
 qint32 CommLink::replyTimeoutMs(int textLength, int givenMs, int minMs, int usPerChar)
@@ -170,7 +190,7 @@ qint32 CommLink::replyTimeoutMs(int textLength, int givenMs, int minMs, int usPe
 
 qint32 CommLink::serialCharTimeUs(const QString& settingsText)
 {
-    const qint64 baud = static_cast<qint64>(leadingNumberValue(settingsText));
+    const qint64 baud = leadingBaud(settingsText);
     if (baud <= 0)
         return 100;
     // 10 bits a character: 10^7 / baud, halves to the even neighbour.
@@ -183,7 +203,7 @@ qint32 CommLink::serialCharTimeUs(const QString& settingsText)
 
 qint32 CommLink::serialFrameCharTimeUs(const QString& settingsText)
 {
-    const qint64 baud = static_cast<qint64>(leadingNumberValue(settingsText));
+    const qint64 baud = leadingBaud(settingsText);
     if (baud <= 0)
         return 100;
     const qsizetype n = settingsText.size();
@@ -214,6 +234,12 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
         callerTimer->stop();
     }
 
+    m_exchangeRunning = false;
+    if (!m_reopening) {
+        // A connect of the caller's starts a new piece of work with the unit.
+        m_tcpLost = false;
+        m_lossLogged = false;
+    }
     if (retriesLeft == retries) {
         if (tcpMode)
             control(timeOfDay() + QStringLiteral(", Opening TCP/IP -> ") + m_tcp.host() + QLatin1Char(':')
@@ -242,6 +268,8 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
                 control(QStringLiteral("."));
         }
         if (linkState == TcpTransport::StateConnected) {
+            // Nothing of an earlier connection can come on this one.
+            m_lineUnsettled = false;
             waitDelayMs(20);
             result = CommOpen;
         } else {
@@ -263,6 +291,7 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
             result = CommRetrying;
             break;
         case SerialOpenResult::Unavailable:
+        case SerialOpenResult::Denied:   // its message carries the permission hint
             result = CommUnavailable;
             break;
         }
@@ -313,10 +342,13 @@ void CommLink::closeComm()
 {
     m_commTimer.stop();
     keepTimer = false;
+    m_exchangeRunning = false;
     bool closed = false;
     if (m_tcp.linkState() == TcpTransport::StateConnected) {
         m_tcp.close();
         closed = true;
+    } else {
+        m_tcp.close();   // a connection the unit ended: nothing to announce
     }
     if (m_serial.isOpen()) {
         m_serial.close();
@@ -332,13 +364,118 @@ void CommLink::closeComm()
 void CommLink::sendComm(const QString& text, int givenTimeoutMs)
 {
     m_commTimer.stop();
+    const bool reachable = settleLine();
     rxBuffer.clear();
     timedOut = false;
     terminatorSeen = false;
     replyComplete = false;
+    m_exchangeRunning = false;
     const int counted = int(text.size()) + (m_profile.countExtraChar ? 1 : 0);
     timeoutMs = replyTimeoutMs(counted, givenTimeoutMs, minTimeoutMs, usPerChar);
+    if (!reachable) {
+        // The unit's connection is gone and could not be made again: no answer can come.
+        timedOut = true;
+        return;
+    }
+    m_exchangeRunning = true;
+    m_exchangeStartMs = nowMs();
     sendCommData(text);
+}
+
+bool CommLink::settleLine()
+{
+    // The terminal's control mode shows whatever comes, as it comes.
+    if (keepTimer)
+        return true;
+    if (tcpMode) {
+        if (m_tcpLost)
+            return false;
+        if (state != CommOpen)
+            return true;
+        const bool peerClosed = m_tcp.peerClosed();
+        if (!m_lineUnsettled && !peerClosed)
+            return true;
+        m_lineUnsettled = false;
+        if (peerClosed)
+            logUnitLost(QStringLiteral("sendComm"));
+        // Bytes of a timed-out exchange may still be on their way, or held back by the
+        // unit's network stack until the next request arrives: only a new connection is
+        // sure to leave them behind.
+        m_reopening = true;
+        closeComm();
+        const CommStatus reopened = connectComm(nullptr, false);
+        m_reopening = false;
+        if (reopened == CommOpen)
+            return true;
+        logUnitLost(QStringLiteral("sendComm"));
+        m_tcpLost = true;
+        return false;
+    }
+    if (m_lineUnsettled) {
+        m_lineUnsettled = false;
+        if (m_serial.isOpen())   // a closed port hears nothing to wait out
+            drainLine();
+    }
+    return true;
+}
+
+void CommLink::drainLine()
+{
+    // A reply that comes just after its time-out must not be read as the answer to the
+    // next command: the line has to stay quiet for a whole reply time-out first. What
+    // comes meanwhile is shown and dropped. A line that never goes quiet (a device that
+    // streams) holds the next command up only so long.
+    const qint64 quietMs = qMax<qint64>(1, minTimeoutMs);
+    qint64 quietSince = qMax(m_lastActivityMs, m_unsettledSinceMs);
+    QElapsedTimer limit;
+    limit.start();
+    while (nowMs() - quietSince < quietMs && limit.elapsed() < kSettleQuietPeriods * quietMs) {
+        pumpWait(kSettleStepMs);
+        if (!getCommData().isEmpty())
+            quietSince = nowMs();
+    }
+}
+
+bool CommLink::replyOverdue(qint64 elapsedMs, qsizetype length, qint32 timeoutMs, qint32 usPerChar)
+{
+    if (length > kMaxReplyChars)
+        return true;
+    const qint64 charUs = qMax<qint64>(usPerChar, kSlowestNetworkCharUs);
+    return elapsedMs > 2 * qint64(timeoutMs) + qint64(length) * charUs / 1000;
+}
+
+void CommLink::endExchangeTimedOut()
+{
+    timedOut = true;
+    if (keepTimer)
+        return;
+    m_commTimer.stop();
+    if (m_exchangeRunning) {
+        // Whatever of it still comes belongs to no later exchange.
+        m_exchangeRunning = false;
+        m_lineUnsettled = true;
+        m_unsettledSinceMs = nowMs();
+    }
+}
+
+void CommLink::logUnitLost(const QString& procedure)
+{
+    // One entry for a unit that went away, however many exchanges meet it: it is the
+    // callers' no-answer message the user reads, not a program error.
+    if (m_lossLogged)
+        return;
+    m_lossLogged = true;
+    const QString why = m_tcp.errorText();
+    logError(procedure,
+        ErrorInfo { m_tcp.errorNumber(),
+            QStringLiteral("Connection to the unit lost") + (why.isEmpty() ? QString() : QStringLiteral(": ") + why),
+            QStringLiteral("QTcpSocket") });
+}
+
+void CommLink::acceptSilence()
+{
+    if (timedOut && rxBuffer.isEmpty())
+        m_lineUnsettled = false;
 }
 
 void CommLink::sendCommData(const QString& text)
@@ -359,6 +496,12 @@ void CommLink::sendCommData(const QString& text)
         // What is left of an earlier exchange would stand ahead of this one's reply.
         t.discardPending();
         if (!t.send(latin1Bytes(text))) {
+            if (tcpMode && m_tcp.peerClosed()) {
+                // The unit went away: a no-answer for the caller, not a program error.
+                logUnitLost(QStringLiteral("sendCommData"));
+                endExchangeTimedOut();
+                return;
+            }
             handleError(QStringLiteral("sendCommData"),
                 ErrorInfo { tcpMode ? 40006 : 8018, t.errorText(),
                     tcpMode ? QStringLiteral("QTcpSocket") : QStringLiteral("QSerialPort") });
@@ -421,10 +564,19 @@ void CommLink::executeCommTmrOn_Timer()
             if (!keepTimer)
                 m_commTimer.stop();
             replyComplete = true;
+            m_exchangeRunning = false;
         } else {
             terminatorSeen = true;
         }
+    } else if (m_exchangeRunning && !timedOut) {
+        // Silence is not the only way a reply fails: a device that sends on and on without
+        // a carriage return, or a unit that has closed its connection.
+        if (replyOverdue(nowMs() - m_exchangeStartMs, rxBuffer.size(), timeoutMs, usPerChar)
+            || (tcpMode && m_tcp.peerClosed()))
+            endExchangeTimedOut();
     }
+    if (rxBuffer.size() > kMaxReplyChars)
+        rxBuffer.remove(0, rxBuffer.size() - kMaxReplyChars);   // a stream keeps its tail only
 
     m_inReceiveStep = false;
 }
@@ -433,11 +585,8 @@ void CommLink::checkCommTimeout()
 {
     if (terminatorSeen || timeoutMs == 0)
         return;
-    if (nowMs() - m_lastActivityMs > timeoutMs) {
-        timedOut = true;
-        if (!keepTimer)
-            m_commTimer.stop();
-    }
+    if (nowMs() - m_lastActivityMs > timeoutMs)
+        endExchangeTimedOut();
 }
 
 void CommLink::waitCommReply()
@@ -451,7 +600,7 @@ void CommLink::waitCommReply()
         if (m_closeCount != closes && !isCommDone()) {
             // The link was closed under the wait (the program is closing): no reply can
             // come any more, which the caller sees as a time-out.
-            timedOut = true;
+            endExchangeTimedOut();
         }
     }
     // Characters that came during the last yield are taken in before the caller reads.

@@ -146,13 +146,26 @@ public:
     // Starts an exchange: forgets the previous one, sets the reply time-out (timeoutMs
     // 0 or below the minimum means the minimum) and puts the text on the wire. An empty
     // text sends nothing: the exchange then only waits for what comes.
+    // After an exchange that timed out, nothing of it may pass for the next one's reply:
+    // a TCP link first opens a new connection (also when the unit has closed the old
+    // one), a serial link first waits until the line has been quiet for the minimum reply
+    // time-out. A TCP unit that cannot be reached again makes this and every later
+    // exchange until the next connectComm end at once as timed out, with one entry in the
+    // error log and no box.
     void sendComm(const QString& text, int timeoutMs);
+    // Tells the link that the exchange just ended asked for nothing back (an acknowledge):
+    // its time-out, with nothing received, leaves the line as settled as it was.
+    void acceptSilence();
+    // Whether the next exchange settles the line first (see sendComm).
+    bool lineUnsettled() const { return m_lineUnsettled; }
     // Puts a text on the wire without starting an exchange, and runs the receive timer.
     void sendCommData(const QString& text);
     // What waits at the port or socket ("" when nothing); shown on the terminal.
     QString getCommData();
     // The receive step, run on every tick of the receive timer.
     void executeCommTmrOn_Timer();
+    // Ends the exchange as timed out after a spell of silence. The receive step also ends
+    // one that has run past replyOverdue, or whose TCP connection the unit has closed.
     void checkCommTimeout();
     bool isCommDone() const { return timedOut || replyComplete; }
     // Pumps events until the exchange has a reply or has timed out.
@@ -168,6 +181,12 @@ public:
     // --- Rules, as plain functions ---
     // Reply time-out: max(given, minimum) + length x character time, whole ms, halves to even.
     static qint32 replyTimeoutMs(int textLength, int givenMs, int minMs, int usPerChar);
+    // Whether a reply still without its carriage return has gone on too long: more than 64K
+    // characters (past any record), or longer since the send than twice its time-out
+    // plus its length at the line's character time (at least that of a 9600-baud line).
+    // The time-out alone counts from the last character, so a device that streams would
+    // never end the exchange.
+    static bool replyOverdue(qint64 elapsedMs, qsizetype length, qint32 timeoutMs, qint32 usPerChar);
     // Character time of a serial line: 10 bits at the baud rate that heads the settings text.
     static qint32 serialCharTimeUs(const QString& settingsText);
     // Character time of the real frame of a settings text "baud,parity,data,stop": 1 start
@@ -176,7 +195,8 @@ public:
     // halves to even. A text that does not read keeps the bits it gave (at least the start
     // bit); without a baud rate the TCP character time (100) stands.
     static qint32 serialFrameCharTimeUs(const QString& settingsText);
-    // The two messages of a failed connect, as the current settings give them.
+    // The two messages of a failed connect, as the current settings give them. A serial
+    // device this user may not open gets the permission hint after the unavailable text.
     QString busyMessage() const;
     QString unavailableMessage() const;
 
@@ -211,6 +231,10 @@ private:
     int requestBox(const QString& text, int flags, int timeOutSeconds);
     void pollLineEvents();
     void dataArrived();
+    bool settleLine();
+    void drainLine();
+    void endExchangeTimedOut();
+    void logUnitLost(const QString& procedure);
     static QString timeOfDay();
 
     QTimer m_commTimer;
@@ -227,4 +251,11 @@ private:
     int m_lastSerialEvent = 0;
     bool m_inReceiveStep = false;
     quint64 m_closeCount = 0;
+    bool m_exchangeRunning = false;   // sent by sendComm, neither complete nor timed out yet
+    qint64 m_exchangeStartMs = 0;
+    bool m_lineUnsettled = false;     // an exchange timed out; late bytes of it may come
+    qint64 m_unsettledSinceMs = 0;
+    bool m_reopening = false;         // sendComm is making a new TCP connection
+    bool m_tcpLost = false;           // the unit's connection could not be made again
+    bool m_lossLogged = false;
 };

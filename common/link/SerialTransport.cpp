@@ -7,6 +7,9 @@
 SerialTransport::SerialTransport()
     : m_port(std::make_unique<QSerialPort>())
 {
+    // A device that streams faster than the link takes its bytes loses the excess in the
+    // driver rather than filling memory; a reply is far smaller.
+    m_port->setReadBufferSize(256 * 1024);
 }
 
 SerialTransport::~SerialTransport()
@@ -81,22 +84,39 @@ bool SerialTransport::applyFrame(const SerialFrame& frame)
     return ok;
 }
 
-SerialOpenResult SerialTransport::classifyOpenError(QSerialPort::SerialPortError error)
+SerialOpenResult SerialTransport::classifyOpenError(QSerialPort::SerialPortError error, const SerialDeviceAccess& access)
 {
-    // Another holder shows as a permission failure (the port's lock file or its exclusive
-    // mode) or, on this very object, as an open that is already done.
     switch (error) {
     case QSerialPort::PermissionError:
-    case QSerialPort::OpenError:
+        // A refusal of a device this user may not read and write is no other program's doing.
+        if (access.exists && !access.permitted)
+            return SerialOpenResult::Denied;
+        // Another holder shows as a permission failure (the port's lock file or its
+        // exclusive mode).
+        return SerialOpenResult::Busy;
+    case QSerialPort::OpenError:   // this very object has the port open already
         return SerialOpenResult::Busy;
     default:
         return SerialOpenResult::Unavailable;
     }
 }
 
+QString SerialTransport::permissionHint(const QString& device, const SerialDeviceAccess& access)
+{
+    const QString who = access.user.isEmpty() ? QStringLiteral("<user>") : access.user;
+    QString hint = device + QStringLiteral(" exists, but this user has no permission to open it. ");
+    if (access.group.isEmpty() || !access.groupMayOpen)
+        return hint + QStringLiteral("An administrator can give read and write permission for it (on Debian, serial "
+                                     "devices are opened through membership of the group that owns them).");
+    return hint + QStringLiteral("On Debian, membership of the group \"") + access.group
+        + QStringLiteral("\", which owns the device, gives it: an administrator adds it with \"adduser ") + who
+        + QLatin1Char(' ') + access.group + QStringLiteral("\", and it takes effect at the next login.");
+}
+
 SerialOpenResult SerialTransport::open()
 {
     m_openError.clear();
+    m_openHint.clear();
     m_openErrorCode = QSerialPort::NoError;
     if (m_port->isOpen()) {
         m_openErrorCode = QSerialPort::OpenError;
@@ -117,7 +137,11 @@ SerialOpenResult SerialTransport::open()
         m_openErrorCode = m_port->error();
         m_openError = m_port->errorString();
         m_port->clearError();
-        return classifyOpenError(m_openErrorCode);
+        const SerialDeviceAccess access = serialDeviceAccess(device);
+        const SerialOpenResult result = classifyOpenError(m_openErrorCode, access);
+        if (result == SerialOpenResult::Denied)
+            m_openHint = permissionHint(device, access);
+        return result;
     }
     return SerialOpenResult::Open;
 }

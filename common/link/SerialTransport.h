@@ -1,5 +1,6 @@
 #pragma once
 #include "common/link/CommTransport.h"
+#include "common/platform/SerialDeviceAccess.h"
 
 #include <QSerialPort>
 #include <memory>
@@ -10,6 +11,7 @@ enum class SerialOpenResult
     Open,
     Busy,         // the port exists but another program (or object) holds it
     Unavailable,  // no such port, or it cannot be used at all
+    Denied,       // the device exists but this user may not open it (unavailable, with a hint)
 };
 
 // The frame of a serial line as its settings text gives it ("9600,N,8,1").
@@ -44,6 +46,9 @@ public:
     // The serial library's error of the last failed open, in words.
     QString openErrorText() const { return m_openError; }
     QSerialPort::SerialPortError openError() const { return m_openErrorCode; }
+    // What the user can do about the last failed open ("" when there is no advice): for a
+    // device the user may not open, which permission is missing.
+    QString openHint() const { return m_openHint; }
 
     // The native handle of the open port (a file descriptor on Unix), -1 when closed.
     qintptr handle() const;
@@ -56,7 +61,11 @@ public:
     void close() override;
     QString errorText() const override;
 
-    static SerialOpenResult classifyOpenError(QSerialPort::SerialPortError error);
+    // How a failed open counts. The serial library reports a device this user may not open
+    // and one that another program holds exclusively alike, so the device's permissions
+    // tell them apart.
+    static SerialOpenResult classifyOpenError(QSerialPort::SerialPortError error, const SerialDeviceAccess& access);
+    static QString permissionHint(const QString& device, const SerialDeviceAccess& access);
 
 private:
     bool applyFrame(const SerialFrame& frame);
@@ -65,5 +74,6 @@ private:
     int m_portNumber = 1;
     QString m_settingsText = QStringLiteral("9600,N,8,1");
     QString m_openError;
+    QString m_openHint;
     QSerialPort::SerialPortError m_openErrorCode = QSerialPort::NoError;
 };

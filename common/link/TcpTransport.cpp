@@ -2,14 +2,22 @@
 
 #include <QSignalBlocker>
 
+namespace {
+// What the link may hold of a reply at once; a unit that sends more without pause is held
+// back by the connection's flow control instead of filling memory.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+} // namespace
+
 TcpTransport::TcpTransport()
     : m_socket(std::make_unique<QTcpSocket>())
 {
+    m_socket->setReadBufferSize(kReadBufferBytes);
     QObject::connect(m_socket.get(), &QAbstractSocket::errorOccurred, m_socket.get(),
         [this](QAbstractSocket::SocketError error) {
             if (error != QAbstractSocket::SocketTimeoutError)
                 m_failed = true;
         });
+    QObject::connect(m_socket.get(), &QAbstractSocket::connected, m_socket.get(), [this] { m_established = true; });
 }
 
 TcpTransport::~TcpTransport()
@@ -22,6 +30,7 @@ void TcpTransport::startConnect()
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->abort();
     m_failed = false;
+    m_established = false;
     m_socket->connectToHost(m_host, m_port);
 }
 
@@ -41,12 +50,31 @@ TcpTransport::LinkState TcpTransport::linkState() const
 
 void TcpTransport::abort()
 {
+    m_established = false;
     m_socket->abort();
 }
 
 qint64 TcpTransport::bytesWaiting() const
 {
     return m_socket->bytesAvailable();
+}
+
+bool TcpTransport::peerClosed() const
+{
+    return m_established && m_socket->state() != QAbstractSocket::ConnectedState && m_socket->bytesAvailable() <= 0;
+}
+
+long TcpTransport::errorNumber() const
+{
+    // The numbers the system's socket layer gives these failures on Windows.
+    switch (m_socket->error()) {
+    case QAbstractSocket::RemoteHostClosedError: return 10054;
+    case QAbstractSocket::ConnectionRefusedError: return 10061;
+    case QAbstractSocket::SocketTimeoutError: return 10060;
+    case QAbstractSocket::HostNotFoundError: return 11001;
+    case QAbstractSocket::NetworkError: return 10050;
+    default: return 40006;
+    }
 }
 
 bool TcpTransport::isOpen() const
@@ -88,8 +116,13 @@ bool TcpTransport::send(const QByteArray& bytes)
 
 void TcpTransport::close()
 {
-    if (m_socket->state() == QAbstractSocket::UnconnectedState)
+    m_established = false;
+    if (m_socket->state() == QAbstractSocket::UnconnectedState) {
+        // A connection the far end ended: what is left of it goes too.
+        if (m_socket->isOpen())
+            m_socket->close();
         return;
+    }
     m_socket->disconnectFromHost();
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->abort();

@@ -39,6 +39,11 @@ public:
 
     // Bytes that have arrived and not been taken (for tests and diagnostics).
     qint64 bytesWaiting() const;
+    // The far end closed or reset a connection that was established, and every byte it
+    // sent before has been taken. A connection this side closes never counts.
+    bool peerClosed() const;
+    // The socket's last error as the number the error log uses for it.
+    long errorNumber() const;
     QTcpSocket& socket() { return *m_socket; }
 
     bool isOpen() const override;
@@ -53,4 +58,5 @@ private:
     QString m_host;
     quint16 m_port = 0;
     bool m_failed = false;
+    bool m_established = false;   // connected since the last connect, and not closed here
 };

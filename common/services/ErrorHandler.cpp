@@ -46,12 +46,9 @@ QString errorLogEntry(const QString& procedureName, const ErrorInfo& error, cons
         + crlf;
 }
 
-void handleError(const QString& procedureName, const ErrorInfo& error)
+namespace {
+void appendToErrorLog(const QString& entry)
 {
-    const QString entry = errorLogEntry(procedureName, error, now());
-    const QString title = g_title.isEmpty() ? programName() : g_title;
-    showBox(title, entry + QStringLiteral("\r\nThis message was added to the error log.\r\nPlease contact support if error persists."));
-
     QFile log(getPathLog() + QStringLiteral("appErr.log"));
     if (log.open(QIODevice::Append)) {
         log.write(latin1Bytes(entry + QStringLiteral("\r\n")));
@@ -61,8 +58,22 @@ void handleError(const QString& procedureName, const ErrorInfo& error)
         std::fprintf(stderr, "appErr.log: %s\n", qPrintable(log.errorString()));
     }
 }
+} // namespace
+
+void handleError(const QString& procedureName, const ErrorInfo& error)
+{
+    const QString entry = errorLogEntry(procedureName, error, now());
+    showBox(programBoxTitle(), entry + QStringLiteral("\r\nThis message was added to the error log.\r\nPlease contact support if error persists."));
+    appendToErrorLog(entry);
+}
+
+void logError(const QString& procedureName, const ErrorInfo& error)
+{
+    appendToErrorLog(errorLogEntry(procedureName, error, now()));
+}
 
 void setErrorBoxPresenter(ErrorBoxPresenter presenter) { g_presenter = std::move(presenter); }
 ErrorBoxPresenter errorBoxPresenter() { return g_presenter; }
 void setErrorBoxTitle(const QString& title) { g_title = title; }
+QString programBoxTitle() { return g_title.isEmpty() ? programName() : g_title; }
 void setErrorClock(std::function<QDateTime()> clock) { g_clock = std::move(clock); }

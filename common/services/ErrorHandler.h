@@ -15,6 +15,11 @@ struct ErrorInfo
 
 void handleError(const QString& procedureName, const ErrorInfo& error);
 
+// The same entry in the error log, without the box: for failures the user already hears
+// of in other words (a unit that went away is the link's no-answer message, not a program
+// error to report to support).
+void logError(const QString& procedureName, const ErrorInfo& error);
+
 // The log entry's text (lines ended by CR LF, the last one empty) for a moment in time.
 QString errorLogEntry(const QString& procedureName, const ErrorInfo& error, const QDateTime& when);
 
@@ -26,6 +31,9 @@ ErrorBoxPresenter errorBoxPresenter();
 
 // The title of the program's boxes (the program's title once its branding is loaded).
 void setErrorBoxTitle(const QString& title);
+// That title, for every box the program titles itself (an entry out of range, a search
+// that finds nothing); the program's name until the title is set.
+QString programBoxTitle();
 
 // For tests: the clock used for the entry's date and time.
 void setErrorClock(std::function<QDateTime()> clock);

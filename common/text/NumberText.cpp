@@ -1,11 +1,19 @@
 #include "common/text/NumberText.h"
 
 #include <cmath>
+#include <limits>
 
 qint64 roundHalfEven(double value)
 {
-    if (!std::isfinite(value))
+    if (std::isnan(value))
         return 0;
+    // Numbers come from files and units: one beyond the range is held at its end, as a cast
+    // of it would be undefined. 2^63 is the first double above the range.
+    constexpr double kAboveRange = 9223372036854775808.0;
+    if (value >= kAboveRange)
+        return std::numeric_limits<qint64>::max();
+    if (value < -kAboveRange)
+        return std::numeric_limits<qint64>::min();
     return qint64(std::nearbyint(value));   // default rounding mode: to nearest, ties to even
 }
 

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+// Values beyond the 64-bit range (infinities included) give its nearest end; NaN gives 0.
 qint64 roundHalfEven(double value);
 
 // Rounds to a number of decimals, halves to the even neighbour.

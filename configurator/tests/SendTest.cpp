@@ -2,12 +2,14 @@
 // questions, every letter written back with its repeats, and the messages when the unit
 // refuses or stays silent.
 #include "common/controls/dialogs/frmLogin.h"
+#include "common/controls/entry/Latin1Input.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/link/CommFrame.h"
 #include "configurator/tests/SdiTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -156,6 +158,40 @@ TEST_F(SendTest, RetrieveThenSendWritesBackWhatTheUnitServed)
     EXPECT_TRUE(logins.isEmpty());
 }
 
+// Notes typed with characters of single-byte text reach the file and the unit byte for
+// byte; a character it cannot hold never gets that far.
+TEST_F(SendTest, TypedNotesReachTheFileAndTheUnitByteForByte)
+{
+    frmSDI& w = connected([](SimUnit& unit) { unit.setRecord(QStringLiteral("U,Yard 5,")); });
+    const QString latin1 = QStringLiteral("Temp") + QChar(0xE9) + QStringLiteral("rature 25 ") + QChar(0xBA)
+                           + QStringLiteral("C");
+    const QByteArray bytes("Temp\xE9rature 25 \xBA" "C");
+    inputAnswers = QStringList{QStringLiteral("It") + QChar(0x2019) + QStringLiteral("s 5") + QChar(0x20AC), latin1};
+    w.mnuEdit[0]->trigger();
+    EXPECT_EQ(w.context().globalCfg.notes, QStringLiteral("Yard 5"));
+    EXPECT_EQ(boxMessages(), QStringList{nonLatin1Message(0x2019)});
+    w.mnuEdit[0]->trigger();
+    ASSERT_EQ(w.context().globalCfg.notes, latin1);
+
+    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    dialogPaths = QStringList{path};
+    ASSERT_TRUE(w.fileSave(true));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.contains("\r\nNOTES: " + bytes + "\r\n"));
+    EXPECT_TRUE(saved.contains("\r\nCFG = U," + bytes + ",")) << saved.constData();
+
+    MsgBoxScript::setHandler(yesToEverything);
+    send(w);
+    EXPECT_EQ(countdownMessages, QStringList{kSent});
+    EXPECT_EQ(sim.unit().records().value(QLatin1Char('U')), QStringLiteral("U,") + latin1 + QLatin1Char(','));
+    bool framed = false;
+    for (const QByteArray& f : sim.unit().receivedFrames())
+        framed = framed || f.contains("CU," + bytes + ",");
+    EXPECT_TRUE(framed);
+}
+
 // Each model's defaults, as its unit serves them, are written back byte for byte.
 struct ModelCase
 {
@@ -283,6 +319,38 @@ const FailedLetterCase kFailedLetters[] = {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedLetter, testing::ValuesIn(kFailedLetters),
                          [](const testing::TestParamInfo<FailedLetterCase>& info) { return std::string(info.param.name); });
+
+// A reply that comes just after its time-out must not pass for the answer to a later command,
+// also from a unit whose network stack holds small packets back (each later reply would then
+// come one command late): C answered late, U refused, and the send fails at U.
+class LateReply : public SendTest, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(LateReply, NeverPassesForTheAnswerToALaterCommand)
+{
+    const int holdBack = GetParam();
+    frmSDI& w = connected([holdBack](SimUnit& unit) { unit.setHoldBack(holdBack); });
+    sim.unit().addFault({QStringLiteral("CC"), SimFaultKind::Late, 1, 1600});
+    sim.unit().addFault(fault(QStringLiteral("CU"), SimFaultKind::AckErr, -1));
+    MsgBoxScript::setHandler(yesToEverything);
+    send(w);
+
+    EXPECT_TRUE(countdownMessages.filter(kSent).isEmpty()) << qPrintable(countdownMessages.join(QLatin1Char('|')));
+    const QList<MsgBoxRecord> boxes = MsgBoxScript::records();
+    const auto failure = std::find_if(boxes.begin(), boxes.end(), [](const MsgBoxRecord& r) {
+        return r.flags == MsgBoxFlags::Critical;
+    });
+    ASSERT_NE(failure, boxes.end());
+    EXPECT_TRUE(failure->message.startsWith(QStringLiteral("Communication error on <CU> command.")))
+        << qPrintable(failure->message);
+    EXPECT_TRUE(failure->message.contains(QStringLiteral("(ACK=ERR)"))) << qPrintable(failure->message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, LateReply, testing::Values(200, -1),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param >= 0 ? "HeldBack" : "SentAtOnce");
+                         });
 
 // The questions before anything is written: anything but Yes stops the send.
 struct QuestionCase

@@ -11,6 +11,7 @@
 #include "launchpad/AppList.h"
 #include "launchpad/frmLpd.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +21,14 @@
 namespace lpdtest {
 
 constexpr int kGenerousMs = 120000;
+
+// Lets the layouts that a control shown or hidden has put out of date do their work, the
+// nested ones (a frame's) before the window's.
+inline void settleLayouts()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
 
 // The environment variable for the life of the object.
 struct EnvVar
@@ -58,6 +67,7 @@ protected:
         MsgBoxScript::setActive(true);
         setSystemSoundRecorder([this](const QString& alias) { sounds << alias; });
         setErrorBoxPresenter([this](const QString&, const QString& text) { errorBoxes << text; });
+        startFolder = QDir::currentPath();
     }
 
     void TearDown() override
@@ -68,6 +78,7 @@ protected:
         MsgBoxScript::reset();
         overrideProgramName(QString());
         overrideProgramFolder(QString());
+        QDir::setCurrent(startFolder);   // the launch pad moved to the user folder
     }
 
     void writeAppList(const QString& text)
@@ -116,6 +127,7 @@ protected:
 
     QTemporaryDir dir;
     QString folder;
+    QString startFolder;
     RecordingProcessLauncher launcher;
     std::unique_ptr<frmLpd> window;
     QStringList sounds;

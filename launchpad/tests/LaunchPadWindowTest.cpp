@@ -5,13 +5,16 @@
 
 #include "common/controls/dialogs/MasterPassword.h"
 #include "common/controls/dialogs/frmLogin.h"
+#include "common/services/AppFolders.h"
 #include "common/services/ConfigKeys.h"
+#include "common/controls/entry/Latin1Input.h"
 #include "launchpad/frmSavedCfg.h"
 #include "launchpad/frmSystemInfo.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -113,6 +116,79 @@ TEST_F(LaunchPadWindow, LoadFillsTheLists)
     EXPECT_EQ(w.cbExtended->toolTip(),
               QStringLiteral("Unselect to search for a Connected Unit on Comm Ports by changing only Baud Rate"));
     EXPECT_EQ(passwordAsked, 0);
+}
+
+TEST_F(LaunchPadWindow, ControlsThatComeAndGoLeaveTheListsInPlace)
+{
+    frmLpd& w = open();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto listPlaces = [&w] {
+        settleLayouts();
+        return QList<QRect>{w.lstUnitID->geometry(), w.lstModel->geometry(), w.lstSavedCfg->geometry()};
+    };
+    const QList<QRect> places = listPlaces();
+    const QRect statusPlace = w.lblFlash->geometry();
+
+    // The status line, as its blink hides and shows it, and with a text long enough to wrap.
+    w.lblFlash->hide();
+    EXPECT_EQ(listPlaces(), places);
+    w.lblFlash->show();
+    w.lstModel_Click(rowOf(w.lstModel, QStringLiteral("KP with PYRX")));
+    w.lstVersion_Click(0);
+    ASSERT_TRUE(w.statusText().contains(QLatin1String("File configuration only")));
+    w.lblFlash->setText(QStringLiteral(
+        "Enhanced Stelmarin KP with PYRX, Firmware KRVSYS0202, Rev 3, detected on TCP/IP 192.168.100.200:10001."));
+    EXPECT_EQ(listPlaces(), places);
+    EXPECT_EQ(w.lblFlash->geometry(), statusPlace);
+
+    // The version list shown beside the model list, the save button, the settings string.
+    EXPECT_FALSE(w.lstVersion->isHidden());
+    w.butSaveCfg->show();
+    EXPECT_EQ(listPlaces(), places);
+    w.toggleSettingsView();
+    ASSERT_FALSE(w.txtSet->isHidden());
+    EXPECT_EQ(listPlaces(), places);
+    const QRect versionPlace = w.lblVersionNr->geometry();
+    w.toggleSettingsView();
+    settleLayouts();
+    EXPECT_EQ(w.lblVersionNr->geometry(), versionPlace);
+}
+
+TEST_F(LaunchPadWindow, LoadMovesToTheUserFolderWhereTheSavedListDialogsOpen)
+{
+    const QString root = QFileInfo(qEnvironmentVariable("KRV_FOLDER_ROOT")).canonicalFilePath();
+    ASSERT_FALSE(root.isEmpty());
+    ASSERT_NE(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(getPathUser()).canonicalFilePath());
+    setConfigKey(kSavedConfigurationsKey, QString());
+    frmLpd& w = open();
+    ASSERT_TRUE(w.loaded());
+    const QString user = QFileInfo(getPathUser()).canonicalFilePath();
+    EXPECT_TRUE(user.startsWith(root + QLatin1Char('/'))) << qPrintable(user);
+    EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(), user);
+
+    // The editor's own dialogs, as the File menu opens them.
+    frmSavedCfg editor(w, false);
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Saved Communications List"));   // no file yet
+    auto folderOfNextDialog = [](QAction* menuItem) {
+        QString opened;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            look.stop();
+            opened = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+            dialog->reject();
+        });
+        look.start(10);
+        menuItem->trigger();
+        return opened;
+    };
+    EXPECT_EQ(folderOfNextDialog(editor.mnuOpen), user);
+    EXPECT_EQ(folderOfNextDialog(editor.mnuSaveAs), user);
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Saved Communications List"));
+    EXPECT_TRUE(getConfigKey(kSavedConfigurationsKey).isEmpty());
 }
 
 TEST_F(LaunchPadWindow, ModelAndVersionForFilesOnly)
@@ -304,11 +380,13 @@ TEST_F(LaunchPadWindow, SettingsStringViewAndTerminalGestures)
     QTest::mouseClick(w.picLogo, Qt::MiddleButton, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_TRUE(w.txtSet->isHidden());
 
-    ASSERT_NE(w.terminal(), nullptr);
-    EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Launch Pad"));
+    // The terminal window is built at its first use: here the first Ctrl+T.
+    EXPECT_EQ(w.terminal(), nullptr);
     w.activateWindow();
     QApplication::setActiveWindow(&w);
     QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_NE(w.terminal(), nullptr);
+    EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Launch Pad"));
     EXPECT_TRUE(w.terminal()->isVisible());
     QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
     EXPECT_FALSE(w.terminal()->isVisible());
@@ -391,4 +469,20 @@ TEST_F(LaunchPadWindow, SavedConnectionsEditor)
         EXPECT_TRUE(editor.save(false));   // the file is set: no dialog
     }
     EXPECT_EQ(itemTexts(w.lstSavedCfg), (QStringList{"Add, Delete or Edit entries...", "Yard"}));
+}
+
+TEST_F(LaunchPadWindow, SavedConnectionNameRefusesCharactersTheFileCannotHold)
+{
+    frmLpd& w = open();
+    frmSavedCfg editor(w, false);
+    editor.addNewItem(1, QStringLiteral("ENTER NEW CONNECTION NAME..."));
+    ASSERT_NE(editor.textEditor(), nullptr);
+    editor.textEditor()->clear();
+    for (const QChar c : QStringLiteral("Yard ") + QChar(0x2019) + QStringLiteral("5") + QChar(0xE9)) {
+        QTest::sendKeyEvent(QTest::Press, editor.textEditor(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, editor.textEditor(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    EXPECT_EQ(editor.textEditor()->text(), QStringLiteral("Yard 5") + QChar(0xE9));
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    EXPECT_EQ(MsgBoxScript::lastRecord().message, nonLatin1Message(0x2019));
 }

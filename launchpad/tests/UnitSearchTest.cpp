@@ -3,6 +3,7 @@
 #include "LaunchPadFixture.h"
 
 #include "common/services/ConfigKeys.h"
+#include "common/services/TextFiles.h"
 #include "launchpad/SavedConnections.h"
 #include "launchpad/frmSavedCfg.h"
 #include "unitsim/SimUnitThread.h"
@@ -181,6 +182,46 @@ TEST_F(LaunchPadSearch, UnitOnCom5At9600IsFoundAndItsProgramStarted)
     EXPECT_EQ(row[ColBaud], QStringLiteral("9600"));
     EXPECT_TRUE(editor.editing());
     EXPECT_TRUE(editor.butApply->isEnabled());
+}
+
+TEST_F(LaunchPadSearch, UnitWhoseFirmwareHasNoListEntryIsFoundWithNoProgramToStart)
+{
+    // The suite's list has no line for firmware 20201.
+    ASSERT_EQ(selectApplications(parseAppList(readTextFile(appListPath(folder))), 20201), 0);
+    SimIdentity older;
+    older.firmware = 20201;
+    SimUnitThread& sim = unitOnPty(QStringLiteral("com5"), 9600, older);
+    mapPorts({{5, sim.ptyLinkPath()}});
+    frmLpd& w = open();
+
+    ASSERT_EQ(searchId(w), UnitSearch::Outcome::Found);
+    EXPECT_EQ(w.statusText(), QStringLiteral("Enhanced Stelmarin KP, Firmware KRVSYS0201, Rev 2, detected on Comm Port 5."));
+    // Found in the first pass at its own speed: no frames with two-byte checksums followed.
+    EXPECT_FALSE(w.search().secondPass());
+    EXPECT_TRUE(w.search().statusHistory().filter(QStringLiteral("Stelmarin II")).isEmpty());
+    EXPECT_EQ(w.search().statusHistory().filter(QStringLiteral("Searching for")).last(),
+              QStringLiteral("Searching for Enhanced Stelmarin on CommPort: 5 @ 9600,N,8,1."));
+    const QStringList requests = requestsOf(sim.unit());
+    ASSERT_EQ(requests.size(), 2) << qPrintable(requests.join(QLatin1Char('|')));
+    EXPECT_EQ(requests.at(0), QStringLiteral(":00QDDV,501,\r"));
+    EXPECT_TRUE(requests.at(1).startsWith(QStringLiteral(":00QDDN,")));
+    EXPECT_EQ(sounds, QStringList{QStringLiteral("DeviceConnect")});
+
+    // Identified, but no program serves its firmware.
+    EXPECT_EQ(w.selectedEntry(), 0);
+    EXPECT_EQ(w.currentModelText(), QStringLiteral("KP"));
+    EXPECT_EQ(w.settingsString(), QStringLiteral("USTD, 4,0,KP, 20201, 2,1.0,00, 5,9600,N,8,1,,0,"));
+    for (int i = 0; i < kActionCount; ++i) {
+        EXPECT_FALSE(w.butAction[i]->isEnabled()) << i;
+        EXPECT_FALSE(w.lblAction[i]->isEnabled()) << i;
+        w.butAction_Click(i);
+    }
+    EXPECT_TRUE(launcher.starts().isEmpty());
+    EXPECT_FALSE(w.butSaveCfg->isHidden());
+    EXPECT_TRUE(w.lstUnitID->isEnabled() && w.lstModel->isEnabled() && w.lstSavedCfg->isEnabled());
+    EXPECT_FALSE(w.statusBlinking());
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    EXPECT_TRUE(errorBoxes.isEmpty()) << qPrintable(errorBoxes.join(QLatin1Char('\n')));
 }
 
 #ifdef KRV_CONFIGURATOR
@@ -493,6 +534,7 @@ TEST_F(LaunchPadSearch, NoUnitAnywhere)
 {
     mapPorts({});
     frmLpd& w = open();
+    w.show();
     ASSERT_EQ(searchId(w, QStringLiteral("07")), UnitSearch::Outcome::NotFound);
     EXPECT_EQ(w.statusText(), QStringLiteral("No Transformer Stelmarin detected on any Comm Port."));
     EXPECT_EQ(w.search().statusHistory().filter(QStringLiteral("Checking Comm Port")).size(), 32);   // two passes
@@ -500,4 +542,18 @@ TEST_F(LaunchPadSearch, NoUnitAnywhere)
     EXPECT_EQ(w.selectedEntry(), 0);
     for (int i = 0; i < kActionCount; ++i)
         EXPECT_FALSE(w.butAction[i]->isEnabled());
+
+    // The status line blinks in its place: the lists stay as they are through a whole blink.
+    auto listPlaces = [&w] {
+        return QList<QRect>{w.lstUnitID->geometry(), w.lstModel->geometry(), w.lstSavedCfg->geometry()};
+    };
+    settleLayouts();
+    const QList<QRect> places = listPlaces();
+    ASSERT_TRUE(w.lblFlash->isVisible());
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return !w.lblFlash->isVisible(); }));
+    settleLayouts();
+    EXPECT_EQ(listPlaces(), places);
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.lblFlash->isVisible(); }));
+    settleLayouts();
+    EXPECT_EQ(listPlaces(), places);
 }

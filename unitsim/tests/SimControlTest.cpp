@@ -64,6 +64,19 @@ TEST(SimControl, Commands)
     EXPECT_EQ(run(unit, "identity"), QStringList({"firmware 20202 revision 2 model 4 aux 0 id 01 echo 0 checksum decimal", "OK"}));
     EXPECT_EQ(run(unit, "reboot 250"), QStringList({"OK"}));
     EXPECT_EQ(unit.rebootDuration(), 250);
+
+    // Small packets are sent at once unless the unit is told to hold them back.
+    EXPECT_EQ(unit.holdBack(), -1);
+    EXPECT_EQ(run(unit, "holdback 200"), QStringList({"OK"}));
+    EXPECT_EQ(unit.holdBack(), 200);
+    EXPECT_EQ(run(unit, "holdback 0"), QStringList({"OK"}));
+    EXPECT_EQ(unit.holdBack(), 0);
+    EXPECT_TRUE(run(unit, "holdback -5").constFirst().startsWith(QLatin1String("ERROR")));
+    EXPECT_EQ(run(unit, "holdback off"), QStringList({"OK"}));
+    EXPECT_EQ(unit.holdBack(), -1);
+    const QString help = run(unit, "help").join(QLatin1Char('\n'));
+    for (const char* word : {"holdback", "close", "reset", "stream"})
+        EXPECT_TRUE(help.contains(QLatin1String(word))) << word;
     EXPECT_TRUE(run(unit, "frobnicate").constFirst().startsWith(QLatin1String("ERROR")));
 }
 
@@ -140,7 +153,8 @@ TEST(SimControl, ProgramOnAPseudoTerminalAndHelp)
     ASSERT_TRUE(help.waitForFinished(10000));
     const QString text = QString::fromLatin1(help.readAllStandardOutput());
     for (const char* option : {"--tcp", "--pty", "--model", "--aux", "--firmware", "--revision", "--id",
-                               "--echo", "--fixture", "--baud", "--control", "listening on 127.0.0.1:"})
+                               "--echo", "--fixture", "--baud", "--control", "--hold-back", "Nagle",
+                               "close reset stream", "holdback", "listening on 127.0.0.1:"})
         EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
 
     QProcess nothing;

@@ -17,6 +17,14 @@ QByteArray joined(const SimReply& reply)
     return all;
 }
 
+// The unit on a free TCP port; 0 when it did not start.
+quint16 startOnTcp(SimUnitThread& sim)
+{
+    SimOptions options;
+    options.tcpPort = 0;
+    return sim.start(options) ? sim.tcpPort() : 0;
+}
+
 SimReply ask(SimUnit& unit, const QByteArray& frame)
 {
     return unit.receiveFrame(frame, QStringLiteral("test"));
@@ -78,6 +86,18 @@ TEST(SimFaults, EachKindSpoilsTheReply)
     ASSERT_EQ(reply.parts.size(), 1);
     EXPECT_EQ(reply.parts.at(0).delayMs, 1500);
 
+    unit.addFault(fault("V close"));
+    reply = ask(unit, request);
+    EXPECT_TRUE(reply.parts.isEmpty());
+    EXPECT_EQ(reply.lineEnd, SimLineEnd::Close);
+    unit.addFault(fault("V reset"));
+    EXPECT_EQ(ask(unit, request).lineEnd, SimLineEnd::Reset);
+    unit.addFault(fault("V stream 1 20"));
+    reply = ask(unit, request);
+    EXPECT_TRUE(reply.parts.isEmpty());
+    EXPECT_EQ(reply.streamMs, 20);
+    EXPECT_EQ(reply.lineEnd, SimLineEnd::Open);
+
     // All used up: the plain reply again.
     EXPECT_TRUE(unit.faults().isEmpty());
     EXPECT_EQ(joined(ask(unit, request)), kV);
@@ -122,10 +142,8 @@ TEST(SimFaults, TargetsAndCounts)
 TEST(SimFaults, OverTheWire)
 {
     SimUnitThread sim;
-    SimOptions options;
-    options.tcpPort = 0;
-    ASSERT_TRUE(sim.start(options));
-    const quint16 port = sim.tcpPort();
+    const quint16 port = startOnTcp(sim);
+    ASSERT_NE(port, 0);
 
     // Chunks arrive as three writes and make up the whole reply.
     sim.unit().addFault(fault("V chunks 1 60"));
@@ -151,4 +169,45 @@ TEST(SimFaults, OverTheWire)
     EXPECT_EQ(readReplies(socket, 1), QByteArray(":01ACK=WAIT\r"));
     socket.write(":01QDDV,502,\r");
     EXPECT_EQ(readReplies(socket, 1), kV);
+}
+
+TEST(SimFaults, DroppedConnectionsAndAStream)
+{
+    SimUnitThread sim;
+    const quint16 port = startOnTcp(sim);
+    ASSERT_NE(port, 0);
+
+    // "close" and "reset": no reply, the connection ends; the unit is there for the next one.
+    for (const char* words : {"V close", "V reset"}) {
+        sim.unit().addFault(fault(words));
+        QTcpSocket socket;
+        ASSERT_TRUE(connectTo(socket, port));
+        socket.write(":01QDDV,502,\r");
+        socket.flush();
+        if (socket.state() == QAbstractSocket::ConnectedState)
+            socket.waitForDisconnected(5000);
+        EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState) << words;
+        EXPECT_TRUE(socket.readAll().isEmpty()) << words;
+        EXPECT_EQ(exchangeOnce(port, ":01QDDV,502,\r"), kV) << words;
+    }
+
+    // "stream": bytes without a CR keep coming until the PC sends again; then the unit
+    // answers as before.
+    sim.unit().addFault(fault("V stream 1 2"));
+    QTcpSocket socket;
+    ASSERT_TRUE(connectTo(socket, port));
+    socket.write(":01QDDV,502,\r");
+    QByteArray streamed;
+    QDeadlineTimer deadline(10000);
+    while (streamed.size() < 5000 && !deadline.hasExpired()) {
+        socket.waitForReadyRead(100);
+        streamed += socket.readAll();
+    }
+    EXPECT_GE(streamed.size(), 5000);
+    EXPECT_FALSE(streamed.contains('\r'));
+    socket.write(simFrame(QStringLiteral("01"), QStringLiteral("QDDP,"), false));
+    const QByteArray rest = readReplies(socket, 1);
+    EXPECT_TRUE(rest.endsWith(simFrame(QStringLiteral("01"), QStringLiteral("AP,0,"), false))) << rest.right(40).toStdString();
+    socket.waitForReadyRead(300);
+    EXPECT_TRUE(socket.readAll().isEmpty());
 }

@@ -2,6 +2,8 @@
 #include "unitsim/SimRecordStore.h"
 #include "unitsim/SimUnit.h"
 
+#include <memory>
+
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -154,4 +156,35 @@ TEST(SimRecords, RecordQueryThroughTheCore)
         EXPECT_EQ(bytes.count('\r'), 1);
         EXPECT_FALSE(bytes.contains('\n'));
     }
+}
+
+TEST(SimRecords, RawLinesReachHandlersBeforeTheFrameHandling)
+{
+    // A handler that answers lines without a checksum and leaves every frame alone.
+    struct LineHandler : SimRequestHandler {
+        QList<QByteArray> seen;
+        bool handle(const SimRequest&, SimUnitState&, SimReply&) override { return false; }
+        bool handleLine(const QByteArray& line, const QString&, SimUnitState& unit, SimReply& reply) override
+        {
+            seen.append(line);
+            if (!line.endsWith("TMR\r"))
+                return false;
+            reply.add(unit.ackReply(QStringLiteral("ACK=OK")));
+            return true;
+        }
+    };
+    SimUnit unit;
+    auto owned = std::make_unique<LineHandler>();
+    LineHandler* handler = owned.get();
+    unit.addHandler(std::move(owned), true);
+
+    SimReply reply = unit.receiveFrame(":01TMR\r", QStringLiteral("test"));
+    ASSERT_EQ(reply.parts.size(), 1);
+    EXPECT_EQ(reply.parts.at(0).bytes, QByteArray(":01ACK=OK\r"));
+
+    // Lines the handler passes on are handled as before: a query gets its record.
+    reply = unit.receiveFrame(":01QDDV,502,\r", QStringLiteral("test"));
+    ASSERT_EQ(reply.parts.size(), 1);
+    EXPECT_TRUE(reply.parts.at(0).bytes.startsWith(":01AV,"));
+    EXPECT_EQ(handler->seen, (QList<QByteArray>{":01TMR\r", ":01QDDV,502,\r"}));
 }

@@ -199,3 +199,56 @@ TEST(SimTcpInThread, RunsInTheTestsOwnEventLoop)
     EXPECT_EQ(reply, QByteArray(":01AV,20202,2,2052,4,8,0,0,0,0,0,0,0,0,1911,\r"));
     EXPECT_EQ(server.tcp()->connectionCount(), 1);
 }
+
+// A late reply: by default it comes on its own, once. A unit whose network stack holds small
+// packets back sends it only when the PC's next request acknowledges the reply before it,
+// and from then on every reply one request late.
+TEST_F(SimTcp, SmallPacketsAreHeldBackOnlyWhenAsked)
+{
+    const QByteArray replyV = ":01AV,20202,2,2052,4,8,0,0,0,0,0,0,0,0,1911,\r";
+    const QByteArray replyP = simFrame(QStringLiteral("01"), QStringLiteral("AP,0,"), false);
+    auto lateReplyMade = [this] {
+        return sim.unit().waitForLog(
+            [](const QList<SimLogEntry>& log) {
+                int replies = 0;
+                for (const SimLogEntry& e : log)
+                    replies += e.kind == SimLogEntry::Kind::Reply ? 1 : 0;
+                return replies >= 2;
+            },
+            10000);
+    };
+    // V answered late, P at once, on a new connection.
+    auto askLateVThenP = [this](QTcpSocket& socket) {
+        sim.unit().clearLog();
+        sim.unit().addFault({QStringLiteral("V"), SimFaultKind::Late, 1, 300});
+        if (!connectTo(socket, port))
+            return false;
+        socket.write(query("V"));
+        socket.write(query("P"));
+        return true;
+    };
+    {
+        QTcpSocket socket;
+        ASSERT_TRUE(askLateVThenP(socket));
+        EXPECT_EQ(readReplies(socket, 2), replyP + replyV);
+    }
+
+    sim.unit().setHoldBack(0);
+    QTcpSocket socket;
+    ASSERT_TRUE(askLateVThenP(socket));
+    EXPECT_EQ(readReplies(socket, 1), replyP);
+    ASSERT_TRUE(lateReplyMade());
+    socket.waitForReadyRead(300);
+    EXPECT_TRUE(socket.readAll().isEmpty()) << "the late reply was not held back";
+    // The next request brings it; its own reply waits for the one after.
+    socket.write(query("P"));
+    EXPECT_EQ(readReplies(socket, 1), replyV);
+    socket.write(query("V"));
+    EXPECT_EQ(readReplies(socket, 1), replyP);
+
+    // With the PC's delayed acknowledgement a held reply also goes out on its own.
+    sim.unit().setHoldBack(1000);
+    QTcpSocket acknowledged;
+    ASSERT_TRUE(askLateVThenP(acknowledged));
+    EXPECT_EQ(readReplies(acknowledged, 2, 10000), replyP + replyV);
+}

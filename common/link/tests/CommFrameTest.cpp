@@ -2,6 +2,7 @@
 #include "common/link/CommFrame.h"
 #include "common/testsupport/RecordedErrors.h"
 #include "common/link/CommLink.h"
+#include "common/link/SerialTransport.h"
 #include "common/platform/SerialLineEvents.h"
 #include "common/services/ErrorHandler.h"
 #include "common/text/Latin1.h"
@@ -66,6 +67,11 @@ TEST(CommFrame, VerifyChecksumCases)
         { body + QStringLiteral(",\r"), false, false },                        // empty field reads 0
         { QStringLiteral("1911,\r"), false, false },                           // no comma before the field
         { body + QStringLiteral("99999999999999999999,\r"), false, false },
+        { body + QStringLiteral("1911xyz,\r"), false, false },                 // digits only
+        { body + QStringLiteral(" 1911,\r"), false, false },
+        { body + QStringLiteral("+1911,\r"), false, false },
+        { QStringLiteral(":01AP,0,436,\r"), false, true },
+        { QStringLiteral(":01AP,0,436xyz,\r"), false, false },
         { goodBinary, true, true },
         { body + bytesText({ 7, 120 }) + QStringLiteral(",\r"), true, false },
         { QStringLiteral("ab,\r"), true, false },
@@ -114,6 +120,23 @@ TEST(CommLinkRules, ReplyTimeOut)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommLink::replyTimeoutMs(c.length, c.given, 300, c.usPerChar), c.expected) << c.length << " " << c.given;
+}
+
+TEST(CommLinkRules, ReplyWithoutItsReturnOverdue)
+{
+    struct Case { qint64 elapsed; qsizetype length; qint32 timeout; qint32 usPerChar; bool overdue; };
+    const Case cases[] = {
+        { 600, 0, 300, 100, false },          // twice the time-out
+        { 601, 0, 300, 100, true },
+        { 1642, 1000, 300, 100, false },      // TCP: a record at the pace of a 9600-baud line
+        { 1643, 1000, 300, 100, true },
+        { 33000, 4000, 300, 8333, false },    // 1200 baud: the line's own pace
+        { 0, 64 * 1024, 300, 100, false },
+        { 0, 64 * 1024 + 1, 300, 100, true }, // past any record
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommLink::replyOverdue(c.elapsed, c.length, c.timeout, c.usPerChar), c.overdue)
+            << c.elapsed << " " << c.length;
 }
 
 TEST(CommLinkRules, CharacterTimeOfEachBaudRate)
@@ -314,4 +337,45 @@ TEST(CommLinkRules, ClosingUnderAWaitEndsIt)
     EXPECT_TRUE(link.timedOut);
     EXPECT_FALSE(link.replyComplete);
     EXPECT_EQ(link.state, CommClosed);
+}
+
+// An open refused by the serial library: another program's hold and a device this user may
+// not open give the same error, and only the device's permissions tell them apart.
+TEST(SerialOpen, RefusalsCountAsBusyUnlessThisUserMayNotOpenTheDevice)
+{
+    SerialDeviceAccess denied;
+    denied.exists = true;
+    denied.permitted = false;
+    denied.group = QStringLiteral("dialout");
+    denied.groupMayOpen = true;
+    denied.user = QStringLiteral("alice");
+    SerialDeviceAccess allowed = denied;
+    allowed.permitted = true;
+    SerialDeviceAccess missing;
+
+    struct Case { QSerialPort::SerialPortError error; SerialDeviceAccess access; SerialOpenResult result; };
+    const Case cases[] = {
+        { QSerialPort::PermissionError, denied, SerialOpenResult::Denied },
+        { QSerialPort::PermissionError, allowed, SerialOpenResult::Busy },   // locked or held exclusively
+        { QSerialPort::PermissionError, missing, SerialOpenResult::Busy },
+        { QSerialPort::OpenError, denied, SerialOpenResult::Busy },          // open already here
+        { QSerialPort::DeviceNotFoundError, missing, SerialOpenResult::Unavailable },
+        { QSerialPort::ResourceError, allowed, SerialOpenResult::Unavailable },
+        { QSerialPort::UnknownError, denied, SerialOpenResult::Unavailable },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SerialTransport::classifyOpenError(c.error, c.access), c.result) << int(c.error) << c.access.permitted;
+
+    EXPECT_EQ(SerialTransport::permissionHint(QStringLiteral("/dev/ttyUSB0"), denied),
+        QStringLiteral("/dev/ttyUSB0 exists, but this user has no permission to open it. On Debian, membership of the "
+                       "group \"dialout\", which owns the device, gives it: an administrator adds it with \"adduser "
+                       "alice dialout\", and it takes effect at the next login."));
+    // A group that may not open it either, or none known: no group to join.
+    const QString noGroup = QStringLiteral("/dev/ttyS0 exists, but this user has no permission to open it. An "
+                                           "administrator can give read and write permission for it (on Debian, serial "
+                                           "devices are opened through membership of the group that owns them).");
+    denied.groupMayOpen = false;
+    EXPECT_EQ(SerialTransport::permissionHint(QStringLiteral("/dev/ttyS0"), denied), noGroup);
+    denied.group.clear();
+    EXPECT_EQ(SerialTransport::permissionHint(QStringLiteral("/dev/ttyS0"), denied), noGroup);
 }

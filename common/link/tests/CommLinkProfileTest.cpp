@@ -45,8 +45,10 @@ TEST(LinkProfile, FrameCharacterTimes)
         EXPECT_EQ(CommLink::serialCharTimeUs(text), c.standard) << c.settings;
     }
     // A text that does not read keeps a positive time.
-    for (const char* text : {"9600", "9600,", "x,y", "", "0,N,8,1", "-5,N,8,1"})
+    for (const char* text : {"9600", "9600,", "x,y", "", "0,N,8,1", "-5,N,8,1", "9999999999999999999,N,8,1"}) {
         EXPECT_GT(CommLink::serialFrameCharTimeUs(QString::fromLatin1(text)), 0) << text;
+        EXPECT_GT(CommLink::serialCharTimeUs(QString::fromLatin1(text)), 0) << text;
+    }
 }
 
 TEST(LinkProfile, ReplyTimeOutCountsOneMoreCharacter)

@@ -4,15 +4,26 @@
 #include "common/testsupport/ScopedEnv.h"
 #include "common/testsupport/RecordedErrors.h"
 #include "common/link/CommLink.h"
+#include "common/services/AppFolders.h"
 #include "common/services/ErrorHandler.h"
 #include "common/services/PumpWait.h"
 #include "unitsim/SimUnitThread.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 constexpr int kGenerousMs = 15000;
@@ -63,6 +74,19 @@ SimFault fault(const QString& target, SimFaultKind kind, int param = 0)
     f.times = 1;
     f.param = param;
     return f;
+}
+
+// The entries of the error log, as "Procedure: " lines.
+QStringList errorLogProcedures()
+{
+    QFile log(getPathLog() + QStringLiteral("appErr.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QStringList procedures;
+    for (const QByteArray& line : log.readAll().split('\n'))
+        if (line.startsWith("Procedure: "))
+            procedures << QString::fromLatin1(line.trimmed());
+    return procedures;
 }
 
 enum class Via { Tcp, Pty };
@@ -116,6 +140,8 @@ protected:
     }
 
     bool tcp() const { return GetParam() == Via::Tcp; }
+    QString retrieve(const QString& letters, QString* lastReply = nullptr);
+    QString send(const QString& letters, QString* lastReply = nullptr);
 
     qint64 bytesWaiting()
     {
@@ -366,6 +392,160 @@ TEST_P(LinkOverSim, KeepTimerShowsEverythingTheUnitSends)
     EXPECT_FALSE(link.commTimer().isActive());
 }
 
+// A retrieve as the programs run it: the letters in turn, each tried up to five times.
+// Returns the letter that got no good reply with its last reply, or "" when all came.
+QString LinkOverSim::retrieve(const QString& letters, QString* lastReply)
+{
+    for (const QChar letter : letters) {
+        QString reply;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            reply = getCommCfg(link, letter, false, 0, false);
+            if (reply.startsWith(QString(letter) + QLatin1Char(',')))
+                break;
+        }
+        if (!reply.startsWith(QString(letter) + QLatin1Char(','))) {
+            if (lastReply)
+                *lastReply = reply;
+            return letter;
+        }
+    }
+    return QString();
+}
+
+// A send as the programs run it: each letter's record from the unit's own, tried up to four
+// times until "ACK=OK". Returns the letter that was not taken with its last reply, or "".
+QString LinkOverSim::send(const QString& letters, QString* lastReply)
+{
+    for (const QChar letter : letters) {
+        const QString record = sim.unit().record(letter);
+        QString reply;
+        bool taken = false;
+        for (int attempt = 0; attempt < 4 && !taken; ++attempt) {
+            reply = setCommCfg(link, record, false, 1500, false);
+            taken = reply.mid(3, 6) == QLatin1String("ACK=OK");
+        }
+        if (!taken) {
+            if (lastReply)
+                *lastReply = reply;
+            return letter;
+        }
+    }
+    return QString();
+}
+
+// A unit that drops its TCP connection in the middle of a retrieve (silent on a serial line):
+// the exchange is a no-answer, no box, and one entry in the error log however often it is
+// met. A unit that drops it once is reached again on a new connection.
+TEST_P(LinkOverSim, UnitLostInTheMiddleOfARetrieve)
+{
+    for (const QString kind : { QStringLiteral("close"), QStringLiteral("reset") }) {
+        SCOPED_TRACE(kind.toStdString());
+        QFile::remove(getPathLog() + QStringLiteral("appErr.log"));
+        open();
+        SimFault lost = fault(QStringLiteral("E"), kind == QLatin1String("close") ? SimFaultKind::Close : SimFaultKind::Reset);
+        lost.times = -1;
+        sim.unit().addFault(lost);
+        QString reply;
+        EXPECT_EQ(retrieve(QStringLiteral("VCDEF"), &reply), QStringLiteral("E"));
+        EXPECT_EQ(reply, kReplyTimeout);
+        EXPECT_TRUE(errors.boxes.isEmpty()) << qPrintable(errors.boxes.join(QLatin1Char('|')));
+        EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join(QLatin1Char('|')));
+        int queriesOfE = 0;
+        for (const QByteArray& f : sim.unit().receivedFrames())
+            queriesOfE += f.startsWith(":01QDDE,") ? 1 : 0;
+        EXPECT_EQ(queriesOfE, 5);
+        if (tcp()) {
+            const QStringList logged = errorLogProcedures();
+            EXPECT_EQ(logged, QStringList { QStringLiteral("Procedure: sendComm") });
+            // Every try after the first went out on a connection of its own.
+            QSet<QString> channels;
+            for (const SimLogEntry& e : sim.unit().log())
+                if (e.received && e.bytes.startsWith(":01QDDE,"))
+                    channels.insert(e.channel);
+            EXPECT_EQ(channels.size(), 5);
+        } else {
+            EXPECT_TRUE(errorLogProcedures().isEmpty());
+        }
+        link.closeComm();
+        sim.unit().clearFaults();
+        sim.unit().clearLog();
+    }
+
+    // Dropped once: the next try reaches the unit again and the retrieve completes.
+    QFile::remove(getPathLog() + QStringLiteral("appErr.log"));
+    open();
+    sim.unit().addFault(fault(QStringLiteral("E"), SimFaultKind::Close));
+    EXPECT_EQ(retrieve(QStringLiteral("VCDEF")), QString());
+    EXPECT_TRUE(errors.boxes.isEmpty());
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(errorLogProcedures().size(), tcp() ? 1 : 0);
+}
+
+// After an exchange that timed out, none of its bytes may pass for a later reply. The worst
+// case: a unit whose network stack holds small packets back answers C just after its
+// time-out; every later reply would then be released by the next command and each command
+// judged by the reply to the one before, so a refused U would pass. Without holding back the
+// send fails at U all the same.
+TEST_P(LinkOverSim, LateReplyNeverPassesForTheNextCommandsAnswer)
+{
+    for (const int holdBack : { 200, -1 }) {
+        if (holdBack >= 0 && !tcp())
+            continue;   // a serial line holds nothing back
+        SCOPED_TRACE(holdBack);
+        sim.unit().setHoldBack(holdBack);
+        open();
+        sim.unit().addFault(fault(QStringLiteral("CC"), SimFaultKind::Late, 1600));
+        SimFault refused = fault(QStringLiteral("CU"), SimFaultKind::AckErr);
+        refused.times = -1;
+        sim.unit().addFault(refused);
+        QString reply;
+        EXPECT_EQ(send(QStringLiteral("CDEFGHJWU"), &reply), QStringLiteral("U")) << qPrintable(reply);
+        EXPECT_EQ(reply, QStringLiteral(":01ACK=ERR\r")) << qPrintable(reply);
+        link.closeComm();
+        sim.unit().clearFaults();
+    }
+}
+
+// A device that sends on and on without a carriage return: fast (past any record's size)
+// or slowly (for longer than its time-out allows for its length). The exchange fails, what
+// the link holds stays bounded, and the program keeps running its events meanwhile.
+TEST_P(LinkOverSim, StreamWithoutCarriageReturnEndsTheExchange)
+{
+    for (const int pieceMs : { 1, 150 }) {
+        SCOPED_TRACE(pieceMs);
+        open();
+        sim.unit().addFault(fault(QStringLiteral("V"), SimFaultKind::Stream, pieceMs));
+        int ticks = 0;
+        QTimer other;
+        QObject::connect(&other, &QTimer::timeout, [&ticks] { ++ticks; });
+        other.start(20);
+        // A link that waited for ever would hang the test: closing it ends the wait.
+        bool hung = false;
+        QTimer::singleShot(kGenerousMs * 4, &link, [this, &hung] {
+            hung = true;
+            link.closeComm();
+        });
+        EXPECT_EQ(getCommCfg(link, QStringLiteral("V"), false, 0, false), kReplyTimeout);
+        EXPECT_FALSE(hung);
+        other.stop();
+        EXPECT_GT(ticks, 0);
+        EXPECT_LE(link.rxBuffer.size(), 64 * 1024);
+        EXPECT_FALSE(link.rxBuffer.contains(QLatin1Char('\r')));
+        EXPECT_TRUE(link.lineUnsettled());
+        // The stream goes on while nobody asks: what waits at the port stays bounded.
+        pumpWait(500);
+        EXPECT_LE(bytesWaiting(), 512 * 1024);
+
+        // Spoken to again, the unit answers (a serial line may first deliver the stream's tail).
+        QString reply;
+        for (int attempt = 0; attempt < 3 && reply != kRecordV; ++attempt)
+            reply = getCommCfg(link, QStringLiteral("V"), false, 0, false);
+        EXPECT_EQ(reply, kRecordV);
+        link.closeComm();
+    }
+    EXPECT_TRUE(errors.boxes.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Link, LinkOverSim, testing::Values(Via::Tcp, Via::Pty), viaName);
 
 TEST(LinkFailures, UnreachableTcpPortIsUnavailable)
@@ -488,4 +668,93 @@ TEST(LinkFailures, BusyPortRetriedThroughTheCallersTimer)
     holder.close();
     EXPECT_EQ(link.connectComm(nullptr, false), CommOpen);
     link.closeComm();
+}
+
+// A device that exists but that this user may not read and write is unavailable, with a hint
+// that names the device and the permission it needs; it is not "busy". A user without rights
+// is needed for the real open: as the super-user the test opens it in a child process that
+// has given its rights up (and can then also try a device its group may open).
+TEST(LinkFailures, DeviceThisUserMayNotOpenIsUnavailableWithAHint)
+{
+#ifdef Q_OS_UNIX
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const QString device = QString::fromLocal8Bit(::ptsname(master));
+    const QByteArray devicePath = QFile::encodeName(device);
+    ComMap map(QStringLiteral("COM7=") + device);
+
+    // Opens COM7 and reports the result and the box text.
+    auto attempt = []() -> QString {
+        CommLink link;
+        CommSettings settings;
+        settings.commPort = 7;
+        settings.baudIndex = 4;
+        link.setCommSettings(settings);
+        const CommStatus status = link.connectComm(nullptr, true);
+        const QString box = link.boxRequests().isEmpty() ? QString() : link.boxRequests().constFirst().text;
+        link.closeComm();
+        return QString::number(status) + QLatin1Char('|') + box;
+    };
+    // The same in a child process of user and group "nobody"; "" when rights cannot be given up.
+    auto attemptAsNobody = [&attempt]() -> QString {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0)
+            return QStringLiteral("no pipe");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            const gid_t nogroup = 65534;
+            if (::setgroups(1, &nogroup) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(3);
+            const QByteArray text = attempt().toUtf8();
+            [[maybe_unused]] const auto written = ::write(pipeEnds[1], text.constData(), size_t(text.size()));
+            ::_exit(0);
+        }
+        ::close(pipeEnds[1]);
+        QByteArray text;
+        char buffer[4096];
+        for (ssize_t n; child > 0 && (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, n);
+        ::close(pipeEnds[0]);
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child)
+            return QStringLiteral("no child");
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+            return QString();
+        return QString::fromUtf8(text);
+    };
+
+    const QString head = QStringLiteral("3|COM7 is not available on this computer. Select a different port.\r\n\r\n")
+        + device + QStringLiteral(" exists, but this user has no permission to open it. ");
+    const bool superUser = ::geteuid() == 0;
+    // Mode 000 gives its group nothing either: no group is worth joining.
+    ASSERT_EQ(::chmod(devicePath.constData(), 0), 0);
+    QString outcome = superUser ? attemptAsNobody() : attempt();
+    if (outcome.isEmpty()) {
+        ::close(master);
+        GTEST_SKIP() << "this machine does not let the test give up its rights";
+    }
+    EXPECT_EQ(outcome,
+        head + QStringLiteral("An administrator can give read and write permission for it (on Debian, serial devices "
+                              "are opened through membership of the group that owns them)."));
+    if (superUser) {
+        // As a Debian system has it: owner and group may read and write, others not.
+        ASSERT_EQ(::chmod(devicePath.constData(), 0660), 0);
+        struct stat info {};
+        ASSERT_EQ(::stat(devicePath.constData(), &info), 0);
+        const group* owner = ::getgrgid(info.st_gid);
+        ASSERT_NE(owner, nullptr);
+        const QString name = QString::fromLocal8Bit(owner->gr_name);
+        outcome = attemptAsNobody();
+        EXPECT_EQ(outcome,
+            head + QStringLiteral("On Debian, membership of the group \"") + name
+                + QStringLiteral("\", which owns the device, gives it: an administrator adds it with \"adduser nobody ")
+                + name + QStringLiteral("\", and it takes effect at the next login."));
+    }
+    ::close(master);
+#else
+    GTEST_SKIP() << "device permissions are a Unix matter";
+#endif
 }

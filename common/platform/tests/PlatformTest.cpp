@@ -1,12 +1,14 @@
 #include "common/platform/AppIdentity.h"
 #include "common/platform/ComPortMap.h"
 #include "common/platform/KnownFolders.h"
+#include "common/platform/SerialDeviceAccess.h"
 #include "common/platform/SystemSound.h"
 #include "common/platform/Twips.h"
 #include "common/testsupport/TestFolders.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(KnownFolders, RedirectedBelowOneRoot)
@@ -66,4 +68,32 @@ TEST(Twips, ToPixels)
     EXPECT_EQ(twipsToPixels(15), 1);
     EXPECT_EQ(twipsToPixels(1440, 120), 120);
     EXPECT_EQ(pixelsToTwips(96), 1440);
+}
+
+TEST(SerialDeviceAccess, ExistencePermissionAndOwningGroup)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ttyFake");
+    EXPECT_FALSE(serialDeviceAccess(path).exists);
+    EXPECT_FALSE(serialDeviceAccess("").exists);
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    SerialDeviceAccess access = serialDeviceAccess(path);
+    EXPECT_TRUE(access.exists);
+    EXPECT_TRUE(access.permitted);
+#ifdef Q_OS_UNIX
+    EXPECT_FALSE(access.group.isEmpty());
+    EXPECT_FALSE(access.user.isEmpty());
+    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                 | QFileDevice::WriteGroup));
+    EXPECT_TRUE(serialDeviceAccess(path).groupMayOpen);
+    // No rights for anyone: only the super-user may still open it.
+    ASSERT_TRUE(f.setPermissions({}));
+    access = serialDeviceAccess(path);
+    EXPECT_TRUE(access.exists);
+    EXPECT_EQ(access.permitted, access.user == "root");
+    EXPECT_FALSE(access.groupMayOpen);
+#endif
 }

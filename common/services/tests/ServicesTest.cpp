@@ -153,6 +153,12 @@ TEST_F(Services, ErrorLogEntryByteForByte)
 
     handleError("sendCfg", {5, "x", "y"});
     EXPECT_TRUE(fileBytes(getPathLog() + "appErr.log").startsWith(entry + "\r\n3/7/2026"));
+
+    // Logged without a box: the same entry, appended.
+    const QByteArray before = fileBytes(getPathLog() + "appErr.log");
+    logError("readCfg", {13, "Type mismatch", "KRVCFG0202"});
+    EXPECT_EQ(fileBytes(getPathLog() + "appErr.log"), before + entry + "\r\n");
+    EXPECT_EQ(boxes.size(), 2);
 }
 
 TEST_F(Services, TextFilesLineEndsAndSafeSave)

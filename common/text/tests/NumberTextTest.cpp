@@ -2,6 +2,7 @@
 #include "common/text/NumberText.h"
 
 #include <QLocale>
+#include <limits>
 #include <gtest/gtest.h>
 
 TEST(NumberText, RoundHalfEvenToWhole)
@@ -9,6 +10,27 @@ TEST(NumberText, RoundHalfEvenToWhole)
     const struct { double in; qint64 out; } cases[] = {
         {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
         {2.4999, 2}, {2.5001, 3}, {-7.6, -8}, {100.4, 100}, {100.6, 101},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
+}
+
+TEST(NumberText, RoundHalfEvenHoldsValuesBeyondTheRangeAtItsEnds)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct { double in; qint64 out; } cases[] = {
+        {9999999999999999999.0, kMax},                    // 19 digits, as a file may hold
+        {leadingNumberValue(QStringLiteral("1234567890123456789012,5")), kMax},
+        {-9999999999999999999.0, kMin},
+        {-1e300, kMin},
+        {1e300, kMax},
+        {inf, kMax},
+        {-inf, kMin},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {9223372036854774784.0, 9223372036854774784LL},  // the largest double inside the range
+        {-9223372036854775808.0, kMin},                  // the range's own end
     };
     for (const auto& c : cases)
         EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
