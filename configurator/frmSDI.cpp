@@ -630,7 +630,7 @@ void frmSDI::mnuOpt_Click(int index)
 
 void frmSDI::mnuAbout_Click()
 {
-    showAboutWindow(this, m_ctx.program);
+    showAboutWindow(m_ctx.program, this);
 }
 
 // ---- Closing ----

@@ -481,7 +481,7 @@ void frmLog::mnuFile_Click(int index)
 
 void frmLog::mnuAbout_Click()
 {
-    showAboutWindow(this, m_ctx.program);
+    showAboutWindow(m_ctx.program, this);
 }
 
 void frmLog::butReceive_Click()

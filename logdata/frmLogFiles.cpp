@@ -7,6 +7,7 @@
 #include "common/logfile/LogProgress.h"
 #include "common/logfile/LoggedDataFile.h"
 #include "common/report/PagePainter.h"
+#include "common/services/AppFolders.h"
 #include "common/services/ErrorHandler.h"
 
 #include <QFileInfo>
@@ -39,6 +40,13 @@ QString suggestedName(const QString& lastPath, const QString& suffix)
         return QString();
     const QFileInfo info(lastPath);
     return info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + suffix);
+}
+
+// The file a print to a file writes: in the user folder, named after the log.
+QString printFileName(const QString& logPath)
+{
+    const QString base = logPath.isEmpty() ? QStringLiteral("Logged Data") : QFileInfo(logPath).completeBaseName();
+    return getPathUser() + base + QStringLiteral(".pdf");
 }
 
 } // namespace
@@ -125,6 +133,7 @@ void frmLog::printTerminal()
     job.procedure = QStringLiteral("printTerminal");
     job.source = QStringLiteral("frmLog");
     job.now = m_ctx.now();
+    job.fileName = printFileName(logPath);
     printTerminalText(this, m_tabText, selectedTabText(), job, m_options.printerDialog);
 }
 
@@ -132,7 +141,7 @@ void frmLog::printGraphics()
 {
     QPrinter printer(QPrinter::HighResolution);
     const bool chosen = m_options.printerDialog ? m_options.printerDialog(printer, false)
-                                                : showTextPrinterDialog(this, printer, false);
+                                                : showTextPrinterDialog(this, printer, false, printFileName(logPath));
     if (!chosen)
         return;
     QPainter painter;

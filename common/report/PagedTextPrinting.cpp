@@ -2,6 +2,7 @@
 
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/report/PagePainter.h"
+#include "common/report/ReportPrinting.h"
 #include "common/services/ErrorHandler.h"
 #include "common/text/NumberText.h"
 
@@ -119,9 +120,10 @@ bool printTextPages(QPrinter& printer, const QString& text, const TextPrintJob& 
     return true;
 }
 
-bool showTextPrinterDialog(QWidget* parent, QPrinter& printer, bool selectionOffered)
+bool showTextPrinterDialog(QWidget* parent, QPrinter& printer, bool selectionOffered, const QString& fileName)
 {
     QPrintDialog dialog(&printer, parent);
+    preparePrintDialog(dialog, fileName);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, selectionOffered);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
@@ -132,7 +134,7 @@ bool printTerminalText(QWidget* parent, const QString& text, const QString& sele
                        const TextPrinterDialog& dialog)
 {
     QPrinter printer(QPrinter::HighResolution);
-    const bool chosen = dialog ? dialog(printer, true) : showTextPrinterDialog(parent, printer, true);
+    const bool chosen = dialog ? dialog(printer, true) : showTextPrinterDialog(parent, printer, true, job.fileName);
     if (!chosen)
         return false;
     const QString printed = printer.printRange() == QPrinter::Selection ? selectedText : text;

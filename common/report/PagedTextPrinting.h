@@ -33,6 +33,7 @@ struct TextPrintJob
     QString procedure = QStringLiteral("printTerminal");   // where printing errors are reported
     QString source;
     QDateTime now;        // invalid: the current date and time
+    QString fileName;     // the file the dialog offers for printing to a file
 };
 
 // The lines of a text whose lines end in CR LF; the stretch after the last CR LF is a line
@@ -69,5 +70,5 @@ bool printTerminalText(QWidget* parent, const QString& text, const QString& sele
                        const TextPrinterDialog& dialog = {});
 
 // The standard printer dialog: the choice of printer, orientation, copies and, when offered,
-// the selection as the page range.
-bool showTextPrinterDialog(QWidget* parent, QPrinter& printer, bool selectionOffered);
+// the selection as the page range; printing to a file offers fileName.
+bool showTextPrinterDialog(QWidget* parent, QPrinter& printer, bool selectionOffered, const QString& fileName = {});

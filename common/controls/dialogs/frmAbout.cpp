@@ -1,8 +1,7 @@
 #include "common/controls/dialogs/frmAbout.h"
 
-#include "common/record/ProgramSettings.h"
-
 #include "common/platform/AppIdentity.h"
+#include "common/record/ProgramSettings.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -81,13 +80,18 @@ frmAbout::frmAbout(const AboutTexts& texts, QWidget* parent)
     setMinimumWidth(360);
 }
 
-void showAboutWindow(QWidget* parent, const ProgramSettings& program)
+AboutTexts programAboutTexts(const ProgramSettings& program)
 {
     AboutTexts texts;
     texts.programTitle = program.oem.programTitle;
     texts.versionCaption = getVersionCaption(program);
     texts.descriptionText = program.oem.descriptionText;
     texts.companyText = program.oem.companyText;
-    frmAbout about(texts, parent);
+    return texts;
+}
+
+void showAboutWindow(const ProgramSettings& program, QWidget* parent)
+{
+    frmAbout about(programAboutTexts(program), parent);
     about.exec();
 }

@@ -42,6 +42,7 @@ private:
     bool m_logoShown = false;
 };
 
-// The program's About window, modal: its title, version, description and company texts from
-// the program's settings and branding.
-void showAboutWindow(QWidget* parent, const ProgramSettings& program);
+// The About window of a program, from its settings and branding (title, version with the
+// user level, description, company texts), shown modal.
+AboutTexts programAboutTexts(const ProgramSettings& program);
+void showAboutWindow(const ProgramSettings& program, QWidget* parent);

@@ -189,7 +189,7 @@ TEST_F(Conversion, UnreadableLinesAreLeftOutReportedOnceAndSavedBack)
     const QStringList bad{"000,2013,04,24,15,35",            // 20 characters
                           "ABC,2013,04,24,15,35,07,723",
                           "600,2013,04,24,15,35,07,723",
-                          "000,2013,13,24,15,35,07,723",     // month 13
+                          "000,2013,13,24,15,35,07,723,45,", // month 13, as received with its checksum
                           "128,2013,04,24,05,00,01,x"};
     for (bool pvMode : {true, false}) {
         SCOPED_TRACE(pvMode ? "P&V" : "MON");
@@ -197,7 +197,9 @@ TEST_F(Conversion, UnreadableLinesAreLeftOutReportedOnceAndSavedBack)
         if (!pvMode)
             lines = lines.mid(0, 2);
         LoggedData data = received(lines + bad, pvMode);
-        const QStringList held = data.rawList.texts();
+        // The conversion cuts the checksum field off; the rest of the line stays as read.
+        QStringList held = data.rawList.texts();
+        held.replaceInStrings(QStringLiteral("723,45,"), QStringLiteral("723"));
 
         RecordedErrors errors;
         const ConversionResult result = convertRecs(data, palette, QString(), QString());
