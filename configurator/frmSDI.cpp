@@ -44,7 +44,7 @@ constexpr int kCompanyGapTwips = 150;
 } // namespace
 
 frmSDI::frmSDI(const SdiOptions& options, QWidget* parent)
-    : QMainWindow(parent)
+    : ProgramWindow(parent)
     , m_options(options)
     , m_menu(designMenuState())
 {
@@ -646,43 +646,16 @@ bool frmSDI::Form_QueryUnload()
     return m_doc->confirmClose(windowTitle());
 }
 
-bool frmSDI::unloadWindow()
-{
-    if (m_unloaded)
-        return true;
-    if (!Form_QueryUnload())
-        return false;
-    Form_Unload();
-    return true;
-}
-
 void frmSDI::Form_Unload()
 {
-    m_unloaded = true;
     m_sequencer->stop();
     m_terminal->unload();
     hide();
-    emit programEnded();
-}
-
-void frmSDI::closeEvent(QCloseEvent* event)
-{
-    if (unloadWindow())
-        event->accept();
-    else
-        event->ignore();
 }
 
 void frmSDI::unloadAfterStartupFailure()
 {
     unloadWindow();
-}
-
-void frmSDI::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Form_Activate();
 }
 
 void frmSDI::Form_Activate()

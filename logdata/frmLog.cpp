@@ -147,7 +147,7 @@ private:
 } // namespace
 
 frmLog::frmLog(const LogOptions& options, QWidget* parent)
-    : QMainWindow(parent)
+    : ProgramWindow(parent)
     , m_options(options)
 {
     setObjectName(QStringLiteral("frmLog"));
@@ -307,12 +307,12 @@ bool frmLog::eventFilter(QObject* watched, QEvent* event)
         else
             layoutTabPages();
     }
-    return QMainWindow::eventFilter(watched, event);
+    return ProgramWindow::eventFilter(watched, event);
 }
 
 void frmLog::resizeEvent(QResizeEvent* event)
 {
-    QMainWindow::resizeEvent(event);
+    ProgramWindow::resizeEvent(event);
     Form_Resize();
 }
 
@@ -598,40 +598,13 @@ bool frmLog::Form_QueryUnload()
     return fileSave(1);
 }
 
-bool frmLog::unloadWindow()
-{
-    if (m_unloaded)
-        return true;
-    if (!Form_QueryUnload())
-        return false;
-    Form_Unload();
-    return true;
-}
-
 void frmLog::Form_Unload()
 {
-    m_unloaded = true;
     m_data.unsavedData = false;
     m_progress->hide();
     m_terminal->unload();
     m_terminal->hide();
     hide();
-    emit programEnded();
-}
-
-void frmLog::closeEvent(QCloseEvent* event)
-{
-    if (unloadWindow())
-        event->accept();
-    else
-        event->ignore();
-}
-
-void frmLog::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Form_Activate();
 }
 
 void frmLog::Form_Activate()

@@ -4,6 +4,7 @@
 // graph. It owns the program's context and the logged data; reading, converting, saving,
 // exporting and printing are done by the widget-free log module, the window shows them.
 #include "common/controls/progress/frmBgraph.h"
+#include "common/controls/window/ProgramWindow.h"
 #include "common/logfile/LoggedData.h"
 #include "common/report/FileDialogs.h"
 #include "common/report/PagedTextPrinting.h"
@@ -11,7 +12,6 @@
 
 #include <QColor>
 #include <QDateTime>
-#include <QMainWindow>
 #include <array>
 #include <functional>
 #include <memory>
@@ -39,7 +39,7 @@ struct LogOptions
     std::function<QDateTime()> clock;
 };
 
-class frmLog : public QMainWindow
+class frmLog : public ProgramWindow
 {
     Q_OBJECT
 public:
@@ -118,25 +118,18 @@ public:
     QString logPath;
 
     // ---- Closing ----
-    bool Form_QueryUnload();
-    bool unloadWindow();
-    bool isUnloaded() const { return m_unloaded; }
-
-signals:
-    void programEnded();
+    bool Form_QueryUnload() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void Form_Unload() override;
+    void Form_Activate() override;
 
 private:
     void buildControls();
     void buildMenus();
     void Form_Resize();
-    void Form_Activate();
-    void Form_Unload();
     void tabCtl_Click(int previousTab);
     void layoutTabPages();
     void installSeries();
@@ -156,5 +149,4 @@ private:
     bool m_graphFullWidth = false;
     bool m_reloading = false;
     bool m_checkPending = false;
-    bool m_unloaded = false;
 };

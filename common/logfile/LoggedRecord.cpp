@@ -235,32 +235,39 @@ double serialFromSeconds(qint64 seconds)
     return double(seconds) / double(kSecondsPerDay);
 }
 
-QString pointTimeText(qint64 seconds)
+namespace {
+
+// "yyyy/mm/dd hh:nn:ss" (yearFirst) or "mm/dd/yyyy hh:nn:ss".
+QString slashedDateTime(qint64 seconds, bool yearFirst)
 {
     const Civil c = civilFromSeconds(seconds);
     QString out;
     out.reserve(19);
-    appendFour(out, c.year);
-    out += u'/';
+    if (yearFirst) {
+        appendFour(out, c.year);
+        out += u'/';
+    }
     appendTwo(out, c.month);
     out += u'/';
     appendTwo(out, c.day);
+    if (!yearFirst) {
+        out += u'/';
+        appendFour(out, c.year);
+    }
     appendTimeOfDay(out, c);
     return out;
 }
 
+} // namespace
+
+QString pointTimeText(qint64 seconds)
+{
+    return slashedDateTime(seconds, true);
+}
+
 QString exportTimeText(qint64 seconds)
 {
-    const Civil c = civilFromSeconds(seconds);
-    QString out;
-    out.reserve(19);
-    appendTwo(out, c.month);
-    out += u'/';
-    appendTwo(out, c.day);
-    out += u'/';
-    appendFour(out, c.year);
-    appendTimeOfDay(out, c);
-    return out;
+    return slashedDateTime(seconds, false);
 }
 
 QString recordTimeText(qint64 seconds)
