@@ -170,6 +170,44 @@ void drawNumber(QPainter& p, int number)
         p.setPen(QPen(QColor(60, 60, 60), 2.2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(20, 12), QPointF(28, 6));
         break;
+    case 400: {
+        // A chart being wiped: axes, a trace and an eraser over its end.
+        p.setPen(QPen(QColor(90, 90, 90), 1.2));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3, 4, 26, 24));
+        p.setPen(QPen(QColor(40, 40, 40), 1.5));
+        p.drawLine(QPointF(7, 8), QPointF(7, 24));
+        p.drawLine(QPointF(7, 24), QPointF(26, 24));
+        p.setPen(QPen(QColor(30, 90, 200), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        QPolygonF trace;
+        trace << QPointF(8, 20) << QPointF(12, 13) << QPointF(16, 17) << QPointF(20, 10);
+        p.drawPolyline(trace);
+        p.save();
+        p.translate(22, 18);
+        p.rotate(-35);
+        p.setPen(QPen(QColor(120, 40, 60), 1));
+        p.setBrush(QColor(240, 120, 150));
+        p.drawRoundedRect(QRectF(-6, -4, 12, 8), 1.5, 1.5);
+        p.setBrush(QColor(60, 90, 200));
+        p.drawRect(QRectF(-6, -4, 4, 8));
+        p.restore();
+        break;
+    }
+    case 401:
+        p.setPen(QPen(QColor(20, 60, 140), 1.2));
+        p.setBrush(QColor(40, 100, 210));
+        p.drawRoundedRect(QRectF(7, 5, 7, 22), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(18, 5, 7, 22), 1.5, 1.5);
+        break;
+    case 402: {
+        p.setPen(QPen(QColor(10, 100, 30), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(30, 160, 60));
+        QPolygonF play;
+        play << QPointF(8, 4) << QPointF(27, 16) << QPointF(8, 28);
+        p.drawPolygon(play);
+        break;
+    }
     default:
         break;
     }
@@ -180,7 +218,7 @@ void drawNumber(QPainter& p, int number)
 bool hasResourceIcon(int number)
 {
     return number == 110 || number == 111 || (number >= 113 && number <= 119) || number == 200
-        || number == 204 || (number >= 300 && number <= 304);
+        || number == 204 || (number >= 300 && number <= 304) || (number >= 400 && number <= 402);
 }
 
 QPixmap resourceIcon(int number, int sizePixels)

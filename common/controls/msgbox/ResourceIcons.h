@@ -7,7 +7,8 @@
 //   114, 115 idle (two frames) 116..119 busy (four frames)
 //   200 exit                   204 reset                300 apply
 //   301 cancel                 302 done / OK            303 restore
-//   304 relay
+//   304 relay                400 clear graph          401 pause
+//   402 run
 // A number without a picture gives a null pixmap.
 QPixmap resourceIcon(int number, int sizePixels = 32);
 bool hasResourceIcon(int number);

@@ -147,9 +147,12 @@ TEST(MsgBoxRules, IconsAndSounds)
         EXPECT_EQ(msgBoxPictureNumber(c.flags), c.picture) << c.flags;
         EXPECT_EQ(msgBoxSoundAlias(c.flags), QString::fromLatin1(c.sound)) << c.flags;
     }
-    for (int n : {110, 111, 113, 114, 115, 116, 117, 118, 119, 200, 204, 300, 301, 302, 303, 304})
+    for (int n : {110, 111, 113, 114, 115, 116, 117, 118, 119, 200, 204, 300, 301, 302, 303, 304, 400, 401, 402})
         EXPECT_FALSE(resourceIcon(n, 32).isNull()) << n;
-    EXPECT_TRUE(resourceIcon(999, 32).isNull());
+    for (int n : {112, 305, 399, 403, 999})
+        EXPECT_TRUE(resourceIcon(n, 32).isNull()) << n;
+    // Run and pause share a button: they must look different.
+    EXPECT_NE(resourceIcon(401).toImage(), resourceIcon(402).toImage());
     EXPECT_FALSE(informationIcon(32).isNull());
     // Animation frames are different pictures.
     EXPECT_NE(resourceIcon(116).toImage(), resourceIcon(117).toImage());
