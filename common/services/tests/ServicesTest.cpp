@@ -161,6 +161,29 @@ TEST_F(Services, ErrorLogEntryByteForByte)
     EXPECT_EQ(boxes.size(), 2);
 }
 
+TEST_F(Services, CapturedErrorsAreNeitherShownNorLogged)
+{
+    const QString log = getPathLog() + "appErr.log";
+    {
+        ErrorCapture outer;
+        {
+            ErrorCapture inner;
+            handleError("decodeCfgString", {9, "inner", "Config"});
+            ASSERT_EQ(inner.entries().size(), 1);
+            EXPECT_EQ(inner.entries().at(0).procedureName, "decodeCfgString");
+            EXPECT_EQ(inner.entries().at(0).error.description, "inner");
+        }
+        handleError("getAgingFactor", {6, "Overflow", "ILA"});
+        ASSERT_EQ(outer.entries().size(), 1) << "the inner capture took its own";
+        EXPECT_EQ(outer.entries().at(0).error.number, 6);
+        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_FALSE(QFile::exists(log));
+    }
+    handleError("readCfg", {13, "Type mismatch", "KRVCFG0202"});
+    EXPECT_EQ(boxes.size(), 1) << "without a capture the handler shows and logs again";
+    EXPECT_TRUE(QFile::exists(log));
+}
+
 TEST_F(Services, TextFilesLineEndsAndSafeSave)
 {
     const QString path = install.path() + "/t.txt";
