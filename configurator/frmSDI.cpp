@@ -601,13 +601,7 @@ void frmSDI::mnuOpt_Click(int index)
 
 void frmSDI::mnuAbout_Click()
 {
-    AboutTexts texts;
-    texts.programTitle = programTitle();
-    texts.versionCaption = getVersionCaption(m_ctx.program);
-    texts.descriptionText = m_ctx.program.oem.descriptionText;
-    texts.companyText = m_ctx.program.oem.companyText;
-    frmAbout about(texts, this);
-    about.exec();
+    showAboutWindow(m_ctx.program, this);
 }
 
 // ---- Closing ----

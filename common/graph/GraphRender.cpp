@@ -80,18 +80,18 @@ void drawSeries(QPainter& p, const Mapper& m, const GraphLayout& L, const GraphS
 
 }   // namespace
 
-GraphColors GraphColors::screen()
+GraphPaintColors GraphPaintColors::screen()
 {
     return {Qt::white, Qt::black, Qt::white, Qt::black};
 }
 
-GraphColors GraphColors::print()
+GraphPaintColors GraphPaintColors::print()
 {
     return {Qt::white, Qt::black, Qt::black, Qt::white};
 }
 
 void paintGraph(QPainter& p, const GraphLayout& L, const GraphScene& s, const GraphDevice& d,
-                const GraphColors& c)
+                const GraphPaintColors& c)
 {
     const Mapper m(d);
     p.save();

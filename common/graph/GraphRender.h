@@ -9,15 +9,15 @@
 
 class QPainter;
 
-struct GraphColors
+struct GraphPaintColors
 {
     QColor surfaceBack;   // outside the frame, where the legends stand
     QColor surfaceText;
     QColor fore;          // frame line, grid, titles, labels, zero lines
     QColor back;          // inside the frame
 
-    static GraphColors screen();
-    static GraphColors print();
+    static GraphPaintColors screen();
+    static GraphPaintColors print();
 };
 
 struct GraphDevice
@@ -27,7 +27,7 @@ struct GraphDevice
 };
 
 void paintGraph(QPainter& painter, const GraphLayout& layout, const GraphScene& scene,
-                const GraphDevice& device, const GraphColors& colors);
+                const GraphDevice& device, const GraphPaintColors& colors);
 
 enum class GraphBandKind { None, XBand, YBand, ZoomBox, Crosshair, XCursor, YCursor, DeltaBox };
 

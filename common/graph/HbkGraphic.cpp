@@ -219,7 +219,7 @@ void HbkGraphic::GraphRedraw()
         const FontTextMetrics metrics(graphFont(), &m_surface);
         m_layout = layoutGraph(s, px.width() * tpp, px.height() * tpp, metrics);
         QPainter p(&m_surface);
-        paintGraph(p, m_layout, s, screenDevice(), GraphColors::screen());
+        paintGraph(p, m_layout, s, screenDevice(), GraphPaintColors::screen());
     }
     m_drawing = false;
     update();
@@ -233,7 +233,7 @@ void HbkGraphic::GraphPrint(QPainter& printer, double x, double y, double w, dou
     const FontTextMetrics metrics(graphFont(), device);
     const GraphLayout printed = layoutGraph(s, w, h, metrics);
     const double scale = std::max(1, device->logicalDpiX()) / 1440.0;
-    paintGraph(printer, printed, s, GraphDevice{scale, QPointF(x * scale, y * scale)}, GraphColors::print());
+    paintGraph(printer, printed, s, GraphDevice{scale, QPointF(x * scale, y * scale)}, GraphPaintColors::print());
     m_drawing = false;
     // The axes now hold the printed layout's ticks and scales; the screen's come back.
     GraphRedraw();

@@ -27,15 +27,6 @@ SimIdentity unitZero(int revision = 2)
     return id;
 }
 
-// "W,26,26," with the listed sources enabled.
-QString wRecord(std::initializer_list<int> sources)
-{
-    QStringList flags(52, QStringLiteral("0"));
-    for (int s : sources)
-        flags[s] = QStringLiteral("1");
-    return QStringLiteral("W,26,26,") + flags.join(QLatin1Char(',')) + QLatin1Char(',');
-}
-
 // The record a query gets back, without its frame; the frame's checksum checked.
 QString ask(SimUnit& unit, const QString& letter)
 {
@@ -112,7 +103,7 @@ protected:
 
 TEST_F(LiveUnit, StatusRepliesOfAFrozenUnit)
 {
-    ASSERT_TRUE(unit.setRecord(wRecord({0, 5})));
+    ASSERT_TRUE(unit.setRecord(simSourceRecord({0, 5})));
     live->setPresent(0, 655);
     live->setPresent(5, 412);
     live->setPeak(0, {702, QDateTime(QDate(2012, 5, 14), QTime(10, 20, 30))});
@@ -151,7 +142,7 @@ TEST_F(LiveUnit, StatusRepliesOfAFrozenUnit)
 
 TEST_F(LiveUnit, PeaksAndValleysFollowTheDriftingValues)
 {
-    ASSERT_TRUE(unit.setRecord(wRecord({0, 1, 5, 11, 12})));
+    ASSERT_TRUE(unit.setRecord(simSourceRecord({0, 1, 5, 11, 12})));
     live->setFrozen(false);
     std::map<int, int> highest, lowest;
     QList<int> seen0;
@@ -180,7 +171,7 @@ TEST_F(LiveUnit, PeaksAndValleysFollowTheDriftingValues)
 
     // The same seed asking the same questions hears the same values.
     SimUnit other{unitZero()};
-    ASSERT_TRUE(other.setRecord(wRecord({0, 1, 5, 11, 12})));
+    ASSERT_TRUE(other.setRecord(simSourceRecord({0, 1, 5, 11, 12})));
     other.enableLiveStatus({7, false});
     QList<int> again;
     for (int poll = 0; poll < 60; ++poll)
@@ -197,7 +188,7 @@ TEST_F(LiveUnit, AlarmsWithHysteresisOperateTheirRelays)
     const quint32 alarm2 = 1u | (4u << 1) | (5u << 11);
     ASSERT_TRUE(unit.setRecord(QStringLiteral("C,2,1,%1,600,20,0,0,0,2,%2,350,5,0,0,0,").arg(alarm1).arg(alarm2)));
     ASSERT_TRUE(unit.setRecord(QStringLiteral("D,2,3,1,0,4,9,0,")));
-    ASSERT_TRUE(unit.setRecord(wRecord({0, 5})));
+    ASSERT_TRUE(unit.setRecord(simSourceRecord({0, 5})));
     live->setPresent(5, 300);
     struct Step
     {
@@ -249,7 +240,7 @@ TEST_F(LiveUnit, KeepAliveAndStatusFlag)
 TEST_F(LiveUnit, ControlCommands)
 {
     auto run = [this](const char* line) { return SimControlServer::execute(unit, QString::fromLatin1(line)); };
-    ASSERT_TRUE(unit.setRecord(wRecord({0, 12})));
+    ASSERT_TRUE(unit.setRecord(simSourceRecord({0, 12})));
     EXPECT_EQ(run("live drift"), QStringList{"OK"});
     EXPECT_FALSE(live->frozen());
     EXPECT_EQ(run("live freeze"), QStringList{"OK"});
