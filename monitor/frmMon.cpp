@@ -41,6 +41,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -240,6 +241,7 @@ QWidget* frmMon::buildControlsFrame()
         vc->setFormatTxt(QStringLiteral("0"));
         vc->setUnit(QStringLiteral("sec"));
         vc->setCtrMsg(i == 0 ? QStringLiteral("Request data rate") : QStringLiteral("Graphic Redraw rate"));
+        vc->setFixedSize(vc->sizeHint());
         rates->addWidget(lblRefresh[i], i, 0);
         rates->addWidget(vc, i, 1);
     }
@@ -257,6 +259,8 @@ QWidget* frmMon::buildControlsFrame()
     connect(butWta, &QPushButton::clicked, this, &frmMon::butWta_Click);
     butPause = graphicButton(QStringLiteral("Pause"), kPausePicture, QStringLiteral("Stop requesting new data"), frControls);
     connect(butPause, &QToolButton::clicked, this, &frmMon::butPause_Click);
+    // "Pause" and "Poll" take the same room, so the controls beside it stay in place.
+    butPause->setMinimumWidth(butPause->sizeHint().width());
     butUpdate = graphicButton(QStringLiteral("Update"), kUpdatePicture, QStringLiteral("Update Configuration"), frControls);
     connect(butUpdate, &QToolButton::clicked, this, &frmMon::butUpdate_Click);
     butExit = graphicButton(QStringLiteral("Exit"), kExitPicture, QStringLiteral("Exit Monitor"), frControls);
@@ -289,7 +293,13 @@ QWidget* frmMon::buildMainTab()
     grdDsp->setColumnCount(kMainGridColumns);
     for (int c = 0; c < kMainGridColumns; ++c)
         grdDsp->setColumnWidth(c, twipsToPixels(MainGridModel::kColumnTwips[c]));
-    grdDsp->setFixedWidth(twipsToPixels(m_grid.widthTwips()));
+    // The grid is sized to its rows and columns: every row shows, and rows keep the heights
+    // given to them (a hidden row is 0 high), whatever the font asks for.
+    grdDsp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdDsp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdDsp->verticalHeader()->setMinimumSectionSize(0);
+    grdDsp->horizontalHeader()->setMinimumSectionSize(0);
+    fitGridToCells();
     grdDsp->setMouseTracking(true);
     grdDsp->viewport()->setMouseTracking(true);
     grdDsp->viewport()->installEventFilter(this);
@@ -371,6 +381,8 @@ QWidget* frmMon::buildInsulationLifeTab()
     vcTime->setUnit(QStringLiteral("hours"));
     vcTime->setCtrMsg(QStringLiteral("time at temperature"));
     vcTime->setMaxLength(7);
+    for (ctrVar* vc : {vcTemp, vcTime})
+        vc->setFixedSize(vc->sizeHint());
     inputs->addWidget(boldLabel(QStringLiteral("   Hottest Spot     Winding Temperature"), input));
     inputs->addWidget(vcTemp, 0, Qt::AlignCenter);
     inputs->addWidget(boldLabel(QStringLiteral("Time at Temperature"), input));
@@ -512,7 +524,20 @@ void frmMon::rebuildMainGrid()
     // The two three-line headings each stand over their Peak and Valley columns.
     grdDsp->setSpan(0, ColUnitPeak, 1, 2);
     grdDsp->setSpan(0, ColSessionPeak, 1, 2);
-    grdDsp->setFixedHeight(twipsToPixels(m_grid.heightTwips()));
+    fitGridToCells();
+}
+
+void frmMon::fitGridToCells()
+{
+    // Twips rounded to pixels column by column can add up to more than the total in twips.
+    int width = 2 * grdDsp->frameWidth();
+    for (int c = 0; c < grdDsp->columnCount(); ++c)
+        width += grdDsp->columnWidth(c);
+    int height = 2 * grdDsp->frameWidth();
+    for (int r = 0; r < grdDsp->rowCount(); ++r)
+        height += grdDsp->rowHeight(r);
+    grdDsp->setFixedSize(std::max(width, twipsToPixels(m_grid.widthTwips())),
+                         std::max(height, twipsToPixels(m_grid.heightTwips())));
 }
 
 void frmMon::refreshMainGridCells()

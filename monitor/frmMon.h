@@ -124,6 +124,7 @@ private:
     void showWtaRows();
     void rebuildMainGrid();
     void refreshMainGridCells();
+    void fitGridToCells();
     void clearMainGraph();
     void showPaused(bool paused);
     void vcIla_Change();
