@@ -153,6 +153,25 @@ TEST_F(MonitorStartup, StartsOverAPseudoTerminal)
     EXPECT_EQ(receivedBodies(sim.unit()).mid(0, 8), configurationQueries()) << qPrintable(log.join('\n'))
         << qPrintable(w.terminal()->log().text());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Stelmarin Monitor - Model: KP - ID: 00"));
+
+    // A line event of the serial port: a short information box, none while another is open.
+    CommLink& link = w.context().commLink;
+    MsgBoxScript::clearRecords();
+    link.serialEventOccurred(1009);
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    const MsgBoxRecord lineBox = MsgBoxScript::lastRecord();
+    EXPECT_EQ(lineBox.message, QStringLiteral("Comm Port: 3 - Unit ID: 00 -  Parity Error. The hardware detected a parity error."));
+    EXPECT_EQ(lineBox.flags, MsgBoxFlags::Information);
+    EXPECT_EQ(lineBox.timeOutSeconds, 1);
+    EXPECT_EQ(lineBox.title, QStringLiteral("Stelmarin Monitor"));
+    MsgBoxScript::clearRecords();
+    MsgBoxScript::setHandler([&link](const MsgBoxRequest&) {
+        link.serialEventOccurred(1009);
+        return 1;
+    });
+    myMsgBox(QStringLiteral("another box"), MsgBoxFlags::Information, QStringLiteral("Stelmarin Monitor"));
+    MsgBoxScript::setHandler({});
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("another box")});
 }
 
 TEST_F(MonitorStartup, StartupFailures)
