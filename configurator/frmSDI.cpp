@@ -3,6 +3,7 @@
 #include "common/controls/dialogs/frmAbout.h"
 #include "common/controls/dialogs/frmFind.h"
 #include "common/controls/dialogs/frmLogin.h"
+#include "common/controls/entry/Latin1Input.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/platform/Twips.h"
 #include "common/record/NameLists.h"
@@ -14,19 +15,20 @@
 #include "common/report/ReportView.h"
 #include "common/services/AppFolders.h"
 #include "common/services/ErrorHandler.h"
+#include "common/terminal/LazyTerminal.h"
 #include "common/terminal/TerminalShortcut.h"
-#include "common/terminal/frmTerminal.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,9 +57,9 @@ frmSDI::frmSDI(const SdiOptions& options, QWidget* parent)
     m_ctx.clock = options.clock;
     m_progress = new frmBgraph(this, options.progressTicks);
     m_sequencer = new CommandSequencer(m_ctx, *m_progress, *this, this);
-    m_terminal = new frmTerminal(m_ctx.commLink, this);
+    m_terminal = std::make_unique<LazyTerminal>(m_ctx.commLink, this);
     m_terminal->setTag(kTerminalTag);
-    installTerminalShortcut(this, m_terminal);
+    installTerminalShortcut(this, m_terminal.get());
     // Line events of the serial port reach the user as a short box, dropped while another is open.
     m_ctx.commLink.setMsgBox([](const QString& text, int flags, const QString& title, int timeOutSeconds) {
         return myMsgBox(text, flags, title, timeOutSeconds);
@@ -74,9 +76,14 @@ frmSDI::~frmSDI()
     // These use the context; they go before it does.
     m_sequencer->stop();
     delete m_find.data();
-    delete m_terminal;
+    m_terminal.reset();
     delete m_sequencer;
     delete m_progress;
+}
+
+frmTerminal* frmSDI::terminal() const
+{
+    return m_terminal->window();
 }
 
 QString frmSDI::programTitle() const
@@ -100,6 +107,8 @@ void frmSDI::buildClientArea()
     txtUser->setLineWrapMode(QTextEdit::NoWrap);
     txtUser->setFont(defaultReportFont());
     connect(txtUser, &QTextEdit::textChanged, this, [this] { reportChanged = true; });
+    // What the user types into the report is saved with it, as single-byte text.
+    guardLatin1Input(txtUser);
 
     picLogo = new QWidget(central);
     picLogo->setObjectName(QStringLiteral("picLogo"));
@@ -293,14 +302,29 @@ void frmSDI::setCaptionFromFile()
 
 // ---- Start-up ----
 
+QRect frmSDI::restoredGeometry(const QFont& reportFont, const QScreen* screen)
+{
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // Three quarters of the screen, and room for the report's widest table (100 columns)
+    // and a few dozen of its lines where the screen has it.
+    const QFontMetrics metrics(reportFont);
+    const QSize report(metrics.horizontalAdvance(QString(104, QLatin1Char('M'))), metrics.lineSpacing() * 30);
+    const QSize size = QSize(area.width() * 3 / 4, area.height() * 3 / 4).expandedTo(report).boundedTo(area.size());
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(area.center());
+    return placed;
+}
+
 bool frmSDI::Form_Load(const QString& commandLine)
 {
+    // Every box carries the program's title, also those shown before the branding is loaded.
+    setErrorBoxTitle(oemTextsFor(programName()).programTitle);
     m_ctx.prepareLink();
 
     txtSet = commandLine;
     if (txtSet.trimmed().isEmpty()) {
         myMsgBox(QStringLiteral("Use Launch Pad to start the application."), MsgBoxFlags::Critical,
-                 oemTextsFor(programName()).programTitle);
+                 programBoxTitle());
         m_ctx.startupRetrievePending = false;
         unloadWindow();
         return false;
@@ -331,6 +355,9 @@ bool frmSDI::Form_Load(const QString& commandLine)
     m_ctx.txtFileName = QStringLiteral("Untitled");
     setCaptionFromFile();
 
+    setGeometry(restoredGeometry(txtUser->font(), screen()));
+    // The report takes the keys from the start: Ctrl+End, Page Down and Find work on it.
+    txtUser->setFocus();
     showMaximized();
     QDir::setCurrent(getPathUser());
     getRecentFiles();
@@ -420,9 +447,7 @@ QString frmSDI::inputBox(const QString& prompt, const QString& title, const QStr
 {
     if (m_options.inputBox)
         return m_options.inputBox(prompt, title, defaultText);
-    bool ok = false;
-    const QString answer = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? answer : QString();
+    return latin1InputBox(this, prompt, title, defaultText);
 }
 
 void frmSDI::setCalibrationPointClient(qint16 command, CalibrationPointClient* client)
@@ -483,6 +508,10 @@ void frmSDI::editUserNotes()
                                             "maximum, no comma allowed):"),
                              title, record.notes.isEmpty() ? QStringLiteral("Write your notes here...") : record.notes);
     if (!notes.isEmpty()) {
+        // The box refuses such characters as they are typed; an answer that still holds one
+        // changes nothing.
+        if (!acceptTypedText(notes))
+            return;
         if (notes.size() > kNotesMaximum) {
             myMsgBox(QStringLiteral("User Notes exceeds maximum length.") + kCrLf
                          + QStringLiteral("User Notes will be shortened to the limit."),
@@ -632,7 +661,6 @@ void frmSDI::Form_Unload()
     m_unloaded = true;
     m_sequencer->stop();
     m_terminal->unload();
-    m_terminal->hide();
     hide();
     emit programEnded();
 }

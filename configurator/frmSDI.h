@@ -18,11 +18,14 @@
 
 class ConfigDocument;
 struct ReportOptions;
+struct ReportPrintJob;
+class QScreen;
 class QAction;
 class QLabel;
 class QMenu;
 class QTextEdit;
 class frmFind;
+class LazyTerminal;
 class frmTerminal;
 
 // How a window is built; tests replace the clock, the input box, the file dialogs and the
@@ -71,7 +74,9 @@ public:
     ConfiguratorContext& context() { return m_ctx; }
     CommandSequencer& sequencer() { return *m_sequencer; }
     frmBgraph& progress() { return *m_progress; }
-    frmTerminal* terminal() const { return m_terminal; }
+    // The terminal window: built at the first traffic of the link or the first Ctrl+T; null
+    // until then.
+    frmTerminal* terminal() const;
     const MenuState& menuState() const { return m_menu; }
     QString txtFileName() const { return m_ctx.txtFileName; }
     QString reportText() const;
@@ -144,6 +149,12 @@ public:
     QString recentFilePath(int n) const;
     // What the report is built with: the product text and the calibration-table option.
     ReportOptions reportOptions() const;
+    // What File > Print prints: the caption, the record's date, the report's font, and the
+    // file "Print to File" offers (in the user folder, named after the document).
+    ReportPrintJob printJob() const;
+
+    // The window's size and place when it is not maximised: most of the screen, centred.
+    static QRect restoredGeometry(const QFont& reportFont, const QScreen* screen);
 
 signals:
     // The window has unloaded: the program ends.
@@ -184,7 +195,7 @@ private:
     ConfiguratorContext m_ctx;
     frmBgraph* m_progress = nullptr;
     CommandSequencer* m_sequencer = nullptr;
-    frmTerminal* m_terminal = nullptr;
+    std::unique_ptr<LazyTerminal> m_terminal;
     QPointer<frmFind> m_find;
     FindState m_findState;
     MenuState m_menu;

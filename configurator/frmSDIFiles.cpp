@@ -8,8 +8,10 @@
 #include "common/report/RecentFileMenu.h"
 #include "common/report/ReportPrinting.h"
 #include "common/report/ReportView.h"
+#include "common/services/AppFolders.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QTextEdit>
 
 namespace {
@@ -61,14 +63,20 @@ bool frmSDI::openFile(const QString& path)
     return m_doc->openFile(path);
 }
 
-void frmSDI::printText()
+ReportPrintJob frmSDI::printJob() const
 {
     ReportPrintJob job;
     job.caption = windowTitle();
     job.date = m_ctx.globalCfg.date;
     job.font = txtUser->font();
     job.colour = txtUser->palette().color(QPalette::Text);
-    ::printText(this, reportBoxText(*txtUser), job);
+    job.fileName = getPathUser() + QFileInfo(m_ctx.txtFileName).completeBaseName() + QStringLiteral(".pdf");
+    return job;
+}
+
+void frmSDI::printText()
+{
+    ::printText(this, reportBoxText(*txtUser), printJob());
 }
 
 void frmSDI::chooseFonts()

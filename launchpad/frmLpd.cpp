@@ -11,6 +11,7 @@
 #include "common/services/AppFolders.h"
 #include "common/services/ErrorHandler.h"
 #include "common/terminal/TerminalShortcut.h"
+#include "common/terminal/LazyTerminal.h"
 #include "common/terminal/frmTerminal.h"
 #include "launchpad/SavedConnections.h"
 #include "launchpad/frmSavedCfg.h"
@@ -92,6 +93,8 @@ frmLpd::~frmLpd()
 {
     unloadForm();
 }
+
+frmTerminal* frmLpd::terminal() const { return m_terminal ? m_terminal->window() : nullptr; }
 
 void frmLpd::buildControls()
 {
@@ -272,12 +275,14 @@ void frmLpd::formLoad()
     m_link.setMsgBox({});
     butExit->setIcon(resourceIcon(kExitIcon, 32));
 
-    // 3. The application list, the titles and the logo.
+    // 3. The application list, the titles and the logo. Boxes carry the program's title
+    // from the first one on, a missing logo's included.
+    const QString programTitle = oemTextsFor(QStringLiteral("KRVRZL0202")).programTitle;
+    setErrorBoxTitle(programTitle);
     const bool listRead = loadAppNames(appListPath(m_folder), m_apps);
     QImage logo;
     m_oem = loadOemOptions(&logo);
-    m_oem.programTitle = oemTextsFor(QStringLiteral("KRVRZL0202")).programTitle;
-    setErrorBoxTitle(m_oem.programTitle);
+    m_oem.programTitle = programTitle;
     m_link.setProgramTitle(m_oem.programTitle);
     if (!logo.isNull())
         picLogo->setPixmap(QPixmap::fromImage(logo).scaledToHeight(twipsToPixels(600), Qt::SmoothTransformation));
@@ -321,9 +326,9 @@ void frmLpd::formLoad()
     QDir::setCurrent(getPathUser());
     loadSavedList();
 
-    m_terminal = new frmTerminal(m_link);
+    m_terminal = std::make_unique<LazyTerminal>(m_link, this);
     m_terminal->setTag(QStringLiteral("Launch Pad"));
-    installTerminalShortcut(this, m_terminal);
+    installTerminalShortcut(this, m_terminal.get());
     m_link.logRx = true;
     m_link.logTx = true;
 
@@ -733,7 +738,6 @@ void frmLpd::unloadForm()
     tmrUpl.stop();
     if (m_terminal) {
         m_terminal->unload();
-        m_terminal->hide();
-        delete m_terminal.data();
+        m_terminal.reset();
     }
 }

@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QToolButton;
+#include "common/terminal/LazyTerminal.h"
 #include "common/terminal/frmTerminal.h"
 
 // What the launch pad takes from outside; everything has a default for the real program.
@@ -74,7 +75,8 @@ public:
     QString currentModelText() const;
     QString folder() const { return m_folder; }
     QString programTitle() const { return m_oem.programTitle; }
-    frmTerminal* terminal() const { return m_terminal; }
+    // The terminal window, or null while it has not been needed.
+    frmTerminal* terminal() const;
 
     // The settings string of the current choice, and the status line.
     QString settingsString() const;
@@ -138,7 +140,7 @@ private:
     LaunchedPrograms m_launched;
     QList<CommSettings> m_savedList;
     std::unique_ptr<UnitSearch> m_search;
-    QPointer<frmTerminal> m_terminal;
+    std::unique_ptr<LazyTerminal> m_terminal;
     bool m_loaded = false;
     bool m_unloaded = false;
 };

@@ -1,5 +1,6 @@
 #include "launchpad/frmSavedCfg.h"
 
+#include "common/controls/entry/Latin1Input.h"
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/platform/Twips.h"
 #include "common/services/ConfigKeys.h"
@@ -304,6 +305,7 @@ void frmSavedCfg::openEditor(int grid, int row, int column)
         m_text = new QLineEdit(text);
         // A "," would split the field in the file.
         m_text->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^,]*")), m_text));
+        guardLatin1Input(m_text);
         m_text->installEventFilter(this);
         connect(m_text, &QLineEdit::textEdited, this, [this] {
             if (!m_busy)

@@ -2,13 +2,19 @@
 
 #include "common/services/ErrorHandler.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
+
+#include <climits>
+#include <cstdlib>
 
 namespace {
 constexpr int kTextColumn = 5;
@@ -122,7 +128,7 @@ void printText(QWidget* parent, const QString& reportText, const ReportPrintJob&
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    preparePrintDialog(dialog, job.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const int copies = std::max(1, printer.copyCount());
@@ -132,6 +138,18 @@ void printText(QWidget* parent, const QString& reportText, const ReportPrintJob&
         if (!printReportCopy(printer, reportText, job))
             reportPrintError(QStringLiteral("The printer could not start printing."));
     }
+}
+
+void preparePrintDialog(QPrintDialog& dialog, const QString& fileName)
+{
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    // Setting the printer's output file would make the file the default destination; the
+    // dialog's own file box only says which file "Print to File" writes. Dialogs without
+    // that box (a platform's native one) ask for the file themselves.
+    if (fileName.isEmpty())
+        return;
+    if (auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        box->setText(QDir::toNativeSeparators(fileName));
 }
 
 QFont defaultReportFont()
@@ -154,13 +172,43 @@ QFont defaultReportFont()
     return font;
 }
 
+QFont fontAsListed(const QFont& font)
+{
+    const QFontInfo info(font);
+    const QString family = info.family();
+    const QStringList styles = QFontDatabase::styles(family);
+    QString style;
+    int bestDistance = INT_MAX;
+    for (const QString& s : styles) {
+        if (QFontDatabase::italic(family, s) != info.italic())
+            continue;
+        const int distance = std::abs(QFontDatabase::weight(family, s) - info.weight());
+        // The resolved face's own style name wins a tie.
+        if (distance < bestDistance || (distance == bestDistance && s == info.styleName())) {
+            bestDistance = distance;
+            style = s;
+        }
+    }
+    QFont listed = font;
+    listed.setFamily(family);
+    if (!style.isEmpty())
+        listed.setStyleName(style);
+    return listed;
+}
+
+void prepareReportFontDialog(QFontDialog& dialog, const QFont& font)
+{
+    dialog.setWindowTitle(QStringLiteral("Fonts"));
+    dialog.setOption(QFontDialog::MonospacedFonts);
+    dialog.setCurrentFont(fontAsListed(font));
+}
+
 bool chooseReportFont(QWidget* parent, QFont& font)
 {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, parent, QStringLiteral("Fonts"),
-                                              QFontDialog::MonospacedFonts);
-    if (!ok)
+    QFontDialog dialog(parent);
+    prepareReportFontDialog(dialog, font);
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    font = chosen;
+    font = dialog.selectedFont();
     return true;
 }

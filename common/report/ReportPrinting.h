@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class QFontDialog;
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -31,6 +33,7 @@ struct ReportPrintJob
     QString date;      // the record's date
     QFont font;        // the report's font
     QColor colour = Qt::black;
+    QString fileName;  // what printing to a file writes unless the user names another file
 };
 
 // Prints one copy of the report (one job) on the printer. A line that begins with "."
@@ -42,9 +45,22 @@ bool printReportCopy(QPrinter& printer, const QString& reportText, const ReportP
 // quietly; a printing error is reported under "printText".
 void printText(QWidget* parent, const QString& reportText, const ReportPrintJob& job);
 
+// The printer dialog as File > Print shows it: no selection, and the file offered for
+// printing to a file is fileName (the dialog would offer the working folder). The printer
+// stays the default destination.
+void preparePrintDialog(QPrintDialog& dialog, const QString& fileName);
+
 // The report's design font: a fixed-pitch face, so the tables' columns line up.
 QFont defaultReportFont();
 
-// Edit > Fonts: a font dialog that offers fixed-pitch fonts only. Cancel returns false and
-// leaves font as it was.
+// Edit > Fonts: a font dialog that offers fixed-pitch fonts only, opened on font. Cancel
+// returns false and leaves font as it was.
 bool chooseReportFont(QWidget* parent, QFont& font);
+
+// The dialog of Edit > Fonts, set to offer fixed-pitch fonts and to show font as chosen.
+void prepareReportFontDialog(QFontDialog& dialog, const QFont& font);
+
+// font as the font dialog lists it: the family it really resolves to (a requested family
+// that is not installed is not in the dialog's list) and that family's style of the same
+// weight and slant (the dialog's own match by style name can land on an oblique face).
+QFont fontAsListed(const QFont& font);

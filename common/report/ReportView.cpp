@@ -29,20 +29,33 @@ QString crLfText(const QString& text)
     return t;
 }
 
+// The text and its red marks go in as one edit: the layout then sees a single change of
+// the whole document. Colouring after setPlainText was a second, partial change that landed
+// while the first one's incremental layout was still pending; the layout re-did only the
+// coloured range and took itself for complete, so the lines after the last mark kept no
+// layout at all and the view's scroll range ended there.
 void setReportDocument(QTextDocument& document, const QString& reportText)
 {
     const QString text = newlineText(reportText);
-    document.setPlainText(text);
+    QTextCharFormat plain;
     QTextCharFormat red;
     red.setForeground(QColor(255, 0, 0));
+
+    // A rebuild is not an edit the user could undo.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.clear();
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
+    int from = 0;
     for (int at : findChangeMarks(text)) {
-        cursor.setPosition(at);
-        cursor.setPosition(at + kChangeMarkLength, QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(red);
+        cursor.insertText(text.mid(from, at - from), plain);
+        cursor.insertText(text.mid(at, kChangeMarkLength), red);
+        from = at + kChangeMarkLength;
     }
+    cursor.insertText(text.mid(from), plain);
     cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
 }
 
 void showReport(QTextEdit& box, const QString& reportText)

@@ -79,8 +79,7 @@ void handleError(const QString& procedureName, const ErrorInfo& error)
         return;
     }
     const QString entry = errorLogEntry(procedureName, error, now());
-    const QString title = g_title.isEmpty() ? programName() : g_title;
-    showBox(title, entry + QStringLiteral("\r\nThis message was added to the error log.\r\nPlease contact support if error persists."));
+    showBox(programBoxTitle(), entry + QStringLiteral("\r\nThis message was added to the error log.\r\nPlease contact support if error persists."));
     appendToErrorLog(entry);
 }
 
@@ -92,4 +91,5 @@ void logError(const QString& procedureName, const ErrorInfo& error)
 void setErrorBoxPresenter(ErrorBoxPresenter presenter) { g_presenter = std::move(presenter); }
 ErrorBoxPresenter errorBoxPresenter() { return g_presenter; }
 void setErrorBoxTitle(const QString& title) { g_title = title; }
+QString programBoxTitle() { return g_title.isEmpty() ? programName() : g_title; }
 void setErrorClock(std::function<QDateTime()> clock) { g_clock = std::move(clock); }

@@ -57,6 +57,9 @@ ErrorBoxPresenter errorBoxPresenter();
 
 // The title of the program's boxes (the program's title once its branding is loaded).
 void setErrorBoxTitle(const QString& title);
+// That title, for every box the program titles itself (an entry out of range, a search
+// that finds nothing); the program's name until the title is set.
+QString programBoxTitle();
 
 // For tests: the clock used for the entry's date and time.
 void setErrorClock(std::function<QDateTime()> clock);

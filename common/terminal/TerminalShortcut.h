@@ -1,6 +1,7 @@
 #pragma once
 class QShortcut;
 class QWidget;
+class LazyTerminal;
 class frmTerminal;
 
 // What Ctrl+T does on a main window.
@@ -14,4 +15,7 @@ enum class TerminalShortcutAction
 // set again) or, with Toggle, hides it when it is shown. Every program installs it on its
 // main window.
 QShortcut* installTerminalShortcut(QWidget* mainWindow, frmTerminal* terminal,
+                                   TerminalShortcutAction action = TerminalShortcutAction::Toggle);
+// The same for a terminal built at its first use (the first Ctrl+T builds it).
+QShortcut* installTerminalShortcut(QWidget* mainWindow, LazyTerminal* terminal,
                                    TerminalShortcutAction action = TerminalShortcutAction::Toggle);

@@ -1,5 +1,6 @@
 #include "common/terminal/frmTerminal.h"
 
+#include "common/controls/entry/Latin1Input.h"
 #include "common/link/CommLink.h"
 #include "common/platform/AppIdentity.h"
 #include "common/platform/ComPortMap.h"
@@ -63,9 +64,10 @@ frmTerminal::frmTerminal(CommLink& link, QWidget* parent)
     });
     tmrLoad.start();
 
+    // Mirroring the link runs only while the window is shown (showEvent); a hidden terminal
+    // wakes nobody.
     tmrMon.setInterval(100);
     connect(&tmrMon, &QTimer::timeout, this, &frmTerminal::tmrMon_Timer);
-    tmrMon.start();
 
     tmrConnect.setInterval(10);
     connect(&tmrConnect, &QTimer::timeout, this, &frmTerminal::tmrConnect_Timer);
@@ -305,6 +307,8 @@ void frmTerminal::setControlMode(bool control)
 void frmTerminal::optionChanged()
 {
     if (controlMode()) {
+        // Apply connects with what the link has now, whether the mirror ran or not.
+        tmrMon_Timer();
         tmrMon.stop();
         lstCommPort->setEnabled(true);
         txtSettings->setEnabled(true);
@@ -312,7 +316,7 @@ void frmTerminal::optionChanged()
         butApply_Click();
         return;
     }
-    tmrMon.start();
+    startMirror();
     tmrConnect.stop();
     lstCommPort->setEnabled(false);
     txtSettings->setEnabled(false);
@@ -322,6 +326,26 @@ void frmTerminal::optionChanged()
         m_link->closeComm();
     setTyping(false);
     butApply->setEnabled(false);
+}
+
+void frmTerminal::startMirror()
+{
+    if (!isVisible() || controlMode() || m_unloaded)
+        return;
+    tmrMon_Timer();
+    tmrMon.start();
+}
+
+void frmTerminal::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    startMirror();
+}
+
+void frmTerminal::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    tmrMon.stop();
 }
 
 void frmTerminal::tmrMon_Timer()
@@ -445,6 +469,10 @@ void frmTerminal::typedKey(QKeyEvent* key)
         m_typedLine.chop(1);
         end.deletePreviousChar();
     } else if (!key->text().isEmpty()) {
+        // The line goes to the unit as single-byte text: a character it cannot hold is
+        // refused here rather than sent as "?".
+        if (!acceptTypedText(key->text()))
+            return;
         m_typedLine += key->text();
         end.insertText(key->text());
     } else {

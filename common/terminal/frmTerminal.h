@@ -91,6 +91,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildControls();
@@ -102,6 +104,8 @@ private:
     void portOrSettingsChanged();
     void butApply_Click();
     void butClear_Click();
+    // Listen mode, shown: the controls show the link's settings now and follow them.
+    void startMirror();
     void tmrMon_Timer();
     void tmrConnect_Timer();
     void txtMax_Change();

@@ -3,6 +3,7 @@
 // window.
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/report/ConfigReport.h"
+#include "common/report/tests/ReportViewChecks.h"
 #include "common/services/TextFiles.h"
 #include "common/text/Latin1.h"
 #include "common/report/tests/ReportTestSupport.h"
@@ -80,6 +81,36 @@ TEST_F(DocumentTest, RetrieveSaveAndOpenInAFreshWindowGiveTheSameRecordAndReport
     EXPECT_TRUE(opened == reporttest::asCarriedByItsFile(a.context().globalCfg, opened));
     EXPECT_NE(opened.rtx[1].calibrated, 0);
     EXPECT_EQ(opened.userPassword, 0);
+}
+
+// Every line of the report, its red marks and the machine part's last line included, can be
+// reached with the keys and the scroll bars: files only, after a retrieve, after an Open.
+TEST_F(DocumentTest, ReportCanBeScrolledToItsLastLineInEveryMode)
+{
+    const auto expectReachable = [](frmSDI& w, const char* mode) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_FALSE(findChangeMarks(w.txtUser->toPlainText()).isEmpty());
+        reportview::expectWholeDocumentReachable(*w.txtUser);
+        reportview::expectEndAndHomeKeys(*w.txtUser);
+    };
+
+    frmSDI& filesOnly = makeWindow();
+    ASSERT_TRUE(filesOnly.Form_Load(filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"))));
+    expectReachable(filesOnly, "files only");
+
+    startSim();
+    frmSDI& unit = makeWindow();
+    ASSERT_TRUE(unit.Form_Load(tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(waitIdle(unit));
+    expectReachable(unit, "after a retrieve");
+
+    const QString path = dir.filePath(QStringLiteral("unit.txt"));
+    dialogPaths = QStringList{path};
+    ASSERT_TRUE(unit.fileSave(true));
+    dialogPaths = QStringList{path};
+    ASSERT_TRUE(filesOnly.fileOpen());
+    expectReachable(filesOnly, "after an Open");
 }
 
 TEST_F(DocumentTest, ChangeIsRedAndTheReminderCanBeStopped)

@@ -2,12 +2,14 @@
 // questions, every letter written back with its repeats, and the messages when the unit
 // refuses or stays silent.
 #include "common/controls/dialogs/frmLogin.h"
+#include "common/controls/entry/Latin1Input.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/link/CommFrame.h"
 #include "configurator/tests/SdiTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -154,6 +156,40 @@ TEST_F(SendTest, RetrieveThenSendWritesBackWhatTheUnitServed)
     EXPECT_FALSE(w.context().pyrxChangesPending);
     EXPECT_FALSE(w.context().rtxChangesPending);
     EXPECT_TRUE(logins.isEmpty());
+}
+
+// Notes typed with characters of single-byte text reach the file and the unit byte for
+// byte; a character it cannot hold never gets that far.
+TEST_F(SendTest, TypedNotesReachTheFileAndTheUnitByteForByte)
+{
+    frmSDI& w = connected([](SimUnit& unit) { unit.setRecord(QStringLiteral("U,Yard 5,")); });
+    const QString latin1 = QStringLiteral("Temp") + QChar(0xE9) + QStringLiteral("rature 25 ") + QChar(0xBA)
+                           + QStringLiteral("C");
+    const QByteArray bytes("Temp\xE9rature 25 \xBA" "C");
+    inputAnswers = QStringList{QStringLiteral("It") + QChar(0x2019) + QStringLiteral("s 5") + QChar(0x20AC), latin1};
+    w.mnuEdit[0]->trigger();
+    EXPECT_EQ(w.context().globalCfg.notes, QStringLiteral("Yard 5"));
+    EXPECT_EQ(boxMessages(), QStringList{nonLatin1Message(0x2019)});
+    w.mnuEdit[0]->trigger();
+    ASSERT_EQ(w.context().globalCfg.notes, latin1);
+
+    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    dialogPaths = QStringList{path};
+    ASSERT_TRUE(w.fileSave(true));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.contains("\r\nNOTES: " + bytes + "\r\n"));
+    EXPECT_TRUE(saved.contains("\r\nCFG = U," + bytes + ",")) << saved.constData();
+
+    MsgBoxScript::setHandler(yesToEverything);
+    send(w);
+    EXPECT_EQ(countdownMessages, QStringList{kSent});
+    EXPECT_EQ(sim.unit().records().value(QLatin1Char('U')), QStringLiteral("U,") + latin1 + QLatin1Char(','));
+    bool framed = false;
+    for (const QByteArray& f : sim.unit().receivedFrames())
+        framed = framed || f.contains("CU," + bytes + ",");
+    EXPECT_TRUE(framed);
 }
 
 // Each model's defaults, as its unit serves them, are written back byte for byte.

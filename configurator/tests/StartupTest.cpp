@@ -1,5 +1,9 @@
 // Starting the configurator: files only, or with a unit that it reads on its own.
+#include "common/controls/dialogs/frmFind.h"
+#include "common/controls/entry/Latin1Input.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/report/ReportPrinting.h"
+#include "common/services/AppFolders.h"
 #include "common/testsupport/ScopedEnv.h"
 #include "common/record/ProgramSettings.h"
 #include "common/services/PumpWait.h"
@@ -9,6 +13,9 @@
 #include "common/services/ConfigKeys.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTextEdit>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -160,6 +167,65 @@ TEST_F(StartupTest, UserNotesAreCheckedBeforeTheyAreKept)
     EXPECT_TRUE(w.reportText().contains(QString(127, QLatin1Char('x'))));
 }
 
+TEST_F(StartupTest, UserNotesRefuseCharactersTheUnitCannotHold)
+{
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"))));
+    w.context().globalCfg.notes = QStringLiteral("Yard 5");
+    w.updateText(false);
+    const QString report = w.reportText();
+    MsgBoxScript::clearRecords();
+    inputAnswers = QStringList{QStringLiteral("It") + QChar(0x2019) + QStringLiteral("s 5"),
+                               QStringLiteral("5 ") + QChar(0x20AC)};
+    w.mnuEdit[0]->trigger();
+    w.mnuEdit[0]->trigger();
+    EXPECT_EQ(w.context().globalCfg.notes, QStringLiteral("Yard 5"));
+    EXPECT_EQ(w.reportText(), report);
+    EXPECT_EQ(boxMessages(), (QStringList{nonLatin1Message(0x2019), nonLatin1Message(0x20AC)}));
+    EXPECT_EQ(lastBox().title, QStringLiteral("Stelmarin Configuration"));
+
+    // Text single-byte text holds is taken as typed.
+    const QString latin1 = QStringLiteral("Temp") + QChar(0xE9) + QStringLiteral("rature 25 ") + QChar(0xBA)
+                           + QStringLiteral("C");
+    inputAnswers = QStringList{latin1};
+    w.mnuEdit[0]->trigger();
+    EXPECT_EQ(w.context().globalCfg.notes, latin1);
+    EXPECT_TRUE(w.reportText().contains(QStringLiteral("NOTES: ") + latin1));
+    EXPECT_EQ(boxMessages().size(), 2);
+}
+
+TEST_F(StartupTest, RestoredSizeFindAndPrintDetails)
+{
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"))));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    // Restored from maximised, the window keeps most of the screen, centred.
+    const QRect area = w.screen()->availableGeometry();
+    w.showNormal();
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return !w.isMaximized(); }));
+    const QRect normal = w.geometry();
+    EXPECT_GE(normal.width(), area.width() * 3 / 4 - 1);
+    EXPECT_GE(normal.height(), area.height() * 3 / 4 - 1);
+    EXPECT_LE(normal.width(), area.width());
+    EXPECT_LE(normal.height(), area.height());
+    EXPECT_LE(qAbs(normal.center().x() - area.center().x()), 2);
+    EXPECT_LE(qAbs(normal.center().y() - area.center().y()), 2);
+    EXPECT_GT(w.txtUser->height(), normal.height() / 2);
+
+    // A search that finds nothing says so under the program's title.
+    w.mnuSearch[0]->trigger();
+    auto* find = w.findChild<frmFind*>();
+    ASSERT_NE(find, nullptr);
+    find->txtFind()->setText(QStringLiteral("no such text anywhere"));
+    find->butFind_Click();
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("Cannot find \"no such text anywhere\"")});
+    EXPECT_EQ(lastBox().title, QStringLiteral("Stelmarin Configuration"));
+
+    // Print to File offers the user's folder, named after the document.
+    EXPECT_EQ(w.printJob().fileName, getPathUser() + QStringLiteral("Untitled.pdf"));
+}
+
 TEST_F(StartupTest, RecentFilesResetDefaultsAndTheTerminalKey)
 {
     setConfigKey(QStringLiteral("RecentFile1"), QStringLiteral("/data/north.txt"));
@@ -188,17 +254,21 @@ TEST_F(StartupTest, RecentFilesResetDefaultsAndTheTerminalKey)
     EXPECT_EQ(lastBox().flags,
               MsgBoxFlags::YesNo | MsgBoxFlags::Question | MsgBoxFlags::DefaultButton2);
 
-    // Ctrl+T shows the terminal and hides it again.
+    // Without a unit nothing has used the link: there is no terminal window yet. The first
+    // Ctrl+T builds and shows it, the next hides it; its timer runs only while it is shown.
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    EXPECT_FALSE(w.terminal()->isVisible());
+    EXPECT_EQ(w.terminal(), nullptr);
     QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_NE(w.terminal(), nullptr);
     EXPECT_TRUE(w.terminal()->isVisible());
     EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Configuration Utility"));
+    EXPECT_TRUE(w.terminal()->tmrMon.isActive());
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
     EXPECT_FALSE(w.terminal()->isVisible());
+    EXPECT_FALSE(w.terminal()->tmrMon.isActive());
 }
 
 TEST_F(StartupTest, RetrievesOnItsOwnOverTcpAndRefusesToCloseMeanwhile)
@@ -211,7 +281,7 @@ TEST_F(StartupTest, RetrievesOnItsOwnOverTcpAndRefusesToCloseMeanwhile)
     EXPECT_TRUE(w.context().startupRetrievePending);
     EXPECT_EQ(w.sequencer().serialCommand(), scConfigTransfer);
     EXPECT_EQ(w.sequencer().serialPar1(), taRetrieve);
-    EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Configuration Utility"));
+    EXPECT_EQ(w.terminal(), nullptr) << "the terminal window waits for the link's first use";
     EXPECT_FALSE(w.unloadWindow());
     // Closing is tried again while the retrieve runs (its waits pump the events).
     QList<bool> closedWhileBusy;
@@ -227,8 +297,25 @@ TEST_F(StartupTest, RetrievesOnItsOwnOverTcpAndRefusesToCloseMeanwhile)
     EXPECT_TRUE(boxMessages().isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
     EXPECT_EQ(w.progress().message(), QStringLiteral("Retrieve Configuration Data procedures successfully completed."));
     expectUnitShown(w);
-    // The terminal logged the traffic, the password masked.
+    // The retrieve's first traffic built the terminal window, hidden, and it logged all of
+    // it from the opening line on, the password masked. Hidden, it keeps no timer running.
+    ASSERT_NE(w.terminal(), nullptr);
+    EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Configuration Utility"));
+    EXPECT_FALSE(w.terminal()->isVisible());
+    EXPECT_FALSE(w.terminal()->tmrMon.isActive());
+    // Idle with the terminal hidden, no timer of the program runs.
+    QStringList running;
+    for (const QTimer* t : w.findChildren<QTimer*>())
+        if (t->isActive())
+            running << QString::fromLatin1(t->parent()->metaObject()->className()) + QLatin1Char('/') + t->objectName();
+    EXPECT_TRUE(running.isEmpty()) << qPrintable(running.join(QStringLiteral(", ")));
+    EXPECT_FALSE(w.context().commLink.commTimer().isActive());
+    EXPECT_FALSE(w.sequencer().tmrCommand().isActive());
     const QString terminal = w.terminal()->log().text();
+    const QStringList lines = terminal.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("LOG DATE: ")));
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral(", Opening TCP/IP -> 127.0.0.1:"))) << qPrintable(terminal);
     EXPECT_TRUE(terminal.contains(QStringLiteral("QDDP")));
     EXPECT_FALSE(terminal.contains(QStringLiteral("1234567")));
 

@@ -7,6 +7,7 @@
 #include "common/controls/dialogs/frmLogin.h"
 #include "common/services/AppFolders.h"
 #include "common/services/ConfigKeys.h"
+#include "common/controls/entry/Latin1Input.h"
 #include "launchpad/frmSavedCfg.h"
 #include "launchpad/frmSystemInfo.h"
 
@@ -379,11 +380,13 @@ TEST_F(LaunchPadWindow, SettingsStringViewAndTerminalGestures)
     QTest::mouseClick(w.picLogo, Qt::MiddleButton, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_TRUE(w.txtSet->isHidden());
 
-    ASSERT_NE(w.terminal(), nullptr);
-    EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Launch Pad"));
+    // The terminal window is built at its first use: here the first Ctrl+T.
+    EXPECT_EQ(w.terminal(), nullptr);
     w.activateWindow();
     QApplication::setActiveWindow(&w);
     QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_NE(w.terminal(), nullptr);
+    EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Launch Pad"));
     EXPECT_TRUE(w.terminal()->isVisible());
     QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
     EXPECT_FALSE(w.terminal()->isVisible());
@@ -466,4 +469,20 @@ TEST_F(LaunchPadWindow, SavedConnectionsEditor)
         EXPECT_TRUE(editor.save(false));   // the file is set: no dialog
     }
     EXPECT_EQ(itemTexts(w.lstSavedCfg), (QStringList{"Add, Delete or Edit entries...", "Yard"}));
+}
+
+TEST_F(LaunchPadWindow, SavedConnectionNameRefusesCharactersTheFileCannotHold)
+{
+    frmLpd& w = open();
+    frmSavedCfg editor(w, false);
+    editor.addNewItem(1, QStringLiteral("ENTER NEW CONNECTION NAME..."));
+    ASSERT_NE(editor.textEditor(), nullptr);
+    editor.textEditor()->clear();
+    for (const QChar c : QStringLiteral("Yard ") + QChar(0x2019) + QStringLiteral("5") + QChar(0xE9)) {
+        QTest::sendKeyEvent(QTest::Press, editor.textEditor(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, editor.textEditor(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    EXPECT_EQ(editor.textEditor()->text(), QStringLiteral("Yard 5") + QChar(0xE9));
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    EXPECT_EQ(MsgBoxScript::lastRecord().message, nonLatin1Message(0x2019));
 }

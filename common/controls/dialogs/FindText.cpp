@@ -1,8 +1,8 @@
 #include "common/controls/dialogs/FindText.h"
 
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/services/ErrorHandler.h"
 
-#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -78,7 +78,7 @@ int findIt(QWidget* view, FindState& state)
     } else {
         const QChar quote(QLatin1Char('"'));
         myMsgBox(QStringLiteral("Cannot find ") + quote + state.findText + quote, MsgBoxFlags::OkOnly,
-                 QGuiApplication::applicationDisplayName());
+                 programBoxTitle());
     }
     state.lastFindPos = viewCursor(view).selectionStart();
     state.findTextChanged = false;

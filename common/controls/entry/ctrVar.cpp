@@ -3,10 +3,10 @@
 #include "common/controls/entry/UpDown.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/platform/Twips.h"
+#include "common/services/ErrorHandler.h"
 #include "common/text/NumberText.h"
 
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -568,7 +568,7 @@ bool ctrVar::rangeCheck(double scaled)
         const bool hadFocus = m_txt->hasFocus();
         {
             QScopedValueRollback guard(m_showingMessage, true);
-            myMsgBox(msg, MsgBoxFlags::Critical, QGuiApplication::applicationDisplayName());
+            myMsgBox(msg, MsgBoxFlags::Critical, programBoxTitle());
         }
         // The box took the focus; the entry that was refused gets it back.
         if (hadFocus && !m_txt->hasFocus() && m_txt->isVisible())

@@ -1,6 +1,12 @@
 #include "common/report/ReportPrinting.h"
+#include "common/services/AppFolders.h"
 
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QFontInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -49,6 +55,70 @@ TEST(ReportPrinting, PageHeader)
 TEST(ReportPrinting, DefaultFontIsFixedPitch)
 {
     EXPECT_TRUE(QFontInfo(defaultReportFont()).fixedPitch());
+}
+
+// Fonts > the dialog shows the report's font as it is: the face really in use, not an
+// oblique one of the same family that OK would then make the report's.
+TEST(ReportPrinting, FontsDialogOpensOnTheReportsFont)
+{
+    // The design font, and every face of the fixed-pitch families the dialog lists, given
+    // as a report's font is (family, weight and slant, no style name).
+    QList<QFont> fonts{defaultReportFont()};
+    int families = 0;
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isFixedPitch(family) || ++families > 6)
+            continue;
+        for (const QString& style : QFontDatabase::styles(family)) {
+            QFont face(family, 11);
+            face.setWeight(QFont::Weight(QFontDatabase::weight(family, style)));
+            face.setItalic(QFontDatabase::italic(family, style));
+            // A family alias may resolve to a face the dialog does not list.
+            if (QFontDatabase::isFixedPitch(QFontInfo(face).family()))
+                fonts << face;
+        }
+    }
+    for (const QFont& font : fonts) {
+        const QFontInfo wanted(font);
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 italic %4 (resolves to %5 %6)")
+                         .arg(font.family())
+                         .arg(font.pointSize())
+                         .arg(font.weight())
+                         .arg(font.italic())
+                         .arg(wanted.family(), wanted.styleName())
+                         .toStdString());
+        QFontDialog dialog;
+        prepareReportFontDialog(dialog, font);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Fonts"));
+        EXPECT_TRUE(dialog.testOption(QFontDialog::MonospacedFonts));
+        const QFontInfo shown(dialog.currentFont());
+        EXPECT_EQ(shown.family(), wanted.family());
+        EXPECT_EQ(shown.italic(), wanted.italic());
+        EXPECT_EQ(shown.weight(), wanted.weight());
+        EXPECT_EQ(shown.pointSize(), wanted.pointSize());
+    }
+}
+
+TEST(ReportPrinting, PrintToFileOffersTheUserFolder)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer);
+    const QString file = getPathUser() + QStringLiteral("Untitled.pdf");
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    const QString name = printer.outputFileName();
+    preparePrintDialog(dialog, file);
+    EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintSelection));
+    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!box)
+        GTEST_SKIP() << "this platform's print dialog asks for the file itself";
+    EXPECT_EQ(QDir::fromNativeSeparators(box->text()), file);
+    // The printer keeps the destination it had; "Print to File" writes the file offered.
+    EXPECT_EQ(printer.outputFormat(), format);
+    EXPECT_EQ(printer.outputFileName(), name);
+    dialog.show();
+    dialog.accept();
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        EXPECT_EQ(QDir::fromNativeSeparators(printer.outputFileName()), file);
+    }
 }
 
 QString pdfText(const QString& pdf)

@@ -1,5 +1,7 @@
 #include "common/terminal/frmTerminal.h"
 
+#include "common/controls/entry/Latin1Input.h"
+#include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/link/CommLink.h"
 #include "common/platform/AppIdentity.h"
 #include "common/services/AppFolders.h"
@@ -140,13 +142,20 @@ TEST_F(TerminalTest, LengthLimitBoxAndTrimming)
     EXPECT_EQ(shownColourAt(*terminal, kHeader.size()), headerTextColour());
 }
 
-TEST_F(TerminalTest, ListenModeMirrorsTheLinkSettings)
+TEST_F(TerminalTest, ListenModeMirrorsTheLinkSettingsWhileShown)
 {
     auto terminal = makeTerminal(m_link);
     m_link.tcpMode = false;
     m_link.serialPort().setPortNumber(3);
     m_link.serialPort().setSettingsText(QStringLiteral("19200,E,7,1"));
-    ASSERT_TRUE(pumpWait(5000, [&] { return terminal->txtSettings->text() == QLatin1String("19200,E,7,1"); }));
+    // Hidden, the terminal wakes nobody: no mirror timer, the boxes as they were.
+    pumpWait(300);
+    EXPECT_FALSE(terminal->tmrMon.isActive());
+    EXPECT_NE(terminal->txtSettings->text(), QStringLiteral("19200,E,7,1"));
+    // Shown, it shows the link at once and follows it.
+    terminal->show();
+    EXPECT_TRUE(terminal->tmrMon.isActive());
+    EXPECT_EQ(terminal->txtSettings->text(), QStringLiteral("19200,E,7,1"));
     EXPECT_EQ(terminal->lstCommPort->currentText(), QStringLiteral("COM3"));
     EXPECT_FALSE(terminal->lstCommPort->isEnabled());
     EXPECT_EQ(terminal->windowTitle(), QStringLiteral("Monitor Utility Terminal -> Listen Mode"));
@@ -156,6 +165,16 @@ TEST_F(TerminalTest, ListenModeMirrorsTheLinkSettings)
     m_link.socket().setPort(10001);
     ASSERT_TRUE(pumpWait(5000, [&] { return terminal->txtSettings->text() == QLatin1String("10.0.0.7:10001"); }));
     EXPECT_EQ(terminal->lstCommPort->currentText(), QStringLiteral("TCP/IP"));
+
+    // Hidden again, and in control mode even when shown, the timer rests.
+    terminal->hide();
+    EXPECT_FALSE(terminal->tmrMon.isActive());
+    terminal->show();
+    EXPECT_TRUE(terminal->tmrMon.isActive());
+    terminal->setControlMode(true);
+    EXPECT_FALSE(terminal->tmrMon.isActive());
+    terminal->setControlMode(false);
+    EXPECT_TRUE(terminal->tmrMon.isActive());
 }
 
 TEST_F(TerminalTest, CtrlTShowsAndHides)
@@ -336,6 +355,23 @@ TEST_F(TerminalControlTest, TypedLineGoesToTheUnitAndItsReplyIsShown)
     EXPECT_EQ(terminal->windowTitle(), QStringLiteral("Configuration Utility Terminal -> Listen Mode"));
     QTest::keyClicks(terminal->txtSend, QStringLiteral("ignored"));
     EXPECT_TRUE(terminal->typedLine().isEmpty());
+}
+
+TEST_F(TerminalControlTest, TypedCharacterTheUnitCannotTakeIsRefused)
+{
+    auto terminal = makeTerminal(m_link, QStringLiteral("Configuration Utility"));
+    ASSERT_TRUE(takeControl(*terminal));
+    MsgBoxScript::reset();
+    MsgBoxScript::setActive(true);
+    for (const QChar c : QStringLiteral(":01") + QChar(0x20AC) + QChar(0xE9)) {
+        QTest::sendKeyEvent(QTest::Press, terminal->txtSend, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, terminal->txtSend, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    EXPECT_EQ(terminal->typedLine(), QStringLiteral(":01") + QChar(0xE9));
+    EXPECT_EQ(terminal->txtSend->toPlainText(), terminal->typedLine());
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    EXPECT_EQ(MsgBoxScript::lastRecord().message, nonLatin1Message(0x20AC));
+    MsgBoxScript::reset();
 }
 
 TEST_F(TerminalControlTest, UploadUtilityKeepsItsLinkInListenMode)

@@ -2,6 +2,7 @@
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/services/ErrorHandler.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -165,12 +166,16 @@ TEST_F(CtrVarTest, TypedEntriesAreCheckedAgainstTheLimits)
 
 TEST_F(CtrVarTest, UnitAndQuantityNameInTheMessage)
 {
+    // The box carries the program's title, not the name of its file.
+    setErrorBoxTitle(QStringLiteral("Stelmarin Configuration"));
     setUp(1, 0, 100, 7);
     vc->setCtrMsg(QStringLiteral("Setpoint"));
     vc->setUnit(QString::fromLatin1("\xb0" "C"));
     type(QStringLiteral("100.6"));
     enter();
     EXPECT_EQ(boxTexts(), QStringList{QString::fromLatin1("Setpoint (101 \xb0" "C) out of range. Use a value between 0 and 100 \xb0" "C")});
+    EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("Stelmarin Configuration"));
+    setErrorBoxTitle(QString());
 }
 
 TEST_F(CtrVarTest, ValueAndRealValueGoThroughTheSameGate)
