@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -210,4 +213,13 @@ TEST(PumpWait, ConditionEndsWaitAndEventsRun)
     QTimer::singleShot(10, [&] { fired = true; });
     EXPECT_TRUE(pumpWait(60000, [&] { return fired; }));
     EXPECT_FALSE(pumpWait(5, [] { return false; }));
+
+    // A condition that another thread sets, with no event here, still ends the wait.
+    std::atomic<bool> set{false};
+    std::thread other([&set] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        set = true;
+    });
+    EXPECT_TRUE(pumpWait(60000, [&] { return set.load(); }));
+    other.join();
 }
