@@ -177,6 +177,7 @@ void CommandSequencer::retrieve()
     }
     if (complete) {
         settleRetrievedRecord(read);
+        m_ctx.unitPassword = read.userPassword;
         m_ctx.globalCfg = std::move(read);
         m_ctx.pyrxChangesPending = false;
         m_ctx.rtxChangesPending = false;
@@ -194,6 +195,7 @@ void CommandSequencer::send()
     const bool sent =
         m_sendCfg(io, sendLetters(record), record, m_host.missingParameters(), m_host.requireCoolingEquipment(), 1.0f);
     if (sent) {
+        m_ctx.unitPassword = record.userPassword;   // read from the unit before it was written
         m_ctx.pyrxChangesPending = false;
         m_ctx.rtxChangesPending = false;
     }

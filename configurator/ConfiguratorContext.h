@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class frmBgraph;
 
@@ -31,6 +32,10 @@ public:
     bool pyrxChangesPending = false;      // Pyrx settings edited since the last retrieve or send
     bool rtxChangesPending = false;       // retransmit settings edited since then
     QString setTimeText;                  // the last clock text offered to an engineering user
+    // The user password the connected unit reported (P record) at the last complete retrieve
+    // or send; none before. The record's own userPassword cannot stand for it: a
+    // configuration opened from a file replaces it with the file's 0.
+    std::optional<qint32> unitPassword;
     QString txtFileName = QStringLiteral("Untitled");
 
     // The clock of the record's date and of the unit's clock command (tests fix it).

@@ -17,6 +17,7 @@
 #include "common/services/ErrorHandler.h"
 #include "common/terminal/LazyTerminal.h"
 #include "common/terminal/TerminalShortcut.h"
+#include "configurator/frmRtxCalib.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -74,6 +75,7 @@ frmSDI::frmSDI(const SdiOptions& options, QWidget* parent)
 frmSDI::~frmSDI()
 {
     // These use the context; they go before it does.
+    delete m_rtxCalibWindow.data();
     m_sequencer->stop();
     delete m_find.data();
     m_terminal.reset();
@@ -591,22 +593,25 @@ void frmSDI::mnuResetReq_Click()
         post(scResetRequired, 0);
 }
 
-bool frmSDI::showLogin(bool allowUserPassword)
+LoginResult frmSDI::showLogin(bool allowUserPassword)
 {
     frmLogin login(this);
     login.setWindowTitle(QStringLiteral("Login"));
-    login.allowUserPassword = allowUserPassword;
-    login.testPassword = m_ctx.globalCfg.userPassword;
+    // Only the password the connected unit itself reported is the unit's.
+    login.allowUserPassword = allowUserPassword && m_ctx.unitPassword.has_value();
+    login.testPassword = m_ctx.unitPassword.value_or(0);
     login.exec();
-    return login.loginSucceeded;
+    if (!login.loginSucceeded)
+        return LoginResult::Refused;
+    return login.loginUserSucceeded ? LoginResult::User : LoginResult::Master;
 }
 
 void frmSDI::mnuCalTables_Click(int index)
 {
-    // The calibration windows open here once the login has succeeded; until they are part
-    // of the program the login is as far as it goes.
+    // The table calibration windows open here once the login has succeeded; until they are
+    // part of the program the login is as far as they go.
     if (index == 2)
-        showLogin(true);
+        showRtxCalibration();
     else if (index == 0 || index == 1)
         showLogin(false);
 }
@@ -614,7 +619,8 @@ void frmSDI::mnuCalTables_Click(int index)
 void frmSDI::mnuAdv_Click(int index)
 {
     // The item editors and section windows open from here as they become part of the program.
-    Q_UNUSED(index);
+    if (index == 9)
+        showCalibrationTables();
 }
 
 void frmSDI::mnuOpt_Click(int index)
@@ -642,6 +648,9 @@ bool frmSDI::Form_QueryUnload()
         return false;
     if (m_find)
         m_find->hide();
+    // The windows over the configuration go before the question about its report.
+    if (m_rtxCalibWindow)
+        m_rtxCalibWindow->close();
     // A save that did not happen keeps the window, so the changes are not lost.
     return m_doc->confirmClose(windowTitle());
 }

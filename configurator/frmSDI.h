@@ -7,6 +7,9 @@
 #include "configurator/CommandSequencer.h"
 #include "configurator/ConfiguratorContext.h"
 #include "configurator/MenuRules.h"
+#include "common/controls/dialogs/LoginCheck.h"
+#include "common/report/ConfigFileOpen.h"
+#include "common/report/FileDialogs.h"
 #include "common/report/RecentFiles.h"
 
 #include <QDateTime>
@@ -25,6 +28,7 @@ class QLabel;
 class QMenu;
 class QTextEdit;
 class frmFind;
+class frmRtxCalib;
 class LazyTerminal;
 class frmTerminal;
 
@@ -149,6 +153,20 @@ public:
     QString recentFilePath(int n) const;
     // What the report is built with: the product text and the calibration-table option.
     ReportOptions reportOptions() const;
+    // The main window's open and save dialogs for configuration files, and what opening a
+    // file needs to know of the program; the calibration tables window uses them too.
+    FileDialogFn fileDialog();
+    ConfigFileContext fileContext() const;
+    // A modal input box (prompt, title, default text); "" when cancelled.
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+
+    // ---- Calibration windows ----
+    // "Calibration Tables": the window, modal, while frmTablesActive is set.
+    void showCalibrationTables();
+    // "Analog Retransmit Calibration": the login that also takes the unit's own password,
+    // then the window, modeless, while frmRtxCalibActive is set.
+    void showRtxCalibration();
+    frmRtxCalib* rtxCalibrationWindow() const;
     // What File > Print prints: the caption, the record's date, the report's font, and the
     // file "Print to File" offers (in the user folder, named after the document).
     ReportPrintJob printJob() const;
@@ -171,7 +189,6 @@ private:
     void unloadAfterStartupFailure() override;
     void sendFailed() override;
     bool requireCoolingEquipment() const override;
-    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     CalibrationPointClient* calibrationPointClient(qint16 command) override;
     RtxCalibrationClient* rtxCalibrationClient() override;
 
@@ -188,7 +205,9 @@ private:
     // made again once the program's title and edition are known.
     void makeDocument();
     void showRecentFileEntries();
-    bool showLogin(bool allowUserPassword);
+    // The login of the calibration menus. allowUserPassword: the password the connected unit
+    // reported opens it too (LoginResult::User).
+    LoginResult showLogin(bool allowUserPassword);
     QString programTitle() const;
 
     SdiOptions m_options;
@@ -206,6 +225,7 @@ private:
     CalibrationPointClient* m_rtdCal = nullptr;
     CalibrationPointClient* m_pyrxCal = nullptr;
     RtxCalibrationClient* m_rtxCalib = nullptr;
+    QPointer<frmRtxCalib> m_rtxCalibWindow;
     QMenu* m_commMenu = nullptr;
     bool m_unloaded = false;
 };

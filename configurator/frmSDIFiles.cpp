@@ -20,15 +20,24 @@ constexpr int kVersionMajor = 2;
 constexpr int kVersionMinor = 2;
 } // namespace
 
+FileDialogFn frmSDI::fileDialog()
+{
+    return [this](const QString& defaultName, bool forOpen) {
+        return m_options.fileDialog ? m_options.fileDialog(defaultName, forOpen) : showFileDialog(this, defaultName, forOpen);
+    };
+}
+
+ConfigFileContext frmSDI::fileContext() const
+{
+    return ConfigFileContext{programTitle(), m_ctx.program.editionText, kVersionMajor, kVersionMinor,
+                             m_ctx.program.oem.productTitle};
+}
+
 void frmSDI::makeDocument()
 {
-    const ConfigFileContext context{programTitle(), m_ctx.program.editionText, kVersionMajor, kVersionMinor,
-                                    m_ctx.program.oem.productTitle};
+    const ConfigFileContext context = fileContext();
     ConfigDocument::Hooks hooks{
-        [this](const QString& defaultName, bool forOpen) {
-            return m_options.fileDialog ? m_options.fileDialog(defaultName, forOpen)
-                                        : showFileDialog(this, defaultName, forOpen);
-        },
+        fileDialog(),
         [this] { return reportBoxText(*txtUser); },
         [this] { updateMenu(); },
         [this](const QString& caption) { setWindowTitle(caption); },

@@ -1,8 +1,10 @@
 #include "unitsim/SimIdentity.h"
 
+#include "unitsim/SimLoaderState.h"
+
 QByteArray simBootBanner()
 {
-    return QByteArrayLiteral("\r\nBOOTLOADER,2.02,3,\r\nFirmware NOK\r\n");
+    return simLoaderBanner(SimLoaderOptions()) + QByteArrayLiteral("Firmware NOK\r\n");
 }
 
 int SimIdentity::protocolTenths() const

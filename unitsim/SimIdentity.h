@@ -3,8 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-// What a unit that holds only its boot loader sends: its banner (the flash family is the
-// third comma field) and the note that it has no valid firmware.
+// What a unit that holds only its boot loader sends to a CR: its banner (the flash family is
+// comma field 3, counting the text before the first comma as field 0) and the note that it
+// has no valid firmware. A moment later one more line follows (see SimBootLoader.h).
 QByteArray simBootBanner();
 
 struct SimIdentity
@@ -18,8 +19,8 @@ struct SimIdentity
     QString unitId = QStringLiteral("01");
     bool echo = false;    // the unit echoes every byte it receives
     Checksum checksum = Checksum::Auto;
-    // Only the boot loader runs (no firmware): whatever line the PC sends, the unit answers
-    // with the loader's banner and nothing else.
+    // Only the boot loader runs (no valid firmware): a CR or any line but a record is
+    // answered with the loader's banner and "Firmware NOK"; records are taken at once.
     bool bootLoader = false;
 
     // Protocol version in tenths (11 = 1.1) that the firmware speaks; 0 for firmware of

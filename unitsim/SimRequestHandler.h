@@ -3,6 +3,7 @@
 // answers it. Each personality of the unit (configuration records, live status, logged
 // data, boot loader, older generation) is a set of handlers added to a SimUnit.
 #include "unitsim/SimIdentity.h"
+#include "unitsim/SimLoaderState.h"
 #include "unitsim/SimRecordStore.h"
 
 #include <QByteArray>
@@ -54,6 +55,8 @@ public:
     int calibrationDelayMs = 500;  // from "ACK=WAIT" to the final answer of a calibration point
     QString clockText;             // the last "S," command's date and time fields
     QList<QString> serviceLog;     // service commands taken, as sent ("T,5,4,0,")
+    SimLoaderState loader;         // the boot loader's options and what it is doing
+    int lineBaud = 0;              // pseudo-terminal: the only speed the unit hears (0 any)
 
     bool binaryChecksum() const { return identity.binaryChecksum(); }
 

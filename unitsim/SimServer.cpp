@@ -31,6 +31,7 @@ bool simApplyOptions(SimUnit& unit, const SimOptions& options, QString* error)
     unit.setRebootDuration(options.rebootMs);
     unit.setCalibrationDelay(options.calibrationDelayMs);
     unit.setHoldBack(options.holdBackMs);
+    unit.setLoaderOptions(options.loader);
     return true;
 }
 
@@ -55,10 +56,13 @@ bool SimServer::start(const SimOptions& options, QString* error)
     }
     if (!options.ptyPath.isEmpty()) {
         m_pty = new SimPtyTransport(m_unit, this);
-        if (options.baud > 0) {
-            const int baud = options.baud;
-            m_pty->setLineFilter([baud](const SimLineSettings& line) { return line.baud == baud; });
-        }
+        // The speed is the unit's to change (a new boot loader talks at its own).
+        SimUnit& unit = m_unit;
+        unit.setLineBaud(options.baud);
+        m_pty->setLineFilter([&unit](const SimLineSettings& line) {
+            const int baud = unit.lineBaud();
+            return baud <= 0 || line.baud == baud;
+        });
         if (!m_pty->open(options.ptyPath, error)) {
             stop();
             return false;

@@ -4,6 +4,7 @@
 // the SimUnit it serves may be read and changed from any thread.
 #include "unitsim/SimIdentity.h"
 #include "unitsim/SimLiveStatus.h"
+#include "unitsim/SimLoaderState.h"
 #include "unitsim/SimPtyTransport.h"
 
 #include <QObject>
@@ -27,6 +28,7 @@ struct SimOptions
     QString firmwareDate;    // "MM/DD/YYYY HH:MM" into the N record; empty: the records' own
     bool liveStatus = true;  // the live-status personality (units of protocol 1.0 and above answer it)
     SimLiveOptions live;
+    SimLoaderOptions loader; // the boot loader's family, wishes, end mark and faults
 };
 
 // Identity, records and timings of the options onto the unit.

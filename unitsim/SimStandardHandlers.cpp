@@ -121,6 +121,31 @@ bool SimCalibrationHandler::handle(const SimRequest& request, SimUnitState& unit
     return true;
 }
 
+bool SimRtxCalibrationHandler::handle(const SimRequest& request, SimUnitState& unit, SimReply& reply)
+{
+    if (!request.body.startsWith(QLatin1String("CM,")))
+        return false;
+    QStringList fields = request.body.mid(3).split(QLatin1Char(','));
+    bool ok = !fields.isEmpty() && fields.last().isEmpty();
+    if (ok)
+        fields.removeLast();
+    bool countOk = false;
+    const int count = fields.value(0).toInt(&countOk);
+    ok = ok && countOk && count >= 0 && count <= 3 && fields.size() == 1 + 3 * count;
+    for (int i = 0; ok && i < count; ++i) {
+        bool outputOk = false, factoryOk = false, userOk = false;
+        const int output = fields.at(1 + 3 * i).toInt(&outputOk);
+        const double factory = fields.at(2 + 3 * i).toDouble(&factoryOk);
+        const double user = fields.at(3 + 3 * i).toDouble(&userOk);
+        ok = outputOk && factoryOk && userOk && output >= 1 && output <= 3 && factory >= 0.8 && factory <= 1.2
+            && user >= 0.95 && user <= 1.05;
+    }
+    if (ok)
+        return false;
+    reply.add(unit.ackReply(QStringLiteral("ACK=ERR")));
+    return true;
+}
+
 bool SimRecordCommandHandler::handle(const SimRequest& request, SimUnitState& unit, SimReply& reply)
 {
     if (!request.body.startsWith(QLatin1Char('C')))
@@ -142,6 +167,7 @@ std::vector<std::unique_ptr<SimRequestHandler>> simConfigurationHandlers()
     handlers.push_back(std::make_unique<SimServiceHandler>());
     handlers.push_back(std::make_unique<SimClockHandler>());
     handlers.push_back(std::make_unique<SimCalibrationHandler>());
+    handlers.push_back(std::make_unique<SimRtxCalibrationHandler>());
     handlers.push_back(std::make_unique<SimRecordCommandHandler>());
     return handlers;
 }

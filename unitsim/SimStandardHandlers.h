@@ -36,6 +36,16 @@ public:
     bool handle(const SimRequest& request, SimUnitState& unit, SimReply& reply) override;
 };
 
+// "C" + "M," + count + count x (output, factory coefficient, user coefficient): the unit
+// takes retransmit coefficients only within their ranges (factory 0.8 to 1.2, user 0.95 to
+// 1.05). Outside them, or malformed, "ACK=ERR" and nothing is stored; inside them the record
+// handler after this one stores it.
+class SimRtxCalibrationHandler : public SimRequestHandler
+{
+public:
+    bool handle(const SimRequest& request, SimUnitState& unit, SimReply& reply) override;
+};
+
 // "C" + record: stored under its letter, "ACK=OK".
 class SimRecordCommandHandler : public SimRequestHandler
 {

@@ -1,5 +1,6 @@
 #include "unitsim/SimUnit.h"
 
+#include "unitsim/SimBootLoader.h"
 #include "unitsim/SimChecksum.h"
 #include "unitsim/SimStandardHandlers.h"
 
@@ -35,6 +36,9 @@ SimUnit::SimUnit(const SimIdentity& identity)
     m_state.records.loadDefaults(identity.model, identity.aux);
     m_state.records.applyIdentity(identity);
     m_handlers = simConfigurationHandlers();
+    // Every unit has its boot loader; it hears only raw lines, so its place among the
+    // handlers does not matter.
+    m_handlers.push_back(std::make_unique<SimBootLoaderHandler>());
 }
 
 SimUnit::~SimUnit() = default;
@@ -201,6 +205,40 @@ void SimUnit::clearLog()
     m_log.clear();
 }
 
+QList<SimLogEntry> SimUnit::receivedLines() const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<SimLogEntry> lines;
+    for (const SimLogEntry& e : m_log)
+        if (e.received && e.kind != SimLogEntry::Kind::Ignored)
+            lines << e;
+    return lines;
+}
+
+SimLoaderState SimUnit::loader() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_state.loader;
+}
+
+void SimUnit::setLoaderOptions(const SimLoaderOptions& options)
+{
+    QMutexLocker lock(&m_mutex);
+    m_state.loader.options = options;
+}
+
+int SimUnit::lineBaud() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_state.lineBaud;
+}
+
+void SimUnit::setLineBaud(int baud)
+{
+    QMutexLocker lock(&m_mutex);
+    m_state.lineBaud = qMax(0, baud);
+}
+
 QList<QByteArray> SimUnit::receivedFrames() const
 {
     QMutexLocker lock(&m_mutex);
@@ -327,9 +365,6 @@ SimReply SimUnit::receiveFrame(const QByteArray& frame, const QString& channel)
         });
         if (takenAsLine) {
             // answered (or ignored) by a handler that reads raw lines
-        } else if (m_state.identity.bootLoader) {
-            // The loader knows nothing of the instrument protocol: any line brings its banner.
-            reply.add(simBootBanner());
         } else if (kind == SimLogEntry::Kind::Request) {
             const SimRequest request{frame, QString::fromLatin1(parsed.body), channel};
             bool taken = false;

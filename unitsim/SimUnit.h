@@ -72,6 +72,17 @@ public:
     void clearLog();
     // The frames that arrived (requests and acknowledges for this unit), in order.
     QList<QByteArray> receivedFrames() const;
+    // Every line that arrived and was heard (frames, bare CRs, loader records), in order,
+    // each with its time.
+    QList<SimLogEntry> receivedLines() const;
+
+    // The boot loader: what it is told to do and what it is doing.
+    SimLoaderState loader() const;
+    void setLoaderOptions(const SimLoaderOptions& options);
+    // Pseudo-terminal: the only line speed the unit hears (0: any). The loader changes it
+    // when it is replaced.
+    int lineBaud() const;
+    void setLineBaud(int baud);
     qint64 elapsedMs() const;
     // Called for every new entry, from the thread that made it, outside the unit's lock.
     void setLogObserver(std::function<void(const SimLogEntry&)> observer);

@@ -64,3 +64,18 @@ void SimUnitThread::stop()
     m_ptyLink.clear();
     m_ptySlave.clear();
 }
+
+SimLineSettings SimUnitThread::ptyLineSettings() const
+{
+    SimLineSettings line;
+    if (!m_thread)
+        return line;
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, &line]() {
+            if (m_server && m_server->pty())
+                line = m_server->pty()->lineSettings();
+        },
+        Qt::BlockingQueuedConnection);
+    return line;
+}

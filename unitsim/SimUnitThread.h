@@ -28,6 +28,8 @@ public:
     quint16 controlPort() const { return m_controlPort; }
     QString ptyLinkPath() const { return m_ptyLink; }
     QString ptySlaveName() const { return m_ptySlave; }
+    // The pseudo-terminal's line settings as the program on the other side has set them.
+    SimLineSettings ptyLineSettings() const;
 
 private:
     SimUnit m_unit;

@@ -1,4 +1,5 @@
 // unitsim: a simulated current-generation unit on a TCP port or a pseudo-terminal.
+#include "unitsim/SimBootLoader.h"
 #include "unitsim/SimServer.h"
 #include "unitsim/SimUnit.h"
 
@@ -32,7 +33,9 @@ const char kDescription[] =
     "below protocol 1.0). Queries \"QDD\" + letter answer the stored record; \"C\" + record stores\n"
     "it; \"T,\" service and \"S,\" clock commands answer ACK=OK (set model, DNP3, ModBus and QUOV\n"
     "make the unit reboot: it refuses connections for the reboot time); \"Z,\" calibration\n"
-    "points answer ACK=WAIT and then ACK=OK; \"K\" acknowledges are logged, not answered.\n"
+    "points answer ACK=WAIT and then ACK=OK; an \"M\" record of retransmit coefficients outside\n"
+    "0.8..1.2 (factory) or 0.95..1.05 (user) answers ACK=ERR and is not stored; \"K\"\n"
+    "acknowledges are logged, not answered.\n"
     "\n"
     "Live status (every unit of protocol 1.0 and above): \"QDDB\" answers the present values of\n"
     "the sources the unit's W record enables, twelve peak and twelve valley slots stamped with the\n"
@@ -49,6 +52,7 @@ const char kDescription[] =
     "  unitsim --pty /tmp/ttyCOM3 --baud 9600 --model 8\n"
     "  unitsim --pty /tmp/ttyCOM5 --firmware 8211        older protocol, two-byte checksums\n"
     "  unitsim --pty /tmp/ttyCOM1 --boot-loader          a unit without firmware\n"
+    "  unitsim --tcp 0 --loader-family 7 --loader-wants-date --loader-end reboot --loader-new-firmware 20202\n"
     "  unitsim --tcp 5001 --control 5002    then e.g. \"fault G noreply 3\" on port 5002\n"
     "  unitsim --tcp 5001 --seed 7 --frozen --control 5002   then \"live value 0 655\"\n"
     "\n"
@@ -63,6 +67,21 @@ const char kDescription[] =
     "acknowledgement or the PC's delayed acknowledgement comes <ms> after the segment (200 is\n"
     "usual; 0: only the next request). A reply that was late then reaches the PC only with the\n"
     "next request, and every later reply one request late.\n"
+    "\n"
+    "Boot loader: every unit has one. The firmware hands over to it on \":\" + ID + \"UPL\" + CR\n"
+    "(answer \"REBOOT KRVSYS v<firmware> rev<revision>\" + CR); the loader prints its banner\n"
+    "(\"BOOTLOADER,2.02,<date>,<family>,KRV,\", or \"LOADER=Halbrick,<date>,<family>,KRV,\"; the date\n"
+    "field \"22555555-555555\" asks for the PC's date and time) and a countdown line \"... starting in\n"
+    "5 s...\"; \"U\" + CR within it answers \"Command OK.\", else the firmware starts again. With\n"
+    "--boot-loader the unit holds no valid firmware: a CR (or any line but a record) brings the\n"
+    "banner, \"Firmware NOK\" and a moment later one more line. Records: an \"X5\" date record with\n"
+    "a good checksum answers \"*\"; the first S-record \"Start loading...\", every later one \"*\";\n"
+    "a malformed one \"Received line is not a S-record.\"; after the termination record\n"
+    "\"S-file download finished successfully.\" and the end mark of --loader-end (a line with\n"
+    "\"REBOOT\", \"System reboot.\", or \"Bootloader upgrade completed successfully.\", after which\n"
+    "the unit holds no firmware and hears only 115200 baud on the pseudo-terminal until the next\n"
+    "download, which ends with the new loader's banner and countdown).\n"
+    "Loader faults (--loader-fault <kind>[@n], n the S-record counted from 1): %2.\n"
     "\n"
     "Control commands (one a line; answers end with OK or ERROR):\n"
     "  fault <target> <kind> [times|always] [ms]\n"
@@ -95,7 +114,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("unitsim"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(kDescription).arg(simFaultKindNames()));
+    parser.setApplicationDescription(QString::fromLatin1(kDescription).arg(simFaultKindNames(), simLoaderFaultNames()));
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("tcp"), QStringLiteral("Listen on 127.0.0.1:<port>; 0 picks a free port and prints \"listening on 127.0.0.1:<port>\"."), QStringLiteral("port")},
@@ -114,7 +133,14 @@ int main(int argc, char** argv)
         {QStringLiteral("cal-delay"), QStringLiteral("Delay from ACK=WAIT to the final answer of a calibration point; default 500."), QStringLiteral("ms")},
         {QStringLiteral("hold-back"), QStringLiteral("TCP: hold small packets back as an embedded stack with Nagle's algorithm does, the PC's delayed acknowledgement coming <ms> after a segment (0: only with its next request). Default: every reply at once."), QStringLiteral("ms")},
         {QStringLiteral("firmware-date"), QStringLiteral("The firmware date the N record reports, \"MM/DD/YYYY HH:MM\"."), QStringLiteral("date")},
-        {QStringLiteral("boot-loader"), QStringLiteral("Only the boot loader runs: every line is answered with its banner and \"Firmware NOK\".")},
+        {QStringLiteral("boot-loader"), QStringLiteral("The unit holds no valid firmware: only its boot loader runs (see above).")},
+        {QStringLiteral("loader-family"), QStringLiteral("The flash family the boot loader's banner states; default 3."), QStringLiteral("n")},
+        {QStringLiteral("loader-halbrick"), QStringLiteral("The loader's banner begins \"LOADER=Halbrick,\" instead of \"BOOTLOADER,\".")},
+        {QStringLiteral("loader-wants-date"), QStringLiteral("The loader's banner asks for the date and time (\"22555555-555555\").")},
+        {QStringLiteral("loader-end"), QStringLiteral("How a download ends: reboot (default), system-reboot or loader-upgrade."), QStringLiteral("mark")},
+        {QStringLiteral("loader-new-firmware"), QStringLiteral("The firmware number after a download's restart; default: unchanged."), QStringLiteral("n")},
+        {QStringLiteral("loader-fault"), QStringLiteral("A loader fault: <kind>[@n] (see above)."), QStringLiteral("fault")},
+        {QStringLiteral("loader-echo"), QStringLiteral("The loader echoes every line before it answers.")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the live values' drift; default 1."), QStringLiteral("n")},
         {QStringLiteral("frozen"), QStringLiteral("Live values stay still (the control connection sets them).")},
         {QStringLiteral("verbose"), QStringLiteral("Print every frame in and out.")},
@@ -144,6 +170,21 @@ int main(int argc, char** argv)
             err << "unitsim: --checksum is \"decimal\" or \"binary\"\n";
             ok = false;
         }
+    }
+    options.loader.family = intValue(parser, QStringLiteral("loader-family"), 3, &ok);
+    options.loader.halbrickBanner = parser.isSet(QStringLiteral("loader-halbrick"));
+    options.loader.wantsDate = parser.isSet(QStringLiteral("loader-wants-date"));
+    options.loader.newFirmware = intValue(parser, QStringLiteral("loader-new-firmware"), 0, &ok);
+    options.loader.echo = parser.isSet(QStringLiteral("loader-echo"));
+    if (parser.isSet(QStringLiteral("loader-end"))
+        && !simParseLoaderEnd(parser.value(QStringLiteral("loader-end")), &options.loader.end)) {
+        err << "unitsim: --loader-end is reboot, system-reboot or loader-upgrade\n";
+        ok = false;
+    }
+    if (parser.isSet(QStringLiteral("loader-fault"))
+        && !simParseLoaderFault(parser.value(QStringLiteral("loader-fault")), &options.loader.fault)) {
+        err << "unitsim: --loader-fault is <kind>[@n] with a kind of " << simLoaderFaultNames() << "\n";
+        ok = false;
     }
     options.fixturePath = parser.value(QStringLiteral("fixture"));
     options.tcpPort = intValue(parser, QStringLiteral("tcp"), -1, &ok);

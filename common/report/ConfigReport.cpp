@@ -34,6 +34,10 @@ QString tenthsText(qint64 v) { return fixedText(double(v) / 10.0, 1); }
 QString hundredthsText(qint64 v) { return fixedText(double(v) / 100.0, 2); }
 QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 bool isSet(qint16 flag) { return flag != 0; }
+bool isTableLetter(QChar letter)
+{
+    return letter == QLatin1Char('K') || letter == QLatin1Char('L') || letter == QLatin1Char('M');
+}
 
 class ReportBuilder
 {
@@ -450,40 +454,19 @@ private:
         add(stars());
         add(QStringLiteral("***                 DO NOT MODIFY THE FILE BEYOND THIS POINT                     ***"));
         add(stars());
-        add(QStringLiteral("***    Any changes made to the configuration parameters below will generate a    ***"));
-        add(QStringLiteral("*** Data Integrity error, leading the configuration program to reject the file.  ***"));
+        lines << integrityWarningLines();
         add(stars());
         blank();
         add(reportTitle(o));
-        add(QStringLiteral("TXT = ") + fixedText(o.layoutTenths / 10.0, 1));
-        add(QStringLiteral("VER = ") + twoDigits(o.versionMajor) + QLatin1Char('.') + twoDigits(o.versionMinor));
+        lines << versionLines(o);
 
         const QString letters = QStringLiteral("CDEFGHJTVW") + getExtraRetrieveLetters(r);
         const QString tablePrefix = o.saveCalibrationTables ? QStringLiteral("CFG = ") : QStringLiteral("IFG = ");
         for (QChar letter : letters) {
-            switch (letter.toLatin1()) {
-            case 'K':
-                for (int n = 1; n <= std::clamp<int>(r.rtdCount, 0, cfg::kRtdInputCount); ++n) {
-                    if (isSet(r.rtdTables[n - 1].present))
-                        add(tablePrefix + encodeCfgString(letter, r, true, n));
-                }
-                break;
-            case 'L':
-                for (int n = 1; n <= cfg::kPyrxCount; ++n) {
-                    if (isSet(r.pyrx[n - 1].installed) && isSet(r.pyrxTables[n - 1].present))
-                        add(tablePrefix + encodeCfgString(letter, r, true, n));
-                }
-                break;
-            case 'M':
-                for (int n = 1; n <= cfg::kRtxCount; ++n) {
-                    if (isSet(r.rtx[n - 1].calibrated))
-                        add(tablePrefix + encodeCfgString(letter, r, true, n));
-                }
-                break;
-            default:
+            if (isTableLetter(letter))
+                lines << tableRecordLines(r, letter, tablePrefix);
+            else
                 add(QStringLiteral("CFG = ") + encodeCfgString(letter, r, true, 0));
-                break;
-            }
         }
     }
 
@@ -496,6 +479,51 @@ private:
     QString missing;
 };
 } // namespace
+
+QString bannerStars()
+{
+    return stars();
+}
+
+QStringList integrityWarningLines()
+{
+    return {QStringLiteral("***    Any changes made to the configuration parameters below will generate a    ***"),
+            QStringLiteral("*** Data Integrity error, leading the configuration program to reject the file.  ***")};
+}
+
+QStringList versionLines(const ReportOptions& options)
+{
+    return {QStringLiteral("TXT = ") + fixedText(options.layoutTenths / 10.0, 1),
+            QStringLiteral("VER = ") + twoDigits(options.versionMajor) + QLatin1Char('.') + twoDigits(options.versionMinor)};
+}
+
+QStringList tableRecordLines(const CfgRecord& r, QChar letter, const QString& prefix)
+{
+    QStringList out;
+    switch (letter.toLatin1()) {
+    case 'K':
+        for (int n = 1; n <= std::clamp<int>(r.rtdCount, 0, cfg::kRtdInputCount); ++n) {
+            if (isSet(r.rtdTables[n - 1].present))
+                out << prefix + encodeCfgString(letter, r, true, n);
+        }
+        break;
+    case 'L':
+        for (int n = 1; n <= cfg::kPyrxCount; ++n) {
+            if (isSet(r.pyrx[n - 1].installed) && isSet(r.pyrxTables[n - 1].present))
+                out << prefix + encodeCfgString(letter, r, true, n);
+        }
+        break;
+    case 'M':
+        for (int n = 1; n <= cfg::kRtxCount; ++n) {
+            if (isSet(r.rtx[n - 1].calibrated))
+                out << prefix + encodeCfgString(letter, r, true, n);
+        }
+        break;
+    default:
+        break;
+    }
+    return out;
+}
 
 QString reportTitle(const ReportOptions& options)
 {

@@ -36,3 +36,15 @@ constexpr int kChangeMarkLength = 6;
 
 // The report's title line text: the product text in capitals and " CONFIGURATION".
 QString reportTitle(const ReportOptions& options);
+
+// Pieces the configuration file shares with the calibration file, which the same reader
+// takes: the row of asterisks its banners are framed with, the two banner lines that warn
+// of the integrity check, and the version lines "TXT = 1.1" and "VER = 02.02".
+QString bannerStars();
+QStringList integrityWarningLines();
+QStringList versionLines(const ReportOptions& options);
+
+// The machine part's lines of one table letter, each table or output on its own line after
+// prefix: K each present RTD table 1..rtdCount, L each Pyrx table whose channel is installed
+// and whose table is present, M each calibrated retransmit output. Empty for other letters.
+QStringList tableRecordLines(const CfgRecord& record, QChar letter, const QString& prefix);

@@ -1,5 +1,6 @@
 #include "common/text/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,13 +40,45 @@ QString signedText(qint64 value)
     return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value);
 }
 
-double leadingNumberValue(const QString& text)
+QString printNumberText(double value)
 {
-    int i = 0;
-    const int n = text.size();
+    if (!std::isfinite(value) || value == 0.0)
+        return QStringLiteral(" 0");
+    constexpr int kSignificant = 7;
+    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
+    // Far below anything a file of the suite holds, and beyond what the rounding can scale.
+    if (magnitude < -30)
+        return QStringLiteral(" 0");
+    int decimals = kSignificant - 1 - magnitude;
+    double rounded = roundHalfEven(value, decimals);
+    // Rounding may carry into the next power of ten (9999999.7 -> 10000000): one digit fewer.
+    if (rounded != 0.0 && int(std::floor(std::log10(std::fabs(rounded)))) > magnitude) {
+        --decimals;
+        rounded = roundHalfEven(value, decimals);
+    }
+    if (rounded == 0.0)
+        return QStringLiteral(" 0");
+    QString digits = QString::number(std::fabs(rounded), 'f', std::max(0, decimals));
+    if (digits.contains(QLatin1Char('.'))) {
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        if (digits.endsWith(QLatin1Char('.')))
+            digits.chop(1);
+    }
+    if (digits.startsWith(QLatin1String("0.")))
+        digits.remove(0, 1);
+    return (rounded < 0.0 ? QLatin1Char('-') : QLatin1Char(' ')) + digits;
+}
+
+namespace {
+// Where the number a text begins with ends (0 when it begins with none), and its text.
+qsizetype leadingNumber(const QString& text, QString* number)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
     while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
         ++i;
-    QString num;
+    QString& num = *number;
     if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
         num += text[i++];
     bool digits = false, point = false;
@@ -62,7 +95,20 @@ double leadingNumberValue(const QString& text)
         }
         ++i;
     }
-    if (!digits)
+    return digits ? i : 0;
+}
+} // namespace
+
+bool beginsWithNumber(const QString& text)
+{
+    QString number;
+    return leadingNumber(text, &number) > 0;
+}
+
+double leadingNumberValue(const QString& text)
+{
+    QString num;
+    if (leadingNumber(text, &num) == 0)
         return 0.0;
     bool ok = false;
     const double v = num.toDouble(&ok);   // QString::toDouble uses the C locale

@@ -15,6 +15,17 @@ double roundHalfEven(double value, int decimals);
 // 3 -> " 3", -3 -> "-3", 0 -> " 0".
 QString signedText(qint64 value);
 
+// The print form of a number, as number lists in the suite's files write it: a blank before
+// a value that is not negative and "-" before one that is, then the shortest decimal text of
+// the value to 7 significant digits, "." as the point, no zero before the point below 1 and
+// never an exponent. 13 -> " 13", -90 -> "-90", 0.5 -> " .5", -0.25 -> "-.25",
+// 1234.5678 -> " 1234.568". A value that is not finite, or below 1e-30, gives " 0".
+QString printNumberText(double value);
+
+// Whether a text begins with a number as leadingNumberValue reads it (blanks skipped, an
+// optional sign, at least one digit).
+bool beginsWithNumber(const QString& text);
+
 // Value of the number a text begins with: blanks skipped, optional sign, digits with at
 // most one decimal point; 0 when the text does not begin with a number.
 // "60,10800" -> 60, "  -1.5x" -> -1.5, "abc" -> 0.

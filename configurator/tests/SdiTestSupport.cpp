@@ -1,9 +1,14 @@
 #include "configurator/tests/SdiTestSupport.h"
 
+#include "common/controls/dialogs/frmLogin.h"
+#include "common/controls/msgbox/MyMsgBox.h"
 #include "common/platform/AppIdentity.h"
 #include "common/services/PumpWait.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace sdi {
 
@@ -100,6 +105,40 @@ int reminderCount()
     for (const MsgBoxRecord& r : MsgBoxScript::records())
         n += isRequiredReminder(r) ? 1 : 0;
     return n;
+}
+
+LoginAnswers::LoginAnswers()
+{
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        // A refusal's box comes first; the login is answered again once it has gone.
+        if (msgBoxOpen())
+            return;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* login = qobject_cast<frmLogin*>(top);
+            if (!login || !login->isVisible())
+                continue;
+            seen << login->windowTitle() + QStringLiteral(" ") + QString::number(login->testPassword);
+            const QString typed = m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+            if (typed.isEmpty()) {
+                login->butCancel()->click();
+            } else {
+                login->txtPassword()->setText(typed);
+                login->butOk_Click();
+            }
+        }
+    });
+}
+
+void LoginAnswers::start(const QStringList& answers)
+{
+    m_answers = answers;
+    m_timer.start();
+}
+
+void LoginAnswers::stop()
+{
+    m_timer.stop();
 }
 
 void SdiTest::SetUp()

@@ -57,6 +57,22 @@ struct FakeRtxCalibration : RtxCalibrationClient
     void statusReceived(const QString& text) override { received << text; }
 };
 
+// Answers the login window each time it shows while started: the next answer is typed and
+// OK pressed; an empty answer, or none left, presses Cancel. Every login seen is noted as its
+// caption and the password it tests ("Login 1234").
+class LoginAnswers
+{
+public:
+    LoginAnswers();
+    void start(const QStringList& answers);
+    void stop();
+    QStringList seen;
+
+private:
+    QTimer m_timer;
+    QStringList m_answers;
+};
+
 class SdiTest : public testing::Test
 {
 protected:

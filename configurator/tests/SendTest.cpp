@@ -65,26 +65,7 @@ protected:
     }
 
     // The upload login, whenever it shows: typed is entered and OK pressed; "" cancels.
-    void answerLogin(const QString& typed)
-    {
-        loginTimer.setInterval(5);
-        QObject::disconnect(&loginTimer, nullptr, nullptr, nullptr);
-        QObject::connect(&loginTimer, &QTimer::timeout, [this, typed] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* login = qobject_cast<frmLogin*>(top);
-                if (!login || !login->isVisible())
-                    continue;
-                logins << login->windowTitle() + QStringLiteral(" ") + QString::number(login->testPassword);
-                if (typed.isEmpty()) {
-                    login->butCancel()->click();
-                } else {
-                    login->txtPassword()->setText(typed);
-                    login->butOk_Click();
-                }
-            }
-        });
-        loginTimer.start();
-    }
+    void answerLogin(const QString& typed) { logins.start({typed}); }
 
     void send(frmSDI& w)
     {
@@ -113,8 +94,7 @@ protected:
     QList<int> barSteps;
     QList<int> countdownPictures;
     QStringList countdownMessages;
-    QTimer loginTimer;
-    QStringList logins;
+    LoginAnswers logins;
 };
 
 TEST_F(SendTest, RetrieveThenSendWritesBackWhatTheUnitServed)
@@ -155,7 +135,7 @@ TEST_F(SendTest, RetrieveThenSendWritesBackWhatTheUnitServed)
     EXPECT_EQ(countdownPictures, QList<int>{frmBgraph::kDonePicture});
     EXPECT_FALSE(w.context().pyrxChangesPending);
     EXPECT_FALSE(w.context().rtxChangesPending);
-    EXPECT_TRUE(logins.isEmpty());
+    EXPECT_TRUE(logins.seen.isEmpty());
 }
 
 // Notes typed with characters of single-byte text reach the file and the unit byte for
@@ -429,7 +409,7 @@ TEST_F(SendTest, SilentUnitIsToldBeforeThePasswordIsAsked)
               QStringList{QStringLiteral(" No response from connected unit. Check communication link and try again.")});
     EXPECT_EQ(lastBox().flags, MsgBoxFlags::Critical);
     EXPECT_EQ(heads(), (QStringList{"QDDV", "QDDV", "QDDV"}));
-    EXPECT_TRUE(logins.isEmpty());
+    EXPECT_TRUE(logins.seen.isEmpty());
     EXPECT_TRUE(w.context().commLink.connected);
 }
 
@@ -441,7 +421,7 @@ TEST_F(SendTest, CancelledUploadLoginSendsNothing)
     MsgBoxScript::setHandler(yesToEverything);
     answerLogin(QString());
     send(w);
-    EXPECT_EQ(logins, QStringList{QStringLiteral("File Upload Password 1234")});
+    EXPECT_EQ(logins.seen, QStringList{QStringLiteral("File Upload Password 1234")});
     EXPECT_EQ(heads(), (QStringList{"QDDV", "QDDP"}));
     EXPECT_TRUE(boxMessages().filter(kOverwriteQuestion).isEmpty());
 }
@@ -452,7 +432,7 @@ TEST_F(SendTest, TheUnitsOwnPasswordOpensTheSend)
     MsgBoxScript::setHandler(yesToEverything);
     answerLogin(QStringLiteral("01234"));
     send(w);
-    EXPECT_EQ(logins, QStringList{QStringLiteral("File Upload Password 1234")});
+    EXPECT_EQ(logins.seen, QStringList{QStringLiteral("File Upload Password 1234")});
     EXPECT_EQ(lettersSent(), kSendLetters);
 }
 
@@ -470,7 +450,7 @@ TEST_F(SendTest, AConfigurationOpenedFromAFileStillAsksForTheUnitsPassword)
     MsgBoxScript::setHandler(yesToEverything);
     answerLogin(QString());
     send(w);
-    EXPECT_EQ(logins, QStringList{QStringLiteral("File Upload Password 1234")});
+    EXPECT_EQ(logins.seen, QStringList{QStringLiteral("File Upload Password 1234")});
     EXPECT_EQ(heads(), (QStringList{"QDDV", "QDDP"}));
 }
 
@@ -481,7 +461,7 @@ TEST_F(SendTest, UnreadablePasswordSendsNothingAndSaysWhy)
     MsgBoxScript::setHandler(yesToEverything);
     answerLogin(QString());
     send(w);
-    EXPECT_TRUE(logins.isEmpty());
+    EXPECT_TRUE(logins.seen.isEmpty());
     EXPECT_TRUE(commandsSent().isEmpty());
     EXPECT_EQ(heads(), (QStringList{"QDDV", "QDDP", "QDDP", "QDDP"}));
     ASSERT_FALSE(MsgBoxScript::records().isEmpty());

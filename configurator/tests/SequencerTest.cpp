@@ -249,14 +249,14 @@ TEST_F(SequencerTest, CalibrationWindowsHearWhenThePortIsGone)
     FakeCalibrationPoint point;
     point.point = QStringLiteral("Z,1,1,250,");
     FakeRtxCalibration rtx;
-    rtx.command = QStringLiteral("M,1,1.0125,-0.5,");
+    rtx.command = QStringLiteral("M,1,1,1.012500,0.975000,");
     w.setCalibrationPointClient(scRtdCalPoint, &point);
     w.setRtxCalibrationClient(&rtx);
 
     w.post(scRtxCalibration);
     ASSERT_TRUE(waitIdle(w));
     EXPECT_EQ(rtx.received, QStringList{QStringLiteral(" OK")});
-    EXPECT_EQ(heads(), QStringList{QStringLiteral("M,1,1.0125,-0.5,")});
+    EXPECT_EQ(heads(), QStringList{QStringLiteral("M,1,1,1.012500,0.975000,")});
 
     sim.stop();
     rtx.received.clear();

@@ -154,7 +154,9 @@ TEST(SimControl, ProgramOnAPseudoTerminalAndHelp)
     const QString text = QString::fromLatin1(help.readAllStandardOutput());
     for (const char* option : {"--tcp", "--pty", "--model", "--aux", "--firmware", "--revision", "--id",
                                "--echo", "--fixture", "--baud", "--control", "--hold-back", "Nagle",
-                               "close reset stream", "holdback", "listening on 127.0.0.1:"})
+                               "close reset stream", "holdback", "listening on 127.0.0.1:", "--boot-loader",
+                               "--loader-family", "--loader-wants-date", "--loader-end", "--loader-fault",
+                               "--loader-halbrick", "--loader-echo", "not-srecord", "UPL"})
         EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
 
     QProcess nothing;

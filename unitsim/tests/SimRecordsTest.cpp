@@ -158,6 +158,33 @@ TEST(SimRecords, RecordQueryThroughTheCore)
     }
 }
 
+TEST(SimRecords, RetransmitCoefficientsOutsideTheirRangesAreRefused)
+{
+    SimUnit unit;
+    const QString stored = unit.record(QLatin1Char('M'));
+    const struct { const char* body; bool taken; } cases[] = {
+        {"CM,3,1,1.010101,1.000000,2,1.000000,1.050000,3,1.000000,0.950000,", true},
+        {"CM,1,2,0.800000,1.000000,", true},
+        {"CM,1,2,1.200000,0.950000,", true},
+        {"CM,1,2,1.200001,1.000000,", false},
+        {"CM,1,2,0.799999,1.000000,", false},
+        {"CM,1,3,1.000000,1.050001,", false},
+        {"CM,1,3,1.000000,0.949999,", false},
+        {"CM,1,4,1.000000,1.000000,", false},   // no output 4
+        {"CM,2,1,1.000000,1.000000,", false},   // fewer outputs than counted
+        {"CM,1,1,abc,1.000000,", false},
+    };
+    for (const auto& c : cases) {
+        const QString body = QString::fromLatin1(c.body);
+        const SimReply reply = unit.receiveFrame(simFrame(QStringLiteral("01"), body, false), QStringLiteral("test"));
+        ASSERT_EQ(reply.parts.size(), 1) << c.body;
+        EXPECT_EQ(reply.parts.at(0).bytes, c.taken ? QByteArray(":01ACK=OK\r") : QByteArray(":01ACK=ERR\r")) << c.body;
+        const QString expected = c.taken ? body.mid(1) : stored;
+        EXPECT_EQ(unit.record(QLatin1Char('M')), expected) << c.body;
+        unit.setRecord(stored);
+    }
+}
+
 TEST(SimRecords, RawLinesReachHandlersBeforeTheFrameHandling)
 {
     // A handler that answers lines without a checksum and leaves every frame alone.

@@ -93,3 +93,27 @@ TEST(Latin1, BytesRoundTripAndSum)
     EXPECT_EQ(latin1Bytes(QString(QChar(0x20AC))), QByteArray("?"));
     EXPECT_EQ(latin1ByteSum(":01QDDV,"), 58u + 48 + 49 + 81 + 68 + 68 + 86 + 44);
 }
+
+TEST(NumberText, PrintNumberText)
+{
+    const struct { double in; const char* out; } cases[] = {
+        {13, " 13"}, {-90, "-90"}, {0, " 0"}, {-0.0, " 0"}, {0.5, " .5"}, {-0.25, "-.25"},
+        {250, " 250"}, {-10000, "-10000"}, {1.5, " 1.5"}, {1234.5678, " 1234.568"},
+        {double(0.1f), " .1"}, {double(21.4f), " 21.4"}, {double(-40.1f), "-40.1"},
+        {9999999.7, " 10000000"}, {12345678, " 12345680"}, {0.000012345678, " .00001234568"},
+        {1e-40, " 0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(printNumberText(c.in), QString::fromLatin1(c.out)) << c.in;
+    // What a reader of the print form takes back.
+    for (double v : {-90.0, 0.5, 1234.568, -10000.0, 0.00001234568})
+        EXPECT_DOUBLE_EQ(leadingNumberValue(printNumberText(v)), v) << v;
+}
+
+TEST(NumberText, BeginsWithNumber)
+{
+    for (const char* yes : {"1", " -2.5x", "+.5", "7,4", "\t3"})
+        EXPECT_TRUE(beginsWithNumber(QString::fromLatin1(yes))) << yes;
+    for (const char* no : {"", "abc", "-", ".", " x1", "+-1"})
+        EXPECT_FALSE(beginsWithNumber(QString::fromLatin1(no))) << no;
+}

@@ -1,0 +1,151 @@
+#include "upload/FirmwareFile.h"
+
+#include "common/text/Latin1.h"
+#include "common/text/NumberText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+bool FirmwareFile::isLoaderUpgradeFile(const QString& path)
+{
+    return path.contains(QLatin1String("KRVUPG"));
+}
+
+bool isWellFormedSRecord(QStringView line)
+{
+    if (line.size() < 2 || line.at(0) != QLatin1Char('S') || !line.at(1).isDigit() || line.at(1).unicode() > '9')
+        return false;
+    const QStringView digits = line.mid(2);
+    // At least the count and the checksum, in whole pairs.
+    if (digits.size() < 4 || digits.size() % 2 != 0)
+        return false;
+    const qsizetype pairs = digits.size() / 2;
+    unsigned sum = 0;
+    int checksum = 0;
+    int count = -1;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        const int hi = hexDigit(digits.at(2 * i));
+        const int lo = hexDigit(digits.at(2 * i + 1));
+        if (hi < 0 || lo < 0)
+            return false;
+        const int byte = hi * 16 + lo;
+        if (i == 0)
+            count = byte;
+        if (i + 1 == pairs)
+            checksum = byte;
+        else
+            sum += unsigned(byte);
+    }
+    // The count covers every pair after its own: address, data and the checksum.
+    if (count != pairs - 1)
+        return false;
+    return int(~sum & 0xFFu) == checksum;
+}
+
+qint32 firmwareFileType(QStringView header)
+{
+    if (header.size() >= 11) {
+        bool ok = false;
+        const quint32 bits = header.mid(8, 8).toUInt(&ok, 16);
+        return ok ? static_cast<qint32>(bits) : 0;
+    }
+    const QChar third = header.size() >= 3 ? header.at(2) : QChar();
+    const int digit = third.isDigit() && third.unicode() <= '9' ? third.unicode() - '0' : 0;
+    return digit + 1;
+}
+
+QStringList firmwareFileLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
+
+qsizetype firstBadFirmwareLine(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return 1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        if (!isWellFormedSRecord(line) || (i == 0 && !line.startsWith(QLatin1String("S0"))))
+            return i + 1;
+    }
+    return 0;
+}
+
+QString firmwareFileMissingMessage(const QString& path)
+{
+    return QStringLiteral("File <") + path + QStringLiteral("> does not exist.");
+}
+
+QString firmwareFileUnreadableMessage(const QString& path)
+{
+    return QStringLiteral("File <") + path + QStringLiteral("> could not be read.");
+}
+
+QString firmwareFileDamagedMessage(qsizetype line)
+{
+    return QStringLiteral("Selected file does not contain a firmware update or it is currupted in line <")
+        + signedText(line) + QStringLiteral(">. Select a valid file.");
+}
+
+FirmwareFileCheck readFirmwareFile(const QString& path)
+{
+    FirmwareFileCheck check;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) {
+        check.status = FirmwareFileCheck::Status::Missing;
+        check.message = firmwareFileMissingMessage(path);
+        return check;
+    }
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        check.status = FirmwareFileCheck::Status::Unreadable;
+        check.message = firmwareFileUnreadableMessage(path);
+        return check;
+    }
+    const QStringList lines = firmwareFileLines(latin1Text(file.readAll()));
+    if (file.error() != QFileDevice::NoError) {
+        check.status = FirmwareFileCheck::Status::Unreadable;
+        check.message = firmwareFileUnreadableMessage(path);
+        return check;
+    }
+    check.badLine = firstBadFirmwareLine(lines);
+    if (check.badLine != 0) {
+        check.status = FirmwareFileCheck::Status::Damaged;
+        check.message = firmwareFileDamagedMessage(check.badLine);
+        return check;
+    }
+    check.status = FirmwareFileCheck::Status::Ok;
+    check.file.path = path;
+    check.file.lines = lines;
+    check.file.fileType = firmwareFileType(lines.first());
+    return check;
+}

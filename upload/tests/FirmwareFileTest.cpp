@@ -1,0 +1,138 @@
+// Firmware files: the file type from the header, and the check of every line before the
+// first one is sent.
+#include "upload/FirmwareFile.h"
+#include "upload/testhost/FirmwareFileMaker.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString writeBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+QByteArray joined(const QStringList& lines, const char* lineEnd = "\r\n")
+{
+    return lines.join(QString::fromLatin1(lineEnd)).toLatin1() + lineEnd;
+}
+
+} // namespace
+
+TEST(FirmwareFile, TypeFromTheHeader)
+{
+    struct Case { const char* header; qint32 type; };
+    const Case cases[] = {
+        {"S0030000FC", 1},
+        {"S0070000FFFFFFFEFD", -2},
+        {"S007000000000005F3", 5},
+        {"S0070000000000020", 2},   // 11 characters or more: the eight digits from the 9th
+        {"S0130000", 2},            // shorter: the 3rd character plus 1
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(firmwareFileType(QString::fromLatin1(c.header)), c.type) << c.header;
+    for (qint32 type : {1, 2, 5, 7, -2, -4, 0x7FFFFFFF})
+        EXPECT_EQ(firmwareFileType(firmwareHeader(type)), type) << type;
+}
+
+TEST(FirmwareFile, WellFormedRecords)
+{
+    struct Case { const char* line; bool good; };
+    const Case cases[] = {
+        {"S0030000FC", true},
+        {"S9030000FC", true},
+        {"S11F00007C0802A6900100049421FFF07C6C1B787C8C23783C6000003863000026", true},
+        {"s11F00007C0802A6900100049421FFF07C6C1B787C8C23783C6000003863000026", false},  // "s"
+        {"S11F00007C0802A6900100049421FFF07C6C1B787C8C23783C6000003863000027", false},  // checksum
+        {"S12000007C0802A6900100049421FFF07C6C1B787C8C23783C6000003863000026", false},  // count
+        {"S11F00007C0802A6900100049421FFF07C6C1B787C8C2378GC6000003863000026", false},  // "G"
+        {"S11f00007c0802a6900100049421fff07c6c1b787c8c23783c6000003863000026", true},   // lower-case digits
+        {"SX030000FC", false},
+        {"S0030000F", false},
+        {"S003", false},
+        {"S0030000FC ", false},
+        {" S0030000FC", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isWellFormedSRecord(QString::fromLatin1(c.line)), c.good) << c.line;
+}
+
+TEST(FirmwareFile, EveryLineIsCheckedBeforeAnythingIsSent)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList good = firmwareLines(5, 8);
+    auto damaged = [&](int line, const QString& text) {
+        QStringList lines = good;
+        lines[line - 1] = text;
+        return lines;
+    };
+    QString wrongChecksum = good.at(6);
+    wrongChecksum[wrongChecksum.size() - 1] = wrongChecksum.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    QString wrongCount = good.at(4);
+    wrongCount.replace(2, 2, QStringLiteral("15"));
+    QString notHex = good.at(5);
+    notHex[12] = QLatin1Char('G');
+
+    struct Case { const char* name; QByteArray bytes; qsizetype badLine; };
+    const Case cases[] = {
+        {"blank", joined(damaged(3, QLatin1Char(' ') + good.at(2))), 3},
+        {"checksum", joined(damaged(7, wrongChecksum)), 7},
+        {"count", joined(damaged(5, wrongCount)), 5},
+        {"letter G", joined(damaged(6, notHex)), 6},
+        {"no header first", joined(good.mid(1)), 1},
+        {"empty line inside", joined(damaged(4, QString())), 4},
+        {"empty file", QByteArray(), 1},
+        {"ends with a line break", joined(good), 0},
+        {"no final line break", good.join(QStringLiteral("\r\n")).toLatin1(), 0},
+        {"LF only", joined(good, "\n"), 0},
+        {"CR only", joined(good, "\r"), 0},
+        {"two line breaks at the end", joined(good) + "\r\n", static_cast<qsizetype>(good.size() + 1)},
+    };
+    for (const Case& c : cases) {
+        const FirmwareFileCheck check = readFirmwareFile(writeBytes(dir, QString::fromLatin1(c.name) + ".txt", c.bytes));
+        EXPECT_EQ(check.badLine, c.badLine) << c.name;
+        if (c.badLine == 0) {
+            EXPECT_EQ(check.status, FirmwareFileCheck::Status::Ok) << c.name;
+            EXPECT_EQ(check.file.lines, good) << c.name;
+            EXPECT_EQ(check.file.fileType, 5) << c.name;
+        } else {
+            EXPECT_EQ(check.status, FirmwareFileCheck::Status::Damaged) << c.name;
+            EXPECT_EQ(check.message, firmwareFileDamagedMessage(c.badLine)) << c.name;
+            EXPECT_TRUE(check.file.lines.isEmpty()) << c.name;
+        }
+    }
+    EXPECT_EQ(firmwareFileDamagedMessage(3),
+              QStringLiteral("Selected file does not contain a firmware update or it is currupted in line < 3>. Select a valid file."));
+
+    // A header whose data is no hexadecimal number never passes as some file type.
+    EXPECT_EQ(firstBadFirmwareLine({QStringLiteral("S0070000ZZZZZZZZFD"), QStringLiteral("S9030000FC")}), 1);
+
+    const QString missing = dir.filePath(QStringLiteral("gone.txt"));
+    const FirmwareFileCheck gone = readFirmwareFile(missing);
+    EXPECT_EQ(gone.status, FirmwareFileCheck::Status::Missing);
+    EXPECT_EQ(gone.message, QStringLiteral("File <") + missing + QStringLiteral("> does not exist."));
+    EXPECT_EQ(readFirmwareFile(dir.path()).status, FirmwareFileCheck::Status::Unreadable);
+}
+
+TEST(FirmwareFile, LargeFilesAreCountedWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList lines = firmwareLines(7, 70000 - 2);
+    const QString path = dir.filePath(QStringLiteral("big_NewFlash.txt"));
+    ASSERT_TRUE(writeFirmwareFile(path, lines));
+    const FirmwareFileCheck check = readFirmwareFile(path);
+    ASSERT_EQ(check.status, FirmwareFileCheck::Status::Ok);
+    EXPECT_EQ(check.file.lineCount(), 70000);
+    EXPECT_EQ(check.file.lines.last(), QStringLiteral("S9030000FC"));
+    EXPECT_FALSE(check.file.loaderUpgrade());
+    EXPECT_TRUE(FirmwareFile::isLoaderUpgradeFile(QStringLiteral("/a/KRVUPG0202_NewFlash.txt")));
+}
