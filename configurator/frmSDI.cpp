@@ -77,6 +77,7 @@ frmSDI::~frmSDI()
     // These use the context; they go before it does.
     delete m_rtxCalibWindow.data();
     m_sequencer->stop();
+    delete m_wta.data();
     delete m_find.data();
     m_terminal.reset();
     delete m_sequencer;
@@ -629,9 +630,25 @@ void frmSDI::mnuOpt_Click(int index)
     switch (index) {
     case 2: txtUser->setVisible(mnuOpt[2]->isChecked()); break;
     case 3: updateText(true); break;
-    case 4: mnuOpt[4]->setChecked(false); break;
+    case 4:
+        mnuOpt[4]->setChecked(false);
+        showWtaSimulation();
+        break;
     default: break;
     }
+}
+
+void frmSDI::showWtaSimulation()
+{
+    if (!m_wta) {
+        m_wta = new frmWtaSimulation(m_ctx.globalCfg, programTitle(), WtaSimulationProfile::standard(), this);
+        m_wta->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_wta, &frmWtaSimulation::unloaded, this, [this] { frmWtaActive = false; });
+    }
+    frmWtaActive = true;
+    m_wta->show();
+    m_wta->raise();
+    m_wta->activateWindow();
 }
 
 void frmSDI::mnuAbout_Click()
@@ -669,6 +686,8 @@ void frmSDI::Form_Unload()
 {
     m_unloaded = true;
     m_sequencer->stop();
+    if (frmWtaActive && m_wta)
+        m_wta->close();
     m_terminal->unload();
     hide();
     emit programEnded();
@@ -696,12 +715,19 @@ void frmSDI::changeEvent(QEvent* event)
 
 void frmSDI::Form_Activate()
 {
-    // A shown progress window keeps the focus; the main window hands it back.
-    if (m_progress->progressShown() && m_progress->isVisible()) {
-        QPointer<frmBgraph> progress(m_progress);
-        QTimer::singleShot(0, this, [progress] {
-            if (progress && progress->isVisible())
-                progress->activateWindow();
+    // An open child window keeps the focus, the progress window last; the main window hands
+    // it back.
+    QPointer<QWidget> child;
+    if (frmRtxCalibActive && m_rtxCalibWindow && m_rtxCalibWindow->isVisible())
+        child = m_rtxCalibWindow.data();
+    else if (frmWtaActive && m_wta && m_wta->isVisible())
+        child = m_wta.data();
+    else if (m_progress->progressShown() && m_progress->isVisible())
+        child = m_progress;
+    if (child) {
+        QTimer::singleShot(0, this, [child] {
+            if (child && child->isVisible())
+                child->activateWindow();
         });
     }
 }

@@ -7,6 +7,7 @@
 #include "configurator/CommandSequencer.h"
 #include "configurator/ConfiguratorContext.h"
 #include "configurator/MenuRules.h"
+#include "configurator/frmWtaSimulation.h"
 #include "common/controls/dialogs/LoginCheck.h"
 #include "common/report/ConfigFileOpen.h"
 #include "common/report/FileDialogs.h"
@@ -69,6 +70,9 @@ public:
     bool frmTransformerActive = false;
     bool frmRtxCalibActive = false;
     bool frmWtaActive = false;
+
+    // The WTA simulation window while it is open (null: none).
+    frmWtaSimulation* wtaSimulation() const { return m_wta.data(); }
 
     // The open calibration windows register here while they are open (null: none).
     void setCalibrationPointClient(qint16 command, CalibrationPointClient* client);
@@ -208,6 +212,7 @@ private:
     // The login of the calibration menus. allowUserPassword: the password the connected unit
     // reported opens it too (LoginResult::User).
     LoginResult showLogin(bool allowUserPassword);
+    void showWtaSimulation();
     QString programTitle() const;
 
     SdiOptions m_options;
@@ -216,6 +221,7 @@ private:
     CommandSequencer* m_sequencer = nullptr;
     std::unique_ptr<LazyTerminal> m_terminal;
     QPointer<frmFind> m_find;
+    QPointer<frmWtaSimulation> m_wta;
     FindState m_findState;
     MenuState m_menu;
     QString txtSet;

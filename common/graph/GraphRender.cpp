@@ -5,6 +5,8 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,66 @@ QPen dottedPen(const QColor& c, const Mapper& m, double scale)
     return pen;
 }
 
+// The points a series draws, in twips. A series with far more points than the plot has
+// device columns keeps, per column, its first, lowest, highest and last point in their own
+// order: the line through them covers the same pixels, and a long series draws in the time
+// of a short one.
+std::vector<QPointF> drawnPoints(const CLS_Series& ser, const CLS_Axis& X, const CLS_Axis& V, const GraphLayout& L,
+                                 const Mapper& m)
+{
+    const int n = ser.dataCount();
+    const auto at = [&](int i) {
+        return QPointF(axisPixelX(X, L.plot, ser.timeStamp(i)), axisPixelY(V, L.plot, ser.data(i)));
+    };
+    std::vector<QPointF> out;
+    const double columns = std::fabs(m.x(L.plot.right()) - m.x(L.plot.left())) + 1;
+    if (n <= 4 * columns) {
+        out.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            out.push_back(at(i));
+        return out;
+    }
+    out.reserve(size_t(4 * columns) + 4);
+    QPointF next = at(0);
+    for (int i = 0; i < n;) {
+        const QPointF first = next;
+        const double column = std::floor(m.x(first.x()));
+        int low = i, high = i, last = i;
+        QPointF lowPoint = first, highPoint = first, lastPoint = first;
+        int j = i + 1;
+        for (; j < n; ++j) {
+            next = at(j);
+            if (std::floor(m.x(next.x())) != column)
+                break;
+            if (next.y() < lowPoint.y()) {
+                low = j;
+                lowPoint = next;
+            }
+            if (next.y() > highPoint.y()) {
+                high = j;
+                highPoint = next;
+            }
+            last = j;
+            lastPoint = next;
+        }
+        out.push_back(first);
+        const bool lowFirst = low <= high;
+        const std::pair<int, QPointF> extremes[2] = {{lowFirst ? low : high, lowFirst ? lowPoint : highPoint},
+                                                     {lowFirst ? high : low, lowFirst ? highPoint : lowPoint}};
+        int previous = i;
+        for (const auto& [index, point] : extremes) {
+            if (index != previous && index != last) {
+                out.push_back(point);
+                previous = index;
+            }
+        }
+        if (last != i)
+            out.push_back(lastPoint);
+        i = j;
+    }
+    return out;
+}
+
 void drawSeries(QPainter& p, const Mapper& m, const GraphLayout& L, const GraphScene& s)
 {
     const CLS_Axis& X = *s.axes[kAxisX];
@@ -67,13 +129,11 @@ void drawSeries(QPainter& p, const Mapper& m, const GraphLayout& L, const GraphS
             continue;
         const CLS_Axis& V = *s.axes[ser->onY2 ? kAxisY2 : kAxisY];
         p.setPen(solidPen(ser->qColor(), m.lineWidth(2)));
-        QPointF prev(axisPixelX(X, L.plot, ser->timeStamp(0)), axisPixelY(V, L.plot, ser->data(0)));
-        for (int i = 1; i < ser->dataCount(); ++i) {
-            const QPointF next(axisPixelX(X, L.plot, ser->timeStamp(i)), axisPixelY(V, L.plot, ser->data(i)));
-            QPointF a = prev, b = next;
+        const std::vector<QPointF> points = drawnPoints(*ser, X, V, L, m);
+        for (size_t i = 1; i < points.size(); ++i) {
+            QPointF a = points[i - 1], b = points[i];
             if (clipSegment(a, b, L.plot))
                 p.drawLine(m.point(a), m.point(b));
-            prev = next;
         }
     }
 }

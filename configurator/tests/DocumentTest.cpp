@@ -8,6 +8,7 @@
 #include "common/text/Latin1.h"
 #include "common/report/tests/ReportTestSupport.h"
 #include "configurator/tests/SdiTestSupport.h"
+#include "common/testsupport/TestFiles.h"
 
 #include <QAction>
 #include <QFile>
@@ -20,12 +21,6 @@ namespace {
 
 const QString kTitle = QStringLiteral(" - Stelmarin Configuration");
 const QString kReminderHead = QStringLiteral("Required parameters: \r\n");
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 using DocumentTest = SdiTest;
 

@@ -3,6 +3,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/report/tests/ReportTestSupport.h"
 #include "configurator/tests/SdiTestSupport.h"
+#include "common/testsupport/TestFiles.h"
 
 #include <QAction>
 #include <QFile>
@@ -13,12 +14,6 @@ using namespace sdi;
 namespace {
 
 const QString kNoResponse = QStringLiteral("No response from remote unit. Check connection and try again.");
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class RetrieveTest : public SdiTest
 {

@@ -6,6 +6,7 @@
 #include "common/services/PumpWait.h"
 #include "common/services/TextFiles.h"
 #include "common/testsupport/TestFolders.h"
+#include "common/testsupport/TestFiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -18,19 +19,6 @@
 #include <thread>
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Each test gets its own folder root and an installation at <tmp>/Stelmarin/Applications.
 class Services : public ::testing::Test

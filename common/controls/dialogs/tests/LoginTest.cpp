@@ -6,6 +6,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/services/AppFolders.h"
 #include "common/services/ErrorHandler.h"
+#include "common/testsupport/TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,12 +18,6 @@
 
 namespace {
 const QString kFactoryMaster = QStringLiteral("5190467");
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
