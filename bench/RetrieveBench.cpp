@@ -4,6 +4,7 @@
 // saw its carriage return), and for an acknowledge the time-out it waits out.
 //
 //   krv_bench_retrieve [--runs N] [--revision R] [--tick MS]
+#include "bench/BenchStats.h"
 #include "common/link/CommLink.h"
 #include "common/record/OemOptions.h"
 #include "common/record/ProgramSettings.h"
@@ -27,15 +28,6 @@ struct Run
     int acknowledges = 0;
     double latencyMs = 0;   // the unit's reply latency, summed over the run's queries
 };
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // Queries, acknowledges and reply latency from the unit's log of one retrieve.
 void countExchanges(const QList<SimLogEntry>& log, Run& run)
