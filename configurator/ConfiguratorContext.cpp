@@ -14,19 +14,12 @@ UnitIo ConfiguratorContext::unitIo(frmBgraph* progress)
 
 void ConfiguratorContext::prepareLink()
 {
-    commLink.minTimeoutMs = 300;
-    commLink.terminatorPrefix.clear();
-    commLink.retries = 20;
-    commLink.retriesLeft = 20;
     // The configurator takes a reply on the tick after its carriage return: a short tick
     // keeps a full retrieve quick.
-    commLink.commTimer().setInterval(10);
-    commLink.initCommTables();
+    prepareProgramLink(commLink, 10);
 }
 
 void ConfiguratorContext::applyLinkChoice()
 {
-    const LinkChoice& choice = program.link;
-    commLink.setCommSettings(choice.settings);
-    commLink.connected = choice.connected;
+    ::applyLinkChoice(commLink, program.link);
 }

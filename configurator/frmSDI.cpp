@@ -51,7 +51,7 @@ constexpr int kCompanyGapTwips = 150;
 } // namespace
 
 frmSDI::frmSDI(const SdiOptions& options, QWidget* parent)
-    : QMainWindow(parent)
+    : ProgramWindow(parent)
     , m_options(options)
     , m_menu(designMenuState())
 {
@@ -671,13 +671,7 @@ void frmSDI::showWtaSimulation()
 
 void frmSDI::mnuAbout_Click()
 {
-    AboutTexts texts;
-    texts.programTitle = programTitle();
-    texts.versionCaption = getVersionCaption(m_ctx.program);
-    texts.descriptionText = m_ctx.program.oem.descriptionText;
-    texts.companyText = m_ctx.program.oem.companyText;
-    frmAbout about(texts, this);
-    about.exec();
+    showAboutWindow(m_ctx.program, this);
 }
 
 // ---- Closing ----
@@ -698,45 +692,18 @@ bool frmSDI::Form_QueryUnload()
     return m_doc->confirmClose(windowTitle());
 }
 
-bool frmSDI::unloadWindow()
-{
-    if (m_unloaded)
-        return true;
-    if (!Form_QueryUnload())
-        return false;
-    Form_Unload();
-    return true;
-}
-
 void frmSDI::Form_Unload()
 {
-    m_unloaded = true;
     m_sequencer->stop();
     if (frmWtaActive && m_wta)
         m_wta->close();
     m_terminal->unload();
     hide();
-    emit programEnded();
-}
-
-void frmSDI::closeEvent(QCloseEvent* event)
-{
-    if (unloadWindow())
-        event->accept();
-    else
-        event->ignore();
 }
 
 void frmSDI::unloadAfterStartupFailure()
 {
     unloadWindow();
-}
-
-void frmSDI::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Form_Activate();
 }
 
 void frmSDI::Form_Activate()

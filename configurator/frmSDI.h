@@ -4,6 +4,7 @@
 // the program may close.
 #include "common/controls/dialogs/FindText.h"
 #include "common/controls/progress/frmBgraph.h"
+#include "common/controls/window/ProgramWindow.h"
 #include "configurator/CommandSequencer.h"
 #include "configurator/ConfiguratorContext.h"
 #include "configurator/MenuRules.h"
@@ -16,7 +17,6 @@
 #include "common/report/RecentFiles.h"
 
 #include <QDateTime>
-#include <QMainWindow>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -53,7 +53,7 @@ struct SdiOptions
     std::function<QDateTime()> clock;
 };
 
-class frmSDI : public QMainWindow, private SequencerHost, private ItemEditorHost, private SectionWindowHost
+class frmSDI : public ProgramWindow, private SequencerHost, private ItemEditorHost, private SectionWindowHost
 {
     Q_OBJECT
 public:
@@ -125,10 +125,7 @@ public:
 
     // ---- Closing ----
     // The close rules: false when the close is refused or cancelled.
-    bool Form_QueryUnload();
-    // Closes the window as the user would: the rules, then the unload.
-    bool unloadWindow();
-    bool isUnloaded() const { return m_unloaded; }
+    bool Form_QueryUnload() override;
 
     // ---- Menus (the captions and order of the menu tree) ----
     std::array<QAction*, 7> mnuMain{};
@@ -210,14 +207,6 @@ public:
     // The window's size and place when it is not maximised: most of the screen, centred.
     static QRect restoredGeometry(const QFont& reportFont, const QScreen* screen);
 
-signals:
-    // The window has unloaded: the program ends.
-    void programEnded();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
 private:
     // SequencerHost
     void setCommunicationMenuEnabled(bool enabled) override;
@@ -261,8 +250,8 @@ private:
     // The menus and the source names from the record and the link, without the report.
     void refreshMenus();
     void setCaptionFromFile();
-    void Form_Unload();
-    void Form_Activate();
+    void Form_Unload() override;
+    void Form_Activate() override;
     void editUserNotes();
     // The document works on the context's record and file name and on reportChanged; it is
     // made again once the program's title and edition are known.
@@ -298,5 +287,4 @@ private:
     QPointer<frmTransformer> m_transformer;
     ItemEditorEdition m_editorEdition = ItemEditorEdition::edition202();
     QMenu* m_commMenu = nullptr;
-    bool m_unloaded = false;
 };

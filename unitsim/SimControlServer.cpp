@@ -2,6 +2,8 @@
 
 #include "unitsim/SimUnit.h"
 
+#include <QDateTime>
+
 #include <QRegularExpression>
 #include <QTcpSocket>
 
@@ -18,6 +20,10 @@ const char* const kHelp[] = {
     "  stream: 100 bytes without a CR every <ms> (default 5) until the PC sends again",
     "fault clear | faults | get <letter> | set <letter> <record> | remove <letter>",
     "log | log clear | identity | reboot <ms> | caldelay <ms> | help",
+    "live: the live status | live freeze | live drift | live seed <n> | live value <source> <value>",
+    "  live peak|valley <slot> <value> <MM/DD/YYYY> <HH:MM:SS> | live peak|valley <slot> clear",
+    "  live relay <relay> <energized 0|1> <alarmed 0|1> | live changed (a front-panel change)",
+    "  live winding <n> <PGRADx100> <DEVGRADx100> <TC> <telapsed> <old IM>",
     "holdback <ms> | holdback off: hold small TCP packets back as a stack with Nagle's algorithm,",
     "  the PC's delayed acknowledgement <ms> after a segment (0: only with its next request);",
     "  off (the default): every reply at once",
@@ -46,6 +52,75 @@ std::optional<int> numberOrOff(const QString& word, int least, int offValue)
     if (!ok || value < least)
         return std::nullopt;
     return value;
+}
+
+// The whole numbers of words; false when one is not a number.
+bool numbersOf(const QStringList& words, QList<qint64>* numbers)
+{
+    for (const QString& w : words) {
+        bool ok = false;
+        numbers->append(w.toLongLong(&ok));
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// "live ..." commands; "" when done, else the reason it was refused.
+QString executeLive(SimUnit& unit, const QStringList& args, QStringList* answer)
+{
+    const std::shared_ptr<SimLiveStatus> live = unit.liveStatus();
+    if (!live)
+        return QStringLiteral("the live status is off");
+    if (args.isEmpty()) {
+        *answer << live->describe();
+        return {};
+    }
+    const QString what = args.at(0).toLower();
+    QList<qint64> n;
+    const bool numeric = numbersOf(args.mid(1), &n);
+    if (what == QLatin1String("freeze") && args.size() == 1) {
+        live->setFrozen(true);
+    } else if (what == QLatin1String("drift") && args.size() == 1) {
+        live->setFrozen(false);
+    } else if (what == QLatin1String("changed") && args.size() == 1) {
+        live->raiseStatusFlag();
+    } else if (what == QLatin1String("seed") && args.size() == 2 && numeric && n.at(0) >= 0) {
+        live->setSeed(quint32(n.at(0)));
+    } else if (what == QLatin1String("value") && args.size() == 3 && numeric) {
+        if (n.at(0) < 0 || n.at(0) >= SimLiveStatus::kSources)
+            return QStringLiteral("a source is 0 to %1").arg(SimLiveStatus::kSources - 1);
+        live->setPresent(int(n.at(0)), qint32(n.at(1)));
+    } else if ((what == QLatin1String("peak") || what == QLatin1String("valley")) && args.size() >= 3) {
+        bool ok = false;
+        const int slot = args.at(1).toInt(&ok);
+        if (!ok || slot < 0 || slot >= SimLiveStatus::kSlots)
+            return QStringLiteral("a slot is 0 to %1").arg(SimLiveStatus::kSlots - 1);
+        SimExtreme extreme;
+        if (!(args.size() == 3 && args.at(2) == QLatin1String("clear"))) {
+            const int value = args.at(2).toInt(&ok);
+            extreme.when = QDateTime::fromString(args.value(3) + QLatin1Char(' ') + args.value(4),
+                                                 QStringLiteral("MM/dd/yyyy HH:mm:ss"));
+            if (!ok || args.size() != 5 || !extreme.when.isValid())
+                return QStringLiteral("give <value> <MM/DD/YYYY> <HH:MM:SS>, or clear");
+            extreme.value = value;
+        }
+        if (what == QLatin1String("peak"))
+            live->setPeak(slot, extreme);
+        else
+            live->setValley(slot, extreme);
+    } else if (what == QLatin1String("relay") && args.size() == 4 && numeric) {
+        if (n.at(0) < 1 || n.at(0) > SimLiveStatus::kRelays)
+            return QStringLiteral("a relay is 1 to %1").arg(SimLiveStatus::kRelays);
+        live->setRelay(int(n.at(0)), n.at(1) != 0, n.at(2) != 0);
+    } else if (what == QLatin1String("winding") && args.size() == 7 && numeric) {
+        if (n.at(0) < 1 || n.at(0) > SimLiveStatus::kWindings)
+            return QStringLiteral("a winding is 1 to %1").arg(SimLiveStatus::kWindings);
+        live->setWinding(int(n.at(0)), {qint32(n.at(1)), qint32(n.at(2)), qint32(n.at(3)), qint32(n.at(4)), qint32(n.at(5))});
+    } else {
+        return QStringLiteral("unknown live command (try help)");
+    }
+    return {};
 }
 
 } // namespace
@@ -154,6 +229,10 @@ QStringList SimControlServer::execute(SimUnit& unit, const QString& line)
         if (!baud)
             return error(QStringLiteral("pace takes a baud rate from 1 or \"off\""));
         unit.setPaceBaud(*baud);
+    } else if (command == QLatin1String("live")) {
+        const QString refused = executeLive(unit, words.mid(1), &answer);
+        if (!refused.isEmpty())
+            return error(refused);
     } else if (command == QLatin1String("help")) {
         for (const char* text : kHelp)
             answer << QString::fromLatin1(text).replace(QStringLiteral("%1"), simFaultKindNames());

@@ -13,6 +13,13 @@
 //   identity                                    firmware, revision, model, aux, id, echo
 //   reboot <ms>                                 set the reboot time
 //   caldelay <ms>                               set the calibration point delay
+//   live                                        the live status: frozen or drifting, values, relays
+//   live freeze | live drift | live seed <n>
+//   live value <source> <value>                 a present value in the unit's scale
+//   live peak|valley <slot> <value> <MM/DD/YYYY> <HH:MM:SS> | live peak|valley <slot> clear
+//   live relay <relay> <energized 0|1> <alarmed 0|1>
+//   live winding <n> <PGRADx100> <DEVGRADx100> <TC> <telapsed> <old IM>
+//   live changed                                a front-panel change: the next "B" reports it
 //   help
 #include <QObject>
 #include <QTcpServer>

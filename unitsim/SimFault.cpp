@@ -84,6 +84,16 @@ QString simFaultText(const SimFault& fault)
     return text;
 }
 
+SimFault simFault(const QString& target, SimFaultKind kind, int times, int param)
+{
+    SimFault f;
+    f.target = target;
+    f.kind = kind;
+    f.times = times;
+    f.param = param;
+    return f;
+}
+
 QStringList simFaultKeys(const QString& body)
 {
     QStringList keys;

@@ -35,6 +35,9 @@ struct SimFault
     int param = 0;   // milliseconds for "chunks", "late" and "stream"; 0 takes the default
 };
 
+// A fault on a target, spoiling that many replies (negative: every one).
+SimFault simFault(const QString& target, SimFaultKind kind, int times = 1, int param = 0);
+
 QString simFaultKindName(SimFaultKind kind);
 // Every kind's name, separated by blanks, for help texts.
 QString simFaultKindNames();

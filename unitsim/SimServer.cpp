@@ -26,6 +26,8 @@ bool simApplyOptions(SimUnit& unit, const SimOptions& options, QString* error)
             return false;
         }
     }
+    if (options.liveStatus)
+        unit.enableLiveStatus(options.live);
     unit.setRebootDuration(options.rebootMs);
     unit.setCalibrationDelay(options.calibrationDelayMs);
     unit.setHoldBack(options.holdBackMs);

@@ -3,6 +3,7 @@
 // put one unit on the wire. A SimServer lives in one thread (the one that runs its events);
 // the SimUnit it serves may be read and changed from any thread.
 #include "unitsim/SimIdentity.h"
+#include "unitsim/SimLiveStatus.h"
 #include "unitsim/SimLoaderState.h"
 #include "unitsim/SimPtyTransport.h"
 
@@ -26,6 +27,8 @@ struct SimOptions
     int holdBackMs = -1;     // TCP: hold small packets back (see SimUnit::setHoldBack); -1 never
     int paceBaud = 0;        // bytes in and out at this line speed (see SimUnit::setPaceBaud); 0 at once
     QString firmwareDate;    // "MM/DD/YYYY HH:MM" into the N record; empty: the records' own
+    bool liveStatus = true;  // the live-status personality (units of protocol 1.0 and above answer it)
+    SimLiveOptions live;
     SimLoaderOptions loader; // the boot loader's family, wishes, end mark and faults
 };
 

@@ -296,6 +296,27 @@ void SimUnit::addHandler(std::unique_ptr<SimRequestHandler> handler, bool first)
         m_handlers.push_back(std::move(handler));
 }
 
+std::shared_ptr<SimLiveStatus> SimUnit::enableLiveStatus(const SimLiveOptions& options)
+{
+    std::shared_ptr<SimLiveStatus> live = liveStatus();
+    if (live) {
+        live->setSeed(options.seed);
+        live->setFrozen(options.frozen);
+        return live;
+    }
+    live = std::make_shared<SimLiveStatus>(options);
+    addHandler(std::make_unique<SimLiveStatusHandler>(live), true);
+    QMutexLocker lock(&m_mutex);
+    m_live = live;
+    return live;
+}
+
+std::shared_ptr<SimLiveStatus> SimUnit::liveStatus() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_live;
+}
+
 void SimUnit::appendLog(SimLogEntry entry)
 {
     entry.elapsedMs = m_clock.elapsed();

@@ -3,6 +3,7 @@
 // how bytes reach it. Every public call is thread-safe, so a test may read records and plant
 // faults from its own thread while the transports run the unit in another.
 #include "unitsim/SimFault.h"
+#include "unitsim/SimLiveStatus.h"
 #include "unitsim/SimLog.h"
 #include "unitsim/SimRequestHandler.h"
 
@@ -98,6 +99,11 @@ public:
     // Handlers are tried in order; a personality adds its own (first = ahead of the others).
     void addHandler(std::unique_ptr<SimRequestHandler> handler, bool first = false);
 
+    // The live-status personality (status queries and the keep-alive), ahead of the other
+    // handlers; a second call only takes the new options. liveStatus() is null until then.
+    std::shared_ptr<SimLiveStatus> enableLiveStatus(const SimLiveOptions& options = {});
+    std::shared_ptr<SimLiveStatus> liveStatus() const;
+
     // Byte pipeline, used by the transports' sessions: one frame in (CR included), the
     // plan of what to send back out.
     SimReply receiveFrame(const QByteArray& frame, const QString& channel);
@@ -112,6 +118,7 @@ private:
     mutable QMutex m_mutex;
     SimUnitState m_state;
     std::vector<std::unique_ptr<SimRequestHandler>> m_handlers;
+    std::shared_ptr<SimLiveStatus> m_live;
     QList<SimFault> m_faults;
     QList<SimLogEntry> m_log;
     QList<SimLogEntry> m_unnotified;

@@ -37,6 +37,16 @@ const char kDescription[] =
     "0.8..1.2 (factory) or 0.95..1.05 (user) answers ACK=ERR and is not stored; \"K\"\n"
     "acknowledges are logged, not answered.\n"
     "\n"
+    "Live status (every unit of protocol 1.0 and above): \"QDDB\" answers the present values of\n"
+    "the sources the unit's W record enables, twelve peak and twelve valley slots stamped with the\n"
+    "unit's clock (valley slot 11 holds the deviation temperature's lowest value; an empty slot has\n"
+    "day 0) and twelve relays; \"QDDb\" the relays alone, \"QDDw\" the three windings' engineering\n"
+    "values, \"QDDR\" each relay's energised seconds; \":\" + ID + \"TMR\" + CR (no checksum)\n"
+    "answers ACK=OK. Values drift slowly from --seed, so runs that ask the same repeat; --frozen\n"
+    "keeps them still. Alarms follow the C record (active at the set point, cleared below set point\n"
+    "minus hysteresis) and relays the D record's normal coil, changed while an alarm operates them.\n"
+    "A stored record command raises the status flag that the next \"B\" reports.\n"
+    "\n"
     "Examples:\n"
     "  unitsim --tcp 0                      listen on a free port and print it\n"
     "  unitsim --pty /tmp/ttyCOM3 --baud 9600 --model 8\n"
@@ -44,6 +54,7 @@ const char kDescription[] =
     "  unitsim --pty /tmp/ttyCOM1 --boot-loader          a unit without firmware\n"
     "  unitsim --tcp 0 --loader-family 7 --loader-wants-date --loader-end reboot --loader-new-firmware 20202\n"
     "  unitsim --tcp 5001 --control 5002    then e.g. \"fault G noreply 3\" on port 5002\n"
+    "  unitsim --tcp 5001 --seed 7 --frozen --control 5002   then \"live value 0 655\"\n"
     "\n"
     "Faults (see the control commands): \"late\" sends the one reply <ms> late; \"close\" and\n"
     "\"reset\" drop the TCP connection instead of answering (an orderly close, a reset; silence\n"
@@ -82,7 +93,10 @@ const char kDescription[] =
     "      kinds: %1\n"
     "      targets: a letter (its query), Q, C<letter>, CT, CT<code>, CS, CZ, C, *\n"
     "  fault clear | faults | get <L> | set <L> <record> | remove <L> | log | log clear\n"
-    "  identity | reboot <ms> | caldelay <ms> | holdback <ms>|off | pace <baud>|off | help | quit";
+    "  identity | reboot <ms> | caldelay <ms> | holdback <ms>|off | pace <baud>|off | help | quit\n"
+    "  live | live freeze | live drift | live seed <n> | live value <source> <value>\n"
+    "  live peak|valley <slot> <value> <MM/DD/YYYY> <HH:MM:SS> | live peak|valley <slot> clear\n"
+    "  live relay <relay> <0|1> <alarmed 0|1> | live winding <n> <5 numbers> | live changed";
 
 int intValue(const QCommandLineParser& parser, const QString& name, int fallback, bool* ok)
 {
@@ -133,6 +147,8 @@ int main(int argc, char** argv)
         {QStringLiteral("loader-new-firmware"), QStringLiteral("The firmware number after a download's restart; default: unchanged."), QStringLiteral("n")},
         {QStringLiteral("loader-fault"), QStringLiteral("A loader fault: <kind>[@n] (see above)."), QStringLiteral("fault")},
         {QStringLiteral("loader-echo"), QStringLiteral("The loader echoes every line before it answers.")},
+        {QStringLiteral("seed"), QStringLiteral("Seed of the live values' drift; default 1."), QStringLiteral("n")},
+        {QStringLiteral("frozen"), QStringLiteral("Live values stay still (the control connection sets them).")},
         {QStringLiteral("verbose"), QStringLiteral("Print every frame in and out.")},
     });
     parser.process(app);
@@ -184,6 +200,13 @@ int main(int argc, char** argv)
     options.rebootMs = intValue(parser, QStringLiteral("reboot-ms"), 3000, &ok);
     options.calibrationDelayMs = intValue(parser, QStringLiteral("cal-delay"), 500, &ok);
     options.holdBackMs = intValue(parser, QStringLiteral("hold-back"), -1, &ok);
+    const int seed = intValue(parser, QStringLiteral("seed"), 1, &ok);
+    if (seed < 0) {
+        err << "unitsim: --seed is a number from 0\n";
+        ok = false;
+    }
+    options.live.seed = quint32(seed);
+    options.live.frozen = parser.isSet(QStringLiteral("frozen"));
     if (parser.isSet(QStringLiteral("hold-back")) && options.holdBackMs < 0) {
         err << "unitsim: --hold-back needs milliseconds from 0\n";
         ok = false;

@@ -1,5 +1,7 @@
 #include "common/report/ReportPrinting.h"
 
+#include "common/report/PagePainter.h"
+
 #include "common/services/ErrorHandler.h"
 
 #include <QDir>
@@ -28,49 +30,6 @@ void reportPrintError(const QString& what)
     handleError(QStringLiteral("printText"), ErrorInfo{482, what, QStringLiteral("frmSDI")});
 }
 
-class PagePainter
-{
-public:
-    PagePainter(QPrinter& printer, QPainter& painter, const ReportPrintJob& job)
-        : m_printer(printer), m_painter(painter), m_metrics(job.font, &printer)
-    {
-        m_painter.setFont(job.font);
-        m_painter.setPen(job.colour);
-        m_columnWidth = m_metrics.averageCharWidth();
-        m_lineHeight = m_metrics.lineSpacing();
-        m_pageHeight = printer.pageRect(QPrinter::DevicePixel).height();
-    }
-
-    int page() const { return m_page; }
-
-    void newPage()
-    {
-        if (!m_printer.newPage())
-            reportPrintError(QStringLiteral("The printer could not start a new page."));
-        ++m_page;
-        m_y = 0;
-    }
-
-    // One printed line: its pieces side by side.
-    void printLine(const QList<PrintPiece>& pieces)
-    {
-        if (m_y > 0 && m_y + m_lineHeight > m_pageHeight)
-            newPage();
-        for (const PrintPiece& piece : pieces)
-            m_painter.drawText(QPointF((piece.column - 1) * m_columnWidth, m_y + m_metrics.ascent()), piece.text);
-        m_y += m_lineHeight;
-    }
-
-private:
-    QPrinter& m_printer;
-    QPainter& m_painter;
-    QFontMetricsF m_metrics;
-    qreal m_columnWidth = 0;
-    qreal m_lineHeight = 0;
-    qreal m_pageHeight = 0;
-    qreal m_y = 0;
-    int m_page = 1;
-};
 } // namespace
 
 QList<PrintPiece> splitPrintLine(const QString& line)
@@ -100,7 +59,7 @@ bool printReportCopy(QPrinter& printer, const QString& reportText, const ReportP
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    PagePainter pages(printer, painter, job);
+    PagePainter pages(printer, painter, job.font, job.colour);
     QString text = reportText;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QStringList lines = text.split(QLatin1Char('\n'));

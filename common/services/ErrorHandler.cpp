@@ -11,6 +11,7 @@
 
 namespace {
 ErrorBoxPresenter g_presenter;
+ErrorCapture* g_capture = nullptr;
 QString g_title;
 std::function<QDateTime()> g_clock;
 
@@ -60,8 +61,23 @@ void appendToErrorLog(const QString& entry)
 }
 } // namespace
 
+ErrorCapture::ErrorCapture()
+    : m_outer(g_capture)
+{
+    g_capture = this;
+}
+
+ErrorCapture::~ErrorCapture()
+{
+    g_capture = m_outer;
+}
+
 void handleError(const QString& procedureName, const ErrorInfo& error)
 {
+    if (g_capture) {
+        g_capture->add(procedureName, error);
+        return;
+    }
     const QString entry = errorLogEntry(procedureName, error, now());
     showBox(programBoxTitle(), entry + QStringLiteral("\r\nThis message was added to the error log.\r\nPlease contact support if error persists."));
     appendToErrorLog(entry);

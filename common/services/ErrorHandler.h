@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -14,6 +15,31 @@ struct ErrorInfo
 };
 
 void handleError(const QString& procedureName, const ErrorInfo& error);
+
+// While an ErrorCapture lives, handleError keeps what it is given in the capture (the
+// innermost one) instead of showing and logging it, so a caller that meets the same fault
+// again and again (a unit that sends the same bad value at every poll) can report it once.
+class ErrorCapture
+{
+public:
+    struct Entry
+    {
+        QString procedureName;
+        ErrorInfo error;
+    };
+
+    ErrorCapture();
+    ~ErrorCapture();
+    ErrorCapture(const ErrorCapture&) = delete;
+    ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+    const QList<Entry>& entries() const { return m_entries; }
+    void add(const QString& procedureName, const ErrorInfo& error) { m_entries.append({procedureName, error}); }
+
+private:
+    ErrorCapture* m_outer = nullptr;
+    QList<Entry> m_entries;
+};
 
 // The same entry in the error log, without the box: for failures the user already hears
 // of in other words (a unit that went away is the link's no-answer message, not a program

@@ -15,19 +15,27 @@ QShortcut* terminalShortcut(QWidget* mainWindow, std::function<void()> toggle)
     QObject::connect(shortcut, &QShortcut::activated, mainWindow, std::move(toggle));
     return shortcut;
 }
+
+void showOrToggle(frmTerminal& terminal, TerminalShortcutAction action)
+{
+    if (action == TerminalShortcutAction::Show)
+        terminal.showShown();
+    else
+        terminal.toggleShown();
+}
 } // namespace
 
-QShortcut* installTerminalShortcut(QWidget* mainWindow, frmTerminal* terminal)
+QShortcut* installTerminalShortcut(QWidget* mainWindow, frmTerminal* terminal, TerminalShortcutAction action)
 {
     QPointer<frmTerminal> target(terminal);
-    return terminalShortcut(mainWindow, [target] {
+    return terminalShortcut(mainWindow, [target, action] {
         if (target)
-            target->toggleShown();
+            showOrToggle(*target, action);
     });
 }
 
-QShortcut* installTerminalShortcut(QWidget* mainWindow, LazyTerminal* terminal)
+QShortcut* installTerminalShortcut(QWidget* mainWindow, LazyTerminal* terminal, TerminalShortcutAction action)
 {
     // The main window owns the terminal: it lives as long as the shortcut can fire.
-    return terminalShortcut(mainWindow, [terminal] { terminal->toggleShown(); });
+    return terminalShortcut(mainWindow, [terminal, action] { showOrToggle(terminal->ensure(), action); });
 }

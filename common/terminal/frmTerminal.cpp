@@ -276,6 +276,11 @@ void frmTerminal::toggleShown()
         hide();
         return;
     }
+    showShown();
+}
+
+void frmTerminal::showShown()
+{
     setTag(m_tag);
     show();
     raise();

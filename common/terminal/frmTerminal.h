@@ -44,6 +44,8 @@ public:
 
     // Ctrl+T of a main window: shows the terminal modeless when hidden, hides it when shown.
     void toggleShown();
+    // Shows the terminal modeless (with its tag set again) and brings it to the front.
+    void showShown();
 
     // Listen (false) or control (true) mode, as the option buttons set it.
     void setControlMode(bool control);

@@ -147,10 +147,6 @@ void LoginAnswers::stop()
 void SdiTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
-    overrideProgramName(QStringLiteral("KRVCFG0202"));
-    const QString suite = qEnvironmentVariable("KRV_SUITE_DIR");
-    if (!suite.isEmpty())
-        overrideProgramFolder(suite + QStringLiteral("/Applications"));
     MsgBoxScript::reset();
     MsgBoxScript::setActive(true);
     fastTicks.setInterval(2);
@@ -169,8 +165,6 @@ void SdiTest::TearDown()
     windows.clear();
     sim.stop();
     MsgBoxScript::reset();
-    overrideProgramName(QString());
-    overrideProgramFolder(QString());
 }
 
 void SdiTest::startSim(const SimIdentity& identity, bool pty)

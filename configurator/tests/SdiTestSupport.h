@@ -4,6 +4,7 @@
 // its progress window's countdown driven fast (the holds it is given are checked, not the
 // seconds).
 #include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/testsupport/ProgramUnderTest.h"
 #include "configurator/frmSDI.h"
 #include "unitsim/SimUnitThread.h"
 
@@ -90,6 +91,7 @@ protected:
     bool waitIdle(frmSDI& w, int timeoutMs = kGenerousMs);
     QStringList heads() { return frameBodies(sim.unit().receivedFrames()); }
 
+    ProgramUnderTest program{QStringLiteral("KRVCFG0202")};
     SimUnitThread sim;
     QTemporaryDir dir;
     QString ptyPath;

@@ -3,7 +3,18 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QStringList>
 #include <QTcpSocket>
+#include <initializer_list>
+
+// A W record ("W,26,26," and the flags) with the listed sources enabled and none displayed.
+inline QString simSourceRecord(std::initializer_list<int> sources)
+{
+    QStringList flags(52, QStringLiteral("0"));
+    for (int s : sources)
+        flags[s] = QStringLiteral("1");
+    return QStringLiteral("W,26,26,") + flags.join(QLatin1Char(',')) + QLatin1Char(',');
+}
 
 // Reads until the given number of CRs has arrived or the time is up (blocking: the unit
 // runs in another thread).

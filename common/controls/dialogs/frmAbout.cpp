@@ -1,6 +1,7 @@
 #include "common/controls/dialogs/frmAbout.h"
 
 #include "common/platform/AppIdentity.h"
+#include "common/record/ProgramSettings.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -77,4 +78,20 @@ frmAbout::frmAbout(const AboutTexts& texts, QWidget* parent)
     layout->addWidget(m_lblCompany);
     layout->addLayout(buttons);
     setMinimumWidth(360);
+}
+
+AboutTexts programAboutTexts(const ProgramSettings& program)
+{
+    AboutTexts texts;
+    texts.programTitle = program.oem.programTitle;
+    texts.versionCaption = getVersionCaption(program);
+    texts.descriptionText = program.oem.descriptionText;
+    texts.companyText = program.oem.companyText;
+    return texts;
+}
+
+void showAboutWindow(const ProgramSettings& program, QWidget* parent)
+{
+    frmAbout about(programAboutTexts(program), parent);
+    about.exec();
 }

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QPushButton;
+struct ProgramSettings;
 
 // What the About window shows; the program's branding step prepares the texts.
 struct AboutTexts
@@ -40,3 +41,8 @@ private:
     QPushButton* m_butOk = nullptr;
     bool m_logoShown = false;
 };
+
+// The About window of a program, from its settings and branding (title, version with the
+// user level, description, company texts), shown modal.
+AboutTexts programAboutTexts(const ProgramSettings& program);
+void showAboutWindow(const ProgramSettings& program, QWidget* parent);

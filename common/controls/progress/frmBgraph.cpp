@@ -267,6 +267,17 @@ void frmBgraph::startCountdown()
     emit countdownStarted(m_delay100ms);
 }
 
+void frmBgraph::keepFocus()
+{
+    if (!m_loaded || !isVisible())
+        return;
+    QPointer<frmBgraph> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible())
+            self->activateWindow();
+    });
+}
+
 bool frmBgraph::requestClose()
 {
     if (!m_loaded)

@@ -55,6 +55,10 @@ public:
     bool countdownRunning() const { return m_unloadEnabled; }
     bool progressShown() const { return m_loaded; }
 
+    // The owner window was activated: while this window is on screen it takes the focus back
+    // (once the activation is over).
+    void keepFocus();
+
     // A close request from the user or from code. Returns true when the window unloaded.
     bool requestClose();
 

@@ -1,4 +1,5 @@
 #include "common/report/ReportPrinting.h"
+#include "common/report/tests/PdfText.h"
 #include "common/services/AppFolders.h"
 
 #include <QDir>
@@ -121,18 +122,9 @@ TEST(ReportPrinting, PrintToFileOffersTheUserFolder)
     }
 }
 
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TEST(ReportPrinting, PdfShowsPagesHeadersAndBrokenLines)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!havePdfToText())
         GTEST_SKIP() << "pdftotext is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -185,7 +177,7 @@ TEST(ReportPrinting, PdfShowsPagesHeadersAndBrokenLines)
 
 TEST(ReportPrinting, FullPageGoesOnOnTheNextSheet)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!havePdfToText())
         GTEST_SKIP() << "pdftotext is not installed";
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("long.pdf"));

@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -149,6 +152,29 @@ TEST_F(Services, ErrorLogEntryByteForByte)
     EXPECT_EQ(boxes.size(), 2);
 }
 
+TEST_F(Services, CapturedErrorsAreNeitherShownNorLogged)
+{
+    const QString log = getPathLog() + "appErr.log";
+    {
+        ErrorCapture outer;
+        {
+            ErrorCapture inner;
+            handleError("decodeCfgString", {9, "inner", "Config"});
+            ASSERT_EQ(inner.entries().size(), 1);
+            EXPECT_EQ(inner.entries().at(0).procedureName, "decodeCfgString");
+            EXPECT_EQ(inner.entries().at(0).error.description, "inner");
+        }
+        handleError("getAgingFactor", {6, "Overflow", "ILA"});
+        ASSERT_EQ(outer.entries().size(), 1) << "the inner capture took its own";
+        EXPECT_EQ(outer.entries().at(0).error.number, 6);
+        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_FALSE(QFile::exists(log));
+    }
+    handleError("readCfg", {13, "Type mismatch", "KRVCFG0202"});
+    EXPECT_EQ(boxes.size(), 1) << "without a capture the handler shows and logs again";
+    EXPECT_TRUE(QFile::exists(log));
+}
+
 TEST_F(Services, TextFilesLineEndsAndSafeSave)
 {
     const QString path = install.path() + "/t.txt";
@@ -175,4 +201,13 @@ TEST(PumpWait, ConditionEndsWaitAndEventsRun)
     QTimer::singleShot(10, [&] { fired = true; });
     EXPECT_TRUE(pumpWait(60000, [&] { return fired; }));
     EXPECT_FALSE(pumpWait(5, [] { return false; }));
+
+    // A condition that another thread sets, with no event here, still ends the wait.
+    std::atomic<bool> set{false};
+    std::thread other([&set] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        set = true;
+    });
+    EXPECT_TRUE(pumpWait(60000, [&] { return set.load(); }));
+    other.join();
 }

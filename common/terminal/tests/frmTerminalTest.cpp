@@ -202,6 +202,24 @@ TEST_F(TerminalTest, CtrlTShowsAndHides)
     EXPECT_FALSE(terminal->isVisible());
 }
 
+TEST_F(TerminalTest, CtrlTThatOnlyShowsNeverHides)
+{
+    QMainWindow main;
+    auto terminal = makeTerminal(m_link);
+    installTerminalShortcut(&main, terminal.get(), TerminalShortcutAction::Show);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    for (int press = 0; press < 2; ++press) {
+        QTest::keyClick(&main, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_TRUE(terminal->isVisible()) << press;
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+    EXPECT_EQ(terminal->windowTitle(), QStringLiteral("Monitor Utility Terminal -> Listen Mode"));
+}
+
 TEST_F(TerminalTest, NoCaptureWithoutLogOrWhenNotSaved)
 {
     {

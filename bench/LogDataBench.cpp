@@ -1,0 +1,193 @@
+// How fast the logged data utility handles a large log, against the rate at which a unit can
+// deliver record lines: a 34-character line at 115200 baud and 10 bits a character is about
+// 339 lines a second. The suite aims at 100 times that rate or more for every stage.
+//
+// It writes a P&V log of 100,000 record lines (peaks and valleys of every source, winding
+// currents, expended life and power failures, as a download leaves them), then times:
+// opening it (reading and checking every line into the record list), the conversion into
+// series and points, saving it, both CSV exports, and opening it in the window (offscreen:
+// conversion, text and graph together).
+//
+//   krv_bench_logdata [--lines N] [--runs N]
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/logfile/LogExports.h"
+#include "common/logfile/LoggedDataFile.h"
+#include "common/logfile/RecordConversion.h"
+#include "common/platform/AppIdentity.h"
+#include "common/record/NameLists.h"
+#include "common/services/ErrorHandler.h"
+#include "logdata/frmLog.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double kLineRate = 115200.0 / 10.0 / 34.0;   // lines a second the link can carry
+constexpr double kAim = 100.0;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The record lines of a unit's memory, sorted as a download sorts them: per code in time order.
+QStringList makeRecords(int count)
+{
+    QRandomGenerator random(20130424);
+    std::vector<int> codes;
+    for (int c = 0; c <= 12; ++c)
+        codes.push_back(c);
+    for (int c = 128; c <= 139; ++c)
+        codes.push_back(c);
+    codes.insert(codes.end(), {471, 472, 473});
+    const int failures = std::max(count / 200, 2);   // one line in 200 is a power failure
+    const int perCode = (count - failures) / int(codes.size());
+    const qint64 start = *secondsFromFields(2011, 7, 1, 0, 0, 0);
+    QStringList lines;
+    lines.reserve(count);
+    const auto valueFor = [&](int code, int i) {
+        const int source = mappedSource(code, true);
+        if (source >= 5 && source <= 8)
+            return QString::number(random.bounded(0, 2000));
+        if (source >= 23 && source <= 25)
+            return QString::number(1000 + i / 24);
+        return QString::number(random.bounded(150, 950));
+    };
+    for (int code : codes) {
+        qint64 t = start + random.bounded(0, 3600);
+        for (int i = 0; i < perCode; ++i) {
+            lines << loggedRecordLine(code, t, valueFor(code, i));
+            t += 7200 + random.bounded(0, 600);
+        }
+    }
+    qint64 t = start + 1800;
+    const int rest = count - int(lines.size());
+    for (int i = 0; i < rest; ++i) {
+        lines << loggedRecordLine(reccode::kPowerFailure, t, i % 2 ? QStringLiteral("1") : QStringLiteral("0"));
+        t += (qint64(perCode) * 7200 / std::max(rest, 1)) + random.bounded(0, 600);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+struct Stage
+{
+    const char* name;
+    std::vector<double> seconds;
+};
+
+void report(const Stage& stage, int lines)
+{
+    const double s = median(stage.seconds);
+    const double rate = s > 0 ? lines / s : 0;
+    const double ratio = rate / kLineRate;
+    std::printf("%-34s %9.3f s %12.0f lines/s %9.1f x link rate  %s\n", stage.name, s, rate, ratio,
+                ratio >= kAim ? "ok" : "BELOW 100x");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir root;
+    qputenv("KRV_FOLDER_ROOT", root.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("lines"), QStringLiteral("Record lines in the log."), QStringLiteral("N"),
+                      QStringLiteral("100000")});
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each stage (the median is shown)."),
+                      QStringLiteral("N"), QStringLiteral("3")});
+    parser.process(app);
+    // Nothing waits for a person: boxes answer themselves, errors go to the console.
+    MsgBoxScript::setActive(true);
+    setErrorBoxPresenter([](const QString& title, const QString& text) {
+        std::fprintf(stderr, "[error box] %s: %s\n", qPrintable(title), qPrintable(text));
+    });
+    overrideProgramName(QStringLiteral("KRVLOG0202"));
+    overrideProgramFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../suite/Applications"));
+    const int count = std::max(parser.value(QStringLiteral("lines")).toInt(), 10);
+    const int runs = std::max(parser.value(QStringLiteral("runs")).toInt(), 1);
+
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("bench.log"));
+    {
+        LoggedData data;
+        data.pvMode = true;
+        data.headerLine = logHeaderLine(QDateTime(QDate(2013, 4, 25), QTime(9, 12, 45)));
+        data.sourceNames = loadSourceNames();
+        data.rawList.setSorted(false);
+        for (const QString& line : makeRecords(count))
+            data.rawList.AddItem(line);
+        if (!saveLog(log, data, QDateTime::currentDateTime()))
+            return 1;
+    }
+
+    std::vector<QColor> palette;
+    for (int i = 0; i < 31; ++i)
+        palette.push_back(QColor::fromHsv(i * 11, 200, 200));
+    const QDateTime now = QDateTime::currentDateTime();
+    Stage open{"open (read into the record list)", {}};
+    Stage convert{"convertRecs", {}};
+    Stage save{"saveLog", {}};
+    Stage csvLog{"saveCsvLog (Export Log)", {}};
+    Stage csvData{"saveCsv (Export Data)", {}};
+    Stage window{"open in the window (offscreen)", {}};
+    int points = 0;
+    int series = 0;
+    for (int run = 0; run < runs; ++run) {
+        LoggedData data;
+        data.sourceNames = loadSourceNames();
+        data.rawList.setSorted(false);
+        CfgRecord record;
+        QElapsedTimer timer;
+        timer.start();
+        if (openLoggedDataFile(log, data, record).result != LogOpenResult::Loaded)
+            return 1;
+        open.seconds.push_back(timer.nsecsElapsed() / 1e9);
+
+        timer.restart();
+        convertRecs(data, palette, QString(), QStringLiteral("End of File."));
+        convert.seconds.push_back(timer.nsecsElapsed() / 1e9);
+        points = data.pointList.ListCount();
+        series = int(data.series.size());
+
+        timer.restart();
+        saveLog(dir.filePath(QStringLiteral("saved.log")), data, now);
+        save.seconds.push_back(timer.nsecsElapsed() / 1e9);
+        timer.restart();
+        saveCsvLog(dir.filePath(QStringLiteral("log.csv")), data, now);
+        csvLog.seconds.push_back(timer.nsecsElapsed() / 1e9);
+        timer.restart();
+        saveCsv(dir.filePath(QStringLiteral("data.csv")), data, now);
+        csvData.seconds.push_back(timer.nsecsElapsed() / 1e9);
+
+        LogOptions options;
+        options.fileDialog = [&](const QString&, bool, const FileFilter&) { return log; };
+        frmLog w(options);
+        w.Form_Load(QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,,0,"));
+        timer.restart();
+        w.fileOpen();
+        window.seconds.push_back(timer.nsecsElapsed() / 1e9);
+        w.progress().requestClose();
+    }
+
+    std::printf("Log of %d record lines: %d series, %d points after the power-failure steps; median of %d runs.\n",
+                count, series, points, runs);
+    std::printf("Link rate: %.0f lines/s (34-character lines at 115200 baud); aim: %.0f x.\n", kLineRate, kAim);
+    for (const Stage* stage : {&open, &convert, &save, &csvLog, &csvData, &window})
+        report(*stage, count);
+    return 0;
+}

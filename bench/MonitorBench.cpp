@@ -1,0 +1,172 @@
+// The monitor's cost while it polls: KRVMON0202 runs as a program against the simulated unit
+// over TCP loopback at its data rate of 1 s for several minutes. Printed: the monitor
+// process's CPU time per wall-clock second as a percentage of one core (the suite aims at
+// well under 1 %), the exchanges per cycle, and the median cycle time against its floor.
+//
+// A cycle is measured as the unit sees it: from a poll's first request to the next poll's,
+// less the data interval (the next poll is due one interval after a cycle ends). Its floor:
+// the link's TCP open (200 ms until the connection is looked at, then 20 ms, a CR and 20 ms)
+// plus, for every exchange, the unit's reply latency and one 50 ms receive tick, and for every
+// acknowledge the time-out it waits out.
+//
+//   krv_bench_monitor [--seconds N] [--revision R] [--monitor <path of KRVMON0202>]
+#include "bench/BenchStats.h"
+#include "unitsim/SimUnitThread.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr double kDataIntervalMs = 1000;
+constexpr double kTcpOpenMs = 200 + 20 + 20;
+constexpr double kTickMs = 50;
+constexpr double kAcknowledgeWaitMs = 300;   // the unit answers no acknowledge: its time-out runs out
+
+// User and system CPU time of a process in seconds (/proc/<pid>/stat fields 14 and 15).
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = double(fields.at(11).toLongLong() + fields.at(12).toLongLong());
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+struct Cycle
+{
+    qint64 firstRequestMs = -1;
+    int requests = 0;
+    int acknowledges = 0;
+    double latencyMs = 0;
+};
+
+// The cycles in the unit's log: each poll opens a TCP connection of its own.
+QList<Cycle> cyclesOf(const QList<SimLogEntry>& log)
+{
+    QMap<QString, Cycle> byChannel;
+    QStringList order;
+    QMap<QString, qint64> pending;   // channel -> time of the request waiting for its reply
+    for (const SimLogEntry& e : log) {
+        if (!byChannel.contains(e.channel)) {
+            byChannel.insert(e.channel, Cycle());
+            order << e.channel;
+        }
+        Cycle& c = byChannel[e.channel];
+        if (e.received && e.kind == SimLogEntry::Kind::Acknowledge) {
+            ++c.acknowledges;
+        } else if (e.received && (e.kind == SimLogEntry::Kind::Request || e.kind == SimLogEntry::Kind::Malformed)) {
+            ++c.requests;
+            if (c.firstRequestMs < 0)
+                c.firstRequestMs = e.elapsedMs;
+            pending[e.channel] = e.elapsedMs;
+        } else if (!e.received && e.kind == SimLogEntry::Kind::Reply && pending.contains(e.channel)) {
+            c.latencyMs += double(e.elapsedMs - pending.take(e.channel));
+        }
+    }
+    QList<Cycle> cycles;
+    for (const QString& channel : order)
+        if (byChannel.value(channel).requests > 0)
+            cycles << byChannel.value(channel);
+    return cycles;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The monitor polling the simulated unit at 1 s, measured."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("seconds"), QStringLiteral("How long to measure."), QStringLiteral("n"), QStringLiteral("180")});
+    parser.addOption({QStringLiteral("revision"), QStringLiteral("Firmware revision (3 and up acknowledge)."),
+                      QStringLiteral("r"), QStringLiteral("2")});
+    parser.addOption({QStringLiteral("monitor"), QStringLiteral("The KRVMON0202 program."), QStringLiteral("path"),
+                      QStringLiteral(KRV_MONITOR_PROGRAM)});
+    parser.process(app);
+    const int seconds = std::max(10, parser.value(QStringLiteral("seconds")).toInt());
+    const int revision = parser.value(QStringLiteral("revision")).toInt();
+
+    SimUnitThread sim;
+    SimOptions options;
+    options.identity.unitId = QStringLiteral("00");
+    options.identity.revision = revision;
+    options.tcpPort = 0;
+    QString error;
+    if (!sim.start(options, &error)) {
+        std::fprintf(stderr, "krv_bench_monitor: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    QTemporaryDir root;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString());
+    env.insert(QStringLiteral("KRV_FOLDER_ROOT"), root.path());
+    QProcess monitor;
+    monitor.setProcessEnvironment(env);
+    monitor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    monitor.start(parser.value(QStringLiteral("monitor")),
+                  {QStringLiteral("USTD, 4,0,KP, 20202, %1,1.1,00, 0,115200,N,8,1,127.0.0.1,%2,")
+                       .arg(revision)
+                       .arg(sim.tcpPort())});
+    if (!monitor.waitForStarted(30000)) {
+        std::fprintf(stderr, "krv_bench_monitor: %s\n", qPrintable(monitor.errorString()));
+        return 1;
+    }
+
+    // The configuration read first: measuring starts with the first status poll.
+    const bool polling = sim.unit().waitForLog(
+        [](const QList<SimLogEntry>& log) {
+            return std::any_of(log.begin(), log.end(), [](const SimLogEntry& e) { return e.bytes.contains("QDDB"); });
+        },
+        60000);
+    if (!polling) {
+        std::fprintf(stderr, "krv_bench_monitor: the monitor did not start polling\n");
+        monitor.kill();
+        return 1;
+    }
+    sim.unit().clearLog();
+    const double cpuStart = cpuSeconds(monitor.processId());
+    QElapsedTimer wall;
+    wall.start();
+    QThread::sleep(unsigned(seconds));
+    const double cpuEnd = cpuSeconds(monitor.processId());
+    const double wallSeconds = double(wall.elapsed()) / 1000.0;
+    const QList<SimLogEntry> log = sim.unit().log();
+    monitor.kill();
+    monitor.waitForFinished(10000);
+    sim.stop();
+
+    const QList<Cycle> cycles = cyclesOf(log);
+    std::vector<double> durations, floors, exchanges;
+    for (int i = 0; i + 1 < cycles.size(); ++i) {
+        const Cycle& c = cycles.at(i);
+        durations.push_back(double(cycles.at(i + 1).firstRequestMs - c.firstRequestMs) - kDataIntervalMs);
+        floors.push_back(kTcpOpenMs + c.latencyMs + kTickMs * c.requests + kAcknowledgeWaitMs * c.acknowledges);
+        exchanges.push_back(double(c.requests + c.acknowledges));
+    }
+    const double cpuPercent = (cpuEnd - cpuStart) / wallSeconds * 100.0;
+    std::printf("Monitor KRVMON0202 polling the simulated unit over TCP loopback, data rate 1 s, revision %d\n", revision);
+    std::printf("  measured:            %.0f s, %d cycles\n", wallSeconds, int(cycles.size()));
+    std::printf("  CPU of the monitor:  %.3f %% of one core (floor: well under 1 %%)\n", cpuPercent);
+    std::printf("  exchanges per cycle: %.1f (median; acknowledges included)\n", median(exchanges));
+    std::printf("  cycle time:          %.0f ms median, floor %.0f ms (ratio %.2f)\n", median(durations), median(floors),
+                median(floors) > 0 ? median(durations) / median(floors) : 0.0);
+    return 0;
+}

@@ -1,0 +1,30 @@
+#include "common/controls/window/ProgramWindow.h"
+
+#include <QCloseEvent>
+
+bool ProgramWindow::unloadWindow()
+{
+    if (m_unloaded)
+        return true;
+    if (!Form_QueryUnload())
+        return false;
+    m_unloaded = true;
+    Form_Unload();
+    emit programEnded();
+    return true;
+}
+
+void ProgramWindow::closeEvent(QCloseEvent* event)
+{
+    if (unloadWindow())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void ProgramWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The main window of one of the suite's programs: closing goes through the window's close
+// rules, then its unload, and the program ends with the window; an activated window hands
+// the focus on as it needs (to a progress window on screen, say).
+#include <QMainWindow>
+
+class ProgramWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    using QMainWindow::QMainWindow;
+
+    // The close rules: false when the close is refused or cancelled.
+    virtual bool Form_QueryUnload() = 0;
+    // Closes the window as the user would: the rules, then the unload.
+    bool unloadWindow();
+    bool isUnloaded() const { return m_unloaded; }
+
+signals:
+    // The window has unloaded: the program ends.
+    void programEnded();
+
+protected:
+    // What the window does as it goes, before the program is told it ended.
+    virtual void Form_Unload() = 0;
+    virtual void Form_Activate() {}
+
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool m_unloaded = false;
+};

@@ -1,0 +1,89 @@
+#pragma once
+// The logged data file (*.log): Latin-1 text, every line ended by CR LF.
+//
+//   DATE: 04/25/2013   TIME: 09:12:45
+//   RECORDS: 3
+//   TYPE: P&V                          (or TYPE: MON, written by the monitor)
+//   TITLE 01: Top Oil Temp             (names of RTD channels 1 to 3)
+//   TITLE 02: Off
+//   TITLE 03: Off
+//   000,2013,04,24,15,35,07,723        record lines, unit-title lines and RECCODE lines
+//
+// Two programs write it (the logged data utility saves what it holds, the monitor what it
+// recorded); the logged data utility reads it.
+#include "common/logfile/LoggedData.h"
+#include "common/record/CfgRecord.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <vector>
+
+class CLS_Series;
+class LogProgress;
+
+// "DATE: mm/dd/yyyy   TIME: hh:nn:ss".
+QString logHeaderLine(const QDateTime& when);
+
+// The first line of a log that is written or exported: the held header line, or the
+// moment of writing when none is held (a window that never loaded a file).
+QString headerLineOrNow(const LoggedData& data, const QDateTime& now);
+
+// ---- Opening ----
+
+enum class LogOpenResult { Loaded, FormatError, ReadError };
+
+struct LogOpen
+{
+    LogOpenResult result = LogOpenResult::ReadError;
+    // The path and lines 1 to 3, then the TITLE and RECCODE lines, each followed by CR LF:
+    // the head of the "Logged Data" text.
+    QString headerText;
+    int recordsCount = 0;      // the count on line 2 (it only sizes the progress bar)
+    int skippedRecCodes = 0;   // RECCODE lines naming a code beyond the source names
+};
+
+// Reads a log into data: accepted when its lines begin "DATE:", "RECORDS:" and "TYPE:".
+// Then the header line and the mode are taken, the record's three input functions become
+// 0 and the channel names follow them, TITLE and RECCODE lines rename sources, and every
+// other line goes to rawList in file order (rawList is sorted afterwards). A file that is
+// not a log loads nothing. An unreadable file and RECCODE lines beyond the names are
+// reported (once) under "mnuFile_Click". The caller clears data first and converts after.
+LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& record, LogProgress* progress = nullptr);
+
+// ---- Saving what the logged data utility holds ----
+
+// The file's bytes: the header, "RECORDS: " + the lines written, the mode, the three
+// channel TITLE lines, then rawList in list order without adjacent duplicates.
+QByteArray loggedDataFileBytes(const LoggedData& data, const QDateTime& now, LogProgress* progress = nullptr);
+
+// Writes the file through a temporary file in the target's folder. On success unsavedData
+// is cleared; a failure is reported under "saveLog", leaves any earlier file as it was and
+// returns false.
+bool saveLog(const QString& path, LoggedData& data, const QDateTime& now, LogProgress* progress = nullptr);
+
+// ---- The monitor's recorded values ----
+
+// One auxiliary input of the monitor: its series, whether it is recorded (enabled and not
+// used as a winding-current input) and the unit text its grid shows (" mA", with the blank).
+struct MonAuxInput
+{
+    const CLS_Series* series = nullptr;
+    bool recorded = false;
+    QString unitText;
+};
+
+// A monitor log (TYPE: MON): the points of the main graph's series (the series index is the
+// source code; tenths of a degree, whole amperes for winding currents), then for each
+// recorded auxiliary input with points its unit-title line and its values with three
+// decimals. RECORDS counts the points written.
+QByteArray monitorLogFileBytes(const QDateTime& when, const QStringList& sourceNames,
+                               const std::vector<const CLS_Series*>& mainSeries,
+                               const std::array<MonAuxInput, 8>& auxInputs);
+
+// Writes bytes through a temporary file in the target's folder, reporting a failure under
+// procedure; false on failure, and any earlier file stays as it was. A written file ends the
+// progress (the done picture and the countdown).
+bool writeLogOutput(const QString& path, const QByteArray& bytes, const QString& procedure,
+                    LogProgress* progress = nullptr);

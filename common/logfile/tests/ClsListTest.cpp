@@ -1,0 +1,123 @@
+// The order clsList keeps: a binary search by character codes, new texts before equal ones,
+// Sorted switched without reordering, texts replaced in place.
+#include "common/logfile/clsList.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+#include <algorithm>
+
+namespace {
+
+// The list as the plain algorithm builds it: an array, a binary search over the positions.
+struct ReferenceList
+{
+    QStringList items;
+    bool sorted = true;
+    int newIndex = 0;
+
+    void add(const QString& text)
+    {
+        int low = 0;
+        int high = int(items.size());
+        if (sorted) {
+            while (low < high) {
+                const int mid = low + (high - low) / 2;
+                if (QString::compare(text, items.at(mid), Qt::CaseSensitive) > 0)
+                    low = mid + 1;
+                else
+                    high = mid;
+            }
+        } else {
+            low = high;
+        }
+        items.insert(low, text);
+        newIndex = low;
+    }
+};
+
+struct AddStep
+{
+    QString text;
+    bool sorted;
+    int newIndex;   // where the item lands
+};
+
+} // namespace
+
+TEST(ClsList, InsertionOrderTable)
+{
+    // Each data value marks the arrival, so equal texts show which came first.
+    const std::vector<AddStep> steps{
+        {"b", true, 0},      // first item
+        {"a", true, 0},      // smaller: before
+        {"c", true, 2},      // larger: after every item
+        {"b", true, 1},      // equal to one: before it
+        {"b", true, 1},      // equal to two: before both
+        {"Z", true, 0},      // capitals sort before small letters (character codes)
+        {"a", false, 6},     // unsorted: to the end
+        {"bb", true, 5},     // sorted again: a search over what is there
+        {"", true, 0},       // the empty text first
+    };
+    clsList list;
+    EXPECT_TRUE(list.Sorted());
+    for (int i = 0; i < int(steps.size()); ++i) {
+        list.setSorted(steps[size_t(i)].sorted);
+        list.AddItem(steps[size_t(i)].text, i);
+        EXPECT_EQ(list.NewIndex(), steps[size_t(i)].newIndex) << "step " << i;
+    }
+    EXPECT_EQ(list.texts(), (QStringList{"", "Z", "a", "b", "b", "b", "bb", "c", "a"}));
+    // Of the three "b", the one that came last stands first.
+    EXPECT_EQ(list.ItemData(3).toInt(), 4);
+    EXPECT_EQ(list.ItemData(4).toInt(), 3);
+    EXPECT_EQ(list.ItemData(5).toInt(), 0);
+    EXPECT_EQ(list.ListCount(), 9);
+}
+
+TEST(ClsList, SortedNeverReordersAndListReplacesInPlace)
+{
+    clsList list;
+    list.setSorted(false);
+    for (const char* t : {"m", "c", "x", "a"})
+        list.AddItem(QString::fromLatin1(t));
+    list.setSorted(true);
+    EXPECT_EQ(list.texts(), (QStringList{"m", "c", "x", "a"}));
+    list.setList(0, QStringLiteral("zz"));
+    EXPECT_EQ(list.texts(), (QStringList{"zz", "c", "x", "a"}));
+    EXPECT_EQ(list.List(4), QString());
+    EXPECT_FALSE(list.ItemData(-1).isValid());
+    list.setList(9, QStringLiteral("nothing happens"));
+    EXPECT_EQ(list.ListCount(), 4);
+
+    list.Clear();
+    EXPECT_EQ(list.ListCount(), 0);
+    EXPECT_EQ(list.NewIndex(), 0);
+    list.AddItem(QStringLiteral("q"));
+    EXPECT_EQ(list.texts(), QStringList{"q"});
+}
+
+TEST(ClsList, OrderHoldsPastTheGrowthSteps)
+{
+    // Sizes around the room steps of the original (50, 100) and the blocks of this one
+    // (splits past 512 items), with repeated texts and lists that were partly unsorted.
+    for (int size : {49, 50, 51, 100, 101, 600, 2500}) {
+        clsList list;
+        ReferenceList reference;
+        QRandomGenerator random{quint32(size)};
+        for (int i = 0; i < size; ++i) {
+            if (i == size / 3) {
+                list.setSorted(false);
+                reference.sorted = false;
+            } else if (i == size / 3 + 5) {
+                list.setSorted(true);
+                reference.sorted = true;
+            }
+            const QString text = QString::number(random.bounded(size / 2 + 1)).rightJustified(4, QLatin1Char('0'));
+            list.AddItem(text, i);
+            reference.add(text);
+            ASSERT_EQ(list.NewIndex(), reference.newIndex) << "size " << size << " item " << i;
+        }
+        EXPECT_EQ(list.texts(), reference.items) << "size " << size;
+        for (int i = 0; i < size; ++i)
+            ASSERT_EQ(list.List(i), reference.items.at(i)) << "size " << size << " position " << i;
+    }
+}

@@ -1,0 +1,316 @@
+// The logged data file: saving what the utility holds, opening files of both writers, the
+// header rules, and the monitor's writer.
+#include "common/controls/dialogs/GraphColors.h"
+#include "common/logfile/LogProgress.h"
+#include "common/logfile/LoggedDataFile.h"
+#include "common/logfile/RecordConversion.h"
+#include "common/logfile/tests/LogTestSupport.h"
+#include "common/testsupport/RecordedErrors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace logtest;
+
+namespace {
+
+const QDateTime kNow(QDate(2014, 3, 7), QTime(9, 5, 3));
+
+struct BarProgress : LogProgress
+{
+    QStringList messages;
+    int maximum = -1;
+    int last = -1;
+    int finished = 0;
+    void start(const QString& message, int max) override
+    {
+        messages << message;
+        maximum = max;
+    }
+    void restart(const QString& message, int, int max) override
+    {
+        if (!message.isEmpty())
+            messages << message;
+        maximum = max;
+    }
+    void position(int value) override { last = value; }
+    void finish(const QString&) override { ++finished; }
+};
+
+class LogFile : public testing::Test
+{
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A fresh window's data: the unit's own source names.
+    LoggedData freshData() const
+    {
+        LoggedData data;
+        data.sourceNames = loadSourceNames();
+        return data;
+    }
+
+    LogOpen open(const QString& file, LoggedData& data)
+    {
+        CfgRecord record;
+        record.inputFunction = {1, 6, 7};
+        return openLoggedDataFile(file, data, record);
+    }
+
+    QTemporaryDir dir;
+    const GraphColors palette = loadGraphColors();
+};
+
+TEST_F(LogFile, PvFileSavedAndOpenedAgainGivesTheSameRecordLines)
+{
+    // As a download leaves it: sorted, repeated records side by side.
+    LoggedData data;
+    data.pvMode = true;
+    data.sourceNames = sourceNamesFor({1, 6, 0});
+    data.headerLine = QStringLiteral("DATE: 04/25/2013   TIME: 09:12:45");
+    data.unsavedData = true;
+    const QStringList received{QStringLiteral("470,2013,04,25,02,10,00,0"), QStringLiteral("000,2013,04,24,15,35,07,723"),
+                               QStringLiteral("128,2013,04,24,05,00,00,412"), QStringLiteral("000,2013,04,24,15,35,07,723"),
+                               QStringLiteral("009,2013,04,23,11,00,00,301"), QStringLiteral("128,2013,04,24,05,00,00,412")};
+    for (const QString& line : received)
+        data.rawList.AddItem(line);
+    const QStringList expected{QStringLiteral("000,2013,04,24,15,35,07,723"), QStringLiteral("009,2013,04,23,11,00,00,301"),
+                               QStringLiteral("128,2013,04,24,05,00,00,412"), QStringLiteral("470,2013,04,25,02,10,00,0")};
+
+    const QString file = path(QStringLiteral("pv.log"));
+    ASSERT_TRUE(saveLog(file, data, kNow));
+    EXPECT_FALSE(data.unsavedData);
+    const QStringList written = fileLines(readFile(file));
+    EXPECT_EQ(written.mid(0, 6),
+              (QStringList{"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 4", "TYPE: P&V", "TITLE 01: Top Oil Temp",
+                           "TITLE 02: Bottom Oil Temp", "TITLE 03: Off"}));
+    EXPECT_EQ(written.mid(6), expected);
+    EXPECT_TRUE(readFile(file).endsWith("\r\n"));
+
+    LoggedData back = freshData();
+    const LogOpen opened = open(file, back);
+    ASSERT_EQ(opened.result, LogOpenResult::Loaded);
+    EXPECT_EQ(back.rawList.texts(), expected);
+    EXPECT_TRUE(back.rawList.Sorted());
+    EXPECT_TRUE(back.pvMode);
+    EXPECT_EQ(back.headerLine, data.headerLine);
+    EXPECT_EQ(back.sourceNames.at(0), QStringLiteral("Top Oil Temp"));
+    EXPECT_EQ(back.sourceNames.at(9), QStringLiteral("Bottom Oil Temp"));
+    EXPECT_EQ(back.sourceNames.at(10), QStringLiteral("Off"));
+    EXPECT_EQ(opened.headerText, file + QStringLiteral("\r\nDATE: 04/25/2013   TIME: 09:12:45\r\nRECORDS: 4\r\nTYPE: P&V\r\n"
+                                                       "TITLE 01: Top Oil Temp\r\nTITLE 02: Bottom Oil Temp\r\nTITLE 03: Off\r\n"));
+}
+
+TEST_F(LogFile, HeaderRules)
+{
+    struct Case
+    {
+        QStringList head;
+        LogOpenResult result;
+        bool pvMode;
+    };
+    const QString records = QStringLiteral("000,2013,04,24,15,35,07,723");
+    const Case cases[] = {
+        {{"DATE: 01/02/2014   TIME: 10:00:00", "Records: 2", "TYPE: MON"}, LogOpenResult::FormatError, false},
+        {{"date: 01/02/2014   TIME: 10:00:00", "RECORDS: 2", "TYPE: MON"}, LogOpenResult::FormatError, false},
+        {{"DATE: 01/02/2014   TIME: 10:00:00", "RECORDS: 2"}, LogOpenResult::FormatError, false},
+        {{"DATE: 01/02/2014   TIME: 10:00:00", "RECORDS: 2", "TYPE: MON"}, LogOpenResult::Loaded, false},
+        // Only characters 7 to 9 of line 3 decide, whatever the records are.
+        {{"DATE: 01/02/2014   TIME: 10:00:00", "RECORDS: 2", "TYPE: P&V"}, LogOpenResult::Loaded, true},
+        {{"DATE: 01/02/2014   TIME: 10:00:00", "RECORDS: 2", "TYPE: P&Valley"}, LogOpenResult::Loaded, true},
+        {{"DATE: 01/02/2014   TIME: 10:00:00", "RECORDS: 2", "TYPE:P&V"}, LogOpenResult::Loaded, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head.join(QLatin1Char('|')).toStdString());
+        const QString file = path(QStringLiteral("h%1.log").arg(n++));
+        ASSERT_TRUE(writeFile(file, crlfLines(c.head + QStringList{records, QStringLiteral("013,2013,04,24,15,35,08,1.500")})));
+        LoggedData data = freshData();
+        const QStringList namesBefore = data.sourceNames;
+        const LogOpen opened = open(file, data);
+        EXPECT_EQ(opened.result, c.result);
+        if (c.result == LogOpenResult::Loaded) {
+            EXPECT_EQ(data.pvMode, c.pvMode);
+            EXPECT_EQ(data.rawList.ListCount(), 2);
+        } else {
+            // Nothing loaded, nothing renamed.
+            EXPECT_EQ(data.rawList.ListCount(), 0);
+            EXPECT_TRUE(data.headerLine.isEmpty());
+            EXPECT_EQ(data.sourceNames, namesBefore);
+        }
+    }
+
+    // An unreadable file is reported and loads nothing.
+    RecordedErrors errors;
+    LoggedData data = freshData();
+    EXPECT_EQ(open(path(QStringLiteral("missing.log")), data).result, LogOpenResult::ReadError);
+    EXPECT_EQ(errors.boxes.size(), 1);
+    EXPECT_EQ(data.rawList.ListCount(), 0);
+}
+
+TEST_F(LogFile, RecordsCountOnlySizesTheBar)
+{
+    QList<QStringList> loaded;
+    for (const char* count : {"RECORDS: 2", "RECORDS: 99", "RECORDS: x"}) {
+        const QString file = path(QStringLiteral("count.log"));
+        ASSERT_TRUE(writeFile(file, crlfLines({"DATE: 01/02/2014   TIME: 10:00:00", QString::fromLatin1(count), "TYPE: P&V",
+                                                "000,2013,04,24,15,35,07,723", "128,2013,04,24,05,00,00,412"})));
+        LoggedData data = freshData();
+        CfgRecord record;
+        BarProgress bar;
+        ASSERT_EQ(openLoggedDataFile(file, data, record, &bar).result, LogOpenResult::Loaded);
+        EXPECT_EQ(bar.messages, QStringList{"Loading Log File records..."});
+        EXPECT_EQ(bar.maximum, QByteArray(count) == "RECORDS: 99" ? 100 : QByteArray(count) == "RECORDS: 2" ? 3 : 1);
+        EXPECT_EQ(bar.last, 2);
+        loaded << data.rawList.texts();
+    }
+    EXPECT_EQ(loaded.at(0), loaded.at(1));
+    EXPECT_EQ(loaded.at(0), loaded.at(2));
+}
+
+TEST_F(LogFile, TitleAndRecCodeLinesRenameSources)
+{
+    const QString file = path(QStringLiteral("titles.log"));
+    ASSERT_TRUE(writeFile(file, crlfLines({"DATE: 01/02/2014   TIME: 10:00:00", "RECORDS: 1", "TYPE: MON",
+                                            "TITLE 02: Main Tank", "000,2013,04,24,15,35,07,723",
+                                            "TITLE 04: X",                  // any number but 02 and 03: channel 1
+                                            "RECCODE 005: Load Current A", "RECCODE 026: Beyond",
+                                            "RECCODE 300: Far beyond", "TITLE 03: Ambient"})));
+    RecordedErrors errors;
+    LoggedData data = freshData();
+    const LogOpen opened = open(file, data);
+    ASSERT_EQ(opened.result, LogOpenResult::Loaded);
+    EXPECT_EQ(data.sourceNames.at(0), QStringLiteral("X"));
+    EXPECT_EQ(data.sourceNames.at(9), QStringLiteral("Main Tank"));
+    EXPECT_EQ(data.sourceNames.at(10), QStringLiteral("Ambient"));
+    EXPECT_EQ(data.sourceNames.at(5), QStringLiteral("Load Current A"));
+    EXPECT_EQ(data.sourceNames.size(), 26);
+    EXPECT_EQ(data.rawList.texts(), QStringList{"000,2013,04,24,15,35,07,723"});
+    // The two lines beyond the names: one report, both skipped.
+    EXPECT_EQ(opened.skippedRecCodes, 2);
+    ASSERT_EQ(errors.boxes.size(), 1);
+    EXPECT_TRUE(errors.boxes.first().contains(QStringLiteral("mnuFile_Click"))) << qPrintable(errors.boxes.first());
+    EXPECT_TRUE(opened.headerText.endsWith(QStringLiteral("TITLE 02: Main Tank\r\nTITLE 04: X\r\nRECCODE 005: Load Current A\r\n"
+                                                          "RECCODE 026: Beyond\r\nRECCODE 300: Far beyond\r\nTITLE 03: Ambient\r\n")));
+}
+
+TEST_F(LogFile, HandWrittenMonitorFileWithAnAuxiliaryInput)
+{
+    const QStringList body{"000,2014,01,02,09,00,00,451", "000,2014,01,02,09,01,00,455", "005,2014,01,02,09,00,00,120",
+                           "014, YTITLE: kV", "014,2014,01,02,09,00,00,13.250", "014,2014,01,02,09,01,00,13.500"};
+    const QString file = path(QStringLiteral("mon.log"));
+    ASSERT_TRUE(writeFile(file, crlfLines(QStringList{"DATE: 01/02/2014   TIME: 09:02:00", "RECORDS: 5", "TYPE: MON",
+                                                      "TITLE 01: Top Oil Temp", "TITLE 02: Off", "TITLE 03: Off"}
+                                          + body)));
+    LoggedData data = freshData();
+    ASSERT_EQ(open(file, data).result, LogOpenResult::Loaded);
+    EXPECT_FALSE(data.pvMode);
+    EXPECT_EQ(data.rawList.texts(), body);
+
+    const ConversionResult converted = convertRecs(data, palette, QString(), QString());
+    EXPECT_EQ(converted.unreadableLines, 0);
+    ASSERT_EQ(data.series.size(), 3u);
+    EXPECT_EQ(data.series[0]->legend, QStringLiteral("Top Oil Temp"));
+    EXPECT_EQ(data.series[1]->legend, QStringLiteral("Winding 1 Current"));
+    EXPECT_EQ(data.series[1]->yTitle, QStringLiteral("Amps"));
+    EXPECT_EQ(data.series[2]->legend, QStringLiteral("PYRX Aux 2"));
+    EXPECT_EQ(data.series[2]->yTitle, QStringLiteral("kV"));
+    ASSERT_EQ(data.series[2]->dataCount(), 2);
+    EXPECT_FLOAT_EQ(data.series[2]->data(1), 13.5f);
+    EXPECT_FLOAT_EQ(data.series[0]->data(0), 45.1f);
+    EXPECT_FLOAT_EQ(data.series[1]->data(0), 120.0f);
+    // Monitor points stay in file order.
+    EXPECT_EQ(data.pointList.List(0), QStringLiteral("2014/01/02 09:00:00,000,45.10"));
+    EXPECT_EQ(data.pointList.List(2), QStringLiteral("2014/01/02 09:00:00,005,120.00"));
+
+    // Save writes the unit-title line back, and counts it.
+    const QString again = path(QStringLiteral("mon-again.log"));
+    ASSERT_TRUE(saveLog(again, data, kNow));
+    const QStringList written = fileLines(readFile(again));
+    EXPECT_EQ(written.at(1), QStringLiteral("RECORDS: 6"));
+    EXPECT_EQ(written.at(2), QStringLiteral("TYPE: MON"));
+    EXPECT_EQ(written.mid(6), body);
+}
+
+TEST_F(LogFile, MonitorWriterReadsBackToTheSamePoints)
+{
+    const auto series = [](std::initializer_list<std::pair<int, float>> points) {
+        auto s = std::make_shared<CLS_Series>();
+        s->DataClear();
+        for (const auto& [minute, value] : points) {
+            const int n = s->dataCount();
+            s->setDataCount(n + 1);
+            s->setData(n, value);
+            s->setTimeStamp(n, QDateTime(QDate(2014, 1, 2), QTime(9, minute, 30)));
+        }
+        return s;
+    };
+    std::vector<std::shared_ptr<CLS_Series>> main(13);
+    for (auto& s : main)
+        s = series({});
+    main[0] = series({{0, 45.1f}, {1, 45.5f}, {2, -3.2f}});
+    main[6] = series({{0, 121.0f}, {1, 119.0f}});
+    std::vector<const CLS_Series*> mainView;
+    for (const auto& s : main)
+        mainView.push_back(s.get());
+    const auto aux1 = series({{0, 4.25f}, {1, 4.5f}, {2, 19.75f}});
+    const auto aux2 = series({{0, 1.0f}});   // recorded as a winding current: left out
+    std::array<MonAuxInput, 8> aux{};
+    aux[0] = {aux1.get(), true, QStringLiteral(" mA")};
+    aux[1] = {aux2.get(), false, QStringLiteral(" A")};
+
+    QStringList names = sourceNamesFor({1, 0, 0});
+    const QByteArray bytes = monitorLogFileBytes(kNow, names, mainView, aux);
+    const QStringList lines = fileLines(bytes);
+    EXPECT_EQ(lines.mid(0, 6), (QStringList{"DATE: 03/07/2014   TIME: 09:05:03", "RECORDS: 8", "TYPE: MON",
+                                            "TITLE 01: Top Oil Temp", "TITLE 02: Off", "TITLE 03: Off"}));
+    EXPECT_EQ(lines.mid(6), (QStringList{"000,2014,01,02,09,00,30,451", "000,2014,01,02,09,01,30,455",
+                                         "000,2014,01,02,09,02,30,-32", "006,2014,01,02,09,00,30,121",
+                                         "006,2014,01,02,09,01,30,119", "013, YTITLE: mA", "013,2014,01,02,09,00,30,4.250",
+                                         "013,2014,01,02,09,01,30,4.500", "013,2014,01,02,09,02,30,19.750"}));
+
+    const QString file = path(QStringLiteral("monitor.log"));
+    ASSERT_TRUE(writeLogOutput(file, bytes, QStringLiteral("mnuFile_Click")));
+    LoggedData data = freshData();
+    ASSERT_EQ(open(file, data).result, LogOpenResult::Loaded);
+    convertRecs(data, palette, QString(), QString());
+    ASSERT_EQ(data.series.size(), 3u);
+    const CLS_Series* expected[] = {main[0].get(), main[6].get(), aux1.get()};
+    for (int s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        const CLS_Series& got = *data.series[size_t(s)];
+        ASSERT_EQ(got.dataCount(), expected[s]->dataCount());
+        for (int i = 0; i < got.dataCount(); ++i) {
+            EXPECT_FLOAT_EQ(got.data(i), expected[s]->data(i));
+            EXPECT_EQ(secondsFromSerial(got.timeStamp(i)), secondsFromSerial(expected[s]->timeStamp(i)));
+        }
+    }
+    EXPECT_EQ(data.series[2]->yTitle, QStringLiteral("mA"));
+}
+
+TEST_F(LogFile, FailedSaveKeepsTheEarlierFileAndTheUnsavedFlag)
+{
+    LoggedData data;
+    data.pvMode = true;
+    data.sourceNames = sourceNamesFor({1, 0, 0});
+    data.unsavedData = true;
+    data.rawList.AddItem(QStringLiteral("000,2013,04,24,15,35,07,723"));
+    const QString plain = path(QStringLiteral("plain.log"));
+    ASSERT_TRUE(writeFile(plain, "earlier"));
+    const QString folder = path(QStringLiteral("folder.log"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    RecordedErrors errors;
+    for (const QString& target : {folder, plain + QStringLiteral("/inside.log")}) {
+        EXPECT_FALSE(saveLog(target, data, kNow)) << qPrintable(target);
+        EXPECT_TRUE(data.unsavedData);
+    }
+    EXPECT_EQ(errors.boxes.size(), 2);
+    EXPECT_TRUE(errors.boxes.first().contains(QStringLiteral("saveLog")));
+    EXPECT_EQ(readFile(plain), QByteArray("earlier"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"plain.log"});
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#pragma once
+// The logged data utility's window: four buttons, the File and About menus, and two tabs,
+// "Logged Data" with the records as text and "Graphics" with the series list beside the
+// graph. It owns the program's context and the logged data; reading, converting, saving,
+// exporting and printing are done by the widget-free log module, the window shows them.
+#include "common/controls/progress/frmBgraph.h"
+#include "common/controls/window/ProgramWindow.h"
+#include "common/logfile/LoggedData.h"
+#include "common/report/FileDialogs.h"
+#include "common/report/PagedTextPrinting.h"
+#include "logdata/LogDataContext.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <array>
+#include <functional>
+#include <memory>
+
+class HbkGraphic;
+class LogProgress;
+class QAction;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QToolButton;
+class QTabWidget;
+class frmTerminal;
+
+// How a window is built; tests replace the dialogs, the clock and the progress ticks.
+struct LogOptions
+{
+    frmBgraph::Ticks progressTicks = frmBgraph::Ticks::Timers;
+    // The open (forOpen) and save dialogs: the chosen path, "" when cancelled. Empty: the
+    // suite's file dialogs.
+    std::function<QString(const QString& defaultName, bool forOpen, const FileFilter& filter)> fileDialog;
+    // The printer dialog of both prints. Empty: the standard one.
+    TextPrinterDialog printerDialog;
+    std::function<QDateTime()> clock;
+};
+
+class frmLog : public ProgramWindow
+{
+    Q_OBJECT
+public:
+    enum Tab { TabLoggedData = 0, TabGraphics = 1 };
+
+    explicit frmLog(const LogOptions& options = {}, QWidget* parent = nullptr);
+    ~frmLog() override;
+
+    // Start-up with the program's command line (the settings string). False when the window
+    // unloaded itself (no settings string).
+    bool Form_Load(const QString& commandLine);
+
+    // ---- Controls (captions and order as the user sees them) ----
+    QFrame* frControls = nullptr;
+    QToolButton* butReceive = nullptr;   // "Request P&&V"
+    QToolButton* butClear = nullptr;     // "Clear Window"
+    QToolButton* butPV = nullptr;        // "Delete P&&V History"
+    QToolButton* butExit = nullptr;      // "Exit"
+    QTabWidget* tabCtl = nullptr;
+    QPlainTextEdit* txtData = nullptr;
+    QListWidget* lstPv = nullptr;
+    HbkGraphic* graph = nullptr;
+    QLabel* imgLogo = nullptr;
+    QLabel* lblCompany = nullptr;
+    // "&Open Log File", "&Save Log File", "Export &Log (.csv)", "&Export Data (.csv)", "&Print",
+    // a separator, "E&xit".
+    std::array<QAction*, 7> mnuFile{};
+    QAction* mnuAbout = nullptr;
+
+    // ---- Handlers ----
+    void mnuFile_Click(int index);
+    void mnuAbout_Click();
+    void butClear_Click();
+    // The unit's side, "Request P&&V" and "Delete P&&V History", plugs in here.
+    void butReceive_Click();
+    void butPV_Click();
+
+    // File > Open: asks about unsaved data, then reads the file; true when a log was loaded.
+    bool fileOpen();
+    // File > Save Log File (1), Export Log (2), Export Data (3): the dialog, the overwrite
+    // question and the writing; true when the file was written.
+    bool fileSave(int index);
+    void printGraphics();
+    void printTerminal();
+
+    // The list beside the graph from the graph's series.
+    void reloadList();
+    // The list's ticks applied to the graph (a tick by the user runs it once events are let
+    // through).
+    void lstPv_ItemCheck();
+    // The graph beside the list (toggle: switch to over the list and back).
+    void resizeGraphic(bool toggle);
+    bool graphFullWidth() const { return m_graphFullWidth; }
+
+    // Converts rawList and shows the result: the tab's text, the graph, the list.
+    void convertAndShow(const QString& headerText, const QString& closingText);
+    // The tab control and the buttons while nothing runs: Exit and "Clear Window", and the
+    // two unit buttons when the settings name a unit.
+    void setControlsIdle();
+    // ... and while the link or a long operation holds the window.
+    void setControlsBusy();
+    // Save Log File, Export Log, Export Data and Print.
+    void setFileEntriesEnabled(bool enabled);
+
+    // ---- State ----
+    LogDataContext& context() { return m_ctx; }
+    LoggedData& data() { return m_data; }
+    frmBgraph& progress() { return *m_progress; }
+    LogProgress& progressSink() { return *m_sink; }
+    frmTerminal* terminal() const { return m_terminal; }
+    bool unitConnected() const { return m_ctx.unitConnected(); }
+    QString programTitle() const;
+    // The "Logged Data" tab's text, lines ended by CR LF.
+    QString tabText() const { return m_tabText; }
+    void setTabText(const QString& text);
+    QString logPath;
+
+    // ---- Closing ----
+    bool Form_QueryUnload() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void Form_Unload() override;
+    void Form_Activate() override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void Form_Resize();
+    void tabCtl_Click(int previousTab);
+    void layoutTabPages();
+    void installSeries();
+    QString fileDialog(const QString& defaultName, bool forOpen, const FileFilter& filter);
+    QString selectedTabText() const;
+
+    LogOptions m_options;
+    LogDataContext m_ctx;
+    LoggedData m_data;
+    frmBgraph* m_progress = nullptr;
+    std::unique_ptr<LogProgress> m_sink;
+    frmTerminal* m_terminal = nullptr;
+    QString txtSet;
+    QString m_tabText;
+    int m_currentTab = TabLoggedData;
+    int m_frameWidth = 0;
+    bool m_graphFullWidth = false;
+    bool m_reloading = false;
+    bool m_checkPending = false;
+};

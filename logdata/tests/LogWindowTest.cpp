@@ -1,0 +1,504 @@
+// The logged data window offscreen: start-up with and without a unit, files, the series
+// list, closing and opening with unsaved data, the terminal shortcut and printing.
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/graph/HbkGraphic.h"
+#include "common/report/tests/PdfText.h"
+#include "common/services/PumpWait.h"
+#include "common/testsupport/ProgramUnderTest.h"
+#include "common/terminal/frmTerminal.h"
+#include "common/testsupport/RecordedErrors.h"
+#include "logdata/frmLog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QToolButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kFilesOnly = QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,,0,");
+const QString kWithUnit = QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,5555,");
+const QString kUnsavedExit = QStringLiteral("Received data has not been saved. Save before exiting?");
+const QString kUnsavedOpen = QStringLiteral("Received data has not been saved. Save before opening a file?");
+
+QByteArray crlf(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& l : lines)
+        out += l.toLatin1() + "\r\n";
+    return out;
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class LogWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        MsgBoxScript::reset();
+        MsgBoxScript::setActive(true);
+        fastTicks.setInterval(2);
+        QObject::connect(&fastTicks, &QTimer::timeout, [this] {
+            for (const auto& w : windows)
+                w->progress().tickUnload();
+        });
+        fastTicks.start();
+    }
+
+    void TearDown() override
+    {
+        fastTicks.stop();
+        windows.clear();
+        MsgBoxScript::reset();
+    }
+
+    frmLog& makeWindow(const QString& settings)
+    {
+        LogOptions options;
+        options.progressTicks = frmBgraph::Ticks::Manual;
+        options.clock = [] { return QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3)); };
+        options.fileDialog = [this](const QString& name, bool forOpen, const FileFilter& filter) {
+            dialogCalls << (forOpen ? QStringLiteral("open:") : QStringLiteral("save:")) + name + QLatin1Char('|')
+                               + filter.filter;
+            return dialogPaths.isEmpty() ? QString() : dialogPaths.takeFirst();
+        };
+        options.printerDialog = [this](QPrinter& printer, bool selectionOffered) {
+            printDialogs << selectionOffered;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        windows.push_back(std::make_unique<frmLog>(options));
+        frmLog& w = *windows.back();
+        EXPECT_TRUE(w.Form_Load(settings));
+        return w;
+    }
+
+    // Until no progress window is up.
+    bool waitIdle(frmLog& w) { return pumpWait(60000, [&] { return !w.progress().progressShown(); }); }
+
+    QString writeLog(const QString& name, const QStringList& lines)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(crlf(lines));
+        return path;
+    }
+
+    // A P&V log of a KP: peaks and valleys of channel 1, currents, expended life, a failure.
+    QString pvLog()
+    {
+        return writeLog(QStringLiteral("unit.log"),
+                        {"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 7", "TYPE: P&V", "TITLE 01: Top Oil Temp",
+                         "TITLE 02: Off", "TITLE 03: Off", "000,2013,04,24,15,35,07,723", "005,2013,04,24,16,00,00,310",
+                         "128,2013,04,24,05,00,00,412", "133,2013,04,24,03,00,00,12", "470,2013,04,25,02,10,00,0",
+                         "471,2013,04,25,00,00,00,17", "471,2013,04,25,01,00,00,18"});
+    }
+
+    bool openFile(frmLog& w, const QString& path)
+    {
+        dialogPaths << path;
+        w.mnuFile[0]->trigger();
+        return waitIdle(w);
+    }
+
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const MsgBoxRecord& r : MsgBoxScript::records())
+            out << r.message;
+        return out;
+    }
+
+    QStringList rows(frmLog& w) const
+    {
+        QStringList out;
+        for (int i = 0; i < w.lstPv->count(); ++i)
+            out << w.lstPv->item(i)->text() + (w.lstPv->item(i)->checkState() == Qt::Checked ? "[x]" : "[ ]");
+        return out;
+    }
+
+    void tick(frmLog& w, const QString& legend, bool on)
+    {
+        const QList<QListWidgetItem*> found = w.lstPv->findItems(legend, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << qPrintable(legend);
+        found.first()->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        QCoreApplication::processEvents();
+    }
+
+    ProgramUnderTest program{QStringLiteral("KRVLOG0202")};
+    QTemporaryDir dir;
+    QString pdf = dir.filePath(QStringLiteral("print.pdf"));
+    std::vector<std::unique_ptr<frmLog>> windows;
+    QTimer fastTicks;
+    QStringList dialogPaths;
+    QStringList dialogCalls;
+    QList<bool> printDialogs;
+};
+
+TEST_F(LogWindow, StartsWithoutAUnitOnTheGraphicsTabAndWorksOnFiles)
+{
+    frmLog& w = makeWindow(kFilesOnly);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Stelmarin Logged Data Utility"));
+    EXPECT_EQ(w.tabCtl->currentIndex(), frmLog::TabGraphics);
+    EXPECT_FALSE(w.data().pvMode);
+    const auto captions = [](const auto& actions) {
+        QStringList out;
+        for (QAction* a : actions)
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    };
+    EXPECT_EQ(captions(w.mnuFile), (QStringList{"&Open Log File", "&Save Log File", "Export &Log (.csv)",
+                                                "&Export Data (.csv)", "&Print", "-", "E&xit"}));
+    EXPECT_EQ(w.mnuAbout->text(), QStringLiteral("&About"));
+    EXPECT_EQ(w.butReceive->text(), QStringLiteral("Request P&&V"));
+    EXPECT_EQ(w.butPV->text(), QStringLiteral("Delete P&&V History"));
+    EXPECT_EQ(w.butClear->toolTip(), QStringLiteral("Clear Logged Data"));
+    EXPECT_EQ(w.tabCtl->tabText(0), QStringLiteral("Logged Data"));
+    EXPECT_EQ(w.tabCtl->tabText(1), QStringLiteral("Graphics"));
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_FALSE(w.mnuFile[size_t(i)]->isEnabled()) << i;
+    EXPECT_TRUE(w.mnuFile[0]->isEnabled());
+    // The unit buttons stay off on both tabs.
+    for (int tab : {frmLog::TabLoggedData, frmLog::TabGraphics, frmLog::TabLoggedData}) {
+        w.tabCtl->setCurrentIndex(tab);
+        EXPECT_FALSE(w.butReceive->isEnabled()) << tab;
+        EXPECT_FALSE(w.butPV->isEnabled()) << tab;
+        EXPECT_TRUE(w.butExit->isEnabled());
+        EXPECT_TRUE(w.butClear->isEnabled());
+    }
+
+    const QString log = pvLog();
+    ASSERT_TRUE(openFile(w, log));
+    EXPECT_TRUE(dialogCalls.last().startsWith(QStringLiteral("open:|Logged Data Files (*.log)")));
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(QLatin1Char('|')));
+    EXPECT_TRUE(w.data().pvMode);
+    EXPECT_EQ(w.data().rawList.ListCount(), 7);
+    EXPECT_TRUE(w.tabText().startsWith(log + QStringLiteral("\r\nDATE: 04/25/2013   TIME: 09:12:45\r\n")));
+    EXPECT_TRUE(w.tabText().endsWith(QStringLiteral("471,2013,04,25,01,00,00,18\r\nEnd of File.")));
+    EXPECT_TRUE(w.txtData->toPlainText().contains(QStringLiteral("128,2013,04,24,05,00,00,412")));
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(w.mnuFile[size_t(i)]->isEnabled()) << i;
+    EXPECT_FALSE(w.butReceive->isEnabled());
+    EXPECT_FALSE(w.butPV->isEnabled());
+    EXPECT_EQ(w.graph->SeriesCount(), 6);
+    EXPECT_EQ(rows(w), (QStringList{"Top Oil Temp <Peak>[ ]", "Winding 1 Current <Peak>[ ]", "Top Oil Temp <Valley>[ ]",
+                                    "Winding 1 Current <Valley>[ ]", "Power Failures[ ]", "Winding 1 LOL[ ]"}));
+    EXPECT_FALSE(w.data().unsavedData);
+
+    // Both exports, named after the log, into the log's folder.
+    const QString logCsv = dir.filePath(QStringLiteral("unit-log.csv"));
+    const QString dataCsv = dir.filePath(QStringLiteral("unit-data.csv"));
+    dialogPaths << logCsv;
+    w.mnuFile[2]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(dialogCalls.last(), QStringLiteral("save:") + dir.filePath(QStringLiteral("unit.csv"))
+                                      + QStringLiteral("|Exported Data Files (*.csv)"));
+    dialogPaths << dataCsv;
+    w.mnuFile[3]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_TRUE(readBytes(logCsv).startsWith("DATE: 04/25/2013   TIME: 09:12:45\r\nTYPE: Peak && Valley\r\n"));
+    EXPECT_TRUE(readBytes(dataCsv).contains("Date/Time,Top Oil Temp <Peak>,Winding 1 Current <Peak>"));
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(QLatin1Char('|')));
+
+    // Clear Window empties everything and turns the file entries off again.
+    QTest::mouseClick(w.butClear, Qt::LeftButton);
+    EXPECT_EQ(w.data().rawList.ListCount(), 0);
+    EXPECT_EQ(w.lstPv->count(), 0);
+    EXPECT_EQ(w.graph->SeriesCount(), 0);
+    EXPECT_TRUE(w.txtData->toPlainText().isEmpty());
+    EXPECT_FALSE(w.data().pvMode);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_FALSE(w.mnuFile[size_t(i)]->isEnabled()) << i;
+
+    QSignalSpy ended(&w, &frmLog::programEnded);
+    QTest::mouseClick(w.butExit, Qt::LeftButton);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(LogWindow, StartsWithAUnitOnTheLoggedDataTab)
+{
+    frmLog& w = makeWindow(kWithUnit);
+    EXPECT_EQ(w.tabCtl->currentIndex(), frmLog::TabLoggedData);
+    EXPECT_TRUE(w.data().pvMode);
+    EXPECT_TRUE(w.context().commLink.connected);
+    EXPECT_TRUE(w.context().commLink.tcpMode || w.context().program.link.tcpMode);
+    EXPECT_EQ(w.context().commLink.retries, 20);
+    EXPECT_EQ(w.context().commLink.minTimeoutMs, 300);
+    EXPECT_EQ(w.context().commLink.commTimer().interval(), 10);
+    EXPECT_TRUE(w.context().commLink.logRx);
+    EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Log Splice"));
+    for (int tab : {frmLog::TabGraphics, frmLog::TabLoggedData}) {
+        w.tabCtl->setCurrentIndex(tab);
+        EXPECT_TRUE(w.butReceive->isEnabled()) << tab;
+        EXPECT_TRUE(w.butPV->isEnabled()) << tab;
+    }
+    // The unit's side is not wired yet: the buttons do nothing.
+    QTest::mouseClick(w.butReceive, Qt::LeftButton);
+    QTest::mouseClick(w.butPV, Qt::LeftButton);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(w.progress().progressShown());
+
+    // A monitor file switches the mode to the file's.
+    ASSERT_TRUE(openFile(w, writeLog(QStringLiteral("mon.log"), {"DATE: 01/02/2014   TIME: 09:02:00", "RECORDS: 2",
+                                                                 "TYPE: MON", "000,2014,01,02,09,00,00,451",
+                                                                 "000,2014,01,02,09,01,00,455"})));
+    EXPECT_FALSE(w.data().pvMode);
+    EXPECT_TRUE(w.butReceive->isEnabled());
+    // Clear Window takes the mode back to the unit's.
+    w.butClear_Click();
+    EXPECT_TRUE(w.data().pvMode);
+}
+
+TEST_F(LogWindow, ListKeepsTwoUnitsOnTheAxes)
+{
+    frmLog& w = makeWindow(kFilesOnly);
+    ASSERT_TRUE(openFile(w, pvLog()));
+    const QString degrees = QStringLiteral("Temperature ") + QChar(186) + QLatin1Char('C');
+
+    tick(w, QStringLiteral("Top Oil Temp <Peak>"), true);
+    EXPECT_EQ(w.graph->Axis(1).Title, degrees);
+    EXPECT_TRUE(w.graph->Axis(2).Title.isEmpty());
+    EXPECT_EQ(w.lstPv->count(), 6);
+    tick(w, QStringLiteral("Winding 1 Current <Peak>"), true);
+    EXPECT_EQ(w.graph->Axis(2).Title, QStringLiteral("Amps"));
+    // Only the series of the two units on the axes are listed now.
+    EXPECT_EQ(rows(w), (QStringList{"Top Oil Temp <Peak>[x]", "Winding 1 Current <Peak>[x]", "Top Oil Temp <Valley>[ ]",
+                                    "Winding 1 Current <Valley>[ ]", "Power Failures[ ]"}));
+    // A third unit cannot be ticked: its series is not even listed; forced on, it stays off.
+    EXPECT_TRUE(w.lstPv->findItems(QStringLiteral("Winding 1 LOL"), Qt::MatchExactly).isEmpty());
+    w.data().series[5]->visible = true;
+    w.reloadList();
+    w.lstPv_ItemCheck();
+    EXPECT_FALSE(w.data().series[5]->visible);
+    EXPECT_EQ(w.lstPv->count(), 5);
+    EXPECT_TRUE(w.data().series[1]->onY2);
+    EXPECT_TRUE(w.data().series[0]->visible);
+
+    // Every row cleared: both axis titles empty, every series listed again.
+    for (const QString& legend : {QStringLiteral("Top Oil Temp <Peak>"), QStringLiteral("Winding 1 Current <Peak>")})
+        tick(w, legend, false);
+    EXPECT_TRUE(w.graph->Axis(1).Title.isEmpty());
+    EXPECT_TRUE(w.graph->Axis(2).Title.isEmpty());
+    EXPECT_EQ(w.lstPv->count(), 6);
+
+    // The graph stands beside the list; a double click puts it over the list and back.
+    EXPECT_FALSE(w.graphFullWidth());
+    const int beside = w.graph->width();
+    EXPECT_LT(w.graph->geometry().right(), w.lstPv->geometry().left());
+    QTest::mouseDClick(w.graph, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_TRUE(w.graphFullWidth());
+    EXPECT_GT(w.graph->width(), beside);
+    w.resizeGraphic(true);
+    EXPECT_EQ(w.graph->width(), beside);
+    EXPECT_EQ(w.graph->height(), w.lstPv->height());
+}
+
+TEST_F(LogWindow, ClosingWithUnsavedDataSavesFirst)
+{
+    frmLog& w = makeWindow(kFilesOnly);
+    ASSERT_TRUE(openFile(w, pvLog()));
+    // As a download leaves it.
+    w.data().unsavedData = true;
+    const int lines = w.data().rawList.ListCount();
+
+    QSignalSpy ended(&w, &frmLog::programEnded);
+    MsgBoxScript::push(MsgBoxResult::Cancel);
+    EXPECT_FALSE(w.unloadWindow());
+    EXPECT_EQ(MsgBoxScript::lastRecord().message, kUnsavedExit);
+    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::YesNoCancel | MsgBoxFlags::Question);
+
+    // Yes, then a save into a folder that cannot be written: the window stays with its data.
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    QFile(plain).open(QIODevice::WriteOnly);
+    RecordedErrors errors;
+    MsgBoxScript::push(MsgBoxResult::Yes);
+    dialogPaths << plain + QStringLiteral("/inside.log");
+    EXPECT_FALSE(w.unloadWindow());
+    EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("File write error!"));
+    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Critical);
+    EXPECT_EQ(errors.boxes.size(), 1);
+    EXPECT_TRUE(w.data().unsavedData);
+    EXPECT_EQ(w.data().rawList.ListCount(), lines);
+    EXPECT_EQ(ended.count(), 0);
+    ASSERT_TRUE(waitIdle(w));
+
+    // Yes, then a cancelled dialog: still open.
+    MsgBoxScript::push(MsgBoxResult::Yes);
+    EXPECT_FALSE(w.unloadWindow());
+    EXPECT_EQ(ended.count(), 0);
+
+    // Yes and a good file: saved, then closed.
+    const QString saved = dir.filePath(QStringLiteral("saved.log"));
+    MsgBoxScript::push(MsgBoxResult::Yes);
+    dialogPaths << saved;
+    EXPECT_TRUE(w.unloadWindow());
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_TRUE(readBytes(saved).contains("RECORDS: 7\r\nTYPE: P&V\r\n"));
+
+    // No closes without writing.
+    frmLog& other = makeWindow(kFilesOnly);
+    other.data().unsavedData = true;
+    MsgBoxScript::push(MsgBoxResult::No);
+    const int dialogs = int(dialogCalls.size());
+    EXPECT_TRUE(other.unloadWindow());
+    EXPECT_EQ(int(dialogCalls.size()), dialogs);
+}
+
+TEST_F(LogWindow, OpeningWithUnsavedDataAsksFirst)
+{
+    frmLog& w = makeWindow(kFilesOnly);
+    ASSERT_TRUE(openFile(w, pvLog()));
+    w.data().unsavedData = true;
+    const QString other = writeLog(QStringLiteral("other.log"), {"DATE: 01/02/2014   TIME: 09:02:00", "RECORDS: 2",
+                                                                 "TYPE: MON", "000,2014,01,02,09,00,00,451",
+                                                                 "000,2014,01,02,09,01,00,455"});
+    const int dialogs = int(dialogCalls.size());
+
+    // Cancel: nothing asked further, the data stays.
+    MsgBoxScript::push(MsgBoxResult::Cancel);
+    EXPECT_FALSE(w.fileOpen());
+    EXPECT_EQ(MsgBoxScript::lastRecord().message, kUnsavedOpen);
+    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::YesNoCancel | MsgBoxFlags::Question);
+    EXPECT_EQ(int(dialogCalls.size()), dialogs);
+    EXPECT_EQ(w.data().rawList.ListCount(), 7);
+    EXPECT_TRUE(w.data().unsavedData);
+
+    // Yes and a cancelled save: nothing opened.
+    MsgBoxScript::push(MsgBoxResult::Yes);
+    EXPECT_FALSE(w.fileOpen());
+    EXPECT_TRUE(dialogCalls.last().startsWith(QStringLiteral("save:")));
+    EXPECT_EQ(w.data().rawList.ListCount(), 7);
+
+    // Yes, saved, then the other file opens.
+    const QString saved = dir.filePath(QStringLiteral("kept.log"));
+    MsgBoxScript::push(MsgBoxResult::Yes);
+    dialogPaths << saved << other;
+    EXPECT_TRUE(w.fileOpen());
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(w.data().rawList.ListCount(), 2);
+    EXPECT_FALSE(w.data().unsavedData);
+
+    // No discards.
+    w.data().unsavedData = true;
+    MsgBoxScript::push(MsgBoxResult::No);
+    dialogPaths << pvLog();
+    EXPECT_TRUE(w.fileOpen());
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(w.data().rawList.ListCount(), 7);
+}
+
+TEST_F(LogWindow, FormatErrorOverwriteQuestionAndFailedExport)
+{
+    frmLog& w = makeWindow(kFilesOnly);
+    ASSERT_TRUE(openFile(w, writeLog(QStringLiteral("bad.log"), {"DATE: 01/02/2014   TIME: 10:00:00", "Records: 2",
+                                                                "TYPE: MON", "000,2014,01,02,09,00,00,451"})));
+    EXPECT_EQ(messages(), QStringList{"File format error!"});
+    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Critical);
+    EXPECT_EQ(w.data().rawList.ListCount(), 0);
+    EXPECT_EQ(w.graph->SeriesCount(), 0);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(w.mnuFile[size_t(i)]->isEnabled()) << i;
+    EXPECT_TRUE(w.butExit->isEnabled());
+    EXPECT_TRUE(w.butClear->isEnabled());
+
+    ASSERT_TRUE(openFile(w, pvLog()));
+    const QString target = dir.filePath(QStringLiteral("exists.csv"));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("earlier");
+    f.close();
+    MsgBoxScript::clearRecords();
+    MsgBoxScript::push(MsgBoxResult::Cancel);
+    dialogPaths << target;
+    EXPECT_FALSE(w.fileSave(3));
+    EXPECT_EQ(messages(), QStringList{"File already exists. Overwrite?"});
+    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::OkCancel | MsgBoxFlags::Question);
+    EXPECT_EQ(readBytes(target), QByteArray("earlier"));
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    dialogPaths << target;
+    EXPECT_TRUE(w.fileSave(3));
+    EXPECT_TRUE(readBytes(target).startsWith("DATE: 04/25/2013"));
+    ASSERT_TRUE(waitIdle(w));
+
+    // An export into a folder's place fails and leaves the folder.
+    const QString folder = dir.filePath(QStringLiteral("folder.csv"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    RecordedErrors errors;
+    MsgBoxScript::clearRecords();
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    dialogPaths << folder;
+    EXPECT_FALSE(w.fileSave(2));
+    EXPECT_EQ(messages(), (QStringList{"File already exists. Overwrite?", "File write error!"}));
+    EXPECT_EQ(errors.boxes.size(), 1);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    ASSERT_TRUE(waitIdle(w));
+}
+
+TEST_F(LogWindow, TerminalShortcut)
+{
+    frmLog& w = makeWindow(kFilesOnly);
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_FALSE(w.terminal()->isVisible());
+    QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(w.terminal()->isVisible());
+    QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(w.terminal()->isVisible());
+    EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Log Splice"));
+}
+
+TEST_F(LogWindow, PrintsTheTextAndTheGraph)
+{
+    frmLog& w = makeWindow(kFilesOnly);
+    ASSERT_TRUE(openFile(w, pvLog()));
+    w.tabCtl->setCurrentIndex(frmLog::TabLoggedData);
+    ASSERT_TRUE(w.mnuFile[4]->isEnabled());
+    w.mnuFile[4]->trigger();
+    ASSERT_EQ(printDialogs, QList<bool>{true});
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    if (havePdfToText()) {
+        const QString text = pdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("000,2013,04,24,15,35,07,723"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("DATE: 04/25/2013   TIME: 09:12:45"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
+    }
+    QFile::remove(pdf);
+
+    w.tabCtl->setCurrentIndex(frmLog::TabGraphics);
+    tick(w, QStringLiteral("Top Oil Temp <Peak>"), true);
+    w.mnuFile[4]->trigger();
+    ASSERT_EQ(printDialogs, (QList<bool>{true, false}));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    if (havePdfToText()) {
+        const QString text = pdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("Stelmarin Logged Data Utility"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Top Oil Temp <Peak>"))) << text.toStdString();
+    }
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(QLatin1Char('|')));
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#pragma once
+// What the monitor asks of a unit between two status reads, and the queue through which its
+// windows post it: a temporary WTA speed, a relay test step, a peak/valley reset. The poll
+// sends what is queued, in that order, at its next cycle.
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+// The monitor's service codes ("T," + code + "," + p1 + "," + p2 + ",").
+enum MonitorServiceCode : qint16
+{
+    svRelayTest = 0,       // relay 1..12, 1 energize / 0 de-energize
+    svRelayTestStop = 1,   // relay 1..12, or 0 = every relay; 0
+    svWtaSpeed = 9,        // speed 1..1000, time limit 1..10800 s
+};
+
+// "T," + code + "," + p1 + "," + p2 + ",", numbers in decimal without blanks.
+QString serviceCommandText(int code, qint64 p1, qint64 p2);
+
+struct RelayCommand
+{
+    qint16 code = svRelayTest;
+    qint16 relay = 0;      // 1..12, 0 = all
+    bool coil = false;     // energize
+    bool operator==(const RelayCommand&) const = default;
+};
+
+// A temporary WTA speed: the acceleration factor and how long it holds, in seconds.
+struct WtaRequest
+{
+    int speed = 1;
+    int timeLimit = 10800;
+    bool operator==(const WtaRequest&) const = default;
+};
+
+constexpr int kWtaSpeedMax = 1000;
+constexpr int kWtaTimeLimitMax = 10800;
+
+// The input box that asks for it.
+QString wtaInputTitle();
+QString wtaInputPrompt();
+QString wtaInputDefault();
+QString wtaOffLimitsMessage();
+
+// The answer "speed , timeLimit": two whole numbers (blanks around them allowed) within
+// 1..1000 and 1..10800; nothing else passes, so only the two numbers ever reach the unit.
+std::optional<WtaRequest> parseWtaAnswer(const QString& answer);
+
+// The command that sets it: "T,9," + speed + "," + time limit + ",".
+QString wtaCommandText(const WtaRequest& request);
+// The request that puts the normal speed back when the monitor closes.
+WtaRequest normalWtaSpeed();
+
+class MonitorCommandQueue
+{
+public:
+    // A new WTA request replaces the one still waiting.
+    void postWta(const WtaRequest& request) { m_wta = request; }
+    // Refused (false) while another relay command waits.
+    bool postRelayCommand(const RelayCommand& command);
+    // Refused (false) while another reset waits.
+    bool postPvReset(qint16 code);
+
+    std::optional<WtaRequest> takeWta();
+    std::optional<RelayCommand> takeRelayCommand();
+
+    const std::optional<WtaRequest>& wta() const { return m_wta; }
+    const std::optional<RelayCommand>& relayCommand() const { return m_relay; }
+    bool relayCommandPending() const { return m_relay.has_value(); }
+    qint16 pvResetCode() const { return m_pvResetCode; }
+    void clearPvReset() { m_pvResetCode = -1; }
+    bool anyQueued() const { return m_wta || m_relay || m_pvResetCode != -1; }
+
+    // Relay tests started and not yet stopped, counted by whoever posts them.
+    int relayTestsRunning = 0;
+
+private:
+    std::optional<WtaRequest> m_wta;
+    std::optional<RelayCommand> m_relay;
+    qint16 m_pvResetCode = -1;
+};

@@ -1,0 +1,380 @@
+#include "monitor/MonitorPoll.h"
+
+#include "common/codec/CfgDecoder.h"
+#include "common/link/CommFrame.h"
+#include "common/platform/SystemSound.h"
+#include "common/record/NameLists.h"
+#include "common/unitio/ReadCfg.h"
+#include "monitor/MonitorContext.h"
+#include "monitor/MonitorTexts.h"
+
+namespace {
+
+constexpr int kUpdateTickMs = 50;
+constexpr int kDesignRefreshMs = 300;
+constexpr int kDesignGraphMs = 5000;
+constexpr int kLostNoticeWidthTwips = 1330;
+
+bool isNoAnswer(const QString& reply)
+{
+    return reply.isEmpty() || reply == kReplyTimeout || reply == kReplyBadChecksum;
+}
+
+} // namespace
+
+MonitorPoll::MonitorPoll(MonitorContext& context, frmBgraph* progress, QObject* parent)
+    : QObject(parent)
+    , m_ctx(context)
+    , m_progress(progress)
+{
+    tmrUpdate.setInterval(kUpdateTickMs);
+    tmrRefresh.setInterval(kDesignRefreshMs);
+    tmrGraph.setInterval(kDesignGraphMs);
+    connect(&tmrUpdate, &QTimer::timeout, this, &MonitorPoll::tmrUpdate_Timer);
+    connect(&tmrRefresh, &QTimer::timeout, this, &MonitorPoll::tmrRefresh_Timer);
+    connect(&tmrGraph, &QTimer::timeout, this, &MonitorPoll::tmrGraph_Timer);
+}
+
+MonitorPoll::~MonitorPoll()
+{
+    tmrUpdate.stop();
+    tmrRefresh.stop();
+    tmrGraph.stop();
+}
+
+void MonitorPoll::start()
+{
+    firstUpdate = true;
+    sessionStart = m_ctx.now();
+    tmrGraph.start();
+    tmrUpdate.start(kUpdateTickMs);
+}
+
+void MonitorPoll::restartSession()
+{
+    sessionStart = m_ctx.now();
+}
+
+void MonitorPoll::setPaused(bool paused)
+{
+    if (m_paused == paused)
+        return;
+    m_paused = paused;
+    emit pausedChanged(paused);
+}
+
+void MonitorPoll::setDataRateSeconds(int seconds)
+{
+    m_dataRateSec = qMax(1, seconds);
+    const bool running = tmrRefresh.isActive();
+    tmrRefresh.setInterval(m_dataRateSec * 1000);
+    if (running)
+        tmrRefresh.start();
+}
+
+void MonitorPoll::setGraphRateSeconds(int seconds)
+{
+    const bool running = tmrGraph.isActive();
+    tmrGraph.setInterval(qMax(1, seconds) * 1000);
+    if (running)
+        tmrGraph.start();
+}
+
+void MonitorPoll::setUpdateEnabled(bool enabled)
+{
+    m_updateEnabled = enabled;
+    emit updateEnabledChanged(enabled);
+}
+
+void MonitorPoll::requestUpdate()
+{
+    setUpdateEnabled(false);
+    tmrUpdate.start(kUpdateTickMs);
+}
+
+void MonitorPoll::pollSoon()
+{
+    if (m_busy) {
+        m_pollSoonAfterExchange = true;
+        return;
+    }
+    tmrRefresh.start(kSoonMs);
+}
+
+// ---- The configuration read ----
+
+void MonitorPoll::tmrUpdate_Timer()
+{
+    // A poll's exchange is running: the read waits for its end (the timer ticks again).
+    if (m_busy)
+        return;
+    tmrRefresh.stop();
+    CfgRecord& record = m_ctx.globalCfg;
+    if (m_ctx.unitNamed()) {
+        CommLink& link = m_ctx.commLink;
+        const CommStatus opened = link.connectComm(&tmrUpdate, true);
+        if (opened == CommRetrying)
+            return;
+        if (opened != CommOpen) {
+            // At start-up, and for a read the unit asked for, the monitor ends (the link has
+            // said why); a read the user asked for leaves it polling what it had.
+            closeRequested = m_updateEnabled;
+            tmrRefresh.start();
+            tmrUpdate.stop();
+            setUpdateEnabled(true);
+            return;
+        }
+        tmrUpdate.stop();
+        emit noticeTextChanged(QStringLiteral("Lost\r\nConnection"), kLostNoticeWidthTwips);
+        m_busy = true;
+        UnitIo io = m_ctx.unitIo(m_progress);
+        const bool read = readCfg(io, m_ctx.profile.configLetters, record, m_ctx.profile.minProtocol, false);
+        link.closeComm();
+        m_busy = false;
+        if (!read) {
+            if (firstUpdate)
+                closeRequested = true;
+            tmrRefresh.start(kClosingMs);
+            tmrUpdate.stop();
+            setUpdateEnabled(true);
+            return;
+        }
+    } else {
+        tmrUpdate.stop();
+        if (firstUpdate) {
+            // Without a unit: the model's defaults.
+            for (PyrxChannelCfg& channel : record.pyrx)
+                channel.installed = record.pyrxOption;
+            setModel(record.modelType, record, m_ctx.now());
+        }
+    }
+    commonEnd();
+}
+
+void MonitorPoll::commonEnd()
+{
+    firstUpdate = false;
+    updateChannelNames(m_ctx.sourceNames, m_ctx.globalCfg);
+    m_reports.reset();
+    m_reports.run([this] { emit configurationRead(); });
+    clearGraphsOnUpdate = false;
+    setUpdateEnabled(true);
+    tmrRefresh.start();
+}
+
+// ---- The poll cycle ----
+
+void MonitorPoll::tmrRefresh_Timer()
+{
+    if (m_busy)
+        return;
+    emit elapsedTimeChanged(elapsedText(sessionStart, m_ctx.now()));
+    const bool wanted = !m_paused || queue.anyQueued();
+    if (!wanted) {
+        if (closeRequested)
+            emit closeDue();
+        return;
+    }
+    if (!m_ctx.unitNamed() || closeRequested) {
+        tmrRefresh.start(kRetryIntervalMs);
+        if (closeRequested)
+            emit closeDue();
+        return;
+    }
+
+    CommLink& link = m_ctx.commLink;
+    const CommStatus opened = link.connectComm(&tmrRefresh, false);
+    if (opened == CommRetrying) {
+        tmrRefresh.start();
+        return;
+    }
+    if (opened != CommOpen) {
+        tmrRefresh.start(kRetryIntervalMs);
+        startLostNotice(false);
+        return;
+    }
+    // The next cycle counts from the end of this one.
+    tmrRefresh.stop();
+    m_busy = true;
+    m_pollSoonAfterExchange = false;
+    runQueuedCommands();
+    updateStatus();
+    m_busy = false;
+
+    CfgRecord& record = m_ctx.globalCfg;
+    if (record.statusChanged != 0) {
+        // The unit's configuration changed: it is read again. The flag is taken once, so a
+        // status read that fails meanwhile does not start read after read.
+        record.statusChanged = 0;
+        tmrUpdate.start(kUpdateTickMs);
+    }
+    const bool soon = m_pollSoonAfterExchange || queue.anyQueued();
+    m_pollSoonAfterExchange = false;
+    tmrRefresh.start(soon ? kSoonMs : m_dataRateSec * 1000);
+    if (closeRequested)
+        emit closeDue();
+}
+
+void MonitorPoll::runQueuedCommands()
+{
+    CommLink& link = m_ctx.commLink;
+    const ProgramSettings& program = m_ctx.program;
+    if (const std::optional<WtaRequest> wta = queue.takeWta()) {
+        wtaSpeedChanged = wta->speed != 1;
+        setCommCfg(link, wtaCommandText(*wta), program.unitAckFlag, kCommandTimeoutMs, program.binaryCsFlag);
+    }
+    if (const std::optional<RelayCommand> relay = queue.takeRelayCommand()) {
+        setCommCfg(link, serviceCommandText(relay->code, relay->relay, relay->coil ? 1 : 0), program.unitAckFlag,
+                   kCommandTimeoutMs, program.binaryCsFlag);
+        if (relay->code == svRelayTestStop && relay->relay == 0)
+            queue.relayTestsRunning = 0;   // every test is stopped
+        readShortStatus = true;
+        emit relayCommandSent();
+    }
+    if (queue.relayTestsRunning < 1) {
+        queue.relayTestsRunning = 0;
+    } else {
+        // The keep-alive of running relay tests: a raw line without checksum.
+        link.sendComm(QLatin1Char(':') + link.unitId + QStringLiteral("TMR\r"), kKeepAliveTimeoutMs);
+        link.waitCommReply();
+    }
+    if (queue.pvResetCode() != -1) {
+        const QString command = QStringLiteral("PVA,%1,").arg(queue.pvResetCode());
+        for (int attempt = 0; attempt < kResetTries; ++attempt) {
+            const QString reply = setCommCfg(link, command, program.unitAckFlag, kResetTimeoutMs, program.binaryCsFlag);
+            if (reply.contains(QLatin1String("ACK=OK")))
+                break;
+        }
+        queue.clearPvReset();
+        emit pvResetDone();
+    }
+}
+
+void MonitorPoll::updateStatus()
+{
+    CommLink& link = m_ctx.commLink;
+    if (m_paused) {
+        link.closeComm();
+        return;
+    }
+    const QString letter = readShortStatus ? QStringLiteral("b") : QStringLiteral("B");
+    readShortStatus = false;
+    UnitIo io = m_ctx.unitIo(nullptr);
+    const QString reply = queryUnitRecord(io, letter);
+    const bool full = letter == QLatin1String("B");
+    const bool engineering = full && m_ctx.program.engineeringAccess;
+    QString windings, relayTimes;
+    if (engineering) {
+        windings = queryUnitRecord(io, QStringLiteral("w"));
+        relayTimes = queryUnitRecord(io, QStringLiteral("R"));
+        if (windings == kReplyTimeout || windings == kReplyBadChecksum)
+            windings.clear();
+        if (relayTimes == kReplyTimeout || relayTimes == kReplyBadChecksum)
+            relayTimes.clear();
+    }
+    link.closeComm();
+
+    // Decoded into a copy: a status that does not decode leaves every value as it was.
+    CfgRecord decoded = m_ctx.globalCfg;
+    bool good = !isNoAnswer(reply);
+    if (good)
+        m_reports.run([&] { good = decodeCfgString(reply, decoded, false) == CfgDecoded; });
+    if (!good) {
+        statusFailed();
+        return;
+    }
+
+    m_failures = 0;
+    if (m_lost) {
+        playSystemSound(QStringLiteral("DeviceConnect"));
+        m_lost = false;
+        emit lostNoticeChanged(false);
+    }
+    m_ctx.globalCfg = std::move(decoded);
+    m_reports.run([&] {
+        if (engineering) {
+            // A "w" read that failed leaves the winding values as they were.
+            if (!windings.isEmpty())
+                decodeCfgString(windings, m_ctx.globalCfg, false);
+            emit windingValuesRead();
+            if (!relayTimes.isEmpty())
+                decodeCfgString(relayTimes, m_ctx.globalCfg, false);
+        }
+        emit statusRead(full);
+    });
+}
+
+void MonitorPoll::statusFailed()
+{
+    if (++m_failures <= kLostAfterFailures)
+        return;
+    m_failures = kLostAfterFailures;
+    startLostNotice(true);
+}
+
+void MonitorPoll::startLostNotice(bool withSound)
+{
+    if (m_lost)
+        return;
+    if (withSound)
+        playSystemSound(QStringLiteral("DeviceDisconnect"));
+    m_lost = true;
+    emit lostNoticeChanged(true);
+}
+
+void MonitorPoll::tmrGraph_Timer()
+{
+    if (!m_paused && m_ctx.unitNamed())
+        emit graphRedrawDue();
+}
+
+// ---- Closing ----
+
+bool MonitorPoll::queryClose()
+{
+    tmrRefresh.setInterval(kClosingMs);
+    if (m_busy) {
+        // Never in the middle of an exchange: the cycle's end closes the window.
+        closeRequested = true;
+        return false;
+    }
+    if (firstUpdate) {
+        tmrGraph.stop();
+        tmrRefresh.stop();
+        return true;
+    }
+    if (tmrGraph.isActive() || !tmrRefresh.isActive()) {
+        tmrGraph.stop();
+        closeRequested = true;
+        return false;
+    }
+    return true;
+}
+
+void MonitorPoll::runClosingCycle()
+{
+    const bool closing = closeRequested;
+    closeRequested = false;
+    tmrRefresh_Timer();
+    closeRequested = closing;
+}
+
+void MonitorPoll::unload()
+{
+    if (queue.relayTestsRunning != 0) {
+        queue.takeRelayCommand();
+        queue.postRelayCommand({svRelayTestStop, 0, false});
+        runClosingCycle();
+    }
+    if (wtaSpeedChanged) {
+        queue.postWta(normalWtaSpeed());
+        runClosingCycle();
+    }
+    tmrRefresh.stop();
+    tmrGraph.stop();
+    tmrUpdate.stop();
+    if (m_lost) {
+        m_lost = false;
+        emit lostNoticeChanged(false);
+    }
+}

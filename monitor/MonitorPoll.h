@@ -1,0 +1,125 @@
+#pragma once
+// The monitor's engine, without widgets: the configuration read (tmrUpdate), the poll cycle
+// (tmrRefresh) with its command queue, the failure count and the lost notice, pausing and
+// closing. The main window shows what it reports and posts what the user asks for.
+//
+// A poll cycle, with the link open: the queued WTA speed, the queued relay command, the
+// keep-alive while relay tests run, the queued peak/valley reset, then the status read ("B",
+// or "b" once after a relay command; at the engineering level "w" and "R" after "B"). The
+// next cycle comes one data-rate interval after this one has ended; a command posted in
+// between goes out within 10 ms.
+#include "monitor/MonitorCommands.h"
+#include "monitor/ReportOnce.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class MonitorContext;
+class frmBgraph;
+
+class MonitorPoll : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kLostAfterFailures = 5;   // the notice starts at the next failure
+    static constexpr int kRetryIntervalMs = 1000;  // while no poll is possible
+    static constexpr int kSoonMs = 10;             // a queued command
+    static constexpr int kClosingMs = 50;
+    static constexpr int kCommandTimeoutMs = 250;
+    static constexpr int kKeepAliveTimeoutMs = 200;
+    static constexpr int kResetTimeoutMs = 500;
+    static constexpr int kResetTries = 3;
+
+    // progress: the window of the configuration read (none: it runs without one).
+    MonitorPoll(MonitorContext& context, frmBgraph* progress, QObject* parent = nullptr);
+    ~MonitorPoll() override;
+
+    // ---- State (the window mirrors it) ----
+    bool firstUpdate = true;          // until the first configuration read ends, either way
+    bool closeRequested = false;      // the window closes at the next poll tick
+    bool clearGraphsOnUpdate = true;  // the next read clears the graphs and the session extremes
+    bool wtaSpeedChanged = false;     // a speed other than 1 was sent: closing restores it
+    bool readShortStatus = false;     // the next status read asks "b"
+    QDateTime sessionStart;
+    MonitorCommandQueue queue;
+
+    bool paused() const { return m_paused; }
+    void setPaused(bool paused);
+    int failureCount() const { return m_failures; }
+    bool lostNoticeOn() const { return m_lost; }
+    bool updateEnabled() const { return m_updateEnabled; }
+    bool exchangeRunning() const { return m_busy; }
+    int dataRateSeconds() const { return m_dataRateSec; }
+    void setDataRateSeconds(int seconds);
+    void setGraphRateSeconds(int seconds);
+    ReportOnce& reports() { return m_reports; }
+
+    QTimer tmrUpdate;
+    QTimer tmrRefresh;
+    QTimer tmrGraph;
+
+    // ---- What the window asks ----
+    // The load's last steps: the session starts and the first configuration read is due.
+    void start();
+    // Update: the button is disabled until the read ends, and a failed read leaves the
+    // monitor polling the configuration it had.
+    void requestUpdate();
+    // A command was queued: the poll runs within 10 ms (or right after a running exchange).
+    void pollSoon();
+    // Closing asked (a button, the menu, the window's own close). True when the window may
+    // close now; otherwise the close is put off to the next poll tick, never into the middle
+    // of an exchange.
+    bool queryClose();
+    // The unload's exchanges: "T,1,0,0," with relay tests running, then the normal WTA speed
+    // after a speed other than 1, each in a poll cycle of its own; then every timer stops.
+    void unload();
+    // The elapsed time restarts (when the graphs are cleared).
+    void restartSession();
+
+    // ---- The timers' ticks (public so a test can run one) ----
+    void tmrUpdate_Timer();
+    void tmrRefresh_Timer();
+    void tmrGraph_Timer();
+
+signals:
+    // A configuration read ended well (or demo mode's record is ready): the window sets its
+    // caption and rebuilds its grids and tabs. clearGraphsOnUpdate still holds for this call.
+    void configurationRead();
+    // A good status read: full is "B" (values, extremes, relays), else "b" (relays only).
+    void statusRead(bool full);
+    // The engineering values of a "B" poll's "w" read are in the record.
+    void windingValuesRead();
+    void lostNoticeChanged(bool on);
+    // The notice's text (and its width in twips) for the coming session.
+    void noticeTextChanged(const QString& text, int widthTwips);
+    void relayCommandSent();
+    void pvResetDone();
+    void updateEnabledChanged(bool enabled);
+    void pausedChanged(bool paused);
+    void elapsedTimeChanged(const QString& text);
+    // The window should close now (it asks queryClose again).
+    void closeDue();
+    void graphRedrawDue();
+
+private:
+    void commonEnd();
+    void runQueuedCommands();
+    void updateStatus();
+    void statusFailed();
+    void startLostNotice(bool withSound);
+    void setUpdateEnabled(bool enabled);
+    void runClosingCycle();
+
+    MonitorContext& m_ctx;
+    frmBgraph* m_progress = nullptr;
+    ReportOnce m_reports;
+    bool m_paused = false;
+    bool m_lost = false;
+    bool m_busy = false;
+    bool m_updateEnabled = true;
+    bool m_pollSoonAfterExchange = false;
+    int m_failures = 0;
+    int m_dataRateSec = 1;
+};

@@ -1,0 +1,152 @@
+#include "monitor/tests/MonTestSupport.h"
+
+#include "common/platform/AppIdentity.h"
+#include "common/platform/SystemSound.h"
+#include "common/services/PumpWait.h"
+
+namespace mon {
+
+QString tcpSettings(quint16 port, const QString& level, int revision)
+{
+    return QStringLiteral("%1STD, 4,0,KP, 20202, %2,1.1,00, 0,115200,N,8,1,127.0.0.1,%3,").arg(level).arg(revision).arg(port);
+}
+
+QString comSettings(int com, const QString& level)
+{
+    return QStringLiteral("%1STD, 4,0,KP, 20202, 2,1.1,00, %2,9600,N,8,1,,0,").arg(level).arg(com);
+}
+
+QStringList receivedLines(const SimUnit& unit)
+{
+    QStringList lines;
+    for (const SimLogEntry& e : unit.log()) {
+        if (!e.received || e.kind == SimLogEntry::Kind::Ignored || e.kind == SimLogEntry::Kind::BareReturn)
+            continue;
+        QString text = QString::fromLatin1(e.bytes);
+        if (text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        lines << text;
+    }
+    return lines;
+}
+
+QStringList receivedBodies(const SimUnit& unit)
+{
+    QStringList bodies;
+    for (QString line : receivedLines(unit)) {
+        if (line.size() < 3 || line.at(0) != QLatin1Char(':'))
+            continue;
+        line = line.mid(3);
+        if (line.startsWith(QLatin1String("QDD")) || line.startsWith(QLatin1Char('K')))
+            line = line.section(QLatin1Char(','), 0, 0);
+        else if (line.startsWith(QLatin1Char('C')))
+            line = line.mid(1).left(line.mid(1).lastIndexOf(QLatin1Char(','), -2) + 1);
+        bodies << line;
+    }
+    return bodies;
+}
+
+QStringList configurationQueries()
+{
+    QStringList q{QStringLiteral("QDDV"), QStringLiteral("QDDV")};
+    for (const QChar c : QStringLiteral("CDFGHW"))
+        q << QStringLiteral("QDD") + c;
+    return q;
+}
+
+int countOf(const QStringList& list, const QString& item)
+{
+    return int(list.count(item));
+}
+
+void MonTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    overrideProgramName(QStringLiteral("KRVMON0202"));
+    const QString suite = qEnvironmentVariable("KRV_SUITE_DIR");
+    if (!suite.isEmpty())
+        overrideProgramFolder(suite + QStringLiteral("/Applications"));
+    MsgBoxScript::reset();
+    MsgBoxScript::setActive(true);
+    errors = std::make_unique<RecordedErrors>();
+    setSystemSoundRecorder([this](const QString& alias) { sounds << alias; });
+    fastTicks.setInterval(2);
+    QObject::connect(&fastTicks, &QTimer::timeout, [this] {
+        for (const auto& w : windows) {
+            w->progress().tickUnload();
+            w->progress().tickPicture();
+        }
+    });
+    fastTicks.start();
+}
+
+void MonTest::TearDown()
+{
+    fastTicks.stop();
+    windows.clear();
+    sim.stop();
+    setSystemSoundRecorder({});
+    errors.reset();
+    MsgBoxScript::reset();
+    overrideProgramName(QString());
+    overrideProgramFolder(QString());
+}
+
+void MonTest::startSim(SimIdentity identity, bool pty)
+{
+    identity.unitId = QStringLiteral("00");
+    SimOptions options;
+    options.identity = identity;
+    options.tcpPort = 0;
+    options.live.frozen = true;
+    if (pty) {
+        ptyPath = dir.path() + QStringLiteral("/com3");
+        options.ptyPath = ptyPath;
+    }
+    QString error;
+    ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
+}
+
+frmMon& MonTest::makeWindow()
+{
+    MonOptions options;
+    options.progressTicks = frmBgraph::Ticks::Manual;
+    options.clock = [this] {
+        return clockRuns ? clockNow.addMSecs(m_started.msecsTo(QDateTime::currentDateTime())) : clockNow;
+    };
+    options.inputBox = [this](const QString&, const QString& title, const QString& defaultText) {
+        inputTitles << title;
+        return inputAnswers.isEmpty() ? defaultText : inputAnswers.takeFirst();
+    };
+    windows.push_back(std::make_unique<frmMon>(options));
+    return *windows.back();
+}
+
+frmMon& MonTest::startWindow(const QString& settings)
+{
+    frmMon& w = makeWindow();
+    EXPECT_TRUE(w.Form_Load(settings));
+    EXPECT_TRUE(pumpWait(kGenerousMs, [&w] { return !w.poll().firstUpdate || w.isUnloaded(); }));
+    return w;
+}
+
+bool MonTest::waitForPolls(int n, int timeoutMs)
+{
+    const int before = countOf(receivedBodies(sim.unit()), QStringLiteral("QDDB"));
+    return pumpWait(timeoutMs, [&] { return countOf(receivedBodies(sim.unit()), QStringLiteral("QDDB")) >= before + n; });
+}
+
+bool MonTest::waitUnloaded(frmMon& w, int timeoutMs)
+{
+    return pumpWait(timeoutMs, [&w] { return w.isUnloaded(); });
+}
+
+QStringList MonTest::boxMessages() const
+{
+    QStringList out;
+    for (const MsgBoxRecord& r : MsgBoxScript::records())
+        out << r.message;
+    return out;
+}
+
+} // namespace mon

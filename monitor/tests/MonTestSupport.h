@@ -1,0 +1,73 @@
+#pragma once
+// Running the monitor (its engine alone, or its window) in the test process against the
+// simulated unit, with message boxes scripted, the input box answered from a list, system
+// sounds recorded and the progress window's countdown driven fast.
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/testsupport/RecordedErrors.h"
+#include "monitor/MonitorContext.h"
+#include "monitor/MonitorPoll.h"
+#include "monitor/frmMon.h"
+#include "unitsim/SimUnitThread.h"
+#include "unitsim/tests/SimTestHelpers.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace mon {
+
+constexpr int kGenerousMs = 90000;
+
+// "USTD, 4,0,KP, 20202, 2,1.1,00, 0,115200,N,8,1,127.0.0.1,<port>," and its kin (unit ID 00).
+QString tcpSettings(quint16 port, const QString& level = QStringLiteral("U"), int revision = 2);
+QString comSettings(int com, const QString& level = QStringLiteral("U"));
+
+// The lines the unit received, as sent, without their CR (":00QDDB,481,", ":00TMR").
+QStringList receivedLines(const SimUnit& unit);
+// Their bodies: "QDDV", "KB", "CT,9,60,10800," (frames without ID and checksum), "TMR".
+QStringList receivedBodies(const SimUnit& unit);
+// The configuration read's queries: V twice, then the letters.
+QStringList configurationQueries();
+int countOf(const QStringList& list, const QString& item);
+
+
+class MonTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A unit with ID 00 on TCP (and a pseudo-terminal when asked), its live status frozen.
+    void startSim(SimIdentity identity = SimIdentity(), bool pty = false);
+    SimLiveStatus& live() { return *sim.unit().liveStatus(); }
+
+    frmMon& makeWindow();
+    // Loads a window with the settings and waits for the first configuration read to end.
+    frmMon& startWindow(const QString& settings);
+    // Waits until the unit has been asked for the status n more times than it had been.
+    bool waitForPolls(int n, int timeoutMs = kGenerousMs);
+    bool waitUnloaded(frmMon& w, int timeoutMs = kGenerousMs);
+    QStringList boxMessages() const;
+
+    SimUnitThread sim;
+    QTemporaryDir dir;
+    QString ptyPath;
+    std::vector<std::unique_ptr<frmMon>> windows;
+    QTimer fastTicks;
+    QDateTime clockNow = QDateTime(QDate(2024, 3, 7), QTime(9, 5, 3));
+    bool clockRuns = true;               // the test clock follows the real one from clockNow
+    QStringList inputAnswers;            // answers of the input box, in order ("" = cancel)
+    QStringList inputTitles;
+    QStringList sounds;
+    std::unique_ptr<RecordedErrors> errors;
+
+private:
+    QDateTime m_started = QDateTime::currentDateTime();
+};
+
+} // namespace mon

@@ -1,0 +1,148 @@
+#pragma once
+// The live-status personality of a current-generation unit: what its front panel shows and
+// what a monitor polls. Present values for the sources the unit's own W record enables drift
+// slowly from a seed (so two runs that ask the same questions get the same answers); the
+// unit keeps a peak and a valley per slot, stamped with its clock; its alarms follow its own
+// reading of its C record and its relays its D record; it counts how long each relay has
+// been energised. It answers the status queries "B", "b", "w" and "R" and the keep-alive
+// ":" + ID + "TMR".
+//
+// Slots: peak slot s holds the highest value of source s (0..11); valley slot s the lowest of
+// source s (0..10); valley slot 11 the lowest of source 12 (the deviation temperature). A slot
+// that holds nothing goes out with day 0.
+#include "unitsim/SimRequestHandler.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QMutex>
+#include <array>
+#include <functional>
+#include <memory>
+#include <random>
+
+struct SimLiveOptions
+{
+    quint32 seed = 1;
+    bool frozen = false;   // present values stay as they are until a test sets them
+};
+
+// One peak or valley as the unit keeps it; an empty one has no time.
+struct SimExtreme
+{
+    qint32 value = 0;
+    QDateTime when;
+    bool isEmpty() const { return !when.isValid(); }
+};
+
+// A winding's engineering values as the "w" record carries them.
+struct SimWindingValues
+{
+    qint32 pgrad100 = 0;     // PGRAD x 100
+    qint32 devgrad100 = 0;   // DEVGRAD x 100
+    qint32 tc = 0;
+    qint32 telapsed = 0;
+    qint32 oldIm = 0;
+};
+
+class SimLiveStatus
+{
+public:
+    static constexpr int kSources = 26;    // source codes 0..25
+    static constexpr int kSlots = 12;
+    static constexpr int kRelays = 12;
+    static constexpr int kWindings = 3;
+
+    explicit SimLiveStatus(const SimLiveOptions& options = {});
+
+    // ---- What a test sets and reads (every call is thread-safe) ----
+    void setFrozen(bool frozen);
+    bool frozen() const;
+    // Starts the drift again from its start values with this seed.
+    void setSeed(quint32 seed);
+    // A present value in the unit's scale (tenths of a degree, amperes, hours).
+    void setPresent(int source, qint32 value);
+    qint32 present(int source) const;
+    // Slots 0..11; an empty extreme clears the slot.
+    void setPeak(int slot, const SimExtreme& extreme);
+    void setValley(int slot, const SimExtreme& extreme);
+    SimExtreme peak(int slot) const;
+    SimExtreme valley(int slot) const;
+    // Relay 1..12. A relay set here keeps its state (the alarms no longer decide any relay)
+    // until the drift is started again.
+    void setRelay(int relay, bool energized, bool alarmed);
+    bool relayEnergized(int relay) const;
+    bool relayAlarmed(int relay) const;
+    qint64 relaySeconds(int relay) const;
+    void setWinding(int winding, const SimWindingValues& values);
+    // A change made at the unit's front panel: the next "B" reports it.
+    void raiseStatusFlag();
+    bool statusFlag() const;
+    // The unit's clock, which stamps peaks and valleys and counts relay time (the PC's clock
+    // when none is set).
+    void setClock(std::function<QDateTime()> clock);
+    // A few lines for the control connection.
+    QStringList describe() const;
+
+    // ---- What the handlers call (with the unit's records) ----
+    // "B,...": one drift step, the alarms and relays, the extremes; the status flag is
+    // reported and cleared.
+    QString statusRecord(const SimRecordStore& records);
+    QString relayRecord(const SimRecordStore& records);       // "b,..."
+    QString windingRecord() const;                            // "w,..."
+    QString relayTimeRecord(const SimRecordStore& records);   // "R,..."
+    // The unit stored a configuration record.
+    void configurationStored();
+
+private:
+    struct Alarm
+    {
+        int number = 0;
+        bool enabled = false;
+        int relay = 0;
+        int source = 0;
+        qint32 setpoint = 0;
+        qint32 hysteresis = 0;
+    };
+
+    void restart(quint32 seed);
+    void drift();
+    void evaluateAlarms(const SimRecordStore& records);
+    void followExtremes(const std::array<bool, kSources>& enabled);
+    void countRelayTime();
+    QString relayPart() const;
+    QDateTime clockNow() const;
+    QDateTime now() const;
+    static std::array<bool, kSources> enabledSources(const SimRecordStore& records);
+    static QList<Alarm> alarms(const SimRecordStore& records);
+    static std::array<bool, kRelays> normalCoils(const SimRecordStore& records);
+
+    mutable QMutex m_mutex;
+    std::mt19937 m_random;
+    bool m_frozen = false;
+    bool m_statusFlag = false;
+    std::array<qint32, kSources> m_present{};
+    std::array<SimExtreme, kSlots> m_peaks{};
+    std::array<SimExtreme, kSlots> m_valleys{};
+    std::array<bool, kRelays> m_energized{};
+    std::array<bool, kRelays> m_alarmed{};
+    std::array<qint64, kRelays> m_relayMs{};
+    std::array<SimWindingValues, kWindings> m_windings{};
+    QMap<int, bool> m_alarmActive;   // by alarm number
+    bool m_relaysPinned = false;
+    QDateTime m_relayCounted;   // the unit's time up to which relay time is counted
+    std::function<QDateTime()> m_clock;
+};
+
+// The handler that puts a SimLiveStatus on the wire. It goes ahead of the configuration
+// handlers, answers only units of protocol 1.0 and above, and lets record commands pass on
+// after noting them.
+class SimLiveStatusHandler : public SimRequestHandler
+{
+public:
+    explicit SimLiveStatusHandler(std::shared_ptr<SimLiveStatus> live);
+    bool handle(const SimRequest& request, SimUnitState& unit, SimReply& reply) override;
+    bool handleLine(const QByteArray& line, const QString& channel, SimUnitState& unit, SimReply& reply) override;
+
+private:
+    std::shared_ptr<SimLiveStatus> m_live;
+};
