@@ -48,6 +48,11 @@ protected:
         // LogSplice's installation, so the terminal finds it and both share one log folder.
         overrideProgramFolder(qEnvironmentVariable("KRV_SUITE_DIR") + QStringLiteral("/Applications"));
         m_logFolder = getPathLog();
+        // A splicer an earlier test started may still be at work on its capture: let it end
+        // before the folder is cleared, so it writes nothing into this test's folder.
+        pumpWait(10000, [this] {
+            return QDir(m_logFolder).entryList({QStringLiteral("*.trm"), QStringLiteral("*.use")}, QDir::Files).isEmpty();
+        });
         for (const QString& name : QDir(m_logFolder).entryList(QDir::Files))
             QFile::remove(m_logFolder + name);
     }
