@@ -263,20 +263,11 @@ TEST(SimBootLoader, EchoAndSystemReboot)
 TEST(SimBootLoader, FromTheCommandLine)
 {
     QProcess program;
-    program.start(QStringLiteral(KRV_UNITSIM_PROGRAM),
-                  {QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--loader-family"), QStringLiteral("7"),
-                   QStringLiteral("--loader-wants-date"), QStringLiteral("--loader-fault"), QStringLiteral("reload@1")});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    quint16 port = 0;
     QString output;
-    QDeadlineTimer deadline(10000);
-    while (port == 0 && !deadline.hasExpired()) {
-        program.waitForReadyRead(100);
-        output += QString::fromLatin1(program.readAllStandardOutput());
-        const auto m = QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")).match(output);
-        if (m.hasMatch())
-            port = m.captured(1).toUShort();
-    }
+    const quint16 port = startSimProgram(program,
+        {QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--loader-family"), QStringLiteral("7"),
+         QStringLiteral("--loader-wants-date"), QStringLiteral("--loader-fault"), QStringLiteral("reload@1")},
+        output);
     ASSERT_NE(port, 0) << output.toStdString();
     QTcpSocket socket;
     ASSERT_TRUE(connectTo(socket, port));

@@ -273,20 +273,11 @@ TEST_F(LiveUnit, ControlCommands)
 TEST(SimLiveProgram, SeedAndFrozenFromTheCommandLine)
 {
     QProcess program;
-    program.start(QStringLiteral(KRV_UNITSIM_PROGRAM),
-                  {QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("00"),
-                   QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--frozen")});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    quint16 port = 0;
     QString output;
-    QDeadlineTimer deadline(10000);
-    while (port == 0 && !deadline.hasExpired()) {
-        program.waitForReadyRead(100);
-        output += QString::fromLatin1(program.readAllStandardOutput());
-        const auto tcp = QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")).match(output);
-        if (tcp.hasMatch())
-            port = tcp.captured(1).toUShort();
-    }
+    const quint16 port = startSimProgram(program,
+        {QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--id"), QStringLiteral("00"),
+         QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--frozen")},
+        output);
     ASSERT_NE(port, 0) << output.toStdString();
     // Frozen: two polls read the same values (model 4 enables sources 0, 1, 5, 22 and 23).
     const QByteArray query = simFrame(QStringLiteral("00"), QStringLiteral("QDDB,"), false);

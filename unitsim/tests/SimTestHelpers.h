@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTcpSocket>
 #include <initializer_list>
@@ -46,4 +48,23 @@ inline QByteArray exchangeOnce(quint16 port, const QByteArray& frame, int crCoun
     const QByteArray reply = readReplies(socket, crCount);
     socket.disconnectFromHost();
     return reply;
+}
+
+// Starts the simulated unit's program with the arguments and reads its output until it says
+// on which TCP port it listens; 0 when it does not within the time (output holds what it said).
+inline quint16 startSimProgram(QProcess& program, const QStringList& arguments, QString& output)
+{
+    program.start(QStringLiteral(KRV_UNITSIM_PROGRAM), arguments);
+    if (!program.waitForStarted(10000))
+        return 0;
+    quint16 port = 0;
+    QDeadlineTimer deadline(10000);
+    while (port == 0 && !deadline.hasExpired()) {
+        program.waitForReadyRead(100);
+        output += QString::fromLatin1(program.readAllStandardOutput());
+        const auto m = QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")).match(output);
+        if (m.hasMatch())
+            port = m.captured(1).toUShort();
+    }
+    return port;
 }
