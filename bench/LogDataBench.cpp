@@ -18,6 +18,8 @@
 #include "common/services/ErrorHandler.h"
 #include "logdata/frmLog.h"
 
+#include "bench/BenchStats.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -32,13 +34,6 @@ namespace {
 
 constexpr double kLineRate = 115200.0 / 10.0 / 34.0;   // lines a second the link can carry
 constexpr double kAim = 100.0;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // The record lines of a unit's memory, sorted as a download sorts them: per code in time order.
 QStringList makeRecords(int count)

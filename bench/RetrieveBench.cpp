@@ -22,6 +22,8 @@
 #include "common/unitio/ReadCfg.h"
 #include "unitsim/SimUnitThread.h"
 
+#include "bench/BenchStats.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -145,17 +147,6 @@ struct Run
     double wireFloorMs = 0;
     double latencyMs = 0;
 };
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const double at = p * double(values.size() - 1);
-    const size_t lo = size_t(std::floor(at));
-    const size_t hi = std::min(values.size() - 1, lo + 1);
-    return values[lo] + (values[hi] - values[lo]) * (at - double(lo));
-}
 
 QString ms(double value)
 {

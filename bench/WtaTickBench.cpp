@@ -11,6 +11,8 @@
 #include "common/graph/HbkGraphic.h"
 #include "configurator/frmWtaSimulation.h"
 
+#include "bench/BenchStats.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCommandLineParser>
@@ -20,17 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const double at = p * double(values.size() - 1);
-    const size_t lo = size_t(std::floor(at));
-    const size_t hi = std::min(values.size() - 1, lo + 1);
-    return values[lo] + (values[hi] - values[lo]) * (at - double(lo));
-}
 
 CfgRecord transformer()
 {
