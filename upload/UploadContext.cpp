@@ -10,12 +10,7 @@ UploadContext::UploadContext() = default;
 
 void UploadContext::prepareLink()
 {
-    link.minTimeoutMs = 300;
-    link.terminatorPrefix.clear();
-    link.retries = 20;
-    link.retriesLeft = 20;
-    link.commTimer().setInterval(kReceiveTickMs);
-    link.initCommTables();
+    prepareProgramLink(link, kReceiveTickMs);
 }
 
 QString UploadContext::applySettings(const QString& settingsString)

@@ -710,3 +710,14 @@ void CommLink::splitCommSettings(CommSettings& settings)
     settings.dataBits = static_cast<qint16>(roundHalfEven(leadingNumberValue(parts.value(2))));
     settings.stopBits = static_cast<qint16>(roundHalfEven(leadingNumberValue(parts.mid(3).join(QLatin1Char(',')))));
 }
+
+void prepareProgramLink(CommLink& link, int tickMs)
+{
+    link.setProfile(CommLinkProfile::standard());
+    link.minTimeoutMs = 300;
+    link.terminatorPrefix.clear();
+    link.retries = 20;
+    link.retriesLeft = 20;
+    link.commTimer().setInterval(tickMs);
+    link.initCommTables();
+}

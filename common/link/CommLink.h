@@ -259,3 +259,8 @@ private:
     bool m_tcpLost = false;           // the unit's connection could not be made again
     bool m_lossLogged = false;
 };
+
+// The link as a program of the current generation starts it, before the settings string is
+// read: the standard profile, 20 busy retries, a 300 ms minimum time-out, no terminator
+// prefix, the receive tick every tickMs, the text tables filled.
+void prepareProgramLink(CommLink& link, int tickMs);

@@ -19,17 +19,6 @@ QString queryUnitRecord(UnitIo& io, const QString& letter)
     return getCommCfg(io.link, letter, io.program.unitAckFlag, 0, io.program.binaryCsFlag);
 }
 
-void prepareProgramLink(CommLink& link, int tickMs)
-{
-    link.setProfile(CommLinkProfile::standard());
-    link.minTimeoutMs = 300;
-    link.terminatorPrefix.clear();
-    link.retries = 20;
-    link.retriesLeft = 20;
-    link.commTimer().setInterval(tickMs);
-    link.initCommTables();
-}
-
 void applyLinkChoice(CommLink& link, const LinkChoice& choice)
 {
     link.setCommSettings(choice.settings);

@@ -27,10 +27,5 @@ struct UnitIo
 // an "ACK=" reply, "ERR_TIMEOUT", "ERR_CS" or "" (a reply with a foreign head).
 QString queryUnitRecord(UnitIo& io, const QString& letter);
 
-// The link as a program of the current generation starts it, before the settings string is
-// read: the standard profile, 20 busy retries, a 300 ms minimum time-out, no terminator
-// prefix, the receive tick every tickMs, the text tables filled.
-void prepareProgramLink(CommLink& link, int tickMs);
-
 // Hands the settings string's link choice to the link.
 void applyLinkChoice(CommLink& link, const LinkChoice& choice);
