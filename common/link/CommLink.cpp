@@ -90,6 +90,8 @@ void CommLink::dataArrived()
     // already running (and yielding) from being entered again.
     if (!m_profile.receiveOnDataEvent || !m_commTimer.isActive() || m_inReceiveStep)
         return;
+    if (m_profile.serialEventBeforeTerminatorOnly && !tcpMode && terminatorSeen)
+        return;
     executeCommTmrOn_Timer();
 }
 
