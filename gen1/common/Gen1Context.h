@@ -2,6 +2,7 @@
 // The program-level state of an older-generation program: one value per program, owned by
 // its main window and lent to every procedure, so two programs' states can live side by side.
 #include "common/link/CommLink.h"
+#include "common/terminal/LazyTerminal.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/UnitInfo.h"
 #include "gen1/common/frmLabel.h"
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 struct Gen1Context
 {
@@ -21,6 +23,8 @@ struct Gen1Context
     qint16 cfgLevel = 6;
     QStringList modelNames;  // by model type; 3 to 9 filled by mainFormLoad
     CommLink commLink;
+    // The terminal of the link (attachTerminal); declared after the link, so it goes first.
+    std::unique_ptr<LazyTerminal> terminal;
     ConfigNote note;
     frmLabel progress;
     std::function<QDateTime()> clock;   // empty: the PC's present date and time

@@ -138,6 +138,13 @@ bool mainFormLoad(Gen1Context& ctx, const QStringList& arguments)
     return result;
 }
 
+void attachTerminal(Gen1Context& ctx, QWidget* mainWindow)
+{
+    ctx.terminal.reset();
+    ctx.terminal = std::make_unique<LazyTerminal>(ctx.commLink, mainWindow);
+    ctx.terminal->setTag(ctx.programTitle);
+}
+
 QString decodeSettings(const QString& settings, UnitInfo& unit, CommLink& link)
 {
     const LaunchSettings s = parseLaunchSettings(settings);

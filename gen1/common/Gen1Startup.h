@@ -7,6 +7,7 @@
 struct Gen1Context;
 struct UnitInfo;
 class CommLink;
+class QWidget;
 
 // The link as the older programs run it (revised profile with its serial receive point, no
 // busy retries, 300 ms minimum time-out, no terminator prefix, the 50 ms receive tick,
@@ -14,6 +15,10 @@ class CommLink;
 // names. False, after the critical box "Use Launch Pad to start the application.", when the
 // program was started without a settings string.
 bool mainFormLoad(Gen1Context& ctx, const QStringList& arguments);
+
+// Gives the link the suite's terminal window, belonging to the main window and tagged with
+// the program's title (its capture file is named after the tag).
+void attachTerminal(Gen1Context& ctx, QWidget* mainWindow);
 
 // Reads the settings string into the unit record and the link; returns the model name
 // (field 4). A field that cannot be read is reported under "decodeSettings" and the rest is

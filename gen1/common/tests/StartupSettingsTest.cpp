@@ -55,6 +55,11 @@ TEST(Gen1Startup, LinkSetUpAndTheSettingsOfTheCommandLine)
     EXPECT_FALSE(link.connected);
     EXPECT_FALSE(link.tcpMode);
     EXPECT_EQ(link.serialPort().settingsText(), QStringLiteral("115200,N,8,1"));
+
+    ctx.programTitle = QStringLiteral("Stelmarin KP-Z Configuration");
+    attachTerminal(ctx, nullptr);
+    EXPECT_EQ(link.terminal(), ctx.terminal.get());
+    EXPECT_EQ(ctx.terminal->tag(), ctx.programTitle);
 }
 
 TEST(Gen1Startup, DecodeSettingsTable)
