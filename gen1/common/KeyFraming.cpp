@@ -9,12 +9,6 @@
 namespace {
 const QChar kCr = QLatin1Char('\r');
 
-// The unit's address as the key framing writes it.
-QString keyAddress(const CommLink& link)
-{
-    return formatHex(qint64(roundHalfEven(leadingNumberValue(link.unitId))), 1);
-}
-
 // A hexadecimal text as the platform reads a hexadecimal constant: up to four digits a
 // signed 16-bit number (8000 to FFFF negative), up to eight a signed 32-bit one.
 bool signedHex(const QString& text, qint64* value)
@@ -70,6 +64,11 @@ QString formatHex(qint64 number, int bytes)
     return text;
 }
 
+QString unitAddressHex(const QString& unitId)
+{
+    return formatHex(qint64(roundHalfEven(leadingNumberValue(unitId))), 1);
+}
+
 bool keyHasIndex(const QString& key, int modelType)
 {
     return key == QLatin1String("ALM") || key == QLatin1String("CHR") || key == QLatin1String("RTX")
@@ -98,7 +97,7 @@ bool verifyCsR(const QString& reply, const QString& header)
 
 QString getCfgR(CommLink& link, const QString& key, const QString& index, int timeoutMs, int tries)
 {
-    const QString address = keyAddress(link);
+    const QString address = unitAddressHex(link.unitId);
     const QString frame = QLatin1Char(':') + address + QLatin1Char('R') + key + index;
     const QString header = QLatin1Char(':') + address + QLatin1Char('*') + key;
     QString result;
@@ -135,7 +134,7 @@ QString getCfgR(CommLink& link, const QString& key, const QString& index, int ti
 QString setCfgR(CommLink& link, const QString& key, const QString& index, const QString& value, int timeoutMs,
                 int tries)
 {
-    const QString address = keyAddress(link);
+    const QString address = unitAddressHex(link.unitId);
     const QString frame = QLatin1Char(':') + address + QLatin1Char('S') + key + index + value
         + keyChecksum(address, index + value) + kCr;
     QString readBack;

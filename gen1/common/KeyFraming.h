@@ -13,6 +13,9 @@ class CommLink;
 // 32-bit two's complement; longer texts keep their rightmost 2n digits).
 QString formatHex(qint64 number, int bytes);
 
+// A unit ID as the oldest units take their address: its value in two hexadecimal digits.
+QString unitAddressHex(const QString& unitId);
+
 // The value digits of a key, or "ERR_TIMEOUT", "ERR_CS", or "" (a reply with another head).
 QString getCfgR(CommLink& link, const QString& key, const QString& index, int timeoutMs, int tries);
 

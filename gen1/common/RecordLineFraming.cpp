@@ -118,8 +118,7 @@ QString setCfgQ(Gen1Context& ctx, const QString& letter, const QString& fields, 
     CommLink& link = ctx.commLink;
     const QString line = letter + QLatin1Char(',') + fields + QLatin1Char(',');
     // The oldest units take their address as a number in two hexadecimal digits.
-    const QString address = ctx.cfgLevel >= 4 ? link.unitId
-                                              : formatHex(qint64(roundHalfEven(leadingNumberValue(link.unitId))), 1);
+    const QString address = ctx.cfgLevel >= 4 ? link.unitId : unitAddressHex(link.unitId);
     const QString frame = addCommIdCs(address, QLatin1Char('C') + line, true);
     QString readBack;
     for (int attempt = 0; attempt < qMax(tries, 1); ++attempt) {

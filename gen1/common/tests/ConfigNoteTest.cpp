@@ -174,3 +174,25 @@ TEST(ConfigNote, LinesThatCannotTravelInAFrame)
             EXPECT_EQ(refused, QString::fromLatin1(c.refused)) << c.note;
     }
 }
+
+TEST(RecordLineFraming, ReplyChecksumAfterTrimming)
+{
+    const QByteArray g = QByteArray(":00AG,2,-40,0,1,1,-200,-200,0,0,") + char(6) + char(13) + ",\r";
+    const QByteArray e = QByteArray(":00AE,3,4000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600,") + char(12)
+        + char(128) + ",\r";
+    const struct { QByteArray reply; bool ok; QByteArray trimmed; } cases[] = {
+        {g, true, g.left(g.size() - 1)},
+        {e, true, e.left(e.size() - 1)},
+        {g + "XYZ", true, g.left(g.size() - 1)},              // bytes after "," CR
+        {g + ":00AZ,1,\x01\x02,\r", false, {}},                // another frame after it: its sum is checked
+        {QByteArray(":00AG,2,") + char(0) + char(1) + ",\r", false, {}},
+        {"12345", false, {}},                                  // short and never "," CR
+        {QByteArray(":00AW,-1,") + char(1) + char(233) + ",\r", false, {}},
+    };
+    for (const auto& c : cases) {
+        QString reply = QString::fromLatin1(c.reply);
+        EXPECT_EQ(verifyCsQ(reply), c.ok) << c.reply.toStdString();
+        if (c.ok)
+            EXPECT_EQ(reply, QString::fromLatin1(c.trimmed)) << c.reply.toStdString();
+    }
+}

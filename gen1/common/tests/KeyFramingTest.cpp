@@ -13,6 +13,14 @@ TEST(KeyFraming, HexTextInBytes)
         EXPECT_EQ(formatHex(c.number, c.bytes), QString::fromLatin1(c.text)) << c.number << " " << c.bytes;
 }
 
+TEST(KeyFraming, UnitAddress)
+{
+    EXPECT_EQ(unitAddressHex(QStringLiteral("00")), QStringLiteral("00"));
+    EXPECT_EQ(unitAddressHex(QStringLiteral("01")), QStringLiteral("01"));
+    EXPECT_EQ(unitAddressHex(QStringLiteral("12")), QStringLiteral("0C"));
+    EXPECT_EQ(unitAddressHex(QStringLiteral("255")), QStringLiteral("FF"));
+}
+
 TEST(KeyFraming, ReplyChecksum)
 {
     // Address 1 and the byte 0A sum to 11; the low byte of its complement is F4. Key letters

@@ -45,8 +45,12 @@ TEST_P(RecordLineOverSim, QueriesAndTheirReplies)
             sawReply = true;
         }
     EXPECT_TRUE(sawReply);
+    sim.unit().clearLog();
     EXPECT_EQ(getCfgQ(ctx, QStringLiteral("E"), 500, 3),
               QStringLiteral("E,3,4000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600,"));
+    for (const SimLogEntry& e : sim.unit().log())
+        if (!e.received && e.kind == SimLogEntry::Kind::Reply)
+            EXPECT_EQ(e.bytes.right(4), QByteArray("\x0c\x80,\r", 4));
     EXPECT_EQ(getCfgQ(ctx, QStringLiteral("V"), 500, 3), QStringLiteral("V,5205,1,10,"));
     EXPECT_EQ(getCfgQ(ctx, QStringLiteral("Y"), 500, 3), QStringLiteral("Y,10,8,"));
     // Bytes after the final "," CR in the same write are no part of the answer.
@@ -152,6 +156,15 @@ TEST_F(RecordLineTcp, SetsAndTheirReadBack)
         EXPECT_EQ(sim.unit().record(QLatin1Char('I')), QStringLiteral("I,1, 0,"));
     }
     line.setSilentSets(false);
+
+    // The oldest units take their address as a number in two hexadecimal digits.
+    ctx.cfgLevel = 3;
+    ctx.commLink.unitId = QStringLiteral("12");
+    sim.unit().clearLog();
+    EXPECT_EQ(setCfgQ(ctx, QStringLiteral("W"), QStringLiteral("-1"), 300, 0), QString());
+    EXPECT_EQ(framesOnly(received()), (QList<QByteArray>{addCommIdCs(QStringLiteral("0C"), QStringLiteral("CW,-1,"), true).toLatin1()}));
+    ctx.cfgLevel = 6;
+    ctx.commLink.unitId = QStringLiteral("00");
 
     const QString e = QStringLiteral("3,4000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600");
     // One microampere off in a scale field: accepted after one set.
