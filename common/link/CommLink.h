@@ -271,7 +271,8 @@ private:
     bool m_lossLogged = false;
 };
 
-// The link as a program of the current generation starts it, before the settings string is
-// read: the standard profile, 20 busy retries, a 300 ms minimum time-out, no terminator
-// prefix, the receive tick every tickMs, the text tables filled.
-void prepareProgramLink(CommLink& link, int tickMs);
+// The link as a program starts it, before the settings string is read: the profile (the
+// current generation's programs: the standard one), the busy retries (theirs: 20), a 300 ms
+// minimum time-out, no terminator prefix, the receive tick every tickMs, the text tables filled.
+void prepareProgramLink(CommLink& link, int tickMs, const CommLinkProfile& profile = CommLinkProfile::standard(),
+                        qint16 busyRetries = 20);

@@ -107,14 +107,9 @@ Gen1Context::Gen1Context() : modelNames(10)
 bool mainFormLoad(Gen1Context& ctx, const QStringList& arguments)
 {
     CommLink& link = ctx.commLink;
-    link.setProfile(CommLinkProfile::olderGeneration());
+    // No busy retries: a port in use is given up at once.
+    prepareProgramLink(link, kReceiveTickMs, CommLinkProfile::olderGeneration(), 0);
     link.connected = false;
-    link.minTimeoutMs = 300;
-    link.terminatorPrefix.clear();
-    link.retries = 0;
-    link.retriesLeft = 0;
-    link.commTimer().setInterval(kReceiveTickMs);
-    link.initCommTables();
     link.setProgramTitle(ctx.programTitle);
     link.setMsgBox([](const QString& text, int flags, const QString& title, int timeOutSeconds) {
         return myMsgBox(text, flags, title, timeOutSeconds);

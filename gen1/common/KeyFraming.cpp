@@ -3,6 +3,7 @@
 #include "common/link/CommFrame.h"
 #include "common/link/CommLink.h"
 #include "common/text/NumberText.h"
+#include "gen1/common/FrameExchange.h"
 
 #include <QStringList>
 
@@ -100,35 +101,19 @@ QString getCfgR(CommLink& link, const QString& key, const QString& index, int ti
     const QString address = unitAddressHex(link.unitId);
     const QString frame = QLatin1Char(':') + address + QLatin1Char('R') + key + index;
     const QString header = QLatin1Char(':') + address + QLatin1Char('*') + key;
-    QString result;
-    for (int attempt = 0; attempt < qMax(tries, 1); ++attempt) {
-        link.sendComm(frame + kCr, timeoutMs);
-        link.waitCommReply();
-        if (link.timedOut) {
-            result = kReplyTimeout;
-            continue;
-        }
-        QString reply = link.rxBuffer;
-        if (!reply.startsWith(header)) {
-            result.clear();
-            continue;
-        }
+    return askUnit(link, frame + kCr, timeoutMs, tries, [&](QString reply, bool& done) {
+        if (!reply.startsWith(header))
+            return QString();
         const qsizetype cr = reply.indexOf(kCr);
-        if (cr < 0) {
-            result = kReplyBadChecksum;
-            continue;
-        }
+        if (cr < 0)
+            return kReplyBadChecksum;
         // Whatever follows the CR is not part of the reply.
         reply.truncate(cr);
-        if (!verifyCsR(reply, header)) {
-            result = kReplyBadChecksum;
-            continue;
-        }
-        result = reply.mid(frame.size());
-        result.chop(2);
-        break;
-    }
-    return result;
+        if (!verifyCsR(reply, header))
+            return kReplyBadChecksum;
+        done = true;
+        return reply.mid(frame.size(), reply.size() - 2 - frame.size());
+    });
 }
 
 QString setCfgR(CommLink& link, const QString& key, const QString& index, const QString& value, int timeoutMs,
@@ -137,15 +122,7 @@ QString setCfgR(CommLink& link, const QString& key, const QString& index, const 
     const QString address = unitAddressHex(link.unitId);
     const QString frame = QLatin1Char(':') + address + QLatin1Char('S') + key + index + value
         + keyChecksum(address, index + value) + kCr;
-    QString readBack;
-    for (int attempt = 0; attempt < qMax(tries, 1); ++attempt) {
-        link.sendComm(frame, timeoutMs);
-        link.waitCommReply();
-        if (tries == 0)
-            return QString();
-        readBack = getCfgR(link, key, index, timeoutMs, 3);
-        if (readBack == value || readBackAccepted(key, value, readBack))
-            return readBack;
-    }
-    return QStringLiteral("ERROR") + readBack;
+    return confirmedSet(
+        link, frame, timeoutMs, tries, [&] { return getCfgR(link, key, index, timeoutMs, 3); },
+        [&](const QString& readBack) { return readBack == value || readBackAccepted(key, value, readBack); });
 }

@@ -5,6 +5,7 @@
 #include "common/text/Latin1.h"
 #include "common/text/NumberText.h"
 #include "gen1/common/Gen1Context.h"
+#include "gen1/common/FrameExchange.h"
 #include "gen1/common/Gen1Startup.h"
 #include "gen1/common/KeyFraming.h"
 
@@ -71,28 +72,15 @@ QString getCfgQ(Gen1Context& ctx, const QString& letter, int timeoutMs, int trie
     const QString frame = addCommIdCs(link.unitId, QStringLiteral("QDD") + letter + QLatin1Char(','), true);
     const QString head = QLatin1Char(':') + link.unitId + QLatin1Char('A') + letter + QLatin1Char(',');
     const qsizetype answerStart = 1 + link.unitId.size() + 1;   // at X
-    QString result;
-    for (int attempt = 0; attempt < qMax(tries, 1); ++attempt) {
-        link.sendComm(frame, timeoutMs);
-        link.waitCommReply();
-        if (link.timedOut) {
-            result = kReplyTimeout;
-            continue;
-        }
-        QString reply = link.rxBuffer;
-        if (!reply.startsWith(head)) {
-            result.clear();
-            continue;
-        }
-        if (!verifyCsQ(reply)) {
-            result = kReplyBadChecksum;
-            continue;
-        }
+    return askUnit(link, frame, timeoutMs, tries, [&](QString reply, bool& done) {
+        if (!reply.startsWith(head))
+            return QString();
+        if (!verifyCsQ(reply))
+            return kReplyBadChecksum;
+        done = true;
         // From X up to the checksum bytes and the final ",".
-        result = reply.mid(answerStart, reply.size() - 3 - answerStart);
-        break;
-    }
-    return result;
+        return reply.mid(answerStart, reply.size() - 3 - answerStart);
+    });
 }
 
 bool verifyCsQ(QString& reply)
@@ -119,18 +107,10 @@ QString setCfgQ(Gen1Context& ctx, const QString& letter, const QString& fields, 
     const QString line = letter + QLatin1Char(',') + fields + QLatin1Char(',');
     // The oldest units take their address as a number in two hexadecimal digits.
     const QString address = ctx.cfgLevel >= 4 ? link.unitId : unitAddressHex(link.unitId);
-    const QString frame = addCommIdCs(address, QLatin1Char('C') + line, true);
-    QString readBack;
-    for (int attempt = 0; attempt < qMax(tries, 1); ++attempt) {
-        link.sendComm(frame, timeoutMs);
-        link.waitCommReply();
-        if (tries == 0)
-            return QString();
-        readBack = getCfgQ(ctx, letter, timeoutMs, 3);
-        if (readBack == line || readBackAccepted(ctx, letter, line, readBack))
-            return readBack;
-    }
-    return QStringLiteral("ERROR") + readBack;
+    return confirmedSet(
+        link, addCommIdCs(address, QLatin1Char('C') + line, true), timeoutMs, tries,
+        [&] { return getCfgQ(ctx, letter, timeoutMs, 3); },
+        [&](const QString& readBack) { return readBack == line || readBackAccepted(ctx, letter, line, readBack); });
 }
 
 QString retrieveCfg(Gen1Context& ctx, const QString& key, const QString& index, NoteBox& note)

@@ -1,25 +1,16 @@
 // The configuration note's accessors and the entry range check, on the J5W line's level-6 default.
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/RecordLineFraming.h"
+#include "tests/J5wDefaults.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-const QString kLevel6 = QStringLiteral(
-    "W,-1,\r\n"
-    "G,2,-40,0,1,1,0,0,0,0,\r\n"
-    "F,1,5000,0,0,1,500,1000,2000,200,200,200,10,100,\r\n"
-    "C,0,20,700,10,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,\r\n"
-    "D,0,0,20,1000,10,0,20,1050,10,0,20,1100,10,0,20,1150,10,0,20,1200,10,\r\n"
-    "E,3,4000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600,\r\n"
-    "I,0,0,\r\n"
-    "J,1,0,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,\r\n");
-
 struct Level6Note : testing::Test
 {
     void SetUp() override
     {
-        note.dataString.setText(kLevel6);
+        note.dataString.setText(kJ5wLevel6);
         note.noteModified = false;
     }
     ConfigNote note;

@@ -7,6 +7,7 @@
 #include "common/testsupport/ScopedEnv.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/Gen1Startup.h"
+#include "tests/J5wDefaults.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QTemporaryDir>
@@ -20,17 +21,6 @@ inline std::string gen1ViaName(const testing::TestParamInfo<Gen1Via>& info)
 {
     return info.param == Gen1Via::Tcp ? "Tcp" : "Pty";
 }
-
-// The J5W line's level-6 default data string.
-inline const QString kJ5wLevel6 = QStringLiteral(
-    "W,-1,\r\n"
-    "G,2,-40,0,1,1,0,0,0,0,\r\n"
-    "F,1,5000,0,0,1,500,1000,2000,200,200,200,10,100,\r\n"
-    "C,0,20,700,10,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,\r\n"
-    "D,0,0,20,1000,10,0,20,1050,10,0,20,1100,10,0,20,1150,10,0,20,1200,10,\r\n"
-    "E,3,4000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600,\r\n"
-    "I,0,0,\r\n"
-    "J,1,0,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,\r\n");
 
 // Frame bytes as a test writes them: text with two raw checksum bytes.
 inline QByteArray gen1Frame(const char* head, int s1, int s2)
