@@ -5,6 +5,7 @@
 #include "unitsim/SimFault.h"
 #include "unitsim/SimLiveStatus.h"
 #include "unitsim/SimLog.h"
+#include "unitsim/SimPvHistory.h"
 #include "unitsim/SimRequestHandler.h"
 
 #include <QElapsedTimer>
@@ -104,6 +105,10 @@ public:
     std::shared_ptr<SimLiveStatus> enableLiveStatus(const SimLiveOptions& options = {});
     std::shared_ptr<SimLiveStatus> liveStatus() const;
 
+    // The logged-data personality (the P&V history, its download and delete), ahead of the
+    // configuration handlers from the start; its calls are thread-safe of their own.
+    std::shared_ptr<SimPvHistory> pvHistory() const { return m_pv; }
+
     // Byte pipeline, used by the transports' sessions: one frame in (CR included), the
     // plan of what to send back out.
     SimReply receiveFrame(const QByteArray& frame, const QString& channel);
@@ -119,6 +124,7 @@ private:
     SimUnitState m_state;
     std::vector<std::unique_ptr<SimRequestHandler>> m_handlers;
     std::shared_ptr<SimLiveStatus> m_live;
+    std::shared_ptr<SimPvHistory> m_pv = std::make_shared<SimPvHistory>();
     QList<SimFault> m_faults;
     QList<SimLogEntry> m_log;
     QList<SimLogEntry> m_unnotified;
