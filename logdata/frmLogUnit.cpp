@@ -59,6 +59,9 @@ void frmLog::buildUnitTimers()
 
 void frmLog::waitProgressClosed()
 {
+    // A window left without its countdown would hold the wait for ever.
+    if (m_progress->progressShown() && !m_progress->countdownRunning())
+        m_progress->startCountdown();
     while (m_progress->progressShown())
         pumpWait(1000, [this] { return !m_progress->progressShown(); });
 }
@@ -206,6 +209,9 @@ void frmLog::tmrStates_Timer()
             m_progress->setBarValue(0);
             m_progress->setBarVisible(true);
             m_rxText = m_rxText.mid(at + kPvCountMark.size());
+            // Lines that came with the count line, before this state could count them, are
+            // lines received all the same: a time-out later must not take them for none.
+            m_lineCount += int(m_rxText.count(QStringLiteral("\r\n")));
             setReceivedEcho(false);
             tmrStates->start(kReceivingTickMs);
             link.timeoutMs = kRecordTimeoutMs;
@@ -300,14 +306,15 @@ void frmLog::downloadTimedOut()
     if (m_lineCount < 2) {
         m_downloadState = Finishing;
     } else {
-        m_progress->setBarValue(m_progress->barMaximum());
         m_downloadState = Processing;
     }
 }
 
 void frmLog::downloadFinish()
 {
-    m_progress->setBarValue(m_progress->barMaximum());
+    // Any change loads the progress window again: only one that is still up is touched.
+    if (m_progress->progressShown())
+        m_progress->setBarValue(m_progress->barMaximum());
     waitProgressClosed();
     tmrStates->stop();
     tmrStates->setInterval(kTickMs);
@@ -345,7 +352,17 @@ void frmLog::tmrPV_Timer()
     QString reply = setCommCfg(link, QStringLiteral("R,11111,"), false, kDeleteTimeoutMs, binary);
     if (reply.mid(3, 8) == QLatin1String("ACK=WAIT")) {
         showProgressStep(frmBgraph::kBusyPicture, pvtext::deleteReceived());
-        reply = setCommCfg(link, QString(), m_ctx.program.unitAckFlag, kDeleteTimeoutMs, binary);
+        // A final reply that came on the heels of the first is already here; waiting for it
+        // again would end in a time-out although the unit did the work.
+        const qsizetype end = reply.indexOf(QLatin1Char('\r'));
+        const QString finalReply = end >= 0 ? extractCommandReply(reply.mid(end + 1), link.unitId) : QString();
+        if (!finalReply.isEmpty()) {
+            reply = finalReply;
+            if (m_ctx.program.unitAckFlag)
+                acknowledgeReply(link, QStringLiteral("A"));
+        } else {
+            reply = setCommCfg(link, QString(), m_ctx.program.unitAckFlag, kDeleteTimeoutMs, binary);
+        }
     }
     if (reply == kReplyTimeout) {
         showProgressStep(frmBgraph::kFailurePicture, pvtext::notResponding());

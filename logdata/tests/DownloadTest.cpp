@@ -7,6 +7,7 @@
 #include "common/platform/SystemSound.h"
 #include "common/services/PumpWait.h"
 #include "common/terminal/frmTerminal.h"
+#include "common/testsupport/ProgramUnderTest.h"
 #include "common/testsupport/ScopedEnv.h"
 #include "logdata/frmLog.h"
 #include "unitsim/SimUnitThread.h"
@@ -18,8 +19,15 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <optional>
+
+// Texts in failures read as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -97,7 +105,7 @@ protected:
         pv->setFaults(SimPvFaults());
         pv->setRecords(kThree);
         pv->setPacing(1);
-        pv->setDeleteDelay(50);
+        pv->setDeleteDelay(400);
     }
 
     QString tcpSettings(int revision = 2) const
@@ -159,6 +167,7 @@ protected:
         return out;
     }
 
+    ProgramUnderTest program{QStringLiteral("KRVLOG0202")};
     SimUnitThread sim;
     std::shared_ptr<SimPvHistory> pv;
     QTemporaryDir dir;
@@ -189,6 +198,8 @@ TEST_F(PvDownload, ThreeRecordsOverTcpAndAPseudoTerminal)
         SimIdentity identity;
         identity.revision = c.revision;
         startSim(identity, c.pty);
+        // Records slower than the state machine's tick, so that they come once the echo is off.
+        pv->setPacing(60);
         std::optional<ComMap> map;
         QString settings = tcpSettings(c.revision);
         if (c.pty) {
@@ -279,7 +290,7 @@ TEST_F(PvDownload, FaultsInTheStream)
              f.badDate = QStringLiteral("2256");
              h.setFaults(f);
          },
-         {kThree[1], kThree[2], fourth}, {QStringLiteral("Peaks & Valleys received and processed.\r\n"
+         {fourth, kThree[1], kThree[2]}, {QStringLiteral("Peaks & Valleys received and processed.\r\n"
                                                          "Although,  1 records were ignored due to invalid or corrupted data.")},
          3, false},
         {"silence after two records",
@@ -439,13 +450,17 @@ TEST_F(PvDownload, DeleteHistory)
 
         MsgBoxScript::clearRecords();
         MsgBoxScript::push(MsgBoxResult::Yes);
+        // The progress window's messages as they change (the delete waits inside one tick).
         QStringList shown;
-        w.butPV->click();
-        ASSERT_TRUE(pumpWait(kGenerousMs, [&] {
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
             if (shown.isEmpty() || shown.last() != w.progress().message())
                 shown << w.progress().message();
-            return idle(w);
-        }));
+        });
+        watch.start(1);
+        w.butPV->click();
+        ASSERT_TRUE(waitIdle(w));
+        watch.stop();
         EXPECT_EQ(frames(), c.frames);
         EXPECT_EQ(messages().mid(1), c.boxes);
         for (const MsgBoxRecord& r : MsgBoxScript::records().mid(1))
