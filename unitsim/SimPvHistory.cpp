@@ -13,7 +13,7 @@ namespace {
 // Without pacing the lines leave in writes of about this size.
 constexpr qsizetype kUnpacedWrite = 32 * 1024;
 constexpr int kSplitGapMs = 5;
-constexpr int kGeneratedSources = 23;   // 0..22 have peaks and valleys; 23..25 expended life
+constexpr int kGeneratedSources = 21;   // 0..20 are measured; 21 none, 22 sensor failure, 23..25 expended life
 constexpr int kDeviationSource = 11;    // its valleys are the 139 records
 
 bool isRecord(const QString& text)

@@ -64,7 +64,7 @@ public:
     static QByteArray recordLine(const QString& record, bool binary, int checksumDelta = 0);
 
     // A history generated from a seed: hour by hour the peaks and valleys of the enabled
-    // sources (sources 0 to 22 enabled by the W record; channel 1 when there is none), a 139
+    // sources (the measured sources 0 to 20 the W record enables; channel 1 when there is none), a 139
     // record, every 50 hours a 470 power-off/power-on pair, and every day 471 to 473; count
     // records in all, in time order from 01/01/2013.
     static QStringList generate(quint32 seed, int count, const QString& wRecord);
