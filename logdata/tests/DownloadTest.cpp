@@ -10,6 +10,7 @@
 #include "common/testsupport/ProgramUnderTest.h"
 #include "common/testsupport/ScopedEnv.h"
 #include "logdata/frmLog.h"
+#include "logdata/tests/LogTestHelpers.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QAction>
@@ -31,6 +32,9 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace {
 
+using logwin::crlf;
+using logwin::readBytes;
+
 constexpr int kGenerousMs = 90000;
 const QStringList kThree{"000,2013,04,24,15,35,07,723", "128,2013,04,24,05,00,00,412", "470,2013,04,25,02,10,00,0"};
 const QString kClosing = QStringLiteral(":01ACK=OK, Command Executed \r\n");
@@ -39,11 +43,6 @@ const QString kDeleteQuestion = QStringLiteral(
     "CAUTION!!!\r\n\r\nThis action will delete all peak and valley data that is stored in Stelmarin memory. "
     "Do you want to continue?");
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // What follows a file's first line (the DATE line, which carries the time of the run).
 QByteArray afterFirstLine(const QByteArray& bytes)
@@ -51,13 +50,6 @@ QByteArray afterFirstLine(const QByteArray& bytes)
     return bytes.mid(bytes.indexOf("\r\n") + 2);
 }
 
-QByteArray crlf(const QStringList& lines)
-{
-    QByteArray out;
-    for (const QString& l : lines)
-        out += l.toLatin1() + "\r\n";
-    return out;
-}
 
 class PvDownload : public testing::Test
 {
@@ -142,13 +134,7 @@ protected:
         return waitIdle(w);
     }
 
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const MsgBoxRecord& r : MsgBoxScript::records())
-            out << r.message;
-        return out;
-    }
+    QStringList messages() const { return logwin::boxMessages(); }
 
     // The frames the unit received, without their CR.
     QStringList frames()
