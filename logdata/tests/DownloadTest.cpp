@@ -364,7 +364,14 @@ TEST_F(PvDownload, MergesIntoAnOpenedFileAndRefusesToCloseMeanwhile)
     for (QToolButton* b : {w.butReceive, w.butClear, w.butPV, w.butExit})
         EXPECT_FALSE(b->isEnabled()) << qPrintable(b->objectName());
     EXPECT_FALSE(w.tabCtl->isEnabled());
+    // The serial port reports a receive buffer overflow meanwhile: the download goes on and
+    // says so at its end.
+    w.context().commLink.serialEventOccurred(1008);
     ASSERT_TRUE(waitIdle(w));
+    const QString overflow = QStringLiteral("There was a buffer overflow during communication.\r\n"
+                                            "Data may have been lost. Repeat request using a slower baud rate!\r\n");
+    EXPECT_TRUE(w.tabText().endsWith(kClosing + overflow)) << qPrintable(w.tabText());
+    EXPECT_TRUE(w.terminal()->log().text().contains(QStringLiteral("There was a buffer overflow during communication.")));
     EXPECT_EQ(w.data().rawList.texts(),
               (QStringList{kThree[0], "005,2013,04,24,16,00,00,310", kThree[1], "133,2013,04,24,03,00,00,12", kThree[2]}));
     EXPECT_EQ(w.graph->SeriesCount(), 5);
