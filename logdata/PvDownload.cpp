@@ -32,13 +32,14 @@ bool pvLineAccepted(const QString& line, bool binaryCs)
 {
     if (!verifyCommCs(line + QLatin1Char('\r'), binaryCs))
         return false;
-    const int year = getParameter(line, 1);
+    const CfgFields fields(line);
+    const int year = fields.value(1);
     if (year < kFirstYear || year > kLastYear)
         return false;
     // Read as the text month/day/year hour:minute:second would be: each part a whole number in
     // its range, the day one the month has.
-    const QDate date(year, getParameter(line, 2), getParameter(line, 3));
-    const QTime time(getParameter(line, 4), getParameter(line, 5), getParameter(line, 6));
+    const QDate date(year, fields.value(2), fields.value(3));
+    const QTime time(fields.value(4), fields.value(5), fields.value(6));
     return date.isValid() && time.isValid();
 }
 

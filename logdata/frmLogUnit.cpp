@@ -150,21 +150,19 @@ void frmLog::tmrCommOn_Timer()
     const QString piece = link.rxBuffer;
     link.rxBuffer.clear();
     if (!piece.isEmpty()) {
-        QString work;
-        work.reserve(piece.size() + piece.size() / 16);
-        for (const QChar c : piece) {
-            if (c == QLatin1Char('\r')) {
-                work += QStringLiteral("\r\n");
-                if (m_downloadState == Receiving) {
-                    if (m_lineCount > m_progress->barMaximum())
-                        m_progress->setBarMaximum(m_lineCount);
-                    m_progress->setBarValue(m_lineCount);
-                    ++m_lineCount;
-                }
-            } else if (c != QLatin1Char('\n')) {
-                work += c;
-            }
+        // Each CR becomes CR LF and LFs are dropped; in the record stream each CR is a line
+        // for the bar, which ends where the last of them puts it.
+        QString work = piece;
+        work.remove(QLatin1Char('\n'));
+        const int lines = int(work.count(QLatin1Char('\r')));
+        if (m_downloadState == Receiving && lines > 0) {
+            const int last = m_lineCount + lines - 1;
+            if (last > m_progress->barMaximum())
+                m_progress->setBarMaximum(last);
+            m_progress->setBarValue(last);
+            m_lineCount += lines;
         }
+        work.replace(QLatin1Char('\r'), QStringLiteral("\r\n"));
         m_rxText += work;
         link.restartTimeout();
     } else if (link.terminatorSeen) {
