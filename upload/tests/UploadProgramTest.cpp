@@ -90,14 +90,14 @@ protected:
     {
         return waitUntil([&] { return boxes().size() >= count; }, ms);
     }
-    QList<QByteArray> received() const
+    QList<QByteArray> received()
     {
         QList<QByteArray> lines;
         for (const SimLogEntry& e : sim.unit().receivedLines())
             lines << e.bytes;
         return lines;
     }
-    int recordsReceived() const
+    int recordsReceived()
     {
         int n = 0;
         for (const QByteArray& line : received())

@@ -12,6 +12,7 @@
 #include "common/terminal/frmTerminal.h"
 #include "common/testsupport/ProgramUnderTest.h"
 #include "common/testsupport/ScopedEnv.h"
+#include "upload/LoaderCommands.h"
 #include "upload/PatchFile.h"
 #include "upload/frmUpload.h"
 #include "upload/testhost/FirmwareFileMaker.h"
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -124,21 +126,21 @@ protected:
         EXPECT_TRUE(writeFirmwareFile(path, lines));
         return path;
     }
-    QList<QByteArray> received() const
+    QList<QByteArray> received()
     {
         QList<QByteArray> lines;
         for (const SimLogEntry& e : sim.unit().receivedLines())
             lines << e.bytes;
         return lines;
     }
-    int recordsReceived() const
+    int recordsReceived()
     {
         int n = 0;
         for (const QByteArray& line : received())
             n += line.startsWith('S') ? 1 : 0;
         return n;
     }
-    QList<QByteArray> afterLastRecord() const
+    QList<QByteArray> afterLastRecord()
     {
         const QList<QByteArray> lines = received();
         qsizetype last = -1;
@@ -146,6 +148,13 @@ protected:
             if (lines.at(i).startsWith('S'))
                 last = i;
         return lines.mid(last + 1);
+    }
+    QString unitLog()
+    {
+        QString text;
+        for (const SimLogEntry& e : sim.unit().log())
+            text += QStringLiteral("[%1 %2 %3]").arg(int(e.kind)).arg(e.received).arg(QString::fromLatin1(e.bytes));
+        return text;
     }
     static QStringList boxTexts()
     {
@@ -169,6 +178,15 @@ protected:
     QStringList answers;
     QString pdf = dir.filePath(QStringLiteral("received.pdf"));
 };
+
+// A whole frame as a command file holds it (without its CR).
+QString frame(const QString& body)
+{
+    QString text = addCommIdCs(QStringLiteral("01"), body, false);
+    if (text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
 
 SimOptions loader(int family)
 {
@@ -264,8 +282,8 @@ TEST_F(UploadWindow, CommandFileIsSentLineByLineWithTheUnitsAnswersShown)
     ASSERT_TRUE(open(settings(QStringLiteral("KP"))));
     frmUpload& w = *window;
     sim.unit().clearLog();
-    const QString v = addCommIdCs(QStringLiteral("01"), QStringLiteral("QDDV"), false);
-    const QString n = addCommIdCs(QStringLiteral("01"), QStringLiteral("QDDN"), false);
+    const QString v = frame(QStringLiteral("QDDV,"));
+    const QString n = frame(QStringLiteral("QDDN,"));
     const QString path = dir.filePath(QStringLiteral("commands.txt"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -282,8 +300,12 @@ TEST_F(UploadWindow, CommandFileIsSentLineByLineWithTheUnitsAnswersShown)
     EXPECT_EQ(received(), (QList<QByteArray>{(v + QLatin1Char('\r')).toLatin1(), (n + QLatin1Char('\r')).toLatin1(),
                                              (v + QLatin1Char('\r')).toLatin1()}));
     EXPECT_EQ(w.dialogue().sentData(), v + QStringLiteral("\r\n") + n + QStringLiteral("\r\n") + v + QStringLiteral("\r\n"));
-    // The V record's answer names the firmware; the N record's its date.
-    ASSERT_TRUE(pumpWait(5000, [&] { return w.dialogue().receivedData().count(QStringLiteral("KRVSYS0202")) >= 2; }));
+    // The unit's three answers.
+    ASSERT_TRUE(pumpWait(5000, [&] {
+        const QString text = w.dialogue().receivedData();
+        return text.count(QStringLiteral(":01AV,20202,")) == 2 && text.contains(QStringLiteral(":01AN,"));
+    })) << qPrintable(w.dialogue().receivedData());
+    EXPECT_TRUE(w.txtRec->toPlainText().contains(QStringLiteral(":01AV,20202,")));
     EXPECT_EQ(w.butExit->text(), QStringLiteral("Exit"));
     EXPECT_TRUE(boxTexts().isEmpty()) << qPrintable(boxTexts().join(QLatin1Char('|')));
 }
@@ -294,7 +316,7 @@ TEST_F(UploadWindow, TypedLinesGoOutOnEnterAndBackspaceTakesTheLastCharacter)
     ASSERT_TRUE(open(settings(QStringLiteral("KP"))));
     frmUpload& w = *window;
     sim.unit().clearLog();
-    const QString v = addCommIdCs(QStringLiteral("01"), QStringLiteral("QDDV"), false);
+    const QString v = frame(QStringLiteral("QDDV,"));
     w.txtSend->setFocus();
     QTest::keyClicks(w.txtSend, v + QStringLiteral("X"));
     QTest::keyClick(w.txtSend, Qt::Key_Backspace);
@@ -304,7 +326,8 @@ TEST_F(UploadWindow, TypedLinesGoOutOnEnterAndBackspaceTakesTheLastCharacter)
     EXPECT_TRUE(w.typedLine().isEmpty());
     ASSERT_TRUE(pumpWait(5000, [&] { return !received().isEmpty(); }));
     EXPECT_EQ(received(), QList<QByteArray>{(v + QLatin1Char('\r')).toLatin1()});
-    ASSERT_TRUE(pumpWait(5000, [&] { return w.dialogue().receivedData().contains(QStringLiteral("KRVSYS0202")); }));
+    ASSERT_TRUE(pumpWait(5000, [&] { return w.dialogue().receivedData().contains(QStringLiteral(":01AV,20202,")); }))
+        << qPrintable(w.dialogue().receivedData()) << unitLog().toStdString();
 
     // "Clear All" empties both boxes.
     w.butClear->click();
@@ -376,11 +399,18 @@ TEST_F(UploadWindow, RebootModeAsksThenSendsThePatchFileTheUnitNeeds)
     EXPECT_TRUE(question.message.startsWith(QStringLiteral("The configuration software has detected a version")));
     EXPECT_EQ(question.message.count(QStringLiteral("\r\n")), 8);
 
-    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.progress().message().contains(QStringLiteral("detecting")); }));
-    EXPECT_EQ(w.progress().message(),
+    // The detection runs in the window's own waits: its messages are sampled as they stand.
+    QStringList messages;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (w.progress().progressShown() && (messages.isEmpty() || messages.last() != w.progress().message()))
+            messages << w.progress().message();
+    });
+    sampler.start(20);
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return messages.size() >= 2; }));
+    EXPECT_EQ(messages.value(0),
               QStringLiteral("Stelmarin Firmware Upload Utility is detecting the connected unit's configuration..."));
-    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.progress().message().startsWith(QStringLiteral("Patch File")); }));
-    EXPECT_EQ(w.progress().message(), QStringLiteral("Patch File to be sent:\n") + kPatch);
+    EXPECT_EQ(messages.value(1), QStringLiteral("Patch File to be sent:\n") + kPatch);
     EXPECT_TRUE(filters.isEmpty());
     ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.sending(); }));
     ASSERT_TRUE(waitIdle());
