@@ -7,6 +7,7 @@
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/link/CommFrame.h"
 #include "common/platform/AppIdentity.h"
+#include "common/platform/Twips.h"
 #include "common/record/OemOptions.h"
 #include "common/services/AppFolders.h"
 #include "common/services/ErrorHandler.h"
@@ -57,6 +58,7 @@ constexpr int kDetectionPauseMs = 250;
 constexpr int kExitPicture = 200;
 constexpr int kCancelPicture = 301;
 constexpr int kClearPicture = 204;
+constexpr int kDelayEntryWidthTwips = 2700;
 
 const QString kFirmwareFilter = QStringLiteral("Firmware Update Files (*.txt)|*.txt|");
 const QString kCommandFilter = QStringLiteral("Command Files (*.txt)|*.txt|");
@@ -213,7 +215,8 @@ void frmUpload::buildControls()
     vcDelay->setUnit(QStringLiteral("miliseconds"));
     vcDelay->setCtrMsg(QStringLiteral("Turnaround delay"));
     vcDelay->setMaxLength(3);
-    vcDelay->setFixedSize(vcDelay->sizeHint());
+    // Wide enough for the spinner and the unit text beside the number.
+    vcDelay->setFixedSize(twipsToPixels(kDelayEntryWidthTwips), vcDelay->sizeHint().height());
     vcDelay->setEnabled(false);
     line->addWidget(chk485);
     line->addSpacing(24);
