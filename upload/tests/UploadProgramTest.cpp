@@ -6,6 +6,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/testsupport/ProgramRun.h"
 #include "upload/testhost/FirmwareFileMaker.h"
+#include "upload/tests/SimUploadLog.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QDeadlineTimer>
@@ -90,20 +91,8 @@ protected:
     {
         return waitUntil([&] { return boxes().size() >= count; }, ms);
     }
-    QList<QByteArray> received()
-    {
-        QList<QByteArray> lines;
-        for (const SimLogEntry& e : sim.unit().receivedLines())
-            lines << e.bytes;
-        return lines;
-    }
-    int recordsReceived()
-    {
-        int n = 0;
-        for (const QByteArray& line : received())
-            n += line.startsWith('S') ? 1 : 0;
-        return n;
-    }
+    QList<QByteArray> received() { return simReceivedLines(sim.unit()); }
+    int recordsReceived() { return simRecordsReceived(sim.unit()); }
 
     QTemporaryDir dir;
     QString program;

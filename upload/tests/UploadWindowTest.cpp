@@ -17,6 +17,7 @@
 #include "upload/frmUpload.h"
 #include "upload/testhost/FirmwareFileMaker.h"
 #include "upload/testhost/UploadTestHost.h"
+#include "upload/tests/SimUploadLog.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QApplication>
@@ -126,29 +127,9 @@ protected:
         EXPECT_TRUE(writeFirmwareFile(path, lines));
         return path;
     }
-    QList<QByteArray> received()
-    {
-        QList<QByteArray> lines;
-        for (const SimLogEntry& e : sim.unit().receivedLines())
-            lines << e.bytes;
-        return lines;
-    }
-    int recordsReceived()
-    {
-        int n = 0;
-        for (const QByteArray& line : received())
-            n += line.startsWith('S') ? 1 : 0;
-        return n;
-    }
-    QList<QByteArray> afterLastRecord()
-    {
-        const QList<QByteArray> lines = received();
-        qsizetype last = -1;
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            if (lines.at(i).startsWith('S'))
-                last = i;
-        return lines.mid(last + 1);
-    }
+    QList<QByteArray> received() { return simReceivedLines(sim.unit()); }
+    int recordsReceived() { return simRecordsReceived(sim.unit()); }
+    QList<QByteArray> afterLastRecord() { return simAfterLastRecord(sim.unit()); }
     QString unitLog()
     {
         QString text;
@@ -188,6 +169,16 @@ QString frame(const QString& body)
     return text;
 }
 
+// The reboot repair's detection with shorter waits than the program's own.
+UploadOptions quickDetection(int readMs)
+{
+    UploadOptions options;
+    options.detectionReadMs = readMs;
+    options.detectionShowMs = 500;
+    options.detectionClosingMs = 300;
+    return options;
+}
+
 SimOptions loader(int family)
 {
     SimOptions o;
@@ -200,7 +191,10 @@ SimOptions loader(int family)
 
 TEST_F(UploadWindow, SendFirmwareUploadsThroughTheDialogAndEndsWithDone)
 {
-    ASSERT_TRUE(startUnit(loader(7)));
+    SimOptions unit = loader(7);
+    unit.identity.firmware = 20200;
+    unit.identity.revision = 5;
+    ASSERT_TRUE(startUnit(unit));
     ASSERT_TRUE(open(settings(QStringLiteral("KP"))));
     frmUpload& w = *window;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Stelmarin Firmware Upload Utility"));
@@ -229,7 +223,8 @@ TEST_F(UploadWindow, SendFirmwareUploadsThroughTheDialogAndEndsWithDone)
     EXPECT_TRUE(w.butSend[0]->isEnabled());
     EXPECT_TRUE(boxTexts().isEmpty()) << qPrintable(boxTexts().join(QLatin1Char('|')));
     // The unit comes back with its new firmware.
-    EXPECT_TRUE(sim.unit().waitForLog([&](const QList<SimLogEntry>&) { return !sim.unit().isRebooting(); }, kGenerousMs));
+    EXPECT_TRUE(pumpWait(kGenerousMs, [&] { return !sim.unit().isRebooting(); }));
+    EXPECT_EQ(sim.unit().identity().firmware, 20202);
 }
 
 TEST_F(UploadWindow, ARefusedFileLeavesItsFlashFamilyFirstInTheNextDialog)
@@ -382,13 +377,9 @@ TEST_F(UploadWindow, RebootModeAsksThenSendsThePatchFileTheUnitNeeds)
 {
     ASSERT_TRUE(startUnit(loader(3)));
     firmwareFile(kPatch, firmwareLines(3, 12), folder.path());
-    UploadOptions options;
-    // Long enough for the loader to give up its countdown and the firmware to run again.
-    options.detectionReadMs = 6500;
-    options.detectionShowMs = 600;
-    options.detectionClosingMs = 300;
     MsgBoxScript::push(MsgBoxResult::Ok);
-    ASSERT_TRUE(open(settings(QStringLiteral("REBOOT")), options));
+    // Long enough for the loader to give up its countdown and the firmware to run again.
+    ASSERT_TRUE(open(settings(QStringLiteral("REBOOT")), quickDetection(6500)));
     frmUpload& w = *window;
     EXPECT_TRUE(w.rebootMode());
     EXPECT_EQ(w.dialogue().replyTimeout(), 20000);
@@ -425,12 +416,8 @@ TEST_F(UploadWindow, DetectionWithoutRebootInTheReplyReportsAndLeavesTheButtons)
     SimOptions options = loader(3);
     options.identity.bootLoader = true;
     ASSERT_TRUE(startUnit(options));
-    UploadOptions quick;
-    quick.detectionReadMs = 2000;
-    quick.detectionShowMs = 300;
-    quick.detectionClosingMs = 300;
     MsgBoxScript::push(MsgBoxResult::Ok);
-    ASSERT_TRUE(open(settings(QStringLiteral("REBOOT")), quick));
+    ASSERT_TRUE(open(settings(QStringLiteral("REBOOT")), quickDetection(2000)));
     frmUpload& w = *window;
     ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return MsgBoxScript::records().size() >= 2; }));
     EXPECT_EQ(MsgBoxScript::records().at(1).message, patchDetectionErrorMessage());
