@@ -467,7 +467,8 @@ void frmUpload::setSendingState(bool sending)
 
 void frmUpload::butSend_Click(int index)
 {
-    if (m_sending || m_detecting)
+    // A press that comes late (the restart after a boot-loader upgrade) finds the window gone.
+    if (m_sending || m_detecting || isUnloaded())
         return;
     m_dialogue->beginSend();
     m_typedLine.clear();
