@@ -115,20 +115,20 @@ void frmSetup::buildControls()
     for (int i = 0; i < cfg::kPyrxCount; ++i) {
         auto* row = new QWidget(frAux[kPyrxFrame]);
         row->setObjectName(QStringLiteral("frPyrx_%1").arg(i));
-        placeTwips(row, QRect(100, kRowTop + i * kPyrxRowHeight, 6460, kPyrxRowHeight));
+        placeTwips(row, QRect(100, kRowTop + 60 + i * kPyrxRowHeight, 6460, kPyrxRowHeight));
         frPyrx[size_t(i)] = row;
         cbPyrx[size_t(i)] = enableBox(row, QStringLiteral("cbPyrx_%1").arg(i), QRect(50, 20, 900, 300));
-        lblPyrx[size_t(i)] = labelAt(row, QStringLiteral("lblPyrx_%1").arg(i), QString(), QRect(1000, 50, 3000, 240));
+        lblPyrx[size_t(i)] = labelAt(row, QStringLiteral("lblPyrx_%1").arg(i), QString(), QRect(1000, 50, 2600, 240));
         connect(cbPyrx[size_t(i)], &QCheckBox::clicked, this, [this, i] { cbPyrx_Click(i); });
         if (i >= cfg::kWindingCount)
             continue;
         auto* group = new QButtonGroup(row);
         optCurrent[size_t(i)] = new QRadioButton(QStringLiteral(" Winding Current"), row);
         optCurrent[size_t(i)]->setObjectName(QStringLiteral("optCurrent_%1").arg(i));
-        placeTwips(optCurrent[size_t(i)], QRect(4050, 20, 1500, 300));
+        placeTwips(optCurrent[size_t(i)], QRect(3650, 20, 1700, 300));
         optGpi[size_t(i)] = new QRadioButton(QStringLiteral("GP Input"), row);
         optGpi[size_t(i)]->setObjectName(QStringLiteral("optGpi_%1").arg(i));
-        placeTwips(optGpi[size_t(i)], QRect(5600, 20, 900, 300));
+        placeTwips(optGpi[size_t(i)], QRect(5400, 20, 1000, 300));
         group->addButton(optCurrent[size_t(i)]);
         group->addButton(optGpi[size_t(i)]);
         optCurrent[size_t(i)]->setChecked(true);

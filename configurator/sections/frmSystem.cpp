@@ -25,10 +25,10 @@ constexpr int kWindowWidth = 8790;
 constexpr int kWindowHeight = 7620;
 constexpr int kMargin = 120;
 const QRect kChannelsRect(kMargin, kMargin, 4200, 1500);
-const QRect kOptionsRect(4400, kMargin, 4270, 2000);
-const QRect kSetbackRect(kMargin, 1720, 4200, 2400);
-const QRect kAltimRect(4400, 2220, 4270, 1900);
-const QRect kLtcRect(kMargin, 4220, 4200, 1500);
+const QRect kOptionsRect(4400, kMargin, 4270, 2250);
+const QRect kSetbackRect(kMargin, 1720, 4200, 2650);
+const QRect kAltimRect(4400, 2470, 4270, 1900);
+const QRect kLtcRect(kMargin, 4470, 4200, 1500);
 const QSize kPickerSize(900, 330);
 const QSize kButtonSize(1000, 520);
 constexpr int kButtonGap = 200;
@@ -155,19 +155,19 @@ void frmSystem::buildControls()
     cbDst = optionRow(frOptions, QStringLiteral("cbDst"), QStringLiteral("Daylight Saving"), 1);
     cbDspFlash = optionRow(frOptions, QStringLiteral("cbDspFlash"), QStringLiteral("Display Flash"), 2);
     cbDspCons = optionRow(frOptions, QStringLiteral("cbDspCons"), QStringLiteral("Display Conserver"), 3);
-    labelAt(frOptions, QStringLiteral("lblMode"), QStringLiteral("Peak/Valley Event"), QRect(150, 1530, 1700, 240));
+    labelAt(frOptions, QStringLiteral("lblMode"), QStringLiteral("Peak/Valley Event"), QRect(150, 1470, 1700, 240));
     m_mode = new QButtonGroup(this);
     optMode[0] = optionButton(frOptions, m_mode, QStringLiteral("optMode_0"), QStringLiteral("Continuous"), 0,
-                              QRect(1900, 1500, 1150, 300));
+                              QRect(1900, 1440, 1150, 300));
     optMode[1] = optionButton(frOptions, m_mode, QStringLiteral("optMode_1"), QStringLiteral("Hourly"), 1,
-                              QRect(3100, 1500, 1000, 300));
-    labelAt(frOptions, QStringLiteral("lblScale"), QStringLiteral("Scale Range"), QRect(150, 1800, 1700, 240));
+                              QRect(3100, 1440, 1000, 300));
+    labelAt(frOptions, QStringLiteral("lblScale"), QStringLiteral("Scale Range"), QRect(150, 1770, 1700, 240));
     m_scale = new QButtonGroup(this);
     // These two captions carry the degree sign itself.
     optScale[0] = optionButton(frOptions, m_scale, QStringLiteral("optScale_0"), QStringLiteral("200 \u00B0C"), 0,
-                               QRect(1900, 1770, 1150, 300));
+                               QRect(1900, 1740, 1150, 300));
     optScale[1] = optionButton(frOptions, m_scale, QStringLiteral("optScale_1"), QStringLiteral("250 \u00B0C"), 1,
-                               QRect(3100, 1770, 1000, 300));
+                               QRect(3100, 1740, 1000, 300));
 
     buildSetback();
     buildSchedules();
