@@ -94,6 +94,11 @@ TEST_F(SetupWindow, OpensOnceAndExitClosesWithoutWriting)
     EXPECT_EQ(f->frAux[3]->geometry().bottom(), f->frAux[0]->geometry().bottom());
 
     const CfgRecord before = w.context().globalCfg;
+    // Restore goes back to the record and to the view state.
+    f->cbAlarm[0]->click();
+    EXPECT_EQ(f->butCancel->text(), QStringLiteral("Cancel"));
+    f->butRestore->click();
+    EXPECT_TRUE(f->cbAlarm[0]->isChecked());
     EXPECT_FALSE(f->butOk->isEnabled());
     EXPECT_FALSE(f->butApply->isEnabled());
     EXPECT_EQ(f->butCancel->text(), QStringLiteral("Exit"));
@@ -204,6 +209,33 @@ TEST_F(SetupWindow, RtdTitleOffTakesItsDisplayRowAndAlarm)
         QStringLiteral(" * Alarm  4 source <Main Tank Temp> has become unavailable, therefore the alarm has been disabled.\r\n")))
         << qPrintable(boxes().value(0));
     EXPECT_FALSE(rowTexts(f->lstDisplay).contains(QStringLiteral("Main Tank Temp  ")));
+}
+
+TEST_F(SetupWindow, LtcFunctionOffFreesTheTitles)
+{
+    frmSDI& w = model8();
+    frmSetup* f = open(w);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->lstTitle[1]->isEnabled());
+    EXPECT_EQ(f->lstTitle[1]->currentText(), QStringLiteral("LTC Tank Temp"));
+    EXPECT_TRUE(rowTexts(f->lstDisplay).contains(QStringLiteral("Differential Temp  ")));
+    f->cbLtcOn->click();
+    EXPECT_EQ(f->butCancel->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(f->lstTitle[1]->isEnabled());
+    EXPECT_EQ(f->lstTitle[1]->currentText(), QStringLiteral("Off"));
+    EXPECT_EQ(f->lstTitle[2]->currentText(), QStringLiteral("Off"));
+    EXPECT_EQ(rowTexts(f->lstDisplay), (QStringList{QStringLiteral("Top Oil Temp  "), QStringLiteral("Winding 1 Temp  "),
+                                                    QStringLiteral("Winding 1 Current  "), QStringLiteral("Winding 1 LOL  ")}));
+    // Nothing reaches the record before Apply.
+    EXPECT_NE(w.context().globalCfg.ltcFunction, 0);
+    choose(f->lstTitle[1], QStringLiteral("Ambient Temp"));
+    EXPECT_TRUE(rowTexts(f->lstDisplay).contains(QStringLiteral("Ambient Temp  ")));
+    f->butApply->click();
+    const CfgRecord& r = w.context().globalCfg;
+    EXPECT_EQ(r.ltcFunction, 0);
+    EXPECT_EQ(r.inputFunction, (std::array<qint16, cfg::kInputFunctionCount>{1, 7, 0, 0}));
+    EXPECT_EQ(w.context().sourceNames.value(SrcChannel2), QStringLiteral("Ambient Temp"));
+    EXPECT_FALSE(f->frAux[4]->isHidden());
 }
 
 TEST_F(SetupWindow, ApplyRewritesTheDisplayedFlagsFromTheTickedRows)
