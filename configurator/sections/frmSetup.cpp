@@ -7,7 +7,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -60,22 +59,11 @@ QCheckBox* enableBox(QWidget* parent, const QString& name, const QRect& rect)
 } // namespace
 
 frmSetup::frmSetup(SectionWindowHost& host, QWidget* parent)
-    : QDialog(parent)
-    , m_host(host)
+    : SectionWindow(host, parent, QStringLiteral("frmSetup"),
+                    QStringLiteral("ALARM, PYRX, FUNCTION, RETRANSMIT, RELAY & VIEWING ENABLE/DISABLE OPTIONS"))
 {
-    setObjectName(QStringLiteral("frmSetup"));
-    setWindowTitle(QStringLiteral("ALARM, PYRX, FUNCTION, RETRANSMIT, RELAY & VIEWING ENABLE/DISABLE OPTIONS"));
-    setFont(editorFont());
-    setModal(false);
     buildControls();
-    editButtons = {butOk, butCancel, butApply, butRestore};
-    setViewButtons(editButtons, kExitIcon);
     updateControls();
-}
-
-frmSetup::~frmSetup()
-{
-    editButtons = {};
 }
 
 void frmSetup::buildControls()
@@ -154,20 +142,7 @@ void frmSetup::buildControls()
     cbLtcOn = enableBox(frAux[kFunctionFrame], QStringLiteral("cbLtcOn"), QRect(150, 550, 1000, 300));
     connect(cbLtcOn, &QCheckBox::clicked, this, &frmSetup::cbLtcOn_Click);
 
-    const QPoint bar(kWindowWidth - kMargin - 4 * kButtonSize.width() - 3 * 60, 0);
-    butOk = editBarButton(this, QStringLiteral("butOk"), QStringLiteral("OK"), 0, bar, kButtonSize);
-    butCancel = editBarButton(this, QStringLiteral("butCancel"), QStringLiteral("Cancel"), 1, bar, kButtonSize);
-    butApply = editBarButton(this, QStringLiteral("butApply"), QStringLiteral("Apply"), 2, bar, kButtonSize);
-    butRestore = editBarButton(this, QStringLiteral("butRestore"), QStringLiteral("Restore"), 3, bar, kButtonSize);
-    connect(butOk, &QAbstractButton::clicked, this, &frmSetup::butOk_Click);
-    connect(butCancel, &QAbstractButton::clicked, this, &frmSetup::butCancel_Click);
-    connect(butApply, &QAbstractButton::clicked, this, &frmSetup::butApply_Click);
-    connect(butRestore, &QAbstractButton::clicked, this, &frmSetup::updateControls);
-}
-
-void frmSetup::markChanged()
-{
-    setEditButtons(editButtons, updating, kCancelIcon);
+    buildButtonBar(kWindowWidth);
 }
 
 bool frmSetup::ltcTicked() const
@@ -211,13 +186,10 @@ void frmSetup::layoutFrames()
     int bottom = kWindowHeight;
     if (!isSet(r.pyrxOption)) {
         const int buttonsTop = std::max(display.bottom() + 1, rtx.bottom() + 1 - kButtonSize.height()) + kButtonGap;
-        for (QAbstractButton* b : {butOk, butCancel, butApply, butRestore})
-            b->move(b->x(), twipsPx(buttonsTop));
+        placeButtonBar(buttonsTop);
         bottom = buttonsTop + kButtonSize.height() + kBottomGap;
     } else {
-        const int buttonsTop = kDisplayRect.bottom() + 1 + kButtonGap;
-        for (QAbstractButton* b : {butOk, butCancel, butApply, butRestore})
-            b->move(b->x(), twipsPx(buttonsTop));
+        placeButtonBar(kDisplayRect.bottom() + 1 + kButtonGap);
     }
     setFixedSize(twipsPx(kWindowWidth), twipsPx(bottom));
 }
@@ -413,28 +385,4 @@ void frmSetup::butApply_Click()
     updateControls();
     butCancel->setFocus();
     showConfigChanges(changes, m_host.sectionBoxTitle());
-}
-
-void frmSetup::butOk_Click()
-{
-    if (butApply->isEnabled())
-        butApply_Click();
-    if (!butApply->isEnabled())
-        close();
-}
-
-void frmSetup::butCancel_Click()
-{
-    close();
-}
-
-void frmSetup::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    emit unloaded();
-}
-
-void frmSetup::reject()
-{
-    close();
 }

@@ -3,14 +3,11 @@
 // channels (and whether channels 1 to 3 measure a winding current), the LTC function, the RTD
 // titles and the values the unit's display shows. It edits copies; only Apply writes the
 // record, then names the consequences in one summary.
-#include "common/controls/dialogs/EditButtons.h"
 #include "common/rules/SetupRules.h"
+#include "configurator/sections/SectionWindow.h"
 
-#include <QDialog>
 #include <array>
 
-class QAbstractButton;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -18,25 +15,18 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QRadioButton;
-class SectionWindowHost;
 
-class frmSetup : public QDialog
+class frmSetup : public SectionWindow
 {
     Q_OBJECT
 public:
     frmSetup(SectionWindowHost& host, QWidget* parent);
-    ~frmSetup() override;
-
-    // True while the window fills itself: changes do not switch to the edit state.
-    bool updating = false;
     // False while filling: the module, LTC and display handlers keep quiet.
     bool ready = false;
 
     void updateControls();
     void updateDisplay(bool rebuildTitles);
-    void butApply_Click();
-    void butOk_Click();
-    void butCancel_Click();
+    void butApply_Click() override;
     void cbPyrx_Click(int i);
     void optCurrent_Click(int i, bool currentInput);
     void cbLtcOn_Click();
@@ -61,27 +51,16 @@ public:
     // 0 STANDARD ALARM, 1 ANALOG RETRANSMIT, 2 PYRX MODULE ALARM, 3 DISPLAY VIEWING,
     // 4 FUNCTION OPTIONS, 5 RELAY.
     std::array<QGroupBox*, 6> frAux{};
-    QAbstractButton* butOk = nullptr;
-    QAbstractButton* butCancel = nullptr;
-    QAbstractButton* butApply = nullptr;
-    QAbstractButton* butRestore = nullptr;
-    EditButtons editButtons{};
-
-signals:
-    void unloaded();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    void restore() override { updateControls(); }
 
 private:
     void buildControls();
     void layoutFrames();
-    void markChanged();
     void fillTitle(int c, const QList<int>& choices);
     void showPyrxRows();
     bool ltcTicked() const;
 
-    SectionWindowHost& m_host;
     SetupCopies m_copies;
 };

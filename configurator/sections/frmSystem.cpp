@@ -9,7 +9,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -79,15 +78,60 @@ QTimeEdit* timePicker(QWidget* parent, const QString& name, const QPoint& at)
     return dtp;
 }
 
-// What the pickers show is always a valid pair: the caller has mended what they cannot show.
-void showDate(QDateEdit* dtp, int month, int day)
+using DatePickers = std::array<QDateEdit*, 2>;
+using TimePickers = std::array<QTimeEdit*, 2>;
+
+// A start and a stop under "Start" and "Stop", each a date picker over a time picker; at is
+// the start date picker's place.
+void pickerGrid(QWidget* frame, const QString& prefix, const QPoint& at, DatePickers& dates, TimePickers& times)
 {
-    dtp->setDate(QDate(kPickerYear, month, day));
+    labelAt(frame, QStringLiteral("lbl%1Start").arg(prefix), QStringLiteral("Start"), QRect(at.x(), at.y() - 300, 900, 240));
+    labelAt(frame, QStringLiteral("lbl%1Stop").arg(prefix), QStringLiteral("Stop"), QRect(at.x() + 1100, at.y() - 300, 900, 240));
+    labelAt(frame, QStringLiteral("lbl%1Date").arg(prefix), QStringLiteral("Date (MM/DD)"), QRect(150, at.y() + 50, 1500, 240));
+    labelAt(frame, QStringLiteral("lbl%1Time").arg(prefix), QStringLiteral("Time (HH:MM)"), QRect(150, at.y() + 430, 1500, 240));
+    for (int i = 0; i < 2; ++i) {
+        dates[size_t(i)] = datePicker(frame, QStringLiteral("dtp%1Date_%2").arg(prefix).arg(i), at + QPoint(i * 1100, 0));
+        times[size_t(i)] = timePicker(frame, QStringLiteral("dtp%1Time_%2").arg(prefix).arg(i), at + QPoint(i * 1100, 380));
+    }
 }
 
-void showTime(QTimeEdit* dtp, int hour, int minute)
+// The start and stop the pickers show (the enabled flag is not theirs).
+AlarmTimeCfg readPickers(const DatePickers& dates, const TimePickers& times, qint16 enabled)
 {
-    dtp->setTime(QTime(hour, minute));
+    AlarmTimeCfg t;
+    t.enabled = enabled;
+    t.startMonth = qint16(dates[0]->date().month());
+    t.startDay = qint16(dates[0]->date().day());
+    t.startHour = qint16(times[0]->time().hour());
+    t.startMinute = qint16(times[0]->time().minute());
+    t.stopMonth = qint16(dates[1]->date().month());
+    t.stopDay = qint16(dates[1]->date().day());
+    t.stopHour = qint16(times[1]->time().hour());
+    t.stopMinute = qint16(times[1]->time().minute());
+    return t;
+}
+
+// What the pickers show is always a valid pair: the caller has mended what they cannot show.
+void showPickers(const DatePickers& dates, const TimePickers& times, const AlarmTimeCfg& t)
+{
+    dates[0]->setDate(QDate(kPickerYear, t.startMonth, t.startDay));
+    times[0]->setTime(QTime(t.startHour, t.startMinute));
+    dates[1]->setDate(QDate(kPickerYear, t.stopMonth, t.stopDay));
+    times[1]->setTime(QTime(t.stopHour, t.stopMinute));
+}
+
+AlarmTimeCfg setbackPeriod(const CfgRecord& r)
+{
+    AlarmTimeCfg t;
+    t.startMonth = r.setbackStartMonth;
+    t.startDay = r.setbackStartDay;
+    t.startHour = r.setbackStartHour;
+    t.startMinute = r.setbackStartMinute;
+    t.stopMonth = r.setbackStopMonth;
+    t.stopDay = r.setbackStopDay;
+    t.stopHour = r.setbackStopHour;
+    t.stopMinute = r.setbackStopMinute;
+    return t;
 }
 
 QCheckBox* optionRow(QWidget* parent, const QString& name, const QString& caption, int row)
@@ -112,27 +156,14 @@ QRadioButton* optionButton(QWidget* parent, QButtonGroup* group, const QString& 
 } // namespace
 
 frmSystem::frmSystem(SectionWindowHost& host, QWidget* parent)
-    : QDialog(parent)
-    , m_host(host)
+    : SectionWindow(host, parent, QStringLiteral("frmSystem"), QStringLiteral("System Parameters"))
 {
-    setObjectName(QStringLiteral("frmSystem"));
-    setWindowTitle(QStringLiteral("System Parameters"));
-    setFont(editorFont());
-    setModal(false);
     buildControls();
-
     m_loading = true;
-    editButtons = {butOk, butCancel, butApply, butRestore};
-    setViewButtons(editButtons, kExitIcon);
     const QStringList unshowable = updateControls();
     m_loading = false;
     if (!unshowable.isEmpty())
         myMsgBox(unshowableDatesMessage(unshowable), MsgBoxFlags::Exclamation, m_host.sectionBoxTitle());
-}
-
-frmSystem::~frmSystem()
-{
-    editButtons = {};
 }
 
 void frmSystem::buildControls()
@@ -183,15 +214,7 @@ void frmSystem::buildControls()
     cbAuto->setObjectName(QStringLiteral("cbAuto"));
     placeTwips(cbAuto, QRect(1500, 1150, 1500, 300));
 
-    const QPoint bar(kWindowWidth - kMargin - 4 * kButtonSize.width() - 3 * 60, 0);
-    butOk = editBarButton(this, QStringLiteral("butOk"), QStringLiteral("OK"), 0, bar, kButtonSize);
-    butCancel = editBarButton(this, QStringLiteral("butCancel"), QStringLiteral("Cancel"), 1, bar, kButtonSize);
-    butApply = editBarButton(this, QStringLiteral("butApply"), QStringLiteral("Apply"), 2, bar, kButtonSize);
-    butRestore = editBarButton(this, QStringLiteral("butRestore"), QStringLiteral("Restore"), 3, bar, kButtonSize);
-    connect(butOk, &QAbstractButton::clicked, this, &frmSystem::butOk_Click);
-    connect(butCancel, &QAbstractButton::clicked, this, &frmSystem::butCancel_Click);
-    connect(butApply, &QAbstractButton::clicked, this, &frmSystem::butApply_Click);
-    connect(butRestore, &QAbstractButton::clicked, this, [this] { updateControls(); });
+    buildButtonBar(kWindowWidth);
 
     for (QCheckBox* box : findChildren<QCheckBox*>())
         connect(box, &QCheckBox::toggled, this, [this] { markChanged(); });
@@ -221,14 +244,7 @@ void frmSystem::buildSetback()
                                QStringLiteral("Seasonal setback current"));
     lblSetbackCurrent->hide();
     vcSetback[1]->hide();
-    labelAt(frSetback, QStringLiteral("lblSetbackStart"), QStringLiteral("Start"), QRect(1500, 1250, 900, 240));
-    labelAt(frSetback, QStringLiteral("lblSetbackStop"), QStringLiteral("Stop"), QRect(2600, 1250, 900, 240));
-    labelAt(frSetback, QStringLiteral("lblSetbackDate"), QStringLiteral("Date (MM/DD)"), QRect(150, 1570, 1300, 240));
-    labelAt(frSetback, QStringLiteral("lblSetbackTime"), QStringLiteral("Time (HH:MM)"), QRect(150, 1950, 1300, 240));
-    for (int i = 0; i < 2; ++i) {
-        dtpSetbackDate[size_t(i)] = datePicker(frSetback, QStringLiteral("dtpSetbackDate_%1").arg(i), QPoint(1500 + i * 1100, 1520));
-        dtpSetbackTime[size_t(i)] = timePicker(frSetback, QStringLiteral("dtpSetbackTime_%1").arg(i), QPoint(1500 + i * 1100, 1900));
-    }
+    pickerGrid(frSetback, QStringLiteral("Setback"), QPoint(1500, 1520), dtpSetbackDate, dtpSetbackTime);
 }
 
 void frmSystem::buildSchedules()
@@ -242,19 +258,7 @@ void frmSystem::buildSchedules()
     cbAltim = new QCheckBox(QStringLiteral("Enable"), frAltim);
     cbAltim->setObjectName(QStringLiteral("cbAltim"));
     placeTwips(cbAltim, QRect(150, 700, 1200, 300));
-    labelAt(frAltim, QStringLiteral("lblAltimStart"), QStringLiteral("Start"), QRect(1700, 720, 900, 240));
-    labelAt(frAltim, QStringLiteral("lblAltimStop"), QStringLiteral("Stop"), QRect(2800, 720, 900, 240));
-    labelAt(frAltim, QStringLiteral("lblAltimDate"), QStringLiteral("Date (MM/DD)"), QRect(150, 1100, 1500, 240));
-    labelAt(frAltim, QStringLiteral("lblAltimTime"), QStringLiteral("Time (HH:MM)"), QRect(150, 1480, 1500, 240));
-    for (int i = 0; i < 2; ++i) {
-        dtpAltimDate[size_t(i)] = datePicker(frAltim, QStringLiteral("dtpAltimDate_%1").arg(i), QPoint(1700 + i * 1100, 1050));
-        dtpAltimTime[size_t(i)] = timePicker(frAltim, QStringLiteral("dtpAltimTime_%1").arg(i), QPoint(1700 + i * 1100, 1430));
-    }
-}
-
-void frmSystem::markChanged()
-{
-    setEditButtons(editButtons, updating, kCancelIcon);
+    pickerGrid(frAltim, QStringLiteral("Altim"), QPoint(1700, 1050), dtpAltimDate, dtpAltimTime);
 }
 
 void frmSystem::enableSchedulePickers()
@@ -271,8 +275,7 @@ void frmSystem::layoutFrames(bool ltcShown)
     frLtc->setVisible(ltcShown);
     const int buttonsTop = ltcShown ? kWindowHeight - kBottomGap - kButtonSize.height()
                                     : kSetbackRect.bottom() + 1 + kButtonGap;
-    for (QAbstractButton* b : {butOk, butCancel, butApply, butRestore})
-        b->move(b->x(), twipsPx(buttonsTop));
+    placeButtonBar(buttonsTop);
     setFixedSize(twipsPx(kWindowWidth), twipsPx(buttonsTop + kButtonSize.height() + kBottomGap));
 }
 
@@ -297,10 +300,7 @@ QStringList frmSystem::updateControls()
 
     vcSetback[0]->setValue(shown.setbackTemperature);
     vcSetback[1]->setValue(shown.setbackCurrent);
-    showDate(dtpSetbackDate[0], shown.setbackStartMonth, shown.setbackStartDay);
-    showTime(dtpSetbackTime[0], shown.setbackStartHour, shown.setbackStartMinute);
-    showDate(dtpSetbackDate[1], shown.setbackStopMonth, shown.setbackStopDay);
-    showTime(dtpSetbackTime[1], shown.setbackStopHour, shown.setbackStopMinute);
+    showPickers(dtpSetbackDate, dtpSetbackTime, setbackPeriod(shown));
 
     m_schedules = shown.schedules;
     // The copies were just loaded: the tab switch must not store the controls over them.
@@ -335,20 +335,7 @@ void frmSystem::updateLocAltim()
 {
     if (m_shown < 0 || m_shown >= cfg::kScheduleCount)
         return;
-    AlarmTimeCfg& s = m_schedules[size_t(m_shown)];
-    s.enabled = cfgFlag(boxTicked(cbAltim));
-    const QDate start = dtpAltimDate[0]->date();
-    const QDate stop = dtpAltimDate[1]->date();
-    const QTime startTime = dtpAltimTime[0]->time();
-    const QTime stopTime = dtpAltimTime[1]->time();
-    s.startMonth = qint16(start.month());
-    s.startDay = qint16(start.day());
-    s.startHour = qint16(startTime.hour());
-    s.startMinute = qint16(startTime.minute());
-    s.stopMonth = qint16(stop.month());
-    s.stopDay = qint16(stop.day());
-    s.stopHour = qint16(stopTime.hour());
-    s.stopMinute = qint16(stopTime.minute());
+    m_schedules[size_t(m_shown)] = readPickers(dtpAltimDate, dtpAltimTime, cfgFlag(boxTicked(cbAltim)));
 }
 
 void frmSystem::showSchedule(int index)
@@ -359,10 +346,7 @@ void frmSystem::showSchedule(int index)
     const AlarmTimeCfg& s = m_schedules[size_t(index)];
     const bool wasUpdating = updating;
     updating = true;
-    showDate(dtpAltimDate[0], s.startMonth, s.startDay);
-    showTime(dtpAltimTime[0], s.startHour, s.startMinute);
-    showDate(dtpAltimDate[1], s.stopMonth, s.stopDay);
-    showTime(dtpAltimTime[1], s.stopHour, s.stopMinute);
+    showPickers(dtpAltimDate, dtpAltimTime, s);
     cbAltim->setChecked(isSet(s.enabled));
     enableSchedulePickers();
     updating = wasUpdating;
@@ -395,16 +379,15 @@ void frmSystem::butApply_Click()
     r.autoDelay = cfgFlag(boxTicked(cbAuto));
     r.setbackTemperature = vcSetback[0]->Value();
     r.setbackCurrent = vcSetback[1]->Value();
-    const QDate start = dtpSetbackDate[0]->date();
-    const QDate stop = dtpSetbackDate[1]->date();
-    r.setbackStartMonth = qint16(start.month());
-    r.setbackStartDay = qint16(start.day());
-    r.setbackStartHour = qint16(dtpSetbackTime[0]->time().hour());
-    r.setbackStartMinute = qint16(dtpSetbackTime[0]->time().minute());
-    r.setbackStopMonth = qint16(stop.month());
-    r.setbackStopDay = qint16(stop.day());
-    r.setbackStopHour = qint16(dtpSetbackTime[1]->time().hour());
-    r.setbackStopMinute = qint16(dtpSetbackTime[1]->time().minute());
+    const AlarmTimeCfg setback = readPickers(dtpSetbackDate, dtpSetbackTime, 0);
+    r.setbackStartMonth = setback.startMonth;
+    r.setbackStartDay = setback.startDay;
+    r.setbackStartHour = setback.startHour;
+    r.setbackStartMinute = setback.startMinute;
+    r.setbackStopMonth = setback.stopMonth;
+    r.setbackStopDay = setback.stopDay;
+    r.setbackStopHour = setback.stopHour;
+    r.setbackStopMinute = setback.stopMinute;
 
     updateLocAltim();
     const QString changes = applySchedules(r, m_schedules, m_host.sectionEdition().alarmCount);
@@ -415,28 +398,4 @@ void frmSystem::butApply_Click()
     m_host.sectionApplied(true);
     butCancel->setFocus();
     setViewButtons(editButtons, kExitIcon);
-}
-
-void frmSystem::butOk_Click()
-{
-    if (butApply->isEnabled())
-        butApply_Click();
-    if (!butApply->isEnabled())
-        close();
-}
-
-void frmSystem::butCancel_Click()
-{
-    close();
-}
-
-void frmSystem::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    emit unloaded();
-}
-
-void frmSystem::reject()
-{
-    close();
 }

@@ -3,13 +3,11 @@
 // range, the seasonal setback, the four alarm-on-time schedules (each tab's edits kept until
 // Apply or Cancel) and the LTC step and delay. Apply writes the record and clears the
 // triggers of alarms and module channels whose schedule was switched off.
-#include "common/controls/dialogs/EditButtons.h"
 #include "common/rules/SystemRules.h"
+#include "configurator/sections/SectionWindow.h"
 
-#include <QDialog>
 #include <array>
 
-class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QDateEdit;
@@ -18,25 +16,19 @@ class QLabel;
 class QRadioButton;
 class QTabBar;
 class QTimeEdit;
-class SectionWindowHost;
 class ctrVar;
 
-class frmSystem : public QDialog
+class frmSystem : public SectionWindow
 {
     Q_OBJECT
 public:
     frmSystem(SectionWindowHost& host, QWidget* parent);
-    ~frmSystem() override;
-
-    bool updating = false;
 
     // Fills every control from the record (also Restore). Returns the dates and times the
     // pickers could not show, which they show as 01/01 00:00.
     QStringList updateControls();
     void tabAltim_Click();
-    void butApply_Click();
-    void butOk_Click();
-    void butCancel_Click();
+    void butApply_Click() override;
 
     // The window's copies of the four schedules (the shown one as last stored).
     const Schedules& schedules() const { return m_schedules; }
@@ -67,31 +59,20 @@ public:
     QGroupBox* frSetback = nullptr;
     QGroupBox* frAltim = nullptr;
     QGroupBox* frLtc = nullptr;
-    QAbstractButton* butOk = nullptr;
-    QAbstractButton* butCancel = nullptr;
-    QAbstractButton* butApply = nullptr;
-    QAbstractButton* butRestore = nullptr;
-    EditButtons editButtons{};
-
-signals:
-    void unloaded();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    void restore() override { updateControls(); }
 
 private:
     void buildControls();
     void buildSetback();
     void buildSchedules();
-    void markChanged();
     // Stores the controls into the shown schedule.
     void updateLocAltim();
     void showSchedule(int index);
     void enableSchedulePickers();
     void layoutFrames(bool ltcShown);
 
-    SectionWindowHost& m_host;
     Schedules m_schedules{};
     int m_shown = 0;
     bool m_loading = false;
