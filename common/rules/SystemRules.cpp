@@ -26,6 +26,18 @@ bool clearTriggers(TriggerFlags& trigger, const std::array<bool, cfg::kScheduleC
     return cleared;
 }
 
+struct SetbackField
+{
+    qint16 CfgRecord::*record;
+    qint16 AlarmTimeCfg::*period;
+};
+constexpr SetbackField kSetbackFields[] = {
+    {&CfgRecord::setbackStartMonth, &AlarmTimeCfg::startMonth}, {&CfgRecord::setbackStartDay, &AlarmTimeCfg::startDay},
+    {&CfgRecord::setbackStartHour, &AlarmTimeCfg::startHour},   {&CfgRecord::setbackStartMinute, &AlarmTimeCfg::startMinute},
+    {&CfgRecord::setbackStopMonth, &AlarmTimeCfg::stopMonth},   {&CfgRecord::setbackStopDay, &AlarmTimeCfg::stopDay},
+    {&CfgRecord::setbackStopHour, &AlarmTimeCfg::stopHour},     {&CfgRecord::setbackStopMinute, &AlarmTimeCfg::stopMinute},
+};
+
 // One start or stop point of the record's dates.
 struct DatePoint
 {
@@ -81,6 +93,20 @@ QString applySchedules(CfgRecord& r, const Schedules& schedules, int alarmCount)
                     + QStringLiteral(" has been modified. Check its configuration.") + kCrLf;
     }
     return text;
+}
+
+AlarmTimeCfg setbackPeriod(const CfgRecord& r)
+{
+    AlarmTimeCfg t;
+    for (const SetbackField& f : kSetbackFields)
+        t.*f.period = r.*f.record;
+    return t;
+}
+
+void setSetbackPeriod(CfgRecord& r, const AlarmTimeCfg& t)
+{
+    for (const SetbackField& f : kSetbackFields)
+        r.*f.record = t.*f.period;
 }
 
 bool pickerCanShow(int month, int day, int hour, int minute)

@@ -17,6 +17,10 @@ QStringList scheduleNames();
 // trigger, with a line asking to check it. Returns the lines (CR LF after each).
 QString applySchedules(CfgRecord& record, const Schedules& schedules, int alarmCount = cfg::kAlarmCount);
 
+// The seasonal setback's start and stop as a period (its enabled flag unused), and back.
+AlarmTimeCfg setbackPeriod(const CfgRecord& record);
+void setSetbackPeriod(CfgRecord& record, const AlarmTimeCfg& period);
+
 // A month and day of a leap year and a time of day: what the pickers can show (02/29 is).
 bool pickerCanShow(int month, int day, int hour, int minute);
 

@@ -120,20 +120,6 @@ void showPickers(const DatePickers& dates, const TimePickers& times, const Alarm
     times[1]->setTime(QTime(t.stopHour, t.stopMinute));
 }
 
-AlarmTimeCfg setbackPeriod(const CfgRecord& r)
-{
-    AlarmTimeCfg t;
-    t.startMonth = r.setbackStartMonth;
-    t.startDay = r.setbackStartDay;
-    t.startHour = r.setbackStartHour;
-    t.startMinute = r.setbackStartMinute;
-    t.stopMonth = r.setbackStopMonth;
-    t.stopDay = r.setbackStopDay;
-    t.stopHour = r.setbackStopHour;
-    t.stopMinute = r.setbackStopMinute;
-    return t;
-}
-
 QCheckBox* optionRow(QWidget* parent, const QString& name, const QString& caption, int row)
 {
     labelAt(parent, name + QStringLiteral("_label"), caption, QRect(150, 300 + row * 300, 1700, 240));
@@ -379,15 +365,7 @@ void frmSystem::butApply_Click()
     r.autoDelay = cfgFlag(boxTicked(cbAuto));
     r.setbackTemperature = vcSetback[0]->Value();
     r.setbackCurrent = vcSetback[1]->Value();
-    const AlarmTimeCfg setback = readPickers(dtpSetbackDate, dtpSetbackTime, 0);
-    r.setbackStartMonth = setback.startMonth;
-    r.setbackStartDay = setback.startDay;
-    r.setbackStartHour = setback.startHour;
-    r.setbackStartMinute = setback.startMinute;
-    r.setbackStopMonth = setback.stopMonth;
-    r.setbackStopDay = setback.stopDay;
-    r.setbackStopHour = setback.stopHour;
-    r.setbackStopMinute = setback.stopMinute;
+    setSetbackPeriod(r, readPickers(dtpSetbackDate, dtpSetbackTime, 0));
 
     updateLocAltim();
     const QString changes = applySchedules(r, m_schedules, m_host.sectionEdition().alarmCount);

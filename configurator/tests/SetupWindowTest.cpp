@@ -21,7 +21,6 @@ using namespace editors;
 
 namespace {
 
-const QString kModel8 = QStringLiteral("USTD, 8,0,KP/NVB, 20202, 2,1.1,01, 0,115200,N,8,1,,0,");
 
 QStringList rowTexts(const QListWidget* list)
 {
@@ -68,10 +67,8 @@ protected:
     }
     frmSDI& model8()
     {
-        frmSDI& w = makeWindow();
-        EXPECT_TRUE(w.Form_Load(kModel8));
-        MsgBoxScript::clearRecords();
-        return w;
+        EXPECT_EQ(model8Settings(), QStringLiteral("USTD, 8,0,KP/NVB, 20202, 2,1.1,01, 0,115200,N,8,1,,0,"));
+        return filesOnly(model8Settings());
     }
 };
 

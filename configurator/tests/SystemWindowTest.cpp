@@ -22,7 +22,6 @@ using namespace editors;
 
 namespace {
 
-const QString kModel8 = QStringLiteral("USTD, 8,0,KP/NVB, 20202, 2,1.1,01, 0,115200,N,8,1,,0,");
 
 QString record(frmSDI& w, char letter)
 {
@@ -45,10 +44,8 @@ protected:
     }
     frmSDI& model8()
     {
-        frmSDI& w = makeWindow();
-        EXPECT_TRUE(w.Form_Load(kModel8));
-        MsgBoxScript::clearRecords();
-        return w;
+        EXPECT_EQ(model8Settings(), QStringLiteral("USTD, 8,0,KP/NVB, 20202, 2,1.1,01, 0,115200,N,8,1,,0,"));
+        return filesOnly(model8Settings());
     }
     // Schedule tab k shown and edited as a user does.
     static void editSchedule(frmSystem* f, int k, bool enable, QDate start, QTime startTime, QDate stop, QTime stopTime)

@@ -124,3 +124,28 @@ TEST_F(SystemRules, UnshowableDatesAreNamedAndShownAsTheFirstOfJanuary)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SetbackPeriod, BothWays)
+{
+    CfgRecord r;
+    r.setbackStartMonth = 3;
+    r.setbackStartDay = 4;
+    r.setbackStartHour = 5;
+    r.setbackStartMinute = 6;
+    r.setbackStopMonth = 10;
+    r.setbackStopDay = 11;
+    r.setbackStopHour = 12;
+    r.setbackStopMinute = 13;
+    const AlarmTimeCfg t = setbackPeriod(r);
+    EXPECT_EQ((std::array<int, 8>{t.startMonth, t.startDay, t.startHour, t.startMinute, t.stopMonth, t.stopDay, t.stopHour,
+                                  t.stopMinute}),
+              (std::array<int, 8>{3, 4, 5, 6, 10, 11, 12, 13}));
+    CfgRecord copy;
+    setSetbackPeriod(copy, t);
+    EXPECT_EQ(setbackPeriod(copy), t);
+    EXPECT_EQ(copy.setbackStopMinute, 13);
+}
+
+} // namespace
