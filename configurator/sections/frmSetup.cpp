@@ -276,6 +276,7 @@ void frmSetup::showPyrxRows()
     if (!isSet(r.pyrxOption))
         return;
     const bool kp = isSet(r.modelKP);
+    cbPyrx[0]->setEnabled(!kp);
     for (int i = 0; i < cfg::kPyrxCount; ++i) {
         const auto& flags = m_copies.pyrxFlags[size_t(i)];
         frPyrx[size_t(i)]->setVisible(isSet(flags[PyrxInstalled]));
@@ -297,8 +298,6 @@ void frmSetup::showPyrxRows()
         const bool editable = i != 0 && enabled;
         current->setEnabled(editable);
         gpi->setEnabled(editable);
-        if (i == 0)
-            cbPyrx[0]->setEnabled(false);
     }
 }
 
