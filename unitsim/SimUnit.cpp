@@ -33,7 +33,7 @@ SimUnit::SimUnit(const SimIdentity& identity)
 {
     m_clock.start();
     m_state.identity = identity;
-    m_state.records.loadDefaults(identity.model, identity.aux);
+    m_state.records.loadDefaults(identity);
     m_state.records.applyIdentity(identity);
     m_handlers = simConfigurationHandlers();
     // Every unit has its boot loader; it hears only raw lines, so its place among the
@@ -104,7 +104,7 @@ bool SimUnit::loadFixture(const QString& path, QString* error)
 bool SimUnit::loadDefaultRecords(QString* error)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_state.records.loadDefaults(m_state.identity.model, m_state.identity.aux, error))
+    if (!m_state.records.loadDefaults(m_state.identity, error))
         return false;
     m_state.records.applyIdentity(m_state.identity);
     return true;
