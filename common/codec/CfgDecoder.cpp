@@ -48,21 +48,6 @@ float asSingle(double value)
     return float(std::clamp(value, -kMax, kMax));
 }
 
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    qint64 q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
-
-void splitMinuteOfDay(qint64 minutes, qint16& hour, qint16& minute)
-{
-    const qint64 h = floorDiv(minutes, 60);
-    hour = asInteger(h);
-    minute = asInteger(minutes - h * 60);
-}
-
 void resetSchedule(AlarmTimeCfg& s)
 {
     s = AlarmTimeCfg{};
@@ -138,6 +123,16 @@ private:
     int decodeH09();
     int decodeI();
     int decodeJ();
+    // A window's six fields from pos: start month, day, minute of day, then the stop's.
+    void readWindow(AlarmTimeCfg& t, qint64 pos)
+    {
+        t.startMonth = integer(pos);
+        t.startDay = integer(pos + 1);
+        splitMinuteOfDay(v(pos + 2), t.startHour, t.startMinute);
+        t.stopMonth = integer(pos + 3);
+        t.stopDay = integer(pos + 4);
+        splitMinuteOfDay(v(pos + 5), t.stopHour, t.stopMinute);
+    }
     int decodeK();
     int decodeL();
     int decodeM();
@@ -648,14 +643,8 @@ int Decoder::decodeJ()
     if (m_proto == kProto10 || (!m_ed.fourSchedules && m_proto > kProto10)) {
         setDailyWindowMinutes(s[TriggerDaily], v(9), v(10));
 
-        AlarmTimeCfg& cal = s[TriggerCalendar];
-        cal.startMonth = integer(11);
-        cal.startDay = integer(12);
-        splitMinuteOfDay(v(13), cal.startHour, cal.startMinute);
-        cal.stopMonth = integer(14);
-        cal.stopDay = integer(15);
-        splitMinuteOfDay(v(16), cal.stopHour, cal.stopMinute);
-        settleCalendarWindow(cal);
+        readWindow(s[TriggerCalendar], 11);
+        settleCalendarWindow(s[TriggerCalendar]);
 
         resetSchedule(s[TriggerWeekly]);
         resetSchedule(s[TriggerMonthly]);
@@ -663,14 +652,8 @@ int Decoder::decodeJ()
     }
     qint64 pos = 9;
     for (int k = 0; k < cfg::kScheduleCount; ++k, pos += 7) {
-        AlarmTimeCfg& t = s[k];
-        t.enabled = flag(pos);
-        t.startMonth = integer(pos + 1);
-        t.startDay = integer(pos + 2);
-        splitMinuteOfDay(v(pos + 3), t.startHour, t.startMinute);
-        t.stopMonth = integer(pos + 4);
-        t.stopDay = integer(pos + 5);
-        splitMinuteOfDay(v(pos + 6), t.stopHour, t.stopMinute);
+        s[k].enabled = flag(pos);
+        readWindow(s[k], pos + 1);
     }
     return int(pos);
 }

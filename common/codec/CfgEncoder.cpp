@@ -47,15 +47,21 @@ private:
     QString m_s;
 };
 
-void writeSchedule(Writer& w, const AlarmTimeCfg& t)
+// A window's dates and times: start month, day, minute of day, then the stop's.
+void writeWindow(Writer& w, const AlarmTimeCfg& t)
 {
-    w.flag(t.enabled);
     w.number(t.startMonth);
     w.number(t.startDay);
     w.minuteOfDay(t.startHour, t.startMinute);
     w.number(t.stopMonth);
     w.number(t.stopDay);
     w.minuteOfDay(t.stopHour, t.stopMinute);
+}
+
+void writeSchedule(Writer& w, const AlarmTimeCfg& t)
+{
+    w.flag(t.enabled);
+    writeWindow(w, t);
 }
 
 // Which items of a table record to write: [first, last], 1-based; empty when the table
@@ -187,15 +193,9 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
                 writeSchedule(w, t);
         } else {
             const AlarmTimeCfg& daily = r.schedules[TriggerDaily];
-            const AlarmTimeCfg& cal = r.schedules[TriggerCalendar];
             w.number(dailyStartMinuteOfDay(daily));
             w.number(dailyLengthMinutes(daily));
-            w.number(cal.startMonth);
-            w.number(cal.startDay);
-            w.minuteOfDay(cal.startHour, cal.startMinute);
-            w.number(cal.stopMonth);
-            w.number(cal.stopDay);
-            w.minuteOfDay(cal.stopHour, cal.stopMinute);
+            writeWindow(w, r.schedules[TriggerCalendar]);
         }
         break;
     case 'K': {

@@ -14,13 +14,6 @@ qint64 floorDiv(qint64 a, qint64 b)
 // Integer fields are 16 bits wide; a wider number keeps its low 16 bits.
 qint16 asInteger(qint64 value) { return qint16(quint16(quint64(value))); }
 
-void splitMinuteOfDay(qint64 minutes, qint16& hour, qint16& minute)
-{
-    const qint64 h = floorDiv(minutes, 60);
-    hour = asInteger(h);
-    minute = asInteger(minutes - h * 60);
-}
-
 qint64 minuteOfDay(qint16 hour, qint16 minute) { return qint64(hour) * 60 + minute; }
 } // namespace
 
@@ -58,6 +51,13 @@ EditionProfile EditionProfile::edition201()
 QString EditionProfile::layoutText() const
 {
     return QString::number(layoutTenths / 10) + QLatin1Char('.') + QString::number(layoutTenths % 10);
+}
+
+void splitMinuteOfDay(qint64 minutes, qint16& hour, qint16& minute)
+{
+    const qint64 h = floorDiv(minutes, 60);
+    hour = asInteger(h);
+    minute = asInteger(minutes - h * 60);
 }
 
 int triggerValue(const TriggerFlags& t)

@@ -122,5 +122,9 @@ qint64 dailyLengthMinutes(const AlarmTimeCfg& daily);
 DailyWindow dailyWindow(const CfgRecord& record);
 void setDailyWindow(CfgRecord& record, const DailyWindow& window);
 
+// A minute of day as the record keeps it: the hour (rounded down, so a negative minute gives a
+// negative hour) and the minute; each keeps the low 16 bits of what it gets.
+void splitMinuteOfDay(qint64 minutes, qint16& hour, qint16& minute);
+
 // The Calendar window (schedule 3) is enabled exactly when its start and stop differ.
 void settleCalendarWindow(AlarmTimeCfg& calendar);

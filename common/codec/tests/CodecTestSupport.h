@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the codec tests: an error-box recorder and records at a protocol.
+#include "common/codec/CfgEncoder.h"
 #include "common/record/CfgRecord.h"
+#include "common/record/EditionProfile.h"
 #include "common/services/ErrorHandler.h"
 
 #include <QDateTime>
@@ -200,4 +202,22 @@ inline CfgRecord variedRecord(int type, bool withModule)
     r.identification = QStringLiteral("Riverside T2 \u00c9ast");
     r.nRecord = {11072011, 1630, QStringLiteral("KRVSYS0202"), QStringLiteral("BOOT 2.1"), 1, -2, 3, 400000};
     return r;
+}
+
+// The lines the configuration report writes, in its order: CDEFGHJTVW, then the extra
+// letters with one line per table or output, and N where the edition has it.
+inline QStringList fileLines(const CfgRecord& r, const EditionProfile& edition = EditionProfile::edition202())
+{
+    QStringList lines;
+    for (QChar letter : QStringLiteral("CDEFGHJTVWIU"))
+        lines << encodeCfgString(letter, r, true, 0, edition);
+    for (int t = 1; t <= r.rtdCount; ++t)
+        lines << encodeCfgString(QChar('K'), r, true, t, edition);
+    for (int t = 1; t <= cfg::kPyrxCount; ++t)
+        lines << encodeCfgString(QChar('L'), r, true, t, edition);
+    for (int t = 1; t <= cfg::kRtxCount; ++t)
+        lines << encodeCfgString(QChar('M'), r, true, t, edition);
+    if (edition.nRecord)
+        lines << encodeCfgString(QChar('N'), r, true, 0, edition);
+    return lines;
 }

@@ -296,20 +296,6 @@ CfgRecord olderVariedRecord(int type, bool withModule)
     return r;
 }
 
-QStringList olderFileLines(const CfgRecord& r)
-{
-    QStringList lines;
-    for (QChar letter : QStringLiteral("CDEFGHJTVWIU"))
-        lines << encodeCfgString(letter, r, true, 0, kOlder);
-    for (int t = 1; t <= r.rtdCount; ++t)
-        lines << encodeCfgString(QChar('K'), r, true, t, kOlder);
-    for (int t = 1; t <= cfg::kPyrxCount; ++t)
-        lines << encodeCfgString(QChar('L'), r, true, t, kOlder);
-    for (int t = 1; t <= cfg::kRtxCount; ++t)
-        lines << encodeCfgString(QChar('M'), r, true, t, kOlder);
-    return lines;
-}
-
 class Edition201RoundTrip : public ::testing::TestWithParam<std::tuple<int, bool>>
 {
 protected:
@@ -323,7 +309,7 @@ TEST_P(Edition201RoundTrip, FileLinesGiveTheRecordBack)
 
     CfgRecord back;
     back.protocolVersion = 1.0f;
-    for (const QString& line : olderFileLines(source))
+    for (const QString& line : fileLines(source, kOlder))
         ASSERT_EQ(decodeCfgString(line, back, true, kOlder), CfgDecoded) << line.toStdString();
 
     back.date = source.date;

@@ -8,23 +8,6 @@
 
 namespace {
 
-// The lines the configuration report writes, in its order: CDEFGHJTVW, then the
-// extra letters with one line per table or output.
-QStringList fileLines(const CfgRecord& r)
-{
-    QStringList lines;
-    for (QChar letter : QStringLiteral("CDEFGHJTVWIU"))
-        lines << encodeCfgString(letter, r, true, 0);
-    for (int t = 1; t <= r.rtdCount; ++t)
-        lines << encodeCfgString(QChar('K'), r, true, t);
-    for (int t = 1; t <= cfg::kPyrxCount; ++t)
-        lines << encodeCfgString(QChar('L'), r, true, t);
-    for (int t = 1; t <= cfg::kRtxCount; ++t)
-        lines << encodeCfgString(QChar('M'), r, true, t);
-    lines << encodeCfgString(QChar('N'), r, true, 0);
-    return lines;
-}
-
 class RoundTripTest : public ::testing::TestWithParam<std::tuple<int, bool>>
 {
 protected:

@@ -79,12 +79,7 @@ protected:
         return p;
     }
 
-    static CfgRecord scratch()
-    {
-        CfgRecord s;
-        s.identification = QStringLiteral("NOT APPLICABLE");
-        return s;
-    }
+    static CfgRecord scratch() { return openScratch(); }
 
     QTemporaryDir dir;
     ScriptedBoxes boxes;

@@ -12,11 +12,14 @@
 #include "common/unitio/ReadCfg.h"
 #include "unitsim/SimUnitThread.h"
 
+#include "UnitIoTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 
 namespace {
+using namespace unitiotest;
 
 const QDateTime kNow(QDate(2014, 3, 7), QTime(9, 5, 3));
 
@@ -28,39 +31,10 @@ SimIdentity unitOf(int firmware, int revision)
     return id;
 }
 
-// "QDDV", "KV", "CG", ... for every frame the unit received.
-QStringList frameHeads(const QList<QByteArray>& frames)
-{
-    QStringList heads;
-    for (const QByteArray& f : frames) {
-        const QString text = QString::fromLatin1(f);
-        if (text.size() < 4 || text.at(0) != QLatin1Char(':'))
-            continue;
-        heads << text.mid(3).section(QLatin1Char(','), 0, 0);
-    }
-    return heads;
-}
-
-QStringList queries(const QString& letters)
-{
-    QStringList out;
-    for (const QChar c : letters)
-        out << QStringLiteral("QDD") + c;
-    return out;
-}
-
 // What getCommCfgPlain gives for a record the unit holds: the record and its checksum field.
 QString recordWithChecksum(const QString& record, bool binary = false)
 {
     return record + commChecksum(QStringLiteral(":01A") + record, binary) + QLatin1Char(',');
-}
-
-QStringList messages()
-{
-    QStringList out;
-    for (const MsgBoxRecord& r : MsgBoxScript::records())
-        out << r.message;
-    return out;
 }
 
 class Edition201ReadCfg : public testing::Test
@@ -198,11 +172,7 @@ TEST_P(Edition201Failures, FiveFailedTriesEndTheRead)
     const FailCase& c = GetParam();
     startUnit(20201, 5);
     const CfgRecord before = record;
-    SimFault f;
-    f.target = QString::fromLatin1(c.target);
-    f.kind = c.kind;
-    f.times = -1;
-    sim.unit().addFault(f);
+    sim.unit().addFault(simFault(QString::fromLatin1(c.target), c.kind, -1));
 
     const QString letters = retrieveLetters(record, program.edition);
     UnitIo unit = io();
@@ -223,11 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Letters, Edition201Failures, testing::ValuesIn(kFailure
 TEST_F(Edition201ReadCfg, FourFailuresThenAnAnswerCompleteTheRead)
 {
     startUnit(20201, 5);
-    SimFault f;
-    f.target = QStringLiteral("QDDK");
-    f.kind = SimFaultKind::BadChecksum;
-    f.times = 4;
-    sim.unit().addFault(f);
+    sim.unit().addFault(simFault(QStringLiteral("QDDK"), SimFaultKind::BadChecksum, 4));
     UnitIo unit = io();
     EXPECT_TRUE(readCfg(unit, retrieveLetters(record, program.edition), record, 1.0f, false));
     EXPECT_EQ(heads().count(QStringLiteral("QDDK")), 5);
@@ -238,11 +204,7 @@ TEST_F(Edition201ReadCfg, FourFailuresThenAnAnswerCompleteTheRead)
 TEST_F(Edition201ReadCfg, CommandAnsweredLateWithinItsTimeOut)
 {
     startUnit(20201, 5);
-    SimFault f;
-    f.target = QStringLiteral("CG");
-    f.kind = SimFaultKind::Late;
-    f.param = 6000;
-    sim.unit().addFault(f);
+    sim.unit().addFault(simFault(QStringLiteral("CG"), SimFaultKind::Late, 1, 6000));
     const QString reply = setCommCfgPlain(link, QStringLiteral("G,57,-40,10,0,3,1,1,0,12,2,0,0,12,3,0,0,12,"), 8000,
                                           program.binaryCsFlag);
     EXPECT_FALSE(link.timedOut);
@@ -253,19 +215,12 @@ TEST_F(Edition201ReadCfg, CommandAnsweredLateWithinItsTimeOut)
 TEST_F(Edition201ReadCfg, CommandWithoutAnAnswerGivesWhatArrived)
 {
     startUnit(20201, 5);
-    SimFault silent;
-    silent.target = QStringLiteral("CG");
-    silent.kind = SimFaultKind::NoReply;
-    sim.unit().addFault(silent);
+    sim.unit().addFault(simFault(QStringLiteral("CG"), SimFaultKind::NoReply));
     EXPECT_EQ(setCommCfgPlain(link, QStringLiteral("G,1,"), 1000, false), QString());
     EXPECT_TRUE(link.timedOut);
 
     // A reply cut off by silence: its first piece comes back, with the time-out.
-    SimFault cut;
-    cut.target = QStringLiteral("CT");
-    cut.kind = SimFaultKind::Chunks;
-    cut.param = 4000;
-    sim.unit().addFault(cut);
+    sim.unit().addFault(simFault(QStringLiteral("CT"), SimFaultKind::Chunks, 1, 4000));
     const QString part = setCommCfgPlain(link, QStringLiteral("T,0,0,"), 500, false);
     EXPECT_TRUE(link.timedOut);
     EXPECT_FALSE(part.isEmpty());
@@ -298,11 +253,7 @@ TEST_F(Edition201ReadCfg, SplitQueryCollectsTheWholeReply)
     EXPECT_EQ(waitQueryAnswer(link, QStringLiteral("T"), 1000, false), link.rxBuffer);
 
     // A late reply times out and is never taken for the next one's.
-    SimFault late;
-    late.target = QStringLiteral("QDDC");
-    late.kind = SimFaultKind::Late;
-    late.param = 1500;
-    sim.unit().addFault(late);
+    sim.unit().addFault(simFault(QStringLiteral("QDDC"), SimFaultKind::Late, 1, 1500));
     EXPECT_EQ(getCommCfgPlain(link, QStringLiteral("C"), false), QString());
     EXPECT_TRUE(link.timedOut);
     EXPECT_EQ(getCommCfgPlain(link, QStringLiteral("D"), false), recordWithChecksum(sim.unit().record(QLatin1Char('D'))));
@@ -313,10 +264,7 @@ TEST_F(Edition201ReadCfg, SplitQueryCollectsTheWholeReply)
 TEST_F(Edition201ReadCfg, SplitExchangeTimesOutOnTheLinksClock)
 {
     startUnit(20201, 5);
-    SimFault silent;
-    silent.target = QStringLiteral("QDDV");
-    silent.kind = SimFaultKind::NoReply;
-    sim.unit().addFault(silent);
+    sim.unit().addFault(simFault(QStringLiteral("QDDV"), SimFaultKind::NoReply));
     // A clock that runs ten seconds per look: a minute's time-out passes within a few ticks.
     std::atomic<qint64> fake{0};
     link.setClock([&fake] { return fake += 10000; });
