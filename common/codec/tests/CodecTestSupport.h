@@ -221,3 +221,15 @@ inline QStringList fileLines(const CfgRecord& r, const EditionProfile& edition =
         lines << encodeCfgString(QChar('N'), r, true, 0, edition);
     return lines;
 }
+
+// A record read back from file lines takes from the source what no letter carries: the date,
+// the model name, the firmware family, the password (read only) and the live status.
+inline void takeWhatNoLetterCarries(CfgRecord& back, const CfgRecord& source)
+{
+    back.date = source.date;
+    back.modelName = source.modelName;
+    back.firmwareGeneration = source.firmwareGeneration;
+    back.userPassword = source.userPassword;
+    back.statusChanged = source.statusChanged;
+    back.status = source.status;
+}

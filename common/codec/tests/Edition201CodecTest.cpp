@@ -312,12 +312,7 @@ TEST_P(Edition201RoundTrip, FileLinesGiveTheRecordBack)
     for (const QString& line : fileLines(source, kOlder))
         ASSERT_EQ(decodeCfgString(line, back, true, kOlder), CfgDecoded) << line.toStdString();
 
-    back.date = source.date;
-    back.modelName = source.modelName;
-    back.firmwareGeneration = source.firmwareGeneration;
-    back.userPassword = source.userPassword;
-    back.statusChanged = source.statusChanged;
-    back.status = source.status;
+    takeWhatNoLetterCarries(back, source);
 
     for (int k = 0; k < cfg::kAlarmCount; ++k)
         EXPECT_EQ(back.alarms[k], source.alarms[k]) << "alarm " << k + 1;

@@ -24,14 +24,7 @@ TEST_P(RoundTripTest, FileLinesGiveTheRecordBack)
     for (const QString& line : fileLines(source))
         ASSERT_EQ(decodeCfgString(line, back, true), CfgDecoded) << line.toStdString();
 
-    // What no letter carries: the date, the model name, the firmware family, the
-    // password (read only) and the live status.
-    back.date = source.date;
-    back.modelName = source.modelName;
-    back.firmwareGeneration = source.firmwareGeneration;
-    back.userPassword = source.userPassword;
-    back.statusChanged = source.statusChanged;
-    back.status = source.status;
+    takeWhatNoLetterCarries(back, source);
 
     for (int k = 0; k < cfg::kAlarmCount; ++k)
         EXPECT_EQ(back.alarms[k], source.alarms[k]) << "alarm " << k + 1;
