@@ -20,6 +20,7 @@
 // - source lists of 23 enabled and possible flags and 21 displayed flags, status.present of
 //   21 values; the spare entries beyond them stay cleared;
 // - no insulation-life values (ilaOption, endOfLife, initialExpendedLife unused) and no N record.
+#include "common/record/CfgLetter.h"
 #include "common/record/CfgRecord.h"
 
 #include <QString>
@@ -62,17 +63,18 @@ struct EditionProfile
     bool windingCurrentNames = true;
 
     // Record strings.
-    QString decodeLetters = QStringLiteral("BbCDEFGHIJKLMNPRTUVWw");
-    QString encodeLetters = QStringLiteral("CDEFGHIJKLMNTUVW");
+    QString decodeLetters = cfgDecodeLetters();
+    QString encodeLetters = cfgEncodeLetters();
     int passwordFromTenths = 7;              // P is read from this protocol version on
     bool possibleListOnlyInFiles = false;    // W rebuilds the possible list only in file mode
 
     // Firmware and link.
     FirmwareTableId firmwareTable = FirmwareTableId::Current;
-    // Units of newer firmware get "K" acknowledges, and the frame classifies replies ("ACK="
-    // replies, ERR_TIMEOUT and ERR_CS tokens, decoder result 3). Off: no acknowledge ever, and
-    // a query gives the record text or "" with the caller reading the link's timedOut flag.
+    // Units of newer firmware get "K" acknowledges (updateAckFlag); off: never.
     bool acknowledges = true;
+    // Replies are classified: "ACK=" replies, the ERR_TIMEOUT and ERR_CS tokens, decoder result
+    // 3. Off: the plain frame (CommFrame.h), where a query gives the record text or "" and the
+    // caller reads the link's timedOut flag.
     bool replyClassification = true;
     ExchangeTimeouts timeouts;
 
