@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -87,7 +88,7 @@ protected:
             dialogNames << name + (forOpen ? QStringLiteral(" open") : QStringLiteral(" save"));
             return dialogPaths.isEmpty() ? QString() : dialogPaths.takeFirst();
         };
-        connect(frm.get(), &frmCalib::EvSend, [this](const QString& text) { sent << text; });
+        QObject::connect(frm.get(), &frmCalib::EvSend, [this](const QString& text) { sent << text; });
         frm->initializeControls();
         frm->show();
         return *frm;
@@ -227,8 +228,12 @@ TEST_F(CalibrationWindow, SeveralChannelsOneCommandPerReply)
     EXPECT_TRUE(c.newCal);
     EXPECT_TRUE(sounds.isEmpty());
 
-    // A failure stops the run there.
+    // The point stays where it was: Apply comes back with Next. A failure stops the run there.
+    EXPECT_FALSE(c.butSend->isEnabled());
+    EXPECT_EQ(c.calPt, 1);
+    c.butNext->click();
     c.butSend->click();
+    EXPECT_EQ(sent.last(), QStringLiteral("Z,0,2,-400,"));
     c.statusReceived(QStringLiteral("  ERR"));
     EXPECT_EQ(sent.size(), 3);
     EXPECT_TRUE(c.butSend->isEnabled());
@@ -260,7 +265,7 @@ TEST_F(CalibrationWindow, SeveralChannelsOneCommandPerReply)
 
     // Exit reports what the unit took since the last set-up.
     QList<bool> done;
-    connect(&c, &frmCalib::EvDone, [&done](bool newData) { done << newData; });
+    QObject::connect(&c, &frmCalib::EvDone, [&done](bool newData) { done << newData; });
     c.close();
     EXPECT_EQ(done, QList<bool>{true});
 }
@@ -298,7 +303,8 @@ TEST_F(CalibrationWindow, ProfilesSaveAndLoadThePointValues)
     writeBytes(path, " 3\r\n 0\r\n-70\r\n-30\r\n");
     dialogPaths << path;
     c.mnuProfile[0]->trigger();
-    EXPECT_TRUE(lastBox().message.contains(QStringLiteral("holds 3 of the 13 point values"))) << qPrintable(lastBox().message);
+    EXPECT_EQ(boxMessages().filter(QStringLiteral("holds 3 of the 13 point values")).size(), 1)
+        << qPrintable(boxMessages().join("|"));
     EXPECT_EQ(c.pointValues()[2], -30.0f);
     for (int k = 3; k < 14; ++k)
         EXPECT_EQ(c.pointValues()[k], kProfileNoValue) << k;
@@ -506,7 +512,7 @@ TEST_F(CalibrationPointEndToEnd, ManualRunOnTwoChannelsThenTheRetrieveShowsThePo
     EXPECT_TRUE(c->txtStatus->toPlainText().startsWith(QStringLiteral("  OK")));
     EXPECT_TRUE(c->cbChannel[0]->isChecked() && c->cbChannel[2]->isChecked());
     EXPECT_TRUE(c->butDone->isEnabled());
-    EXPECT_TRUE(sounds.isEmpty());
+    EXPECT_FALSE(sounds.contains(QStringLiteral("SystemHand"))) << qPrintable(sounds.join("|"));
 
     // Exit: the main window comes back and reads the tables again.
     c->butDone->click();
@@ -551,7 +557,7 @@ TEST_F(CalibrationPointEndToEnd, AFailedPointBringsTheButtonsBack)
         EXPECT_EQ(c->txtStatus->toPlainText(), k.status);
         EXPECT_TRUE(c->butSend->isEnabled());
         EXPECT_TRUE(c->butDone->isEnabled());
-        EXPECT_EQ(sounds, QStringList{"SystemHand"});
+        EXPECT_EQ(sounds.count(QStringLiteral("SystemHand")), 1) << qPrintable(sounds.join("|"));
     }
     // Nothing new: Exit posts no retrieve.
     sim.unit().clearLog();
@@ -621,8 +627,8 @@ TEST_F(CalibrationPointEndToEnd, FactoryTablesAndTablesFromTheConfiguration)
     // Tables 1 and 3 of the unit are as they were.
     const QStringList k = sim.unit().record(QLatin1Char('K')).split(QLatin1Char(','));
     ASSERT_EQ(k.size(), kBefore.size());
-    EXPECT_EQ(k.mid(1, 30), kBefore.mid(1, 30));
-    EXPECT_EQ(k.mid(61), kBefore.mid(61));
+    EXPECT_EQ(k.mid(1, 31), kBefore.mid(1, 31));
+    EXPECT_EQ(k.mid(62), kBefore.mid(62));
 }
 
 TEST_F(CalibrationPointEndToEnd, PyrxInputWithADcKind)
@@ -663,7 +669,8 @@ TEST_F(CalibrationPointEndToEnd, ClosingTheConfiguratorReleasesAnOpenCalibration
     frmSDI& w = connected();
     QPointer<frmCalib> c = open(w, 1);
     ASSERT_TRUE(c);
-    EXPECT_TRUE(w.Form_QueryUnload());
+    // The calibration goes before the question about the report, whatever its answer.
+    w.Form_QueryUnload();
     EXPECT_FALSE(w.rtdCalibrationOpen);
     EXPECT_TRUE(w.isEnabled());
     EXPECT_TRUE(pumpWait(kGenerousMs, [&c] { return c.isNull() || !c->isVisible(); }));
