@@ -7,6 +7,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/platform/SystemSound.h"
 #include "common/services/PumpWait.h"
+#include "common/testsupport/ScopedEnv.h"
 #include "configurator/clsTableCal.h"
 #include "configurator/frmCalib.h"
 #include "configurator/tests/SdiTestSupport.h"
@@ -439,7 +440,7 @@ protected:
     }
 
     // The configurator on a unit (firmware 20202 revision 3, ID 00), after its start-up retrieve.
-    frmSDI& connected(int model = 8, bool aux = false, const QString& level = QStringLiteral("U"))
+    frmSDI& connected(int model = 8, bool aux = false, const QString& level = QStringLiteral("U"), bool pty = false)
     {
         SimIdentity identity;
         identity.model = model;
@@ -447,10 +448,15 @@ protected:
         identity.firmware = 20202;
         identity.revision = 3;
         identity.unitId = QStringLiteral("00");
-        startSim(identity);
+        startSim(identity, pty);
         frmSDI& w = makeWindow();
         const QString name = model == 8 ? QStringLiteral("KP/NVB") : aux ? QStringLiteral("KP with PYRX") : QStringLiteral("KP");
-        EXPECT_TRUE(w.Form_Load(unitSettings(sim.tcpPort(), level, model, name, aux)));
+        QString settings = unitSettings(sim.tcpPort(), level, model, name, aux);
+        if (pty) {
+            comMap = std::make_unique<ComMap>(QStringLiteral("COM3=") + ptyPath);
+            settings = QStringLiteral("%1STD, %2,0,%3, 20202, 3,1.1,00, 3,115200,N,8,1,,0,").arg(level).arg(model).arg(name);
+        }
+        EXPECT_TRUE(w.Form_Load(settings));
         EXPECT_TRUE(waitIdle(w));
         sim.unit().clearLog();
         MsgBoxScript::clearRecords();
@@ -481,6 +487,7 @@ protected:
     LoginAnswers logins;
     QStringList sounds;
     QStringList statuses;
+    std::unique_ptr<ComMap> comMap;
 };
 
 TEST_F(CalibrationPointEndToEnd, ManualRunOnTwoChannelsThenTheRetrieveShowsThePoints)
@@ -676,6 +683,27 @@ TEST_F(CalibrationPointEndToEnd, ClosingTheConfiguratorReleasesAnOpenCalibration
     EXPECT_TRUE(pumpWait(kGenerousMs, [&c] { return c.isNull() || !c->isVisible(); }));
     // As Done(False): no retrieve follows.
     EXPECT_TRUE(w.sequencer().idle());
+}
+
+TEST_F(CalibrationPointEndToEnd, OnePointOverAPseudoTerminal)
+{
+    frmSDI& w = connected(8, false, QStringLiteral("U"), true);
+    ASSERT_FALSE(w.context().commLink.tcpMode);
+    frmCalib* c = open(w, 1);
+    ASSERT_TRUE(c);
+    c->optMethod[0]->click();
+    c->cbChannel[0]->click();
+    c->butSend->click();
+    ASSERT_TRUE(waitIdle(w));
+    const QStringList f = frames();
+    ASSERT_EQ(f.size(), 2) << qPrintable(f.join("|"));
+    EXPECT_EQ(f[0], QStringLiteral(":00CZ,0,1,-900,782,\r"));
+    EXPECT_TRUE(f[1].startsWith(QStringLiteral(":00KA,")));
+    EXPECT_TRUE(statuses.contains(kWaitStatus));
+    EXPECT_TRUE(c->txtStatus->toPlainText().startsWith(QStringLiteral("  OK")));
+    c->butDone->click();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(w.context().globalCfg.rtdTables[0].y[1], -9000);
 }
 
 } // namespace
