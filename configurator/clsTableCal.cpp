@@ -3,6 +3,7 @@
 clsTableCal::clsTableCal(const CalibrationWindowContext& context, bool isPyrx, QObject* parent)
     : QObject(parent)
     , m_frm(new frmCalib(context))
+    , m_isPyrx(isPyrx)
 {
     m_frm->isPYRX = isPyrx;
     m_frm->txtType = isPyrx ? CalibrationKind::pyrx().txtType : CalibrationKind::rtd().txtType;
@@ -41,8 +42,17 @@ void clsTableCal::setCaption(const QString& caption)
         m_frm->setWindowTitle(caption);
 }
 
-void clsTableCal::showWindow()
+void clsTableCal::setChannel(qint16 channel)
 {
+    if (!m_frm)
+        return;
+    const CalibrationKind kind = m_isPyrx ? CalibrationKind::pyrx() : CalibrationKind::rtd();
+    m_frm->channel = channel;
+    m_frm->isPYRX = m_isPyrx;
+    m_frm->txtType = kind.txtType;
+    // The RTD window is set up before it shows; the Pyrx window sets itself up as it comes up.
+    if (!m_isPyrx)
+        m_frm->initializeControls();
     m_frm->show();
     SetFocus();
 }
@@ -52,28 +62,7 @@ clsRtdCal::clsRtdCal(const CalibrationWindowContext& context, QObject* parent)
 {
 }
 
-void clsRtdCal::setChannel(qint16 channel)
-{
-    if (!m_frm)
-        return;
-    m_frm->channel = channel;
-    m_frm->isPYRX = false;
-    m_frm->txtType = CalibrationKind::rtd().txtType;
-    m_frm->initializeControls();
-    showWindow();
-}
-
 clsPyrxCal::clsPyrxCal(const CalibrationWindowContext& context, QObject* parent)
     : clsTableCal(context, true, parent)
 {
-}
-
-void clsPyrxCal::setChannel(qint16 channel)
-{
-    if (!m_frm)
-        return;
-    m_frm->channel = channel;
-    m_frm->isPYRX = true;
-    m_frm->txtType = CalibrationKind::pyrx().txtType;
-    showWindow();
 }

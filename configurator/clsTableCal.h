@@ -20,7 +20,7 @@ public:
     void setStatus(const QString& text) override;
     QString out() const override { return m_out; }
     // Sets the window's channel (1-based; 0: several channels) and shows it.
-    virtual void setChannel(qint16 channel) = 0;
+    void setChannel(qint16 channel);
     void setCaption(const QString& caption);
 
     frmCalib* window() const { return m_frm.data(); }
@@ -31,11 +31,10 @@ signals:
 
 protected:
     clsTableCal(const CalibrationWindowContext& context, bool isPyrx, QObject* parent);
-    void showWindow();
-
-    QPointer<frmCalib> m_frm;
 
 private:
+    QPointer<frmCalib> m_frm;
+    const bool m_isPyrx;
     QString m_out;
 };
 
@@ -44,8 +43,6 @@ class clsRtdCal : public clsTableCal
     Q_OBJECT
 public:
     explicit clsRtdCal(const CalibrationWindowContext& context, QObject* parent = nullptr);
-    // The window is set up before it shows.
-    void setChannel(qint16 channel) override;
 };
 
 class clsPyrxCal : public clsTableCal
@@ -53,6 +50,4 @@ class clsPyrxCal : public clsTableCal
     Q_OBJECT
 public:
     explicit clsPyrxCal(const CalibrationWindowContext& context, QObject* parent = nullptr);
-    // The window sets itself up as it comes up.
-    void setChannel(qint16 channel) override;
 };
