@@ -212,7 +212,9 @@ void frmCalib::initializeControls()
     calPt = qint16(m_firstPoint);
     if (isPYRX)
         nrCalPts = kPyrxLastPoint;
-    newCal = false;
+    // newCal is kept for the window's life: a table the unit took before the window was set
+    // up again must still be read back when it closes, or the configuration would keep (and
+    // could send back) the table from before the calibration.
 
     if (channel > 0) {
         if (!isPYRX && channel <= cfg::kRtdInputCount)

@@ -50,7 +50,7 @@ public:
     // ---- State the window shows ----
     qint16 nrCalPts = 0;         // number of the last point
     qint16 calPt = 0;            // current point; nrCalPts + 1 is the finished position
-    bool newCal = false;         // a reply "  OK" came since the last set-up
+    bool newCal = false;         // a reply "  OK" came while the window was open
 
     // ---- Controls ----
     QPlainTextEdit* txtInst = nullptr;

@@ -264,7 +264,7 @@ TEST_F(CalibrationWindow, SeveralChannelsOneCommandPerReply)
     c.statusReceived(kWaitStatus);
     EXPECT_TRUE(c.butSend->isEnabled());
 
-    // Exit reports what the unit took since the last set-up.
+    // Exit reports that the unit took something.
     QList<bool> done;
     QObject::connect(&c, &frmCalib::EvDone, [&done](bool newData) { done << newData; });
     c.close();
@@ -365,8 +365,12 @@ TEST_F(CalibrationWindow, OnlyAnotherWindowOfTheProgramCountsAsAnActivation)
     EXPECT_EQ(c.method(), CalibrationMethod::Manual);
     EXPECT_TRUE(c.cbChannel[0]->isChecked());
 
-    // An activation starts over: the method is chosen again.
+    // An activation starts over: the method is chosen again. What the unit took is still
+    // read back when the window closes.
+    c.butSend->click();
+    c.statusReceived(QStringLiteral("  OK"));
     c.Form_Activate();
+    EXPECT_TRUE(c.newCal);
     EXPECT_EQ(c.method(), CalibrationMethod::None);
     EXPECT_FALSE(c.cbChannel[0]->isChecked());
     EXPECT_FALSE(c.frChannels->isEnabled());
