@@ -47,7 +47,8 @@ void readTables(const QString& record, std::array<Table, N>& tables, int width, 
     qsizetype at = 1;
     for (int k = 0; k < n.at(0) && at + 1 < n.size(); ++k) {
         const int number = n.at(at);
-        const int points = n.at(at + 1);
+        // A count no table holds reads nothing more than the record has.
+        const int points = qBound(0, n.at(at + 1), 1 << 20);
         at += 2;
         if (number >= 1 && number <= int(N)) {
             Table& t = tables[number - 1];
@@ -56,7 +57,7 @@ void readTables(const QString& record, std::array<Table, N>& tables, int width, 
             for (int j = 0; j < points * width && j < int(v.size()) && at + j < n.size(); ++j)
                 v[j] = n.at(at + j);
         }
-        at += qsizetype(qMax(points, 0)) * width;
+        at += qsizetype(points) * width;
     }
 }
 
@@ -143,6 +144,12 @@ bool SimCalibrationTablesHandler::point(const QList<int>& n, SimUnitState& unit,
     if (n.size() != 3)
         return false;
     const int table = n.at(0), p = n.at(1), v = n.at(2);
+    // A value far beyond any input's range is refused, so the counts worked out from it fit.
+    constexpr int kValueLimit = 100000000;
+    if (v < -kValueLimit || v > kValueLimit) {
+        reply.add(unit.ackReply(QStringLiteral("ACK=ERR")));
+        return true;
+    }
     if (table >= 0 && table < kRtdTables && p >= 0 && p < kRtdPoints) {
         RtdTable& t = m_rtd[table];
         t.present = true;

@@ -110,7 +110,7 @@ TEST(SimCalibrationTables, PointsGoIntoTheTablesAndTheRecordsReportThem)
 
     // Outside the tables: refused, nothing changed.
     const QString before = unit.record(QLatin1Char('K'));
-    for (const char* body : {"CZ,19,1,5,", "CZ,0,14,5,", "CZ,3,8,5,", "CZ,-1,1,5,"})
+    for (const char* body : {"CZ,19,1,5,", "CZ,0,14,5,", "CZ,3,8,5,", "CZ,-1,1,5,", "CZ,0,1,2000000000,"})
         EXPECT_EQ(ask(unit, QString::fromLatin1(body)), QStringList{ackErr()}) << body;
     EXPECT_EQ(unit.record(QLatin1Char('K')), before);
 }
