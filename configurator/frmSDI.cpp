@@ -624,12 +624,12 @@ LoginResult frmSDI::showLogin(bool allowUserPassword)
 
 void frmSDI::mnuCalTables_Click(int index)
 {
-    // The table calibration windows open here once the login has succeeded; until they are
-    // part of the program the login is as far as they go.
     if (index == 2)
         showRtxCalibration();
-    else if (index == 0 || index == 1)
-        showLogin(false);
+    else if (index == 0)
+        showPyrxCalibration(0);
+    else if (index == 1)
+        showRtdCalibration(0);
 }
 
 void frmSDI::mnuAdv_Click(int index)
@@ -694,6 +694,8 @@ bool frmSDI::Form_QueryUnload()
     // The windows over the configuration go before the question about its report.
     if (m_rtxCalibWindow)
         m_rtxCalibWindow->close();
+    releaseTableCalibration(scPyrxCalPoint);
+    releaseTableCalibration(scRtdCalPoint);
     // A save that did not happen keeps the window, so the changes are not lost.
     return m_doc->confirmClose(windowTitle());
 }

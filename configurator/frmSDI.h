@@ -27,6 +27,9 @@ class clsAlarms;
 class clsPyrxAlarms;
 class clsRelay;
 class clsRtx;
+class clsRtdCal;
+class clsPyrxCal;
+class clsTableCal;
 class frmTransformer;
 class frmSetup;
 class frmSystem;
@@ -207,6 +210,18 @@ public:
     // then the window, modeless, while frmRtxCalibActive is set.
     void showRtxCalibration();
     frmRtxCalib* rtxCalibrationWindow() const;
+    // "RTD Table Calibration" and "PYRX Table Calibration": the master-password login, then
+    // the window (channel 0: the channels chosen in it) while the main window is disabled.
+    void showRtdCalibration(int channel);
+    void showPyrxCalibration(int channel);
+    bool rtdCalibrationOpen = false;
+    bool pyrxCalibrationOpen = false;
+    clsRtdCal* tblRtdCal() const;
+    clsPyrxCal* tblPyrxCal() const;
+    // The wrappers' events: the window left (with new data: a retrieve follows), and a
+    // command to send (sequencer command 9 or 10).
+    void tblCal_Done(qint16 command, bool newData);
+    void tblCal_Send(qint16 command);
     // What File > Print prints: the caption, the record's date, the report's font, and the
     // file "Print to File" offers (in the user folder, named after the document).
     ReportPrintJob printJob() const;
@@ -271,6 +286,9 @@ private:
     // The login of the calibration menus. allowUserPassword: the password the connected unit
     // reported opens it too (LoginResult::User).
     LoginResult showLogin(bool allowUserPassword);
+    void showTableCalibration(qint16 command, int channel);
+    // Releases a table calibration wrapper and its window; the main window comes back.
+    void releaseTableCalibration(qint16 command);
     void showWtaSimulation();
     QString programTitle() const;
 
@@ -291,6 +309,8 @@ private:
     CalibrationPointClient* m_pyrxCal = nullptr;
     RtxCalibrationClient* m_rtxCalib = nullptr;
     QPointer<frmRtxCalib> m_rtxCalibWindow;
+    QPointer<clsRtdCal> m_tblRtdCal;
+    QPointer<clsPyrxCal> m_tblPyrxCal;
     QPointer<clsAlarms> m_ctlAlarms;
     QPointer<clsPyrxAlarms> m_ctlPyrx;
     QPointer<clsRelay> m_ctlRelays;

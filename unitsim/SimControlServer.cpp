@@ -20,6 +20,7 @@ const char* const kHelp[] = {
     "  stream: 100 bytes without a CR every <ms> (default 5) until the PC sends again",
     "fault clear | faults | get <letter> | set <letter> <record> | remove <letter>",
     "log | log clear | identity | reboot <ms> | caldelay <ms> | help",
+    "factory on|off: whether the unit holds factory calibration tables (off: T,12..T,14 answer ACK=ERR)",
     "live: the live status | live freeze | live drift | live seed <n> | live value <source> <value>",
     "  live peak|valley <slot> <value> <MM/DD/YYYY> <HH:MM:SS> | live peak|valley <slot> clear",
     "  live relay <relay> <energized 0|1> <alarmed 0|1> | live changed (a front-panel change)",
@@ -222,6 +223,11 @@ QStringList SimControlServer::execute(SimUnit& unit, const QString& line)
             unit.setRebootDuration(ms);
         else
             unit.setCalibrationDelay(ms);
+    } else if (command == QLatin1String("factory") && words.size() == 2) {
+        const QString word = words.at(1).toLower();
+        if (word != QLatin1String("on") && word != QLatin1String("off"))
+            return error(QStringLiteral("factory takes \"on\" or \"off\""));
+        unit.setFactoryTables(word == QLatin1String("on"));
     } else if (command == QLatin1String("holdback") && words.size() == 2) {
         const std::optional<int> ms = numberOrOff(words.at(1), 0, -1);
         if (!ms)

@@ -53,6 +53,7 @@ public:
     SimIdentity identity;
     SimRecordStore records;
     int calibrationDelayMs = 500;  // from "ACK=WAIT" to the final answer of a calibration point
+    bool factoryTables = true;     // the unit holds factory calibration tables to restore
     QString clockText;             // the last "S," command's date and time fields
     QList<QString> serviceLog;     // service commands taken, as sent ("T,5,4,0,")
     SimLoaderState loader;         // the boot loader's options and what it is doing

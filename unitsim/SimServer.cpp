@@ -30,6 +30,7 @@ bool simApplyOptions(SimUnit& unit, const SimOptions& options, QString* error)
         unit.enableLiveStatus(options.live);
     unit.setRebootDuration(options.rebootMs);
     unit.setCalibrationDelay(options.calibrationDelayMs);
+    unit.setFactoryTables(options.factoryTables);
     unit.setHoldBack(options.holdBackMs);
     unit.setPaceBaud(options.paceBaud);
     unit.setLoaderOptions(options.loader);

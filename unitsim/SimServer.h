@@ -24,6 +24,7 @@ struct SimOptions
     int baud = 0;            // pseudo-terminal: answer only at this speed (0 any)
     int rebootMs = 3000;
     int calibrationDelayMs = 500;
+    bool factoryTables = true; // false: no factory calibration tables to save or restore
     int holdBackMs = -1;     // TCP: hold small packets back (see SimUnit::setHoldBack); -1 never
     int paceBaud = 0;        // bytes in and out at this line speed (see SimUnit::setPaceBaud); 0 at once
     QString firmwareDate;    // "MM/DD/YYYY HH:MM" into the N record; empty: the records' own

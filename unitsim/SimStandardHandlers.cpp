@@ -1,5 +1,6 @@
 #include "unitsim/SimStandardHandlers.h"
 
+#include "unitsim/SimCalibrationTables.h"
 #include "unitsim/SimChecksum.h"
 #include "unitsim/SimOlderFirmware.h"
 
@@ -164,6 +165,8 @@ bool SimRecordCommandHandler::handle(const SimRequest& request, SimUnitState& un
 std::vector<std::unique_ptr<SimRequestHandler>> simConfigurationHandlers()
 {
     std::vector<std::unique_ptr<SimRequestHandler>> handlers;
+    // The calibration tables take their commands before the generic ones would.
+    handlers.push_back(std::make_unique<SimCalibrationTablesHandler>());
     handlers.push_back(std::make_unique<SimQueryHandler>());
     handlers.push_back(std::make_unique<SimServiceHandler>());
     handlers.push_back(std::make_unique<SimClockHandler>());

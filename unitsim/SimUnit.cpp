@@ -145,6 +145,18 @@ void SimUnit::setCalibrationDelay(int ms)
     m_state.calibrationDelayMs = qMax(0, ms);
 }
 
+void SimUnit::setFactoryTables(bool present)
+{
+    QMutexLocker lock(&m_mutex);
+    m_state.factoryTables = present;
+}
+
+bool SimUnit::factoryTables() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_state.factoryTables;
+}
+
 int SimUnit::calibrationDelay() const
 {
     QMutexLocker lock(&m_mutex);

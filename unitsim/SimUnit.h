@@ -52,6 +52,10 @@ public:
     int rebootDuration() const;
     void setCalibrationDelay(int ms);
     int calibrationDelay() const;
+    // Whether the unit holds factory calibration tables (without them "T,12" to "T,14" answer
+    // ACK=ERR).
+    void setFactoryTables(bool present);
+    bool factoryTables() const;
     // The network interface. -1 (the default): every reply goes out at once. From 0: small
     // packets are held back as an embedded TCP stack with Nagle's algorithm does: a reply is
     // sent only while nothing sent before waits for the PC's acknowledgement, which comes

@@ -33,9 +33,12 @@ const char kDescription[] =
     "below protocol 1.0). Queries \"QDD\" + letter answer the stored record; \"C\" + record stores\n"
     "it; \"T,\" service and \"S,\" clock commands answer ACK=OK (set model, DNP3, ModBus and QUOV\n"
     "make the unit reboot: it refuses connections for the reboot time); \"Z,\" calibration\n"
-    "points answer ACK=WAIT and then ACK=OK; an \"M\" record of retransmit coefficients outside\n"
-    "0.8..1.2 (factory) or 0.95..1.05 (user) answers ACK=ERR and is not stored; \"K\"\n"
-    "acknowledges are logged, not answered.\n"
+    "points answer ACK=WAIT and then ACK=OK and change the unit's calibration tables, as a\n"
+    "single-table \"K\" or \"L\" record does (the K and L records then report them); \"T,12\" saves\n"
+    "the present tables as factory tables, \"T,13\" and \"T,14\" restore one from them (ACK=ERR\n"
+    "with --no-factory-tables); an \"M\" record of retransmit coefficients outside 0.8..1.2\n"
+    "(factory) or 0.95..1.05 (user) answers ACK=ERR and is not stored; \"K\" acknowledges are\n"
+    "logged, not answered.\n"
     "\n"
     "Live status (every unit of protocol 1.0 and above): \"QDDB\" answers the present values of\n"
     "the sources the unit's W record enables, twelve peak and twelve valley slots stamped with the\n"
@@ -171,6 +174,7 @@ int main(int argc, char** argv)
         {QStringLiteral("checksum"), QStringLiteral("Force \"decimal\" or \"binary\" checksums (default: by firmware, binary below protocol 1.0)."), QStringLiteral("form")},
         {QStringLiteral("reboot-ms"), QStringLiteral("How long a reboot keeps the unit away; default 3000."), QStringLiteral("ms")},
         {QStringLiteral("cal-delay"), QStringLiteral("Delay from ACK=WAIT to the final answer of a calibration point; default 500."), QStringLiteral("ms")},
+        {QStringLiteral("no-factory-tables"), QStringLiteral("The unit holds no factory calibration tables: saving or restoring them (T,12 to T,14) answers ACK=ERR.")},
         {QStringLiteral("hold-back"), QStringLiteral("TCP: hold small packets back as an embedded stack with Nagle's algorithm does, the PC's delayed acknowledgement coming <ms> after a segment (0: only with its next request). Default: every reply at once."), QStringLiteral("ms")},
         {QStringLiteral("pace-baud"), QStringLiteral("Pace every byte in and out as a serial line at <n> baud does (ten bit times each). Default: at once."), QStringLiteral("n")},
         {QStringLiteral("firmware-date"), QStringLiteral("The firmware date the N record reports, \"MM/DD/YYYY HH:MM\"."), QStringLiteral("date")},
@@ -241,6 +245,7 @@ int main(int argc, char** argv)
     options.baud = intValue(parser, QStringLiteral("baud"), 0, &ok);
     options.rebootMs = intValue(parser, QStringLiteral("reboot-ms"), 3000, &ok);
     options.calibrationDelayMs = intValue(parser, QStringLiteral("cal-delay"), 500, &ok);
+    options.factoryTables = !parser.isSet(QStringLiteral("no-factory-tables"));
     options.holdBackMs = intValue(parser, QStringLiteral("hold-back"), -1, &ok);
     const int seed = intValue(parser, QStringLiteral("seed"), 1, &ok);
     if (seed < 0) {
