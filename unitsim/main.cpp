@@ -46,6 +46,9 @@ const char kDescription[] =
     "keeps them still. Alarms follow the C record (active at the set point, cleared below set point\n"
     "minus hysteresis) and relays the D record's normal coil, changed while an alarm operates them.\n"
     "A stored record command raises the status flag that the next \"B\" reports.\n"
+    "Relay tests: \"T,0,r,c,\" holds relay r at coil c, \"T,1,r,0,\" ends its test (r 0: every\n"
+    "test); a test also ends when neither a relay command nor \"TMR\" came for --relay-lease\n"
+    "seconds (default 180). \"PVA,code,\" restarts a peak (0..11) or valley (128..139) slot.\n"
     "\n"
     "Examples:\n"
     "  unitsim --tcp 0                      listen on a free port and print it\n"
@@ -96,7 +99,8 @@ const char kDescription[] =
     "  identity | reboot <ms> | caldelay <ms> | holdback <ms>|off | pace <baud>|off | help | quit\n"
     "  live | live freeze | live drift | live seed <n> | live value <source> <value>\n"
     "  live peak|valley <slot> <value> <MM/DD/YYYY> <HH:MM:SS> | live peak|valley <slot> clear\n"
-    "  live relay <relay> <0|1> <alarmed 0|1> | live winding <n> <5 numbers> | live changed";
+    "  live relay <relay> <0|1> <alarmed 0|1> | live winding <n> <5 numbers> | live changed\n"
+    "  live lease <ms>                       how long a relay test lasts without a keep-alive";
 
 int intValue(const QCommandLineParser& parser, const QString& name, int fallback, bool* ok)
 {
@@ -149,6 +153,7 @@ int main(int argc, char** argv)
         {QStringLiteral("loader-echo"), QStringLiteral("The loader echoes every line before it answers.")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the live values' drift; default 1."), QStringLiteral("n")},
         {QStringLiteral("frozen"), QStringLiteral("Live values stay still (the control connection sets them).")},
+        {QStringLiteral("relay-lease"), QStringLiteral("Seconds a relay test lasts without a relay command or keep-alive; default 180."), QStringLiteral("n")},
         {QStringLiteral("verbose"), QStringLiteral("Print every frame in and out.")},
     });
     parser.process(app);
@@ -207,6 +212,12 @@ int main(int argc, char** argv)
     }
     options.live.seed = quint32(seed);
     options.live.frozen = parser.isSet(QStringLiteral("frozen"));
+    const int lease = intValue(parser, QStringLiteral("relay-lease"), 180, &ok);
+    if (lease < 1) {
+        err << "unitsim: --relay-lease is a number of seconds from 1\n";
+        ok = false;
+    }
+    options.live.relayTestLeaseMs = lease * 1000;
     if (parser.isSet(QStringLiteral("hold-back")) && options.holdBackMs < 0) {
         err << "unitsim: --hold-back needs milliseconds from 0\n";
         ok = false;
