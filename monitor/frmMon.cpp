@@ -11,6 +11,7 @@
 #include "common/graph/SeriesPointRule.h"
 #include "common/logfile/LoggedDataFile.h"
 #include "common/report/ConfigFileOpen.h"
+#include "common/report/PagePainter.h"
 #include "common/services/TextFiles.h"
 #include "common/text/NumberText.h"
 #include "monitor/Test_Rly.h"
