@@ -4,6 +4,8 @@
 #include "common/platform/SystemSound.h"
 #include "common/services/PumpWait.h"
 
+#include <QPrinter>
+
 namespace mon {
 
 QString tcpSettings(quint16 port, const QString& level, int revision)
@@ -117,6 +119,18 @@ frmMon& MonTest::makeWindow()
     options.inputBox = [this](const QString&, const QString& title, const QString& defaultText) {
         inputTitles << title;
         return inputAnswers.isEmpty() ? defaultText : inputAnswers.takeFirst();
+    };
+    options.fileDialog = [this](const QString&, bool forOpen, const FileFilter& filter) {
+        fileDialogs << QStringLiteral("%1 %2 %3").arg(forOpen ? QStringLiteral("open") : QStringLiteral("save"), filter.filter,
+                                                      filter.defaultSuffix);
+        return nextFilePath;
+    };
+    options.printerDialog = [this](QPrinter& printer, bool) {
+        if (printToPdf.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printToPdf);
+        return true;
     };
     windows.push_back(std::make_unique<frmMon>(options));
     return *windows.back();

@@ -63,6 +63,9 @@ protected:
     bool clockRuns = true;               // the test clock follows the real one from clockNow
     QStringList inputAnswers;            // answers of the input box, in order ("" = cancel)
     QStringList inputTitles;
+    QString nextFilePath;                // the file and printer dialogs' answer ("" = cancel)
+    QStringList fileDialogs;             // "open|save <filter> <suffix>" of each dialog
+    QString printToPdf;                  // the printer dialog prints to this PDF ("" = cancel)
     QStringList sounds;
     std::unique_ptr<RecordedErrors> errors;
 
