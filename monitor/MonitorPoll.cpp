@@ -265,6 +265,9 @@ void MonitorPoll::runQueuedCommands()
         // The keep-alive of running relay tests: a raw line without checksum.
         link.sendComm(QLatin1Char(':') + link.unitId + QStringLiteral("TMR\r"), kKeepAliveTimeoutMs);
         link.waitCommReply();
+        // A unit may take the keep-alive without a word: its silence does not unsettle the
+        // line, so the status read goes on over the same connection.
+        link.acceptSilence();
     }
     if (queue.pvResetCode() != -1) {
         const QString command = QStringLiteral("PVA,%1,").arg(queue.pvResetCode());

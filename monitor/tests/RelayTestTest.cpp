@@ -17,6 +17,17 @@ using namespace mon;
 
 namespace {
 
+// A unit that takes the keep-alive without answering it.
+class SilentKeepAlive : public SimRequestHandler
+{
+public:
+    bool handle(const SimRequest&, SimUnitState&, SimReply&) override { return false; }
+    bool handleLine(const QByteArray& line, const QString&, SimUnitState&, SimReply&) override
+    {
+        return line == ":00TMR\r";
+    }
+};
+
 class RelayTestTest : public MonTest
 {
 protected:
@@ -295,4 +306,27 @@ TEST_F(RelayTestTest, ClosingAsksWhenTheUnitIgnoresTheStop)
         windows.clear();
         sim.stop();
     }
+}
+
+TEST_F(RelayTestTest, ASilentKeepAliveKeepsThePollOnItsConnection)
+{
+    startRelayUnit();
+    sim.unit().addHandler(std::make_unique<SilentKeepAlive>(), true);
+    frmMon& w = startMonitor();
+    w.ctrTestRelay[2]->But_Start->click();
+    ASSERT_TRUE(sent(w));
+    sim.unit().clearLog();
+    ASSERT_TRUE(waitForPolls(2));
+    ASSERT_TRUE(idle(w));
+    // Each poll: the keep-alive, then "B" on the same TCP connection.
+    const QList<SimLogEntry> log = sim.unit().receivedLines();
+    int checked = 0;
+    for (int i = 0; i + 1 < log.size(); ++i) {
+        if (!log.at(i).bytes.contains("TMR"))
+            continue;
+        EXPECT_TRUE(log.at(i + 1).bytes.contains("QDDB")) << log.at(i + 1).bytes.constData();
+        EXPECT_EQ(log.at(i + 1).channel, log.at(i).channel) << "no new connection after the silent keep-alive";
+        ++checked;
+    }
+    EXPECT_GE(checked, 1);
 }
