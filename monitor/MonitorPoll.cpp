@@ -157,8 +157,8 @@ void MonitorPoll::tmrUpdate_Timer()
         } else if (demoConfiguration) {
             demoConfiguration();
         }
-        emit noticeTextChanged(QStringLiteral("Demo mode\r\nNo serial connection"), kDemoNoticeWidthTwips);
         emit demoModeShown();
+        emit noticeTextChanged(QStringLiteral("Demo mode\r\nNo serial connection"), kDemoNoticeWidthTwips);
     }
     commonEnd();
 }

@@ -1189,8 +1189,13 @@ void frmMon::showDemoNotice()
     txtLost->show();
     imgLost->show();
     txtLost->repaint();
-    for (QWidget* w : {static_cast<QWidget*>(frRefresh), static_cast<QWidget*>(butPause), static_cast<QWidget*>(butWta)})
+    // Without a unit these never come back: their room goes to the wider notice.
+    for (QWidget* w : {static_cast<QWidget*>(frRefresh), static_cast<QWidget*>(butPause), static_cast<QWidget*>(butWta)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(false);
+        w->setSizePolicy(policy);
         w->hide();
+    }
 }
 
 void frmMon::openDemoConfiguration()
