@@ -186,6 +186,14 @@ TEST_F(MonitorSessionTest, GraphsPointsClearingAndSaving)
     EXPECT_FALSE(w.graphPyrx->isHidden());
     EXPECT_FALSE(w.butClear[1]->isHidden());
 
+    // A double-click maximises the graph over its grid, another puts it back below.
+    w.resizeGraphic(0, true);
+    EXPECT_TRUE(w.grdDsp->isHidden());
+    EXPECT_EQ(w.graphDsp->toolTip(), QStringLiteral("Double-Click to minimize graphic"));
+    w.resizeGraphic(0, true);
+    EXPECT_FALSE(w.grdDsp->isHidden());
+    EXPECT_EQ(w.graphDsp->toolTip(), QStringLiteral("Double-Click to maximize graphic"));
+
     // Clear on AUX INPUTS clears the main graph too and restarts the elapsed time.
     const QDateTime before = w.poll().sessionStart;
     clockNow = clockNow.addSecs(100);

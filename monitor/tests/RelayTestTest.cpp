@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include "common/graph/HbkGraphic.h"
 
 using namespace mon;
 
@@ -211,6 +213,11 @@ TEST_F(RelayTestTest, ARelayWithCheckOffHasNoTestRow)
     EXPECT_EQ(w.grdRelay->rowHeight(4), 0);
     EXPECT_EQ(relayState(w, 1), QStringLiteral(" Enr"));
     EXPECT_EQ(relayState(w, 2), QStringLiteral(" De-enr"));
+    // Without the Pyrx option the AUX INPUTS tab is hidden, its grid and graph built all the same.
+    EXPECT_FALSE(w.tabMon->isTabVisible(1));
+    EXPECT_EQ(w.grdPyrx->rowCount(), 9);
+    EXPECT_EQ(w.grdPyrx->item(0, 0)->text(), QStringLiteral("Input"));
+    EXPECT_EQ(w.graphPyrx->SeriesCount(), 8);
 }
 
 TEST_F(RelayTestTest, AStopIsRepeatedUntilTheUnitAcknowledgesIt)
