@@ -144,6 +144,20 @@ frmMon& MonTest::startWindow(const QString& settings)
     return w;
 }
 
+frmMon& MonTest::startMonitor(const QString& level)
+{
+    frmMon& w = startWindow(tcpSettings(sim.tcpPort(), level));
+    EXPECT_FALSE(w.isUnloaded()) << qPrintable(boxMessages().join('|'));
+    EXPECT_TRUE(waitForPolls(1));
+    EXPECT_TRUE(idle(w));
+    return w;
+}
+
+bool MonTest::idle(frmMon& w)
+{
+    return pumpWait(kGenerousMs, [&w] { return !w.poll().exchangeRunning(); });
+}
+
 bool MonTest::waitForPolls(int n, int timeoutMs)
 {
     const int before = countOf(receivedBodies(sim.unit()), QStringLiteral("QDDB"));

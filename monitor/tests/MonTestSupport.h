@@ -51,6 +51,10 @@ protected:
     frmMon& startWindow(const QString& settings);
     // Waits until the unit has been asked for the status n more times than it had been.
     bool waitForPolls(int n, int timeoutMs = kGenerousMs);
+    // A window on the unit over TCP at the user level, polling, between two polls.
+    frmMon& startMonitor(const QString& level = QStringLiteral("U"));
+    // Waits until no exchange runs.
+    static bool idle(frmMon& w);
     bool waitUnloaded(frmMon& w, int timeoutMs = kGenerousMs);
     QStringList boxMessages() const;
 

@@ -42,18 +42,6 @@ QStringList fileLinesOf(const QString& path)
 class MonitorSessionTest : public MonTest
 {
 protected:
-    frmMon& startMonitor()
-    {
-        frmMon& w = startWindow(tcpSettings(sim.tcpPort()));
-        EXPECT_FALSE(w.isUnloaded()) << qPrintable(boxMessages().join('|'));
-        EXPECT_TRUE(waitForPolls(1));
-        EXPECT_TRUE(idle(w));
-        return w;
-    }
-    bool idle(frmMon& w)
-    {
-        return pumpWait(kGenerousMs, [&w] { return !w.poll().exchangeRunning(); });
-    }
     QStringList pvaBodies()
     {
         QStringList out;

@@ -48,18 +48,6 @@ protected:
         }
         ASSERT_TRUE(sim.unit().setRecord(encodeCfgString(QLatin1Char('D'), r, false)));
     }
-    frmMon& startMonitor(const QString& level = QStringLiteral("U"))
-    {
-        frmMon& w = startWindow(tcpSettings(sim.tcpPort(), level));
-        EXPECT_FALSE(w.isUnloaded()) << qPrintable(boxMessages().join('|'));
-        EXPECT_TRUE(waitForPolls(1));
-        EXPECT_TRUE(idle(w));
-        return w;
-    }
-    bool idle(frmMon& w)
-    {
-        return pumpWait(kGenerousMs, [&w] { return !w.poll().exchangeRunning(); });
-    }
     // Waits until the queued relay command has gone out and its poll has ended.
     bool sent(frmMon& w)
     {
