@@ -13,7 +13,8 @@
 #include "common/graph/GraphScale.h"
 #include "common/graph/SeriesPointRule.h"
 #include "common/logfile/LoggedDataFile.h"
-#include "common/platform/KnownFolders.h"
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/platform/AppIdentity.h"
 #include "common/services/PumpWait.h"
 #include "common/services/TextFiles.h"
 #include "monitor/frmMon.h"
@@ -109,6 +110,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "krv_bench_monitor_graphs: %s\n", qPrintable(error));
         return 1;
     }
+    // The window runs as the installed program does, beside the suite's branding files; a
+    // box, should one come, takes its default answer instead of waiting.
+    overrideProgramName(QStringLiteral("KRVMON0202"));
+    overrideProgramFolder(QStringLiteral(KRV_SUITE_APPS_DIR));
+    MsgBoxScript::setActive(true);
     frmMon window;
     window.Form_Load(QStringLiteral("USTD, 4,1,KP, 20202, 2,1.1,00, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort()));
     pumpWait(60000, [&] { return !window.poll().firstUpdate; });
