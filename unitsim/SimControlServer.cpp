@@ -29,6 +29,9 @@ const char* const kHelp[] = {
     "  off (the default): every reply at once",
     "pace <baud> | pace off: every byte in and out takes ten bit times at <baud>, as on a serial",
     "  line; off (the default): bytes pass at once",
+    "gen1 drift <letter> <field> <text|+n> [times|always] | gen1 drift <key+index> - <value> [times|always]:",
+    "  the next read-backs answer the changed field or value; gen1 trailing <letter|key> <bytes> [times]",
+    "gen1 silentsets on|off | gen1 key <key+index> <hex> | gen1 keys | gen1 firmware <n> [revision]",
 };
 
 QStringList error(const QString& text)
@@ -235,6 +238,10 @@ QStringList SimControlServer::execute(SimUnit& unit, const QString& line)
         unit.setPaceBaud(*baud);
     } else if (command == QLatin1String("live")) {
         const QString refused = executeLive(unit, words.mid(1), &answer);
+        if (!refused.isEmpty())
+            return error(refused);
+    } else if (command == QLatin1String("gen1") && words.size() >= 2) {
+        const QString refused = unit.gen1Line()->control(words.mid(1), unit, &answer);
         if (!refused.isEmpty())
             return error(refused);
     } else if (command == QLatin1String("help")) {

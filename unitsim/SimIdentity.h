@@ -22,6 +22,9 @@ struct SimIdentity
     // Only the boot loader runs (no valid firmware): a CR or any line but a record is
     // answered with the loader's banner and "Firmware NOK"; records are taken at once.
     bool bootLoader = false;
+    // An older-generation unit of the oldest firmware: it speaks the key framing instead of
+    // record lines (see SimGen1Line.h).
+    bool keyFormat = false;
 
     // Protocol version in tenths (11 = 1.1) that the firmware speaks; 0 for firmware of
     // the older generation.

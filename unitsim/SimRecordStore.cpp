@@ -1,5 +1,6 @@
 #include "unitsim/SimRecordStore.h"
 
+#include "unitsim/SimGen1Line.h"
 #include "unitsim/SimIdentity.h"
 
 #include <QFile>
@@ -130,6 +131,10 @@ bool SimRecordStore::loadDefaults(int model, bool aux, QString* error)
 
 void SimRecordStore::applyIdentity(const SimIdentity& identity)
 {
+    if (simGen1Firmware(identity.firmware)) {
+        m_records.insert(QLatin1Char('V'), simGen1IdentityLine(identity));
+        return;
+    }
     const int protocol = identity.protocolTenths();
     if (protocol >= 7 && protocol <= 9) {
         // Units of the older protocol carry their model as separate flags (0.8 and 0.9) or

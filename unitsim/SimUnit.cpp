@@ -38,6 +38,7 @@ SimUnit::SimUnit(const SimIdentity& identity)
     m_state.records.loadDefaults(identity.model, identity.aux);
     m_state.records.applyIdentity(identity);
     m_handlers = simConfigurationHandlers();
+    m_handlers.insert(m_handlers.begin(), std::make_unique<SimGen1Handler>(m_gen1));
     // Every unit has its boot loader; it hears only raw lines, so its place among the
     // handlers does not matter.
     m_handlers.push_back(std::make_unique<SimBootLoaderHandler>());
@@ -106,7 +107,9 @@ bool SimUnit::loadFixture(const QString& path, QString* error)
 bool SimUnit::loadDefaultRecords(QString* error)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_state.records.loadDefaults(m_state.identity.model, m_state.identity.aux, error))
+    const QString gen1Fixture = simGen1FixturePath(m_state.identity.firmware);
+    if (!gen1Fixture.isEmpty() ? !m_state.records.loadFile(gen1Fixture, error)
+                               : !m_state.records.loadDefaults(m_state.identity.model, m_state.identity.aux, error))
         return false;
     m_state.records.applyIdentity(m_state.identity);
     return true;

@@ -3,6 +3,7 @@
 // how bytes reach it. Every public call is thread-safe, so a test may read records and plant
 // faults from its own thread while the transports run the unit in another.
 #include "unitsim/SimFault.h"
+#include "unitsim/SimGen1Line.h"
 #include "unitsim/SimLiveStatus.h"
 #include "unitsim/SimLog.h"
 #include "unitsim/SimRequestHandler.h"
@@ -104,6 +105,10 @@ public:
     std::shared_ptr<SimLiveStatus> enableLiveStatus(const SimLiveOptions& options = {});
     std::shared_ptr<SimLiveStatus> liveStatus() const;
 
+    // The older generation's personality (answers while the identity's firmware is one of
+    // its lines): its faults and its key store.
+    std::shared_ptr<SimGen1Line> gen1Line() const { return m_gen1; }
+
     // Byte pipeline, used by the transports' sessions: one frame in (CR included), the
     // plan of what to send back out.
     SimReply receiveFrame(const QByteArray& frame, const QString& channel);
@@ -120,6 +125,7 @@ private:
     SimUnitState m_state;
     std::vector<std::unique_ptr<SimRequestHandler>> m_handlers;
     std::shared_ptr<SimLiveStatus> m_live;
+    std::shared_ptr<SimGen1Line> m_gen1 = std::make_shared<SimGen1Line>();
     QList<SimFault> m_faults;
     QList<SimLogEntry> m_log;
     QList<SimLogEntry> m_unnotified;

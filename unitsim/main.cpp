@@ -50,11 +50,25 @@ const char kDescription[] =
     "test); a test also ends when neither a relay command nor \"TMR\" came for --relay-lease\n"
     "seconds (default 180). \"PVA,code,\" restarts a peak (0..11) or valley (128..139) slot.\n"
     "\n"
+    "Older generation (the J5W line, --firmware 5201 to 5205): two-byte checksums always (a\n"
+    "checksum byte may be CR or \",\"); one record line per letter from the line's defaults (level 5\n"
+    "for 5201 to 5204: W, G, F, C, D, E, \"I,0,\"; level 6 for 5205: \"I,0,0,\" and J as well).\n"
+    "\"QDD\" + letter answers \":\" + ID + \"A\" + the line + two bytes + \",\" + CR; \"QDDV\" answers\n"
+    "\"V,<firmware>,<revision>,10,\" and \"QDDY\" the tables' point counts (\"Y,10,8,\"); \"C\" + X + \",\"\n"
+    "+ fields + \",\" stores the line verbatim (blanks kept) and answers ACK=OK after 20 ms; \"S,\" and\n"
+    "\"Z,\" are kept and logged. A bad checksum or another ID gets silence. With --key-format the unit\n"
+    "speaks the key framing instead: \":\" + AA + \"R\" + key + index + CR answers \":\" + AA + \"*\" +\n"
+    "key + index + value + CS + CR, \":\" + AA + \"S\" + key + index + value + CS + CR stores (keys MN1,\n"
+    "RZ1, RTX00, RTX01, ALM00, ALM01). Control: \"gen1 drift\", \"gen1 trailing\", \"gen1 silentsets\",\n"
+    "\"gen1 key\", \"gen1 keys\" and \"gen1 firmware <n>\" (the V identity changes while the unit runs).\n"
+    "\n"
     "Examples:\n"
     "  unitsim --tcp 0                      listen on a free port and print it\n"
     "  unitsim --pty /tmp/ttyCOM3 --baud 9600 --model 8\n"
     "  unitsim --pty /tmp/ttyCOM5 --firmware 8211        older protocol, two-byte checksums\n"
     "  unitsim --pty /tmp/ttyCOM1 --boot-loader          a unit without firmware\n"
+    "  unitsim --tcp 0 --firmware 5205 --id 00            a J5W-line unit\n"
+    "  unitsim --pty ./ttyCOM5 --baud 57600 --firmware 5204 --id 00\n"
     "  unitsim --tcp 0 --loader-family 7 --loader-wants-date --loader-end reboot --loader-new-firmware 20202\n"
     "  unitsim --tcp 5001 --control 5002    then e.g. \"fault G noreply 3\" on port 5002\n"
     "  unitsim --tcp 5001 --seed 7 --frozen --control 5002   then \"live value 0 655\"\n"
@@ -143,6 +157,7 @@ int main(int argc, char** argv)
         {QStringLiteral("hold-back"), QStringLiteral("TCP: hold small packets back as an embedded stack with Nagle's algorithm does, the PC's delayed acknowledgement coming <ms> after a segment (0: only with its next request). Default: every reply at once."), QStringLiteral("ms")},
         {QStringLiteral("pace-baud"), QStringLiteral("Pace every byte in and out as a serial line at <n> baud does (ten bit times each). Default: at once."), QStringLiteral("n")},
         {QStringLiteral("firmware-date"), QStringLiteral("The firmware date the N record reports, \"MM/DD/YYYY HH:MM\"."), QStringLiteral("date")},
+        {QStringLiteral("key-format"), QStringLiteral("An older-generation unit speaks the key framing (see above).")},
         {QStringLiteral("boot-loader"), QStringLiteral("The unit holds no valid firmware: only its boot loader runs (see above).")},
         {QStringLiteral("loader-family"), QStringLiteral("The flash family the boot loader's banner states; default 3."), QStringLiteral("n")},
         {QStringLiteral("loader-halbrick"), QStringLiteral("The loader's banner begins \"LOADER=Halbrick,\" instead of \"BOOTLOADER,\".")},
@@ -170,6 +185,7 @@ int main(int argc, char** argv)
         options.identity.unitId = parser.value(QStringLiteral("id"));
     options.identity.echo = parser.isSet(QStringLiteral("echo"));
     options.identity.bootLoader = parser.isSet(QStringLiteral("boot-loader"));
+    options.identity.keyFormat = parser.isSet(QStringLiteral("key-format"));
     options.firmwareDate = parser.value(QStringLiteral("firmware-date"));
     if (parser.isSet(QStringLiteral("checksum"))) {
         const QString form = parser.value(QStringLiteral("checksum"));

@@ -90,6 +90,8 @@ void CommLink::dataArrived()
     // already running (and yielding) from being entered again.
     if (!m_profile.receiveOnDataEvent || !m_commTimer.isActive() || m_inReceiveStep)
         return;
+    if (m_profile.serialEventBeforeTerminatorOnly && !tcpMode && terminatorSeen)
+        return;
     executeCommTmrOn_Timer();
 }
 
@@ -711,13 +713,13 @@ void CommLink::splitCommSettings(CommSettings& settings)
     settings.stopBits = static_cast<qint16>(roundHalfEven(leadingNumberValue(parts.mid(3).join(QLatin1Char(',')))));
 }
 
-void prepareProgramLink(CommLink& link, int tickMs)
+void prepareProgramLink(CommLink& link, int tickMs, const CommLinkProfile& profile, qint16 busyRetries)
 {
-    link.setProfile(CommLinkProfile::standard());
+    link.setProfile(profile);
     link.minTimeoutMs = 300;
     link.terminatorPrefix.clear();
-    link.retries = 20;
-    link.retriesLeft = 20;
+    link.retries = busyRetries;
+    link.retriesLeft = busyRetries;
     link.commTimer().setInterval(tickMs);
     link.initCommTables();
 }

@@ -58,6 +58,10 @@ struct CommLinkProfile
     // A receive step runs at once when the port or socket reports data, provided the
     // receive timer runs and no step is in progress.
     bool receiveOnDataEvent = false;
+    // With receiveOnDataEvent: a serial port's data runs the step only while the reply's
+    // carriage return has not been seen (the tick after it completes the reply); a socket's
+    // data runs it either way.
+    bool serialEventBeforeTerminatorOnly = false;
 
     static CommLinkProfile standard() { return {}; }
     static CommLinkProfile revised()
@@ -70,6 +74,13 @@ struct CommLinkProfile
         p.keepPortWhileOpen = true;
         p.requestRxFifo = true;
         p.receiveOnDataEvent = true;
+        return p;
+    }
+    // The revised link as the older generation's programs run it.
+    static CommLinkProfile olderGeneration()
+    {
+        CommLinkProfile p = revised();
+        p.serialEventBeforeTerminatorOnly = true;
         return p;
     }
     bool operator==(const CommLinkProfile&) const = default;
@@ -260,7 +271,8 @@ private:
     bool m_lossLogged = false;
 };
 
-// The link as a program of the current generation starts it, before the settings string is
-// read: the standard profile, 20 busy retries, a 300 ms minimum time-out, no terminator
-// prefix, the receive tick every tickMs, the text tables filled.
-void prepareProgramLink(CommLink& link, int tickMs);
+// The link as a program starts it, before the settings string is read: the profile (the
+// current generation's programs: the standard one), the busy retries (theirs: 20), a 300 ms
+// minimum time-out, no terminator prefix, the receive tick every tickMs, the text tables filled.
+void prepareProgramLink(CommLink& link, int tickMs, const CommLinkProfile& profile = CommLinkProfile::standard(),
+                        qint16 busyRetries = 20);

@@ -143,3 +143,52 @@ double parseDecimal(const QString& text, bool* ok)
         *ok = good;
     return good ? v : 0.0;
 }
+
+QString patternText(double value, const QString& format)
+{
+    const qsizetype point = format.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(format.size() - point - 1);
+    if (!std::isfinite(value))
+        value = 0;
+    // Rounded on the decimal text a reader sees (15 significant digits), not on the binary
+    // value: 12.345 is stored a hair below, yet shows as 12.35.
+    const QString sci = QString::number(std::fabs(value), 'e', 14);   // d.dddddddddddddde±xx
+    const qsizetype ePos = sci.indexOf(QLatin1Char('e'));
+    QString digits = sci.left(1) + sci.mid(2, ePos - 2);             // 15 digits
+    const int exponent = sci.mid(ePos + 1).toInt();
+    // digits[i] stands for 10^(exponent - i); keep those down to 10^-decimals.
+    const int keep = exponent + 1 + decimals;                         // digits kept
+    QString kept;
+    bool carry = false;
+    if (keep < 0) {
+        kept.clear();
+    } else {
+        kept = digits.left(keep);
+        while (kept.size() < keep)
+            kept += QLatin1Char('0');
+        carry = keep < digits.size() && digits.at(keep) >= QLatin1Char('5');
+    }
+    // Whole number of units of 10^-decimals, as text, plus the carry.
+    QString units = kept.isEmpty() ? QStringLiteral("0") : kept;
+    if (carry) {
+        int i = int(units.size()) - 1;
+        while (i >= 0 && units.at(i) == QLatin1Char('9')) {
+            units[i] = QLatin1Char('0');
+            --i;
+        }
+        if (i < 0)
+            units.prepend(QLatin1Char('1'));
+        else
+            units[i] = QChar(units.at(i).unicode() + 1);
+    }
+    while (units.size() < decimals + 1)
+        units.prepend(QLatin1Char('0'));
+    QString text = units.left(units.size() - decimals);
+    while (text.size() > 1 && text.at(0) == QLatin1Char('0'))
+        text.remove(0, 1);
+    if (decimals > 0)
+        text += QLatin1Char('.') + units.right(decimals);
+    const bool zero = std::all_of(text.cbegin(), text.cend(),
+                                  [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); });
+    return value < 0 && !zero ? QLatin1Char('-') + text : text;
+}

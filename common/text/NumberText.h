@@ -38,3 +38,9 @@ QString fixedText(double value, int decimals);
 // Parses a whole decimal text ("12.5", "-3", " 7 ") with "." as the decimal point
 // regardless of locale. ok is false for anything else.
 double parseDecimal(const QString& text, bool* ok = nullptr);
+
+// The older programs' display formats "0", "0.0", "0.00" (as many decimals as the format has
+// "0"s after its "."): the value's decimal text to 15 significant digits, rounded half away
+// from zero, "." in every locale. 1.25 in "0.0" -> "1.3", 12.345 in "0.00" -> "12.35",
+// -0.04 in "0.0" -> "0.0". A value that is not finite gives "0" in the format.
+QString patternText(double value, const QString& format);

@@ -117,3 +117,27 @@ TEST(NumberText, BeginsWithNumber)
     for (const char* no : {"", "abc", "-", ".", " x1", "+-1"})
         EXPECT_FALSE(beginsWithNumber(QString::fromLatin1(no))) << no;
 }
+
+TEST(NumberText, PatternTextRoundsHalfAwayFromZeroOnTheDecimalText)
+{
+    const struct { double in; const char* format; const char* out; } cases[] = {
+        {1.25, "0.0", "1.3"}, {-1.25, "0.0", "-1.3"}, {12.345, "0.00", "12.35"}, {175.85, "0.0", "175.9"},
+        {2.5, "0", "3"}, {-2.5, "0", "-3"}, {0.5, "0", "1"}, {0.4, "0", "0"}, {-0.04, "0.0", "0.0"},
+        {999.99, "0.00", "999.99"}, {double(999.99f), "0.00", "999.99"}, {0, "0.00", "0.00"},
+        {9.96, "0.0", "10.0"}, {99.995, "0.00", "100.00"}, {0.05, "0.0", "0.1"}, {1e-20, "0.0", "0.0"},
+        {1234567.0, "0", "1234567"}, {-25, "0.0", "-25.0"}, {7, "0.00", "7.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(patternText(c.in, QString::fromLatin1(c.format)), QString::fromLatin1(c.out))
+            << c.in << " " << c.format;
+}
+
+TEST(NumberText, NumberToTextFormOfTheOlderPrograms)
+{
+    // The setting lists of the older generation write values in the print form.
+    EXPECT_EQ(printNumberText(700 / 10.0), QStringLiteral(" 70"));
+    EXPECT_EQ(printNumberText(7.5), QStringLiteral(" 7.5"));
+    EXPECT_EQ(printNumberText(70.25), QStringLiteral(" 70.25"));
+    EXPECT_EQ(printNumberText(-1), QStringLiteral("-1"));
+    EXPECT_EQ(printNumberText(65.5), QStringLiteral(" 65.5"));
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The program-level state of an older-generation program: one value per program, owned by
+// its main window and lent to every procedure, so two programs' states can live side by side.
+#include "common/link/CommLink.h"
+#include "common/terminal/LazyTerminal.h"
+#include "gen1/common/ConfigNote.h"
+#include "gen1/common/UnitInfo.h"
+#include "gen1/common/frmLabel.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+struct Gen1Context
+{
+    Gen1Context();
+
+    QString programTitle;   // the title of boxes and windows (and the terminal's tag)
+    UnitInfo unit;
+    // The format level of the note, the framing and the files: each program's start-up sets
+    // 5 or 6 (record lines, record-line framing); 3 and below select key lines and the key framing.
+    qint16 cfgLevel = 6;
+    QStringList modelNames;  // by model type; 3 to 9 filled by mainFormLoad
+    CommLink commLink;
+    // The terminal of the link (attachTerminal); declared after the link, so it goes first.
+    std::unique_ptr<LazyTerminal> terminal;
+    ConfigNote note;
+    frmLabel progress;
+    std::function<QDateTime()> clock;   // empty: the PC's present date and time
+
+    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+};

@@ -1,0 +1,201 @@
+#include "gen1/common/RecordLineFraming.h"
+
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/link/CommFrame.h"
+#include "common/text/Latin1.h"
+#include "common/text/NumberText.h"
+#include "gen1/common/Gen1Context.h"
+#include "gen1/common/FrameExchange.h"
+#include "gen1/common/Gen1Startup.h"
+#include "gen1/common/KeyFraming.h"
+
+#include <QStringList>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kSending = QStringLiteral("Sending configuration. Please wait...\r\n");
+constexpr int kFirmwareWithFreeW = 8211;
+
+// The E record's three retransmit blocks (source, zero and full scale in microamperes, zero
+// and full reference): the unit may store either scale one microampere off.
+bool retransmitReadBackAccepted(const QString& sent, const QString& readBack)
+{
+    for (int block = 0; block < 3; ++block) {
+        const int first = 2 + 5 * block;   // field numbers of getTextFromCsv: the letter is 1
+        for (int f : {first, first + 3, first + 4})
+            if (getTextFromCsv(sent, f) != getTextFromCsv(readBack, f))
+                return false;
+        for (int f : {first + 1, first + 2}) {
+            bool okSent = false, okBack = false;
+            const double a = parseDecimal(getTextFromCsv(sent, f), &okSent);
+            const double b = parseDecimal(getTextFromCsv(readBack, f), &okBack);
+            if (!okSent || !okBack || qAbs(a - b) > 1)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool readBackAccepted(const Gen1Context& ctx, const QString& letter, const QString& line, const QString& readBack)
+{
+    if (letter == QLatin1String("E"))
+        return retransmitReadBackAccepted(line, readBack);
+    // This firmware rewrites its W record as it takes it; a record answer is enough (a
+    // token is no answer at all).
+    if (letter == QLatin1String("W") && ctx.unit.firmware == kFirmwareWithFreeW)
+        return readBack.startsWith(QStringLiteral("W,"));
+    return false;
+}
+
+bool isControlOrColon(QChar c)
+{
+    return c.unicode() < 32 || c.unicode() == 127 || c == QLatin1Char(':');
+}
+
+bool isUpperHex(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// The lines of a note that end with CR LF, without it.
+QStringList noteLines(const QString& note)
+{
+    QStringList lines = note.split(kCrLf);
+    lines.removeLast();   // after the last CR LF (or the whole text without one)
+    return lines;
+}
+} // namespace
+
+QString getCfgQ(Gen1Context& ctx, const QString& letter, int timeoutMs, int tries)
+{
+    CommLink& link = ctx.commLink;
+    const QString frame = addCommIdCs(link.unitId, QStringLiteral("QDD") + letter + QLatin1Char(','), true);
+    const QString head = QLatin1Char(':') + link.unitId + QLatin1Char('A') + letter + QLatin1Char(',');
+    const qsizetype answerStart = 1 + link.unitId.size() + 1;   // at X
+    return askUnit(link, frame, timeoutMs, tries, [&](QString reply, bool& done) {
+        if (!reply.startsWith(head))
+            return QString();
+        if (!verifyCsQ(reply))
+            return kReplyBadChecksum;
+        done = true;
+        // From X up to the checksum bytes and the final ",".
+        return reply.mid(answerStart, reply.size() - 3 - answerStart);
+    });
+}
+
+bool verifyCsQ(QString& reply)
+{
+    while (!reply.endsWith(QStringLiteral(",\r"))) {
+        if (reply.size() < 7)
+            return false;
+        reply.chop(1);
+    }
+    reply.chop(1);
+    if (reply.size() < 3)
+        return false;
+    const qsizetype n = reply.size();
+    const ushort hi = reply.at(n - 3).unicode();
+    const ushort lo = reply.at(n - 2).unicode();
+    if (hi > 255 || lo > 255)
+        return false;
+    return latin1ByteSum(reply.left(n - 3)) == quint32(hi) * 256 + lo;
+}
+
+QString setCfgQ(Gen1Context& ctx, const QString& letter, const QString& fields, int timeoutMs, int tries)
+{
+    CommLink& link = ctx.commLink;
+    const QString line = letter + QLatin1Char(',') + fields + QLatin1Char(',');
+    // The oldest units take their address as a number in two hexadecimal digits.
+    const QString address = ctx.cfgLevel >= 4 ? link.unitId : unitAddressHex(link.unitId);
+    return confirmedSet(
+        link, addCommIdCs(address, QLatin1Char('C') + line, true), timeoutMs, tries,
+        [&] { return getCfgQ(ctx, letter, timeoutMs, 3); },
+        [&](const QString& readBack) { return readBack == line || readBackAccepted(ctx, letter, line, readBack); });
+}
+
+QString retrieveCfg(Gen1Context& ctx, const QString& key, const QString& index, NoteBox& note)
+{
+    const QString answer = key.size() == 1 ? getCfgQ(ctx, key + index, 500, 3)
+                                           : getCfgR(ctx.commLink, key, index, 500, 3);
+    if (answer == kReplyTimeout)
+        return kNoResponseText;
+    // An empty answer (every reply had another head) would blank the record's line.
+    if (answer == kReplyBadChecksum || answer.isEmpty())
+        return kCommErrorText;
+    setTxtCfg(note, key, index, answer, false);
+    return QString();
+}
+
+bool noteSendable(const QString& note, int cfgLevel, QString* refusedLine)
+{
+    for (const QString& line : noteLines(note)) {
+        bool ok = false;
+        if (cfgLevel >= 4) {
+            ok = line.size() >= 3 && line.at(0) >= QLatin1Char('A') && line.at(0) <= QLatin1Char('Z')
+                && line.at(1) == QLatin1Char(',') && line.endsWith(QLatin1Char(','))
+                && std::none_of(line.cbegin(), line.cend(), isControlOrColon);
+        } else {
+            const QString keyLine = line.startsWith(QLatin1Char('*')) ? line.mid(1) : line;
+            ok = keyLine.size() >= 3
+                && std::all_of(keyLine.cbegin(), keyLine.cbegin() + 3,
+                               [](QChar c) { return c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); })
+                && std::all_of(keyLine.cbegin() + 3, keyLine.cend(), isUpperHex);
+        }
+        if (!ok) {
+            if (refusedLine)
+                *refusedLine = line;
+            return false;
+        }
+    }
+    return true;
+}
+
+void sendPars(Gen1Context& ctx, NoteBox& note)
+{
+    CommLink& link = ctx.commLink;
+    const QString text = note.text();
+    // A note comes from a file: a line that could carry a frame of its own is refused before
+    // anything reaches the unit.
+    QString refused;
+    if (!noteSendable(text, ctx.cfgLevel, &refused)) {
+        myMsgBox(QStringLiteral("The configuration cannot be sent: the line \"") + refused
+                     + QStringLiteral("\" is not a configuration line."),
+                 MsgBoxFlags::Critical, ctx.programTitle);
+        return;
+    }
+    const bool openedHere = link.state != CommOpen;
+    if (openedHere && !openComm(ctx, true))
+        return;
+
+    const QStringList lines = noteLines(text);
+    const int maximum = int(lines.size()) + 1;
+    int value = 0;
+    for (const QString& line : lines) {
+        ++value;
+        ctx.progress.updateBG(kSending, value, maximum);
+        QString result;
+        if (ctx.cfgLevel >= 4) {
+            result = setCfgQ(ctx, line.left(1), line.mid(2, line.size() - 3), 500, 3);
+        } else {
+            // A "*" only marks a changed line: the unit gets the key line itself.
+            const QString keyLine = line.startsWith(QLatin1Char('*')) ? line.mid(1) : line;
+            const QString key = keyLine.left(3);
+            const bool indexed = keyHasIndex(key, ctx.unit.modelType);
+            result = setCfgR(link, key, indexed ? keyLine.mid(3, 2) : QString(), keyLine.mid(indexed ? 5 : 3), 500, 3);
+        }
+        if (result.startsWith(QLatin1String("ERROR"))) {
+            ctx.progress.unload();
+            myMsgBox(QStringLiteral("Communication error. Please re-send."), MsgBoxFlags::Critical, ctx.programTitle);
+            if (openedHere)
+                link.closeComm();
+            return;
+        }
+    }
+    ctx.progress.updateBG(kSending, maximum, maximum);
+    link.waitDelayMs(500);
+    ctx.progress.updateBG(QStringLiteral("Done!"), maximum, 0);
+    link.waitDelayMs(500);
+    ctx.progress.unload();
+    if (openedHere)
+        link.closeComm();
+}

@@ -1,0 +1,189 @@
+// The configuration note's accessors and the entry range check, on the J5W line's level-6 default.
+#include "gen1/common/ConfigNote.h"
+#include "gen1/common/RecordLineFraming.h"
+#include "tests/J5wDefaults.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Level6Note : testing::Test
+{
+    void SetUp() override
+    {
+        note.dataString.setText(kJ5wLevel6);
+        note.noteModified = false;
+    }
+    ConfigNote note;
+};
+} // namespace
+
+TEST_F(Level6Note, FieldsOfRecordsByKey)
+{
+    const struct { const char* key; int n; qint32 value; } cases[] = {
+        {"G,", 1, 2}, {"G,", 2, -40}, {"G", 2, -40}, {"F,", 2, 5000}, {"E,", 3, 20000}, {"J,", 23, 0},
+        {"H,", 1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(getSys(note.dataString, QString::fromLatin1(c.key), c.n), c.value) << c.key << " " << c.n;
+    EXPECT_FALSE(note.noteModified);
+}
+
+TEST_F(Level6Note, SetSysReplacesOneFieldAndMarksTheNote)
+{
+    setSys(note.dataString, 6, QStringLiteral("W,"), QStringLiteral("-3"), 1);
+    EXPECT_TRUE(note.dataString.text().startsWith(QStringLiteral("W,-3,\r\nG,2,-40,")));
+    EXPECT_TRUE(note.noteModified);
+    setSys(note.dataString, 6, QStringLiteral("G,"), QStringLiteral("-45"), 2);
+    EXPECT_EQ(getTxtCfg(note.dataString, QStringLiteral("G"), QString()), QStringLiteral(",2,-45,0,1,1,0,0,0,0,"));
+    // An absent record: nothing changes.
+    const QString before = note.dataString.text();
+    note.noteModified = false;
+    setSys(note.dataString, 6, QStringLiteral("H,"), QStringLiteral("1"), 1);
+    EXPECT_EQ(note.dataString.text(), before);
+    EXPECT_FALSE(note.noteModified);
+}
+
+TEST(ConfigNote, FieldsOfATextAndOfALine)
+{
+    const struct { const char* text; int n; const char* field; } csv[] = {
+        {"V,12,3", 3, "3"}, {"V,12,3,", 4, ""}, {"V", 2, ""}, {"V,12,3,", 1, "V"}, {"V,12,3", 0, ""},
+    };
+    for (const auto& c : csv)
+        EXPECT_EQ(getTextFromCsv(QString::fromLatin1(c.text), c.n), QString::fromLatin1(c.field)) << c.text;
+    const struct { const char* line; int n; qint32 value; } data[] = {
+        {"G,2,-40,", 2, -40}, {"G,2", 1, 0}, {"G,2,-40,", 0, 0}, {"G,2,-40,", 3, 0}, {"G,2.5,3.5,", 1, 2},
+        {"G,2.5,3.5,", 2, 4},
+    };
+    for (const auto& c : data)
+        EXPECT_EQ(getData(QString::fromLatin1(c.line), c.n), c.value) << c.line << " " << c.n;
+}
+
+TEST(ConfigNote, SettingListLines)
+{
+    NoteBox list;
+    list.setText(QStringLiteral("RTD 1 OFFSET: 0 \xb0" "C\r\nPOWER RATING: 20 MVA\r\nEND"));
+    setText(list, QStringLiteral("POWER RATING: "), QStringLiteral(" 65.5 MVA"));
+    EXPECT_EQ(list.text(), QStringLiteral("RTD 1 OFFSET: 0 \xb0" "C\r\nPOWER RATING:  65.5 MVA\r\nEND"));
+    // The last line without its CR LF, and an absent label: nothing changes.
+    setText(list, QStringLiteral("END"), QStringLiteral("X"));
+    setText(list, QStringLiteral("ALARM 1: "), QStringLiteral("X"));
+    EXPECT_EQ(list.text(), QStringLiteral("RTD 1 OFFSET: 0 \xb0" "C\r\nPOWER RATING:  65.5 MVA\r\nEND"));
+}
+
+TEST(ConfigNote, RecordAnswersReplaceTheirLineOrAreAppended)
+{
+    ConfigNote note;
+    note.dataString.setText(QStringLiteral("W,-1,\r\nG,2,-40,0,1,1,0,0,0,0,\r\n"));
+    setTxtCfg(note.dataString, QStringLiteral("G"), QString(), QStringLiteral("G,1,-40,0,1,1,0,0,0,0,"), false);
+    setTxtCfg(note.dataString, QStringLiteral("I"), QString(), QStringLiteral("I,1,0,"), false);
+    EXPECT_EQ(note.dataString.text(), QStringLiteral("W,-1,\r\nG,1,-40,0,1,1,0,0,0,0,\r\nI,1,0,\r\n"));
+    // A text that lacks its last CR LF keeps its last line.
+    note.dataString.setText(QStringLiteral("W,-1,"));
+    setTxtCfg(note.dataString, QStringLiteral("G"), QString(), QStringLiteral("G,2,"), false);
+    EXPECT_EQ(note.dataString.text(), QStringLiteral("W,-1,\r\nG,2,\r\n"));
+}
+
+TEST(ConfigNote, KeyLinesAreMarkedWhenChangedAndCleanAfterARetrieve)
+{
+    ConfigNote note;
+    NoteBox& data = note.dataString;
+    data.setText(QStringLiteral("*MN105\r\nRZ10100\r\n*RTX00030FA04E2000000640\r\n"));
+    EXPECT_EQ(getSysHex(data, QStringLiteral("RZ1")), QStringLiteral("0100"));
+    EXPECT_EQ(getSysHex(data, QStringLiteral("CHR00")), QStringLiteral("00"));
+    // A retrieve (tag "S") stores the unit's values unmarked.
+    data.tag = QStringLiteral("S");
+    for (const auto& [key, index, value] : {std::tuple{"MN1", "", "05"}, std::tuple{"RZ1", "", "0101"},
+                                            std::tuple{"RTX", "00", "030FA04E2000000640"}})
+        setTxtCfg(data, QString::fromLatin1(key), QString::fromLatin1(index), QString::fromLatin1(value), false);
+    EXPECT_EQ(data.text(), QStringLiteral("MN105\r\nRZ10101\r\nRTX00030FA04E2000000640\r\n"));
+    data.tag.clear();
+    // A changed store marks its line; an unchanged one does not, unless forced.
+    setTxtCfg(data, QStringLiteral("RZ1"), QString(), QStringLiteral("0102"), false);
+    setTxtCfg(data, QStringLiteral("MN1"), QString(), QStringLiteral("05"), false);
+    EXPECT_EQ(data.text(), QStringLiteral("MN105\r\n*RZ10102\r\nRTX00030FA04E2000000640\r\n"));
+    setTxtCfg(data, QStringLiteral("MN1"), QString(), QStringLiteral("05"), true);
+    setTxtCfg(data, QStringLiteral("RZ1"), QString(), QStringLiteral("0102"), false);   // stays marked
+    setTxtCfg(data, QStringLiteral("ALM"), QStringLiteral("01"), QStringLiteral("00"), false);   // appended unmarked
+    EXPECT_EQ(data.text(), QStringLiteral("*MN105\r\n*RZ10102\r\nRTX00030FA04E2000000640\r\nALM0100\r\n"));
+    // Key format: setSys replaces the rest of the key's line.
+    setSys(data, 3, QStringLiteral("RTX00"), QStringLiteral("01"), 7);
+    EXPECT_EQ(getSysHex(data, QStringLiteral("RTX00")), QStringLiteral("01"));
+}
+
+TEST(ConfigNote, RangeCheckOfAnEntry)
+{
+    const struct {
+        const char* text; float low, high; const char* format; bool ok; const char* after;
+    } cases[] = {
+        {"12.345", 0, 999.99f, "0.00", true, "12.35"},
+        {"1000", 0, 999.99f, "0.00", false, "1000"},
+        {"1.25", -25, 25, "0.0", true, "1.3"},
+        {"-25", -25, 25, "0.0", true, "-25.0"},
+        {"175.85", 0, 250, "0.0", true, "175.9"},
+        {" 7x", 0, 10, "0", true, "7"},     // a leading number is read as the number
+        {"abc", 0, 999.99f, "0.00", false, "abc"},   // no number: no zero either
+        {"", -5, 5, "0", false, ""},
+    };
+    for (const auto& c : cases) {
+        QString text = QString::fromLatin1(c.text);
+        QString message = QStringLiteral("first\r\n");
+        EXPECT_EQ(checkTxtLim(text, c.low, c.high, QString::fromLatin1(c.format), QStringLiteral("Power rate"),
+                              QStringLiteral(" MVA"), message),
+                  c.ok)
+            << c.text;
+        EXPECT_EQ(text, QString::fromLatin1(c.after)) << c.text;
+        if (c.ok)
+            EXPECT_EQ(message, QStringLiteral("first\r\n")) << c.text;
+        else
+            EXPECT_TRUE(message.startsWith(QStringLiteral("first\r\nPower rate value out of range. Use a value between ")))
+                << c.text;
+    }
+    QString text = QStringLiteral("1000");
+    QString message;
+    checkTxtLim(text, 0, 999.99f, QStringLiteral("0.00"), QStringLiteral("Power rate"), QStringLiteral(" MVA"), message);
+    EXPECT_EQ(message, QStringLiteral("Power rate value out of range. Use a value between 0.00 to 999.99 MVA.\r\n"));
+}
+
+TEST(ConfigNote, LinesThatCannotTravelInAFrame)
+{
+    const struct { const char* note; int level; bool ok; const char* refused; } cases[] = {
+        {"W,-1,\r\nG,2,-40,\r\n", 6, true, ""},
+        {"W,-1,\r\nC,1,2,:00CT,5,4,0,\r\n", 6, false, "C,1,2,:00CT,5,4,0,"},
+        {"W,-1\r\n", 6, false, "W,-1"},
+        {"W,-1,\r\n\r\n", 6, false, ""},
+        {"W,-1,\rX,\r\n", 5, false, "W,-1,\rX,"},
+        {"w,-1,\r\n", 5, false, "w,-1,"},
+        {"W,-1,", 6, true, ""},   // no whole line: nothing to send
+        {"MN10A\r\n*RZ10100\r\nRTX01030FA0\r\n", 3, true, ""},
+        {"MN10a\r\n", 3, false, "MN10a"},
+        {"MN1,0A\r\n", 2, false, "MN1,0A"},
+    };
+    for (const auto& c : cases) {
+        QString refused = QStringLiteral("-");
+        EXPECT_EQ(noteSendable(QString::fromLatin1(c.note), c.level, &refused), c.ok) << c.note;
+        if (!c.ok)
+            EXPECT_EQ(refused, QString::fromLatin1(c.refused)) << c.note;
+    }
+}
+
+TEST(RecordLineFraming, ReplyChecksumAfterTrimming)
+{
+    const QByteArray g = QByteArray(":00AG,2,-40,0,1,1,-200,-200,0,0,") + char(6) + char(13) + ",\r";
+    const QByteArray e = QByteArray(":00AE,3,4000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600,") + char(12)
+        + char(128) + ",\r";
+    const struct { QByteArray reply; bool ok; QByteArray trimmed; } cases[] = {
+        {g, true, g.left(g.size() - 1)},
+        {e, true, e.left(e.size() - 1)},
+        {g + "XYZ", true, g.left(g.size() - 1)},              // bytes after "," CR
+        {g + ":00AZ,1,\x01\x02,\r", false, {}},                // another frame after it: its sum is checked
+        {QByteArray(":00AG,2,") + char(0) + char(1) + ",\r", false, {}},
+        {"12345", false, {}},                                  // short and never "," CR
+        {QByteArray(":00AW,-1,") + char(1) + char(233) + ",\r", false, {}},
+    };
+    for (const auto& c : cases) {
+        QString reply = QString::fromLatin1(c.reply);
+        EXPECT_EQ(verifyCsQ(reply), c.ok) << c.reply.toStdString();
+        if (c.ok)
+            EXPECT_EQ(reply, QString::fromLatin1(c.trimmed)) << c.reply.toStdString();
+    }
+}

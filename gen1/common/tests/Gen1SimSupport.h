@@ -1,0 +1,120 @@
+#pragma once
+// An older-generation program's context talking to the simulated J5W unit (firmware 5205,
+// unit 00) over TCP loopback or a pseudo-terminal mapped as COM5.
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/testsupport/RecordedErrors.h"
+#include "common/testsupport/ScopedEnv.h"
+#include "gen1/common/Gen1Context.h"
+#include "gen1/common/Gen1Startup.h"
+#include "tests/J5wDefaults.h"
+#include "unitsim/SimUnitThread.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+enum class Gen1Via { Tcp, Pty };
+
+inline std::string gen1ViaName(const testing::TestParamInfo<Gen1Via>& info)
+{
+    return info.param == Gen1Via::Tcp ? "Tcp" : "Pty";
+}
+
+// Frame bytes as a test writes them: text with two raw checksum bytes.
+inline QByteArray gen1Frame(const char* head, int s1, int s2)
+{
+    return QByteArray(head) + char(s1) + char(s2) + ",\r";
+}
+
+class Gen1SimTest
+{
+public:
+    // Starts the unit and loads the program's context with a settings string that names it.
+    bool start(Gen1Via via, const SimIdentity& identity = defaultIdentity(), QString* error = nullptr)
+    {
+        SimOptions options;
+        options.identity = identity;
+        if (via == Gen1Via::Tcp) {
+            options.tcpPort = 0;
+        } else {
+            ptyPath = dir.path() + QStringLiteral("/com5");
+            options.ptyPath = ptyPath;
+        }
+        if (!sim.start(options, error))
+            return false;
+        if (via == Gen1Via::Pty)
+            comMap = std::make_unique<ComMap>(QStringLiteral("COM5=") + ptyPath);
+        MsgBoxScript::reset();
+        MsgBoxScript::setActive(true);
+        ctx.programTitle = QStringLiteral("Stelmarin KP-Z Configuration");
+        const QString settings = via == Gen1Via::Tcp
+            ? QStringLiteral("USTD, 5,0,KPZ, 5205, 1,0.0,%1, 0,115200,N,8,1,127.0.0.1,%2,").arg(identity.unitId).arg(sim.tcpPort())
+            : QStringLiteral("USTD, 5,0,KPZ, 5205, 1,0.0,%1, 5,57600,N,8,1,,0,").arg(identity.unitId);
+        if (!mainFormLoad(ctx, {QStringLiteral("J5WCFG0204"), settings}))
+            return false;
+        ctx.cfgLevel = 6;
+        return true;
+    }
+
+    static SimIdentity defaultIdentity()
+    {
+        SimIdentity id;
+        id.firmware = 5205;
+        id.revision = 1;
+        id.model = 5;
+        id.unitId = QStringLiteral("00");
+        return id;
+    }
+
+    // Opens the link and waits until the unit has heard the bare CR of the opening.
+    bool open()
+    {
+        if (!openComm(ctx, true))
+            return false;
+        const bool heard = sim.unit().waitForLog(
+            [](const QList<SimLogEntry>& log) {
+                for (const SimLogEntry& e : log)
+                    if (e.kind == SimLogEntry::Kind::BareReturn)
+                        return true;
+                return false;
+            },
+            15000);
+        sim.unit().clearLog();
+        return heard;
+    }
+
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const MsgBoxRecord& r : MsgBoxScript::records())
+            texts << r.message;
+        return texts;
+    }
+
+    // Every line the unit received (frames and bare CRs), in order.
+    QList<QByteArray> received()
+    {
+        QList<QByteArray> lines;
+        for (const SimLogEntry& e : sim.unit().log())
+            if (e.received && e.kind != SimLogEntry::Kind::Ignored)
+                lines << e.bytes;
+        return lines;
+    }
+
+    void stop()
+    {
+        ctx.commLink.closeComm();
+        ctx.progress.unload();
+        sim.stop();
+        MsgBoxScript::reset();
+    }
+
+    RecordedErrors errors;
+    QTemporaryDir dir;
+    QString ptyPath;
+    SimUnitThread sim;
+    std::unique_ptr<ComMap> comMap;
+    Gen1Context ctx;
+};

@@ -1,0 +1,260 @@
+// The record-line framing against the simulated J5W unit: queries, sets with their read-back,
+// retrieve and send of a whole note.
+#include "common/link/CommFrame.h"
+#include "gen1/common/RecordLineFraming.h"
+#include "tests/Gen1SimSupport.h"
+
+namespace {
+const char* const kErrorBox = "Communication error. Please re-send.";
+
+QList<QByteArray> framesOnly(const QList<QByteArray>& lines)
+{
+    QList<QByteArray> frames;
+    for (const QByteArray& l : lines)
+        if (l != "\r")
+            frames << l;
+    return frames;
+}
+} // namespace
+
+class RecordLineOverSim : public testing::TestWithParam<Gen1Via>, public Gen1SimTest
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(start(GetParam(), defaultIdentity(), &error)) << qPrintable(error);
+        ASSERT_TRUE(open());
+    }
+    void TearDown() override { stop(); }
+};
+
+TEST_P(RecordLineOverSim, QueriesAndTheirReplies)
+{
+    EXPECT_EQ(getCfgQ(ctx, QStringLiteral("W"), 500, 3), QStringLiteral("W,-1,"));
+    EXPECT_EQ(received(), (QList<QByteArray>{gen1Frame(":00QDDW,", 1, 246)}));
+
+    // The reply's second checksum byte is a CR, the reply completes all the same.
+    sim.unit().setRecord(QStringLiteral("G,2,-40,0,1,1,-200,-200,0,0,"));
+    sim.unit().clearLog();
+    EXPECT_EQ(getCfgQ(ctx, QStringLiteral("G"), 500, 3), QStringLiteral("G,2,-40,0,1,1,-200,-200,0,0,"));
+    bool sawReply = false;
+    for (const SimLogEntry& e : sim.unit().log())
+        if (!e.received && e.kind == SimLogEntry::Kind::Reply) {
+            EXPECT_EQ(e.bytes, gen1Frame(":00AG,2,-40,0,1,1,-200,-200,0,0,", 6, 13));
+            sawReply = true;
+        }
+    EXPECT_TRUE(sawReply);
+    sim.unit().clearLog();
+    EXPECT_EQ(getCfgQ(ctx, QStringLiteral("E"), 500, 3),
+              QStringLiteral("E,3,4000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600,"));
+    for (const SimLogEntry& e : sim.unit().log())
+        if (!e.received && e.kind == SimLogEntry::Kind::Reply)
+            EXPECT_EQ(e.bytes.right(4), QByteArray("\x0c\x80,\r", 4));
+    EXPECT_EQ(getCfgQ(ctx, QStringLiteral("V"), 500, 3), QStringLiteral("V,5205,1,10,"));
+    EXPECT_EQ(getCfgQ(ctx, QStringLiteral("Y"), 500, 3), QStringLiteral("Y,10,8,"));
+    // Bytes after the final "," CR in the same write are no part of the answer.
+    sim.unit().gen1Line()->addTrailing(QStringLiteral("F"), "\r\n:00AZ,1,");
+    EXPECT_EQ(getCfgQ(ctx, QStringLiteral("F"), 500, 3),
+              QStringLiteral("F,1,5000,0,0,1,500,1000,2000,200,200,200,10,100,"));
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_TRUE(errors.boxes.isEmpty());
+}
+
+TEST_P(RecordLineOverSim, RetrieveStoresEveryLineAndSendWritesItBack)
+{
+    NoteBox& note = ctx.note.dataString;
+    note.setText(QStringLiteral("W,0,\r\n"));
+    note.tag = QStringLiteral("S");
+    for (const char* letter : {"W", "G", "F", "C", "D", "E", "I", "J"})
+        EXPECT_EQ(retrieveCfg(ctx, QString::fromLatin1(letter), QString(), note), QString()) << letter;
+    note.tag.clear();
+    EXPECT_EQ(note.text(), kJ5wLevel6);
+    EXPECT_TRUE(ctx.note.noteModified);
+
+    setSys(note, 6, QStringLiteral("G,"), QStringLiteral("-45"), 2);
+    sim.unit().clearLog();
+    sendPars(ctx, note);
+    EXPECT_EQ(sim.unit().record(QLatin1Char('G')), QStringLiteral("G,2,-45,0,1,1,0,0,0,0,"));
+    EXPECT_EQ(framesOnly(received()).size(), 16);
+    EXPECT_TRUE(boxTexts().isEmpty());
+    // The link was open before: it stays open.
+    EXPECT_EQ(ctx.commLink.state, CommOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gen1, RecordLineOverSim, testing::Values(Gen1Via::Tcp, Gen1Via::Pty), gen1ViaName);
+
+class RecordLineTcp : public testing::Test, public Gen1SimTest
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(start(Gen1Via::Tcp, defaultIdentity(), &error)) << qPrintable(error);
+    }
+    void TearDown() override { stop(); }
+    void plant(const QString& target, SimFaultKind kind) { sim.unit().addFault(simFault(target, kind, -1)); }
+};
+
+TEST(RecordLineFrames, QueryForUnit01)
+{
+    Gen1SimTest t;
+    SimIdentity id = Gen1SimTest::defaultIdentity();
+    id.unitId = QStringLiteral("01");
+    QString error;
+    ASSERT_TRUE(t.start(Gen1Via::Tcp, id, &error)) << qPrintable(error);
+    ASSERT_TRUE(t.open());
+    EXPECT_EQ(getCfgQ(t.ctx, QStringLiteral("W"), 500, 1), QStringLiteral("W,-1,"));
+    EXPECT_EQ(t.received(), (QList<QByteArray>{gen1Frame(":01QDDW,", 1, 247)}));
+    bool sawHead = false;
+    for (const SimLogEntry& e : t.sim.unit().log())
+        if (!e.received && e.kind == SimLogEntry::Kind::Reply)
+            sawHead = e.bytes.startsWith(":01AW,");
+    EXPECT_TRUE(sawHead);
+    t.stop();
+}
+
+TEST_F(RecordLineTcp, FailedQueriesGiveTheirTokensAndRetrieveStoresNothing)
+{
+    ASSERT_TRUE(open());
+    ctx.note.dataString.setText(kJ5wLevel6);
+    const struct { SimFaultKind kind; const char* token; QString message; } cases[] = {
+        {SimFaultKind::NoReply, "ERR_TIMEOUT", kNoResponseText},
+        {SimFaultKind::BadChecksum, "ERR_CS", kCommErrorText},
+        {SimFaultKind::OtherUnit, "", kCommErrorText},
+        {SimFaultKind::OtherLetter, "", kCommErrorText},
+    };
+    for (const auto& c : cases) {
+        sim.unit().clearFaults();
+        plant(QStringLiteral("W"), c.kind);
+        sim.unit().clearLog();
+        EXPECT_EQ(getCfgQ(ctx, QStringLiteral("W"), 300, 3), QString::fromLatin1(c.token)) << simFaultKindName(c.kind).toStdString();
+        EXPECT_EQ(framesOnly(received()).size(), 3) << simFaultKindName(c.kind).toStdString();
+        EXPECT_EQ(retrieveCfg(ctx, QStringLiteral("W"), QString(), ctx.note.dataString), c.message)
+            << simFaultKindName(c.kind).toStdString();
+        EXPECT_EQ(ctx.note.dataString.text(), kJ5wLevel6) << simFaultKindName(c.kind).toStdString();
+    }
+    // Zero tries still ask once.
+    sim.unit().clearFaults();
+    plant(QStringLiteral("W"), SimFaultKind::NoReply);
+    sim.unit().clearLog();
+    EXPECT_EQ(getCfgQ(ctx, QStringLiteral("W"), 300, 0), kReplyTimeout);
+    EXPECT_EQ(framesOnly(received()).size(), 1);
+}
+
+TEST_F(RecordLineTcp, SetsAndTheirReadBack)
+{
+    ASSERT_TRUE(open());
+    SimGen1Line& line = *sim.unit().gen1Line();
+    // No tries: one set frame and the empty text, answered or not.
+    for (bool silent : {false, true}) {
+        line.setSilentSets(silent);
+        sim.unit().clearLog();
+        EXPECT_EQ(setCfgQ(ctx, QStringLiteral("I"), QStringLiteral("1, 0"), 300, 0), QString());
+        EXPECT_EQ(received(), (QList<QByteArray>{addCommIdCs(QStringLiteral("00"), QStringLiteral("CI,1, 0,"), true).toLatin1()}));
+        // Stored verbatim, blanks kept.
+        EXPECT_EQ(sim.unit().record(QLatin1Char('I')), QStringLiteral("I,1, 0,"));
+    }
+    line.setSilentSets(false);
+
+    // The oldest units take their address as a number in two hexadecimal digits.
+    ctx.cfgLevel = 3;
+    ctx.commLink.unitId = QStringLiteral("12");
+    sim.unit().clearLog();
+    EXPECT_EQ(setCfgQ(ctx, QStringLiteral("W"), QStringLiteral("-1"), 300, 0), QString());
+    EXPECT_EQ(framesOnly(received()), (QList<QByteArray>{addCommIdCs(QStringLiteral("0C"), QStringLiteral("CW,-1,"), true).toLatin1()}));
+    ctx.cfgLevel = 6;
+    ctx.commLink.unitId = QStringLiteral("00");
+
+    const QString e = QStringLiteral("3,4000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600");
+    // One microampere off in a scale field: accepted after one set.
+    line.addDrift({QStringLiteral("E"), 7, QStringLiteral("+1"), 1});
+    sim.unit().clearLog();
+    EXPECT_EQ(setCfgQ(ctx, QStringLiteral("E"), e, 500, 3),
+              QStringLiteral("E,3,4000,20000,0,1600,3,4001,20000,0,1600,3,4000,20000,0,1600,"));
+    EXPECT_EQ(framesOnly(received()).size(), 2);
+
+    // A source field that differs: three sets, each read back, then "ERROR" + read-back.
+    line.addDrift({QStringLiteral("E"), 6, QStringLiteral("4"), -1});
+    sim.unit().clearLog();
+    const QString drifted = QStringLiteral("E,3,4000,20000,0,1600,4,4000,20000,0,1600,3,4000,20000,0,1600,");
+    EXPECT_EQ(setCfgQ(ctx, QStringLiteral("E"), e, 500, 3), QStringLiteral("ERROR") + drifted);
+    const QList<QByteArray> frames = framesOnly(received());
+    ASSERT_EQ(frames.size(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(frames.at(i).mid(3, 2), i % 2 == 0 ? QByteArray("CE") : QByteArray("QD")) << i;
+    line.clearFaults();
+
+    // A W that reads back differently passes on firmware 8211 only.
+    for (const qint16 firmware : {qint16(8211), qint16(5205)}) {
+        ctx.unit.firmware = firmware;
+        line.addDrift({QStringLiteral("W"), 1, QStringLiteral("255"), -1});
+        const QString result = setCfgQ(ctx, QStringLiteral("W"), QStringLiteral("-1"), 300, 3);
+        EXPECT_EQ(result, firmware == 8211 ? QStringLiteral("W,255,") : QStringLiteral("ERRORW,255,")) << firmware;
+        line.clearFaults();
+    }
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(RecordLineTcp, SendOfTheDefaultNoteInOrderWithItsProgress)
+{
+    ctx.note.dataString.setText(kJ5wLevel6);
+    ctx.progress.clearSteps();
+    sendPars(ctx, ctx.note.dataString);
+    const QList<QByteArray> frames = framesOnly(received());
+    ASSERT_EQ(frames.size(), 16);
+    EXPECT_EQ(frames.at(0), gen1Frame(":00CW,-1,", 1, 234));
+    EXPECT_EQ(frames.at(1), gen1Frame(":00QDDW,", 1, 246));
+    const QByteArray letters = "WGFCDEIJ";
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(frames.at(2 * i).mid(3, 2), "C" + letters.mid(i, 1)) << i;
+        EXPECT_EQ(frames.at(2 * i + 1).mid(3, 4), "QDD" + letters.mid(i, 1)) << i;
+    }
+    const QList<frmLabel::Step> steps = ctx.progress.steps();
+    ASSERT_EQ(steps.size(), 10);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(steps.at(i), (frmLabel::Step{QStringLiteral("Sending configuration. Please wait...\r\n"), i + 1, 9}));
+    EXPECT_EQ(steps.last().message, QStringLiteral("Done!"));
+    EXPECT_EQ(steps.last().maximum, 0);
+    EXPECT_FALSE(ctx.progress.progressShown());
+    // Opened here, closed here.
+    EXPECT_EQ(ctx.commLink.state, CommClosed);
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(RecordLineTcp, SendStopsAtTheFirstLineThatDoesNotReadBack)
+{
+    sim.unit().gen1Line()->addDrift({QStringLiteral("D"), 1, QStringLiteral("1"), -1});
+    ctx.note.dataString.setText(kJ5wLevel6);
+    sendPars(ctx, ctx.note.dataString);
+    QByteArray sent;
+    for (const QByteArray& f : framesOnly(received()))
+        sent += f.mid(3, 2) + " ";
+    EXPECT_TRUE(sent.contains("CD"));
+    for (const char* never : {"CE", "CI", "CJ"})
+        EXPECT_FALSE(sent.contains(never)) << never;
+    EXPECT_EQ(boxTexts(), QStringList{QString::fromLatin1(kErrorBox)});
+    EXPECT_FALSE(ctx.progress.progressShown());
+    EXPECT_EQ(ctx.commLink.state, CommClosed);
+}
+
+TEST_F(RecordLineTcp, NoteWithoutWholeLinesSendsNothingYetSaysDone)
+{
+    ctx.note.dataString.setText(QStringLiteral("W,-1,"));
+    sendPars(ctx, ctx.note.dataString);
+    EXPECT_TRUE(framesOnly(received()).isEmpty());
+    ASSERT_FALSE(ctx.progress.steps().isEmpty());
+    EXPECT_EQ(ctx.progress.steps().last().message, QStringLiteral("Done!"));
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_F(RecordLineTcp, NoteLineThatCarriesAnotherFrameSendsNothing)
+{
+    ctx.note.dataString.setText(QStringLiteral("W,-1,\r\nC,1,2,:00CT,5,4,0,\r\n"));
+    sendPars(ctx, ctx.note.dataString);
+    EXPECT_TRUE(received().isEmpty());   // the link was not even opened
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts().at(0).contains(QStringLiteral("C,1,2,:00CT,5,4,0,")));
+    EXPECT_EQ(MsgBoxScript::records().at(0).flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
+    EXPECT_TRUE(sim.unit().serviceCommands().isEmpty());
+}
