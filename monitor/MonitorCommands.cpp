@@ -92,3 +92,14 @@ std::optional<RelayCommand> MonitorCommandQueue::takeRelayCommand()
     m_relay.reset();
     return r;
 }
+
+void MonitorCommandQueue::keepUndeliveredStop(qint16 relay)
+{
+    if (!m_undeliveredStops.contains(relay))
+        m_undeliveredStops.append(relay);
+}
+
+void MonitorCommandQueue::stopDelivered(qint16 relay)
+{
+    m_undeliveredStops.removeAll(relay);
+}

@@ -2,6 +2,7 @@
 // What the monitor asks of a unit between two status reads, and the queue through which its
 // windows post it: a temporary WTA speed, a relay test step, a peak/valley reset. The poll
 // sends what is queued, in that order, at its next cycle.
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -69,7 +70,16 @@ public:
     bool relayCommandPending() const { return m_relay.has_value(); }
     qint16 pvResetCode() const { return m_pvResetCode; }
     void clearPvReset() { m_pvResetCode = -1; }
-    bool anyQueued() const { return m_wta || m_relay || m_pvResetCode != -1; }
+    bool anyQueued() const { return m_wta || m_relay || m_pvResetCode != -1 || !m_undeliveredStops.isEmpty(); }
+
+    // Stops of relay tests the unit has not acknowledged yet: each goes out again at every
+    // poll until it has, so no relay is left under test without a way to stop it. A new
+    // start of the same relay supersedes its stop.
+    void keepUndeliveredStop(qint16 relay);
+    void stopDelivered(qint16 relay);
+    void startSupersedesStop(qint16 relay) { stopDelivered(relay); }
+    const QList<qint16>& undeliveredStops() const { return m_undeliveredStops; }
+    void clearUndeliveredStops() { m_undeliveredStops.clear(); }
 
     // Relay tests started and not yet stopped, counted by whoever posts them.
     int relayTestsRunning = 0;
@@ -78,4 +88,5 @@ private:
     std::optional<WtaRequest> m_wta;
     std::optional<RelayCommand> m_relay;
     qint16 m_pvResetCode = -1;
+    QList<qint16> m_undeliveredStops;
 };

@@ -8,12 +8,20 @@
 #include "monitor/MonitorContext.h"
 #include "monitor/MonitorTexts.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 constexpr int kUpdateTickMs = 50;
 constexpr int kDesignRefreshMs = 300;
 constexpr int kDesignGraphMs = 5000;
 constexpr int kLostNoticeWidthTwips = 1330;
+constexpr int kDemoNoticeWidthTwips = 4500;
+
+bool isAcknowledged(const QString& reply)
+{
+    return reply.contains(QLatin1String("ACK=OK"));
+}
 
 bool isNoAnswer(const QString& reply)
 {
@@ -146,7 +154,11 @@ void MonitorPoll::tmrUpdate_Timer()
             for (PyrxChannelCfg& channel : record.pyrx)
                 channel.installed = record.pyrxOption;
             setModel(record.modelType, record, m_ctx.now());
+        } else if (demoConfiguration) {
+            demoConfiguration();
         }
+        emit demoModeShown();
+        emit noticeTextChanged(QStringLiteral("Demo mode\r\nNo serial connection"), kDemoNoticeWidthTwips);
     }
     commonEnd();
 }
@@ -169,7 +181,7 @@ void MonitorPoll::tmrRefresh_Timer()
     if (m_busy)
         return;
     emit elapsedTimeChanged(elapsedText(sessionStart, m_ctx.now()));
-    const bool wanted = !m_paused || queue.anyQueued();
+    const bool wanted = !m_paused || queue.anyQueued() || !queue.undeliveredStops().isEmpty();
     if (!wanted) {
         if (closeRequested)
             emit closeDue();
@@ -223,13 +235,29 @@ void MonitorPoll::runQueuedCommands()
         wtaSpeedChanged = wta->speed != 1;
         setCommCfg(link, wtaCommandText(*wta), program.unitAckFlag, kCommandTimeoutMs, program.binaryCsFlag);
     }
+    QList<qint16> sentNow;
     if (const std::optional<RelayCommand> relay = queue.takeRelayCommand()) {
-        setCommCfg(link, serviceCommandText(relay->code, relay->relay, relay->coil ? 1 : 0), program.unitAckFlag,
-                   kCommandTimeoutMs, program.binaryCsFlag);
-        if (relay->code == svRelayTestStop && relay->relay == 0)
-            queue.relayTestsRunning = 0;   // every test is stopped
+        if (relay->code == svRelayTest)
+            queue.startSupersedesStop(relay->relay);
+        const QString reply = setCommCfg(link, serviceCommandText(relay->code, relay->relay, relay->coil ? 1 : 0),
+                                          program.unitAckFlag, kCommandTimeoutMs, program.binaryCsFlag);
+        if (relay->code == svRelayTestStop) {
+            if (relay->relay == 0)
+                queue.relayTestsRunning = 0;   // every test is stopped
+            noteStopReply(relay->relay, reply);
+            sentNow << relay->relay;
+        }
         readShortStatus = true;
         emit relayCommandSent();
+    }
+    // A stop the unit has not acknowledged goes out again, at every poll, until it has.
+    const QList<qint16> undelivered = queue.undeliveredStops();
+    for (qint16 relay : undelivered) {
+        if (sentNow.contains(relay))
+            continue;
+        noteStopReply(relay, setCommCfg(link, serviceCommandText(svRelayTestStop, relay, 0), program.unitAckFlag,
+                                        kCommandTimeoutMs, program.binaryCsFlag));
+        readShortStatus = true;
     }
     if (queue.relayTestsRunning < 1) {
         queue.relayTestsRunning = 0;
@@ -237,17 +265,32 @@ void MonitorPoll::runQueuedCommands()
         // The keep-alive of running relay tests: a raw line without checksum.
         link.sendComm(QLatin1Char(':') + link.unitId + QStringLiteral("TMR\r"), kKeepAliveTimeoutMs);
         link.waitCommReply();
+        // A unit may take the keep-alive without a word: its silence does not unsettle the
+        // line, so the status read goes on over the same connection.
+        link.acceptSilence();
     }
     if (queue.pvResetCode() != -1) {
         const QString command = QStringLiteral("PVA,%1,").arg(queue.pvResetCode());
         for (int attempt = 0; attempt < kResetTries; ++attempt) {
             const QString reply = setCommCfg(link, command, program.unitAckFlag, kResetTimeoutMs, program.binaryCsFlag);
-            if (reply.contains(QLatin1String("ACK=OK")))
+            if (isAcknowledged(reply))
                 break;
         }
         queue.clearPvReset();
         emit pvResetDone();
     }
+}
+
+void MonitorPoll::noteStopReply(qint16 relay, const QString& reply)
+{
+    if (!isAcknowledged(reply)) {
+        queue.keepUndeliveredStop(relay);
+        return;
+    }
+    if (relay == 0)
+        queue.clearUndeliveredStops();
+    else
+        queue.stopDelivered(relay);
 }
 
 void MonitorPoll::updateStatus()
@@ -351,28 +394,52 @@ bool MonitorPoll::queryClose()
     return true;
 }
 
-void MonitorPoll::runClosingCycle()
+bool MonitorPoll::deliverOnClosing(const QString& command)
 {
-    const bool closing = closeRequested;
-    closeRequested = false;
-    tmrRefresh_Timer();
-    closeRequested = closing;
+    CommLink& link = m_ctx.commLink;
+    const ProgramSettings& program = m_ctx.program;
+    if (closingProgress)
+        closingProgress(true);
+    QElapsedTimer spent;
+    spent.start();
+    bool delivered = false;
+    while (!delivered) {
+        const CommStatus opened = link.connectComm(nullptr, false);
+        if (opened == CommOpen) {
+            delivered = isAcknowledged(setCommCfg(link, command, program.unitAckFlag, kCommandTimeoutMs, program.binaryCsFlag));
+            link.closeComm();
+        }
+        if (delivered || spent.elapsed() >= closingDeliveryMs)
+            break;
+        link.waitDelayMs(kClosingRetryPauseMs);
+    }
+    if (closingProgress)
+        closingProgress(false);
+    return delivered;
+}
+
+bool MonitorPoll::deliverUntilDone(const QString& command, ClosingCommand what)
+{
+    while (!deliverOnClosing(command))
+        if (!retryClosingCommand || !retryClosingCommand(what))
+            return false;
+    return true;
 }
 
 void MonitorPoll::unload()
 {
-    if (queue.relayTestsRunning != 0) {
-        queue.takeRelayCommand();
-        queue.postRelayCommand({svRelayTestStop, 0, false});
-        runClosingCycle();
-    }
-    if (wtaSpeedChanged) {
-        queue.postWta(normalWtaSpeed());
-        runClosingCycle();
-    }
     tmrRefresh.stop();
     tmrGraph.stop();
     tmrUpdate.stop();
+    const std::optional<RelayCommand> waiting = queue.takeRelayCommand();
+    const bool stopWaiting = waiting && waiting->code == svRelayTestStop;
+    if (m_ctx.unitNamed() && (queue.relayTestsRunning != 0 || stopWaiting || !queue.undeliveredStops().isEmpty()))
+        deliverUntilDone(serviceCommandText(svRelayTestStop, 0, 0), ClosingCommand::StopRelayTests);
+    queue.relayTestsRunning = 0;
+    queue.clearUndeliveredStops();
+    if (m_ctx.unitNamed() && wtaSpeedChanged) {
+        wtaSpeedChanged = !deliverUntilDone(wtaCommandText(normalWtaSpeed()), ClosingCommand::RestoreWtaSpeed);
+    }
     if (m_lost) {
         m_lost = false;
         emit lostNoticeChanged(false);

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 
 class MonitorContext;
 class frmBgraph;
@@ -31,6 +32,10 @@ public:
     static constexpr int kKeepAliveTimeoutMs = 200;
     static constexpr int kResetTimeoutMs = 500;
     static constexpr int kResetTries = 3;
+    static constexpr int kClosingRetryPauseMs = 250;
+
+    // What closing must get acknowledged by the unit.
+    enum class ClosingCommand { StopRelayTests, RestoreWtaSpeed };
 
     // progress: the window of the configuration read (none: it runs without one).
     MonitorPoll(MonitorContext& context, frmBgraph* progress, QObject* parent = nullptr);
@@ -44,6 +49,17 @@ public:
     bool readShortStatus = false;     // the next status read asks "b"
     QDateTime sessionStart;
     MonitorCommandQueue queue;
+    // Closing tries a command this long (reconnecting as a poll does) before it asks.
+    int closingDeliveryMs = 5000;
+    // Asked when a closing command was not acknowledged: true to try again, false to close
+    // anyway. None: close anyway.
+    std::function<bool(ClosingCommand)> retryClosingCommand;
+    // Shows (true) or hides the progress window while closing commands go out.
+    std::function<void(bool)> closingProgress;
+    // Without a unit, a configuration read after the first asks for a configuration file
+    // and puts it into the record (the window's dialogs); the first takes the model's
+    // defaults.
+    std::function<void()> demoConfiguration;
 
     bool paused() const { return m_paused; }
     void setPaused(bool paused);
@@ -72,8 +88,10 @@ public:
     // close now; otherwise the close is put off to the next poll tick, never into the middle
     // of an exchange.
     bool queryClose();
-    // The unload's exchanges: "T,1,0,0," with relay tests running, then the normal WTA speed
-    // after a speed other than 1, each in a poll cycle of its own; then every timer stops.
+    // The unload's exchanges, after every timer has stopped: "T,1,0,0," with relay tests
+    // running or a stop not yet acknowledged, then the normal WTA speed after a speed other
+    // than 1. Each goes out until the unit acknowledges it ("ACK=OK"), reconnecting for a few
+    // seconds under the progress window, then as long as retryClosingCommand says so.
     void unload();
     // The elapsed time restarts (when the graphs are cleared).
     void restartSession();
@@ -102,6 +120,8 @@ signals:
     // The window should close now (it asks queryClose again).
     void closeDue();
     void graphRedrawDue();
+    // A configuration read without a unit: the window shows the demo notice.
+    void demoModeShown();
 
 private:
     void commonEnd();
@@ -110,7 +130,9 @@ private:
     void statusFailed();
     void startLostNotice(bool withSound);
     void setUpdateEnabled(bool enabled);
-    void runClosingCycle();
+    void noteStopReply(qint16 relay, const QString& reply);
+    bool deliverOnClosing(const QString& command);
+    bool deliverUntilDone(const QString& command, ClosingCommand what);
 
     MonitorContext& m_ctx;
     frmBgraph* m_progress = nullptr;

@@ -9,6 +9,12 @@
 #include "common/graph/GraphScale.h"
 #include "common/graph/HbkGraphic.h"
 #include "common/graph/SeriesPointRule.h"
+#include "common/logfile/LoggedDataFile.h"
+#include "common/report/ConfigFileOpen.h"
+#include "common/report/PagePainter.h"
+#include "common/services/TextFiles.h"
+#include "common/text/NumberText.h"
+#include "monitor/Test_Rly.h"
 #include "common/platform/AppIdentity.h"
 #include "common/platform/Twips.h"
 #include "common/record/CfgSources.h"
@@ -22,6 +28,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QResizeEvent>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -50,6 +61,10 @@ const QString kDegreesC = QStringLiteral("\u00BAC");
 
 constexpr int kTabMain = 0;
 constexpr int kTabAux = 1;
+constexpr int kAuxSeries = 8;
+constexpr int kFirstAuxSource = 13;
+constexpr quint32 kConfirmColour = 8421631;   // light red
+constexpr int kGraphGapTwips = 100;
 constexpr int kTabInsulationLife = 4;
 constexpr int kPopupGapTwips = 100;
 constexpr int kLostPicture = 114;
@@ -78,6 +93,52 @@ QToolButton* graphicButton(const QString& caption, int picture, const QString& t
     b->setToolTip(tip);
     b->setAutoRaise(false);
     return b;
+}
+
+// A grid sized to its rows and columns: every row shows, and rows keep the heights given to
+// them (a hidden row is 0 high), whatever the font asks for.
+QTableWidget* fixedGrid(const QString& name, QWidget* parent)
+{
+    auto* grid = new QTableWidget(parent);
+    grid->setObjectName(name);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setWordWrap(true);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->verticalHeader()->setMinimumSectionSize(0);
+    grid->horizontalHeader()->setMinimumSectionSize(0);
+    return grid;
+}
+
+// Sets a cell's text, making its item when it has none; fixed cells take the button colour.
+void setGridText(QTableWidget* grid, int row, int column, const QString& text, bool fixed = false)
+{
+    QTableWidgetItem* item = grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        grid->setItem(row, column, item);
+    }
+    if (item->text() != text)
+        item->setText(text);
+    if (fixed)
+        item->setBackground(grid->palette().color(QPalette::Button));
+}
+
+// The grid's size from its rows and columns (twips rounded to pixels column by column can
+// add up to more than the total in twips).
+void fitGrid(QTableWidget* grid, int minWidthTwips, int minHeightTwips)
+{
+    int width = 2 * grid->frameWidth();
+    for (int c = 0; c < grid->columnCount(); ++c)
+        width += grid->columnWidth(c);
+    int height = 2 * grid->frameWidth();
+    for (int r = 0; r < grid->rowCount(); ++r)
+        height += grid->rowHeight(r);
+    grid->setFixedSize(std::max(width, twipsToPixels(minWidthTwips)), std::max(height, twipsToPixels(minHeightTwips)));
 }
 
 QLineEdit* lossBox(QWidget* parent)
@@ -147,15 +208,15 @@ void frmMon::buildMenus()
         mnuFile[i] = file->addAction(fileCaptions.at(i));
         connect(mnuFile[i], &QAction::triggered, this, [this, i] { mnuFile_Click(i); });
     }
-    // Saving the session's curves comes with the graphs.
-    mnuFile[1]->setEnabled(false);
 
     QMenu* opt = bar->addMenu(QStringLiteral("&Options"));
     mnuMain[1] = opt->menuAction();
     mnuOpt[0] = opt->addAction(QStringLiteral("&Display Graphics"));
     mnuOpt[1] = opt->addAction(QStringLiteral("&Clear Graphics on Configuration Update"));
-    for (QAction* a : mnuOpt)
-        a->setCheckable(true);
+    for (int i = 0; i < 2; ++i) {
+        mnuOpt[i]->setCheckable(true);
+        connect(mnuOpt[i], &QAction::triggered, this, [this, i] { mnuOpt_Click(i); });
+    }
 
     mnuMain[2] = bar->addAction(QStringLiteral("&About"));
     connect(mnuMain[2], &QAction::triggered, this, &frmMon::mnuAbout_Click);
@@ -199,12 +260,22 @@ void frmMon::buildClientArea()
     // The tabs themselves take no focus: Tab moves on to the controls.
     tabMon->tabBar()->setFocusPolicy(Qt::NoFocus);
     tabMon->addTab(buildMainTab(), QStringLiteral("MAIN"));
-    for (const char* caption : {"AUX INPUTS", "ALARM CONFIG", "RELAY TEST"}) {
-        auto* page = new QWidget(tabMon);
-        page->setObjectName(QString::fromLatin1(caption));
-        tabMon->addTab(page, QString::fromLatin1(caption));
-    }
+    tabMon->addTab(buildAuxTab(), QStringLiteral("AUX INPUTS"));
+    tabMon->addTab(buildAlarmTab(), QStringLiteral("ALARM CONFIG"));
+    tabMon->addTab(buildRelayTab(), QStringLiteral("RELAY TEST"));
     tabMon->addTab(buildInsulationLifeTab(), QStringLiteral("INSULATION LIFE"));
+    // Each graph's Clear button sits in its lower right corner; a double-click maximises or
+    // minimises it.
+    const std::array<HbkGraphic*, 2> graphs{graphDsp, graphPyrx};
+    for (int n = 0; n < 2; ++n) {
+        butClear[n] = graphicButton(QStringLiteral("Clear"), kClearPicture, QStringLiteral("Clear graphic data"), graphs[n]);
+        butClear[n]->setObjectName(QStringLiteral("butClear%1").arg(n));
+        butClear[n]->hide();
+        connect(butClear[n], &QToolButton::clicked, this, [this, n] { butClear_Click(n); });
+        graphs[n]->setToolTip(QStringLiteral("Double-Click to maximize graphic"));
+        graphs[n]->installEventFilter(this);
+        connect(graphs[n], &HbkGraphic::dblClick, this, [this, n] { resizeGraphic(n, true); });
+    }
     tabMon->setTabVisible(kTabAux, false);
     tabMon->setTabVisible(kTabInsulationLife, false);
     connect(tabMon, &QTabWidget::currentChanged, this, &frmMon::tabMon_Click);
@@ -283,22 +354,10 @@ QWidget* frmMon::buildMainTab()
     frMain->setObjectName(QStringLiteral("frMain"));
     auto* layout = new QVBoxLayout(frMain);
 
-    grdDsp = new QTableWidget(frMain);
-    grdDsp->setObjectName(QStringLiteral("grdDsp"));
-    grdDsp->horizontalHeader()->hide();
-    grdDsp->verticalHeader()->hide();
-    grdDsp->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdDsp->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdDsp->setWordWrap(true);
+    grdDsp = fixedGrid(QStringLiteral("grdDsp"), frMain);
     grdDsp->setColumnCount(kMainGridColumns);
     for (int c = 0; c < kMainGridColumns; ++c)
         grdDsp->setColumnWidth(c, twipsToPixels(MainGridModel::kColumnTwips[c]));
-    // The grid is sized to its rows and columns: every row shows, and rows keep the heights
-    // given to them (a hidden row is 0 high), whatever the font asks for.
-    grdDsp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grdDsp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grdDsp->verticalHeader()->setMinimumSectionSize(0);
-    grdDsp->horizontalHeader()->setMinimumSectionSize(0);
     fitGridToCells();
     grdDsp->setMouseTracking(true);
     grdDsp->viewport()->setMouseTracking(true);
@@ -311,8 +370,6 @@ QWidget* frmMon::buildMainTab()
     graphDsp->setSeriesCount(kMainGraphSeries);
     graphDsp->hide();
     layout->addWidget(graphDsp, 1);
-    butClear[0] = graphicButton(QStringLiteral("Clear"), kClearPicture, QStringLiteral("Clear graphic data"), frMain);
-    butClear[0]->hide();
     layout->addStretch(0);
 
     frPV = new QFrame(frMain);
@@ -328,8 +385,108 @@ QWidget* frmMon::buildMainTab()
     butReset = new QPushButton(QStringLiteral("Reset"), grdDsp->viewport());
     butReset->setObjectName(QStringLiteral("butReset"));
     butReset->setFont(arial(8.25));
+    butReset->setAutoFillBackground(true);
     butReset->hide();
+    connect(butReset, &QPushButton::clicked, this, &frmMon::butReset_Click);
     return frMain;
+}
+
+QWidget* frmMon::buildAuxTab()
+{
+    frPyrx = new QWidget(this);
+    frPyrx->setObjectName(QStringLiteral("frPyrx"));
+    auto* layout = new QVBoxLayout(frPyrx);
+    grdPyrx = fixedGrid(QStringLiteral("grdPyrx"), frPyrx);
+    grdPyrx->setColumnCount(kPyrxGridColumns);
+    for (int c = 0; c < kPyrxGridColumns; ++c)
+        grdPyrx->setColumnWidth(c, twipsToPixels(PyrxGridModel::kColumnTwips[size_t(c)]));
+    connect(grdPyrx, &QTableWidget::cellClicked, this, &frmMon::grdPyrx_Click);
+    layout->addWidget(grdPyrx, 0, Qt::AlignLeft | Qt::AlignTop);
+    graphPyrx = new HbkGraphic(frPyrx);
+    graphPyrx->setObjectName(QStringLiteral("graphPyrx"));
+    graphPyrx->setSeriesCount(kAuxSeries);
+    graphPyrx->hide();
+    layout->addWidget(graphPyrx, 1);
+    layout->addStretch(0);
+    return frPyrx;
+}
+
+QWidget* frmMon::buildAlarmTab()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("ALARM CONFIG"));
+    auto* layout = new QVBoxLayout(page);
+    for (int k = 0; k < 2; ++k) {
+        auto* row = new QHBoxLayout;
+        auto* pick = new QVBoxLayout;
+        pick->addWidget(new QLabel(QStringLiteral("ALARM NUMBER"), page));
+        lstAlarm[k] = new QComboBox(page);
+        lstAlarm[k]->setObjectName(QStringLiteral("lstAlarm%1").arg(k));
+        connect(lstAlarm[k], &QComboBox::activated, this, [this, k] { lstAlarm_Click(k); });
+        pick->addWidget(lstAlarm[k]);
+        pick->addStretch(1);
+        row->addLayout(pick);
+        grdAlarm[k] = fixedGrid(QStringLiteral("grdAlarm%1").arg(k), page);
+        grdAlarm[k]->setRowCount(kAlarmPanelRows);
+        grdAlarm[k]->setColumnCount(kAlarmPanelColumns);
+        int heightTwips = 0;
+        for (int c = 0; c < kAlarmPanelColumns; ++c)
+            grdAlarm[k]->setColumnWidth(c, twipsToPixels(kAlarmPanelColumnTwips[size_t(c)]));
+        for (int r = 0; r < kAlarmPanelRows; ++r) {
+            grdAlarm[k]->setRowHeight(r, twipsToPixels(PyrxGridModel::kRowTwips));
+            heightTwips += PyrxGridModel::kRowTwips;
+        }
+        fitGrid(grdAlarm[k], 0, heightTwips + 90);
+        auto* panel = new QVBoxLayout;
+        panel->addWidget(grdAlarm[k]);
+        lblTrigger[k] = new QLabel(alarmTriggerLegend(), page);
+        lblTrigger[k]->setObjectName(QStringLiteral("lblTrigger%1").arg(k));
+        panel->addWidget(lblTrigger[k]);
+        row->addLayout(panel);
+        row->addStretch(1);
+        layout->addLayout(row);
+    }
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* frmMon::buildRelayTab()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("RELAY TEST"));
+    auto* layout = new QVBoxLayout(page);
+    Lbl_Relay = new QLabel(relayTestHeading(), page);
+    Lbl_Relay->setObjectName(QStringLiteral("Lbl_Relay"));
+    Lbl_Relay->setAutoFillBackground(true);
+    QPalette white = Lbl_Relay->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Lbl_Relay->setPalette(white);
+    Lbl_Relay->setFont(arial(8.25));
+    // The rows stand beside the grid, each at its relay's row: placed by hand, not by layout.
+    auto* area = new QWidget(page);
+    area->setObjectName(QStringLiteral("frRelay"));
+    grdRelay = fixedGrid(QStringLiteral("grdRelay"), area);
+    grdRelay->setColumnCount(kRelayGridColumns);
+    for (int c = 0; c < kRelayGridColumns; ++c)
+        grdRelay->setColumnWidth(c, twipsToPixels(RelayGridModel::kColumnTwips[size_t(c)]));
+    grdRelay->move(0, 0);
+    for (int i = 0; i < int(ctrTestRelay.size()); ++i) {
+        Test_Rly* row = new Test_Rly(area);
+        row->setObjectName(QStringLiteral("ctrTestRelay%1").arg(i));
+        row->hide();
+        connect(row, &Test_Rly::EvStart, this, [this, i] { relayTestEvent(i, RelayEvent::Start); });
+        connect(row, &Test_Rly::EvStop, this, [this, i] { relayTestEvent(i, RelayEvent::Stop); });
+        connect(row, &Test_Rly::EvEnergize, this, [this, i] { relayTestEvent(i, RelayEvent::Energize); });
+        connect(row, &Test_Rly::EvDeEnergize, this, [this, i] { relayTestEvent(i, RelayEvent::DeEnergize); });
+        ctrTestRelay[size_t(i)] = row;
+    }
+    auto* top = new QHBoxLayout;
+    top->addSpacing(twipsToPixels(RelayGridModel().widthTwips() + 100));
+    top->addWidget(Lbl_Relay);
+    top->addStretch(1);
+    layout->addLayout(top);
+    layout->addWidget(area, 1);
+    return page;
 }
 
 QWidget* frmMon::buildInsulationLifeTab()
@@ -433,9 +590,23 @@ void frmMon::connectEngine()
     connect(p, &MonitorPoll::pvResetDone, this, [this] { butReset->setEnabled(true); });
     connect(p, &MonitorPoll::closeDue, this, [this] { close(); });
     connect(p, &MonitorPoll::graphRedrawDue, this, [this] {
-        if (graphDsp->isVisible())
-            graphDsp->GraphRedraw();
+        for (HbkGraphic* graph : {graphDsp, graphPyrx})
+            if (graph->isVisible())
+                graph->GraphRedraw();
     });
+    connect(p, &MonitorPoll::relayCommandSent, this, [this] { setTestRowsEnabled(true); });
+    connect(p, &MonitorPoll::demoModeShown, this, &frmMon::showDemoNotice);
+    p->demoConfiguration = [this] { openDemoConfiguration(); };
+    p->retryClosingCommand = [this](MonitorPoll::ClosingCommand what) { return askClosingRetry(what); };
+    p->closingProgress = [this](bool shown) {
+        if (shown) {
+            m_progress->setCaption(programTitle() + QLatin1Char(' '));
+            m_progress->setMessage(QStringLiteral("Closing the connection with the unit..."));
+            m_progress->showProgress();
+        } else {
+            m_progress->hide();
+        }
+    };
 }
 
 // ---- Start-up ----
@@ -488,8 +659,12 @@ void frmMon::configurationRead()
     setWindowTitle(programTitle() + QStringLiteral(" - Model: ") + getModelName(record, m_ctx.program.editionText)
                    + QStringLiteral(" - ID: ") + m_ctx.commLink.unitId);
     rebuildMainGrid();
-    if (m_poll->clearGraphsOnUpdate || mnuOpt[1]->isChecked())
-        clearMainGraph();
+    const bool fullReset = m_poll->clearGraphsOnUpdate || mnuOpt[1]->isChecked();
+    if (fullReset)
+        butClear_Click(2);
+    rebuildAuxGrids();
+    if (fullReset)
+        butClear_Click(3);
     tabMon->setTabVisible(kTabAux, record.pyrxOption != 0);
     tabMon->setTabVisible(kTabInsulationLife, record.ilaOption != 0);
     butWta->setEnabled(record.modelKP != 0);
@@ -529,15 +704,7 @@ void frmMon::rebuildMainGrid()
 
 void frmMon::fitGridToCells()
 {
-    // Twips rounded to pixels column by column can add up to more than the total in twips.
-    int width = 2 * grdDsp->frameWidth();
-    for (int c = 0; c < grdDsp->columnCount(); ++c)
-        width += grdDsp->columnWidth(c);
-    int height = 2 * grdDsp->frameWidth();
-    for (int r = 0; r < grdDsp->rowCount(); ++r)
-        height += grdDsp->rowHeight(r);
-    grdDsp->setFixedSize(std::max(width, twipsToPixels(m_grid.widthTwips())),
-                         std::max(height, twipsToPixels(m_grid.heightTwips())));
+    fitGrid(grdDsp, m_grid.widthTwips(), m_grid.heightTwips());
 }
 
 void frmMon::refreshMainGridCells()
@@ -549,51 +716,191 @@ void frmMon::refreshMainGridCells()
                 item->setText(rows.at(r).cells[c]);
 }
 
-void frmMon::clearMainGraph()
+void frmMon::butClear_Click(int k)
 {
-    // The full reset after a configuration read: empty series on their axes, only the first
-    // shown; the elapsed time starts again.
     m_poll->restartSession();
     const QDateTime now = m_ctx.now();
     const CfgRecord& record = m_ctx.globalCfg;
-    graphDsp->Axis(0).Auto = true;
-    graphDsp->Axis(0).timeStamp = true;
-    graphDsp->Axis(0).Title = QStringLiteral("Time");
-    graphDsp->Axis(1).Auto = true;
-    graphDsp->Axis(1).Title = QStringLiteral("Temperature ") + kDegreesC;
-    graphDsp->Axis(2).Auto = true;
-    graphDsp->Axis(2).Title = QStringLiteral("Amps");
-    for (int s = 0; s < kMainGraphSeries; ++s) {
-        CLS_Series& series = graphDsp->Series(s);
-        if (series.color == 0)
-            series.color = quint32(rgbNumber(m_colors[s]));
-        series.DataClear();
-        series.legend = m_ctx.sourceNames.value(s).toUpper();
-        if (record.sourceEnabled[s] != 0) {
-            series.onY2 = isCurrentSource(s);
-            // A first point at zero, not counted, so an empty series has a place on its axis.
-            series.setData(0, 0);
-            series.setTimeStamp(0, now);
+    const bool clearing = m_poll->clearGraphsOnUpdate;
+    if (k == 0 || k == 1 || k == 2) {
+        graphDsp->Axis(0).Auto = true;
+        graphDsp->Axis(0).timeStamp = true;
+        graphDsp->Axis(0).Title = QStringLiteral("Time");
+        graphDsp->Axis(1).Auto = true;
+        graphDsp->Axis(1).Title = QStringLiteral("Temperature ") + kDegreesC;
+        graphDsp->Axis(2).Auto = true;
+        graphDsp->Axis(2).Title = QStringLiteral("Amps");
+        for (int s = 0; s < kMainGraphSeries; ++s) {
+            CLS_Series& series = graphDsp->Series(s);
+            if (series.color == 0)
+                series.color = quint32(rgbNumber(m_colors[size_t(s)]));
+            series.DataClear();
+            series.legend = m_ctx.sourceNames.value(s).toUpper();
+            if (record.sourceEnabled[size_t(s)] != 0) {
+                series.onY2 = isCurrentSource(s);
+                // A first point at zero, not counted, so an empty series has a place on its axis.
+                series.setData(0, 0);
+                series.setTimeStamp(0, now);
+            }
+            if (k == 2) {
+                m_grid.setGraphCell(s, false);
+                series.visible = false;
+            }
         }
-        m_grid.setGraphCell(s, false);
-        series.visible = false;
+        if (k == 2) {
+            graphDsp->Series(0).visible = true;
+            m_grid.setGraphCell(0, true);
+            refreshMainGridCells();
+        }
+        if (!(clearing && k == 2))
+            graphDsp->GraphRedraw();
     }
-    graphDsp->Series(0).visible = true;
-    m_grid.setGraphCell(0, true);
-    refreshMainGridCells();
-    graphDsp->GraphRedraw();
+    if (k == 0 || k == 1 || k == 3) {
+        graphPyrx->Axis(0).Auto = true;
+        graphPyrx->Axis(0).timeStamp = true;
+        graphPyrx->Axis(0).Title = QStringLiteral("Time");
+        for (int a = 1; a <= 2; ++a) {
+            graphPyrx->Axis(a).Auto = true;
+            graphPyrx->Axis(a).Title.clear();
+        }
+        if (k == 3)
+            m_pyrxGrid.freeAxes();
+        for (int i = 0; i < kAuxSeries; ++i) {
+            CLS_Series& series = graphPyrx->Series(i);
+            if (series.color == 0)
+                series.color = quint32(rgbNumber(m_colors[size_t(i)]));
+            series.DataClear();
+            if (k == 3)
+                series.visible = false;
+            series.legend = m_ctx.sourceNames.value(kFirstAuxSource + i).toUpper() + QStringLiteral(" -")
+                            + m_pyrxGrid.unitText(i);
+            if (record.sourceEnabled[size_t(kFirstAuxSource + i)] != 0) {
+                series.setData(0, 0);
+                series.setTimeStamp(0, now);
+                // After a full reset the first enabled channel is shown on axis 1.
+                if (m_pyrxGrid.axisSlots()[0].kind == PyrxAxisSlot::kFreeAxis)
+                    if (const auto toggle = m_pyrxGrid.toggleGraph(i + 1, kPyrxGraphColumn, record))
+                        togglePyrxSeries(*toggle);
+            }
+        }
+        showPyrxCells();
+        graphPyrx->GraphRedraw();
+    }
+}
+
+void frmMon::togglePyrxSeries(const PyrxGraphToggle& toggle)
+{
+    CLS_Series& series = graphPyrx->Series(toggle.channel);
+    series.visible = toggle.shown;
+    if (toggle.shown) {
+        series.onY2 = toggle.axis == 2;
+        graphPyrx->Axis(toggle.axis).Title = toggle.axisTitle;
+    }
+    if (toggle.freedAxis != 0)
+        graphPyrx->Axis(toggle.freedAxis).Title.clear();
+}
+
+void frmMon::grdPyrx_Click(int row, int column)
+{
+    const std::optional<PyrxGraphToggle> toggle = m_pyrxGrid.toggleGraph(row, column, m_ctx.globalCfg);
+    if (!toggle)
+        return;
+    togglePyrxSeries(*toggle);
+    showPyrxCells();
+    graphPyrx->GraphRedraw();
+}
+
+void frmMon::rebuildAuxGrids()
+{
+    const CfgRecord& record = m_ctx.globalCfg;
+    // Relay grid and the test rows beside it.
+    m_relayGrid.rebuild(record, m_ctx.names, m_ctx.sourceNames);
+    const QList<RelayGridRow>& relayRows = m_relayGrid.rows();
+    grdRelay->clearContents();
+    grdRelay->setRowCount(int(relayRows.size()));
+    for (int r = 0; r < relayRows.size(); ++r) {
+        grdRelay->setRowHeight(r, twipsToPixels(relayRows.at(r).heightTwips));
+        for (int c = 0; c < kRelayGridColumns; ++c)
+            setGridText(grdRelay, r, c, relayRows.at(r).cells[size_t(c)], r == 0);
+    }
+    fitGrid(grdRelay, m_relayGrid.widthTwips(), m_relayGrid.heightTwips());
+    const bool factory = m_ctx.program.factoryAccess || m_ctx.program.engineeringAccess;
+    for (int i = 0; i < int(ctrTestRelay.size()); ++i) {
+        Test_Rly* row = ctrTestRelay[size_t(i)];
+        const RelayGridRow& relay = relayRows.value(i + 1);
+        row->setFactoryLevel(factory);
+        row->move(grdRelay->x() + grdRelay->width() + twipsToPixels(100), grdRelay->y() + twipsToPixels(relay.topTwips));
+        if (relay.enabled)
+            row->setRowEnabled(true);
+        row->setVisible(relay.enabled && relay.testRowShown);
+    }
+
+    // Auxiliary input grid.
+    m_pyrxGrid.rebuild(record, [this](int i) { return graphPyrx->Series(i).visible; });
+    grdPyrx->clearContents();
+    grdPyrx->setRowCount(cfg::kPyrxCount + 1);
+    for (int r = 0; r <= cfg::kPyrxCount; ++r)
+        grdPyrx->setRowHeight(r, twipsToPixels(m_pyrxGrid.rowHeightTwips(r)));
+    showPyrxCells();
+    fitGrid(grdPyrx, m_pyrxGrid.widthTwips(), m_pyrxGrid.heightTwips());
+
+    // Alarm panels.
+    const QList<AlarmListEntry> entries = alarmListEntries(record);
+    const AlarmPanelCells titles = alarmPanelTitles();
+    for (int k = 0; k < 2; ++k) {
+        lstAlarm[size_t(k)]->clear();
+        for (const AlarmListEntry& e : entries)
+            lstAlarm[size_t(k)]->addItem(e.text, e.itemData);
+        lstAlarm[size_t(k)]->setCurrentIndex(-1);
+        grdAlarm[size_t(k)]->clearContents();
+        for (int r = 0; r < kAlarmPanelRows; ++r)
+            for (int c = 0; c < kAlarmPanelColumns; ++c)
+                setGridText(grdAlarm[size_t(k)], r, c, titles[size_t(r)][size_t(c)], c == 0 || c == 2 || r == 0);
+    }
+}
+
+void frmMon::showPyrxCells()
+{
+    for (int r = 0; r < m_pyrxGrid.rows().size() && r < grdPyrx->rowCount(); ++r)
+        for (int c = 0; c < kPyrxGridColumns; ++c)
+            setGridText(grdPyrx, r, c, m_pyrxGrid.cell(r, c), r == 0);
+}
+
+void frmMon::showRelayCells()
+{
+    for (int r = 1; r < m_relayGrid.rows().size() && r < grdRelay->rowCount(); ++r)
+        setGridText(grdRelay, r, 4, m_relayGrid.rows().at(r).cells[4]);
+}
+
+void frmMon::lstAlarm_Click(int k)
+{
+    QComboBox* list = lstAlarm[size_t(k)];
+    if (list->currentIndex() < 0)
+        return;
+    const AlarmPanelCells cells =
+        alarmPanelCells(m_ctx.globalCfg, m_ctx.names, m_ctx.sourceNames, list->currentData().toInt());
+    for (int r = 0; r < kAlarmPanelRows; ++r)
+        for (int c = 0; c < kAlarmPanelColumns; ++c)
+            setGridText(grdAlarm[size_t(k)], r, c, cells[size_t(r)][size_t(c)], c == 0 || c == 2 || r == 0);
 }
 
 void frmMon::showStatus(bool full)
 {
+    const CfgRecord& record = m_ctx.globalCfg;
+    m_relayGrid.updateStates(record);
+    showRelayCells();
     if (!full)
         return;
     const QDateTime now = m_ctx.now();
-    const QList<QPair<int, float>> points = m_grid.update(m_ctx.globalCfg, now);
     const double x = dateToSerial(now);
-    for (const auto& [source, value] : points)
+    for (const auto& [source, value] : m_grid.update(record, now))
         addSeriesPoint(graphDsp->Series(source), value, x);
     refreshMainGridCells();
+    if (record.pyrxOption != 0) {
+        for (const auto& [channel, value] : m_pyrxGrid.update(record))
+            addSeriesPoint(graphPyrx->Series(channel), value, x);
+        showPyrxCells();
+    }
 }
 
 void frmMon::showWtaRows()
@@ -660,6 +967,20 @@ void frmMon::mnuFile_Click(int index)
     case 0:
         butUpdate_Click();
         break;
+    case 1:
+        saveLoggedData();
+        break;
+    case 2: {
+        const int tab = tabMon->currentIndex();
+        if (tab != kTabMain && tab != kTabAux)
+            break;
+        QPrinter printer(QPrinter::HighResolution);
+        const bool chosen = m_options.printerDialog ? m_options.printerDialog(printer, false)
+                                                    : showTextPrinterDialog(this, printer, false);
+        if (chosen)
+            printMonitor(printer, tab);
+        break;
+    }
     case 4:
         m_poll->closeRequested = true;
         m_poll->tmrRefresh.setInterval(MonitorPoll::kClosingMs);
@@ -686,6 +1007,223 @@ void frmMon::vcIla_Change()
         txtHourlyLoss[i]->setText(m_ilaTexts.hourlyLoss[i]);
         txtTotalLoss[i]->setText(m_ilaTexts.totalLoss[i]);
     }
+}
+
+// ---- Graphs ----
+
+void frmMon::mnuOpt_Click(int index)
+{
+    if (index != 0)
+        return;   // "Clear Graphics on Configuration Update" is only read
+    const bool shown = mnuOpt[0]->isChecked();
+    for (HbkGraphic* graph : {graphDsp, graphPyrx}) {
+        graph->setVisible(shown);
+        if (shown)
+            graph->GraphRedraw();
+    }
+    for (QWidget* w : {static_cast<QWidget*>(butClear[0]), static_cast<QWidget*>(butClear[1]),
+                       static_cast<QWidget*>(lblRefresh[1]), static_cast<QWidget*>(vcRefresh[1])})
+        w->setVisible(shown);
+    for (int n = 0; n < 2; ++n)
+        resizeGraphic(n, false);
+}
+
+void frmMon::resizeGraphic(int n, bool toggle)
+{
+    HbkGraphic* graph = n == 0 ? graphDsp : graphPyrx;
+    QTableWidget* grid = n == 0 ? grdDsp : grdPyrx;
+    QToolButton* clear = butClear[size_t(n)];
+    grid->setEnabled(false);
+    if (toggle) {
+        // Maximised, the graph takes the grid's place; otherwise it stands below the grid.
+        const bool maximise = grid->isVisible();
+        grid->setVisible(!maximise);
+        graph->setToolTip(maximise ? QStringLiteral("Double-Click to minimize graphic")
+                                   : QStringLiteral("Double-Click to maximize graphic"));
+    }
+    clear->adjustSize();
+    clear->move(graph->width() - clear->width() - twipsToPixels(30), graph->height() - clear->height() - twipsToPixels(30));
+    clear->raise();
+    grid->setEnabled(true);
+    if (graph->isVisible())
+        graph->GraphRedraw();
+}
+
+// ---- Peak/valley reset ----
+
+void frmMon::butReset_Click()
+{
+    if (!m_ctx.unitNamed() || !m_popup.shown)
+        return;
+    if (!m_popup.isSession && butReset->text() == QLatin1String("Reset")) {
+        // A unit's extreme is only reset on a second, confirming click.
+        butReset->setText(QStringLiteral("Confirm"));
+        QPalette red = butReset->palette();
+        red.setColor(QPalette::Button, rgbNumberToColor(kConfirmColour));
+        butReset->setPalette(red);
+        butReset->repaint();
+        grdDsp->setFocus();
+        return;
+    }
+    const PvPopup popup = m_popup;
+    hidePvPopup();
+    if (popup.isSession) {
+        PeakValleyRecord extreme;
+        extreme.value = qint32(roundHalfEven(double(m_ctx.globalCfg.status.present[size_t(popup.source)])));
+        setPvRecordTime(extreme, m_ctx.now());
+        if (popup.isPeak)
+            m_grid.setSessionPeak(popup.source, extreme);
+        else
+            m_grid.setSessionValley(popup.source, extreme);
+        return;
+    }
+    const qint16 code = popup.source == 12 ? 139 : qint16(popup.isPeak ? popup.source : 128 + popup.source);
+    if (m_poll->queue.postPvReset(code)) {
+        butReset->setEnabled(false);
+        m_poll->pollSoon();
+    }
+}
+
+// ---- Save Logged Data ----
+
+void frmMon::saveLoggedData()
+{
+    const QString path = fileDialog(QString(), false,
+                                    fileFilterFromPattern(QStringLiteral("Logged Data Files (*.log)|*.log|"), QStringLiteral("LOG")));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path)
+        && myMsgBox(QStringLiteral("File already exists. Overwrite?"), MsgBoxFlags::OkCancel | MsgBoxFlags::Question,
+                    programTitle())
+               != MsgBoxResult::Ok)
+        return;
+    std::vector<const CLS_Series*> mainSeries;
+    for (int s = 0; s < kMainGraphSeries; ++s)
+        mainSeries.push_back(&graphDsp->Series(s));
+    std::array<MonAuxInput, 8> aux{};
+    for (int i = 0; i < kAuxSeries; ++i)
+        aux[size_t(i)] = MonAuxInput{&graphPyrx->Series(i), m_pyrxGrid.recorded(i), m_pyrxGrid.unitText(i)};
+    const QByteArray bytes = monitorLogFileBytes(m_ctx.now(), m_ctx.sourceNames, mainSeries, aux);
+    // Written through a temporary file: a failure leaves any earlier file as it was.
+    QString why;
+    if (!saveBytesFile(path, bytes, &why))
+        myMsgBox(QStringLiteral("File write error! Code: 75 - ") + why, MsgBoxFlags::Critical, programTitle());
+}
+
+QString frmMon::fileDialog(const QString& defaultName, bool forOpen, const FileFilter& filter)
+{
+    if (m_options.fileDialog)
+        return m_options.fileDialog(defaultName, forOpen, filter);
+    return showFileDialog(this, defaultName, forOpen, filter);
+}
+
+// ---- Printing ----
+
+void frmMon::printMonitor(QPrinter& printer, int tab)
+{
+    QTableWidget* grid = tab == kTabAux ? grdPyrx : grdDsp;
+    HbkGraphic* graph = tab == kTabAux ? graphPyrx : graphDsp;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;   // a printer that cannot start prints nothing; there is nothing to end
+    const double perTwip = printer.resolution() / 1440.0;
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(10);
+    PagePainter lines(printer, painter, font, Qt::black);
+    lines.setErrorOrigin(QStringLiteral("printMonitor"), QStringLiteral("frmMon"));
+    const QDateTime now = m_ctx.now();
+    for (int i = 0; i < 3; ++i)
+        lines.printLine({});
+    lines.printLine({{10, windowTitle()}});
+    lines.printLine({{10, QStringLiteral("Print Date: ") + now.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral("   Time: ")
+                              + now.toString(QStringLiteral("HH:mm:ss"))}});
+    lines.printLine({});
+    lines.printLine({{10, QStringLiteral("Monitoring Elapsed time: ") + txtTime->text()}});
+    lines.printLine({});
+    // The grid's picture with a box around it, the graph below when it is shown.
+    const QPixmap picture = grid->grab();
+    const QRectF gridRect(700 * perTwip, 1500 * perTwip, picture.width() * 15 * perTwip, picture.height() * 15 * perTwip);
+    painter.drawPixmap(gridRect, picture, QRectF(picture.rect()));
+    painter.setPen(QPen(Qt::black, 0));
+    painter.drawRect(QRectF(gridRect.topLeft(), QSizeF(gridRect.width() - 100 * perTwip, gridRect.height() - 100 * perTwip)));
+    if (graph->isVisible())
+        graph->GraphPrint(painter, 700 * perTwip, gridRect.bottom() + 500 * perTwip, 10000 * perTwip, 7000 * perTwip);
+    painter.end();
+}
+
+// ---- Relay tests ----
+
+void frmMon::relayTestEvent(int index, RelayEvent event)
+{
+    if (!m_ctx.unitNamed() || m_poll->queue.relayCommandPending())
+        return;
+    const qint16 relay = qint16(index + 1);
+    RelayCommand command{svRelayTest, relay, false};
+    switch (event) {
+    case RelayEvent::Start: command.coil = ctrTestRelay[size_t(index)]->coil(); break;
+    case RelayEvent::Energize: command.coil = true; break;
+    case RelayEvent::DeEnergize: command.coil = false; break;
+    case RelayEvent::Stop: command.code = svRelayTestStop; break;
+    }
+    setTestRowsEnabled(false);
+    m_poll->queue.postRelayCommand(command);
+    if (event == RelayEvent::Start)
+        ++m_poll->queue.relayTestsRunning;
+    else if (event == RelayEvent::Stop)
+        --m_poll->queue.relayTestsRunning;
+    m_poll->pollSoon();
+}
+
+void frmMon::setTestRowsEnabled(bool enabled)
+{
+    for (Test_Rly* row : ctrTestRelay)
+        row->setRowEnabled(enabled);
+}
+
+// ---- Demo mode ----
+
+void frmMon::showDemoNotice()
+{
+    m_lostBlinker->stop(true);
+    txtLost->show();
+    imgLost->show();
+    txtLost->repaint();
+    // Without a unit these never come back: their room goes to the wider notice.
+    for (QWidget* w : {static_cast<QWidget*>(frRefresh), static_cast<QWidget*>(butPause), static_cast<QWidget*>(butWta)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(false);
+        w->setSizePolicy(policy);
+        w->hide();
+    }
+}
+
+void frmMon::openDemoConfiguration()
+{
+    QString path = fileDialog(QString(), true,
+                              fileFilterFromPattern(QStringLiteral("Configuration Files (*.txt)|*.txt|"), QStringLiteral("TXT")));
+    if (path.isEmpty())
+        return;
+    ConfigFileContext context;
+    context.programTitle = programTitle();
+    context.editionText = m_ctx.program.editionText;
+    CfgRecord loaded;
+    if (!openCfgFile(path, m_ctx.globalCfg, loaded, context).isEmpty())
+        return;   // refused or cancelled: the demo record stays (openCfgFile has said why)
+    m_ctx.globalCfg = loaded;
+    m_poll->clearGraphsOnUpdate = true;
+}
+
+// ---- Closing ----
+
+bool frmMon::askClosingRetry(MonitorPoll::ClosingCommand what)
+{
+    const QString text = what == MonitorPoll::ClosingCommand::StopRelayTests
+        ? QStringLiteral("The unit did not confirm the end of the relay tests: relays may still be under test on the unit.")
+        : QStringLiteral("The unit did not confirm the return to the normal WTA speed.");
+    return myMsgBox(text + QStringLiteral("\r\n\r\nRetry to try again, Cancel to close anyway."),
+                    MsgBoxFlags::RetryCancel | MsgBoxFlags::Exclamation, programTitle())
+           == MsgBoxResult::Retry;
 }
 
 // ---- The peak/valley popup and the graph column ----
@@ -742,6 +1280,12 @@ void frmMon::grdDsp_Click(int row, int column)
 
 bool frmMon::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && (watched == graphDsp || watched == graphPyrx)) {
+        QToolButton* clear = butClear[watched == graphDsp ? 0 : 1];
+        clear->adjustSize();
+        clear->move(static_cast<QWidget*>(watched)->width() - clear->width() - twipsToPixels(30),
+                    static_cast<QWidget*>(watched)->height() - clear->height() - twipsToPixels(30));
+    }
     if (event->type() == QEvent::MouseMove) {
         if (watched == grdDsp->viewport()) {
             const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();

@@ -5,9 +5,13 @@
 // engine and shows what the engine reads; the rules live in the engine and the grid model.
 #include "common/controls/dialogs/GraphColors.h"
 #include "common/controls/progress/frmBgraph.h"
+#include "common/report/FileDialogs.h"
+#include "common/report/PagedTextPrinting.h"
+#include "monitor/AuxGrids.h"
 #include "monitor/InsulationLife.h"
 #include "monitor/MainGridModel.h"
 #include "monitor/MonitorContext.h"
+#include "monitor/MonitorPoll.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -16,8 +20,10 @@
 
 class Blinker;
 class HbkGraphic;
-class MonitorPoll;
 class QAction;
+class QComboBox;
+class QPrinter;
+class Test_Rly;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -37,6 +43,11 @@ struct MonOptions
     std::function<QString(const QString&, const QString&, const QString&)> inputBox;
     std::function<QDateTime()> clock;
     MonitorProfile profile = MonitorProfile::standard();
+    // The open and save dialogs (default name, open?, filter); "" when cancelled. Empty:
+    // the standard dialogs.
+    std::function<QString(const QString&, bool, const FileFilter&)> fileDialog;
+    // The printer set-up dialog; false when cancelled. Empty: the standard dialog.
+    TextPrinterDialog printerDialog;
 };
 
 class frmMon : public QMainWindow
@@ -79,7 +90,16 @@ public:
     QWidget* frMain = nullptr;
     QTableWidget* grdDsp = nullptr;
     HbkGraphic* graphDsp = nullptr;
-    std::array<QToolButton*, 1> butClear{};
+    std::array<QToolButton*, 2> butClear{};
+    QWidget* frPyrx = nullptr;
+    QTableWidget* grdPyrx = nullptr;
+    HbkGraphic* graphPyrx = nullptr;
+    std::array<QComboBox*, 2> lstAlarm{};
+    std::array<QTableWidget*, 2> grdAlarm{};
+    std::array<QLabel*, 2> lblTrigger{};
+    QLabel* Lbl_Relay = nullptr;
+    QTableWidget* grdRelay = nullptr;
+    std::array<Test_Rly*, 12> ctrTestRelay{};
     QFrame* frPV = nullptr;
     QLabel* lblPV = nullptr;
     QPushButton* butReset = nullptr;
@@ -100,6 +120,24 @@ public:
     void grdDsp_MouseMove(int row, int column);
     void grdDsp_Click(int row, int column);
     void hidePvPopup();
+    void butReset_Click();
+    void mnuOpt_Click(int index);
+    // k = 0, 1: the Clear buttons of MAIN and AUX INPUTS; 2, 3: the full resets of the main
+    // and the auxiliary graph after a configuration read.
+    void butClear_Click(int k);
+    void grdPyrx_Click(int row, int column);
+    void lstAlarm_Click(int k);
+    // Graph n (0 main, 1 auxiliary) laid out again; toggle: maximised <-> below its grid.
+    void resizeGraphic(int n, bool toggle);
+    void saveLoggedData();
+    // Prints tab 0 or 1 on a printer already set up.
+    void printMonitor(QPrinter& printer, int tab);
+    // The four events of relay-test row i.
+    enum class RelayEvent { Start, Stop, Energize, DeEnergize };
+    void relayTestEvent(int index, RelayEvent event);
+    const RelayGridModel& relayGrid() const { return m_relayGrid; }
+    const PyrxGridModel& pyrxGrid() const { return m_pyrxGrid; }
+    MainGridModel& mainGrid() { return m_grid; }
     // The popup as it is: which cell it stands for.
     const PvPopup& pvPopup() const { return m_popup; }
 
@@ -117,6 +155,17 @@ private:
     QWidget* buildControlsFrame();
     QWidget* buildMainTab();
     QWidget* buildInsulationLifeTab();
+    QWidget* buildAuxTab();
+    QWidget* buildAlarmTab();
+    QWidget* buildRelayTab();
+    void rebuildAuxGrids();
+    void showPyrxCells();
+    void showRelayCells();
+    void setTestRowsEnabled(bool enabled);
+    void showDemoNotice();
+    void openDemoConfiguration();
+    bool askClosingRetry(MonitorPoll::ClosingCommand what);
+    QString fileDialog(const QString& defaultName, bool forOpen, const FileFilter& filter);
     void connectEngine();
 
     void configurationRead();
@@ -125,7 +174,7 @@ private:
     void rebuildMainGrid();
     void refreshMainGridCells();
     void fitGridToCells();
-    void clearMainGraph();
+    void togglePyrxSeries(const PyrxGraphToggle& toggle);
     void showPaused(bool paused);
     void vcIla_Change();
     void Form_Unload();
@@ -138,6 +187,8 @@ private:
     frmTerminal* m_terminal = nullptr;
     Blinker* m_lostBlinker = nullptr;
     MainGridModel m_grid;
+    RelayGridModel m_relayGrid;
+    PyrxGridModel m_pyrxGrid;
     GraphColors m_colors{};
     PvPopup m_popup;
     InsulationLifeTexts m_ilaTexts;

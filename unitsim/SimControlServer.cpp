@@ -117,6 +117,10 @@ QString executeLive(SimUnit& unit, const QStringList& args, QStringList* answer)
         if (n.at(0) < 1 || n.at(0) > SimLiveStatus::kRelays)
             return QStringLiteral("a relay is 1 to %1").arg(SimLiveStatus::kRelays);
         live->setRelay(int(n.at(0)), n.at(1) != 0, n.at(2) != 0);
+    } else if (what == QLatin1String("lease") && args.size() == 2 && numeric) {
+        if (n.at(0) < 0)
+            return QStringLiteral("a lease is a number of milliseconds from 0");
+        live->setRelayTestLeaseMs(int(n.at(0)));
     } else if (what == QLatin1String("winding") && args.size() == 7 && numeric) {
         if (n.at(0) < 1 || n.at(0) > SimLiveStatus::kWindings)
             return QStringLiteral("a winding is 1 to %1").arg(SimLiveStatus::kWindings);

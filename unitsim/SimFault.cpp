@@ -105,6 +105,10 @@ QStringList simFaultKeys(const QString& body)
     } else if (body.startsWith(QLatin1Char('C')) && body.size() >= 2) {
         const QString head = body.left(2);
         keys << head;
+        // A command named by a word ("CPVA,139,") also answers to its whole name.
+        const QString word = body.mid(1).section(QLatin1Char(','), 0, 0);
+        if (word.size() > 1)
+            keys << QLatin1Char('C') + word;
         if (head == QLatin1String("CT")) {
             const QString code = body.mid(3).section(QLatin1Char(','), 0, 0);
             if (!code.isEmpty())

@@ -71,6 +71,9 @@ bool validRelay(int relay) { return relay >= 1 && relay <= SimLiveStatus::kRelay
 SimLiveStatus::SimLiveStatus(const SimLiveOptions& options)
 {
     m_frozen = options.frozen;
+    m_leaseMs = options.relayTestLeaseMs;
+    m_underTest.fill(-1);
+    m_sinceKeepAlive.start();
     restart(options.seed);
     for (int n = 0; n < kWindings; ++n)
         m_windings[n] = {2500 + 50 * n, 300 + 25 * n, 420, 0, 150 + 10 * n};
@@ -156,7 +159,9 @@ void SimLiveStatus::setRelay(int relay, bool energized, bool alarmed)
 bool SimLiveStatus::relayEnergized(int relay) const
 {
     QMutexLocker lock(&m_mutex);
-    return validRelay(relay) && m_energized[relay - 1];
+    if (!validRelay(relay))
+        return false;
+    return energizedNow(relay - 1);
 }
 
 bool SimLiveStatus::relayAlarmed(int relay) const
@@ -219,7 +224,7 @@ QStringList SimLiveStatus::describe() const
     lines << QStringLiteral("present ") + values.join(QLatin1Char(' '));
     QStringList relays;
     for (int r = 1; r <= kRelays; ++r)
-        relays << QStringLiteral("%1:%2%3").arg(r).arg(m_energized[r - 1] ? 1 : 0).arg(m_alarmed[r - 1] ? QStringLiteral("a") : QString());
+        relays << QStringLiteral("%1:%2%3").arg(r).arg(energizedNow(r - 1) ? 1 : 0).arg((m_alarmed[r - 1] ? QStringLiteral("a") : QString()) + (m_underTest[r - 1] >= 0 ? QStringLiteral("t") : QString()));
     lines << QStringLiteral("relays ") + relays.join(QLatin1Char(' '));
     return lines;
 }
@@ -339,7 +344,7 @@ void SimLiveStatus::countRelayTime()
     const qint64 elapsed = m_relayCounted.isValid() ? std::max<qint64>(0, m_relayCounted.msecsTo(t)) : 0;
     m_relayCounted = t;
     for (int r = 0; r < kRelays; ++r)
-        if (m_energized[r])
+        if (energizedNow(r))
             m_relayMs[r] += elapsed;
 }
 
@@ -347,14 +352,91 @@ QString SimLiveStatus::relayPart() const
 {
     QString text = QString::number(kRelays) + QLatin1Char(',');
     for (int r = 1; r <= kRelays; ++r)
-        text += QStringLiteral("%1,%2,%3,").arg(r).arg(m_energized[r - 1] ? 1 : 0).arg(m_alarmed[r - 1] ? 1 : 0);
+        text += QStringLiteral("%1,%2,%3,").arg(r).arg(energizedNow(r - 1) ? 1 : 0).arg(m_alarmed[r - 1] ? 1 : 0);
     return text;
+}
+
+bool SimLiveStatus::energizedNow(int index) const
+{
+    return m_underTest[index] >= 0 ? m_underTest[index] == 1 : m_energized[index];
+}
+
+void SimLiveStatus::expireRelayTests()
+{
+    if (m_sinceKeepAlive.elapsed() <= m_leaseMs)
+        return;
+    if (std::any_of(m_underTest.begin(), m_underTest.end(), [](int c) { return c >= 0; })) {
+        countRelayTime();
+        m_underTest.fill(-1);
+    }
+}
+
+void SimLiveStatus::startRelayTest(int relay, bool energized)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!validRelay(relay))
+        return;
+    countRelayTime();
+    m_underTest[relay - 1] = energized ? 1 : 0;
+    m_sinceKeepAlive.restart();
+}
+
+void SimLiveStatus::endRelayTest(int relay)
+{
+    QMutexLocker lock(&m_mutex);
+    countRelayTime();
+    if (relay == 0)
+        m_underTest.fill(-1);
+    else if (validRelay(relay))
+        m_underTest[relay - 1] = -1;
+    m_sinceKeepAlive.restart();
+}
+
+int SimLiveStatus::relayUnderTest(int relay)
+{
+    QMutexLocker lock(&m_mutex);
+    expireRelayTests();
+    return validRelay(relay) ? m_underTest[relay - 1] : -1;
+}
+
+void SimLiveStatus::keepRelayTestsAlive()
+{
+    QMutexLocker lock(&m_mutex);
+    expireRelayTests();
+    m_sinceKeepAlive.restart();
+}
+
+void SimLiveStatus::setRelayTestLeaseMs(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_leaseMs = std::max(0, ms);
+}
+
+int SimLiveStatus::relayTestLeaseMs() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_leaseMs;
+}
+
+void SimLiveStatus::restartPeak(int slot)
+{
+    QMutexLocker lock(&m_mutex);
+    if (validSlot(slot))
+        m_peaks[slot] = {m_present[slot], now()};
+}
+
+void SimLiveStatus::restartValley(int slot)
+{
+    QMutexLocker lock(&m_mutex);
+    if (validSlot(slot))
+        m_valleys[slot] = {m_present[slot == 11 ? kDeviation : slot], now()};
 }
 
 QString SimLiveStatus::statusRecord(const SimRecordStore& records)
 {
     QMutexLocker lock(&m_mutex);
     const std::array<bool, kSources> enabled = enabledSources(records);
+    expireRelayTests();
     countRelayTime();
     if (!m_frozen) {
         drift();
@@ -386,6 +468,7 @@ QString SimLiveStatus::statusRecord(const SimRecordStore& records)
 QString SimLiveStatus::relayRecord(const SimRecordStore& records)
 {
     QMutexLocker lock(&m_mutex);
+    expireRelayTests();
     countRelayTime();
     if (!m_relaysPinned)
         evaluateAlarms(records);
@@ -460,6 +543,7 @@ bool SimLiveStatusHandler::handleLine(const QByteArray& line, const QString& cha
     Q_UNUSED(channel);
     if (unit.identity.protocolTenths() < 10 || unit.identity.bootLoader || line != ":" + unit.identity.unitId.toLatin1() + "TMR\r")
         return false;
+    m_live->keepRelayTestsAlive();
     reply.add(unit.ackReply(QStringLiteral("ACK=OK")));
     return true;
 }

@@ -13,6 +13,7 @@
 #include "unitsim/SimRequestHandler.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QMutex>
 #include <array>
@@ -24,6 +25,7 @@ struct SimLiveOptions
 {
     quint32 seed = 1;
     bool frozen = false;   // present values stay as they are until a test sets them
+    int relayTestLeaseMs = 180000;   // a relay test ends when nothing keeps it alive this long
 };
 
 // One peak or valley as the unit keeps it; an empty one has no time.
@@ -74,6 +76,19 @@ public:
     bool relayAlarmed(int relay) const;
     qint64 relaySeconds(int relay) const;
     void setWinding(int winding, const SimWindingValues& values);
+    // Relay tests (driven from the PC): a relay under test holds the coil state the PC chose
+    // instead of the one its alarms and normal coil give. A test ends when the PC stops it or
+    // when the unit has heard neither a relay command nor the keep-alive for the lease time.
+    void startRelayTest(int relay, bool energized);
+    void endRelayTest(int relay);   // 0: every relay
+    // -1 when the relay is not under test, else its coil (0 or 1).
+    int relayUnderTest(int relay);
+    void keepRelayTestsAlive();
+    void setRelayTestLeaseMs(int ms);
+    int relayTestLeaseMs() const;
+    // Restarts a peak (slot 0..11) or valley slot at the present value of its source.
+    void restartPeak(int slot);
+    void restartValley(int slot);
     // A change made at the unit's front panel: the next "B" reports it.
     void raiseStatusFlag();
     bool statusFlag() const;
@@ -110,6 +125,8 @@ private:
     void followExtremes(const std::array<bool, kSources>& enabled);
     void countRelayTime();
     QString relayPart() const;
+    bool energizedNow(int index) const;   // with the relay's test, if any
+    void expireRelayTests();
     QDateTime clockNow() const;
     QDateTime now() const;
     static std::array<bool, kSources> enabledSources(const SimRecordStore& records);
@@ -131,6 +148,9 @@ private:
     bool m_relaysPinned = false;
     QDateTime m_relayCounted;   // the unit's time up to which relay time is counted
     std::function<QDateTime()> m_clock;
+    std::array<int, kRelays> m_underTest{};   // -1 none, else the coil the test holds
+    int m_leaseMs = 180000;
+    QElapsedTimer m_sinceKeepAlive;
 };
 
 // The handler that puts a SimLiveStatus on the wire. It goes ahead of the configuration

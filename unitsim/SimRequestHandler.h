@@ -16,6 +16,9 @@ struct SimRequest
     QByteArray raw;   // the frame as it arrived, CR included
     QString body;     // between the unit ID and the checksum, e.g. "QDDV," or "CT,5,4,0,"
     QString channel;
+    // A planted fault answers for the unit as if it never took the request (silence, a
+    // refusal, a dropped connection): a handler that would change the unit's state leaves it.
+    bool refusedByFault = false;
 };
 
 // What the unit sends back: pieces of bytes, each after a pause counted from the piece

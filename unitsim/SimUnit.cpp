@@ -1,5 +1,7 @@
 #include "unitsim/SimUnit.h"
 
+#include "unitsim/SimRelayTestHandlers.h"
+
 #include "unitsim/SimBootLoader.h"
 #include "unitsim/SimChecksum.h"
 #include "unitsim/SimStandardHandlers.h"
@@ -319,10 +321,14 @@ std::shared_ptr<SimLiveStatus> SimUnit::enableLiveStatus(const SimLiveOptions& o
     if (live) {
         live->setSeed(options.seed);
         live->setFrozen(options.frozen);
+        live->setRelayTestLeaseMs(options.relayTestLeaseMs);
         return live;
     }
     live = std::make_shared<SimLiveStatus>(options);
     addHandler(std::make_unique<SimLiveStatusHandler>(live), true);
+    // Relay tests and peak/valley resets go ahead of the generic service and record handlers.
+    addHandler(std::make_unique<SimRelayTestHandler>(live), true);
+    addHandler(std::make_unique<SimPvResetHandler>(live), true);
     QMutexLocker lock(&m_mutex);
     m_live = live;
     return live;
@@ -395,7 +401,8 @@ SimReply SimUnit::receiveFrame(const QByteArray& frame, const QString& channel)
         if (takenAsLine) {
             // answered (or ignored) by a handler that reads raw lines
         } else if (kind == SimLogEntry::Kind::Request) {
-            const SimRequest request{frame, QString::fromLatin1(parsed.body), channel};
+            SimRequest request{frame, QString::fromLatin1(parsed.body), channel};
+            request.refusedByFault = faultRefuses(request);
             bool taken = false;
             for (auto& handler : m_handlers) {
                 if (handler->handle(request, m_state, reply)) {
@@ -411,6 +418,25 @@ SimReply SimUnit::receiveFrame(const QByteArray& frame, const QString& channel)
     }
     notify(pending);
     return reply;
+}
+
+bool SimUnit::faultRefuses(const SimRequest& request) const
+{
+    const QStringList keys = simFaultKeys(request.body);
+    auto it = std::find_if(m_faults.begin(), m_faults.end(), [&keys](const SimFault& f) {
+        return f.times != 0 && keys.contains(f.target);
+    });
+    if (it == m_faults.end())
+        return false;
+    switch (it->kind) {
+    case SimFaultKind::NoReply:
+    case SimFaultKind::AckErr:
+    case SimFaultKind::Close:
+    case SimFaultKind::Reset:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void SimUnit::applyFault(const SimRequest& request, SimReply& reply)

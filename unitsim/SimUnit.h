@@ -127,6 +127,7 @@ public:
 private:
     void appendLog(SimLogEntry entry); // with m_mutex held; notifies after unlocking
     void applyFault(const SimRequest& request, SimReply& reply);
+    bool faultRefuses(const SimRequest& request) const;   // with m_mutex held
     void notify(const QList<SimLogEntry>& entries);
 
     mutable QMutex m_mutex;

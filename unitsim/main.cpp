@@ -49,6 +49,9 @@ const char kDescription[] =
     "keeps them still. Alarms follow the C record (active at the set point, cleared below set point\n"
     "minus hysteresis) and relays the D record's normal coil, changed while an alarm operates them.\n"
     "A stored record command raises the status flag that the next \"B\" reports.\n"
+    "Relay tests: \"T,0,r,c,\" holds relay r at coil c, \"T,1,r,0,\" ends its test (r 0: every\n"
+    "test); a test also ends when neither a relay command nor \"TMR\" came for --relay-lease\n"
+    "seconds (default 180). \"PVA,code,\" restarts a peak (0..11) or valley (128..139) slot.\n"
     "\n"
     "Older current-generation firmware (--firmware 20201 --revision 5, or 20200 with revision 5\n"
     "or 4; protocol 1.0, served by the 2.01 programs): twelve alarms with one trigger value each,\n"
@@ -134,7 +137,8 @@ const char kDescription[] =
     "  pv | pv clear | pv add <record> | pv load <file> | pv generate <seed> <count>\n"
     "  pv pace <ms> | pv pace baud <n> | pv deldelay <ms>\n"
     "  pv fault badcs <k> | baddate <k> [1999|2256|day32] | silence <n> | noannounce | split <bytes>\n"
-    "  pv fault delete wait|final|err|silent|garbled | pv fault clear";
+    "  pv fault delete wait|final|err|silent|garbled | pv fault clear\n"
+    "  live lease <ms>                       how long a relay test lasts without a keep-alive";
 
 int intValue(const QCommandLineParser& parser, const QString& name, int fallback, bool* ok)
 {
@@ -194,6 +198,7 @@ int main(int argc, char** argv)
         {QStringLiteral("pv-seed"), QStringLiteral("Seed of the generated P&V history; default 1."), QStringLiteral("n")},
         {QStringLiteral("pv-line-ms"), QStringLiteral("Pause between the record lines of a download; default 3."), QStringLiteral("ms")},
         {QStringLiteral("pv-baud"), QStringLiteral("Record lines of a download take their time at <n> baud."), QStringLiteral("n")},
+        {QStringLiteral("relay-lease"), QStringLiteral("Seconds a relay test lasts without a relay command or keep-alive; default 180."), QStringLiteral("n")},
         {QStringLiteral("verbose"), QStringLiteral("Print every frame in and out.")},
     });
     parser.process(app);
@@ -254,6 +259,12 @@ int main(int argc, char** argv)
     }
     options.live.seed = quint32(seed);
     options.live.frozen = parser.isSet(QStringLiteral("frozen"));
+    const int lease = intValue(parser, QStringLiteral("relay-lease"), 180, &ok);
+    if (lease < 1) {
+        err << "unitsim: --relay-lease is a number of seconds from 1\n";
+        ok = false;
+    }
+    options.live.relayTestLeaseMs = lease * 1000;
     if (parser.isSet(QStringLiteral("hold-back")) && options.holdBackMs < 0) {
         err << "unitsim: --hold-back needs milliseconds from 0\n";
         ok = false;

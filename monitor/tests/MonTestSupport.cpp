@@ -4,6 +4,8 @@
 #include "common/platform/SystemSound.h"
 #include "common/services/PumpWait.h"
 
+#include <QPrinter>
+
 namespace mon {
 
 QString tcpSettings(quint16 port, const QString& level, int revision)
@@ -118,6 +120,18 @@ frmMon& MonTest::makeWindow()
         inputTitles << title;
         return inputAnswers.isEmpty() ? defaultText : inputAnswers.takeFirst();
     };
+    options.fileDialog = [this](const QString&, bool forOpen, const FileFilter& filter) {
+        fileDialogs << QStringLiteral("%1 %2 %3").arg(forOpen ? QStringLiteral("open") : QStringLiteral("save"), filter.filter,
+                                                      filter.defaultSuffix);
+        return nextFilePath;
+    };
+    options.printerDialog = [this](QPrinter& printer, bool) {
+        if (printToPdf.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printToPdf);
+        return true;
+    };
     windows.push_back(std::make_unique<frmMon>(options));
     return *windows.back();
 }
@@ -128,6 +142,20 @@ frmMon& MonTest::startWindow(const QString& settings)
     EXPECT_TRUE(w.Form_Load(settings));
     EXPECT_TRUE(pumpWait(kGenerousMs, [&w] { return !w.poll().firstUpdate || w.isUnloaded(); }));
     return w;
+}
+
+frmMon& MonTest::startMonitor(const QString& level)
+{
+    frmMon& w = startWindow(tcpSettings(sim.tcpPort(), level));
+    EXPECT_FALSE(w.isUnloaded()) << qPrintable(boxMessages().join('|'));
+    EXPECT_TRUE(waitForPolls(1));
+    EXPECT_TRUE(idle(w));
+    return w;
+}
+
+bool MonTest::idle(frmMon& w)
+{
+    return pumpWait(kGenerousMs, [&w] { return !w.poll().exchangeRunning(); });
 }
 
 bool MonTest::waitForPolls(int n, int timeoutMs)

@@ -51,6 +51,10 @@ protected:
     frmMon& startWindow(const QString& settings);
     // Waits until the unit has been asked for the status n more times than it had been.
     bool waitForPolls(int n, int timeoutMs = kGenerousMs);
+    // A window on the unit over TCP at the user level, polling, between two polls.
+    frmMon& startMonitor(const QString& level = QStringLiteral("U"));
+    // Waits until no exchange runs.
+    static bool idle(frmMon& w);
     bool waitUnloaded(frmMon& w, int timeoutMs = kGenerousMs);
     QStringList boxMessages() const;
 
@@ -63,6 +67,9 @@ protected:
     bool clockRuns = true;               // the test clock follows the real one from clockNow
     QStringList inputAnswers;            // answers of the input box, in order ("" = cancel)
     QStringList inputTitles;
+    QString nextFilePath;                // the file and printer dialogs' answer ("" = cancel)
+    QStringList fileDialogs;             // "open|save <filter> <suffix>" of each dialog
+    QString printToPdf;                  // the printer dialog prints to this PDF ("" = cancel)
     QStringList sounds;
     std::unique_ptr<RecordedErrors> errors;
 

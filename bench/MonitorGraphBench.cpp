@@ -1,0 +1,140 @@
+// The monitor's graphs at their heaviest: a day of one-second points in all 13 series of the
+// main graph, every point differing from the one before (so the point rule keeps them all).
+// Printed: the time to redraw the graph, the time to save that session with Save Logged
+// Data, and the CPU of the monitor's window polling the simulated unit at 1 s with both
+// graphs displayed.
+//
+// The window runs in this process (its thread's own CPU time is measured, not the simulated
+// unit's, which answers from a thread of its own).
+//
+//   krv_bench_monitor_graphs [--seconds N] [--redraws N]
+#include "bench/BenchStats.h"
+#include "common/graph/HbkGraphic.h"
+#include "common/graph/GraphScale.h"
+#include "common/graph/SeriesPointRule.h"
+#include "common/logfile/LoggedDataFile.h"
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/platform/AppIdentity.h"
+#include "common/services/PumpWait.h"
+#include "common/services/TextFiles.h"
+#include "monitor/frmMon.h"
+#include "unitsim/SimUnitThread.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kSeries = 13;
+constexpr int kDayPoints = 86400;
+
+double threadCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("KRV_MSGBOX_SCRIPT", "");
+    QTemporaryDir root;
+    qputenv("KRV_FOLDER_ROOT", root.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The monitor's graphs with a day of points, measured."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("seconds"), QStringLiteral("How long to measure the polling window."), QStringLiteral("n"),
+                      QStringLiteral("120")});
+    parser.addOption({QStringLiteral("redraws"), QStringLiteral("Redraws to time."), QStringLiteral("n"), QStringLiteral("5")});
+    parser.process(app);
+    const int seconds = std::max(10, parser.value(QStringLiteral("seconds")).toInt());
+    const int redraws = std::max(1, parser.value(QStringLiteral("redraws")).toInt());
+
+    // ---- A day of points in every series ----
+    HbkGraphic graph;
+    graph.resize(1400, 800);
+    graph.setSeriesCount(kSeries);
+    graph.Axis(0).timeStamp = true;
+    const QDateTime start(QDate(2024, 3, 7), QTime(0, 0, 0));
+    for (int s = 0; s < kSeries; ++s) {
+        CLS_Series& series = graph.Series(s);
+        series.visible = true;
+        series.onY2 = s >= 5 && s <= 8;
+        series.legend = QStringLiteral("SERIES %1").arg(s);
+        series.color = quint32(0x202020 * (s + 1));
+        for (int i = 0; i < kDayPoints; ++i)
+            addSeriesPoint(series, float(50 + s + (i % 2 ? 0.1 * (i % 37) : -0.1 * (i % 23))),
+                           dateToSerial(start.addSecs(i)));
+    }
+    graph.show();
+    std::vector<double> redrawMs;
+    for (int n = 0; n < redraws; ++n) {
+        QElapsedTimer t;
+        t.start();
+        graph.GraphRedraw();
+        graph.repaint();
+        redrawMs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+
+    // ---- Saving that session ----
+    std::vector<const CLS_Series*> mainSeries;
+    for (int s = 0; s < kSeries; ++s)
+        mainSeries.push_back(&graph.Series(s));
+    std::array<MonAuxInput, 8> aux{};
+    QStringList names;
+    for (int s = 0; s < 26; ++s)
+        names << QStringLiteral("SOURCE %1").arg(s);
+    QElapsedTimer saveTimer;
+    saveTimer.start();
+    const QByteArray bytes = monitorLogFileBytes(start.addDays(1), names, mainSeries, aux);
+    const bool saved = saveBytesFile(root.filePath(QStringLiteral("day.log")), bytes);
+    const double saveMs = double(saveTimer.nsecsElapsed()) / 1e6;
+
+    // ---- The polling window with both graphs displayed ----
+    SimUnitThread sim;
+    SimOptions options;
+    options.identity.unitId = QStringLiteral("00");
+    options.identity.aux = true;
+    options.tcpPort = 0;
+    QString error;
+    if (!sim.start(options, &error)) {
+        std::fprintf(stderr, "krv_bench_monitor_graphs: %s\n", qPrintable(error));
+        return 1;
+    }
+    // The window runs as the installed program does, beside the suite's branding files; a
+    // box, should one come, takes its default answer instead of waiting.
+    overrideProgramName(QStringLiteral("KRVMON0202"));
+    overrideProgramFolder(QStringLiteral(KRV_SUITE_APPS_DIR));
+    MsgBoxScript::setActive(true);
+    frmMon window;
+    window.Form_Load(QStringLiteral("USTD, 4,1,KP, 20202, 2,1.1,00, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort()));
+    pumpWait(60000, [&] { return !window.poll().firstUpdate; });
+    window.mnuOpt[0]->trigger();
+    pumpWait(3000);
+    const double cpuStart = threadCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    pumpWait(seconds * 1000);
+    const double cpuPercent = (threadCpuSeconds() - cpuStart) / (double(wall.elapsed()) / 1000.0) * 100.0;
+    window.close();
+    pumpWait(10000, [&] { return window.isUnloaded(); });
+    sim.stop();
+
+    std::printf("Monitor graphs, %d series of %d one-second points each (%d points)\n", kSeries, kDayPoints,
+                kSeries * graph.Series(0).dataCount());
+    std::printf("  redraw of the main graph: %.0f ms median of %d (max %.0f ms)\n", median(redrawMs), redraws,
+                *std::max_element(redrawMs.begin(), redrawMs.end()));
+    std::printf("  Save Logged Data of that session: %.0f ms, %.1f MB%s\n", saveMs, double(bytes.size()) / 1e6,
+                saved ? "" : " (the write failed)");
+    std::printf("  window polling at 1 s with both graphs displayed: %.3f %% of one core over %d s\n", cpuPercent, seconds);
+    return 0;
+}
