@@ -6,7 +6,10 @@
 // currents, expended life and power failures, as a download leaves them), then times:
 // opening it (reading and checking every line into the record list), the conversion into
 // series and points, saving it, both CSV exports, and opening it in the window (offscreen:
-// conversion, text and graph together).
+// conversion, text and graph together). Then the download: the check of 100,000 received record
+// lines with good checksums (checksums and dates) into the record list, and the whole download of
+// that history from the simulated unit over TCP loopback with no pacing, from the button to the
+// idle window (configuration read, stream, check, conversion and display).
 //
 //   krv_bench_logdata [--lines N] [--runs N]
 #include "common/controls/msgbox/MsgBoxScript.h"
@@ -16,7 +19,10 @@
 #include "common/platform/AppIdentity.h"
 #include "common/record/NameLists.h"
 #include "common/services/ErrorHandler.h"
+#include "common/services/PumpWait.h"
+#include "logdata/PvDownload.h"
 #include "logdata/frmLog.h"
+#include "unitsim/SimUnitThread.h"
 
 #include "bench/BenchStats.h"
 
@@ -26,6 +32,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -73,6 +81,22 @@ QStringList makeRecords(int count)
     }
     std::sort(lines.begin(), lines.end());
     return lines;
+}
+
+// The record lines as the unit sends them, each followed by its checksum, as the download's
+// received text holds them (CR LF after each).
+QString receivedText(const QStringList& records)
+{
+    QString text;
+    text.reserve(records.size() * 40);
+    for (const QString& record : records) {
+        const QString head = record + QLatin1Char(',');
+        int sum = 0;
+        for (const QChar c : head)
+            sum += c.unicode();
+        text += head + QString::number(sum) + QStringLiteral(",\r\n");
+    }
+    return text;
 }
 
 struct Stage
@@ -140,6 +164,12 @@ int main(int argc, char** argv)
     Stage csvLog{"saveCsvLog (Export Log)", {}};
     Stage csvData{"saveCsv (Export Data)", {}};
     Stage window{"open in the window (offscreen)", {}};
+    Stage check{"download: check of received lines", {}};
+    Stage download{"download from unitsim over TCP", {}};
+    const QStringList records = makeRecords(count);
+    const QString received = receivedText(records);
+    int accepted = 0;
+    int ignored = 0;
     int points = 0;
     int series = 0;
     for (int run = 0; run < runs; ++run) {
@@ -177,12 +207,49 @@ int main(int argc, char** argv)
         w.fileOpen();
         window.seconds.push_back(timer.nsecsElapsed() / 1e9);
         w.progress().requestClose();
+
+        clsList raw;
+        timer.restart();
+        const PvCheckResult checked = checkPvLines(received, false, raw);
+        check.seconds.push_back(timer.nsecsElapsed() / 1e9);
+        accepted = checked.accepted;
+        ignored = checked.ignored;
+    }
+
+    for (int run = 0; run < runs; ++run) {
+        SimUnitThread sim;
+        SimOptions options;
+        options.tcpPort = 0;
+        if (!sim.start(options))
+            return 1;
+        sim.unit().pvHistory()->setRecords(records);
+        sim.unit().pvHistory()->setPacing(0, 0);
+        LogOptions windowOptions;
+        windowOptions.progressTicks = frmBgraph::Ticks::Manual;
+        frmLog w(windowOptions);
+        // The progress window's countdowns pass at once: they are the user's, not the work's.
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&w] { w.progress().tickUnload(); });
+        ticks.start(2);
+        w.Form_Load(QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort()));
+        QElapsedTimer timer;
+        timer.start();
+        w.butReceive->click();
+        pumpWait(3600 * 1000, [&w] {
+            return !w.tmrReceive->isActive() && w.downloadState() == frmLog::Idle && !w.linkBusy()
+                && !w.progress().progressShown();
+        });
+        download.seconds.push_back(timer.nsecsElapsed() / 1e9);
+        if (w.data().rawList.ListCount() != count)
+            std::fprintf(stderr, "download: %d of %d lines arrived\n", w.data().rawList.ListCount(), count);
+        w.data().unsavedData = false;
     }
 
     std::printf("Log of %d record lines: %d series, %d points after the power-failure steps; median of %d runs.\n",
                 count, series, points, runs);
     std::printf("Link rate: %.0f lines/s (34-character lines at 115200 baud); aim: %.0f x.\n", kLineRate, kAim);
-    for (const Stage* stage : {&open, &convert, &save, &csvLog, &csvData, &window})
+    for (const Stage* stage : {&open, &convert, &save, &csvLog, &csvData, &window, &check, &download})
         report(*stage, count);
+    std::printf("Download check: %d lines accepted, %d ignored.\n", accepted, ignored);
     return 0;
 }

@@ -62,14 +62,6 @@ int px(int twips)
     return twipsToPixels(twips);
 }
 
-// A label shows "&&" as one ampersand, as the captions and messages are written.
-QString shownText(const QString& text)
-{
-    QString out = text;
-    out.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    return out;
-}
-
 // The progress window as the log module sees it. Events are let through now and then, not
 // after every line, so 100,000 lines stay quick; input waits until the work is done.
 class WindowProgress : public LogProgress
@@ -146,6 +138,13 @@ private:
 
 } // namespace
 
+QString shownText(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return out;
+}
+
 frmLog::frmLog(const LogOptions& options, QWidget* parent)
     : ProgramWindow(parent)
     , m_options(options)
@@ -168,6 +167,7 @@ frmLog::frmLog(const LogOptions& options, QWidget* parent)
 
     buildControls();
     buildMenus();
+    buildUnitTimers();
 }
 
 frmLog::~frmLog()
@@ -484,16 +484,6 @@ void frmLog::mnuAbout_Click()
     showAboutWindow(m_ctx.program, this);
 }
 
-void frmLog::butReceive_Click()
-{
-    // The download of the unit's peaks and valleys comes with the unit's side of the utility.
-}
-
-void frmLog::butPV_Click()
-{
-    // The delete of the unit's peak and valley history comes with the unit's side of the utility.
-}
-
 void frmLog::butClear_Click()
 {
     setTabText(QString());
@@ -583,8 +573,9 @@ void frmLog::lstPv_ItemCheck()
 
 bool frmLog::Form_QueryUnload()
 {
-    // Nothing closes under a running operation or its progress window.
-    if (m_progress->progressShown())
+    // Nothing closes under a running operation or its progress window (a download passes
+    // between its steps with the window briefly gone).
+    if (m_progress->progressShown() || m_downloadState != Idle || m_linkBusy)
         return false;
     if (!m_data.unsavedData)
         return true;

@@ -25,7 +25,11 @@ class QListWidget;
 class QPlainTextEdit;
 class QToolButton;
 class QTabWidget;
+class QTimer;
 class frmTerminal;
+
+// A stored caption or message as it reads on screen ("&&" shows one ampersand).
+QString shownText(const QString& text);
 
 // How a window is built; tests replace the dialogs, the clock and the progress ticks.
 struct LogOptions
@@ -73,9 +77,29 @@ public:
     void mnuFile_Click(int index);
     void mnuAbout_Click();
     void butClear_Click();
-    // The unit's side, "Request P&&V" and "Delete P&&V History", plugs in here.
+    // "Request P&&V": the merge question when records are held, then the download.
     void butReceive_Click();
+    // "Delete P&&V History": the caution question, then the delete.
     void butPV_Click();
+
+    // ---- The unit's side (frmLogUnit.cpp) ----
+    // The download's states.
+    enum DownloadState : qint16
+    {
+        Idle = 0, WaitAnnouncement = 1, WaitCount = 2, Receiving = 3, Processing = 4, TimedOut = 5, Finishing = 6
+    };
+    QTimer* tmrReceive = nullptr;   // connects and starts the download
+    QTimer* tmrStates = nullptr;    // the download's state machine
+    QTimer* tmrPV = nullptr;        // connects and runs the delete
+    void tmrReceive_Timer();
+    void tmrStates_Timer();
+    // Runs after the link's own receive step on every tick of its timer.
+    void tmrCommOn_Timer();
+    void tmrPV_Timer();
+    qint16 downloadState() const { return m_downloadState; }
+    // What the download has received and not yet processed.
+    QString receivedText() const { return m_rxText; }
+    bool linkBusy() const { return m_linkBusy; }
 
     // File > Open: asks about unsaved data, then reads the file; true when a log was loaded.
     bool fileOpen();
@@ -133,6 +157,14 @@ private:
     void tabCtl_Click(int previousTab);
     void layoutTabPages();
     void installSeries();
+    void buildUnitTimers();
+    void downloadStart();
+    void downloadProcess();
+    void downloadTimedOut();
+    void downloadFinish();
+    void setReceivedEcho(bool on);
+    void waitProgressClosed();
+    void showProgressStep(int picture, const QString& message);
     QString fileDialog(const QString& defaultName, bool forOpen, const FileFilter& filter);
     QString selectedTabText() const;
 
@@ -149,4 +181,14 @@ private:
     bool m_graphFullWidth = false;
     bool m_reloading = false;
     bool m_checkPending = false;
+
+    // The download (see frmLogUnit.cpp).
+    qint16 m_downloadState = Idle;
+    QString m_rxText;            // received text, each CR made CR LF, LFs dropped
+    qint32 m_lineCount = 0;
+    qint32 m_ignoredCount = 0;
+    bool m_overflowSeen = false;
+    bool m_linkBusy = false;     // a configuration read or the delete holds the link
+    bool m_inCommTick = false;
+    bool m_inStates = false;
 };

@@ -232,6 +232,10 @@ QStringList SimControlServer::execute(SimUnit& unit, const QString& line)
         if (!baud)
             return error(QStringLiteral("pace takes a baud rate from 1 or \"off\""));
         unit.setPaceBaud(*baud);
+    } else if (command == QLatin1String("pv")) {
+        const QString refused = unit.pvHistory()->control(words.mid(1), unit.record(QLatin1Char('W')), &answer);
+        if (!refused.isEmpty())
+            return error(refused);
     } else if (command == QLatin1String("live")) {
         const QString refused = executeLive(unit, words.mid(1), &answer);
         if (!refused.isEmpty())
@@ -243,6 +247,7 @@ QStringList SimControlServer::execute(SimUnit& unit, const QString& line)
     } else if (command == QLatin1String("help")) {
         for (const char* text : kHelp)
             answer << QString::fromLatin1(text).replace(QStringLiteral("%1"), simFaultKindNames());
+        answer << SimPvHistory::controlHelp().split(QLatin1Char('\n'));
     } else {
         return error(QStringLiteral("unknown command \"%1\" (try help)").arg(line));
     }

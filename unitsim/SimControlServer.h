@@ -20,6 +20,7 @@
 //   live relay <relay> <energized 0|1> <alarmed 0|1>
 //   live winding <n> <PGRADx100> <DEVGRADx100> <TC> <telapsed> <old IM>
 //   live changed                                a front-panel change: the next "B" reports it
+//   pv ...                                      the P&V history and its faults (see SimPvHistory)
 //   help
 #include <QObject>
 #include <QTcpServer>

@@ -100,6 +100,8 @@ QStringList simFaultKeys(const QString& body)
     if (body.startsWith(QLatin1String("QDD")) && body.size() >= 4) {
         const QString letter = body.mid(3, 1);
         keys << letter << QStringLiteral("QDD") + letter << QStringLiteral("Q");
+    } else if (body.startsWith(QLatin1String("REC,"))) {
+        keys << QStringLiteral("REC");
     } else if (body.startsWith(QLatin1Char('C')) && body.size() >= 2) {
         const QString head = body.left(2);
         keys << head;

@@ -5,7 +5,7 @@
 // Targets name a request by its head: a record letter ("G") or "QDDG" for the query of that
 // letter, "Q" for any query; "CG" for the command that writes record G, "CT" for any service
 // command and "CT5" for service code 5, "CS" for the clock, "CZ" for calibration points,
-// "C" for any command; "*" for anything answered.
+// "C" for any command; "REC" for the download of the logged data; "*" for anything answered.
 #include <QList>
 #include <QString>
 #include <QStringList>

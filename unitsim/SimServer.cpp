@@ -33,6 +33,12 @@ bool simApplyOptions(SimUnit& unit, const SimOptions& options, QString* error)
     unit.setHoldBack(options.holdBackMs);
     unit.setPaceBaud(options.paceBaud);
     unit.setLoaderOptions(options.loader);
+    const std::shared_ptr<SimPvHistory> pv = unit.pvHistory();
+    pv->setPacing(options.pvLineMs, options.pvBaud);
+    if (!options.pvHistoryPath.isEmpty())
+        return pv->loadFile(options.pvHistoryPath, error);
+    if (options.pvCount > 0)
+        pv->setRecords(SimPvHistory::generate(options.pvSeed, options.pvCount, unit.record(QLatin1Char('W'))));
     return true;
 }
 

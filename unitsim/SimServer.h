@@ -30,6 +30,12 @@ struct SimOptions
     bool liveStatus = true;  // the live-status personality (units of protocol 1.0 and above answer it)
     SimLiveOptions live;
     SimLoaderOptions loader; // the boot loader's family, wishes, end mark and faults
+    // The P&V history: a file of records, else (count > 0) one generated from the seed.
+    QString pvHistoryPath;
+    quint32 pvSeed = 1;
+    int pvCount = 0;
+    int pvLineMs = 3;        // pause between record lines of a download
+    int pvBaud = 0;          // > 0: each record line takes its time at this speed instead
 };
 
 // Identity, records and timings of the options onto the unit.

@@ -36,6 +36,8 @@ SimUnit::SimUnit(const SimIdentity& identity)
     m_state.records.loadDefaults(identity.model, identity.aux);
     m_state.records.applyIdentity(identity);
     m_handlers = simConfigurationHandlers();
+    // Ahead of the record command handler, which would store "CR,11111," as an R record.
+    m_handlers.insert(m_handlers.begin(), std::make_unique<SimPvHandler>(m_pv));
     m_handlers.insert(m_handlers.begin(), std::make_unique<SimGen1Handler>(m_gen1));
     // Every unit has its boot loader; it hears only raw lines, so its place among the
     // handlers does not matter.

@@ -6,6 +6,7 @@
 #include "unitsim/SimGen1Line.h"
 #include "unitsim/SimLiveStatus.h"
 #include "unitsim/SimLog.h"
+#include "unitsim/SimPvHistory.h"
 #include "unitsim/SimRequestHandler.h"
 
 #include <QElapsedTimer>
@@ -109,6 +110,10 @@ public:
     // its lines): its faults and its key store.
     std::shared_ptr<SimGen1Line> gen1Line() const { return m_gen1; }
 
+    // The logged-data personality (the P&V history, its download and delete), ahead of the
+    // configuration handlers from the start; its calls are thread-safe of their own.
+    std::shared_ptr<SimPvHistory> pvHistory() const { return m_pv; }
+
     // Byte pipeline, used by the transports' sessions: one frame in (CR included), the
     // plan of what to send back out.
     SimReply receiveFrame(const QByteArray& frame, const QString& channel);
@@ -125,6 +130,8 @@ private:
     std::vector<std::unique_ptr<SimRequestHandler>> m_handlers;
     std::shared_ptr<SimLiveStatus> m_live;
     std::shared_ptr<SimGen1Line> m_gen1 = std::make_shared<SimGen1Line>();
+
+    std::shared_ptr<SimPvHistory> m_pv = std::make_shared<SimPvHistory>();
     QList<SimFault> m_faults;
     QList<SimLogEntry> m_log;
     QList<SimLogEntry> m_unnotified;

@@ -577,8 +577,11 @@ void CommLink::executeCommTmrOn_Timer()
             || (tcpMode && m_tcp.peerClosed()))
             endExchangeTimedOut();
     }
-    if (rxBuffer.size() > kMaxReplyChars)
-        rxBuffer.remove(0, rxBuffer.size() - kMaxReplyChars);   // a stream keeps its tail only
+    // A stream nobody takes keeps its tail only; what this step read always stays, so a host
+    // that empties the buffer after every step loses nothing however much comes at once.
+    const qsizetype keep = qMax(kMaxReplyChars, text.size());
+    if (rxBuffer.size() > keep)
+        rxBuffer.remove(0, rxBuffer.size() - keep);
 
     m_inReceiveStep = false;
 }
@@ -648,6 +651,13 @@ void CommLink::serialEventOccurred(int code)
     checkCommError(text);
     if (!text.isEmpty())
         requestBox(text, kCommBoxInformation, 1);
+    emit serialEvent(code);
+}
+
+void CommLink::restartTimeout()
+{
+    m_lastActivityMs = nowMs();
+    m_exchangeStartMs = m_lastActivityMs;
 }
 
 void CommLink::setCommSettings(const CommSettings& settings)

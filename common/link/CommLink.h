@@ -235,6 +235,14 @@ public:
     void setClock(Clock clock);
     qint64 nowMs() const;
     qint64 lastActivityMs() const { return m_lastActivityMs; }
+    // The current exchange's time-out counts from now again. A host that takes the received
+    // text out of rxBuffer itself, piece by piece as a long stream comes, calls it for every
+    // piece: the stream then ends only after a silence of the time-out.
+    void restartTimeout();
+
+signals:
+    // A line event of the serial port has been taken (serialEventOccurred), after its box.
+    void serialEvent(int code);
 
 private:
     CommTransport& transport();

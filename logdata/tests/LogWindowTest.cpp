@@ -9,6 +9,7 @@
 #include "common/terminal/frmTerminal.h"
 #include "common/testsupport/RecordedErrors.h"
 #include "logdata/frmLog.h"
+#include "logdata/tests/LogTestHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,24 +30,15 @@
 
 namespace {
 
+using logwin::crlf;
+using logwin::readBytes;
+
 const QString kFilesOnly = QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,,0,");
 const QString kWithUnit = QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,5555,");
 const QString kUnsavedExit = QStringLiteral("Received data has not been saved. Save before exiting?");
 const QString kUnsavedOpen = QStringLiteral("Received data has not been saved. Save before opening a file?");
 
-QByteArray crlf(const QStringList& lines)
-{
-    QByteArray out;
-    for (const QString& l : lines)
-        out += l.toLatin1() + "\r\n";
-    return out;
-}
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class LogWindow : public testing::Test
 {
@@ -122,13 +114,7 @@ protected:
         return waitIdle(w);
     }
 
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const MsgBoxRecord& r : MsgBoxScript::records())
-            out << r.message;
-        return out;
-    }
+    QStringList messages() const { return logwin::boxMessages(); }
 
     QStringList rows(frmLog& w) const
     {
@@ -254,11 +240,14 @@ TEST_F(LogWindow, StartsWithAUnitOnTheLoggedDataTab)
         EXPECT_TRUE(w.butReceive->isEnabled()) << tab;
         EXPECT_TRUE(w.butPV->isEnabled()) << tab;
     }
-    // The unit's side is not wired yet: the buttons do nothing.
-    QTest::mouseClick(w.butReceive, Qt::LeftButton);
+    // The delete asks first; No leaves the unit alone.
+    MsgBoxScript::push(MsgBoxResult::No);
     QTest::mouseClick(w.butPV, Qt::LeftButton);
-    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().value(0).startsWith(QStringLiteral("CAUTION!!!")));
+    EXPECT_FALSE(w.tmrPV->isActive());
     EXPECT_FALSE(w.progress().progressShown());
+    MsgBoxScript::clearRecords();
 
     // A monitor file switches the mode to the file's.
     ASSERT_TRUE(openFile(w, writeLog(QStringLiteral("mon.log"), {"DATE: 01/02/2014   TIME: 09:02:00", "RECORDS: 2",

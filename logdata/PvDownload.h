@@ -1,0 +1,58 @@
+#pragma once
+// The peak/valley download's texts and the check of what arrived, without a window or a unit.
+#include <QString>
+
+class clsList;
+class LogProgress;
+
+namespace pvtext {
+inline QString mergeQuestion()
+{
+    return QStringLiteral("Logged Data Utility already contain Peak & Valley values. Data will be merged. Proceed anyway?");
+}
+inline QString noResponse()
+{
+    return QStringLiteral(" No response from connected unit.") + QStringLiteral(" Check communication link and try again.")
+        + QStringLiteral("\r\n");
+}
+inline QString sending() { return QStringLiteral("Sending Peaks && Valleys Request..."); }
+inline QString commandOk() { return QStringLiteral("Command OK. Please wait for execution..."); }
+inline QString receiving() { return QStringLiteral("Receiving logged data..."); }
+inline QString processing() { return QStringLiteral("Processing received data..."); }
+inline QString processed() { return QStringLiteral("Peaks && Valleys received and processed."); }
+inline QString timedOut() { return QStringLiteral("Records receiving ended by timeout in communication."); }
+inline QString overflow()
+{
+    return QStringLiteral("There was a buffer overflow during communication.\r\n")
+        + QStringLiteral("Data may have been lost. Repeat request using a slower baud rate!\r\n");
+}
+// "Peaks & Valleys received and processed." and the count of ignored lines.
+QString ignoredMessage(int ignored);
+
+inline QString deleteSent() { return QStringLiteral("Command Sent. Please wait for execution..."); }
+inline QString deleteReceived() { return QStringLiteral("Command Received. Please wait for execution..."); }
+inline QString notResponding() { return QStringLiteral("Unit not responding... Send command again"); }
+inline QString notRecognised() { return QStringLiteral("Unit reply not recognised... Send command again"); }
+// The delete question with the product's name.
+QString deleteQuestion(const QString& productName);
+} // namespace pvtext
+
+// The stream's markers, as they stand in the received text (each CR there followed by LF).
+inline const QString kPvAnnouncement = QStringLiteral("ACK=WAIT...\r\n");
+inline const QString kPvCountMark = QStringLiteral(" Records\r\n");
+inline const QString kPvClosing = QStringLiteral("ACK=OK, Command Executed \r\n");
+
+// Whether one received line (without its line end) is a record to keep: the line followed
+// by CR passes the frame checksum (decimal, or the two-byte form), and its fields 1 to 6 make
+// a valid date and time with a year from 2000 to 2255.
+bool pvLineAccepted(const QString& line, bool binaryCs);
+
+struct PvCheckResult
+{
+    int accepted = 0;
+    int ignored = 0;    // rejected lines that are not the unit's "ACK" lines
+};
+
+// Splits the received text at each CR LF (what follows the last one is not looked at) and adds
+// every accepted line to rawList as received. progress (when given) moves one step a line.
+PvCheckResult checkPvLines(const QString& rxText, bool binaryCs, clsList& rawList, LogProgress* progress = nullptr);

@@ -1,0 +1,386 @@
+// The logged data window's side of the unit: the peak/valley download with its state machine
+// and the delete of the unit's history.
+#include "logdata/frmLog.h"
+
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/link/CommFrame.h"
+#include "common/logfile/LogProgress.h"
+#include "common/logfile/RecordConversion.h"
+#include "common/platform/SystemSound.h"
+#include "common/record/NameLists.h"
+#include "common/services/ErrorHandler.h"
+#include "common/services/PumpWait.h"
+#include "common/terminal/frmTerminal.h"
+#include "common/text/NumberText.h"
+#include "common/unitio/ReadCfg.h"
+#include "logdata/PvDownload.h"
+
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kTickMs = 10;
+constexpr int kReceivingTickMs = 500;
+constexpr int kRequestTimeoutMs = 1000;
+constexpr int kCountTimeoutMs = 15000;
+constexpr int kRecordTimeoutMs = 5000;
+constexpr int kDeleteTimeoutMs = 24000;
+constexpr int kTimeoutHold100ms = 20;
+constexpr float kMinimumProtocol = 0.7f;
+// The closing line stands within this many characters of the received text's end.
+constexpr int kClosingTail = 30;
+constexpr int kCountWidth = 10;
+
+} // namespace
+
+void frmLog::buildUnitTimers()
+{
+    const auto timer = [this](const char* name, int interval) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setInterval(interval);
+        return t;
+    };
+    tmrReceive = timer("tmrReceive", kTickMs);
+    tmrStates = timer("tmrStates", kTickMs);
+    tmrPV = timer("tmrPV", 50);
+    connect(tmrReceive, &QTimer::timeout, this, &frmLog::tmrReceive_Timer);
+    connect(tmrStates, &QTimer::timeout, this, &frmLog::tmrStates_Timer);
+    connect(tmrPV, &QTimer::timeout, this, &frmLog::tmrPV_Timer);
+    // After the link's own receive step, which was connected when the link was made.
+    connect(&m_ctx.commLink.commTimer(), &QTimer::timeout, this, &frmLog::tmrCommOn_Timer);
+    connect(&m_ctx.commLink, &CommLink::serialEvent, this, [this](int code) {
+        if (code == 1008)
+            m_overflowSeen = true;
+    });
+}
+
+void frmLog::waitProgressClosed()
+{
+    // A window left without its countdown would hold the wait for ever.
+    if (m_progress->progressShown() && !m_progress->countdownRunning())
+        m_progress->startCountdown();
+    while (m_progress->progressShown())
+        pumpWait(1000, [this] { return !m_progress->progressShown(); });
+}
+
+void frmLog::showProgressStep(int picture, const QString& message)
+{
+    m_progress->changePic(picture);
+    m_progress->setMessage(shownText(message));
+}
+
+void frmLog::setReceivedEcho(bool on)
+{
+    // A long stream would flood the terminal; it sees the end of it instead.
+    m_ctx.commLink.setTerminal(on ? static_cast<CommTerminal*>(m_terminal) : nullptr);
+}
+
+// ---- The download ----
+
+void frmLog::butReceive_Click()
+{
+    if (m_data.rawList.ListCount() > 0
+        && myMsgBox(pvtext::mergeQuestion(), MsgBoxFlags::OkCancel | MsgBoxFlags::Question, programTitle())
+               != MsgBoxResult::Ok)
+        return;
+    tmrReceive->start();
+}
+
+void frmLog::tmrReceive_Timer()
+{
+    CommLink& link = m_ctx.commLink;
+    // Busy and retrying: the tick comes again; gave up or unavailable: the link said why and
+    // stopped the timer.
+    if (link.connectComm(tmrReceive, true) != CommOpen)
+        return;
+    tmrReceive->stop();
+    m_ignoredCount = 0;
+    setControlsBusy();
+    m_linkBusy = true;
+
+    UnitIo io = m_ctx.unitIo(m_progress);
+    if (!readCfg(io, QStringLiteral("G"), m_ctx.globalCfg, kMinimumProtocol, false)) {
+        setControlsIdle();
+        setTabText(pvtext::noResponse());
+        m_linkBusy = false;
+        link.closeComm();
+        return;
+    }
+    updateChannelNames(m_data.sourceNames, m_ctx.globalCfg);
+    if (m_progress->progressShown() && m_progress->countdownRunning())
+        waitProgressClosed();
+    downloadStart();
+}
+
+void frmLog::downloadStart()
+{
+    CommLink& link = m_ctx.commLink;
+    m_overflowSeen = false;
+    m_data.unsavedData = true;
+    setTabText(QString());
+    m_downloadState = WaitAnnouncement;
+    m_lineCount = 0;
+    m_rxText.clear();
+    link.rxBuffer.clear();
+
+    link.sendComm(addCommIdCs(link, QStringLiteral("REC,P&V,"), m_ctx.program.binaryCsFlag), kRequestTimeoutMs);
+    link.keepTimer = true;
+    m_linkBusy = false;
+    tmrStates->setInterval(kTickMs);
+    tmrStates->start();
+
+    m_progress->setBarVisible(false);
+    m_progress->setCaption(programTitle() + QStringLiteral("  "));
+    m_progress->setMessage(shownText(pvtext::sending()));
+    m_progress->setDisableCancel(true);
+    m_progress->showProgress();
+}
+
+void frmLog::tmrCommOn_Timer()
+{
+    CommLink& link = m_ctx.commLink;
+    // Only a download takes the received text; a configuration read or the delete reads its
+    // own replies from the link.
+    if (m_linkBusy || m_inCommTick || m_downloadState == Idle)
+        return;
+    m_inCommTick = true;
+    const QString piece = link.rxBuffer;
+    link.rxBuffer.clear();
+    if (!piece.isEmpty()) {
+        // Each CR becomes CR LF and LFs are dropped; in the record stream each CR is a line
+        // for the bar, which ends where the last of them puts it.
+        QString work = piece;
+        work.remove(QLatin1Char('\n'));
+        const int lines = int(work.count(QLatin1Char('\r')));
+        if (m_downloadState == Receiving && lines > 0) {
+            const int last = m_lineCount + lines - 1;
+            if (last > m_progress->barMaximum())
+                m_progress->setBarMaximum(last);
+            m_progress->setBarValue(last);
+            m_lineCount += lines;
+        }
+        work.replace(QLatin1Char('\r'), QStringLiteral("\r\n"));
+        m_rxText += work;
+        link.restartTimeout();
+    } else if (link.terminatorSeen) {
+        // The link saw a line end in a piece already taken: its time-out must run again.
+        link.terminatorSeen = false;
+    }
+    m_inCommTick = false;
+}
+
+void frmLog::tmrStates_Timer()
+{
+    // The waits of the later states let timer ticks through; the machine does not nest.
+    if (m_inStates)
+        return;
+    m_inStates = true;
+    CommLink& link = m_ctx.commLink;
+    switch (m_downloadState) {
+    case WaitAnnouncement: {
+        const qsizetype at = m_rxText.indexOf(kPvAnnouncement);
+        if (at >= 0) {
+            setTabText(m_tabText + m_rxText.left(at + kPvAnnouncement.size()) + pvtext::commandOk()
+                       + QStringLiteral("\r\n"));
+            showProgressStep(frmBgraph::kBusyPicture, pvtext::commandOk());
+            link.timeoutMs = kCountTimeoutMs;
+            link.restartTimeout();
+            m_downloadState = WaitCount;
+        } else if (link.timedOut) {
+            m_downloadState = TimedOut;
+        }
+        break;
+    }
+    case WaitCount: {
+        const qsizetype at = m_rxText.indexOf(kPvCountMark);
+        if (at >= 0) {
+            m_lineCount = 1;
+            const qsizetype start = qMax<qsizetype>(0, at - kCountWidth);
+            const QString countLine = m_rxText.mid(start, at - start + kPvCountMark.size());
+            setTabText(m_tabText + countLine + pvtext::receiving() + QStringLiteral("\r\n"));
+            showProgressStep(frmBgraph::kIdlePicture, pvtext::receiving());
+            const double announced = leadingNumberValue(m_rxText.mid(start, at - start));
+            m_progress->setBarMaximum(int(qBound(0.0, announced, 1e9)) + 1);
+            m_progress->setBarValue(0);
+            m_progress->setBarVisible(true);
+            m_rxText = m_rxText.mid(at + kPvCountMark.size());
+            // Lines that came with the count line, before this state could count them, are
+            // lines received all the same: a time-out later must not take them for none.
+            m_lineCount += int(m_rxText.count(QStringLiteral("\r\n")));
+            setReceivedEcho(false);
+            tmrStates->start(kReceivingTickMs);
+            link.timeoutMs = kRecordTimeoutMs;
+            link.restartTimeout();
+            m_downloadState = Receiving;
+        } else if (link.timedOut) {
+            m_downloadState = TimedOut;
+        }
+        break;
+    }
+    case Receiving: {
+        const QString tail = m_rxText.right(kClosingTail);
+        if (tail.contains(kPvClosing)) {
+            const QString overflow = m_overflowSeen ? pvtext::overflow() : QString();
+            setTabText(tail + overflow);
+            setReceivedEcho(true);
+            m_terminal->addTerminalData(tail, kCommColourBlack);
+            m_terminal->addTerminalControl(overflow, kCommColourRed);
+            m_downloadState = Processing;
+        } else if (link.timedOut) {
+            m_downloadState = TimedOut;
+        }
+        break;
+    }
+    case Processing:
+        downloadProcess();
+        m_downloadState = Finishing;
+        break;
+    case TimedOut:
+        downloadTimedOut();
+        break;
+    case Finishing:
+        downloadFinish();
+        break;
+    default:
+        tmrStates->stop();
+        break;
+    }
+    m_inStates = false;
+}
+
+void frmLog::downloadProcess()
+{
+    CommLink& link = m_ctx.commLink;
+    link.keepTimer = false;
+    link.timeoutMs = 0;
+    link.commTimer().stop();
+    link.closeComm();
+
+    const QDateTime now = m_ctx.now();
+    m_data.headerLine = QStringLiteral("DATE: ") + now.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral("   TIME: ")
+        + now.toString(QStringLiteral("hh:mm:ss"));
+    m_sink->start(pvtext::processing(), m_lineCount);
+
+    const PvCheckResult checked = checkPvLines(m_rxText, m_ctx.program.binaryCsFlag, m_data.rawList, m_sink.get());
+    m_ignoredCount = checked.ignored;
+    m_rxText.clear();
+
+    if (conversionWanted(m_data)) {
+        convertAndShow(QString(), m_tabText);
+        setFileEntriesEnabled(true);
+    }
+    m_progress->setBarValue(m_progress->barMaximum());
+    showProgressStep(frmBgraph::kDonePicture, pvtext::processed());
+    m_progress->showProgress();
+    m_progress->startCountdown();
+    playSystemSound(QStringLiteral("SystemExclamation"));
+
+    if (m_ignoredCount > 0) {
+        waitProgressClosed();
+        myMsgBox(pvtext::ignoredMessage(m_ignoredCount), MsgBoxFlags::Information, programTitle());
+    }
+}
+
+void frmLog::downloadTimedOut()
+{
+    CommLink& link = m_ctx.commLink;
+    const QString text = pvtext::timedOut() + QStringLiteral("\r\n");
+    setTabText(m_tabText + text);
+    setReceivedEcho(true);
+    m_terminal->addTerminalControl(text, kCommColourRed);
+    showProgressStep(frmBgraph::kFailurePicture, pvtext::timedOut());
+    m_progress->setBarVisible(false);
+    link.keepTimer = false;
+    link.timeoutMs = 0;
+    link.commTimer().stop();
+    link.closeComm();
+    m_progress->setDelay100ms(kTimeoutHold100ms);
+    m_progress->startCountdown();
+    waitProgressClosed();
+    // What arrived before the silence is still worth keeping.
+    if (m_lineCount < 2) {
+        m_downloadState = Finishing;
+    } else {
+        m_downloadState = Processing;
+    }
+}
+
+void frmLog::downloadFinish()
+{
+    // Any change loads the progress window again: only one that is still up is touched.
+    if (m_progress->progressShown())
+        m_progress->setBarValue(m_progress->barMaximum());
+    waitProgressClosed();
+    tmrStates->stop();
+    tmrStates->setInterval(kTickMs);
+    m_rxText.clear();
+    m_downloadState = Idle;
+    setControlsIdle();
+}
+
+// ---- The delete of the unit's history ----
+
+void frmLog::butPV_Click()
+{
+    const int answer = myMsgBox(pvtext::deleteQuestion(m_ctx.program.oem.productTitle),
+                                MsgBoxFlags::YesNo | MsgBoxFlags::Exclamation | MsgBoxFlags::DefaultButton2,
+                                programTitle());
+    if (answer == MsgBoxResult::Yes)
+        tmrPV->start();
+}
+
+void frmLog::tmrPV_Timer()
+{
+    CommLink& link = m_ctx.commLink;
+    if (link.connectComm(tmrPV, true) != CommOpen)
+        return;
+    tmrPV->stop();
+    setControlsBusy();
+    m_progress->setBarVisible(false);
+    m_progress->setCaption(programTitle() + QStringLiteral("  "));
+    showProgressStep(frmBgraph::kBusyPicture, pvtext::deleteSent());
+    m_progress->setDisableCancel(true);
+    m_progress->showProgress();
+    m_linkBusy = true;
+
+    const bool binary = m_ctx.program.binaryCsFlag;
+    QString reply = setCommCfg(link, QStringLiteral("R,11111,"), false, kDeleteTimeoutMs, binary);
+    if (reply.mid(3, 8) == QLatin1String("ACK=WAIT")) {
+        showProgressStep(frmBgraph::kBusyPicture, pvtext::deleteReceived());
+        // A final reply that came on the heels of the first is already here; waiting for it
+        // again would end in a time-out although the unit did the work.
+        const qsizetype end = reply.indexOf(QLatin1Char('\r'));
+        const QString finalReply = end >= 0 ? extractCommandReply(reply.mid(end + 1), link.unitId) : QString();
+        if (!finalReply.isEmpty()) {
+            reply = finalReply;
+            if (m_ctx.program.unitAckFlag)
+                acknowledgeReply(link, QStringLiteral("A"));
+        } else {
+            reply = setCommCfg(link, QString(), m_ctx.program.unitAckFlag, kDeleteTimeoutMs, binary);
+        }
+    }
+    if (reply == kReplyTimeout) {
+        showProgressStep(frmBgraph::kFailurePicture, pvtext::notResponding());
+        myMsgBox(pvtext::notResponding(), MsgBoxFlags::Critical, programTitle());
+    } else if (reply.isEmpty()) {
+        // A reply whose head did not read: the unit's history is as it was.
+        showProgressStep(frmBgraph::kFailurePicture, pvtext::notRecognised());
+        myMsgBox(pvtext::notRecognised(), MsgBoxFlags::Critical, programTitle());
+    } else {
+        QString message = reply.mid(7);
+        message.chop(1);
+        showProgressStep(frmBgraph::kDonePicture, message);
+        if (reply.mid(3, 6) != QLatin1String("ACK=OK"))
+            myMsgBox(message, MsgBoxFlags::Critical, programTitle());
+    }
+    m_progress->setDisableCancel(false);
+    m_progress->startCountdown();
+    if (m_progress->progressShown() && m_progress->countdownRunning())
+        waitProgressClosed();
+    m_linkBusy = false;
+    link.closeComm();
+    setControlsIdle();
+}

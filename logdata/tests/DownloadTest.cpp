@@ -1,0 +1,481 @@
+// The logged data window against the simulated unit: the peak/valley download over TCP and a
+// pseudo-terminal, its faults, merging into an opened file, closing during a download, and the
+// delete of the unit's history.
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/graph/HbkGraphic.h"
+#include "common/platform/SystemSound.h"
+#include "common/services/PumpWait.h"
+#include "common/terminal/frmTerminal.h"
+#include "common/testsupport/ProgramUnderTest.h"
+#include "common/testsupport/ScopedEnv.h"
+#include "logdata/frmLog.h"
+#include "logdata/tests/LogTestHelpers.h"
+#include "unitsim/SimUnitThread.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <optional>
+
+// Texts in failures read as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using logwin::crlf;
+using logwin::readBytes;
+
+constexpr int kGenerousMs = 90000;
+const QStringList kThree{"000,2013,04,24,15,35,07,723", "128,2013,04,24,05,00,00,412", "470,2013,04,25,02,10,00,0"};
+const QString kClosing = QStringLiteral(":01ACK=OK, Command Executed \r\n");
+const QString kTimeoutText = QStringLiteral("Records receiving ended by timeout in communication.");
+const QString kDeleteQuestion = QStringLiteral(
+    "CAUTION!!!\r\n\r\nThis action will delete all peak and valley data that is stored in Stelmarin memory. "
+    "Do you want to continue?");
+
+
+// What follows a file's first line (the DATE line, which carries the time of the run).
+QByteArray afterFirstLine(const QByteArray& bytes)
+{
+    return bytes.mid(bytes.indexOf("\r\n") + 2);
+}
+
+
+class PvDownload : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        MsgBoxScript::reset();
+        MsgBoxScript::setActive(true);
+        setSystemSoundRecorder([this](const QString& alias) { sounds << alias; });
+        fastTicks.setInterval(2);
+        QObject::connect(&fastTicks, &QTimer::timeout, [this] {
+            for (const auto& w : windows) {
+                w->progress().tickUnload();
+                w->progress().tickPicture();
+            }
+        });
+        fastTicks.start();
+    }
+
+    void TearDown() override
+    {
+        fastTicks.stop();
+        windows.clear();
+        sim.stop();
+        setSystemSoundRecorder({});
+        MsgBoxScript::reset();
+    }
+
+    void startSim(SimIdentity identity = SimIdentity(), bool pty = false)
+    {
+        SimOptions options;
+        options.identity = identity;
+        options.tcpPort = 0;
+        if (pty) {
+            ptyPath = dir.filePath(QStringLiteral("com3"));
+            options.ptyPath = ptyPath;
+        }
+        QString error;
+        ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
+        // A unit started again for the next case forgets the last one's traffic and faults.
+        sim.unit().clearLog();
+        sim.unit().clearFaults();
+        pv = sim.unit().pvHistory();
+        pv->setFaults(SimPvFaults());
+        pv->setRecords(kThree);
+        pv->setPacing(1);
+        pv->setDeleteDelay(400);
+    }
+
+    QString tcpSettings(int revision = 2) const
+    {
+        return QStringLiteral("USTD, 4,0,KP, 20202, %1,1.1,01, 0,115200,N,8,1,127.0.0.1,%2,").arg(revision).arg(sim.tcpPort());
+    }
+
+    frmLog& makeWindow(const QString& settings)
+    {
+        LogOptions options;
+        options.progressTicks = frmBgraph::Ticks::Manual;
+        options.clock = [] { return QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3)); };
+        options.fileDialog = [this](const QString&, bool, const FileFilter&) {
+            return dialogPaths.isEmpty() ? QString() : dialogPaths.takeFirst();
+        };
+        windows.push_back(std::make_unique<frmLog>(options));
+        frmLog& w = *windows.back();
+        EXPECT_TRUE(w.Form_Load(settings));
+        // The progress window's messages as each countdown begins.
+        QObject::connect(&w.progress(), &frmBgraph::countdownStarted, [this, &w] { finalMessages << w.progress().message(); });
+        return w;
+    }
+
+    bool idle(frmLog& w) const
+    {
+        return !w.tmrReceive->isActive() && !w.tmrPV->isActive() && w.downloadState() == frmLog::Idle && !w.linkBusy()
+            && !w.progress().progressShown();
+    }
+    bool waitIdle(frmLog& w) { return pumpWait(kGenerousMs, [&] { return idle(w); }); }
+
+    bool request(frmLog& w)
+    {
+        w.butReceive->click();
+        return waitIdle(w);
+    }
+
+    QStringList messages() const { return logwin::boxMessages(); }
+
+    // The frames the unit received, without their CR.
+    QStringList frames()
+    {
+        QStringList out;
+        for (const QByteArray& f : sim.unit().receivedFrames())
+            out << QString::fromLatin1(f).remove(QLatin1Char('\r'));
+        return out;
+    }
+
+    QStringList legends(frmLog& w) const
+    {
+        QStringList out;
+        for (const auto& s : w.data().series)
+            out << s->legend;
+        return out;
+    }
+
+    ProgramUnderTest program{QStringLiteral("KRVLOG0202")};
+    SimUnitThread sim;
+    std::shared_ptr<SimPvHistory> pv;
+    QTemporaryDir dir;
+    QString ptyPath;
+    std::vector<std::unique_ptr<frmLog>> windows;
+    QTimer fastTicks;
+    QStringList dialogPaths;
+    QStringList sounds;
+    QStringList finalMessages;
+};
+
+TEST_F(PvDownload, ThreeRecordsOverTcpAndAPseudoTerminal)
+{
+    struct Case
+    {
+        const char* name;
+        bool pty;
+        int revision;
+        QStringList frames;
+    };
+    const Case cases[] = {
+        {"tcp", false, 2, {":01QDDV,502,", ":01QDDG,487,", ":01REC,P&V,665,"}},
+        {"tcp, revision 3", false, 3, {":01QDDV,502,", ":01KV,", ":01QDDG,487,", ":01KG,", ":01REC,P&V,665,"}},
+        {"pseudo-terminal", true, 2, {":01QDDV,502,", ":01QDDG,487,", ":01REC,P&V,665,"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimIdentity identity;
+        identity.revision = c.revision;
+        startSim(identity, c.pty);
+        // Records slower than the state machine's tick, so that they come once the echo is off.
+        pv->setPacing(60);
+        std::optional<ComMap> map;
+        QString settings = tcpSettings(c.revision);
+        if (c.pty) {
+            map.emplace(QStringLiteral("COM3=") + ptyPath);
+            settings = QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 3,115200,N,8,1,,0,");
+        }
+        MsgBoxScript::clearRecords();
+        finalMessages.clear();
+        sounds.clear();
+        frmLog& w = makeWindow(settings);
+        ASSERT_TRUE(request(w));
+
+        EXPECT_EQ(frames(), c.frames);
+        EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join('|'));
+        EXPECT_EQ(w.data().rawList.texts(), kThree);
+        EXPECT_EQ(w.tabText(), QStringLiteral("\r\n") + kThree.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + kClosing);
+        EXPECT_EQ(legends(w), (QStringList{"Top Oil Temp <Peak>", "Top Oil Temp <Valley>", "Power Failures"}));
+        EXPECT_EQ(w.graph->SeriesCount(), 3);
+        EXPECT_EQ(w.data().pointList.ListCount(), 11);
+        EXPECT_EQ(w.data().headerLine, QStringLiteral("DATE: 03/07/2014   TIME: 09:05:03"));
+        EXPECT_TRUE(w.data().unsavedData);
+        EXPECT_TRUE(finalMessages.contains(QStringLiteral("Peaks & Valleys received and processed.")));
+        EXPECT_EQ(sounds, QStringList{"SystemExclamation"});
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_TRUE(w.mnuFile[size_t(i)]->isEnabled()) << i;
+        for (QToolButton* b : {w.butReceive, w.butClear, w.butPV, w.butExit})
+            EXPECT_TRUE(b->isEnabled()) << qPrintable(b->objectName());
+        EXPECT_TRUE(w.tabCtl->isEnabled());
+        // The terminal saw the requests and the end of the stream, not every record.
+        const QString terminal = w.terminal()->log().text();
+        EXPECT_TRUE(terminal.contains(QStringLiteral("ACK=OK, Command Executed"))) << qPrintable(terminal);
+        EXPECT_FALSE(terminal.contains(QStringLiteral("128,2013,04,24,05,00,00,412"))) << qPrintable(terminal);
+
+        // Saved and exported as the conversion of the same three lines gives them.
+        const QString log = dir.filePath(QStringLiteral("kp.log"));
+        const QString logCsv = dir.filePath(QStringLiteral("kp-log.csv"));
+        const QString dataCsv = dir.filePath(QStringLiteral("kp-data.csv"));
+        dialogPaths << log << logCsv << dataCsv;
+        ASSERT_TRUE(w.fileSave(1));
+        ASSERT_TRUE(w.fileSave(2));
+        ASSERT_TRUE(w.fileSave(3));
+        EXPECT_EQ(afterFirstLine(readBytes(log)),
+                  crlf({"RECORDS: 3", "TYPE: P&V", "TITLE 01: Top Oil Temp", "TITLE 02: Off", "TITLE 03: Off"}) + crlf(kThree));
+        EXPECT_EQ(afterFirstLine(readBytes(logCsv)),
+                  crlf({"TYPE: Peak && Valley", "Field ID, Date/Time, Value", "000,04/24/2013 15:35:07,72.30",
+                        "Field ID, Date/Time, Value", "128,04/24/2013 05:00:00,41.20", "Field ID, Date/Time, Value",
+                        "470,04/25/2013 02:10:00,0.00"}));
+        EXPECT_EQ(afterFirstLine(readBytes(dataCsv)),
+                  crlf({"TYPE: Peak && Valley", "Date/Time,Top Oil Temp <Peak>,Top Oil Temp <Valley>,Power Failures",
+                        "04/24/2013 04:59:59,0.00,0.00,100.00", "04/24/2013 05:00:00,0.00,41.20,100.00",
+                        "04/24/2013 15:35:07,72.30,41.20,100.00", "04/25/2013 02:09:59,72.30,41.20,100.00",
+                        "04/25/2013 02:10:00,0.00,0.00,0.00"}));
+        ASSERT_TRUE(waitIdle(w));
+        windows.clear();
+        sim.stop();
+    }
+}
+
+TEST_F(PvDownload, FaultsInTheStream)
+{
+    const QString fourth = QStringLiteral("005,2013,04,24,16,00,00,310");
+    const QString ignoredTwo = QStringLiteral("Peaks & Valleys received and processed.\r\n"
+                                              "Although,  2 records were ignored due to invalid or corrupted data.");
+    struct Case
+    {
+        const char* name;
+        std::function<void(SimPvHistory&)> plant;
+        QStringList rawList;
+        QStringList boxes;
+        int series;              // graph series after the download (0: nothing converted)
+        bool timedOut;
+    };
+    const Case cases[] = {
+        {"a bad checksum and a date in 1999",
+         [&](SimPvHistory& h) {
+             h.setRecords(kThree + QStringList{fourth});
+             SimPvFaults f;
+             f.badChecksumLine = 2;
+             f.badDateLine = 3;
+             h.setFaults(f);
+         },
+         {kThree[0], fourth}, {ignoredTwo}, 2, false},
+        {"year 2256 and day 32",
+         [&](SimPvHistory& h) {
+             h.setRecords(kThree + QStringList{fourth});
+             SimPvFaults f;
+             f.badDateLine = 1;
+             f.badDate = QStringLiteral("2256");
+             h.setFaults(f);
+         },
+         {fourth, kThree[1], kThree[2]}, {QStringLiteral("Peaks & Valleys received and processed.\r\n"
+                                                         "Although,  1 records were ignored due to invalid or corrupted data.")},
+         3, false},
+        {"silence after two records",
+         [](SimPvHistory& h) {
+             SimPvFaults f;
+             f.silenceAfter = 2;
+             h.setFaults(f);
+         },
+         {kThree[0], kThree[1]}, {}, 2, true},
+        {"no records", [](SimPvHistory& h) { h.setRecords({}); }, {}, {}, 0, false},
+        {"split across writes",
+         [](SimPvHistory& h) {
+             SimPvFaults f;
+             f.splitBytes = 5;
+             h.setFaults(f);
+         },
+         kThree, {}, 3, false},
+        {"no announcement", [](SimPvHistory& h) {
+             SimPvFaults f;
+             f.noAnnouncement = true;
+             h.setFaults(f);
+         },
+         {}, {}, 0, true},
+    };
+    startSim();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pv->setFaults(SimPvFaults());
+        pv->setRecords(kThree);
+        c.plant(*pv);
+        MsgBoxScript::clearRecords();
+        finalMessages.clear();
+        frmLog& w = makeWindow(tcpSettings());
+        ASSERT_TRUE(request(w));
+        EXPECT_EQ(w.data().rawList.texts(), c.rawList);
+        EXPECT_EQ(messages(), c.boxes);
+        EXPECT_EQ(w.graph->SeriesCount(), c.series);
+        // Nothing converted: the file entries stay as they were.
+        EXPECT_EQ(w.mnuFile[1]->isEnabled(), c.series > 0);
+        EXPECT_EQ(w.tabText().contains(kTimeoutText), c.timedOut) << qPrintable(w.tabText());
+        EXPECT_EQ(w.terminal()->log().text().contains(kTimeoutText), c.timedOut);
+        if (c.timedOut) {
+            EXPECT_TRUE(finalMessages.contains(kTimeoutText));
+        } else {
+            EXPECT_TRUE(w.tabText().endsWith(kClosing)) << qPrintable(w.tabText());
+            EXPECT_TRUE(finalMessages.contains(QStringLiteral("Peaks & Valleys received and processed.")));
+        }
+        EXPECT_TRUE(w.butReceive->isEnabled());
+        windows.clear();
+    }
+}
+
+TEST_F(PvDownload, MergesIntoAnOpenedFileAndRefusesToCloseMeanwhile)
+{
+    startSim();
+    frmLog& w = makeWindow(tcpSettings());
+    const QString path = dir.filePath(QStringLiteral("unit.log"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(crlf({"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 2", "TYPE: P&V", "TITLE 01: Top Oil Temp",
+                  "TITLE 02: Off", "TITLE 03: Off", "005,2013,04,24,16,00,00,310", "133,2013,04,24,03,00,00,12"}));
+    f.close();
+    dialogPaths << path;
+    w.mnuFile[0]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    ASSERT_EQ(w.data().rawList.ListCount(), 2);
+
+    // Cancel at the merge question: nothing is asked of the unit.
+    MsgBoxScript::push(MsgBoxResult::Cancel);
+    ASSERT_TRUE(request(w));
+    EXPECT_EQ(MsgBoxScript::lastRecord().message,
+              QStringLiteral("Logged Data Utility already contain Peak & Valley values. Data will be merged. Proceed anyway?"));
+    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::OkCancel | MsgBoxFlags::Question);
+    EXPECT_TRUE(frames().isEmpty());
+
+    // OK, with the records slow enough to try closing in the middle.
+    pv->setPacing(300);
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    w.butReceive->click();
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.downloadState() == frmLog::Receiving; }));
+    EXPECT_TRUE(w.progress().progressShown());
+    EXPECT_TRUE(w.progress().disableCancel());
+    EXPECT_FALSE(w.progress().requestClose());
+    EXPECT_FALSE(w.unloadWindow());
+    for (QToolButton* b : {w.butReceive, w.butClear, w.butPV, w.butExit})
+        EXPECT_FALSE(b->isEnabled()) << qPrintable(b->objectName());
+    EXPECT_FALSE(w.tabCtl->isEnabled());
+    // The serial port reports a receive buffer overflow meanwhile: the download goes on and
+    // says so at its end.
+    w.context().commLink.serialEventOccurred(1008);
+    ASSERT_TRUE(waitIdle(w));
+    const QString overflow = QStringLiteral("There was a buffer overflow during communication.\r\n"
+                                            "Data may have been lost. Repeat request using a slower baud rate!\r\n");
+    EXPECT_TRUE(w.tabText().endsWith(kClosing + overflow)) << qPrintable(w.tabText());
+    EXPECT_TRUE(w.terminal()->log().text().contains(QStringLiteral("There was a buffer overflow during communication.")));
+    EXPECT_EQ(w.data().rawList.texts(),
+              (QStringList{kThree[0], "005,2013,04,24,16,00,00,310", kThree[1], "133,2013,04,24,03,00,00,12", kThree[2]}));
+    EXPECT_EQ(w.graph->SeriesCount(), 5);
+
+    // Once the download is over the window closes (after the question on the unsaved data).
+    MsgBoxScript::push(MsgBoxResult::No);
+    EXPECT_TRUE(w.unloadWindow());
+}
+
+TEST_F(PvDownload, AnotherUnitAtTheConfigurationReadGetsNothingSent)
+{
+    SimIdentity other;
+    other.unitId = QStringLiteral("02");
+    startSim(other);
+    frmLog& w = makeWindow(tcpSettings());
+    ASSERT_TRUE(request(w));
+    EXPECT_EQ(w.tabText(), QStringLiteral(" No response from connected unit. Check communication link and try again.\r\n"));
+    for (const SimLogEntry& line : sim.unit().receivedLines())
+        EXPECT_FALSE(line.bytes.contains("REC")) << line.bytes.toStdString();
+    EXPECT_EQ(w.data().rawList.ListCount(), 0);
+    EXPECT_TRUE(w.butReceive->isEnabled());
+    EXPECT_TRUE(w.butExit->isEnabled());
+    EXPECT_TRUE(w.tabCtl->isEnabled());
+}
+
+TEST_F(PvDownload, DeleteHistory)
+{
+    struct Case
+    {
+        const char* name;
+        int revision;
+        SimPvFaults::Delete reply;
+        QStringList frames;         // after the question
+        QStringList boxes;          // after the question
+        QString progress;           // the progress window's last message
+        bool emptied;
+    };
+    const QString sent = QStringLiteral(":01CR,11111,637,");
+    const Case cases[] = {
+        {"wait, then OK", 2, SimPvFaults::Delete::WaitThenOk, {sent}, {}, "OK", true},
+        {"revision 3: the final reply acknowledged", 3, SimPvFaults::Delete::WaitThenOk, {sent, ":01KA,"}, {}, "OK", true},
+        {"the final reply alone", 2, SimPvFaults::Delete::FinalOnly, {sent}, {}, "OK", true},
+        {"ACK=ERR", 2, SimPvFaults::Delete::Err, {sent}, {"ERR"}, "ERR", false},
+        {"a garbled head", 2, SimPvFaults::Delete::Garbled, {sent}, {"Unit reply not recognised... Send command again"},
+         "Unit reply not recognised... Send command again", false},
+        {"silence", 2, SimPvFaults::Delete::Silent, {sent}, {"Unit not responding... Send command again"},
+         "Unit not responding... Send command again", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimIdentity identity;
+        identity.revision = c.revision;
+        startSim(identity);
+        SimPvFaults f;
+        f.deleteReply = c.reply;
+        pv->setFaults(f);
+        MsgBoxScript::clearRecords();
+        finalMessages.clear();
+        frmLog& w = makeWindow(tcpSettings(c.revision));
+
+        // No at the question: nothing is sent.
+        MsgBoxScript::push(MsgBoxResult::No);
+        w.butPV->click();
+        ASSERT_TRUE(waitIdle(w));
+        EXPECT_EQ(MsgBoxScript::lastRecord().message, kDeleteQuestion);
+        EXPECT_EQ(MsgBoxScript::lastRecord().flags,
+                  MsgBoxFlags::YesNo | MsgBoxFlags::Exclamation | MsgBoxFlags::DefaultButton2);
+        EXPECT_TRUE(frames().isEmpty());
+
+        MsgBoxScript::clearRecords();
+        MsgBoxScript::push(MsgBoxResult::Yes);
+        // The progress window's messages as they change (the delete waits inside one tick).
+        QStringList shown;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (shown.isEmpty() || shown.last() != w.progress().message())
+                shown << w.progress().message();
+        });
+        watch.start(1);
+        w.butPV->click();
+        ASSERT_TRUE(waitIdle(w));
+        watch.stop();
+        EXPECT_EQ(frames(), c.frames);
+        EXPECT_EQ(messages().mid(1), c.boxes);
+        for (const MsgBoxRecord& r : MsgBoxScript::records().mid(1))
+            EXPECT_EQ(r.flags, MsgBoxFlags::Critical);
+        ASSERT_FALSE(finalMessages.isEmpty());
+        EXPECT_EQ(finalMessages.last(), c.progress);
+        if (c.reply == SimPvFaults::Delete::WaitThenOk)
+            EXPECT_TRUE(shown.contains(QStringLiteral("Command Received. Please wait for execution..."))) << qPrintable(shown.join('|'));
+        EXPECT_EQ(pv->records().isEmpty(), c.emptied);
+        EXPECT_TRUE(w.butPV->isEnabled());
+        EXPECT_TRUE(w.tabCtl->isEnabled());
+
+        // A download afterwards announces what is left.
+        if (c.emptied) {
+            ASSERT_TRUE(request(w));
+            EXPECT_TRUE(w.terminal()->log().text().contains(QStringLiteral("000000000  Records")));
+            EXPECT_EQ(w.tabText(), kClosing);
+            EXPECT_EQ(w.data().rawList.ListCount(), 0);
+        }
+        windows.clear();
+        sim.stop();
+    }
+}
+
+} // namespace
