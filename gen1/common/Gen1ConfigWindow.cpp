@@ -237,14 +237,18 @@ void Gen1ConfigWindow::smnSearchFindNext()
         findIt(shownView(), m_findState);
 }
 
-void Gen1ConfigWindow::printText(QPrinter& printer, const QString& text, int copies)
+void Gen1ConfigWindow::printText(QPrinter& printer, const QString& text, int copies,
+                                 const std::function<void(int copy)>& beforeJob)
 {
     QTextDocument document;
     document.setDefaultFont(m_printFont);
     document.setPlainText(text);
     printer.setCopyCount(1);
-    for (int copy = 0; copy < copies; ++copy)
+    for (int copy = 0; copy < copies; ++copy) {
+        if (beforeJob)
+            beforeJob(copy);
         document.print(&printer);
+    }
 }
 
 void Gen1ConfigWindow::smnFilePrint()

@@ -62,8 +62,11 @@ public:
     void smnSearchFind();
     void smnSearchFindNext();
     void smnFilePrint();
-    // Prints the text once per copy, each copy its own job, in the font last chosen.
-    void printText(QPrinter& printer, const QString& text, int copies);
+    // Prints the text once per copy, each copy its own job, in the font last chosen;
+    // beforeJob (when given) prepares the printer for each job.
+    void printText(QPrinter& printer, const QString& text, int copies,
+                   const std::function<void(int copy)>& beforeJob = {});
+    QFont printFont() const { return m_printFont; }
     void toggleTerminal();
 
     bool Form_QueryUnload() override;

@@ -16,6 +16,9 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -171,4 +174,28 @@ TEST_F(Frame, FindAndFindNextInTheShownView)
     find->butFind_Click();
     ASSERT_EQ(MsgBoxScript::records().size(), 1);
     EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("Cannot find \"alarm\""));
+}
+
+TEST_F(Frame, PrintingTwoCopiesMakesTwoJobsOfTheShownText)
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QStringList jobs;
+    window->printText(printer, window->shownView()->toPlainText(), 2, [&](int copy) {
+        jobs << dir.filePath(QStringLiteral("copy%1.pdf").arg(copy));
+        printer.setOutputFileName(jobs.last());
+    });
+    EXPECT_EQ(window->printFont().family(), QStringLiteral("Arial"));
+    ASSERT_EQ(jobs.size(), 2);
+    for (const QString& job : jobs) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), job, QStringLiteral("-")});
+        if (!text.waitForFinished(60000) || text.exitStatus() != QProcess::NormalExit)
+            GTEST_SKIP() << "pdftotext is not available";
+        const QString out = QString::fromLatin1(text.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QStringLiteral("ALARM 1: ENABLED"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("ALARM 2: ENABLED")));
+        EXPECT_TRUE(out.contains(QStringLiteral("END")));
+    }
 }

@@ -57,6 +57,15 @@ protected:
 
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     void change() { setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QStringLiteral("-3"), 1); }
+    // A changed untitled document; the next box gets answer.
+    void changedUntitled(int answer)
+    {
+        ctx.note.dataString.setText(kJ5wLevel6);
+        doc->setUntitled();
+        change();
+        MsgBoxScript::clearRecords();
+        MsgBoxScript::push(answer);
+    }
 
     TestFolders folders;
     QTemporaryDir dir;
@@ -208,11 +217,7 @@ TEST_F(Document, CloseQuestionAnswers)
         {"Yes, saved", MsgBoxResult::Yes, QStringLiteral("closed.txt"), false, true},
     };
     for (const auto& c : cases) {
-        ctx.note.dataString.setText(kJ5wLevel6);
-        doc->setUntitled();
-        change();
-        MsgBoxScript::clearRecords();
-        MsgBoxScript::push(c.answer);
+        changedUntitled(c.answer);
         dialogCalls.clear();
         dialogAnswers = c.dialog.isEmpty() ? QStringList{} : QStringList{path(c.dialog)};
         EXPECT_EQ(doc->smnQueryUnload(), c.staysOpen) << c.name;
@@ -252,11 +257,7 @@ TEST_F(Document, OpenAsksToSaveAChangedDocumentFirst)
         {"No", MsgBoxResult::No, {other}, true},
     };
     for (const auto& c : cases) {
-        ctx.note.dataString.setText(kJ5wLevel6);
-        doc->setUntitled();
-        change();
-        MsgBoxScript::clearRecords();
-        MsgBoxScript::push(c.answer);
+        changedUntitled(c.answer);
         dialogAnswers = c.dialogs;
         EXPECT_EQ(doc->smnFileOpen(), c.opened) << c.name;
         ASSERT_GE(MsgBoxScript::records().size(), 1);
