@@ -13,10 +13,15 @@
 // line at that speed does. The connect before the retrieve and the progress window's
 // countdown after it are timed apart.
 //
-//   krv_bench_retrieve [--runs N] [--revision R] [--tick MS] [--pace-baud N] [--baud N]
+// With --edition 2.01 the retrieve is edition 2.01's of a 20201 unit (revision 5 unless
+// given): its letters, its plain frame and no acknowledges, so its rule floor is the
+// exchanges x (reply latency + the next receive tick).
+//
+//   krv_bench_retrieve [--runs N] [--edition 2.02|2.01] [--revision R] [--tick MS] [--pace-baud N] [--baud N]
 #include "common/controls/progress/frmBgraph.h"
 #include "common/link/CommLink.h"
 #include "common/link/CommTerminal.h"
+#include "common/record/EditionProfile.h"
 #include "common/record/OemOptions.h"
 #include "common/record/ProgramSettings.h"
 #include "common/unitio/ReadCfg.h"
@@ -189,8 +194,11 @@ int main(int argc, char** argv)
                                                     "completion rule and the wire."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Number of retrieves."), QStringLiteral("n"), QStringLiteral("30")});
-    parser.addOption({QStringLiteral("revision"), QStringLiteral("Firmware revision (3 and up acknowledge)."),
-                      QStringLiteral("r"), QStringLiteral("2")});
+    parser.addOption({QStringLiteral("edition"), QStringLiteral("Program edition: 2.02 (a 20202 unit) or 2.01 (a 20201 unit)."),
+                      QStringLiteral("e"), QStringLiteral("2.02")});
+    parser.addOption({QStringLiteral("revision"),
+                      QStringLiteral("Firmware revision (edition 2.02: 3 and up acknowledge; default 2, 5 for 2.01)."),
+                      QStringLiteral("r")});
     parser.addOption({QStringLiteral("tick"), QStringLiteral("Receive tick in ms."), QStringLiteral("ms"), QStringLiteral("10")});
     parser.addOption({QStringLiteral("pace-baud"),
                       QStringLiteral("Pace the unit's bytes as a serial line at this speed (0: loopback, no line speed)."),
@@ -199,7 +207,12 @@ int main(int argc, char** argv)
                       QStringLiteral("Line speed of the wire floor (default: the pace, else 9600)."), QStringLiteral("n")});
     parser.process(app);
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
-    const int revision = parser.value(QStringLiteral("revision")).toInt();
+    const bool older = parser.value(QStringLiteral("edition")) == QLatin1String("2.01");
+    const EditionProfile edition = older ? EditionProfile::edition201() : EditionProfile::edition202();
+    const int firmware = older ? 20201 : 20202;
+    const int revision = parser.isSet(QStringLiteral("revision")) ? parser.value(QStringLiteral("revision")).toInt()
+                         : older                                  ? 5
+                                                                  : 2;
     const int tickMs = std::max(1, parser.value(QStringLiteral("tick")).toInt());
     const int paceBaud = std::max(0, parser.value(QStringLiteral("pace-baud")).toInt());
     const int wireBaud = parser.isSet(QStringLiteral("baud")) ? std::max(1, parser.value(QStringLiteral("baud")).toInt())
@@ -209,6 +222,7 @@ int main(int argc, char** argv)
 
     SimOptions options;
     options.identity.model = 4;
+    options.identity.firmware = firmware;
     options.identity.revision = revision;
     options.tcpPort = 0;
     options.paceBaud = paceBaud;
@@ -221,8 +235,10 @@ int main(int argc, char** argv)
     UnitTimes unitTimes;
     sim.unit().setLogObserver([&unitTimes](const SimLogEntry& e) { unitTimes.record(e); });
 
-    const QString settings = QStringLiteral("USTD, 4,0,KP, 20202, %1,1.1,01, 0,115200,N,8,1,127.0.0.1,%2,")
+    const QString settings = QStringLiteral("USTD, 4,0,KP, %1, %2,%3,01, 0,115200,N,8,1,127.0.0.1,%4,")
+                                 .arg(firmware)
                                  .arg(revision)
+                                 .arg(older ? QStringLiteral("1.0") : QStringLiteral("1.1"))
                                  .arg(sim.tcpPort());
     CommLink link;
     link.commTimer().setInterval(tickMs);
@@ -231,9 +247,10 @@ int main(int argc, char** argv)
     std::vector<Run> results;
     for (int i = 0; i < runs; ++i) {
         ProgramSettings program;
+        program.edition = edition;
         CfgRecord record;
         record.modelName = decodeSettings(settings, program, record);
-        program.oem = oemTextsFor(QStringLiteral("KRVCFG0202"));
+        program.oem = oemTextsFor(older ? QStringLiteral("KRVCFG0201") : QStringLiteral("KRVCFG0202"));
         link.setCommSettings(program.link.settings);
         link.connected = true;
 
@@ -254,7 +271,7 @@ int main(int argc, char** argv)
         UnitIo io{link, program, &progress, {}};
         const double retrieveStart = nowMs();
         const bool ok = checkConnectedUnit(io, record, 1.0f, false)
-                        && readCfg(io, retrieveLetters(record), record, 1.0f, false);
+                        && readCfg(io, retrieveLetters(record, edition), record, 1.0f, false);
         run.retrieveMs = nowMs() - retrieveStart;
         const double countdownStart = nowMs();
         while (progress.progressShown())
@@ -295,8 +312,9 @@ int main(int argc, char** argv)
 
     const Run& first = results.front();
     QTextStream out(stdout);
-    out << "Full retrieve of a model-4 configuration (firmware 20202 revision " << revision
-        << ") from the simulated unit over TCP loopback, as the configurator runs it\n";
+    out << "Full retrieve of a model-4 configuration (firmware " << firmware << " revision " << revision
+        << ") from the simulated unit over TCP loopback, as the configurator of edition "
+        << (older ? "2.01" : "2.02") << " runs it\n";
     out << "line: " << (paceBaud > 0 ? QStringLiteral("the unit's bytes paced at %1 baud").arg(paceBaud)
                                      : QStringLiteral("not paced (loopback has no line speed)"))
         << "; runs: " << runs << "; receive tick: " << tickMs << " ms\n";

@@ -4,6 +4,8 @@
 #include "configurator/editors/clsPyrxAlarms.h"
 #include "configurator/editors/clsRelay.h"
 #include "configurator/editors/clsRtx.h"
+#include "configurator/sections/frmSetup.h"
+#include "configurator/sections/frmSystem.h"
 #include "configurator/sections/frmTransformer.h"
 
 #include "common/controls/dialogs/frmAbout.h"
@@ -86,6 +88,8 @@ frmSDI::~frmSDI()
     delete m_ctlRelays.data();
     delete m_ctlRtx.data();
     delete m_transformer.data();
+    delete m_setup.data();
+    delete m_system.data();
     delete m_rtxCalibWindow.data();
     m_sequencer->stop();
     delete m_wta.data();
@@ -632,7 +636,9 @@ void frmSDI::mnuAdv_Click(int index)
 {
     // The section windows open from here as they become part of the program.
     switch (index) {
+    case 0: showSetupWindow(); break;
     case 1: showRelayEditor(0); break;
+    case 2: showSystemWindow(); break;
     case 3: showTransformerWindow(); break;
     case 5: showAlarmEditor(0); break;
     case 6: showPyrxAlarmEditor(0); break;

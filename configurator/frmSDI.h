@@ -28,6 +28,8 @@ class clsPyrxAlarms;
 class clsRelay;
 class clsRtx;
 class frmTransformer;
+class frmSetup;
+class frmSystem;
 struct ReportOptions;
 struct ReportPrintJob;
 class QScreen;
@@ -105,6 +107,11 @@ public:
     // The transformer window: shown, or brought to the front when it is open already.
     void showTransformerWindow();
     frmTransformer* transformerWindow() const;
+    // "&Alarm/Retransmit Option" and "&System", likewise.
+    void showSetupWindow();
+    void showSystemWindow();
+    frmSetup* setupWindow() const;
+    frmSystem* systemWindow() const;
 
     // The open calibration windows register here while they are open (null: none).
     void setCalibrationPointClient(qint16 command, CalibrationPointClient* client);
@@ -231,6 +238,10 @@ private:
     QString sectionBoxTitle() const override { return programTitle(); }
     QDateTime sectionNow() const override { return m_ctx.now(); }
     void sectionApplied(bool displayWarnings) override { updateText(displayWarnings); }
+    QStringList& sectionSourceNames() override { return m_ctx.sourceNames; }
+    bool& sectionPyrxChangesPending() override { return m_ctx.pyrxChangesPending; }
+    bool& sectionRtxChangesPending() override { return m_ctx.rtxChangesPending; }
+    void sectionMenusChanged() override { updateMenu(); }
     void postSectionCommand(qint16 command, qint16 par1, qint16 par2) override { post(command, par1, par2); }
 
     void releaseAlarmEditor();
@@ -285,6 +296,8 @@ private:
     QPointer<clsRelay> m_ctlRelays;
     QPointer<clsRtx> m_ctlRtx;
     QPointer<frmTransformer> m_transformer;
+    QPointer<frmSetup> m_setup;
+    QPointer<frmSystem> m_system;
     ItemEditorEdition m_editorEdition = ItemEditorEdition::edition202();
     QMenu* m_commMenu = nullptr;
 };

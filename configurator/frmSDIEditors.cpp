@@ -15,6 +15,8 @@
 #include "configurator/editors/frmRelay.h"
 #include "configurator/editors/frmRtx.h"
 #include "configurator/frmRtxCalib.h"
+#include "configurator/sections/frmSetup.h"
+#include "configurator/sections/frmSystem.h"
 #include "configurator/sections/frmTransformer.h"
 
 #include <QAction>
@@ -24,6 +26,8 @@ clsPyrxAlarms* frmSDI::ctlPyrx() const { return m_ctlPyrx; }
 clsRelay* frmSDI::ctlRelays() const { return m_ctlRelays; }
 clsRtx* frmSDI::ctlRtx() const { return m_ctlRtx; }
 frmTransformer* frmSDI::transformerWindow() const { return m_transformer; }
+frmSetup* frmSDI::setupWindow() const { return m_setup; }
+frmSystem* frmSDI::systemWindow() const { return m_system; }
 
 // ---- Opening ----
 
@@ -190,6 +194,8 @@ QWidget* frmSDI::activationTarget() const
     open.pyrxEditor = pyrxEditorOpen && m_ctlPyrx;
     open.relayEditor = relayEditorOpen && m_ctlRelays;
     open.rtxEditor = rtxEditorOpen && m_ctlRtx;
+    open.setup = frmSetupActive && m_setup;
+    open.system = frmSystemActive && m_system;
     open.transformer = frmTransformerActive && m_transformer;
     open.rtxCalibration = frmRtxCalibActive && m_rtxCalibWindow && m_rtxCalibWindow->isVisible();
     open.wtaSimulation = frmWtaActive && m_wta && m_wta->isVisible();
@@ -199,6 +205,8 @@ QWidget* frmSDI::activationTarget() const
     case ChildWindow::PyrxEditor: return m_ctlPyrx->frm();
     case ChildWindow::RelayEditor: return m_ctlRelays->frm();
     case ChildWindow::RtxEditor: return m_ctlRtx->frm();
+    case ChildWindow::Setup: return m_setup;
+    case ChildWindow::System: return m_system;
     case ChildWindow::Transformer: return m_transformer;
     case ChildWindow::RtxCalibration: return m_rtxCalibWindow;
     case ChildWindow::WtaSimulation: return m_wta;
@@ -225,27 +233,53 @@ void frmSDI::closeItemEditors()
 
 // ---- Section windows ----
 
-void frmSDI::showTransformerWindow()
+namespace {
+
+// One modeless instance of a section window: made on the first call, brought to the front
+// on the next; the window clears its flag when it unloads.
+template <typename Window>
+void showSectionWindow(frmSDI* main, SectionWindowHost& host, QPointer<Window>& slot, bool& active)
 {
-    frmTransformerActive = true;
-    if (!m_transformer) {
-        auto* window = new frmTransformer(*this, this);
-        m_transformer = window;
-        connect(window, &frmTransformer::unloaded, this, [this, window] {
-            if (m_transformer == window) {
-                m_transformer = nullptr;
-                frmTransformerActive = false;
+    active = true;
+    if (!slot) {
+        auto* window = new Window(host, main);
+        slot = window;
+        QObject::connect(window, &Window::unloaded, main, [&slot, &active, window] {
+            if (slot == window) {
+                slot = nullptr;
+                active = false;
             }
             window->deleteLater();
         });
     }
-    m_transformer->show();
-    m_transformer->raise();
-    m_transformer->activateWindow();
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+}
+
+} // namespace
+
+void frmSDI::showTransformerWindow()
+{
+    showSectionWindow(this, *this, m_transformer, frmTransformerActive);
+}
+
+void frmSDI::showSetupWindow()
+{
+    showSectionWindow(this, *this, m_setup, frmSetupActive);
+}
+
+void frmSDI::showSystemWindow()
+{
+    showSectionWindow(this, *this, m_system, frmSystemActive);
 }
 
 void frmSDI::unloadSectionWindows()
 {
+    if (frmSetupActive && m_setup)
+        m_setup->close();
+    if (frmSystemActive && m_system)
+        m_system->close();
     if (frmTransformerActive && m_transformer)
         m_transformer->close();
 }

@@ -2,6 +2,7 @@
 
 #include "unitsim/SimGen1Line.h"
 #include "unitsim/SimIdentity.h"
+#include "unitsim/SimOlderFirmware.h"
 
 #include <QFile>
 #include <QStringList>
@@ -33,6 +34,7 @@ int modelBits(int model)
 }
 
 const int kModuleBit = 32;
+const int kInsulationLifeBit = 2048;
 
 QString joinFields(const QStringList& fields)
 {
@@ -129,6 +131,20 @@ bool SimRecordStore::loadDefaults(int model, bool aux, QString* error)
     return loadFile(defaultFixturePath(model, aux), error);
 }
 
+QString SimRecordStore::defaultFixturePath(const SimIdentity& identity)
+{
+    if (simIsOlderFirmware(identity)) {
+        initFixtureResources();
+        return simOlderFixturePath();
+    }
+    return defaultFixturePath(identity.model, identity.aux);
+}
+
+bool SimRecordStore::loadDefaults(const SimIdentity& identity, QString* error)
+{
+    return loadFile(defaultFixturePath(identity), error);
+}
+
 void SimRecordStore::applyIdentity(const SimIdentity& identity)
 {
     if (simGen1Firmware(identity.firmware)) {
@@ -162,6 +178,8 @@ void SimRecordStore::applyIdentity(const SimIdentity& identity)
     int options = fields.at(3).toInt();
     options &= ~(1 | 2 | 4 | 8 | 16 | kModuleBit);
     options |= modelBits(identity.model) | (identity.aux ? kModuleBit : 0);
+    if (simIsOlderFirmware(identity))
+        options &= ~kInsulationLifeBit; // that firmware has no insulation life
     fields[1] = QString::number(identity.firmware);
     fields[2] = QString::number(identity.revision);
     fields[3] = QString::number(options);

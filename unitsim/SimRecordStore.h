@@ -29,6 +29,9 @@ public:
     // of their own use the KP unit's.
     static QString defaultFixturePath(int model, bool aux);
     bool loadDefaults(int model, bool aux, QString* error = nullptr);
+    // The same by the unit's firmware as well: the older firmware (protocol 1.0) has its own.
+    static QString defaultFixturePath(const SimIdentity& identity);
+    bool loadDefaults(const SimIdentity& identity, QString* error = nullptr);
 
     // Rewrites the V record's firmware, revision, model bits, module bit, model type and
     // installed channels from the identity, keeping its other option bits. A unit of the

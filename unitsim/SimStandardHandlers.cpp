@@ -1,6 +1,7 @@
 #include "unitsim/SimStandardHandlers.h"
 
 #include "unitsim/SimChecksum.h"
+#include "unitsim/SimOlderFirmware.h"
 
 #include <QStringList>
 
@@ -44,7 +45,7 @@ bool SimQueryHandler::handle(const SimRequest& request, SimUnitState& unit, SimR
     if (!body.startsWith(QLatin1String("QDD")) || body.size() != 5 || body.at(4) != QLatin1Char(','))
         return false;
     const QChar letter = body.at(3);
-    if (unit.records.contains(letter))
+    if (unit.records.contains(letter) && simAnswersQuery(unit.identity, letter))
         reply.add(unit.recordReply(unit.records.record(letter)));
     else
         reply.add(unit.ackReply(kUnknown));
@@ -70,7 +71,7 @@ bool SimServiceHandler::handle(const SimRequest& request, SimUnitState& unit, Si
             return true;
         }
         unit.identity.model = p1;
-        unit.records.loadDefaults(p1, unit.identity.aux);
+        unit.records.loadDefaults(unit.identity);
         unit.records.applyIdentity(unit.identity);
         reply.reboot = true;
         break;

@@ -33,7 +33,7 @@ SimUnit::SimUnit(const SimIdentity& identity)
 {
     m_clock.start();
     m_state.identity = identity;
-    m_state.records.loadDefaults(identity.model, identity.aux);
+    m_state.records.loadDefaults(identity);
     m_state.records.applyIdentity(identity);
     m_handlers = simConfigurationHandlers();
     // Ahead of the record command handler, which would store "CR,11111," as an R record.
@@ -109,7 +109,7 @@ bool SimUnit::loadDefaultRecords(QString* error)
     QMutexLocker lock(&m_mutex);
     const QString gen1Fixture = simGen1FixturePath(m_state.identity.firmware);
     if (!gen1Fixture.isEmpty() ? !m_state.records.loadFile(gen1Fixture, error)
-                               : !m_state.records.loadDefaults(m_state.identity.model, m_state.identity.aux, error))
+                               : !m_state.records.loadDefaults(m_state.identity, error))
         return false;
     m_state.records.applyIdentity(m_state.identity);
     return true;

@@ -87,6 +87,11 @@ public:
     QString receivedData() const { return m_received; }
     QString sentData() const { return m_sent; }
     void setSentData(const QString& text);
+    // Text from the unit, added as the box shows it: a CR becomes a line break, a line feed is
+    // dropped, a backspace takes the character before it.
+    void appendReceived(const QString& text);
+    // Before a command file: the unit's earlier text goes.
+    void clearReceived() { setReceived(QString()); }
     // "Clear All".
     void clearTexts();
     // The suffix a refused file left for the next file dialog ("" none).
@@ -106,7 +111,6 @@ public:
 private:
     qint64 now() const;
     void control(const QString& text);
-    void appendReceived(const QString& text);
     void setReceived(const QString& text);
     void transmit(const QString& text, bool log = true);
     void restartTimer(int ms);

@@ -1,6 +1,7 @@
 #include "upload/UploadContext.h"
 
 #include "common/record/FirmwareTable.h"
+#include "common/unitio/UnitIo.h"
 
 namespace {
 constexpr int kReceiveTickMs = 100;
@@ -16,9 +17,7 @@ void UploadContext::prepareLink()
 QString UploadContext::applySettings(const QString& settingsString)
 {
     modelName = decodeSettings(settingsString, program, record);
-    const LinkChoice& choice = program.link;
-    link.setCommSettings(choice.settings);
-    link.connected = choice.connected;
+    applyLinkChoice(link, program.link);
     QString product;
     QString firmware;
     checkValidFirmware(record, product, firmware, false);

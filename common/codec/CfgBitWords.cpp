@@ -19,12 +19,14 @@ qint16 readField(quint32 word, int first, int width)
 }
 } // namespace
 
-quint32 alarmWord(const AlarmCfg& a)
+quint32 alarmWord(const AlarmCfg& a, bool weeklyMonthly)
 {
-    return flagBit(a.enabled, 0) | fieldBits(a.oprat, 1, 6) | flagBit(a.trigger[TriggerDaily], 7)
+    const quint32 word = flagBit(a.enabled, 0) | fieldBits(a.oprat, 1, 6) | flagBit(a.trigger[TriggerDaily], 7)
         | flagBit(a.trigger[TriggerCalendar], 8) | flagBit(a.setback, 9) | flagBit(a.sFail, 10)
-        | fieldBits(a.Source, 11, 6) | flagBit(a.trigger[TriggerWeekly], 17)
-        | flagBit(a.trigger[TriggerMonthly], 18);
+        | fieldBits(a.Source, 11, 6);
+    if (!weeklyMonthly)
+        return word;
+    return word | flagBit(a.trigger[TriggerWeekly], 17) | flagBit(a.trigger[TriggerMonthly], 18);
 }
 
 void applyAlarmWord(AlarmCfg& a, quint32 word, bool weeklyMonthly)
@@ -98,12 +100,13 @@ void applySystemWord(CfgRecord& r, quint32 word)
     r.displayConserver = readFlag(word, 7);
 }
 
-quint32 pyrxWord(const PyrxChannelCfg& p)
+quint32 pyrxWord(const PyrxChannelCfg& p, bool weeklyMonthly)
 {
-    return flagBit(p.enabled, 0) | fieldBits(p.oprat, 1, 6) | flagBit(p.trigger[TriggerDaily], 7)
-        | flagBit(p.trigger[TriggerCalendar], 8) | fieldBits(p.Assoc, 9, 6)
-        | fieldBits(p.InputType, 15, 4) | flagBit(p.trigger[TriggerWeekly], 19)
-        | flagBit(p.trigger[TriggerMonthly], 20);
+    const quint32 word = flagBit(p.enabled, 0) | fieldBits(p.oprat, 1, 6) | flagBit(p.trigger[TriggerDaily], 7)
+        | flagBit(p.trigger[TriggerCalendar], 8) | fieldBits(p.Assoc, 9, 6) | fieldBits(p.InputType, 15, 4);
+    if (!weeklyMonthly)
+        return word;
+    return word | flagBit(p.trigger[TriggerWeekly], 19) | flagBit(p.trigger[TriggerMonthly], 20);
 }
 
 void applyPyrxWord(PyrxChannelCfg& p, quint32 word, bool weeklyMonthly)
@@ -118,15 +121,15 @@ void applyPyrxWord(PyrxChannelCfg& p, quint32 word, bool weeklyMonthly)
     p.trigger[TriggerMonthly] = weeklyMonthly ? readFlag(word, 20) : cfg::kFalse;
 }
 
-quint32 optionWord(const CfgRecord& r)
+quint32 optionWord(const CfgRecord& r, bool insulationLife)
 {
     return flagBit(r.modelHW, 0) | flagBit(r.modelQY, 1) | flagBit(r.modelKP, 2)
         | flagBit(r.modelKPZ, 3) | flagBit(r.modelNVB, 4) | flagBit(r.pyrxOption, 5)
         | flagBit(r.dnp3Option, 6) | flagBit(r.relayMapOption, 7) | flagBit(r.modbusOption, 8)
-        | flagBit(r.quovOption, 9) | flagBit(r.quovMultiOption, 10) | flagBit(r.ilaOption, 11);
+        | flagBit(r.quovOption, 9) | flagBit(r.quovMultiOption, 10) | (insulationLife ? flagBit(r.ilaOption, 11) : 0);
 }
 
-void applyOptionWord(CfgRecord& r, quint32 word)
+void applyOptionWord(CfgRecord& r, quint32 word, bool insulationLife)
 {
     r.modelHW = readFlag(word, 0);
     r.modelQY = readFlag(word, 1);
@@ -139,5 +142,6 @@ void applyOptionWord(CfgRecord& r, quint32 word)
     r.modbusOption = readFlag(word, 8);
     r.quovOption = readFlag(word, 9);
     r.quovMultiOption = readFlag(word, 10);
-    r.ilaOption = readFlag(word, 11);
+    if (insulationLife)
+        r.ilaOption = readFlag(word, 11);
 }

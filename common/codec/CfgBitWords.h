@@ -9,7 +9,8 @@
 
 // Alarm (C record): 0 enabled; 1-6 oprat; 7 Daily; 8 Calendar; 9 setback; 10 sFail;
 // 11-16 Source; 17 Weekly and 18 Monthly (read only when weeklyMonthly, else cleared).
-quint32 alarmWord(const AlarmCfg& alarm);
+// Without weeklyMonthly (one trigger value) bits 17 and 18 are not written.
+quint32 alarmWord(const AlarmCfg& alarm, bool weeklyMonthly = true);
 void applyAlarmWord(AlarmCfg& alarm, quint32 word, bool weeklyMonthly);
 
 // Relay (D record): 0 enabled; 1 or 2 sneff; 3 coil; 4 check; 5 seqnc; 6-11 cneqp.
@@ -31,11 +32,12 @@ void applySystemWord(CfgRecord& record, quint32 word);
 
 // Pyrx channel (H record): 0 enabled; 1-6 oprat; 7 Daily; 8 Calendar; 9-14 Assoc;
 // 15-18 InputType; 19 Weekly and 20 Monthly (read only when weeklyMonthly, else cleared).
-quint32 pyrxWord(const PyrxChannelCfg& channel);
+// Without weeklyMonthly (one trigger value) bits 19 and 20 are not written.
+quint32 pyrxWord(const PyrxChannelCfg& channel, bool weeklyMonthly = true);
 void applyPyrxWord(PyrxChannelCfg& channel, quint32 word, bool weeklyMonthly);
 
 // Options (V record): 0 modelHW; 1 modelQY; 2 modelKP; 3 modelKPZ; 4 modelNVB;
 // 5 pyrxOption; 6 dnp3Option; 7 relayMapOption; 8 modbusOption; 9 quovOption;
-// 10 quovMultiOption; 11 ilaOption.
-quint32 optionWord(const CfgRecord& record);
-void applyOptionWord(CfgRecord& record, quint32 word);
+// 10 quovMultiOption; 11 ilaOption (neither written nor read without insulationLife).
+quint32 optionWord(const CfgRecord& record, bool insulationLife = true);
+void applyOptionWord(CfgRecord& record, quint32 word, bool insulationLife = true);

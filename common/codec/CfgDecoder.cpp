@@ -5,12 +5,14 @@
 #include "common/codec/IntegritySum.h"
 #include "common/record/CfgLetter.h"
 #include "common/record/CfgSources.h"
+#include "common/record/EditionProfile.h"
 #include "common/record/FirmwareTable.h"
 #include "common/services/ErrorHandler.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -46,21 +48,6 @@ float asSingle(double value)
     return float(std::clamp(value, -kMax, kMax));
 }
 
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    qint64 q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
-
-void splitMinuteOfDay(qint64 minutes, qint16& hour, qint16& minute)
-{
-    const qint64 h = floorDiv(minutes, 60);
-    hour = asInteger(h);
-    minute = asInteger(minutes - h * 60);
-}
-
 void resetSchedule(AlarmTimeCfg& s)
 {
     s = AlarmTimeCfg{};
@@ -78,8 +65,9 @@ constexpr int kPeakOrder09[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 11};
 class Decoder
 {
 public:
-    Decoder(const QString& text, CfgRecord& record, bool fileMode, const CfgDecodeHooks& hooks)
-        : m_text(text), m_f(text), m_r(record), m_fileMode(fileMode), m_hooks(hooks),
+    Decoder(const QString& text, CfgRecord& record, bool fileMode, const EditionProfile& edition,
+            const CfgDecodeHooks& hooks)
+        : m_text(text), m_f(text), m_r(record), m_fileMode(fileMode), m_ed(edition), m_hooks(hooks),
           m_proto(protocolHundredths(record.protocolVersion))
     {
     }
@@ -135,6 +123,16 @@ private:
     int decodeH09();
     int decodeI();
     int decodeJ();
+    // A window's six fields from pos: start month, day, minute of day, then the stop's.
+    void readWindow(AlarmTimeCfg& t, qint64 pos)
+    {
+        t.startMonth = integer(pos);
+        t.startDay = integer(pos + 1);
+        splitMinuteOfDay(v(pos + 2), t.startHour, t.startMinute);
+        t.stopMonth = integer(pos + 3);
+        t.stopDay = integer(pos + 4);
+        splitMinuteOfDay(v(pos + 5), t.stopHour, t.stopMinute);
+    }
     int decodeK();
     int decodeL();
     int decodeM();
@@ -151,8 +149,10 @@ private:
     void applyCurrentInputRule();
     int decodeWindingValues();
     qint64 tableMarker(qint64 pos, qint16* userTable);
+    // The weekly and monthly trigger bits of the protocol 1.1 words, in an edition that has them.
+    bool weeklyMonthly() const { return m_ed.triggerFlags && m_proto >= kProto11; }
     template <typename Item, std::size_t N, typename Fill>
-    int decodeItems(std::array<Item, N>& items, int width, Fill fill);
+    int decodeItems(std::array<Item, N>& items, int width, Fill fill, int limit = int(N));
     template <typename Table, std::size_t N, typename StorePoint>
     int decodeTables(std::array<Table, N>& tables, qint64 maxPoints, int width, StorePoint storePoint);
 
@@ -160,6 +160,7 @@ private:
     CfgFields m_f;
     CfgRecord& m_r;
     bool m_fileMode;
+    const EditionProfile& m_ed;
     const CfgDecodeHooks& m_hooks;
     int m_proto;
     bool m_outside = false;
@@ -186,7 +187,7 @@ int Decoder::decode(QChar letter)
     case 'M': return v10 ? decodeM() : 0;
     case 'N': return decodeN();
     case 'P':
-        if (m_proto < kProto07)
+        if (m_proto < m_ed.passwordFromTenths * 10)
             return 0;
         m_r.userPassword = v(1);
         return 2;
@@ -226,9 +227,9 @@ void Decoder::reportProblems() const
 }
 
 // A count, then items of a fixed width that begin with their 1-based number; an item
-// whose number is outside its table is skipped.
+// whose number is outside its table (the first limit items) is skipped.
 template <typename Item, std::size_t N, typename Fill>
-int Decoder::decodeItems(std::array<Item, N>& items, int width, Fill fill)
+int Decoder::decodeItems(std::array<Item, N>& items, int width, Fill fill, int limit)
 {
     qint64 pos = 1;
     const qint64 n = count(pos++);
@@ -236,7 +237,7 @@ int Decoder::decodeItems(std::array<Item, N>& items, int width, Fill fill)
         if (!available(pos, width))
             return int(pos);
         const qint32 number = v(pos);
-        if (number < 1 || number > qint32(items.size())) {
+        if (number < 1 || number > qint32(std::min<std::size_t>(items.size(), std::size_t(std::max(limit, 0))))) {
             outside();
             continue;
         }
@@ -256,7 +257,7 @@ int Decoder::decodeB()
         if (!available(pos, 2))
             return int(pos);
         const qint32 index = v(pos);
-        if (index >= 0 && index < qint32(m_r.status.present.size()))
+        if (index >= 0 && index < qint32(std::min<std::size_t>(m_r.status.present.size(), std::size_t(std::max(m_ed.presentCount, 0)))))
             m_r.status.present[index] = float(v(pos + 1));
         else
             outside();
@@ -359,15 +360,15 @@ int Decoder::decodeR()
 
 int Decoder::decodeC()
 {
-    const bool weeklyMonthly = m_proto >= kProto11;
+    const bool weekly = weeklyMonthly();
     return decodeItems(m_r.alarms, 7, [&](AlarmCfg& a, qint64 pos) {
-        applyAlarmWord(a, word(pos + 1), weeklyMonthly);
+        applyAlarmWord(a, word(pos + 1), weekly);
         a.Setpoint = v(pos + 2);
         a.hyst = v(pos + 3);
         a.Pickup = v(pos + 4);
         a.Dropoff = v(pos + 5);
         a.reserved = v(pos + 6);
-    });
+    }, m_ed.alarmCount);
 }
 
 int Decoder::decodeC09()
@@ -443,9 +444,9 @@ int Decoder::decodeE()
 
 int Decoder::decodeH()
 {
-    const bool weeklyMonthly = m_proto >= kProto11;
+    const bool weekly = weeklyMonthly();
     return decodeItems(m_r.pyrx, 9, [&](PyrxChannelCfg& p, qint64 pos) {
-        applyPyrxWord(p, word(pos + 1), weeklyMonthly);
+        applyPyrxWord(p, word(pos + 1), weekly);
         p.ScaleVal = v(pos + 2);
         p.hyst = v(pos + 3);
         p.hithr = v(pos + 4);
@@ -511,7 +512,7 @@ int Decoder::decodeF()
     }
     if (n < 0)
         return int(pos - 1);
-    if (m_proto >= kProto11) {
+    if (m_ed.insulationLife && m_proto >= kProto11) {
         m_r.endOfLife = v(pos);
         m_r.initialExpendedLife = v(pos + 1);
         pos += 2;
@@ -637,31 +638,13 @@ int Decoder::decodeJ()
     splitMinuteOfDay(v(8), m_r.setbackStopHour, m_r.setbackStopMinute);
 
     auto& s = m_r.schedules;
-    if (m_proto == kProto10) {
-        AlarmTimeCfg& daily = s[TriggerDaily];
-        const qint64 start = v(9);
-        const qint64 length = v(10);
-        daily.enabled = cfgFlag(length != 0);
-        splitMinuteOfDay(start, daily.startHour, daily.startMinute);
-        qint64 stop = start + length;
-        if (stop > 1439)
-            stop -= 1440;
-        splitMinuteOfDay(stop, daily.stopHour, daily.stopMinute);
-        daily.startMonth = 1;
-        daily.startDay = 1;
-        daily.stopMonth = daily.enabled ? 12 : 1;
-        daily.stopDay = daily.enabled ? 31 : 1;
+    // Protocol 1.0 has the Daily and the Calendar window; so has every J of an edition
+    // without the four schedules, also in a file of the 1.1 layouts.
+    if (m_proto == kProto10 || (!m_ed.fourSchedules && m_proto > kProto10)) {
+        setDailyWindowMinutes(s[TriggerDaily], v(9), v(10));
 
-        AlarmTimeCfg& cal = s[TriggerCalendar];
-        cal.startMonth = integer(11);
-        cal.startDay = integer(12);
-        splitMinuteOfDay(v(13), cal.startHour, cal.startMinute);
-        cal.stopMonth = integer(14);
-        cal.stopDay = integer(15);
-        splitMinuteOfDay(v(16), cal.stopHour, cal.stopMinute);
-        const bool same = cal.startMonth == cal.stopMonth && cal.startDay == cal.stopDay
-            && cal.startHour == cal.stopHour && cal.startMinute == cal.stopMinute;
-        cal.enabled = cfgFlag(!same);
+        readWindow(s[TriggerCalendar], 11);
+        settleCalendarWindow(s[TriggerCalendar]);
 
         resetSchedule(s[TriggerWeekly]);
         resetSchedule(s[TriggerMonthly]);
@@ -669,14 +652,8 @@ int Decoder::decodeJ()
     }
     qint64 pos = 9;
     for (int k = 0; k < cfg::kScheduleCount; ++k, pos += 7) {
-        AlarmTimeCfg& t = s[k];
-        t.enabled = flag(pos);
-        t.startMonth = integer(pos + 1);
-        t.startDay = integer(pos + 2);
-        splitMinuteOfDay(v(pos + 3), t.startHour, t.startMinute);
-        t.stopMonth = integer(pos + 4);
-        t.stopDay = integer(pos + 5);
-        splitMinuteOfDay(v(pos + 6), t.stopHour, t.stopMinute);
+        s[k].enabled = flag(pos);
+        readWindow(s[k], pos + 1);
     }
     return int(pos);
 }
@@ -817,7 +794,7 @@ int Decoder::decodeV()
         m_r.revision = integer(2);
         if (m_hooks.revisionDecoded)
             m_hooks.revisionDecoded(m_r);
-        applyOptionWord(m_r, word(3));
+        applyOptionWord(m_r, word(3), m_ed.insulationLife);
         m_r.modelType = integer(4);
         m_r.rtdCount = getRtdCount(m_r.modelType);
         qint64 pos = 5;
@@ -892,7 +869,7 @@ void Decoder::rebuildSourceLists()
     PyrxControl control{};
     getPyrxControl(m_r, control);
     InputFunctions inputs = m_r.inputFunction;
-    setSourceEnable(m_r, control, inputs, m_r.ltcFunction != 0);
+    setSourceEnable(m_r, control, inputs, m_r.ltcFunction != 0, m_ed);
     m_r.inputFunction = inputs;
     setPyrxControl(control, m_r);
 }
@@ -912,7 +889,8 @@ void Decoder::applyCurrentInputRule()
 
 int Decoder::decodeW()
 {
-    rebuildSourceLists();
+    if (m_fileMode || !m_ed.possibleListOnlyInFiles)
+        rebuildSourceLists();
     if (m_proto == kProto09)
         return decodeW09();
     if (m_proto < kProto10)
@@ -921,13 +899,16 @@ int Decoder::decodeW()
     const qint32 nd = v(2);
     qint64 pos = 3;
     bool complete = true;
-    for (auto [n, list] : {std::pair{ne, &m_r.sourceEnabled}, std::pair{nd, &m_r.sourceDisplayed}}) {
+    const qint64 enabledSize = m_ed.spareSourceFlags ? cfg::kSourceListSize : m_ed.sourceEnabledCount;
+    const qint64 displayedSize = m_ed.spareSourceFlags ? cfg::kSourceListSize : m_ed.sourceDisplayedCount;
+    for (auto [n, list, size] : {std::tuple{ne, &m_r.sourceEnabled, enabledSize},
+                                 std::tuple{nd, &m_r.sourceDisplayed, displayedSize}}) {
         for (qint64 i = 0; complete && i < n; ++i, ++pos) {
             if (!available(pos, 1)) {
                 complete = false;
                 break;
             }
-            if (i < qint64(list->size()))
+            if (i < std::min<qint64>(size, qint64(list->size())))
                 (*list)[i] = flag(pos);
             else
                 outside();
@@ -994,6 +975,12 @@ bool integrityHolds(const QString& text, qsizetype letterIndex, qsizetype lastCo
 
 int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const CfgDecodeHooks& hooks)
 {
+    return decodeCfgString(text, record, fileMode, EditionProfile::edition202(), hooks);
+}
+
+int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const EditionProfile& edition,
+                    const CfgDecodeHooks& hooks)
+{
     int result = CfgDecoded;
     if (record.protocolVersion == 0.0f)
         result = CfgRejected;
@@ -1004,7 +991,7 @@ int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const
     // recognised before the string's shape is looked at. The token counts only before
     // the first comma: a note or an identification that quotes it is still a record.
     const qsizetype firstComma = text.indexOf(QLatin1Char(','));
-    const qsizetype token = text.indexOf(QLatin1String("ACK=ERR"));
+    const qsizetype token = edition.replyClassification ? text.indexOf(QLatin1String("ACK=ERR")) : -1;
     if (token >= 0 && (firstComma < 0 || token < firstComma)) {
         return QStringView(text).mid(token).startsWith(QLatin1String("ACK=ERR, Command Unknown"))
             ? CfgCommandUnknown
@@ -1017,10 +1004,10 @@ int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const
 
     const qsizetype letterIndex = firstComma - 1;
     const QChar letter = text[letterIndex];
-    if (!toCfgLetter(letter))
+    if (letter.unicode() > 127 || !edition.decodeLetters.contains(letter))
         return CfgNotSupported;
 
-    Decoder decoder(text, record, fileMode, hooks);
+    Decoder decoder(text, record, fileMode, edition, hooks);
     const int next = decoder.decode(letter);
     decoder.reportProblems();
 

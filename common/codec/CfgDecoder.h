@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+struct EditionProfile;
+
 // What decodeCfgString returns.
 enum CfgDecodeResult : int {
     CfgRejected = 0,        // no record string, protocol version 0, or integrity sum wrong
@@ -33,4 +35,14 @@ struct CfgDecodeHooks
 // item whose number lies outside its table (or a table with more points than it holds)
 // is skipped. Either is reported once per string through the error handler.
 int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode,
+                    const CfgDecodeHooks& hooks = {});
+
+// The same by an edition's layouts (the one above is edition 2.02's). Edition 2.01 returns
+// only 1, 0 and 2: N and every letter outside its list give 2, and a text holding "ACK=ERR"
+// is decoded by its letter like any other. It reads one trigger value from the C and H
+// words, no insulation-life values or option bit, J with the 16 fields of the Daily and
+// Calendar windows (also in a file of the 1.1 layouts), P from protocol 0.9, alarms 1..12,
+// present values 0..20 and the 23 and 21 source flags of a W record, whose possible list
+// it rebuilds only in file mode. Items and flags beyond its tables are skipped and reported.
+int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const EditionProfile& edition,
                     const CfgDecodeHooks& hooks = {});

@@ -2,6 +2,7 @@
 
 #include "common/codec/CfgBitWords.h"
 #include "common/codec/IntegritySum.h"
+#include "common/record/EditionProfile.h"
 #include "common/services/ErrorHandler.h"
 #include "common/text/NumberText.h"
 
@@ -46,15 +47,21 @@ private:
     QString m_s;
 };
 
-void writeSchedule(Writer& w, const AlarmTimeCfg& t)
+// A window's dates and times: start month, day, minute of day, then the stop's.
+void writeWindow(Writer& w, const AlarmTimeCfg& t)
 {
-    w.flag(t.enabled);
     w.number(t.startMonth);
     w.number(t.startDay);
     w.minuteOfDay(t.startHour, t.startMinute);
     w.number(t.stopMonth);
     w.number(t.stopDay);
     w.minuteOfDay(t.stopHour, t.stopMinute);
+}
+
+void writeSchedule(Writer& w, const AlarmTimeCfg& t)
+{
+    w.flag(t.enabled);
+    writeWindow(w, t);
 }
 
 // Which items of a table record to write: [first, last], 1-based; empty when the table
@@ -82,15 +89,16 @@ void writeMarker(Writer& w, bool fileMode, qint16 userTable)
         w.str() += userTable != 0 ? QStringLiteral("U,") : QStringLiteral("F,");
 }
 
-void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber, Writer& w)
+void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber, const EditionProfile& ed, Writer& w)
 {
     switch (letter.unicode()) {
-    case 'C':
-        w.number(qint64(r.alarms.size()));
-        for (size_t k = 0; k < r.alarms.size(); ++k) {
+    case 'C': {
+        const size_t alarms = std::min(r.alarms.size(), size_t(std::max(ed.alarmCount, 0)));
+        w.number(qint64(alarms));
+        for (size_t k = 0; k < alarms; ++k) {
             const AlarmCfg& a = r.alarms[k];
             w.number(qint64(k) + 1);
-            w.word(alarmWord(a));
+            w.word(alarmWord(a, ed.triggerFlags));
             w.number(a.Setpoint);
             w.number(a.hyst);
             w.number(a.Pickup);
@@ -98,6 +106,7 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
             w.number(a.reserved);
         }
         break;
+    }
     case 'D':
         w.number(qint64(r.relays.size()));
         for (size_t k = 0; k < r.relays.size(); ++k) {
@@ -134,8 +143,10 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
                 w.number(wd.gradient[s]);
             }
         }
-        w.number(r.endOfLife);
-        w.number(r.initialExpendedLife);
+        if (ed.insulationLife) {
+            w.number(r.endOfLife);
+            w.number(r.initialExpendedLife);
+        }
         break;
     case 'G':
         w.word(systemWord(r));
@@ -155,7 +166,7 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
         for (size_t k = 0; k < r.pyrx.size(); ++k) {
             const PyrxChannelCfg& p = r.pyrx[k];
             w.number(qint64(k) + 1);
-            w.word(pyrxWord(p));
+            w.word(pyrxWord(p, ed.triggerFlags));
             w.number(p.ScaleVal);
             w.number(p.hyst);
             w.number(p.hithr);
@@ -177,8 +188,15 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
         w.number(r.setbackStopMonth);
         w.number(r.setbackStopDay);
         w.minuteOfDay(r.setbackStopHour, r.setbackStopMinute);
-        for (const AlarmTimeCfg& t : r.schedules)
-            writeSchedule(w, t);
+        if (ed.fourSchedules) {
+            for (const AlarmTimeCfg& t : r.schedules)
+                writeSchedule(w, t);
+        } else {
+            const AlarmTimeCfg& daily = r.schedules[TriggerDaily];
+            w.number(dailyStartMinuteOfDay(daily));
+            w.number(dailyLengthMinutes(daily));
+            writeWindow(w, r.schedules[TriggerCalendar]);
+        }
         break;
     case 'K': {
         const ItemRange items = itemRange(letter, tableNumber, r.rtdCount, int(r.rtdTables.size()));
@@ -242,20 +260,23 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
     case 'V':
         w.number(r.firmwareCode);
         w.number(r.revision);
-        w.word(optionWord(r));
+        w.word(optionWord(r, ed.insulationLife));
         w.number(r.modelType);
         w.number(qint64(r.pyrx.size()));
         for (const PyrxChannelCfg& p : r.pyrx)
             w.flag(p.installed);
         break;
-    case 'W':
-        w.number(cfg::kSourceCodeCount);
-        w.number(cfg::kSourceCodeCount);
-        for (int k = 0; k < cfg::kSourceCodeCount; ++k)
+    case 'W': {
+        const int enabled = std::clamp(ed.sourceEnabledCount, 0, cfg::kSourceListSize);
+        const int displayed = std::clamp(ed.sourceDisplayedCount, 0, cfg::kSourceListSize);
+        w.number(enabled);
+        w.number(displayed);
+        for (int k = 0; k < enabled; ++k)
             w.flag(r.sourceEnabled[k]);
-        for (int k = 0; k < cfg::kSourceCodeCount; ++k)
+        for (int k = 0; k < displayed; ++k)
             w.flag(r.sourceDisplayed[k]);
         break;
+    }
     default:
         break;
     }
@@ -280,11 +301,17 @@ QString cfgFieldText(const QString& text)
 
 QString encodeCfgString(QChar letter, const CfgRecord& record, bool fileMode, int tableNumber)
 {
+    return encodeCfgString(letter, record, fileMode, tableNumber, EditionProfile::edition202());
+}
+
+QString encodeCfgString(QChar letter, const CfgRecord& record, bool fileMode, int tableNumber,
+                        const EditionProfile& edition)
+{
     Writer w(letter);
-    if (letter.unicode() > 127 || !cfgEncodeLetters().contains(letter))
+    if (letter.unicode() > 127 || !edition.encodeLetters.contains(letter))
         reportEncodeError(QStringLiteral("Record letter %1 cannot be encoded").arg(letter));
     else if (letter == QLatin1Char('N') || !belowProtocol10(record.protocolVersion))
-        encodeBody(letter, record, fileMode, tableNumber, w);
+        encodeBody(letter, record, fileMode, tableNumber, edition, w);
     if (fileMode)
         w.str() += integrityField(w.str());
     return w.str();
@@ -293,4 +320,10 @@ QString encodeCfgString(QChar letter, const CfgRecord& record, bool fileMode, in
 QString encodeCfgString(CfgLetter letter, const CfgRecord& record, bool fileMode, int tableNumber)
 {
     return encodeCfgString(QChar(QLatin1Char(cfgLetterChar(letter))), record, fileMode, tableNumber);
+}
+
+QString encodeCfgString(CfgLetter letter, const CfgRecord& record, bool fileMode, int tableNumber,
+                        const EditionProfile& edition)
+{
+    return encodeCfgString(QChar(QLatin1Char(cfgLetterChar(letter))), record, fileMode, tableNumber, edition);
 }

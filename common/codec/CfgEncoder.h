@@ -7,6 +7,8 @@
 #include <QChar>
 #include <QString>
 
+struct EditionProfile;
+
 // The record string of one letter (C, D, E, F, G, H, I, J, K, L, M, N, T, U, V, W) in the
 // layouts of protocol 1.1. fileMode adds the K and L table markers and the integrity
 // field. tableNumber (K, L and M only): 0 writes every table or output with its count,
@@ -17,6 +19,15 @@
 // ends, which would otherwise shift every later field.
 QString encodeCfgString(QChar letter, const CfgRecord& record, bool fileMode, int tableNumber = 0);
 QString encodeCfgString(CfgLetter letter, const CfgRecord& record, bool fileMode, int tableNumber = 0);
+
+// The same in an edition's layouts (the ones above are edition 2.02's). Edition 2.01 writes
+// C with its 12 alarms and the one trigger value (no bits 17 and 18), H without bits 19 and
+// 20, F without the insulation-life values, J with the 16 fields of the Daily and Calendar
+// windows, V without the insulation-life bit, W as "23,21," and its flags, and no N.
+QString encodeCfgString(QChar letter, const CfgRecord& record, bool fileMode, int tableNumber,
+                        const EditionProfile& edition);
+QString encodeCfgString(CfgLetter letter, const CfgRecord& record, bool fileMode, int tableNumber,
+                        const EditionProfile& edition);
 
 // A text as a record string may carry it: "," CR and LF removed.
 QString cfgFieldText(const QString& text);

@@ -2,6 +2,8 @@
 // The one form of a record that its own configuration file gives back.
 #include "common/record/CfgRecord.h"
 
+struct EditionProfile;
+
 // Brings a record into the form its saved configuration file reads back as. W derives the
 // source lists and the current-input Pyrx channels from what came before it; a record whose W
 // was not the last to be read (a unit that refused W, a file without a W line or with W
@@ -9,3 +11,5 @@
 // spares beyond the source codes) are cleared and the record's own W is decoded once more, as
 // the saved file's would be. A record whose W was read last changes only in those spares.
 void settleAsSaved(CfgRecord& record);
+// The same for a record of an edition, whose lists end where the edition's do.
+void settleAsSaved(CfgRecord& record, const EditionProfile& edition);

@@ -137,9 +137,43 @@ QString extractCommandReply(const QString& reply, const QString& unitId)
     return reply;
 }
 
-QString getCommCfg(CommLink& link, const QString& letter, bool ack, int timeoutMs, bool binaryCs)
+void sendCommQuery(CommLink& link, const QString& letter, int timeoutMs, bool binaryCs)
 {
     link.sendComm(addCommIdCs(link.unitId, QStringLiteral("QDD") + letter + kComma, binaryCs), timeoutMs);
+}
+
+void sendCommCommand(CommLink& link, const QString& record, int timeoutMs, bool binaryCs)
+{
+    link.sendComm(addCommIdCs(link.unitId, QLatin1Char('C') + record, binaryCs), timeoutMs);
+}
+
+QString waitQueryAnswer(CommLink& link, const QString& letter, int timeoutMs, bool binaryCs)
+{
+    sendCommQuery(link, letter, timeoutMs, binaryCs);
+    link.waitCommReply();
+    return link.timedOut ? QString() : link.rxBuffer;
+}
+
+QString getCommCfgPlain(CommLink& link, const QString& letter, bool binaryCs)
+{
+    const QString reply = waitQueryAnswer(link, letter, kPlainQueryTimeoutMs, binaryCs);
+    const QString result = extractRecordReply(reply, link.unitId, letter, binaryCs);
+    // An "ACK=" reply and a bad checksum are no record here.
+    if (result == kReplyBadChecksum || result.startsWith(QLatin1Char(':')))
+        return QString();
+    return result;
+}
+
+QString setCommCfgPlain(CommLink& link, const QString& record, int timeoutMs, bool binaryCs)
+{
+    sendCommCommand(link, record, timeoutMs, binaryCs);
+    link.waitCommReply();
+    return link.rxBuffer;
+}
+
+QString getCommCfg(CommLink& link, const QString& letter, bool ack, int timeoutMs, bool binaryCs)
+{
+    sendCommQuery(link, letter, timeoutMs, binaryCs);
     link.waitCommReply();
     if (link.timedOut)
         return kReplyTimeout;

@@ -61,3 +61,29 @@ QString getCommCfg(CommLink& link, const QString& letter, bool ack, int timeoutM
 // Sends one command "C" + record and returns the whole "ACK=" reply, kReplyTimeout or "".
 // An empty record sends nothing and only waits for the next reply.
 QString setCommCfg(CommLink& link, const QString& record, bool ack, int timeoutMs, bool binaryCs);
+
+// ---- The plain frame of the older edition (2.01) ----
+// The same frames and checksum, but no acknowledge is ever sent, no "ACK=" reply is told
+// apart and no token is returned: a caller tells a time-out by the link's timedOut flag.
+// Sending is split from waiting, so a caller may send and collect the reply itself with
+// link.waitCommReply(); the split exchange keeps the link's guarantees (stale bytes are
+// dropped when it starts, its time-out runs on the link's monotonic clock).
+
+// The reply time-out of getCommCfgPlain, whatever the link's minimum.
+constexpr int kPlainQueryTimeoutMs = 300;
+
+// Puts the query "QDD" + letter + "," on its way; does not wait.
+void sendCommQuery(CommLink& link, const QString& letter, int timeoutMs, bool binaryCs);
+// Puts the command "C" + record on its way; does not wait. An empty record still sends
+// ":" + ID + "C" + checksum + "," + CR.
+void sendCommCommand(CommLink& link, const QString& record, int timeoutMs, bool binaryCs);
+// sendCommQuery, then the wait: the receive buffer as it stands (head, checksum and CR
+// included, echo removed), or "" after a time-out. Nothing of the reply is checked.
+QString waitQueryAnswer(CommLink& link, const QString& letter, int timeoutMs, bool binaryCs);
+// Queries one record letter with the fixed 300 ms: the record text (letter + "," + fields
+// + checksum + ","), or "" for a time-out, a wrong head or letter, an "ACK=" reply and a bad
+// checksum alike.
+QString getCommCfgPlain(CommLink& link, const QString& letter, bool binaryCs);
+// sendCommCommand, then the wait: the receive buffer as it stands, also after a time-out
+// (then it may hold part of a reply). The unit's answer follows ":" + ID + "ACK=".
+QString setCommCfgPlain(CommLink& link, const QString& record, int timeoutMs, bool binaryCs);

@@ -1,14 +1,11 @@
 #include "common/record/CfgRecord.h"
 
 #include "common/record/CfgSources.h"
+#include "common/record/EditionProfile.h"
 
 #include <QLocale>
 
 namespace {
-constexpr qint16 kFreshFirmware = 20202;
-constexpr qint16 kFreshRevision = 2;
-constexpr float kFreshProtocol = 1.1f;
-
 constexpr qint16 kTopOilTemp = 1;
 constexpr qint16 kAmbientTemp = 7;
 constexpr qint16 kMainTankTemp = 9;
@@ -76,6 +73,11 @@ qint16 getModelType(const CfgRecord& r)
 
 void setModel(int type, CfgRecord& r, const QDateTime& now)
 {
+    setModel(type, r, EditionProfile::edition202(), now);
+}
+
+void setModel(int type, CfgRecord& r, const EditionProfile& edition, const QDateTime& now)
+{
     // 1. identity texts
     r.date = cfgDateText(now);
     r.notes.clear();
@@ -83,9 +85,9 @@ void setModel(int type, CfgRecord& r, const QDateTime& now)
 
     // 2. a fresh record gets the newest firmware
     if (r.firmwareCode == 0) {
-        r.firmwareCode = kFreshFirmware;
-        r.revision = kFreshRevision;
-        r.protocolVersion = kFreshProtocol;
+        r.firmwareCode = edition.newestFirmware;
+        r.revision = edition.newestRevision;
+        r.protocolVersion = edition.newestProtocol;
     }
 
     // 3. model flags
@@ -97,6 +99,10 @@ void setModel(int type, CfgRecord& r, const QDateTime& now)
     // 4. alarms
     for (int i = 0; i < cfg::kAlarmCount; ++i) {
         AlarmCfg& a = r.alarms[i];
+        if (i >= edition.alarmCount) {
+            a = AlarmCfg{};
+            continue;
+        }
         a.enabled = cfg::kTrue;
         a.setback = cfg::kFalse;
         a.sFail = cfg::kFalse;
@@ -188,7 +194,7 @@ void setModel(int type, CfgRecord& r, const QDateTime& now)
     r.setbackStopMinute = 0;
 
     // 12. display list
-    for (int i = 0; i < cfg::kSourceCodeCount; ++i)
+    for (int i = 0; i < edition.sourceDisplayedCount; ++i)
         r.sourceDisplayed[i] = cfg::kFalse;
     r.sourceDisplayed[SrcChannel1] = cfg::kTrue;
 
@@ -252,14 +258,16 @@ void setModel(int type, CfgRecord& r, const QDateTime& now)
     }
 
     // 17. insulation life
-    r.ilaOption = cfg::kTrue;
-    r.endOfLife = 150000;
-    r.initialExpendedLife = 0;
+    if (edition.insulationLife) {
+        r.ilaOption = cfg::kTrue;
+        r.endOfLife = 150000;
+        r.initialExpendedLife = 0;
+    }
 
     // 18. source lists
     PyrxControl control;
     getPyrxControl(r, control);
-    setSourceEnable(r, control, r.inputFunction, r.ltcFunction != 0);
+    setSourceEnable(r, control, r.inputFunction, r.ltcFunction != 0, edition);
     setPyrxControl(control, r);
 
     // 19. channels measuring a winding current

@@ -270,6 +270,8 @@ struct NRecordData
     bool operator==(const NRecordData&) const = default;
 };
 
+struct EditionProfile;
+
 // Fresh records are zeroed; setModel fills the defaults of a model type.
 struct CfgRecord
 {
@@ -353,6 +355,11 @@ constexpr qint16 cfgFlag(bool value) { return value ? cfg::kTrue : cfg::kFalse; 
 // protocolVersion unless firmwareCode is 0, and keeps the module options, the table
 // points, userPassword, modelName and the status block. now stamps the record's date.
 void setModel(int type, CfgRecord& record, const QDateTime& now = QDateTime::currentDateTime());
+// The same for an edition: its newest firmware for a fresh record, its alarm count (alarms
+// beyond it are reset to zero), its source lists, and the insulation-life values only where
+// the edition has them.
+void setModel(int type, CfgRecord& record, const EditionProfile& edition,
+              const QDateTime& now = QDateTime::currentDateTime());
 
 // Number of RTD inputs of a model type: RM and KP 1; KPZ, NVB and HW 2; KP/NVB and QY 3;
 // anything else 0.

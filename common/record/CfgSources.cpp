@@ -1,5 +1,6 @@
 #include "common/record/CfgSources.h"
 
+#include "common/record/EditionProfile.h"
 #include "common/text/NumberText.h"
 
 #include <algorithm>
@@ -70,12 +71,17 @@ void setPyrxControl(const PyrxControl& control, CfgRecord& r)
 
 void setSourceEnable(CfgRecord& r, PyrxControl& control, InputFunctions& fn, bool ltc)
 {
+    setSourceEnable(r, control, fn, ltc, EditionProfile::edition202());
+}
+
+void setSourceEnable(CfgRecord& r, PyrxControl& control, InputFunctions& fn, bool ltc, const EditionProfile& edition)
+{
     SourceFlags& enabled = r.sourceEnabled;
     SourceFlags& possible = r.sourcePossible;
     const auto on = [](SourceFlags& list, int i) { list[i] = cfg::kTrue; };
 
     // 1. what every unit has
-    for (int i = 0; i < cfg::kSourceCodeCount; ++i) {
+    for (int i = 0; i < edition.sourceEnabledCount; ++i) {
         enabled[i] = cfg::kFalse;
         possible[i] = cfg::kFalse;
     }
@@ -167,7 +173,7 @@ void setSourceEnable(CfgRecord& r, PyrxControl& control, InputFunctions& fn, boo
     }
 
     // 6. loss of life follows the winding it belongs to
-    if (isSet(r.ilaOption) && r.modelType != ModelNVB) {
+    if (edition.insulationLife && isSet(r.ilaOption) && r.modelType != ModelNVB) {
         for (int k = 0; k < cfg::kWindingCount; ++k) {
             const int lol = SrcWinding1Lol + k;
             if (isSet(r.modelKP)) {
@@ -181,12 +187,14 @@ void setSourceEnable(CfgRecord& r, PyrxControl& control, InputFunctions& fn, boo
     }
 
     // 7. the display list holds only enabled sources
-    for (int i = 0; i < cfg::kSourceCodeCount; ++i) {
+    for (int i = 0; i < edition.sourceDisplayedCount; ++i) {
         if (!isSet(enabled[i]))
             r.sourceDisplayed[i] = cfg::kFalse;
     }
-    for (int i : {SrcDeviationTemp, SrcNone, SrcSensorFailure})
-        r.sourceDisplayed[i] = cfg::kFalse;
+    for (int i : {SrcDeviationTemp, SrcNone, SrcSensorFailure}) {
+        if (i < edition.sourceDisplayedCount)
+            r.sourceDisplayed[i] = cfg::kFalse;
+    }
 }
 
 int getPyrxMult(int inputType, qint32 fullScale, QString* formatText, int* rangeCode)
@@ -350,6 +358,14 @@ int getNrStages(int group, const CfgRecord& r, int relayNr)
             ++count;
     }
     return count;
+}
+
+QString getExtraRetrieveLetters(const CfgRecord& r, const EditionProfile& edition)
+{
+    QString letters = getExtraRetrieveLetters(r);
+    if (!edition.nRecord)
+        letters.remove(QLatin1Char('N'));
+    return letters;
 }
 
 QString getExtraRetrieveLetters(const CfgRecord& r)

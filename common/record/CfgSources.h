@@ -7,6 +7,8 @@
 #include <QString>
 #include <array>
 
+struct EditionProfile;
+
 // The five flags of the eight Pyrx channels, indexed [channel][PyrxControlFlag].
 using PyrxControl = std::array<std::array<qint16, cfg::kPyrxControlFlags>, cfg::kPyrxCount>;
 using InputFunctions = std::array<qint16, cfg::kInputFunctionCount>;
@@ -47,6 +49,10 @@ void setPyrxControl(const PyrxControl& control, CfgRecord& record);
 // enabled. May set flags of control and change inputFunctions (LTC models, KP models
 // with the module).
 void setSourceEnable(CfgRecord& record, PyrxControl& control, InputFunctions& inputFunctions, bool ltc);
+// The same on an edition's source lists: only their entries are cleared and set, and the
+// loss-of-life sources follow their windings only where the edition has insulation life.
+void setSourceEnable(CfgRecord& record, PyrxControl& control, InputFunctions& inputFunctions, bool ltc,
+                     const EditionProfile& edition);
 
 // Divisor (10 or 100) of a Pyrx channel's full scale. formatText (when given) receives
 // the display format; rangeCode (when given) receives the range option index unless the
@@ -76,6 +82,9 @@ int getNrStages(int group, const CfgRecord& record, int relayNr);
 // Letters read after the standard ones: "IN" for 20200 from revision 5, "N" below 20201,
 // else "IUKLMN".
 QString getExtraRetrieveLetters(const CfgRecord& record);
+// The same for an edition; one without the N record never asks for it ("I" for 20200 from
+// revision 5, "IUKLM" above 20200 in edition 2.01).
+QString getExtraRetrieveLetters(const CfgRecord& record, const EditionProfile& edition);
 // "U" above firmware 20200, else "".
 QString getExtraSendLetters(const CfgRecord& record);
 // Highest input function offered: 13 below firmware 20201, else 16.

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+struct EditionProfile;
+
 // Looks the record's firmwareCode up. Sets the record's model fields where the firmware
 // fixes the model, and firmwareGeneration (2 for 8211, 10200 and 20200..20202, else 1).
 // productText and firmwareText receive the names (both are left as they are for an
@@ -12,6 +14,10 @@
 // where the table says so. Returns the protocol version, 0 when the firmware is not
 // supported.
 float checkValidFirmware(CfgRecord& record, QString& productText, QString& firmwareText, bool showRevision);
+// The lookup in the edition's table. Edition 2.01 knows every code by ranges and shows the
+// revision as " Rev " + revision for every code; 20200 and above are protocol 1.0 there.
+float checkValidFirmware(CfgRecord& record, QString& productText, QString& firmwareText, bool showRevision,
+                         const EditionProfile& edition);
 
 // The unit wants a "K" acknowledge after every good reply: firmware above 20202, or
 // 20202 from revision 3.

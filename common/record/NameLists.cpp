@@ -1,5 +1,7 @@
 #include "common/record/NameLists.h"
 
+#include "common/record/EditionProfile.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -23,6 +25,16 @@ QStringList loadSourceNames()
                        "PYRX Aux 3", "PYRX Aux 4", "PYRX Aux 5", "PYRX Aux 6", "PYRX Aux 7",
                        "PYRX Aux 8", "None", "Sensor Failure", "Winding 1 LOL",
                        "Winding 2 LOL", "Winding 3 LOL"});
+}
+
+QStringList loadSourceNames(const EditionProfile& edition)
+{
+    QStringList names = loadSourceNames().mid(0, edition.sourceEnabledCount);
+    if (!edition.windingCurrentNames) {
+        for (int k = 0; k < cfg::kWindingCount; ++k)
+            names[SrcWinding1Current + k] = QStringLiteral("Current %1").arg(k + 1);
+    }
+    return names;
 }
 
 QStringList inputFunctionNames()
@@ -49,6 +61,11 @@ QStringList relayFunctionNames(float protocolVersion)
 }
 
 QStringList triggerNames() { return fromLatin1({"Daily", "Weekly", "Monthly", "Calendar"}); }
+
+QStringList triggerNames(const EditionProfile& edition)
+{
+    return edition.triggerFlags ? triggerNames() : fromLatin1({"None", "Daily", "Calendar", "Both"});
+}
 
 QStringList pyrxInputTypeNames()
 {
@@ -101,11 +118,16 @@ void updateChannelNames(QStringList& sourceNames, const CfgRecord& r)
 
 NameLists loadNameLists(const CfgRecord& r)
 {
+    return loadNameLists(r, EditionProfile::edition202());
+}
+
+NameLists loadNameLists(const CfgRecord& r, const EditionProfile& edition)
+{
     NameLists lists;
-    lists.sourceNames = loadSourceNames();
+    lists.sourceNames = loadSourceNames(edition);
     lists.inputFunctionNames = inputFunctionNames();
     lists.relayFunctionNames = relayFunctionNames(r.protocolVersion);
-    lists.triggerNames = triggerNames();
+    lists.triggerNames = triggerNames(edition);
     lists.pyrxInputTypeNames = pyrxInputTypeNames();
     lists.pyrxRangeNames = pyrxRangeNames();
     lists.fluidTypeNames = fluidTypeNames();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+struct EditionProfile;
+
 struct NameLists
 {
     QStringList sourceNames;        // SourceCode 0..25
@@ -24,9 +26,13 @@ struct NameLists
 // Every list; the relay function names follow the record's protocol version. The source
 // names are the unit's own until updateChannelNames renames the RTD channels.
 NameLists loadNameLists(const CfgRecord& record);
+// The lists of an edition: its source names (23 in edition 2.01, whose codes 5..7 are
+// "Current 1".."Current 3") and its trigger names.
+NameLists loadNameLists(const CfgRecord& record, const EditionProfile& edition);
 
 // The source names as the unit numbers them, before updateChannelNames.
 QStringList loadSourceNames();
+QStringList loadSourceNames(const EditionProfile& edition);
 
 // Names the three RTD channel sources (codes 0, 9, 10) after their inputs' functions.
 void updateChannelNames(QStringList& sourceNames, const CfgRecord& record);
@@ -34,6 +40,8 @@ void updateChannelNames(QStringList& sourceNames, const CfgRecord& record);
 QStringList inputFunctionNames();
 QStringList relayFunctionNames(float protocolVersion);
 QStringList triggerNames();
+// Edition 2.01 names its one trigger value: "None", "Daily", "Calendar", "Both".
+QStringList triggerNames(const EditionProfile& edition);
 QStringList pyrxInputTypeNames();
 QStringList pyrxRangeNames();
 QStringList fluidTypeNames();

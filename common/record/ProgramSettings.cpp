@@ -125,7 +125,7 @@ QString formatLaunchSettings(const LaunchSettings& s)
 
 void updateAckFlag(const CfgRecord& record, ProgramSettings& program)
 {
-    program.unitAckFlag = wantsUnitAck(record);
+    program.unitAckFlag = program.edition.acknowledges && wantsUnitAck(record);
 }
 
 QString decodeSettings(const QString& text, ProgramSettings& program, CfgRecord& record)
@@ -140,7 +140,7 @@ QString decodeSettings(const QString& text, ProgramSettings& program, CfgRecord&
 
     // 2. model defaults
     record.pyrxOption = cfgFlag(s.pyrxOption);
-    setModel(s.modelType, record);
+    setModel(s.modelType, record, program.edition);
 
     // 4, 5. firmware and protocol
     record.firmwareCode = s.firmwareCode;

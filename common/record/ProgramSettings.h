@@ -4,6 +4,7 @@
 // configuration record; nothing here is global, so two programs' states can coexist.
 #include "common/link/CommSettings.h"
 #include "common/record/CfgRecord.h"
+#include "common/record/EditionProfile.h"
 #include "common/record/OemOptions.h"
 
 #include <QString>
@@ -45,7 +46,8 @@ struct ProgramSettings
     QString editionText;
     bool factoryAccess = false;
     bool engineeringAccess = false;
-    bool unitAckFlag = false;  // the unit wants "K" acknowledges
+    EditionProfile edition;    // the program's edition (2.02 unless the program sets 2.01)
+    bool unitAckFlag = false;  // the unit wants "K" acknowledges (never in an edition without them)
     bool binaryCsFlag = false; // frames carry the two-byte checksum (protocol below 1.0)
     LinkChoice link;
     OemTexts oem;
@@ -59,10 +61,12 @@ LaunchSettings parseLaunchSettings(const QString& text);
 QString formatLaunchSettings(const LaunchSettings& settings);
 
 // Reads the settings string into the program state, its link and the record (setModel
-// with the string's model type, then its firmware and protocol). Returns the model name.
+// with the string's model type in the program's edition, then its firmware and protocol).
+// Returns the model name.
 QString decodeSettings(const QString& text, ProgramSettings& program, CfgRecord& record);
 
-// Recomputes the program's unitAckFlag from the record's firmware code and revision.
+// Recomputes the program's unitAckFlag from the record's firmware code and revision; it
+// stays clear in an edition without acknowledges.
 void updateAckFlag(const CfgRecord& record, ProgramSettings& program);
 
 // The settings string of a started program's command line: its whole command line text

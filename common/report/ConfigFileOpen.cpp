@@ -15,10 +15,6 @@
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
-constexpr qint16 kUpgradeFirmware = 20202;
-constexpr qint16 kUpgradeRevision = 2;
-constexpr float kUpgradeProtocol = 1.1f;
-constexpr int kCurrentLayoutHundredths = 110; // "TXT = 1.1"
 
 // A version number in hundredths; a number too large for any version (a damaged line) is
 // kept far above every real one instead of overflowing.
@@ -41,12 +37,12 @@ double versionValue(const QString& text)
 }
 int hundredths(double value) { return int(roundHalfEven(value * 100.0)); }
 
-QString firmwareText(const CfgRecord& record)
+QString firmwareText(const CfgRecord& record, const EditionProfile& edition)
 {
     CfgRecord copy = record; // the table also sets model fields, which are not wanted here
     QString product;
     QString firmware;
-    checkValidFirmware(copy, product, firmware, true);
+    checkValidFirmware(copy, product, firmware, true, edition);
     return firmware;
 }
 } // namespace
@@ -72,6 +68,7 @@ QString firmwareQuestionText(const QString& fileFirmware, const QString& current
 QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, const ConfigFileContext& context)
 {
     const QString& title = context.programTitle;
+    const EditionProfile& edition = context.edition;
     const int ownVersion = context.versionMajor * 100 + context.versionMinor;
 
     bool readable = false;
@@ -108,7 +105,7 @@ QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, 
         } else if (head == QLatin1String("TXT = ")) {
             const double layout = versionValue(rest);
             loaded.protocolVersion = float(layout);
-            if (hundredths(layout) < kCurrentLayoutHundredths)
+            if (hundredths(layout) < edition.layoutTenths * 10)
                 older = true;
         } else if (head == QLatin1String("VER = ")) {
             fileVersion = hundredths(versionValue(rest));
@@ -117,7 +114,7 @@ QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, 
         } else if (head == QLatin1String("DATE: ")) {
             loaded.date = rest;
         } else if (head == QLatin1String("CFG = ")) {
-            const int result = decodeCfgString(rest, loaded, true);
+            const int result = decodeCfgString(rest, loaded, true, edition);
             if (result == CfgRejected) {
                 const QString message = QStringLiteral("There is a data integrity error on one line of the Configuration File. "
                                                        "Operation cannot be completed.")
@@ -144,15 +141,15 @@ QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, 
         myMsgBox(QStringLiteral("This Configuration File was created with an older version of the KRVCFG software.") + kCrLf
                      + QStringLiteral("Configuration parameters will be upgraded and an <Untitled> file will be created."),
                  MsgBoxFlags::Exclamation, title);
-        loaded.protocolVersion = kUpgradeProtocol;
-        loaded.firmwareCode = kUpgradeFirmware;
-        loaded.revision = kUpgradeRevision;
+        loaded.protocolVersion = edition.newestProtocol;
+        loaded.firmwareCode = edition.newestFirmware;
+        loaded.revision = edition.newestRevision;
         path = QStringLiteral("Untitled");
     }
 
     // Whatever order the file's lines came in, and with or without a W line: the record it
     // gives is the one its saved file gives back.
-    settleAsSaved(loaded);
+    settleAsSaved(loaded, edition);
     loaded.modelName = getModelName(loaded, context.editionText);
 
     if (loaded.modelName != current.modelName) {
@@ -170,7 +167,7 @@ QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, 
     if (loaded.firmwareCode == current.firmwareCode)
         return QString();
 
-    const int answer = myMsgBox(firmwareQuestionText(firmwareText(loaded), firmwareText(current)),
+    const int answer = myMsgBox(firmwareQuestionText(firmwareText(loaded, edition), firmwareText(current, edition)),
                                 MsgBoxFlags::Question + MsgBoxFlags::YesNoCancel + MsgBoxFlags::DefaultButton2, title, 0,
                                 QStringLiteral("Arial"), QStringLiteral("Change"), QStringLiteral("Keep"),
                                 QStringLiteral("Cancel"));

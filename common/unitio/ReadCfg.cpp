@@ -7,6 +7,7 @@
 #include "common/link/CommLink.h"
 #include "common/record/CfgRecord.h"
 #include "common/record/CfgSources.h"
+#include "common/record/EditionProfile.h"
 #include "common/record/FirmwareTable.h"
 #include "common/record/NameLists.h"
 #include "common/record/ProgramSettings.h"
@@ -64,10 +65,13 @@ void showRequesting(UnitIo& io, int item, int count)
 void failLetter(UnitIo& io, const QString& letter, const QString& reply)
 {
     frmBgraph* p = io.progress;
+    const EditionProfile& edition = io.program.edition;
+    // The plain frame of an edition without reply tokens leaves the time-out in the link.
+    const bool timedOut = edition.replyClassification ? reply == kReplyTimeout : io.link.timedOut;
     QString message;
-    if (reply == kReplyTimeout)
+    if (timedOut)
         message = kNoResponseRemote;
-    else if (reply == kReplyBadChecksum || letter != QLatin1String("N"))
+    else if (reply == kReplyBadChecksum || letter != QLatin1String("N") || !edition.nRecord)
         message = QStringLiteral("Communication error on <QDD") + letter
             + QStringLiteral("> command. Check connection and try again.");
     // An N record that comes back garbled fails the read quietly: older units answer it oddly.
@@ -87,6 +91,11 @@ void failLetter(UnitIo& io, const QString& letter, const QString& reply)
 QString retrieveLetters(const CfgRecord& record)
 {
     return QStringLiteral("CDEFGHJTWP") + getExtraRetrieveLetters(record);
+}
+
+QString retrieveLetters(const CfgRecord& record, const EditionProfile& edition)
+{
+    return QStringLiteral("CDEFGHJTWP") + getExtraRetrieveLetters(record, edition);
 }
 
 bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool useDefaults)
@@ -117,7 +126,7 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
     scratch.modelType = 0;
     QString productText = io.program.oem.productTitle;
     QString firmwareText;
-    scratch.protocolVersion = checkValidFirmware(scratch, productText, firmwareText, false);
+    scratch.protocolVersion = checkValidFirmware(scratch, productText, firmwareText, false, io.program.edition);
     if (minProtocol > scratch.protocolVersion) {
         const QString product = io.program.oem.productTitle;
         myMsgBox(QStringLiteral("The connected ") + product
@@ -128,7 +137,7 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
         return false;
     }
 
-    decodeCfgString(reply, scratch, false);
+    decodeCfgString(reply, scratch, false, io.program.edition);
     const QString connectedName = getModelName(scratch, io.program.editionText);
     if (connectedName != record.modelName) {
         const int answer = myMsgBox(QStringLiteral("The model that is currently connected (") + connectedName
@@ -142,7 +151,7 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
         }
         record.modelName = connectedName;
     }
-    decodeCfgString(reply, record, false, ackHooks(io));
+    decodeCfgString(reply, record, false, io.program.edition, ackHooks(io));
     return true;
 }
 
@@ -161,7 +170,7 @@ bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minPro
             const QString reply = queryUnitRecord(io, letter);
             if (isAnswer(reply)) {
                 // Refusals ("ACK=ERR") are passed over by the decoder and leave the letter's fields.
-                decodeCfgString(reply, read, false, hooks);
+                decodeCfgString(reply, read, false, io.program.edition, hooks);
                 break;
             }
             if (++failures < kLetterTries)

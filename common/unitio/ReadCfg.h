@@ -7,6 +7,7 @@
 #include <QString>
 
 struct CfgRecord;
+struct EditionProfile;
 
 // Asks the unit for its V record (three tries) and checks that its firmware speaks at least
 // minProtocol and that it is still the model the record names (asking the user when it is
@@ -23,8 +24,11 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
 // the record that replaces it only then: a read that does not complete leaves the record
 // exactly as it was, so a configuration that is half the unit's and half the previous one
 // never looks complete. A reply with a bad checksum is a failed try, so a letter is never
-// skipped.
+// skipped. Everything follows the program's edition: its firmware table, its decoder and, in
+// edition 2.01, the plain frame, where a failed try is a time-out or an empty reply (an "ACK="
+// refusal included) and the fifth one's message follows the link's time-out flag.
 bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults);
 
 // The retrieve's letters for the record's firmware: "CDEFGHJTWP" and the firmware's extra ones.
 QString retrieveLetters(const CfgRecord& record);
+QString retrieveLetters(const CfgRecord& record, const EditionProfile& edition);

@@ -16,7 +16,10 @@ QString UnitIo::programTitle() const
 
 QString queryUnitRecord(UnitIo& io, const QString& letter)
 {
-    return getCommCfg(io.link, letter, io.program.unitAckFlag, 0, io.program.binaryCsFlag);
+    if (!io.program.edition.replyClassification)
+        return getCommCfgPlain(io.link, letter, io.program.binaryCsFlag);
+    return getCommCfg(io.link, letter, io.program.unitAckFlag, io.program.edition.timeouts.recordQueryMs,
+                      io.program.binaryCsFlag);
 }
 
 void applyLinkChoice(CommLink& link, const LinkChoice& choice)

@@ -23,8 +23,10 @@ struct UnitIo
     QString programTitle() const;
 };
 
-// One record query with the program's frame flags and the minimum time-out: the record text,
-// an "ACK=" reply, "ERR_TIMEOUT", "ERR_CS" or "" (a reply with a foreign head).
+// One record query with the program's frame flags and its edition's query time-out: the record
+// text, an "ACK=" reply, "ERR_TIMEOUT", "ERR_CS" or "" (a reply with a foreign head). In an
+// edition without reply classification (2.01) the plain frame answers: the record text or "",
+// and the link's timedOut flag tells a time-out.
 QString queryUnitRecord(UnitIo& io, const QString& letter);
 
 // Hands the settings string's link choice to the link.

@@ -5,6 +5,7 @@
 #include "common/platform/Twips.h"
 #include "common/report/ReportPrinting.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -95,6 +96,11 @@ QAbstractButton* editBarButton(QWidget* parent, const QString& name, const QStri
     b->setIconSize(QSize(16, 16));
     placeTwips(b, QPoint(bar.x() + index * (size.width() + kEditButtonGap), bar.y()), size);
     return b;
+}
+
+bool boxTicked(const QCheckBox* box)
+{
+    return box->checkState() != Qt::Unchecked;
 }
 
 QFont editorFont()

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -33,6 +34,10 @@ QAbstractButton* relayButtonAt(QWidget* parent, const QString& objectName, const
 // button's top left is `bar`: a picture over its caption.
 QAbstractButton* editBarButton(QWidget* parent, const QString& name, const QString& caption, int index, const QPoint& bar,
                                const QSize& size);
+
+// A check box in any state but cleared counts as ticked, so that a state the window cannot
+// read never clears what the record holds.
+bool boxTicked(const QCheckBox* box);
 
 // Arial 8.25: the editors' controls.
 QFont editorFont();

@@ -16,7 +16,9 @@ struct ItemEditorEdition
     TriggerForm triggerForm = TriggerForm::Flags;
     bool dryContactFixesThresholds = true;
     bool insulationLife = true;
+    // Units below firmware 20201 offer the narrower RTD titles of their time.
+    bool olderTitleRules = false;
 
     static ItemEditorEdition edition202() { return ItemEditorEdition{}; }
-    static ItemEditorEdition edition201() { return ItemEditorEdition{12, TriggerForm::Options, false, false}; }
+    static ItemEditorEdition edition201() { return ItemEditorEdition{12, TriggerForm::Options, false, false, true}; }
 };

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class SectionWindowHost
 {
@@ -22,6 +23,15 @@ public:
     // The window has written the record: the report is rebuilt (with its reminder of the
     // values still to be set when displayWarnings).
     virtual void sectionApplied(bool displayWarnings) = 0;
+    // The program's source names (the RTD channels named after their functions).
+    virtual QStringList& sectionSourceNames() = 0;
+    // Module channel or retransmit settings were changed: their calibration waits until the
+    // unit holds them.
+    virtual bool& sectionPyrxChangesPending() = 0;
+    virtual bool& sectionRtxChangesPending() = 0;
+    // The window changed what the menus follow: menus and report are rebuilt (the report with
+    // its reminder).
+    virtual void sectionMenusChanged() = 0;
     // Posts a sequencer command.
     virtual void postSectionCommand(qint16 command, qint16 par1, qint16 par2) = 0;
 };

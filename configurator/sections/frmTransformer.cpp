@@ -10,7 +10,6 @@
 #include "configurator/sections/SectionWindowHost.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -138,26 +137,13 @@ QRadioButton* option(QWidget* parent, const QString& name, const QString& captio
 } // namespace
 
 frmTransformer::frmTransformer(SectionWindowHost& host, QWidget* parent)
-    : QDialog(parent)
-    , m_host(host)
+    : SectionWindow(host, parent, QStringLiteral("frmTransformer"), QStringLiteral("Transformer Parameters"))
 {
-    setObjectName(QStringLiteral("frmTransformer"));
-    setWindowTitle(QStringLiteral("Transformer Parameters"));
-    setFont(editorFont());
-    setModal(false);
     buildControls();
-
-    editButtons = {butOk, butCancel, butApply, butRestore};
-    setViewButtons(editButtons, kExitIcon);
     const bool connected = m_host.sectionUnitConnected();
     butILA->setEnabled(connected);
     lblILA->setEnabled(connected);
     updateControls();
-}
-
-frmTransformer::~frmTransformer()
-{
-    editButtons = {};
 }
 
 void frmTransformer::buildControls()
@@ -221,16 +207,7 @@ void frmTransformer::buildControls()
                      QRect(7950, 300, 1500, 480));
     lblILA->setWordWrap(true);
 
-    const QPoint bar(kWindowWidth - kMargin - 4 * kButtonSize.width() - 3 * 60, 0);
-    butOk = editBarButton(this, QStringLiteral("butOk"), QStringLiteral("OK"), 0, bar, kButtonSize);
-    butCancel = editBarButton(this, QStringLiteral("butCancel"), QStringLiteral("Cancel"), 1, bar, kButtonSize);
-    butApply = editBarButton(this, QStringLiteral("butApply"), QStringLiteral("Apply"), 2, bar, kButtonSize);
-    butRestore = editBarButton(this, QStringLiteral("butRestore"), QStringLiteral("Restore"), 3, bar, kButtonSize);
-
-    connect(butOk, &QAbstractButton::clicked, this, &frmTransformer::butOk_Click);
-    connect(butCancel, &QAbstractButton::clicked, this, &frmTransformer::butCancel_Click);
-    connect(butApply, &QAbstractButton::clicked, this, &frmTransformer::butApply_Click);
-    connect(butRestore, &QAbstractButton::clicked, this, &frmTransformer::updateControls);
+    buildButtonBar(kWindowWidth);
     connect(butILA, &QAbstractButton::clicked, this, &frmTransformer::butILA_Click);
     for (QButtonGroup* group : {m_fluid, m_wtype})
         connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {
@@ -296,11 +273,6 @@ void frmTransformer::buildWindingRows()
 void frmTransformer::reportError(const QString& procedure, const QString& what) const
 {
     handleError(procedure, ErrorInfo{9, what, objectName()});
-}
-
-void frmTransformer::markChanged()
-{
-    setEditButtons(editButtons, updating, kCancelIcon);
 }
 
 bool frmTransformer::windingShown(int w) const
@@ -537,11 +509,6 @@ void frmTransformer::butOk_Click()
         close();
 }
 
-void frmTransformer::butCancel_Click()
-{
-    close();
-}
-
 void frmTransformer::butILA_Click()
 {
     const QString question = QStringLiteral("CAUTION!!!") + kCrLf + kCrLf
@@ -552,15 +519,4 @@ void frmTransformer::butILA_Click()
                                 m_host.sectionBoxTitle());
     if (answer == MsgBoxResult::Ok)
         m_host.postSectionCommand(scIlaOptions, 1, 1);
-}
-
-void frmTransformer::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    emit unloaded();
-}
-
-void frmTransformer::reject()
-{
-    close();
 }

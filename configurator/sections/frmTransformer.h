@@ -7,9 +7,8 @@
 // Weights and capacities are shown in a unit of the user's choice; the record keeps US tons
 // and US gallons. Required values not given yet show "change", values that do not apply
 // "NA", and both are written back as they are unless edited.
-#include "common/controls/dialogs/EditButtons.h"
+#include "configurator/sections/SectionWindow.h"
 
-#include <QDialog>
 #include <array>
 
 class QAbstractButton;
@@ -17,26 +16,21 @@ class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
-class SectionWindowHost;
 class ctrVar;
 
-class frmTransformer : public QDialog
+class frmTransformer : public SectionWindow
 {
     Q_OBJECT
 public:
     frmTransformer(SectionWindowHost& host, QWidget* parent);
-    ~frmTransformer() override;
-
-    // True while updateControls fills the controls.
-    bool updating = false;
     // The last Apply found required values still missing: OK keeps the window open.
     bool missingValues = false;
 
     // Fills every control from the record and ends in the view state (also Restore).
     void updateControls();
-    void butApply_Click();
-    void butOk_Click();
-    void butCancel_Click();
+    void butApply_Click() override;
+    // Stays open while required values are missing.
+    void butOk_Click() override;
     void butILA_Click();
     void optWeightUnit_Click(int unit);
     void optFcapUnit_Click(int unit);
@@ -70,24 +64,13 @@ public:
     QGroupBox* frFcap = nullptr;
     QGroupBox* frWinding = nullptr;
     QGroupBox* frIla = nullptr;
-    QAbstractButton* butOk = nullptr;
-    QAbstractButton* butCancel = nullptr;
-    QAbstractButton* butApply = nullptr;
-    QAbstractButton* butRestore = nullptr;
-    EditButtons editButtons{};
-
-signals:
-    // The window has unloaded.
-    void unloaded();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    void restore() override { updateControls(); }
 
 private:
     void buildControls();
     void buildWindingRows();
-    void markChanged();
     // The winding entries of w in the order they are filled.
     void fillWinding(int w);
     void hideWinding(int w);
@@ -97,7 +80,6 @@ private:
     void applyOnanFloor(int w);
     void reportError(const QString& procedure, const QString& what) const;
 
-    SectionWindowHost& m_host;
     QButtonGroup* m_fluid = nullptr;
     QButtonGroup* m_wtype = nullptr;
     QButtonGroup* m_weightUnits = nullptr;

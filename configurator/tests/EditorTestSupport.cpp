@@ -16,6 +16,11 @@ QString kpSettings(bool module)
                                   20202, module);
 }
 
+QString model8Settings()
+{
+    return sdi::filesOnlySettings(QStringLiteral("U"), 8, QStringLiteral("KP/NVB"));
+}
+
 void enter(ctrVar* vc, const QString& text)
 {
     QLineEdit* txt = vc->Txt_Ctr();
@@ -80,8 +85,13 @@ void EditorTest::TearDown()
 
 frmSDI& EditorTest::filesOnly(bool module)
 {
+    return filesOnly(kpSettings(module));
+}
+
+frmSDI& EditorTest::filesOnly(const QString& settings)
+{
     frmSDI& w = makeWindow();
-    EXPECT_TRUE(w.Form_Load(kpSettings(module)));
+    EXPECT_TRUE(w.Form_Load(settings));
     MsgBoxScript::clearRecords();
     sounds.clear();
     return w;

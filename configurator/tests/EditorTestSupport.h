@@ -16,6 +16,8 @@ namespace editors {
 
 // A KP without and with the auxiliary module, no unit.
 QString kpSettings(bool module);
+// A KP/NVB (model 8), no unit.
+QString model8Settings();
 
 // Types text into the entry as a user does and presses Enter.
 void enter(ctrVar* vc, const QString& text);
@@ -44,6 +46,7 @@ protected:
 
     // A main window that works on files only; every editor event and sound is recorded.
     frmSDI& filesOnly(bool module = false);
+    frmSDI& filesOnly(const QString& settings);
     // Every message box but the required-parameters reminder, in order.
     QStringList boxes() const { return sdi::boxMessages(); }
 

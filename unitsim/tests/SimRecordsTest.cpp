@@ -102,7 +102,7 @@ TEST(SimRecords, VRecordFollowsIdentity)
     } cases[] = {
         {{20202, 2, 4, false}, "V,20202,2,2052,4,8,0,0,0,0,0,0,0,0,"},
         {{20202, 2, 4, true}, "V,20202,2,2084,4,8,1,1,1,1,1,1,1,1,"},
-        {{20201, 5, 4, false}, "V,20201,5,2052,4,8,0,0,0,0,0,0,0,0,"},
+        {{20201, 5, 4, false}, "V,20201,5,4,4,8,0,0,0,0,0,0,0,0,"},
         {{20203, 0, 8, true}, "V,20203,0,2100,8,8,1,1,1,1,1,1,1,1,"},
         {{20202, 3, 6, false}, "V,20202,3,2064,6,8,0,0,0,0,0,0,0,0,"},
         {{20202, 2, 5, false}, "V,20202,2,2060,5,8,0,0,0,0,0,0,0,0,"},
@@ -118,6 +118,11 @@ TEST(SimRecords, VRecordFollowsIdentity)
     id.revision = 3;
     unit.setIdentity(id);
     EXPECT_EQ(unit.record(QLatin1Char('V')), QStringLiteral("V,20202,3,2116,4,8,0,0,0,0,0,0,0,0,"));
+    // The older firmware has no insulation life: its bit goes, the others stay.
+    id.firmware = 20201;
+    id.revision = 5;
+    unit.setIdentity(id);
+    EXPECT_EQ(unit.record(QLatin1Char('V')), QStringLiteral("V,20201,5,68,4,8,0,0,0,0,0,0,0,0,"));
 }
 
 TEST(SimRecords, FixtureErrorsChangeNothing)

@@ -10,6 +10,7 @@
 #include "upload/testhost/FirmwareFileMaker.h"
 #include "upload/testhost/UploadTestHost.h"
 #include "unitsim/SimBootLoader.h"
+#include "upload/tests/SimUploadLog.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QElapsedTimer>
@@ -102,30 +103,9 @@ public:
         return path;
     }
 
-    QList<QByteArray> received()
-    {
-        QList<QByteArray> lines;
-        for (const SimLogEntry& e : sim.unit().receivedLines())
-            lines << e.bytes;
-        return lines;
-    }
-    int recordsReceived()
-    {
-        int n = 0;
-        for (const QByteArray& line : received())
-            n += line.startsWith('S') ? 1 : 0;
-        return n;
-    }
-    // What came after the last S-record.
-    QList<QByteArray> afterLastRecord()
-    {
-        const QList<QByteArray> lines = received();
-        qsizetype last = -1;
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            if (lines.at(i).startsWith('S'))
-                last = i;
-        return lines.mid(last + 1);
-    }
+    QList<QByteArray> received() { return simReceivedLines(sim.unit()); }
+    int recordsReceived() { return simRecordsReceived(sim.unit()); }
+    QList<QByteArray> afterLastRecord() { return simAfterLastRecord(sim.unit()); }
     bool waitForEnd(int uploads = 1, int ms = kGenerousMs)
     {
         return UploadTestHost::waitFor([&] { return host->uploadsEnded >= uploads; }, ms);

@@ -39,12 +39,7 @@ protected:
         return p;
     }
 
-    static CfgRecord scratch()
-    {
-        CfgRecord s;
-        s.identification = QStringLiteral("NOT APPLICABLE");
-        return s;
-    }
+    static CfgRecord scratch() { return openScratch(); }
 
     QTemporaryDir dir;
     ScriptedBoxes boxes;

@@ -79,6 +79,14 @@ inline bool writeText(const QString& path, const QStringList& lines)
     return writeBytes(path, latin1Bytes(lines.join(kCrLf) + kCrLf));
 }
 
+// The scratch record the open flow reads a file into.
+inline CfgRecord openScratch()
+{
+    CfgRecord s;
+    s.identification = QStringLiteral("NOT APPLICABLE");
+    return s;
+}
+
 // Clears the message box script and makes every box answer from the queue.
 struct ScriptedBoxes
 {

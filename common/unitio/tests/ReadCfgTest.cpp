@@ -10,10 +10,13 @@
 #include "common/unitio/ReadCfg.h"
 #include "unitsim/SimUnitThread.h"
 
+#include "UnitIoTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
+using namespace unitiotest;
 
 const QDateTime kNow(QDate(2014, 3, 7), QTime(9, 5, 3));
 
@@ -26,34 +29,6 @@ SimFault fault(const QString& target, SimFaultKind kind, int times)
     return f;
 }
 
-// "QDDV", "KV", ... for every frame the unit received.
-QStringList frameHeads(const QList<QByteArray>& frames)
-{
-    QStringList heads;
-    for (const QByteArray& f : frames) {
-        const QString text = QString::fromLatin1(f);
-        if (text.size() < 4 || text.at(0) != QLatin1Char(':'))
-            continue;
-        heads << text.mid(3).section(QLatin1Char(','), 0, 0);
-    }
-    return heads;
-}
-
-QStringList queries(const QString& letters)
-{
-    QStringList out;
-    for (const QChar c : letters)
-        out << QStringLiteral("QDD") + c;
-    return out;
-}
-
-QStringList messages()
-{
-    QStringList out;
-    for (const MsgBoxRecord& r : MsgBoxScript::records())
-        out << r.message;
-    return out;
-}
 
 class ReadCfgTest : public testing::Test
 {

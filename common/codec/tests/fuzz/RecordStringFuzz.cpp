@@ -4,10 +4,13 @@
 // writes differently from how it reads them: whatever a string left in the record, every
 // letter written at protocol 1.1 reads back into the same line.
 //
+// Edition 2.01's decoder reads every input as well.
+//
 // The input is the record string's bytes (Latin-1), e.g. "V,20202,2,4,...".
 #include "common/codec/CfgDecoder.h"
 #include "common/codec/CfgEncoder.h"
 #include "common/record/CfgRecord.h"
+#include "common/record/EditionProfile.h"
 #include "common/testsupport/FuzzSupport.h"
 
 #include <QDateTime>
@@ -83,6 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // (one of the two per input: the round trip costs more than all the decoding).
             if (protocol == 1.1f && fileMode == roundTripFileLine)
                 checkRoundTrip(r, text);
+
+            // Edition 2.01 reads the same string by its own layouts and lists: results 0 to 2
+            // only, and it too stays inside the record and reports at most once.
+            static const EditionProfile older = EditionProfile::edition201();
+            CfgRecord o = modelRecord(withModule);
+            o.protocolVersion = protocol;
+            const int olderBoxesBefore = fuzzErrorBoxCount();
+            const int olderResult = decodeCfgString(text, o, fileMode, older);
+            FUZZ_CHECK(olderResult >= CfgRejected && olderResult <= CfgNotSupported, detail());
+            FUZZ_CHECK(fuzzErrorBoxCount() - olderBoxesBefore <= 1, detail());
         }
     }
     return 0;

@@ -1,0 +1,66 @@
+#pragma once
+// The enable/disable window of the whole unit: alarms, relays, retransmit outputs, module
+// channels (and whether channels 1 to 3 measure a winding current), the LTC function, the RTD
+// titles and the values the unit's display shows. It edits copies; only Apply writes the
+// record, then names the consequences in one summary.
+#include "common/rules/SetupRules.h"
+#include "configurator/sections/SectionWindow.h"
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QRadioButton;
+
+class frmSetup : public SectionWindow
+{
+    Q_OBJECT
+public:
+    frmSetup(SectionWindowHost& host, QWidget* parent);
+    // False while filling: the module, LTC and display handlers keep quiet.
+    bool ready = false;
+
+    void updateControls();
+    void updateDisplay(bool rebuildTitles);
+    void butApply_Click() override;
+    void cbPyrx_Click(int i);
+    void optCurrent_Click(int i, bool currentInput);
+    void cbLtcOn_Click();
+    void lstTitle_Click(int c);
+    void lstDisplay_ItemCheck(QListWidgetItem* item);
+
+    // The window's copies (what Apply writes).
+    const SetupCopies& copies() const { return m_copies; }
+
+    std::array<QCheckBox*, cfg::kAlarmCount> cbAlarm{};
+    std::array<QCheckBox*, cfg::kRelayCount> cbRelay{};
+    std::array<QCheckBox*, cfg::kRtxCount> cbRtx{};
+    std::array<QWidget*, cfg::kPyrxCount> frPyrx{};
+    std::array<QCheckBox*, cfg::kPyrxCount> cbPyrx{};
+    std::array<QLabel*, cfg::kPyrxCount> lblPyrx{};
+    std::array<QRadioButton*, cfg::kWindingCount> optCurrent{};
+    std::array<QRadioButton*, cfg::kWindingCount> optGpi{};
+    std::array<QWidget*, cfg::kRtdInputCount> frTitle{};
+    std::array<QComboBox*, cfg::kRtdInputCount> lstTitle{};
+    QListWidget* lstDisplay = nullptr;
+    QCheckBox* cbLtcOn = nullptr;
+    // 0 STANDARD ALARM, 1 ANALOG RETRANSMIT, 2 PYRX MODULE ALARM, 3 DISPLAY VIEWING,
+    // 4 FUNCTION OPTIONS, 5 RELAY.
+    std::array<QGroupBox*, 6> frAux{};
+
+protected:
+    void restore() override { updateControls(); }
+
+private:
+    void buildControls();
+    void layoutFrames();
+    void fillTitle(int c, const QList<int>& choices);
+    void showPyrxRows();
+    bool ltcTicked() const;
+
+    SetupCopies m_copies;
+};

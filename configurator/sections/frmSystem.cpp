@@ -1,0 +1,379 @@
+#include "configurator/sections/frmSystem.h"
+
+#include "common/controls/entry/ctrVar.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/record/NameLists.h"
+#include "common/rules/ConfigChanges.h"
+#include "configurator/editors/EditorLayout.h"
+#include "configurator/sections/SectionWindowHost.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTimeEdit>
+
+namespace {
+
+// Design, in twips.
+constexpr int kWindowWidth = 8790;
+constexpr int kWindowHeight = 7620;
+constexpr int kMargin = 120;
+const QRect kChannelsRect(kMargin, kMargin, 4200, 1500);
+const QRect kOptionsRect(4400, kMargin, 4270, 2250);
+const QRect kSetbackRect(kMargin, 1720, 4200, 2650);
+const QRect kAltimRect(4400, 2470, 4270, 1900);
+const QRect kLtcRect(kMargin, 4470, 4200, 1500);
+const QSize kPickerSize(900, 330);
+const QSize kButtonSize(1000, 520);
+constexpr int kButtonGap = 200;
+constexpr int kBottomGap = 600;
+// Every month/day pair exists in it, 02/29 included.
+constexpr int kPickerYear = 2000;
+
+bool isSet(qint16 flag) { return flag != 0; }
+
+struct EntrySpec
+{
+    int mult;
+    float minimum;
+    float maximum;
+    const char* format;
+    QString unit;
+};
+
+ctrVar* systemEntry(QWidget* parent, const QString& name, const QPoint& at, const EntrySpec& spec, const QString& message)
+{
+    ctrVar* vc = entryAt(parent, name, at);
+    vc->setMult(spec.mult);
+    vc->setMax(spec.maximum);
+    vc->setMin(spec.minimum);
+    vc->setFormatTxt(QLatin1String(spec.format));
+    vc->setUnit(spec.unit);
+    vc->setCtrMsg(message);
+    vc->setMaxLength(7);
+    return vc;
+}
+
+QDateEdit* datePicker(QWidget* parent, const QString& name, const QPoint& at)
+{
+    auto* dtp = new QDateEdit(parent);
+    dtp->setObjectName(name);
+    dtp->setDisplayFormat(QStringLiteral("MM/dd"));
+    dtp->setDateRange(QDate(kPickerYear, 1, 1), QDate(kPickerYear, 12, 31));
+    placeTwips(dtp, at, kPickerSize);
+    return dtp;
+}
+
+QTimeEdit* timePicker(QWidget* parent, const QString& name, const QPoint& at)
+{
+    auto* dtp = new QTimeEdit(parent);
+    dtp->setObjectName(name);
+    dtp->setDisplayFormat(QStringLiteral("HH:mm"));
+    placeTwips(dtp, at, kPickerSize);
+    return dtp;
+}
+
+using DatePickers = std::array<QDateEdit*, 2>;
+using TimePickers = std::array<QTimeEdit*, 2>;
+
+// A start and a stop under "Start" and "Stop", each a date picker over a time picker; at is
+// the start date picker's place.
+void pickerGrid(QWidget* frame, const QString& prefix, const QPoint& at, DatePickers& dates, TimePickers& times)
+{
+    labelAt(frame, QStringLiteral("lbl%1Start").arg(prefix), QStringLiteral("Start"), QRect(at.x(), at.y() - 300, 900, 240));
+    labelAt(frame, QStringLiteral("lbl%1Stop").arg(prefix), QStringLiteral("Stop"), QRect(at.x() + 1100, at.y() - 300, 900, 240));
+    labelAt(frame, QStringLiteral("lbl%1Date").arg(prefix), QStringLiteral("Date (MM/DD)"), QRect(150, at.y() + 50, 1500, 240));
+    labelAt(frame, QStringLiteral("lbl%1Time").arg(prefix), QStringLiteral("Time (HH:MM)"), QRect(150, at.y() + 430, 1500, 240));
+    for (int i = 0; i < 2; ++i) {
+        dates[size_t(i)] = datePicker(frame, QStringLiteral("dtp%1Date_%2").arg(prefix).arg(i), at + QPoint(i * 1100, 0));
+        times[size_t(i)] = timePicker(frame, QStringLiteral("dtp%1Time_%2").arg(prefix).arg(i), at + QPoint(i * 1100, 380));
+    }
+}
+
+// The start and stop the pickers show (the enabled flag is not theirs).
+AlarmTimeCfg readPickers(const DatePickers& dates, const TimePickers& times, qint16 enabled)
+{
+    AlarmTimeCfg t;
+    t.enabled = enabled;
+    t.startMonth = qint16(dates[0]->date().month());
+    t.startDay = qint16(dates[0]->date().day());
+    t.startHour = qint16(times[0]->time().hour());
+    t.startMinute = qint16(times[0]->time().minute());
+    t.stopMonth = qint16(dates[1]->date().month());
+    t.stopDay = qint16(dates[1]->date().day());
+    t.stopHour = qint16(times[1]->time().hour());
+    t.stopMinute = qint16(times[1]->time().minute());
+    return t;
+}
+
+// What the pickers show is always a valid pair: the caller has mended what they cannot show.
+void showPickers(const DatePickers& dates, const TimePickers& times, const AlarmTimeCfg& t)
+{
+    dates[0]->setDate(QDate(kPickerYear, t.startMonth, t.startDay));
+    times[0]->setTime(QTime(t.startHour, t.startMinute));
+    dates[1]->setDate(QDate(kPickerYear, t.stopMonth, t.stopDay));
+    times[1]->setTime(QTime(t.stopHour, t.stopMinute));
+}
+
+QCheckBox* optionRow(QWidget* parent, const QString& name, const QString& caption, int row)
+{
+    labelAt(parent, name + QStringLiteral("_label"), caption, QRect(150, 300 + row * 300, 1700, 240));
+    auto* box = new QCheckBox(QStringLiteral("Enable"), parent);
+    box->setObjectName(name);
+    placeTwips(box, QRect(1900, 270 + row * 300, 1000, 300));
+    return box;
+}
+
+QRadioButton* optionButton(QWidget* parent, QButtonGroup* group, const QString& name, const QString& caption, int id,
+                           const QRect& rect)
+{
+    auto* b = new QRadioButton(caption, parent);
+    b->setObjectName(name);
+    placeTwips(b, rect);
+    group->addButton(b, id);
+    return b;
+}
+
+} // namespace
+
+frmSystem::frmSystem(SectionWindowHost& host, QWidget* parent)
+    : SectionWindow(host, parent, QStringLiteral("frmSystem"), QStringLiteral("System Parameters"))
+{
+    buildControls();
+    m_loading = true;
+    const QStringList unshowable = updateControls();
+    m_loading = false;
+    if (!unshowable.isEmpty())
+        myMsgBox(unshowableDatesMessage(unshowable), MsgBoxFlags::Exclamation, m_host.sectionBoxTitle());
+}
+
+void frmSystem::buildControls()
+{
+    const QString degrees = degreesUnit();
+    frChannels = frameAt(this, QStringLiteral("frChannels"), QStringLiteral("CHANNEL OPTIONS"), kChannelsRect);
+    for (int i = 0; i < cfg::kRtdInputCount; ++i) {
+        auto* row = new QWidget(frChannels);
+        row->setObjectName(QStringLiteral("frChannel_%1").arg(i));
+        placeTwips(row, QRect(60, 250 + i * 410, 4080, 410));
+        frChannel[size_t(i)] = row;
+        labelAt(row, QStringLiteral("lblChannel_%1").arg(i), QStringLiteral("# %1").arg(i + 1), QRect(60, 80, 400, 240));
+        lblTitle[size_t(i)] = labelAt(row, QStringLiteral("lblTitle_%1").arg(i), QString(), QRect(450, 80, 1800, 240));
+        vcOffSet[size_t(i)] = systemEntry(row, QStringLiteral("vcOffSet_%1").arg(i), QPoint(2280, 0),
+                                          {10, -25.0f, 25.0f, "0.0", degrees}, QStringLiteral("RTD %1 Offset").arg(i + 1));
+    }
+
+    frOptions = frameAt(this, QStringLiteral("frOptions"), QStringLiteral("SYSTEM OPTIONS"), kOptionsRect);
+    cbOperator = optionRow(frOptions, QStringLiteral("cbOperator"), QStringLiteral("Operator Setup"), 0);
+    cbDst = optionRow(frOptions, QStringLiteral("cbDst"), QStringLiteral("Daylight Saving"), 1);
+    cbDspFlash = optionRow(frOptions, QStringLiteral("cbDspFlash"), QStringLiteral("Display Flash"), 2);
+    cbDspCons = optionRow(frOptions, QStringLiteral("cbDspCons"), QStringLiteral("Display Conserver"), 3);
+    labelAt(frOptions, QStringLiteral("lblMode"), QStringLiteral("Peak/Valley Event"), QRect(150, 1470, 1700, 240));
+    m_mode = new QButtonGroup(this);
+    optMode[0] = optionButton(frOptions, m_mode, QStringLiteral("optMode_0"), QStringLiteral("Continuous"), 0,
+                              QRect(1900, 1440, 1150, 300));
+    optMode[1] = optionButton(frOptions, m_mode, QStringLiteral("optMode_1"), QStringLiteral("Hourly"), 1,
+                              QRect(3100, 1440, 1000, 300));
+    labelAt(frOptions, QStringLiteral("lblScale"), QStringLiteral("Scale Range"), QRect(150, 1770, 1700, 240));
+    m_scale = new QButtonGroup(this);
+    // These two captions carry the degree sign itself.
+    optScale[0] = optionButton(frOptions, m_scale, QStringLiteral("optScale_0"), QStringLiteral("200 \u00B0C"), 0,
+                               QRect(1900, 1740, 1150, 300));
+    optScale[1] = optionButton(frOptions, m_scale, QStringLiteral("optScale_1"), QStringLiteral("250 \u00B0C"), 1,
+                               QRect(3100, 1740, 1000, 300));
+
+    buildSetback();
+    buildSchedules();
+
+    frLtc = frameAt(this, QStringLiteral("frLtc"), QStringLiteral("LTC PARAMETERS"), kLtcRect);
+    labelAt(frLtc, QStringLiteral("lblStep"), QStringLiteral("Step Size"), QRect(150, 330, 1300, 240));
+    vcStep = systemEntry(frLtc, QStringLiteral("vcStep"), QPoint(1500, 270), {100, -20.0f, -0.4f, "0.00", degrees},
+                         QStringLiteral("Step Size"));
+    labelAt(frLtc, QStringLiteral("lblDelay"), QStringLiteral("Delay time"), QRect(150, 780, 1300, 240));
+    vcDelay = systemEntry(frLtc, QStringLiteral("vcDelay"), QPoint(1500, 720), {1, 0.0f, 99999.0f, "0", QStringLiteral("Sec")},
+                          QStringLiteral("Delay time"));
+    cbAuto = new QCheckBox(QStringLiteral("Auto Delay"), frLtc);
+    cbAuto->setObjectName(QStringLiteral("cbAuto"));
+    placeTwips(cbAuto, QRect(1500, 1150, 1500, 300));
+
+    buildButtonBar(kWindowWidth);
+
+    for (QCheckBox* box : findChildren<QCheckBox*>())
+        connect(box, &QCheckBox::toggled, this, [this] { markChanged(); });
+    for (QRadioButton* option : findChildren<QRadioButton*>())
+        connect(option, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                markChanged();
+        });
+    for (ctrVar* vc : findChildren<ctrVar*>())
+        connect(vc, &ctrVar::Change, this, [this] { markChanged(); });
+    for (QDateEdit* dtp : findChildren<QDateEdit*>())
+        connect(dtp, &QDateEdit::dateChanged, this, [this] { markChanged(); });
+    for (QTimeEdit* dtp : findChildren<QTimeEdit*>())
+        connect(dtp, &QTimeEdit::timeChanged, this, [this] { markChanged(); });
+    connect(cbAltim, &QCheckBox::toggled, this, &frmSystem::enableSchedulePickers);
+    connect(tabAltim, &QTabBar::currentChanged, this, &frmSystem::tabAltim_Click);
+}
+
+void frmSystem::buildSetback()
+{
+    frSetback = frameAt(this, QStringLiteral("frSetback"), QStringLiteral("SEASONAL SETBACK"), kSetbackRect);
+    labelAt(frSetback, QStringLiteral("lblSetbackTemperature"), QStringLiteral("Temperature"), QRect(150, 330, 1300, 240));
+    vcSetback[0] = systemEntry(frSetback, QStringLiteral("vcSetback_0"), QPoint(1500, 270), {10, -50.0f, 50.0f, "0.0", degreesUnit()},
+                               QStringLiteral("Seasonal setback temperature"));
+    lblSetbackCurrent = labelAt(frSetback, QStringLiteral("lblSetbackCurrent"), QStringLiteral("Current"), QRect(150, 780, 1300, 240));
+    vcSetback[1] = systemEntry(frSetback, QStringLiteral("vcSetback_1"), QPoint(1500, 720), {1, -500.0f, 500.0f, "0", QStringLiteral("A")},
+                               QStringLiteral("Seasonal setback current"));
+    lblSetbackCurrent->hide();
+    vcSetback[1]->hide();
+    pickerGrid(frSetback, QStringLiteral("Setback"), QPoint(1500, 1520), dtpSetbackDate, dtpSetbackTime);
+}
+
+void frmSystem::buildSchedules()
+{
+    frAltim = frameAt(this, QStringLiteral("frAltim"), QStringLiteral("ALARM ON TIME"), kAltimRect);
+    tabAltim = new QTabBar(frAltim);
+    tabAltim->setObjectName(QStringLiteral("tabAltim"));
+    for (const QString& name : scheduleNames())
+        tabAltim->addTab(name);
+    placeTwips(tabAltim, QRect(150, 250, 3950, 360));
+    cbAltim = new QCheckBox(QStringLiteral("Enable"), frAltim);
+    cbAltim->setObjectName(QStringLiteral("cbAltim"));
+    placeTwips(cbAltim, QRect(150, 700, 1200, 300));
+    pickerGrid(frAltim, QStringLiteral("Altim"), QPoint(1700, 1050), dtpAltimDate, dtpAltimTime);
+}
+
+void frmSystem::enableSchedulePickers()
+{
+    const bool on = boxTicked(cbAltim);
+    for (int i = 0; i < 2; ++i) {
+        dtpAltimDate[size_t(i)]->setEnabled(on);
+        dtpAltimTime[size_t(i)]->setEnabled(on);
+    }
+}
+
+void frmSystem::layoutFrames(bool ltcShown)
+{
+    frLtc->setVisible(ltcShown);
+    const int buttonsTop = ltcShown ? kWindowHeight - kBottomGap - kButtonSize.height()
+                                    : kSetbackRect.bottom() + 1 + kButtonGap;
+    placeButtonBar(buttonsTop);
+    setFixedSize(twipsPx(kWindowWidth), twipsPx(buttonsTop + kButtonSize.height() + kBottomGap));
+}
+
+// ---- Filling ----
+
+QStringList frmSystem::updateControls()
+{
+    updating = true;
+    CfgRecord shown = m_host.sectionRecord();
+    const QStringList unshowable = mendUnshowableDates(shown);
+
+    layoutFrames(isSet(shown.modelNVB) && isSet(shown.ltcFunction));
+    const QStringList functions = inputFunctionNames();
+    for (int i = 0; i < cfg::kRtdInputCount; ++i) {
+        lblTitle[size_t(i)]->setText(listName(functions, shown.inputFunction[size_t(i)]));
+        vcOffSet[size_t(i)]->setValue(shown.rtdInputs[size_t(i)].offset);
+        frChannel[size_t(i)]->setVisible(shown.rtdCount >= i + 1);
+    }
+    const bool kp = isSet(shown.modelKP);
+    lblSetbackCurrent->setVisible(kp);
+    vcSetback[1]->setVisible(kp);
+
+    vcSetback[0]->setValue(shown.setbackTemperature);
+    vcSetback[1]->setValue(shown.setbackCurrent);
+    showPickers(dtpSetbackDate, dtpSetbackTime, setbackPeriod(shown));
+
+    m_schedules = shown.schedules;
+    // The copies were just loaded: the tab switch must not store the controls over them.
+    m_shown = -1;
+    {
+        const QSignalBlocker quiet(tabAltim);
+        tabAltim->setCurrentIndex(0);
+    }
+    showSchedule(0);
+
+    cbOperator->setChecked(isSet(shown.operatorSetup));
+    cbDst->setChecked(isSet(shown.daylightSaving));
+    cbDspFlash->setChecked(isSet(shown.displayFlash));
+    cbDspCons->setChecked(isSet(shown.displayConserver));
+    optMode[isSet(shown.pvHourly) ? 1 : 0]->setChecked(true);
+    optScale[isSet(shown.scale250) ? 1 : 0]->setChecked(true);
+    vcStep->setValue(shown.stepSize);
+    vcDelay->setValue(shown.delayTime);
+    cbAuto->setChecked(isSet(shown.autoDelay));
+    updating = false;
+
+    if (!m_loading)
+        butCancel->setFocus();
+    setViewButtons(editButtons, kExitIcon);
+    // What the pickers show instead is written by Apply: the window says so by its state.
+    if (!unshowable.isEmpty())
+        setEditButtons(editButtons, false, kCancelIcon);
+    return unshowable;
+}
+
+void frmSystem::updateLocAltim()
+{
+    if (m_shown < 0 || m_shown >= cfg::kScheduleCount)
+        return;
+    m_schedules[size_t(m_shown)] = readPickers(dtpAltimDate, dtpAltimTime, cfgFlag(boxTicked(cbAltim)));
+}
+
+void frmSystem::showSchedule(int index)
+{
+    if (index < 0 || index >= cfg::kScheduleCount)
+        return;
+    m_shown = index;
+    const AlarmTimeCfg& s = m_schedules[size_t(index)];
+    const bool wasUpdating = updating;
+    updating = true;
+    showPickers(dtpAltimDate, dtpAltimTime, s);
+    cbAltim->setChecked(isSet(s.enabled));
+    enableSchedulePickers();
+    updating = wasUpdating;
+}
+
+void frmSystem::tabAltim_Click()
+{
+    const int index = tabAltim->currentIndex();
+    if (index != m_shown)
+        updateLocAltim();
+    showSchedule(index);
+}
+
+// ---- Buttons ----
+
+void frmSystem::butApply_Click()
+{
+    CfgRecord& r = m_host.sectionRecord();
+    r.displayConserver = cfgFlag(boxTicked(cbDspCons));
+    r.daylightSaving = cfgFlag(boxTicked(cbDst));
+    r.displayFlash = cfgFlag(boxTicked(cbDspFlash));
+    r.operatorSetup = cfgFlag(boxTicked(cbOperator));
+    r.pvHourly = cfgFlag(optMode[1]->isChecked());
+    r.scale250 = cfgFlag(optScale[1]->isChecked());
+
+    for (int i = 0; i < cfg::kRtdInputCount; ++i)
+        r.rtdInputs[size_t(i)].offset = vcOffSet[size_t(i)]->Value();
+    r.stepSize = vcStep->Value();
+    r.delayTime = vcDelay->Value();
+    r.autoDelay = cfgFlag(boxTicked(cbAuto));
+    r.setbackTemperature = vcSetback[0]->Value();
+    r.setbackCurrent = vcSetback[1]->Value();
+    setSetbackPeriod(r, readPickers(dtpSetbackDate, dtpSetbackTime, 0));
+
+    updateLocAltim();
+    const QString changes = applySchedules(r, m_schedules, m_host.sectionEdition().alarmCount);
+
+    updateChannelNames(m_host.sectionSourceNames(), r);
+    showConfigChanges(changes, m_host.sectionBoxTitle());
+    r.date = cfgDateText(m_host.sectionNow());
+    m_host.sectionApplied(true);
+    butCancel->setFocus();
+    setViewButtons(editButtons, kExitIcon);
+}

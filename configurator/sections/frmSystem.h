@@ -1,0 +1,81 @@
+#pragma once
+// The unit-wide settings: RTD offsets, display and clock options, peak/valley mode and scale
+// range, the seasonal setback, the four alarm-on-time schedules (each tab's edits kept until
+// Apply or Cancel) and the LTC step and delay. Apply writes the record and clears the
+// triggers of alarms and module channels whose schedule was switched off.
+#include "common/rules/SystemRules.h"
+#include "configurator/sections/SectionWindow.h"
+
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QTabBar;
+class QTimeEdit;
+class ctrVar;
+
+class frmSystem : public SectionWindow
+{
+    Q_OBJECT
+public:
+    frmSystem(SectionWindowHost& host, QWidget* parent);
+
+    // Fills every control from the record (also Restore). Returns the dates and times the
+    // pickers could not show, which they show as 01/01 00:00.
+    QStringList updateControls();
+    void tabAltim_Click();
+    void butApply_Click() override;
+
+    // The window's copies of the four schedules (the shown one as last stored).
+    const Schedules& schedules() const { return m_schedules; }
+    int shownSchedule() const { return m_shown; }
+
+    std::array<QWidget*, cfg::kRtdInputCount> frChannel{};
+    std::array<QLabel*, cfg::kRtdInputCount> lblTitle{};
+    std::array<ctrVar*, cfg::kRtdInputCount> vcOffSet{};
+    QCheckBox* cbOperator = nullptr;
+    QCheckBox* cbDst = nullptr;
+    QCheckBox* cbDspFlash = nullptr;
+    QCheckBox* cbDspCons = nullptr;
+    std::array<QRadioButton*, 2> optMode{};
+    std::array<QRadioButton*, 2> optScale{};
+    std::array<ctrVar*, 2> vcSetback{};
+    QLabel* lblSetbackCurrent = nullptr;
+    std::array<QDateEdit*, 2> dtpSetbackDate{};
+    std::array<QTimeEdit*, 2> dtpSetbackTime{};
+    QTabBar* tabAltim = nullptr;
+    QCheckBox* cbAltim = nullptr;
+    std::array<QDateEdit*, 2> dtpAltimDate{};
+    std::array<QTimeEdit*, 2> dtpAltimTime{};
+    ctrVar* vcStep = nullptr;
+    ctrVar* vcDelay = nullptr;
+    QCheckBox* cbAuto = nullptr;
+    QGroupBox* frChannels = nullptr;
+    QGroupBox* frOptions = nullptr;
+    QGroupBox* frSetback = nullptr;
+    QGroupBox* frAltim = nullptr;
+    QGroupBox* frLtc = nullptr;
+
+protected:
+    void restore() override { updateControls(); }
+
+private:
+    void buildControls();
+    void buildSetback();
+    void buildSchedules();
+    // Stores the controls into the shown schedule.
+    void updateLocAltim();
+    void showSchedule(int index);
+    void enableSchedulePickers();
+    void layoutFrames(bool ltcShown);
+
+    Schedules m_schedules{};
+    int m_shown = 0;
+    bool m_loading = false;
+    QButtonGroup* m_mode = nullptr;
+    QButtonGroup* m_scale = nullptr;
+};

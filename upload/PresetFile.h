@@ -1,0 +1,19 @@
+#pragma once
+// A firmware file the upload utility sends without a dialog: named by the settings string's
+// model field, or the patch file the reboot-repair detection names. Either is taken only from
+// the program's own folder and only as a plain file name, so that outside text never reaches
+// another folder.
+#include <QString>
+
+struct PresetFileChoice
+{
+    bool accepted = false;
+    QString path;      // accepted: the file in the folder
+    QString message;   // refused: "File <" + name + "> does not exist."
+};
+
+// True for a name without folder separators, drive or parent-folder parts.
+bool isPlainFileName(const QString& name);
+
+// The file `name` in `folder` when the name is plain and names a file there.
+PresetFileChoice presetFilePath(const QString& folder, const QString& name);

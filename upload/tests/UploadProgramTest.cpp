@@ -1,0 +1,179 @@
+// KRVUPL0202 as a process, as the launch pad starts it: its boxes answered and logged through
+// the message box's environment hooks, the unit in process on a pseudo-terminal mapped as COM5
+// or as the simulated unit's own program. The program runs from a folder of the test's own,
+// so that the firmware files it takes from its folder are the test's.
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/testsupport/ProgramRun.h"
+#include "upload/testhost/FirmwareFileMaker.h"
+#include "upload/tests/SimUploadLog.h"
+#include "unitsim/SimUnitThread.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+constexpr int kGenerousMs = 120000;
+const QString kTitle = QStringLiteral("Stelmarin Firmware Upload Utility");
+const QString kPatch = QStringLiteral("KRVSYS0202_rev2B_20111107_1630_NewFlash.txt");
+
+bool waitUntil(const std::function<bool()>& condition, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+class UploadProgram : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The program and its logo in a folder of the test's own.
+        program = dir.filePath(QStringLiteral("KRVUPL0202"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KRV_UPLOAD_PROGRAM), program));
+        QFile::setPermissions(program, QFile::permissions(QStringLiteral(KRV_UPLOAD_PROGRAM)));
+        QFile::copy(qEnvironmentVariable("KRV_SUITE_DIR") + QStringLiteral("/Applications/Logo.jpg"),
+                    dir.filePath(QStringLiteral("Logo.jpg")));
+        boxLog = dir.filePath(QStringLiteral("boxes.log"));
+    }
+    void TearDown() override
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+        sim.stop();
+    }
+
+    bool startUnit(SimOptions options)
+    {
+        options.ptyPath = dir.filePath(QStringLiteral("com5"));
+        options.baud = 9600;
+        QString error;
+        const bool started = sim.start(options, &error);
+        EXPECT_TRUE(started) << qPrintable(error);
+        return started;
+    }
+
+    // Starts the program with the settings; boxes get the scripted answers, then their defaults.
+    void start(const QString& settings, const QString& script)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), script);
+        env.insert(QStringLiteral("KRV_MSGBOX_LOG"), boxLog);
+        env.insert(QStringLiteral("KRV_FOLDER_ROOT"), dir.filePath(QStringLiteral("root")));
+        env.insert(QStringLiteral("KRV_COM_MAP"), QStringLiteral("COM5=") + sim.ptyLinkPath());
+        process.setProcessEnvironment(env);
+        process.start(program, {settings});
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+    QList<MsgBoxRecord> boxes() const { return readMsgBoxLog(boxLog); }
+    bool waitForBoxes(int count, int ms = kGenerousMs)
+    {
+        return waitUntil([&] { return boxes().size() >= count; }, ms);
+    }
+    QList<QByteArray> received() { return simReceivedLines(sim.unit()); }
+    int recordsReceived() { return simRecordsReceived(sim.unit()); }
+
+    QTemporaryDir dir;
+    QString program;
+    QString boxLog;
+    QProcess process;
+    SimUnitThread sim;
+};
+
+QString settingsFor(const QString& model)
+{
+    return QStringLiteral("USTD, 4,0,%1, 20202, 2,1.1,01, 5,9600,N,8,1,,0,").arg(model);
+}
+
+} // namespace
+
+TEST(UploadProgramStart, RefusesToRunWithoutTheSettingsString)
+{
+    expectRefusalWithoutSettings(QStringLiteral(KRV_UPLOAD_PROGRAM), kTitle);
+}
+
+TEST_F(UploadProgram, RebootQuestionCancelEndsTheProgramWithNothingSent)
+{
+    ASSERT_TRUE(startUnit(SimOptions()));
+    start(settingsFor(QStringLiteral("REBOOT")), QStringLiteral("2"));
+    ASSERT_TRUE(process.waitForFinished(kGenerousMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << qPrintable(QString::fromLocal8Bit(process.readAllStandardError()));
+    const QList<MsgBoxRecord> shown = boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().title, kTitle);
+    EXPECT_EQ(shown.first().flags, 17);
+    EXPECT_EQ(shown.first().buttons, (QStringList{QStringLiteral("Continue"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(shown.first().answer, MsgBoxResult::Cancel);
+    EXPECT_TRUE(shown.first().message.contains(QStringLiteral("error that is known to cause cyclic rebooting.")));
+    // The CR of the link's opening, and nothing after it.
+    EXPECT_EQ(received(), QList<QByteArray>{"\r"});
+}
+
+TEST_F(UploadProgram, RebootQuestionContinueDetectsAndSendsThePatchFromTheProgramsFolder)
+{
+    SimOptions options;
+    options.loader.family = 3;
+    ASSERT_TRUE(startUnit(options));
+    const QStringList lines = firmwareLines(3, 10);
+    ASSERT_TRUE(writeFirmwareFile(dir.filePath(kPatch), lines));
+    start(settingsFor(QStringLiteral("REBOOT")), QStringLiteral("1"));
+    ASSERT_TRUE(waitUntil([&] { return recordsReceived() == lines.size(); }, kGenerousMs))
+        << recordsReceived() << " records; boxes: " << boxes().size();
+    // The detection's ":01UPL", then the upload's own.
+    int upl = 0;
+    for (const QByteArray& line : received())
+        upl += line == ":01UPL\r" ? 1 : 0;
+    EXPECT_EQ(upl, 2);
+    QThread::msleep(1000);
+    EXPECT_EQ(boxes().size(), 1) << "only the question";
+    EXPECT_EQ(process.state(), QProcess::Running);
+}
+
+TEST_F(UploadProgram, FirmwareFileNamedByTheSettingsIsSentAtOnce)
+{
+    SimOptions options;
+    options.loader.family = 3;
+    ASSERT_TRUE(startUnit(options));
+    const QStringList lines = firmwareLines(3, 6);
+    ASSERT_TRUE(writeFirmwareFile(dir.filePath(kPatch), lines));
+    start(settingsFor(kPatch), QString());
+    ASSERT_TRUE(waitUntil([&] { return recordsReceived() == lines.size(); }, kGenerousMs));
+    QThread::msleep(1000);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(UploadProgram, FirmwareFileNamedWithAFolderIsRefusedAndNothingIsSent)
+{
+    ASSERT_TRUE(startUnit(SimOptions()));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(writeFirmwareFile(dir.filePath(QStringLiteral("sub/KRVSYS0202.txt")), firmwareLines(3, 6)));
+    start(settingsFor(QStringLiteral("sub/KRVSYS0202.txt")), QString());
+    ASSERT_TRUE(waitForBoxes(1));
+    const MsgBoxRecord box = boxes().first();
+    EXPECT_EQ(box.message, QStringLiteral("File <sub/KRVSYS0202.txt> does not exist."));
+    EXPECT_EQ(box.flags, MsgBoxFlags::Critical);
+    QThread::msleep(500);
+    EXPECT_EQ(received(), QList<QByteArray>{"\r"});
+}
