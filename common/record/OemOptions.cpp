@@ -10,18 +10,18 @@
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
+bool isLaunchPad(const QString& programName)
+{
+    return programName.left(6).compare(QLatin1String("KRVRZL"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
 QString fileNameUpper(const QString& programName)
 {
     QString name = programName.toUpper();
     const int cut = name.indexOf(QLatin1String("_FACTORY"));
     return cut >= 0 ? name.left(cut) : name;
 }
-
-bool isLaunchPad(const QString& programName)
-{
-    return programName.left(6).compare(QLatin1String("KRVRZL"), Qt::CaseInsensitive) == 0;
-}
-} // namespace
 
 OemTexts oemTextsFor(const QString& programName)
 {

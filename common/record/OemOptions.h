@@ -34,5 +34,8 @@ OemTexts loadOemOptions(QImage* logo);
 QString versionCaptionText(const QString& programTitle, const QString& programName,
                            const QString& buildComment, bool factoryAccess, bool engineeringAccess);
 
+// The program's file name in capitals, cut before "_FACTORY".
+QString fileNameUpper(const QString& programName);
+
 // The build comment of this build's version information.
 QString programBuildComment();

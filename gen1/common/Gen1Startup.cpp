@@ -126,11 +126,17 @@ bool mainFormLoad(Gen1Context& ctx, const QStringList& arguments)
         showCritical(ctx, QStringLiteral("Use Launch Pad to start the application."));
         result = false;
     }
-    ctx.modelNames = QStringList(10);
+    ctx.modelNames = gen1ModelNames();
+    return result;
+}
+
+QStringList gen1ModelNames()
+{
+    QStringList list(10);
     const char* const names[] = {"RM", "KP", "KPZ", "NVB", "HW", "KP/NVB", "QY"};
     for (int type = 3; type <= 9; ++type)
-        ctx.modelNames[type] = QString::fromLatin1(names[type - 3]);
-    return result;
+        list[type] = QString::fromLatin1(names[type - 3]);
+    return list;
 }
 
 void attachTerminal(Gen1Context& ctx, QWidget* mainWindow)

@@ -37,6 +37,9 @@ bool connectUnit(Gen1Context& ctx, QString& reply);
 // Sets the unit's clock to the PC's ("S" once, the answer not examined, no message).
 void setUnitTime(Gen1Context& ctx);
 
+// The model names by model type (3 to 9 filled).
+QStringList gen1ModelNames();
+
 // The firmware names that match a model type and a format level.
 QString getFirmwareMsg(int modelType, int level);
 

@@ -1,0 +1,155 @@
+#include "gen1/common/DataStringFile.h"
+
+#include "common/text/Latin1.h"
+#include "gen1/common/ConfigNote.h"
+#include "gen1/common/Gen1Startup.h"
+#include "gen1/common/UnitInfo.h"
+
+#include <QFile>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A key counts only when its line holds text after it.
+bool present(const QString& text, const QString& key)
+{
+    const qsizetype position = text.indexOf(key);
+    if (position < 0)
+        return false;
+    const qsizetype from = position + key.size();
+    qsizetype end = text.indexOf(kCrLf, from);
+    if (end < 0)
+        end = text.size();
+    return end > from;
+}
+
+QString afterKey(const QString& text, const QString& key)
+{
+    const qsizetype from = text.indexOf(key) + key.size();
+    qsizetype end = text.indexOf(kCrLf, from);
+    if (end < 0)
+        end = text.size();
+    return text.mid(from, end - from);
+}
+
+bool holds(const QString& text, int byte) { return text.contains(QChar(byte)); }
+
+qsizetype position1(const QString& text, int byte) { return text.indexOf(QChar(byte)) + 1; }
+} // namespace
+
+QChar dataStringSeparator(const UnitInfo& unit)
+{
+    if (unit.firmware == 8211)
+        return QChar(250);
+    if (unit.firmware == 10201 && unit.modelType != 9)
+        return QChar(249 - unit.modelType);
+    return QChar(249);
+}
+
+QByteArray dataStringFileBytes(const UnitInfo& unit, const QString& sLine, const QString& dataString,
+                               const QString& settingList)
+{
+    QString text = dataString + dataStringSeparator(unit) + sLine;
+    if (unit.firmware != 8211)
+        text += settingList;
+    return latin1Bytes(text + kCrLf);
+}
+
+FileVersion detectFileVersion(const QString& text, int programModelType)
+{
+    FileVersion v;
+    if (holds(text, 250)) {
+        v.level = 6;
+        return v;
+    }
+    if (present(text, QStringLiteral("W,"))) {
+        const bool h = present(text, QStringLiteral("H,"));
+        const bool f = present(text, QStringLiteral("F,"));
+        if (h)
+            v.modelType = f ? 8 : 6;
+        else if (f)
+            v.modelType = (programModelType == 4 || programModelType == 5) ? programModelType : 4;
+        else if (holds(text, 249))
+            v.modelType = 9;
+        else if (holds(text, 246))
+            v.modelType = 3;
+        else if (holds(text, 242))
+            v.modelType = 7;
+        if (!present(text, QStringLiteral("I,")))
+            v.level = 4;
+        else
+            v.level = present(text, QStringLiteral("J,")) || afterKey(text, QStringLiteral("I,")).size() > 15 ? 6 : 5;
+        v.separator = position1(text, v.modelType == 3 ? 246 : v.modelType == 7 ? 242 : 249);
+        return v;
+    }
+    if (present(text, QStringLiteral("IDF"))) {
+        v.modelType = 6;
+        v.level = 0;
+    } else if (present(text, QStringLiteral("CWT"))) {
+        v.modelType = 4;
+        if (present(text, QStringLiteral("ASR")))
+            v.level = present(text, QStringLiteral("AL6")) ? 0 : -1;
+        else
+            v.level = present(text, QStringLiteral("RS1")) ? 3 : 2;
+    } else {
+        v.modelType = 7;
+        if (present(text, QStringLiteral("RSC")))
+            v.level = 0;
+        else
+            v.level = present(text, QStringLiteral("ALM0B")) ? 3 : 2;
+    }
+    v.separator = position1(text, 249);
+    return v;
+}
+
+qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLevel,
+                           const QStringList& modelNames, QString& refusal)
+{
+    refusal.clear();
+    const FileVersion v = detectFileVersion(text, unit.modelType);
+    if (v.modelType == unit.modelType && v.level == cfgLevel)
+        return v.separator;
+    const QString name = v.modelType > 0 && v.modelType < modelNames.size() ? modelNames.at(v.modelType) : QString();
+    refusal = QStringLiteral("This configuration file is not compatible with your Stelmarin ") + unit.modelText
+              + QStringLiteral(".") + kCrLf + QStringLiteral("It was created for an Stelmarin ") + name
+              + QStringLiteral(" model, running firmware.") + kCrLf + getFirmwareMsg(v.modelType, v.level)
+              + QStringLiteral(".") + kCrLf + QStringLiteral("Please, take one of the following actions:") + kCrLf
+              + QStringLiteral("1) Select a compatible configuration file;") + kCrLf
+              + QStringLiteral("2) Choose <Reset Defaults> from the <File> menu, to start with a default "
+                               "configuration, OR")
+              + kCrLf + QStringLiteral("3) Return to the Launch Pad and select the proper Model/Version to use this file.");
+    return 0;
+}
+
+DataStringFileRead readDataStringFile(const QString& path, const UnitInfo& unit, int cfgLevel,
+                                      const QStringList& modelNames)
+{
+    DataStringFileRead r;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        r.message = QStringLiteral("Can't open file: ") + path;
+        return r;
+    }
+    if (file.size() >= kDataStringFileLimit) {
+        r.status = DataStringFileRead::TooLarge;
+        r.message = QStringLiteral("The file is too large to open.");
+        return r;
+    }
+    const QString text = latin1Text(file.readAll());
+    const qsizetype p = checkFileVersion(text, unit, cfgLevel, modelNames, r.message);
+    if (p == 0) {
+        r.status = DataStringFileRead::Refused;
+        return r;
+    }
+    r.status = DataStringFileRead::Loaded;
+    r.dataString = text.left(p - 1);
+    r.settingList = text.mid(p);
+    if (r.settingList.endsWith(kCrLf))
+        r.settingList.chop(2);
+    return r;
+}
+
+bool noteChanged(const ConfigNote& note)
+{
+    return note.noteModified && note.dataString.text() != note.savedCopy;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The older configurators' configuration file: the data string, one separator byte, the
+// program's S line and the setting list, then CR LF, all single-byte text. No widgets: the
+// document commands show the messages these calls return.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+struct UnitInfo;
+class ConfigNote;
+
+// Files of this size or more are not opened.
+inline constexpr qint64 kDataStringFileLimit = 65001;
+
+// 250 for firmware 8211; 249, or 249 minus the model type for firmware 10201 on a model
+// other than 9.
+QChar dataStringSeparator(const UnitInfo& unit);
+
+// The file's bytes. Firmware 8211 files hold no setting list.
+QByteArray dataStringFileBytes(const UnitInfo& unit, const QString& sLine, const QString& dataString,
+                               const QString& settingList);
+
+// The model type and format level that made a file's text, and where its separator is
+// (1-based; 0 when absent).
+struct FileVersion
+{
+    int modelType = 0;
+    int level = 0;
+    qsizetype separator = 0;
+};
+// programModelType decides a record-format file with "F," and no "H,": a type 4 or 5
+// program reads it as its own type.
+FileVersion detectFileVersion(const QString& text, int programModelType);
+
+// The separator position (1-based) when the text was made for this program's model type
+// and level; 0 otherwise, with refusal getting the seven-line message when the type or
+// level differ (a matching file without a separator gets none).
+qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLevel,
+                           const QStringList& modelNames, QString& refusal);
+
+// Reading a file into the two texts of the note.
+struct DataStringFileRead
+{
+    enum Status { Loaded, CantOpen, TooLarge, Refused };
+    Status status = CantOpen;
+    QString dataString;
+    QString settingList;
+    QString message;    // the box to show ("" for a refusal without one)
+};
+// Nothing is loaded unless status is Loaded. The CR LF the file's end adds is taken off the
+// setting list, so a save and an open leave the list as it was.
+DataStringFileRead readDataStringFile(const QString& path, const UnitInfo& unit, int cfgLevel,
+                                      const QStringList& modelNames);
+
+// The document holds changes worth saving: the data string was written since the last load
+// or save and differs from the copy saved then (lines appended after the copy count too).
+bool noteChanged(const ConfigNote& note);

@@ -1,0 +1,178 @@
+// The older configurators' configuration file: its bytes, the detection of the model and
+// level that made it, and reading it back.
+#include "gen1/common/ConfigNote.h"
+#include "gen1/common/DataStringFile.h"
+#include "gen1/common/Gen1Startup.h"
+#include "gen1/common/UnitInfo.h"
+#include "tests/J5wDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kList = QStringLiteral("TEMPERATURE UNIT: \u00b0C\r\nALARM 1: ENABLED\r\nEND\r\n");
+
+UnitInfo kpz(qint16 type = 5, qint16 firmware = 5205)
+{
+    UnitInfo u;
+    u.firmware = firmware;
+    u.modelType = type;
+    u.modelText = QStringLiteral("KPZ");
+    return u;
+}
+
+QString j8wLevel6()
+{
+    return QStringLiteral("W,-1,\r\nF,1,5000,\r\nH,1,2,3,\r\nI,0,0,\r\nJ,1,0,\r\n") + QChar(249) + kList;
+}
+
+struct FileFixture : testing::Test
+{
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = QDir(dir.path()).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+} // namespace
+
+TEST(DataStringFile, BytesAreDataSeparatorListAndLineEnd)
+{
+    const QByteArray bytes = dataStringFileBytes(kpz(), QString(), kJ5wLevel6, kList);
+    EXPECT_EQ(bytes, kJ5wLevel6.toLatin1() + QByteArray("\xF9") + QByteArray("TEMPERATURE UNIT: \xB0" "C\r\nALARM 1: ENABLED\r\nEND\r\n\r\n"));
+
+    const struct { qint16 firmware; qint16 type; int separator; bool list; } cases[] = {
+        {5205, 5, 249, true}, {8211, 0, 250, false}, {10201, 3, 246, true}, {10201, 7, 242, true}, {10201, 9, 249, true},
+    };
+    for (const auto& c : cases) {
+        const QByteArray b = dataStringFileBytes(kpz(c.type, c.firmware), QStringLiteral("S"), QStringLiteral("W,1,\r\n"), kList);
+        EXPECT_EQ(quint8(b.at(6)), c.separator) << c.firmware << " " << c.type;
+        EXPECT_EQ(b.mid(7, 1), QByteArray("S"));
+        EXPECT_EQ(b.contains("END"), c.list) << c.firmware;
+        EXPECT_TRUE(b.endsWith("\r\n"));
+    }
+}
+
+TEST(DataStringFile, DetectionAndRefusal)
+{
+    const QChar s249(249);
+    const struct {
+        const char* name;
+        QString text;
+        int hostType;
+        int type;
+        int level;
+        const char* firmwareLine;   // nullptr: accepted
+    } cases[] = {
+        {"J5W level 6", kJ5wLevel6 + s249 + kList, 5, 5, 6, nullptr},
+        {"J8W level 6", j8wLevel6(), 5, 8, 6, "J8WSYS0205 or J8WSYS0305."},
+        {"J5W level 5", QStringLiteral("W,-1,\r\nF,1,\r\nI,0,\r\n") + s249 + kList, 5, 5, 5,
+         "J5WSYS0201, J5WSYS0301, J5WSYS0204 or J5WSYS0304."},
+        {"level 6 by a long I line", QStringLiteral("W,-1,\r\nF,1,\r\nI,0,0,0,0,0,0,0,0,0,\r\n") + s249, 5, 5, 6, nullptr},
+        {"level 4", QStringLiteral("W,-1,\r\nF,1,\r\n") + s249, 5, 5, 4, ""},
+        {"key format J4W", QStringLiteral("CWT=1\r\nASR=2\r\nAL6=3\r\n") + s249, 5, 4, 0, "J4W0102 or J4W0201."},
+        {"key format NVB", QStringLiteral("IDF1\r\n") + s249, 5, 6, 0, ""},
+        {"byte 250", kJ5wLevel6 + QChar(250) + kList, 5, 0, 6, ""},
+        {"F alone in a type 4 host", QStringLiteral("W,-1,\r\nF,1,\r\nI,0,0,\r\nJ,1,\r\n") + s249, 4, 4, 6, nullptr},
+        {"F alone in a type 6 host", QStringLiteral("W,-1,\r\nF,1,\r\nI,0,0,\r\nJ,1,\r\n") + s249, 6, 4, 6, ""},
+        {"W without text is not a record file", QStringLiteral("W,\r\nF,1,\r\nRSC1\r\n") + s249, 5, 7, 0, ""},
+    };
+    const QStringList names = gen1ModelNames();
+    for (const auto& c : cases) {
+        const FileVersion v = detectFileVersion(c.text, c.hostType);
+        EXPECT_EQ(v.modelType, c.type) << c.name;
+        EXPECT_EQ(v.level, c.level) << c.name;
+
+        QString refusal;
+        const qsizetype p = checkFileVersion(c.text, kpz(qint16(c.hostType)), 6, names, refusal);
+        if (!c.firmwareLine) {
+            EXPECT_EQ(p, c.text.indexOf(s249) + 1) << c.name;
+            EXPECT_TRUE(refusal.isEmpty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(p, 0) << c.name;
+        const QStringList lines = refusal.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 7) << c.name;
+        EXPECT_EQ(lines[0], QStringLiteral("This configuration file is not compatible with your Stelmarin KPZ."));
+        EXPECT_EQ(lines[1], QStringLiteral("It was created for an Stelmarin ") + (c.type ? names[c.type] : QString())
+                                + QStringLiteral(" model, running firmware."))
+            << c.name;
+        if (*c.firmwareLine) {
+            EXPECT_EQ(lines[2], QString::fromLatin1(c.firmwareLine)) << c.name;
+        }
+        EXPECT_EQ(lines[3], QStringLiteral("Please, take one of the following actions:"));
+        EXPECT_EQ(lines[6], QStringLiteral("3) Return to the Launch Pad and select the proper Model/Version to use this file."));
+    }
+    EXPECT_EQ(QStringList(gen1ModelNames())[8], QStringLiteral("KP/NVB"));
+}
+
+TEST_F(FileFixture, SaveAndOpenGiveBackBothTextsEveryTime)
+{
+    const UnitInfo unit = kpz();
+    QString data = kJ5wLevel6;
+    QString list = kList;
+    for (int round = 0; round < 2; ++round) {
+        const QString path = write(QStringLiteral("doc.txt"), dataStringFileBytes(unit, QString(), data, list));
+        const DataStringFileRead r = readDataStringFile(path, unit, 6, gen1ModelNames());
+        ASSERT_EQ(r.status, DataStringFileRead::Loaded) << r.message.toStdString();
+        EXPECT_EQ(r.dataString, kJ5wLevel6) << round;
+        EXPECT_EQ(r.settingList, kList) << round;
+        data = r.dataString;
+        list = r.settingList;
+    }
+}
+
+TEST_F(FileFixture, BadFilesLoadNothing)
+{
+    const UnitInfo unit = kpz();
+    const QByteArray good = dataStringFileBytes(unit, QString(), kJ5wLevel6, kList);
+    QByteArray exact = good;
+    exact.insert(exact.size() - 7, QByteArray(65000 - good.size(), 'x'));   // padding inside the list
+    ASSERT_EQ(exact.size(), 65000);
+    const struct { const char* name; QString path; DataStringFileRead::Status status; const char* message; } cases[] = {
+        {"65000 bytes", write(QStringLiteral("a.txt"), exact), DataStringFileRead::Loaded, ""},
+        {"65001 bytes", write(QStringLiteral("b.txt"), exact + "x"), DataStringFileRead::TooLarge, "The file is too large to open."},
+        {"missing", QDir(dir.path()).filePath(QStringLiteral("none.txt")), DataStringFileRead::CantOpen,
+         "Can't open file: "},
+        {"no separator", write(QStringLiteral("c.txt"), (kJ5wLevel6 + kList).toLatin1()), DataStringFileRead::Refused, ""},
+        {"another model", write(QStringLiteral("d.txt"), j8wLevel6().toLatin1()), DataStringFileRead::Refused,
+         "This configuration file is not compatible"},
+    };
+    for (const auto& c : cases) {
+        const DataStringFileRead r = readDataStringFile(c.path, unit, 6, gen1ModelNames());
+        EXPECT_EQ(r.status, c.status) << c.name;
+        if (*c.message) {
+            EXPECT_TRUE(r.message.startsWith(QString::fromLatin1(c.message))) << c.name << " " << r.message.toStdString();
+        } else {
+            EXPECT_TRUE(r.message.isEmpty()) << c.name;
+        }
+        if (c.status != DataStringFileRead::Loaded) {
+            EXPECT_TRUE(r.dataString.isEmpty() && r.settingList.isEmpty()) << c.name;
+        }
+    }
+    EXPECT_TRUE(readDataStringFile(cases[2].path, unit, 6, {}).message.endsWith(cases[2].path));
+}
+
+TEST(DataStringFile, ChangedWhenTheDataDiffersFromTheSavedCopy)
+{
+    ConfigNote note;
+    note.dataString.setText(kJ5wLevel6);
+    note.savedCopy = kJ5wLevel6;
+    const struct { const char* name; QString data; bool modified; bool changed; } cases[] = {
+        {"as saved", kJ5wLevel6, true, false},
+        {"a line appended", kJ5wLevel6 + QStringLiteral("H,1,2,\r\n"), true, true},
+        {"a field changed", QString(kJ5wLevel6).replace(QStringLiteral("W,-1"), QStringLiteral("W,-3")), true, true},
+        {"not written", kJ5wLevel6 + QStringLiteral("H,1,\r\n"), false, false},
+    };
+    for (const auto& c : cases) {
+        note.dataString.setText(c.data);
+        note.noteModified = c.modified;
+        EXPECT_EQ(noteChanged(note), c.changed) << c.name;
+    }
+}

@@ -1,0 +1,201 @@
+// The older configurators' shared main window on a small host: a KPZ configurator of
+// format level 6, firmware 5205.
+#include "common/controls/dialogs/frmFind.h"
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/testsupport/TestFolders.h"
+#include "gen1/common/Gen1ConfigWindow.h"
+#include "gen1/common/Gen1Context.h"
+#include "gen1/common/Gen1Startup.h"
+#include "common/terminal/LazyTerminal.h"
+#include "common/terminal/frmTerminal.h"
+#include "tests/J5wDefaults.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kList = QStringLiteral("ALARM 1: ENABLED\r\nALARM 2: ENABLED\r\nEND\r\n");
+
+class HostWindow : public Gen1ConfigWindow
+{
+public:
+    using Gen1ConfigWindow::Gen1ConfigWindow;
+    int fileNews = 0;
+    bool wizard = false;
+
+protected:
+    void FileNew(bool) override { ++fileNews; }
+    bool closeRefused() const override { return wizard; }
+};
+
+class Frame : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MsgBoxScript::reset();
+        MsgBoxScript::setActive(true);
+        ctx.programTitle = QStringLiteral("KPZ Configuration");
+        ctx.unit.firmware = 5205;
+        ctx.unit.modelType = 5;
+        ctx.unit.modelText = QStringLiteral("KPZ");
+        ctx.modelNames = gen1ModelNames();
+        ctx.note.dataString.setText(kJ5wLevel6);
+        ctx.note.settingList.setText(kList);
+        window = std::make_unique<HostWindow>(ctx, QStringLiteral("Configures KPZ units."));
+        window->document().setUntitled();
+        window->resize(800, 600);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        MsgBoxScript::reset();
+    }
+
+    TestFolders folders;
+    Gen1Context ctx;
+    std::unique_ptr<HostWindow> window;
+};
+} // namespace
+
+TEST_F(Frame, FormMenuChoosesTheShownView)
+{
+    EXPECT_TRUE(window->action(QStringLiteral("mnuFormList"))->isChecked());
+    EXPECT_FALSE(window->action(QStringLiteral("mnuFormData"))->isChecked());
+    EXPECT_TRUE(window->txtnote2()->isVisible());
+    EXPECT_FALSE(window->txtNote()->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("KPZ Configuration - Untitled"));
+
+    window->action(QStringLiteral("mnuFormData"))->trigger();
+    EXPECT_TRUE(window->action(QStringLiteral("mnuFormData"))->isChecked());
+    EXPECT_FALSE(window->action(QStringLiteral("mnuFormList"))->isChecked());
+    EXPECT_TRUE(window->txtNote()->isVisible());
+    EXPECT_FALSE(window->txtnote2()->isVisible());
+    EXPECT_TRUE(window->txtNote()->toPlainText().startsWith(QStringLiteral("W,-1,\nG,2,")));
+    EXPECT_EQ(window->txtNote()->width(), window->centralWidget()->width());
+
+    // The views follow the note.
+    setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QStringLiteral("-3"), 1);
+    EXPECT_TRUE(window->txtNote()->toPlainText().startsWith(QStringLiteral("W,-3,")));
+}
+
+TEST_F(Frame, CopyPutsTheShownSelectionOnTheClipboard)
+{
+    window->action(QStringLiteral("mnuEditSelectAll"))->trigger();
+    window->action(QStringLiteral("mnuEditCopy"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), window->txtnote2()->toPlainText());
+}
+
+TEST_F(Frame, CtrlTTogglesTheTerminalAndCtrlShiftTDoesNothing)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(!ctx.terminal->window() || !ctx.terminal->window()->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(ctx.terminal->window());
+    EXPECT_TRUE(ctx.terminal->window()->isVisible());
+    EXPECT_EQ(ctx.terminal->tag(), QStringLiteral("KPZ Configuration"));
+    QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(ctx.terminal->window()->isVisible());
+}
+
+TEST_F(Frame, CloseRules)
+{
+    setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QStringLiteral("-3"), 1);
+    const struct { const char* name; bool progress; bool wizard; bool exchange; } refused[] = {
+        {"progress window shown", true, false, false},
+        {"wizard active", false, true, false},
+        {"exchange running", false, false, true},
+    };
+    for (const auto& c : refused) {
+        if (c.progress)
+            ctx.progress.updateBG(QStringLiteral("Reading ..."), 0, 0);
+        window->wizard = c.wizard;
+        std::optional<Gen1ConfigWindow::ExchangeRunning> exchange;
+        if (c.exchange)
+            exchange.emplace(*window);
+        MsgBoxScript::clearRecords();
+        EXPECT_FALSE(window->Form_QueryUnload()) << c.name;
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty()) << c.name;
+        ctx.progress.unload();
+        window->wizard = false;
+    }
+    // The file commands wait for the exchange to end.
+    {
+        Gen1ConfigWindow::ExchangeRunning exchange(*window);
+        window->action(QStringLiteral("mnuFileNew"))->trigger();
+        EXPECT_EQ(window->fileNews, 0);
+    }
+    window->action(QStringLiteral("mnuFileNew"))->trigger();
+    EXPECT_EQ(window->fileNews, 1);
+
+    MsgBoxScript::push(MsgBoxResult::Cancel);
+    EXPECT_FALSE(window->Form_QueryUnload());
+    EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("KPZ Configuration - Untitled"));
+    MsgBoxScript::push(MsgBoxResult::No);
+    EXPECT_TRUE(window->Form_QueryUnload());
+}
+
+TEST_F(Frame, FindAndFindNextInTheShownView)
+{
+    // F3 without a search text opens Find.
+    window->smnSearchFindNext();
+    ASSERT_TRUE(window->findWindow());
+    EXPECT_TRUE(window->findWindow()->isVisible());
+    frmFind* find = window->findWindow();
+    EXPECT_FALSE(find->chkCase()->isChecked());
+    EXPECT_TRUE(find->optDirection(kFindDown)->isChecked());
+    find->txtFind()->setText(QStringLiteral("alarm"));
+    find->butFind_Click();
+    EXPECT_EQ(window->txtnote2()->textCursor().selectionStart(), 0);
+    EXPECT_EQ(window->txtnote2()->textCursor().selectedText(), QStringLiteral("ALARM"));
+    window->smnSearchFindNext();
+    EXPECT_EQ(window->txtnote2()->textCursor().selectionStart(), 17);
+
+    // Up from the top finds nothing.
+    QTextCursor top = window->txtnote2()->textCursor();
+    top.setPosition(0);
+    window->txtnote2()->setTextCursor(top);
+    find->optDirection(kFindUp)->click();
+    MsgBoxScript::clearRecords();
+    find->butFind_Click();
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("Cannot find \"alarm\""));
+}
+
+TEST_F(Frame, PrintingTwoCopiesMakesTwoJobsOfTheShownText)
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QStringList jobs;
+    window->printText(printer, window->shownView()->toPlainText(), 2, [&](int copy) {
+        jobs << dir.filePath(QStringLiteral("copy%1.pdf").arg(copy));
+        printer.setOutputFileName(jobs.last());
+    });
+    EXPECT_EQ(window->printFont().family(), QStringLiteral("Arial"));
+    ASSERT_EQ(jobs.size(), 2);
+    for (const QString& job : jobs) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), job, QStringLiteral("-")});
+        if (!text.waitForFinished(60000) || text.exitStatus() != QProcess::NormalExit)
+            GTEST_SKIP() << "pdftotext is not available";
+        const QString out = QString::fromLatin1(text.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QStringLiteral("ALARM 1: ENABLED"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("ALARM 2: ENABLED")));
+        EXPECT_TRUE(out.contains(QStringLiteral("END")));
+    }
+}
