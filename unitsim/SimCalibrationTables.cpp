@@ -1,5 +1,7 @@
 #include "unitsim/SimCalibrationTables.h"
 
+#include "unitsim/SimOlderFirmware.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -113,8 +115,10 @@ void SimCalibrationTablesHandler::publish(SimUnitState& unit)
         for (int v : m_rtd[i].xy)
             k << QString::number(v);
     }
-    // L lists every installed input.
-    const auto installed = installedInputs(unit.records.record(QLatin1Char('V')));
+    // L lists every installed input; the older firmware's L always holds all eight tables.
+    auto installed = installedInputs(unit.records.record(QLatin1Char('V')));
+    if (simIsOlderFirmware(unit.identity))
+        installed.fill(true);
     QStringList l;
     int pyrxCount = 0;
     for (int i = 0; i < kPyrxTables; ++i) {

@@ -46,7 +46,9 @@ bool SimQueryHandler::handle(const SimRequest& request, SimUnitState& unit, SimR
     if (!body.startsWith(QLatin1String("QDD")) || body.size() != 5 || body.at(4) != QLatin1Char(','))
         return false;
     const QChar letter = body.at(3);
-    if (unit.records.contains(letter) && simAnswersQuery(unit.identity, letter))
+    // An older unit holds no N record of its own; one stored for it (a unit that carries its
+    // firmware date) is answered like any other record.
+    if (unit.records.contains(letter) && (simAnswersQuery(unit.identity, letter) || letter == QLatin1Char('N')))
         reply.add(unit.recordReply(unit.records.record(letter)));
     else
         reply.add(unit.ackReply(kUnknown));

@@ -191,6 +191,8 @@ TEST_F(LaunchPadSearch, UnitWhoseFirmwareHasNoListEntryIsFoundWithNoProgramToSta
     SimIdentity older;
     older.firmware = 20201;
     SimUnitThread& sim = unitOnPty(QStringLiteral("com5"), 9600, older);
+    // Its firmware date is recent, so no reboot question comes into it.
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("N,20201,2,06/15/2012,10:30,0,0,0,0,")));
     mapPorts({{5, sim.ptyLinkPath()}});
     frmLpd& w = open();
 
