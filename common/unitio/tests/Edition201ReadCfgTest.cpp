@@ -21,7 +21,6 @@
 namespace {
 using namespace unitiotest;
 
-const QDateTime kNow(QDate(2014, 3, 7), QTime(9, 5, 3));
 
 SimIdentity unitOf(int firmware, int revision)
 {
@@ -37,50 +36,20 @@ QString recordWithChecksum(const QString& record, bool binary = false)
     return record + commChecksum(QStringLiteral(":01A") + record, binary) + QLatin1Char(',');
 }
 
-class Edition201ReadCfg : public testing::Test
+class Edition201ReadCfg : public UnitOverTcp
 {
 protected:
     void start(const SimIdentity& identity, const QString& settingsHead)
     {
-        SimOptions options;
-        options.identity = identity;
-        options.tcpPort = 0;
-        QString error;
-        ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
         program.edition = EditionProfile::edition201();
-        const QString settings = settingsHead + QStringLiteral("127.0.0.1,%1,").arg(sim.tcpPort());
-        record.modelName = decodeSettings(settings, program, record);
-        program.oem = oemTextsFor(QStringLiteral("KRVCFG0201"));
-        prepareProgramLink(link, 10);
-        link.setCommSettings(program.link.settings);
-        link.connected = program.link.connected;
-        ASSERT_EQ(link.connectComm(nullptr, false), CommOpen);
-        sim.unit().waitForLog([](const QList<SimLogEntry>& log) { return !log.isEmpty(); }, 5000);
-        sim.unit().clearLog();
-        MsgBoxScript::reset();
-        MsgBoxScript::setActive(true);
+        startOverTcp(identity, settingsHead, QStringLiteral("KRVCFG0201"),
+                     [](CommLink& l) { prepareProgramLink(l, 10); });
     }
     void startUnit(int firmware, int revision)
     {
         start(unitOf(firmware, revision),
               QStringLiteral("USTD, 4,0,KP, %1, %2,1.0,01, 0,115200,N,8,1,").arg(firmware).arg(revision));
     }
-
-    void TearDown() override
-    {
-        link.closeComm();
-        sim.stop();
-        MsgBoxScript::reset();
-    }
-
-    UnitIo io() { return UnitIo{link, program, &progress, [] { return kNow; }}; }
-    QStringList heads() { return frameHeads(sim.unit().receivedFrames()); }
-
-    SimUnitThread sim;
-    CommLink link;
-    ProgramSettings program;
-    CfgRecord record;
-    frmBgraph progress{nullptr, frmBgraph::Ticks::Manual};
 };
 
 TEST_F(Edition201ReadCfg, ReadsEveryLetterOfA20201UnitWithoutAcknowledges)

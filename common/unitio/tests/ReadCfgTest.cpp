@@ -18,7 +18,6 @@
 namespace {
 using namespace unitiotest;
 
-const QDateTime kNow(QDate(2014, 3, 7), QTime(9, 5, 3));
 
 SimFault fault(const QString& target, SimFaultKind kind, int times)
 {
@@ -30,41 +29,16 @@ SimFault fault(const QString& target, SimFaultKind kind, int times)
 }
 
 
-class ReadCfgTest : public testing::Test
+class ReadCfgTest : public UnitOverTcp
 {
 protected:
     // Starts a unit of this identity and a program whose settings name it (firmware and model
     // as the settings give them).
     void start(const SimIdentity& identity, const QString& settingsHead = QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,"))
     {
-        SimOptions options;
-        options.identity = identity;
-        options.tcpPort = 0;
-        QString error;
-        ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
-        const QString settings = settingsHead + QStringLiteral("127.0.0.1,%1,").arg(sim.tcpPort());
-        record.modelName = decodeSettings(settings, program, record);
-        program.oem = oemTextsFor(QStringLiteral("KRVCFG0202"));
-        link.commTimer().setInterval(10);
-        link.setCommSettings(program.link.settings);
-        link.connected = program.link.connected;
-        ASSERT_EQ(link.connectComm(nullptr, false), CommOpen);
-        sim.unit().waitForLog([](const QList<SimLogEntry>& log) { return !log.isEmpty(); }, 5000);
-        sim.unit().clearLog();
-        MsgBoxScript::reset();
-        MsgBoxScript::setActive(true);
+        startOverTcp(identity, settingsHead, QStringLiteral("KRVCFG0202"),
+                     [](CommLink& l) { l.commTimer().setInterval(10); });
     }
-
-    void TearDown() override
-    {
-        link.closeComm();
-        sim.stop();
-        MsgBoxScript::reset();
-    }
-
-    UnitIo io() { return UnitIo{link, program, &progress, [] { return kNow; }}; }
-
-    QStringList heads() { return frameHeads(sim.unit().receivedFrames()); }
 
     // The record as the unit holds it: the settings' record with every stored letter decoded.
     CfgRecord recordOfUnit(const CfgRecord& from, const QString& letters)
@@ -77,12 +51,6 @@ protected:
         }
         return expected;
     }
-
-    SimUnitThread sim;
-    CommLink link;
-    ProgramSettings program;
-    CfgRecord record;
-    frmBgraph progress{nullptr, frmBgraph::Ticks::Manual};
 };
 
 TEST_F(ReadCfgTest, RevisionTwoReadsEveryLetterInOrderWithoutAcknowledges)
