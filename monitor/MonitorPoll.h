@@ -28,8 +28,6 @@ public:
     static constexpr int kRetryIntervalMs = 1000;  // while no poll is possible
     static constexpr int kSoonMs = 10;             // a queued command
     static constexpr int kClosingMs = 50;
-    static constexpr int kCommandTimeoutMs = 250;
-    static constexpr int kKeepAliveTimeoutMs = 200;
     static constexpr int kResetTimeoutMs = 500;
     static constexpr int kResetTries = 3;
     static constexpr int kClosingRetryPauseMs = 250;
@@ -131,8 +129,15 @@ private:
     void startLostNotice(bool withSound);
     void setUpdateEnabled(bool enabled);
     void noteStopReply(qint16 relay, const QString& reply);
-    bool deliverOnClosing(const QString& command);
-    bool deliverUntilDone(const QString& command, ClosingCommand what);
+    // examined: the unit's answer must be "ACK=OK"; else one send that found the link open
+    // is all there is to it.
+    bool deliverOnClosing(const QString& command, bool examined);
+    bool deliverUntilDone(const QString& command, ClosingCommand what, bool examined);
+    // Below protocol 1.0 (two-byte checksums): the older relay command forms.
+    bool olderProtocol() const;
+    // One command record by the edition's dialogue: its reply as acknowledged() reads it.
+    QString sendCommand(const QString& record, int timeoutMs);
+    bool acknowledged(const QString& reply) const;
 
     MonitorContext& m_ctx;
     frmBgraph* m_progress = nullptr;
@@ -143,5 +148,6 @@ private:
     bool m_updateEnabled = true;
     bool m_pollSoonAfterExchange = false;
     int m_failures = 0;
+    int m_keepAliveCountdown = 0;   // polls left before the next keep-alive
     int m_dataRateSec = 1;
 };

@@ -1,5 +1,7 @@
 #include "unitsim/SimLiveStatus.h"
 
+#include "unitsim/SimOlderFirmware.h"
+
 #include <QMutexLocker>
 #include <QStringList>
 #include <algorithm>
@@ -432,10 +434,8 @@ void SimLiveStatus::restartValley(int slot)
         m_valleys[slot] = {m_present[slot == 11 ? kDeviation : slot], now()};
 }
 
-QString SimLiveStatus::statusRecord(const SimRecordStore& records)
+void SimLiveStatus::advance(const std::array<bool, kSources>& enabled, const SimRecordStore* records)
 {
-    QMutexLocker lock(&m_mutex);
-    const std::array<bool, kSources> enabled = enabledSources(records);
     expireRelayTests();
     countRelayTime();
     if (!m_frozen) {
@@ -443,13 +443,26 @@ QString SimLiveStatus::statusRecord(const SimRecordStore& records)
         for (int r = 0; r < kWindings; ++r)
             ++m_windings[r].telapsed;
     }
-    if (!m_relaysPinned)
-        evaluateAlarms(records);
+    if (!m_relaysPinned && records)
+        evaluateAlarms(*records);
     followExtremes(enabled);
+}
+
+void SimLiveStatus::step(const std::array<bool, kSources>& enabled)
+{
+    QMutexLocker lock(&m_mutex);
+    advance(enabled, nullptr);
+}
+
+QString SimLiveStatus::statusRecord(const SimRecordStore& records, int lastPresent)
+{
+    QMutexLocker lock(&m_mutex);
+    const std::array<bool, kSources> enabled = enabledSources(records);
+    advance(enabled, &records);
 
     QString values;
     int n = 0;
-    for (int s = 0; s < kSources; ++s) {
+    for (int s = 0; s < kSources && s <= lastPresent; ++s) {
         if (!enabled[s] || s == kNone)
             continue;
         values += QStringLiteral("%1,%2,").arg(s).arg(m_present[s]);
@@ -513,7 +526,9 @@ bool SimLiveStatusHandler::handle(const SimRequest& request, SimUnitState& unit,
         return false;
     const QString& body = request.body;
     if (body == QLatin1String("QDDB,")) {
-        reply.add(unit.recordReply(m_live->statusRecord(unit.records)));
+        // The older firmware's list of present values ends at source 20.
+        const int lastPresent = simIsOlderFirmware(unit.identity) ? 20 : SimLiveStatus::kSources - 1;
+        reply.add(unit.recordReply(m_live->statusRecord(unit.records, lastPresent)));
         return true;
     }
     if (body == QLatin1String("QDDb,")) {
