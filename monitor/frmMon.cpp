@@ -669,6 +669,9 @@ void frmMon::configurationRead()
     tabMon->setTabVisible(kTabAux, record.pyrxOption != 0);
     tabMon->setTabVisible(kTabInsulationLife, m_ctx.profile.insulationLifeTab && record.ilaOption != 0);
     showWtaButton();
+    // An edition without insulation-life values has nothing to compute them from.
+    if (!m_ctx.profile.insulationLifeTab)
+        return;
     vcTemp->setValue(250);
     vcIla_Change();
 }
