@@ -289,16 +289,61 @@ TEST_F(Edition201Monitor, RelayTestAtProtocol10WithItsKeepAliveEveryEleventhPoll
 
 TEST_F(Edition201Monitor, AStopGoesOutUntilTheUnitAcknowledgesIt)
 {
+    struct Case
+    {
+        const char* name;
+        SimFault fault;
+        int frames;   // of the stop, at the least
+    };
+    const Case cases[] = {
+        {"the unit leaves it unanswered twice", simFault(QStringLiteral("CT1"), SimFaultKind::NoReply, 2), 3},
+        {"the link is lost for a while", simFault(QStringLiteral("*"), SimFaultKind::NoReply, 8), 2},
+        {"the unit refuses it once", simFault(QStringLiteral("CT1"), SimFaultKind::AckErr, 1), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmMon& w = start201();
+        ASSERT_TRUE(postRelay(w, {svRelayTest, 3, true}));
+        sim.unit().addFault(c.fault);
+        sim.unit().clearLog();
+        ASSERT_TRUE(postRelay(w, {svRelayTestStop, 3, false}));
+        EXPECT_FALSE(w.poll().queue.undeliveredStops().isEmpty());
+        ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.poll().queue.undeliveredStops().isEmpty(); }));
+        ASSERT_TRUE(idle(w));
+        const int frames = countOf(receivedLines(sim.unit()), QStringLiteral(":00CT,1,3,0,629,"));
+        if (c.fault.target == QLatin1String("*"))
+            EXPECT_GE(frames, c.frames);
+        else
+            EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(live().relayUnderTest(3), -1);
+        EXPECT_EQ(w.poll().queue.relayTestsRunning, 0);
+        windows.clear();
+        sim.stop();
+    }
+}
+
+TEST_F(Edition201Monitor, ClosingRetriesAnUnacknowledgedStopThenAsks)
+{
     frmMon& w = start201();
+    w.poll().closingDeliveryMs = 1500;
     ASSERT_TRUE(postRelay(w, {svRelayTest, 3, true}));
-    sim.unit().addFault(simFault(QStringLiteral("CT1"), SimFaultKind::NoReply, 2));
+    sim.unit().addFault(simFault(QStringLiteral("CT1"), SimFaultKind::NoReply, -1));
+    const QString stopAll = QStringLiteral(":00CT,1,0,0,626,");
+    int stopsAtBox = -1;
+    QString boxText;
+    MsgBoxScript::setHandler([&](const MsgBoxRequest& request) {
+        boxText = request.message;
+        stopsAtBox = countOf(receivedLines(sim.unit()), stopAll);
+        sim.unit().clearFaults();
+        return MsgBoxResult::Retry;
+    });
     sim.unit().clearLog();
-    ASSERT_TRUE(postRelay(w, {svRelayTestStop, 3, false}));
-    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.poll().queue.undeliveredStops().isEmpty(); }));
-    ASSERT_TRUE(idle(w));
-    EXPECT_EQ(countOf(receivedLines(sim.unit()), QStringLiteral(":00CT,1,3,0,629,")), 3);
+    ASSERT_TRUE(closeWindow(w));
+    MsgBoxScript::setHandler({});
+    EXPECT_TRUE(boxText.contains(QLatin1String("relays may still be under test on the unit"))) << qPrintable(boxText);
+    EXPECT_GE(stopsAtBox, 2) << "retried before the box";
+    EXPECT_EQ(countOf(receivedLines(sim.unit()), stopAll), stopsAtBox + 1);
     EXPECT_EQ(live().relayUnderTest(3), -1);
-    EXPECT_EQ(w.poll().queue.relayTestsRunning, 0);
 }
 
 TEST_F(Edition201Monitor, ClosingWithTwoTestsRunningStopsThemAllOnce)
