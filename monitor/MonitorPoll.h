@@ -4,8 +4,11 @@
 // closing. The main window shows what it reports and posts what the user asks for.
 //
 // A poll cycle, with the link open: the queued WTA speed, the queued relay command, the
-// keep-alive while relay tests run, the queued peak/valley reset, then the status read ("B",
-// or "b" once after a relay command; at the engineering level "w" and "R" after "B"). The
+// keep-alive while relay tests run (every poll, or every n-th as the profile says), the queued
+// peak/valley reset, then the status read ("B", or "b" once after a relay command; at the
+// engineering level "w" and "R" after "B"). Units below protocol 1.0 get the older relay
+// command form, and neither "b" nor "w" and "R". The edition's profile chooses the dialogue:
+// reply tokens, or the raw reply and the link's time-out flag. The
 // next cycle comes one data-rate interval after this one has ended; a command posted in
 // between goes out within 10 ms.
 #include "monitor/MonitorCommands.h"
