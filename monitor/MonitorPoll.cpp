@@ -299,10 +299,11 @@ void MonitorPoll::runQueuedCommands()
     }
     if (queue.pvResetCode() != -1) {
         const QString command = QStringLiteral("PVA,%1,").arg(queue.pvResetCode());
-        // A unit that keeps refusing gets three tries, so the poll never loops on it.
+        // A unit that keeps refusing gets three tries, so the poll never loops on it. Any reply
+        // holding "ACK=OK" ends them, and so does silence on the plain dialogue.
         for (int attempt = 0; attempt < kResetTries; ++attempt) {
             const QString reply = sendCommand(command, kResetTimeoutMs);
-            if (acknowledged(reply) || (!m_ctx.program.edition.replyClassification && link.timedOut))
+            if (isAcknowledged(reply, true) || (!m_ctx.program.edition.replyClassification && link.timedOut))
                 break;
         }
         queue.clearPvReset();

@@ -388,18 +388,38 @@ TEST_F(Edition201Monitor, WtaSpeedFromTheInputBoxAndNoRestoreOnClosing)
         EXPECT_FALSE(body.startsWith(QLatin1String("T,"))) << "the unit ends the speed at its time limit";
 }
 
-TEST_F(Edition201Monitor, AResetTheUnitRefusesIsTriedThreeTimes)
+TEST_F(Edition201Monitor, AResetGoesOutUntilAcknowledgedAtMostThreeTimes)
 {
+    struct Case
+    {
+        const char* name;
+        std::optional<SimFaultKind> fault;
+        int frames;
+    };
+    const Case cases[] = {
+        {"the unit refuses it", SimFaultKind::AckErr, 3},
+        {"the unit stays silent", SimFaultKind::NoReply, 1},
+        {"the unit takes it", std::nullopt, 1},
+    };
     frmMon& w = start201();
-    sim.unit().addFault(simFault(QStringLiteral("CPVA"), SimFaultKind::AckErr, -1));
-    sim.unit().clearLog();
-    ASSERT_TRUE(w.poll().queue.postPvReset(139));
-    w.poll().pollSoon();
-    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.poll().queue.pvResetCode() == -1; }));
-    ASSERT_TRUE(idle(w));
-    EXPECT_EQ(countOf(receivedLines(sim.unit()), QStringLiteral(":00CPVA,139,697,")), 3);
-    EXPECT_TRUE(w.butReset->isEnabled());
-    EXPECT_FALSE(w.poll().queue.anyQueued());
+    live().setPresent(12, 33);
+    live().setValley(11, {-50, QDateTime(QDate(2012, 1, 1), QTime(1, 0))});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.unit().clearFaults();
+        if (c.fault)
+            sim.unit().addFault(simFault(QStringLiteral("CPVA"), *c.fault, -1));
+        ASSERT_TRUE(idle(w));
+        sim.unit().clearLog();
+        ASSERT_TRUE(w.poll().queue.postPvReset(139));
+        w.poll().pollSoon();
+        ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.poll().queue.pvResetCode() == -1; }));
+        ASSERT_TRUE(idle(w));
+        EXPECT_EQ(countOf(receivedLines(sim.unit()), QStringLiteral(":00CPVA,139,697,")), c.frames);
+        EXPECT_TRUE(w.butReset->isEnabled());
+        EXPECT_FALSE(w.poll().queue.anyQueued());
+        EXPECT_EQ(live().valley(11).value, c.fault ? -50 : 33);
+    }
 }
 
 // ---- A unit of protocol 0.9 ----
