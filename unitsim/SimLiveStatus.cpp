@@ -49,12 +49,22 @@ QList<qint64> recordNumbers(const QString& record)
 
 QString extremeFields(int slot, const SimExtreme& e)
 {
+    return QString::number(slot) + QLatin1Char(',') + simExtremeText(e);
+}
+
+bool validSource(int source) { return source >= 0 && source < SimLiveStatus::kSources; }
+bool validSlot(int slot) { return slot >= 0 && slot < SimLiveStatus::kSlots; }
+bool validRelay(int relay) { return relay >= 1 && relay <= SimLiveStatus::kRelays; }
+
+} // namespace
+
+QString simExtremeText(const SimExtreme& e)
+{
     if (e.isEmpty())
-        return QStringLiteral("%1,0,0,0,0,0,0,0,").arg(slot);
+        return QStringLiteral("0,0,0,0,0,0,0,");
     const QDate d = e.when.date();
     const QTime t = e.when.time();
-    return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,")
-        .arg(slot)
+    return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,")
         .arg(e.value)
         .arg(d.month())
         .arg(d.day())
@@ -63,12 +73,6 @@ QString extremeFields(int slot, const SimExtreme& e)
         .arg(t.minute())
         .arg(t.second());
 }
-
-bool validSource(int source) { return source >= 0 && source < SimLiveStatus::kSources; }
-bool validSlot(int slot) { return slot >= 0 && slot < SimLiveStatus::kSlots; }
-bool validRelay(int relay) { return relay >= 1 && relay <= SimLiveStatus::kRelays; }
-
-} // namespace
 
 SimLiveStatus::SimLiveStatus(const SimLiveOptions& options)
 {

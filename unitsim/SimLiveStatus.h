@@ -36,6 +36,9 @@ struct SimExtreme
     bool isEmpty() const { return !when.isValid(); }
 };
 
+// value, month, day, year, hour, minute, second, each followed by ","; all 0 when empty.
+QString simExtremeText(const SimExtreme& e);
+
 // A winding's engineering values as the "w" record carries them.
 struct SimWindingValues
 {

@@ -1,5 +1,7 @@
 #include "unitsim/SimProtocol09Status.h"
 
+#include "unitsim/SimRelayTestHandlers.h"
+
 #include <QStringList>
 
 namespace {
@@ -15,22 +17,6 @@ int exchanged(int slot)
     return slot == 9 ? 10 : slot == 10 ? 9 : slot;
 }
 
-QString extreme(const SimExtreme& e)
-{
-    if (e.isEmpty())
-        return QStringLiteral("0,0,0,0,0,0,0,");
-    const QDate d = e.when.date();
-    const QTime t = e.when.time();
-    return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,")
-        .arg(e.value)
-        .arg(d.month())
-        .arg(d.day())
-        .arg(d.year())
-        .arg(t.hour())
-        .arg(t.minute())
-        .arg(t.second());
-}
-
 // The sources whose extremes the unit follows: the third word of its W record (bits 0..8
 // sources 0..8, bit 9 source 10, bit 10 source 9, then 11..22 in order).
 std::array<bool, SimLiveStatus::kSources> enabledSources(const SimRecordStore& records)
@@ -43,23 +29,6 @@ std::array<bool, SimLiveStatus::kSources> enabledSources(const SimRecordStore& r
     for (int bit = 0; bit <= 22; ++bit)
         enabled[exchanged(bit)] = (word >> bit) & 1u;
     return enabled;
-}
-
-// Whole numbers of "head" + n1 + "," + ... + ",", exactly count of them.
-bool commandNumbers(const QString& body, const QString& head, int count, QList<qint64>* numbers)
-{
-    if (!body.startsWith(head) || !body.endsWith(QLatin1Char(',')))
-        return false;
-    const QStringList fields = body.mid(head.size()).chopped(1).split(QLatin1Char(','));
-    if (fields.size() != count)
-        return false;
-    for (const QString& f : fields) {
-        bool ok = false;
-        numbers->append(f.toLongLong(&ok));
-        if (!ok)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -84,9 +53,9 @@ QString simProtocol09Status(SimLiveStatus& live, const SimRecordStore& records)
         text += QString::number(live.present(exchanged(s))) + QLatin1Char(',');
     }
     for (int slot = 0; slot < kSlots; ++slot)
-        text += extreme(live.peak(exchanged(slot)));
+        text += simExtremeText(live.peak(exchanged(slot)));
     for (int slot = 0; slot < kSlots; ++slot)
-        text += extreme(live.valley(exchanged(slot)));
+        text += simExtremeText(live.valley(exchanged(slot)));
     quint32 state = 0;
     quint32 alarmed = 0;
     for (int relay = 1; relay <= SimLiveStatus::kRelays; ++relay) {
@@ -114,7 +83,7 @@ bool SimProtocol09Handler::handle(const SimRequest& request, SimUnitState& unit,
         return true;
     }
     QList<qint64> n;
-    if (commandNumbers(body, QStringLiteral("CT,"), 2, &n)) {
+    if (simCommandNumbers(body, QStringLiteral("CT,"), 2, &n)) {
         const qint64 mask = n.at(0);
         const qint64 code = n.at(1);
         const bool test = code >= kFirstTestCode && code < kFirstTestCode + SimLiveStatus::kRelays;
@@ -134,7 +103,7 @@ bool SimProtocol09Handler::handle(const SimRequest& request, SimUnitState& unit,
         return true;
     }
     n.clear();
-    if (commandNumbers(body, QStringLiteral("CPVA,"), 1, &n)) {
+    if (simCommandNumbers(body, QStringLiteral("CPVA,"), 1, &n)) {
         const quint64 mask = quint64(n.at(0));
         if (!request.refusedByFault) {
             for (int b = 0; b < kSlots; ++b) {
