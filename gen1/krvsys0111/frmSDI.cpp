@@ -173,6 +173,8 @@ bool frmSDI::Form_Load(const QStringList& arguments)
     s.showForms = true;
 
     document().setUntitled();
+    // The size it takes where nothing maximizes it (a desktop without a window manager).
+    resize(900, 650);
     show();
     QDir::setCurrent(getPathUser());
 

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -229,8 +230,12 @@ TEST_F(Window, ClosingRefusedOnlyWhileTheProgressWindowShows)
 TEST_F(Window, ModuleTableItemsWithAUnit)
 {
     // A host in the settings: the Communication items are enabled, nothing is retrieved yet.
-    ASSERT_TRUE(start(QStringLiteral("USTD, 4,1,KP with PYRX, 8211, 2,0.9,00, 0,9600,N,8,1,127.0.0.1,1,")));
+    QTcpServer unit;
+    ASSERT_TRUE(unit.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(start(QStringLiteral("USTD, 4,1,KP with PYRX, 8211, 2,0.9,00, 0,9600,N,8,1,127.0.0.1,%1,")
+                          .arg(unit.serverPort())));
     EXPECT_TRUE(ctx.commLink.connected);
+    EXPECT_FALSE(unit.waitForNewConnection(300));
     EXPECT_TRUE(item("mnuCommRetrieve")->isEnabled());
     EXPECT_TRUE(item("mnuTableCalItem")->isEnabled());
     EXPECT_EQ(ctx.note.dataString.text(), krv111DefaultDataString());
