@@ -77,6 +77,13 @@ void Krv111Program::endRebuild(bool owner)
     state.rebuildState = 0;
 }
 
+void Krv111Program::unloadApplying(void (Krv111Windows::*unload)())
+{
+    state.applyOnUnload = true;
+    (m_windows->*unload)();
+    state.applyOnUnload = false;
+}
+
 void Krv111Program::FileNew(bool defaults)
 {
     ConfigNote& note = m_ctx.note;
@@ -89,13 +96,10 @@ void Krv111Program::FileNew(bool defaults)
     const bool owner = beginRebuild(kResetDefaults);
     state.applyOnUnload = true;
     m_windows->loadSystemWindow();
-    m_windows->unloadSystemWindow();
-    state.applyOnUnload = false;
+    unloadApplying(&Krv111Windows::unloadSystemWindow);
     if (state.flags.kpFlag) {
         m_windows->loadTransformerWindow();
-        state.applyOnUnload = true;
-        m_windows->unloadTransformerWindow();
-        state.applyOnUnload = false;
+        unloadApplying(&Krv111Windows::unloadTransformerWindow);
     }
     endRebuild(owner);
 }
@@ -104,8 +108,7 @@ void Krv111Program::titUpdate()
 {
     state.applyOnUnload = true;
     m_windows->loadOptionWindow();
-    m_windows->unloadOptionWindow();
-    state.applyOnUnload = false;
+    unloadApplying(&Krv111Windows::unloadOptionWindow);
     if (state.rebuildState == kResetDefaults)
         return;
     state.showForms = false;
@@ -123,14 +126,10 @@ void Krv111Program::titUpdate()
 void Krv111Program::upd()
 {
     m_windows->systemWindowFromNote();
-    state.applyOnUnload = true;
-    m_windows->unloadSystemWindow();
-    state.applyOnUnload = false;
+    unloadApplying(&Krv111Windows::unloadSystemWindow);
     if (state.flags.kpFlag) {
         m_windows->transformerWindowFromNote();
-        state.applyOnUnload = true;
-        m_windows->unloadTransformerWindow();
-        state.applyOnUnload = false;
+        unloadApplying(&Krv111Windows::unloadTransformerWindow);
     }
     state.layoutUpgraded = false;
     state.showForms = false;

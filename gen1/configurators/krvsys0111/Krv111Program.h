@@ -108,6 +108,8 @@ public:
 
 private:
     void setPyrxEnabledMaskFromNote();
+    // Unloads a window that applies itself silently on its way.
+    void unloadApplying(void (Krv111Windows::*unload)());
 
     Gen1Context& m_ctx;
     Krv111Windows m_none;

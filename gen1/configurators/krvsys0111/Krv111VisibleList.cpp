@@ -1,5 +1,7 @@
 #include "gen1/configurators/krvsys0111/Krv111VisibleList.h"
 
+#include <functional>
+
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kHighestEnabled = QStringLiteral("DISPLAY HIGHEST CURRENT: ENABLED") + kCrLf;
@@ -35,6 +37,18 @@ void cutHighestCurrentLine(QString& text)
         text.remove(at, kHighestDisabled.size());
 }
 
+// Item n's block runs from its label (prefix n suffix) up to the next item's label, the
+// last one's up to lastEnd. Items are cut in order, so the next label is still there.
+void cutDisabledBlocks(QString& text, int count, const std::function<bool(int)>& enabled, const QString& prefix,
+                       const QString& suffix, const QString& lastEnd)
+{
+    for (int item = 1; item <= count; ++item) {
+        if (enabled(item))
+            continue;
+        cut(text, prefix + n(item) + suffix, item < count ? prefix + n(item + 1) + suffix : lastEnd);
+    }
+}
+
 void cutWinding(QString& text, int winding, bool toWinding3)
 {
     struct Cut
@@ -66,13 +80,8 @@ VisibleList buildVisibleList(const VisibleListInput& in)
     out.sLine = sLineOf(f);
     QString t = in.fullList;
 
-    for (int a = 1; a <= 12; ++a) {
-        if (bit(in.w1, a - 1))
-            continue;
-        const QString next = a < 12 ? QStringLiteral("ALARM ") + n(a + 1) + QStringLiteral(" SOURCE")
-                                    : QStringLiteral("PYRX 1 INPUT SCALE");
-        cut(t, QStringLiteral("ALARM ") + n(a) + QStringLiteral(" SOURCE"), next);
-    }
+    cutDisabledBlocks(t, 12, [&](int a) { return bit(in.w1, a - 1); }, QStringLiteral("ALARM "), QStringLiteral(" SOURCE"),
+                      QStringLiteral("PYRX 1 INPUT SCALE"));
 
     const bool channel2 = f.kpzFlag || f.hwFlag || f.qyFlag || (in.ltcFunctionOn && f.nvbFlag);
     if (!channel2) {
@@ -97,23 +106,14 @@ VisibleList buildVisibleList(const VisibleListInput& in)
         cut(t, QStringLiteral("DISPLAY PYRX AUX1"), QStringLiteral("DISPLAY CONSERVER"));
         cut(t, QStringLiteral("PYRX 1 INPUT SCALE"), QStringLiteral("RELAY 1 SEQUENCING"));
     } else {
-        for (int i = 1; i <= 8; ++i) {
-            const bool shown = i <= 3 ? bit(in.w2, i - 1) && bit(in.w3, 12 + i) : bit(in.w1, i + 8);
-            if (shown)
-                continue;
-            const QString next = i < 8 ? QStringLiteral("PYRX ") + n(i + 1) + QStringLiteral(" INPUT SCALE")
-                                       : QStringLiteral("RELAY 1 SEQUENCING");
-            cut(t, QStringLiteral("PYRX ") + n(i) + QStringLiteral(" INPUT SCALE"), next);
-        }
+        const auto shown = [&](int i) { return i <= 3 ? bit(in.w2, i - 1) && bit(in.w3, 12 + i) : bit(in.w1, i + 8); };
+        cutDisabledBlocks(t, 8, shown, QStringLiteral("PYRX "), QStringLiteral(" INPUT SCALE"),
+                          QStringLiteral("RELAY 1 SEQUENCING"));
     }
 
-    for (int r = 1; r <= 12; ++r) {
-        if (bit(in.w1, r + 19))
-            continue;
-        const QString next = r < 12 ? QStringLiteral("RELAY ") + n(r + 1) + QStringLiteral(" SEQUENCING")
-                                    : QStringLiteral("RTX 1 SOURCE");
-        cut(t, QStringLiteral("RELAY ") + n(r) + QStringLiteral(" SEQUENCING"), next);
-    }
+    // Relay 12 is the sign bit.
+    cutDisabledBlocks(t, 12, [&](int r) { return bit(in.w1, r + 19); }, QStringLiteral("RELAY "),
+                      QStringLiteral(" SEQUENCING"), QStringLiteral("RTX 1 SOURCE"));
 
     for (int o = 1; o <= 3; ++o) {
         if (bit(in.w1, o + 16))

@@ -8,6 +8,7 @@
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 #include "gen1/configurators/krvsys0111/Krv111File.h"
+#include "gen1/configurators/krvsys0111/tests/Krv111Records.h"
 #include "gen1/krvsys0111/frmSDI.h"
 
 #include <QAction>
@@ -23,6 +24,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+using namespace krv111test;
+
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QChar kSep(250);
@@ -30,19 +33,6 @@ const QString kNvb = QStringLiteral("USTD, 6,0,NVB, 8211, 2,0.9,00, 0,9600,N,8,1
 const QString kKpNvbPyrx = QStringLiteral("USTD, 8,1,KP/NVB with PYRX, 8211, 2,0.9,00, 0,9600,N,8,1,,0,");
 const QString kKpzPyrx = QStringLiteral("USTD, 5,1,KPZ with PYRX, 8211, 2,0.9,00, 0,9600,N,8,1,,0,");
 const QString kKp = QStringLiteral("USTD, 4,0,KP, 8211, 2,0.9,00, 0,9600,N,8,1,,0,");
-
-QString recordLine(const QString& data, QChar letter)
-{
-    for (const QString& l : data.split(kCrLf))
-        if (l.startsWith(QString(letter) + QLatin1Char(',')))
-            return l;
-    return {};
-}
-
-QString withLine(QString data, QChar letter, const QString& line)
-{
-    return data.replace(recordLine(data, letter), line);
-}
 
 class Window : public testing::Test
 {
@@ -333,8 +323,7 @@ TEST_F(Window, AnotherModelsFileAsksFirst)
 
 TEST_F(Window, TwoMaskFileUpgradedAndCancelLeavesNoUpgrade)
 {
-    QString data = withLine(krv111DefaultDataString(), QLatin1Char('W'), QStringLiteral("W,-1,8159231,"));
-    data.replace(QStringLiteral("H,") + kThreePyrxBlocks, QStringLiteral("H,"));
+    const QString data = twoMaskData();
     const QString path = writeFile(QStringLiteral("two.txt"), data + kSep + QStringLiteral("S,0,0,1,1,126983,0,0,\r\n"));
 
     ASSERT_TRUE(start(kKpzPyrx));
@@ -352,17 +341,8 @@ TEST_F(Window, TwoMaskFileUpgradedAndCancelLeavesNoUpgrade)
 
 TEST_F(Window, OldestLayoutOpensWholeAndRoundTrips)
 {
-    // W first, G of 14 fields, F of 19, five module inputs, the setting list behind the byte.
-    QString data = krv111DefaultDataString();
-    data = withLine(data, QLatin1Char('W'), QStringLiteral("W,-1,8159231,"));
-    const QString w = recordLine(data, QLatin1Char('W')) + kCrLf;
-    data.remove(data.indexOf(w), w.size());
-    data.prepend(w);
-    data = withLine(data, QLatin1Char('G'), QStringLiteral("G,1,-40,0,1,1,0,0,0,0,0,0,0,1,1,"));
-    QString f = recordLine(data, QLatin1Char('F'));
-    f.chop(kNewFFields.size());
-    data = withLine(data, QLatin1Char('F'), f);
-    data.replace(QStringLiteral("H,") + kThreePyrxBlocks, QStringLiteral("H,"));
+    // The oldest layout with its setting list behind the byte.
+    const QString data = oldestData();
     const QString path = writeFile(QStringLiteral("old.txt"), data + kSep + krv111DefaultSettingList(true) + kCrLf);
 
     ASSERT_TRUE(start(kKp));

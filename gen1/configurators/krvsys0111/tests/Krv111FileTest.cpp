@@ -2,50 +2,16 @@
 // layouts brought up to the present record set.
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 #include "gen1/configurators/krvsys0111/Krv111File.h"
+#include "gen1/configurators/krvsys0111/tests/Krv111Records.h"
 
 #include <gtest/gtest.h>
+
+using namespace krv111test;
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QChar kSep(250);
 
-QString line(const QString& data, QChar letter)
-{
-    for (const QString& l : data.split(kCrLf))
-        if (l.startsWith(QString(letter) + QLatin1Char(',')))
-            return l;
-    return {};
-}
-
-QString replaceLine(QString data, QChar letter, const QString& with)
-{
-    return data.replace(line(data, letter), with);
-}
-
-// The default records as the layout with two W masks and five module inputs wrote them.
-QString twoMaskData()
-{
-    QString d = krv111DefaultDataString();
-    d = replaceLine(d, QLatin1Char('W'), QStringLiteral("W,-1,8159231,"));
-    QString h = line(d, QLatin1Char('H'));
-    h.remove(2, kThreePyrxBlocks.size());
-    return replaceLine(d, QLatin1Char('H'), h);
-}
-
-// ... and the oldest layout: W first, G of 14 fields, F of 19, its setting list behind the byte.
-QString oldestData()
-{
-    QString d = twoMaskData();
-    const QString w = line(d, QLatin1Char('W')) + kCrLf;
-    d.remove(d.indexOf(w), w.size());
-    d.prepend(w);
-    QString g = line(d, QLatin1Char('G'));
-    g.chop(2);
-    d = replaceLine(d, QLatin1Char('G'), g);
-    QString f = line(d, QLatin1Char('F'));
-    f.chop(kNewFFields.size());
-    return replaceLine(d, QLatin1Char('F'), f);
-}
 } // namespace
 
 TEST(Krv111File, PresentSLineNamesTheModel)
@@ -82,24 +48,24 @@ TEST(Krv111File, TwoMasksGetTheThirdMaskAndThreeInputs)
     const Krv111FileText f = readKrv111FileText(twoMaskData() + kSep + QStringLiteral("S,1,1,0,1,126983,0,0,") + kCrLf);
     EXPECT_TRUE(f.twoMasks);
     EXPECT_EQ(f.dataString, krv111DefaultDataString());
-    EXPECT_EQ(line(f.dataString, QLatin1Char('W')), QStringLiteral("W,-1,8159231,8331263,"));
-    EXPECT_EQ(line(f.dataString, QLatin1Char('H')).count(QLatin1Char(',')), 65);
+    EXPECT_EQ(recordLine(f.dataString, QLatin1Char('W')), QStringLiteral("W,-1,8159231,8331263,"));
+    EXPECT_EQ(recordLine(f.dataString, QLatin1Char('H')).count(QLatin1Char(',')), 65);
     EXPECT_EQ(f.fileModelText, QStringLiteral("NVB with PYRX"));
 }
 
 TEST(Krv111File, FiveFieldSLineRecognisedWithItsLineEnd)
 {
     QString data = krv111DefaultDataString();
-    QString g = line(data, QLatin1Char('G'));
+    QString g = recordLine(data, QLatin1Char('G'));
     g.chop(2);
-    data = replaceLine(data, QLatin1Char('G'), g);
+    data = withLine(data, QLatin1Char('G'), g);
     for (const QString& end : {kCrLf, QString()}) {
         const Krv111FileText f = readKrv111FileText(data + kSep + QStringLiteral("S,0,1,1,1,126983,") + end);
         EXPECT_EQ(f.layout, Krv111Layout::FiveFieldSLine);
         EXPECT_EQ(f.fileModelText, QStringLiteral("KPZ with PYRX"));
         EXPECT_EQ(f.modelType, 5);
-        EXPECT_EQ(line(f.dataString, QLatin1Char('G')), g + QStringLiteral("0,"));
-        EXPECT_EQ(line(f.dataString, QLatin1Char('G')).count(QLatin1Char(',')), 16);
+        EXPECT_EQ(recordLine(f.dataString, QLatin1Char('G')), g + QStringLiteral("0,"));
+        EXPECT_EQ(recordLine(f.dataString, QLatin1Char('G')).count(QLatin1Char(',')), 16);
         EXPECT_FALSE(f.flags.hwFlag || f.flags.qyFlag);
         EXPECT_EQ(f.flags.pyrxMask, kAllPyrxInputs);
     }
@@ -113,7 +79,7 @@ TEST(Krv111File, OldestLayoutUpgradedWithWLastAndWhole)
     EXPECT_FALSE(f.modelKnown);
     QString expected = krv111DefaultDataString();
     // The G field the upgrade adds is 0.
-    expected = replaceLine(expected, QLatin1Char('G'), QStringLiteral("G,1,-40,0,1,1,0,0,0,0,0,0,0,1,1,0,"));
+    expected = withLine(expected, QLatin1Char('G'), QStringLiteral("G,1,-40,0,1,1,0,0,0,0,0,0,0,1,1,0,"));
     EXPECT_EQ(f.dataString, expected);
     // Every line ends with CR LF, the moved W line too.
     const QStringList lines = f.dataString.split(kCrLf);
