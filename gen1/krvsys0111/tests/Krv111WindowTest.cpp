@@ -189,6 +189,9 @@ TEST_F(Window, ViewsAndSelection)
     window->smnEditSelectAll();
     EXPECT_EQ(window->Text1()->textCursor().selectedText().size(), window->Text1()->toPlainText().size());
     EXPECT_TRUE(window->txtNote()->textCursor().selectedText().isEmpty());
+    QApplication::clipboard()->clear();
+    window->smnEditCopy();
+    EXPECT_EQ(QApplication::clipboard()->text(), window->Text1()->toPlainText());
     window->showSettingList(false);
     EXPECT_TRUE(window->txtNote()->isVisible());
     EXPECT_FALSE(window->Text1()->isVisible());
