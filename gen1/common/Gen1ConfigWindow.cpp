@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
@@ -18,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QShortcut>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -208,13 +208,20 @@ void Gen1ConfigWindow::smnEditSelectAll() { shownView()->selectAll(); }
 
 void Gen1ConfigWindow::smnEditFonts()
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, m_printFont, this);
-    if (!ok)
-        return;
-    m_printFont = font;
-    m_txtNote->setFont(font);
-    m_txtnote2->setFont(font);
+    TextFont font = m_font;
+    if (chooseTextFont(font, this))
+        setNoteFont(font);
+}
+
+void Gen1ConfigWindow::setNoteFont(const TextFont& font)
+{
+    m_font = font;
+    for (QPlainTextEdit* view : {m_txtNote, m_txtnote2}) {
+        view->setFont(font.font);
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::Text, font.color);
+        view->setPalette(palette);
+    }
 }
 
 void Gen1ConfigWindow::smnSearchFind()
@@ -241,8 +248,13 @@ void Gen1ConfigWindow::printText(QPrinter& printer, const QString& text, int cop
                                  const std::function<void(int copy)>& beforeJob)
 {
     QTextDocument document;
-    document.setDefaultFont(m_printFont);
+    document.setDefaultFont(m_font.font);
     document.setPlainText(text);
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    QTextCharFormat color;
+    color.setForeground(m_font.color);
+    all.mergeCharFormat(color);
     printer.setCopyCount(1);
     for (int copy = 0; copy < copies; ++copy) {
         if (beforeJob)
