@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -131,6 +132,9 @@ Gen1ConfigWindow::Gen1ConfigWindow(Gen1Context& ctx, const QString& description,
         attachTerminal(m_ctx, this);
     setWindowTitle(m_document->caption());
     showSettingList(true);
+    // Where no window manager maximises it, the window still covers the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

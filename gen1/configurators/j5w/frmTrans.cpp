@@ -55,8 +55,8 @@ frmTrans::frmTrans(frmSDI& main) : ParameterDialog(main, QStringLiteral("Transfo
         // Shown as Forced, Natural, Directed; indexed by the stored code.
         auto* group = new QButtonGroup(frFCR);
         auto* layout = new QHBoxLayout(frFCR);
-        const char* captions[] = {"Natural", "Forced", "Directed"};
-        for (int i : {1, 0, 2}) {
+        const char* captions[] = {"Forced", "Natural", "Directed"};
+        for (int i : {0, 1, 2}) {
             optFCR[i] = new QRadioButton(QString::fromLatin1(captions[i]), frFCR);
             optFCR[i]->setObjectName(QStringLiteral("optFCR_%1").arg(i));
             group->addButton(optFCR[i]);

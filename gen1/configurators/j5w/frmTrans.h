@@ -22,7 +22,7 @@ public:
     void butApply_Click() override;
 
     std::array<QRadioButton*, 2> optFLT{}, optWDT{}, optACR{};   // by caption index
-    std::array<QRadioButton*, 3> optFCR{};                        // (0) Natural, (1) Forced, (2) Directed
+    std::array<QRadioButton*, 3> optFCR{};                        // by the stored code: Forced, Natural, Directed
     QLineEdit *txtPRT, *txtIMX, *txtFLC, *txtCWT, *txtLVR, *txtHVR, *txtCSG;
     std::array<QLineEdit*, 3> txtGRD{};
     QGroupBox* frCSG = nullptr;

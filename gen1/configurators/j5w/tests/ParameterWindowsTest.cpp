@@ -5,7 +5,9 @@
 #include "gen1/configurators/j5w/frmTrans.h"
 #include "tests/J5wHost.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +47,15 @@ TEST_F(ParameterWindows, OptionWindowSwitchesAlarmsAndOutputs)
     EXPECT_TRUE(window->mnupspa2()->isVisible());
     EXPECT_TRUE(window->mnurtx(2)->isVisible());
     EXPECT_FALSE(window->mnurtx(1)->isVisible());
+    // A mask with bits no row holds keeps them through a load and unload.
+    {
+        setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QStringLiteral("-33570817"), 1);
+        j5w::frmOption option(*window);
+        option.show();
+        option.butExit()->click();
+        EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("W,"), 1), -33570817);
+        setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QString::number(-513 & ~((1 << 17) | (1 << 19))), 1);
+    }
     // The mask outlives the window.
     EXPECT_EQ(window->mn1, -513 & ~((1 << 17) | (1 << 19)));
     EXPECT_TRUE(window->document().changed());
@@ -152,6 +163,24 @@ TEST_F(ParameterWindows, AStoredDateThePickerCannotHoldIsKeptThroughTheSilentPas
 TEST_F(ParameterWindows, TransformerWindow)
 {
     ASSERT_TRUE(start());
+    {
+        // The defaults' choices as the user reads them.
+        j5w::frmTrans defaults(*window);
+        const struct
+        {
+            QRadioButton* option;
+            const char* caption;
+        } chosen[] = {{defaults.optFCR[0], "Forced"}, {defaults.optACR[0], "Forced"}, {defaults.optFLT[0], "Mineral"},
+                      {defaults.optWDT[0], "Rectangular"}};
+        for (const auto& c : chosen) {
+            EXPECT_TRUE(c.option->isChecked()) << c.caption;
+            EXPECT_EQ(c.option->text(), QString::fromLatin1(c.caption));
+        }
+        defaults.optFCR[1]->setChecked(true);
+        defaults.butApply_Click();
+        EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("F,"), 3), 1);
+        EXPECT_TRUE(listHas(ctx.note, QStringLiteral("FLUID CIRCULATION: NATURAL")));
+    }
     setTxtCfg(ctx.note.dataString, QStringLiteral("F"), QString(),
               QStringLiteral("F,1,5000,5,0,1,500,1000,2000,200,200,200,10,100,"), false);
     j5w::frmTrans trans(*window);
@@ -180,4 +209,28 @@ TEST_F(ParameterWindows, TransformerWindow)
     EXPECT_FALSE(trans.isVisible());
     EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("F,"), 2), 6000);
     EXPECT_TRUE(listHas(ctx.note, QStringLiteral("FLUID CAPACITY: 6000 GAL")));
+}
+
+TEST_F(ParameterWindows, NoWindowOpensWhileAnExchangeRuns)
+{
+    ASSERT_TRUE(start());
+    int opened = 0;
+    const auto closeAnyDialog = [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++opened;
+            modal->close();
+        }
+    };
+    {
+        j5w::frmSDI::ExchangeRunning exchange(*window);
+        for (const char* name : {"mnuopt", "mnusys", "mnutrans"}) {
+            QTimer::singleShot(0, closeAnyDialog);
+            window->action(QString::fromLatin1(name))->trigger();
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_EQ(opened, 0);
+    QTimer::singleShot(0, closeAnyDialog);
+    window->action(QStringLiteral("mnutrans"))->trigger();
+    EXPECT_EQ(opened, 1);
 }
