@@ -47,6 +47,10 @@ TEST_F(ParameterWindows, OptionWindowSwitchesAlarmsAndOutputs)
     EXPECT_TRUE(window->mnupspa2()->isVisible());
     EXPECT_TRUE(window->mnurtx(2)->isVisible());
     EXPECT_FALSE(window->mnurtx(1)->isVisible());
+    // The mask outlives the window.
+    EXPECT_EQ(window->mn1, -513 & ~((1 << 17) | (1 << 19)));
+    EXPECT_TRUE(window->document().changed());
+
     // A mask with bits no row holds keeps them through a load and unload.
     {
         setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QStringLiteral("-33570817"), 1);
@@ -54,11 +58,7 @@ TEST_F(ParameterWindows, OptionWindowSwitchesAlarmsAndOutputs)
         option.show();
         option.butExit()->click();
         EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("W,"), 1), -33570817);
-        setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QString::number(-513 & ~((1 << 17) | (1 << 19))), 1);
     }
-    // The mask outlives the window.
-    EXPECT_EQ(window->mn1, -513 & ~((1 << 17) | (1 << 19)));
-    EXPECT_TRUE(window->document().changed());
 }
 
 TEST_F(ParameterWindows, SystemWindowOnTheLevelSixDefaults)
