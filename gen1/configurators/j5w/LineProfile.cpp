@@ -116,6 +116,25 @@ QList<LineRtxSource> oneToOneRtx(int last)
             list.append({s.code, s.option - 1, s.word});
     return list;
 }
+// The program's names from its model text ("KP-Z").
+void nameProgram(LineProfile& p, const QString& program, const QString& model, int modelType)
+{
+    p.programName = program;
+    p.programTitle = QStringLiteral("Stelmarin ") + model + QStringLiteral(" Configuration");
+    p.description = QStringLiteral("Configuration and calibration of Stelmarin ") + model + QStringLiteral(" units.");
+    p.modelType = modelType;
+}
+
+// The defaults of both levels from the line's W and G lines, its extra records and its
+// setting-list lines (see settingList).
+void setDefaults(LineProfile& p, const QString& w, const QString& g, const QStringList& extra,
+                 const QStringList& channelLines, const QStringList& afterPv)
+{
+    p.dataString5 = dataString(w, g, extra, 5);
+    p.dataString6 = dataString(w, g, extra, 6);
+    p.settingList5 = settingList(5, channelLines, afterPv);
+    p.settingList6 = settingList(6, channelLines, afterPv);
+}
 } // namespace
 
 int LineProfile::levelFor(int firmware) const
@@ -137,17 +156,9 @@ int LineProfile::pvHourlyFor(int firmware) const
 LineProfile LineProfile::j5w()
 {
     LineProfile p;
-    p.programName = QStringLiteral("J5WCFG0204");
-    p.programTitle = QStringLiteral("Stelmarin KP-Z Configuration");
-    p.description = QStringLiteral("Configuration and calibration of Stelmarin KP-Z units.");
-    p.modelType = 5;
+    nameProgram(p, QStringLiteral("J5WCFG0204"), QStringLiteral("KP-Z"), 5);
     p.firmwareLevels = {{5201, 5, 0}, {5204, 5, 1}};
-    const QString w = QStringLiteral("W,-1,");
-    const QString g = QStringLiteral("G,2,-40,0,1,1,0,0,0,0,");
-    p.dataString5 = dataString(w, g, {}, 5);
-    p.dataString6 = dataString(w, g, {}, 6);
-    p.settingList5 = settingList(5, kJ5wChannelLines, {});
-    p.settingList6 = settingList(6, kJ5wChannelLines, {});
+    setDefaults(p, QStringLiteral("W,-1,"), QStringLiteral("G,2,-40,0,1,1,0,0,0,0,"), {}, kJ5wChannelLines, {});
     p.alarmSources = {{0, Remote, QStringLiteral("REMOTE")},   {1, Ambient, QStringLiteral("AMBIENT")},
                       {2, Fluid, QStringLiteral("FLUID")},     {3, Winding, QStringLiteral("WINDING")},
                       {4, ILoad, QStringLiteral("I LOAD")},    {5, BottomOil, QStringLiteral("BOTTOM")}};
@@ -165,20 +176,12 @@ LineProfile LineProfile::j5w()
 LineProfile LineProfile::j8w()
 {
     LineProfile p = j5w();
-    p.programName = QStringLiteral("J8WCFG0204");
-    p.programTitle = QStringLiteral("Stelmarin KP-NVB Configuration");
-    p.description = QStringLiteral("Configuration and calibration of Stelmarin KP-NVB units.");
-    p.modelType = 8;
+    nameProgram(p, QStringLiteral("J8WCFG0204"), QStringLiteral("KP-NVB"), 8);
     p.firmwareLevels = {{8201, 5, 0}, {8204, 5, 1}};
-    const QString w = QStringLiteral("W,-1,");
-    const QString g = QStringLiteral("G,1,-40,0,1,1,0,0,0,0,");
-    p.dataString5 = dataString(w, g, {QStringLiteral("H,0,")}, 5);
-    p.dataString6 = dataString(w, g, {QStringLiteral("H,0,")}, 6);
     const QStringList channel{kJ5wChannelLines.at(0), kJ5wChannelLines.at(1), QStringLiteral("RTD 3 OFFSET: 0 °C"),
                               QStringLiteral("CHANNEL 3 TITLE: MAIN TANK TEMPERATURE"), QStringLiteral("STEP SIZE: -0.4 °C"),
                               QStringLiteral("AUTO DELAY: OFF"), QStringLiteral("DELAY TIME: 0 SEC")};
-    p.settingList5 = settingList(5, channel, {});
-    p.settingList6 = settingList(6, channel, {});
+    setDefaults(p, QStringLiteral("W,-1,"), QStringLiteral("G,1,-40,0,1,1,0,0,0,0,"), {QStringLiteral("H,0,")}, channel, {});
     p.retrieveLetters = QStringLiteral("WCDEFGHI");
     p.alarmSources = oneToOneAlarms(BottomOil);
     p.rtxSources = oneToOneRtx(BottomOil);
@@ -193,17 +196,10 @@ LineProfile LineProfile::j8w()
 LineProfile LineProfile::j4w()
 {
     LineProfile p = j5w();
-    p.programName = QStringLiteral("J4WCFG0204");
-    p.programTitle = QStringLiteral("Stelmarin KP Configuration");
-    p.description = QStringLiteral("Configuration and calibration of Stelmarin KP units.");
-    p.modelType = 4;
+    nameProgram(p, QStringLiteral("J4WCFG0204"), QStringLiteral("KP"), 4);
     p.firmwareLevels = {{4201, 5, 1}};
-    const QString w = QStringLiteral("W,-54542337,");
-    const QString g = QStringLiteral("G,1,0,0,1,1,0,0,0,0,");
-    p.dataString5 = dataString(w, g, {}, 5);
-    p.dataString6 = dataString(w, g, {}, 6);
-    p.settingList5 = settingList(5, {}, {QStringLiteral("RTD OFFSET: 0 °C")});
-    p.settingList6 = settingList(6, {}, {QStringLiteral("RTD OFFSET: 0 °C")});
+    setDefaults(p, QStringLiteral("W,-54542337,"), QStringLiteral("G,1,0,0,1,1,0,0,0,0,"), {}, {},
+                {QStringLiteral("RTD OFFSET: 0 °C")});
     p.alarmSources = oneToOneAlarms(Deviation);
     p.rtxSources = oneToOneRtx(Deviation);
     p.titleRules = {};

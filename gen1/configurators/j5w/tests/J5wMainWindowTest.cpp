@@ -1,4 +1,5 @@
 // J5WCFG0204's main window: start-up, defaults, menus, Reset Defaults and its files.
+#include "common/testsupport/ProgramRun.h"
 #include "gen1/common/DataStringFile.h"
 #include "gen1/configurators/j5w/frmSys8.h"
 #include "tests/J5wHost.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QMenu>
-#include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -173,22 +173,5 @@ TEST_F(J5wMain, SavedDocumentOpensTheSameInAFreshProgram)
 
 TEST(J5wProgram, RefusesToRunWithoutTheSettingsString)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString());
-    env.insert(QStringLiteral("KRV_MSGBOX_LOG"), dir.filePath(QStringLiteral("boxes.log")));
-    env.insert(QStringLiteral("KRV_FOLDER_ROOT"), dir.filePath(QStringLiteral("root")));
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(KRV_J5W_PROGRAM), QStringList());
-    ASSERT_TRUE(program.waitForFinished(120000)) << qPrintable(program.errorString());
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
-    const QList<MsgBoxRecord> boxes = readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log")));
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes.first().message, QStringLiteral("Use Launch Pad to start the application."));
-    EXPECT_EQ(boxes.first().flags, MsgBoxFlags::Critical);
-    EXPECT_EQ(boxes.first().title, QStringLiteral("Stelmarin KP-Z Configuration"));
+    expectRefusalWithoutSettings(QStringLiteral(KRV_J5W_PROGRAM), QStringLiteral("Stelmarin KP-Z Configuration"));
 }
