@@ -52,6 +52,7 @@ Gen1ConfigWindow::Gen1ConfigWindow(Gen1Context& ctx, const QString& description,
     setCentralWidget(central);
     m_txtNote = noteView(central, QStringLiteral("txtNote"));
     m_txtnote2 = noteView(central, QStringLiteral("txtnote2"));
+    m_listView = m_txtnote2;
     m_companylogo = new QLabel(central);
     m_companylogo->setObjectName(QStringLiteral("companylogo"));
     const QPixmap logo(QDir(programFolder()).filePath(QStringLiteral("Logo.jpg")));
@@ -177,7 +178,13 @@ void Gen1ConfigWindow::showRecent() { m_recentMenu->update(m_recent); }
 
 QPlainTextEdit* Gen1ConfigWindow::shownView() const
 {
-    return m_showList->isChecked() ? m_txtnote2 : m_txtNote;
+    return m_showList->isChecked() ? m_listView : m_txtNote;
+}
+
+void Gen1ConfigWindow::setListView(QPlainTextEdit* view)
+{
+    m_listView = view ? view : m_txtnote2;
+    ResizeNote();
 }
 
 void Gen1ConfigWindow::showSettingList(bool list)
@@ -191,13 +198,12 @@ void Gen1ConfigWindow::ResizeNote()
 {
     QWidget* area = centralWidget();
     QPlainTextEdit* shown = shownView();
-    QPlainTextEdit* hidden = shown == m_txtNote ? m_txtnote2 : m_txtNote;
     const int strip = m_companylogo->height();
     const int height = area->height() > strip ? area->height() - strip : 0;
     shown->setGeometry(0, 0, area->width(), height);
     m_companylogo->setGeometry(0, height, area->width(), strip);
-    shown->setVisible(true);
-    hidden->setVisible(false);
+    for (QPlainTextEdit* view : {m_txtNote, m_txtnote2, m_listView})
+        view->setVisible(view == shown);
 }
 
 void Gen1ConfigWindow::resizeEvent(QResizeEvent* event)
@@ -220,7 +226,7 @@ void Gen1ConfigWindow::smnEditFonts()
 void Gen1ConfigWindow::setNoteFont(const TextFont& font)
 {
     m_font = font;
-    for (QPlainTextEdit* view : {m_txtNote, m_txtnote2}) {
+    for (QPlainTextEdit* view : {m_txtNote, m_txtnote2, m_listView}) {
         view->setFont(font.font);
         QPalette palette = view->palette();
         palette.setColor(QPalette::Text, font.color);
