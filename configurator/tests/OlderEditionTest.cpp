@@ -24,11 +24,6 @@ const QString kShortText =
 const QString kRebootText = QStringLiteral(
     "\r\nConnected Unit will reboot and the Configuration Data will be retrieved.\r\n Wait for Configuration Data ...");
 
-int yesToEverything(const MsgBoxRequest& r)
-{
-    return (r.flags & MsgBoxFlags::ButtonsMask) == MsgBoxFlags::YesNo ? MsgBoxResult::Yes : r.defaultAnswer;
-}
-
 class OlderEditionTest : public SdiTest
 {
 protected:
@@ -67,22 +62,8 @@ protected:
         ASSERT_TRUE(waitIdle(w));
     }
 
-    QString lettersSent()
-    {
-        QString out;
-        for (const QByteArray& f : sim.unit().receivedFrames())
-            if (f.size() > 4 && f.at(3) == 'C')
-                out += QLatin1Char(f.at(4));
-        return out;
-    }
-    QStringList commandsSent()
-    {
-        QStringList out;
-        for (const QByteArray& f : sim.unit().receivedFrames())
-            if (f.size() > 4 && f.at(3) == 'C')
-                out << frameBodies({f}).value(0);
-        return out;
-    }
+    QString lettersSent() { return sdi::lettersSent(sim.unit()); }
+    QStringList commandsSent() { return sdi::commandsSent(sim.unit()); }
     static bool anyAcknowledge(const QStringList& bodies)
     {
         return std::any_of(bodies.begin(), bodies.end(), [](const QString& b) { return b.startsWith(QLatin1Char('K')); });

@@ -36,13 +36,6 @@ using namespace editors;
 
 namespace {
 
-const QString kOlderFile = QStringLiteral(
-    "This Configuration File was created with an older version of the KRVCFG software.\r\n"
-    "Configuration parameters will be upgraded and an <Untitled> file will be created.");
-const QString kVersionMessage = QStringLiteral(
-    "Version of Configuration File is not compatible. Operation cannot be completed.\r\n"
-    "Select correct firmware version from Launch Pad!");
-
 QString olderSettings(int model = 4, const QString& modelName = QStringLiteral("KP"), bool module = false,
                       int firmware = 20201)
 {
@@ -378,7 +371,7 @@ TEST_F(OlderWindows, NewerEditionUpgradesItsFilesAndTheyAreRefusedHere)
         MsgBoxScript::setHandler(noToSaving);
         MsgBoxScript::clearRecords();
         ASSERT_TRUE(b.openFile(olderPath));
-        EXPECT_TRUE(boxes().contains(kOlderFile)) << qPrintable(boxes().join(QLatin1Char('|')));
+        EXPECT_TRUE(boxes().contains(reporttest::kOlderFileMessage)) << qPrintable(boxes().join(QLatin1Char('|')));
         EXPECT_EQ(b.txtFileName(), QStringLiteral("Untitled"));
         EXPECT_EQ(b.context().globalCfg.firmwareCode, 20202);
         EXPECT_EQ(b.context().globalCfg.revision, 2);
@@ -388,7 +381,7 @@ TEST_F(OlderWindows, NewerEditionUpgradesItsFilesAndTheyAreRefusedHere)
         MsgBoxScript::clearRecords();
         const CfgRecord before = c.context().globalCfg;
         EXPECT_FALSE(c.openFile(newerPath));
-        EXPECT_TRUE(boxes().contains(kVersionMessage)) << qPrintable(boxes().join(QLatin1Char('|')));
+        EXPECT_TRUE(boxes().contains(reporttest::kVersionMismatchMessage)) << qPrintable(boxes().join(QLatin1Char('|')));
         EXPECT_TRUE(c.context().globalCfg == before);
     }
 }

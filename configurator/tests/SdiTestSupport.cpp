@@ -83,6 +83,28 @@ SimFault fault(const QString& target, SimFaultKind kind, int times)
     return f;
 }
 
+int yesToEverything(const MsgBoxRequest& r)
+{
+    return (r.flags & MsgBoxFlags::ButtonsMask) == MsgBoxFlags::YesNo ? MsgBoxResult::Yes : r.defaultAnswer;
+}
+
+QStringList commandsSent(const SimUnit& unit)
+{
+    QStringList out;
+    for (const QByteArray& f : unit.receivedFrames())
+        if (f.size() > 4 && f.at(3) == 'C')
+            out << frameBodies({f}).value(0);
+    return out;
+}
+
+QString lettersSent(const SimUnit& unit)
+{
+    QString out;
+    for (const QString& c : commandsSent(unit))
+        out += c.left(1);
+    return out;
+}
+
 bool isRequiredReminder(const MsgBoxRecord& box)
 {
     return box.message.startsWith(QLatin1String("Required parameters: \r\n"));

@@ -36,6 +36,13 @@ QStringList retrieveQueries(const QString& letters = QStringLiteral("CDEFGHJTWPI
 
 SimFault fault(const QString& target, SimFaultKind kind, int times);
 
+// Every Yes/No box answered Yes, every other box with its default button.
+int yesToEverything(const MsgBoxRequest& request);
+// The record strings of the command frames the unit received, in order ("G,57,..."), and
+// their letters ("CDEFG...").
+QStringList commandsSent(const SimUnit& unit);
+QString lettersSent(const SimUnit& unit);
+
 // Scripted message boxes, recorded, but for the reminder of the values still to be set
 // ("Required parameters: ..."), which every rebuild of the report may show; the reminder's
 // default answer keeps it coming.

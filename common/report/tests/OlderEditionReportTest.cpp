@@ -46,16 +46,6 @@ CfgRecord olderRecord(int model, bool module, const QString& modelName, int firm
     return r;
 }
 
-QStringList comparableLines(const QByteArray& bytes)
-{
-    QStringList lines = latin1Text(bytes).split(kCrLf);
-    for (QString& line : lines) {
-        if (line.startsWith(QLatin1String("DATE: ")))
-            line = QStringLiteral("DATE: <date>");
-    }
-    return lines;
-}
-
 QStringList lines(const CfgRecord& r) { return buildConfigReport(r, olderOptions()).text.split(kCrLf); }
 
 QString lineStarting(const QStringList& all, const QString& start)
@@ -95,8 +85,8 @@ TEST_P(OlderReportGolden, FilesOnlyDefaultsMatchTheHandWrittenFile)
     const QByteArray written = latin1Bytes(report.text + kCrLf);
     const QByteArray golden = readBytes(QStringLiteral(KRV_REPORT_GOLDEN_DIR "/") + QLatin1String(c.file));
     ASSERT_FALSE(golden.isEmpty()) << c.file;
-    const QStringList want = comparableLines(golden);
-    const QStringList got = comparableLines(written);
+    const QStringList want = comparableReportLines(golden);
+    const QStringList got = comparableReportLines(written);
     for (qsizetype i = 0; i < std::min(want.size(), got.size()); ++i)
         ASSERT_EQ(got[i], want[i]) << c.file << " line " << (i + 1);
     EXPECT_EQ(got.size(), want.size()) << c.file;
