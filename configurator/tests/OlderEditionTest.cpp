@@ -317,6 +317,8 @@ TEST_F(OlderEditionTest, RetransmitCalibrationAnsweredAfterThreeSecondsIsTaken)
 TEST_F(OlderEditionTest, FilesOnlyStartAsksToSaveOnClose)
 {
     frmSDI& w = makeWindow();
+    // The start-up retrieve's wait, and every later post's.
+    EXPECT_EQ(w.sequencer().tmrCommand().interval(), 50);
     ASSERT_TRUE(w.Form_Load(filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"), 20201, false,
                                               QStringLiteral("1.0"), 5)));
     ASSERT_TRUE(waitIdle(w));
