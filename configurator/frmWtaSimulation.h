@@ -34,7 +34,7 @@ struct WtaSimulationProfile
     static WtaSimulationProfile standard() { return {}; }
     // Edition 2.01: 12 alarms, the older graph control (no X title, zero lines, ValuesOff
     // or stick-to-series read-out).
-    static WtaSimulationProfile edition201() { return {12, GraphFeatures{false, false, false, false}}; }
+    static WtaSimulationProfile edition201() { return {12, GraphFeatures::edition201()}; }
 };
 
 class frmWtaSimulation : public QMainWindow

@@ -22,6 +22,7 @@ struct Graph
     std::deque<CLS_Series> series;
     bool legendsOn = true;
     bool zeroOn = false;
+    GraphFeatures features;
 
     CLS_Series& add(const QString& legend, std::vector<double> xs, std::vector<float> ys, bool onY2 = false)
     {
@@ -47,6 +48,7 @@ struct Graph
             sc.series.push_back(&s);
         sc.legendsOn = legendsOn;
         sc.zeroOn = zeroOn;
+        sc.features = features;
         return layoutGraph(sc, w, h, FixedMetrics());
     }
 
@@ -354,6 +356,57 @@ TEST(GraphLayout, Titles)
     EXPECT_FALSE(l.xTitleShown);
     EXPECT_DOUBLE_EQ(l.plot.left(), l.frame.left() + 200 + 100 + 200 + 50);
     EXPECT_DOUBLE_EQ(l.plot.bottom(), l.frame.bottom() - 200 - 200);
+}
+
+// The older build of the control: a caller's X title is never drawn and the plot reaches
+// 200 above the frame bottom less the label band; data across zero show no zero lines,
+// whatever ZeroOn says. The same graphs in the full build show both, so the switch is what
+// removes them.
+TEST(GraphLayout, OlderBuildDrawsNoXTitleAndNoZeroLines)
+{
+    struct Case
+    {
+        const char* name;
+        bool timeAxis;
+        const char* title;
+        bool zeroOn;
+        double band;   // the X label band: one line for numbers, two for times
+    };
+    const Case cases[] = {
+        {"numbers, title, ZeroOn", false, "Time (seconds)", true, 200},
+        {"numbers, no title", false, "", true, 200},
+        {"numbers, ZeroOn off", false, "Time", false, 200},
+        {"time stamps, title", true, "Date", true, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool older : {true, false}) {
+            Graph g;
+            g.features = older ? GraphFeatures::edition201() : GraphFeatures::standard();
+            const double x0 = c.timeAxis ? dateToSerial(QDateTime(QDate(2024, 3, 14), QTime(22, 0))) : -50;
+            const double x1 = c.timeAxis ? x0 + 0.25 : 150;
+            g.add("Oil", {x0, x1}, {-12.5f, 30});
+            g.add("Load", {x0, x1}, {-100, 400}, true);
+            g.x().timeStamp = c.timeAxis;
+            g.x().Title = QString::fromLatin1(c.title);
+            g.zeroOn = c.zeroOn;
+            const GraphLayout l = g.layout(9000, 4000);
+
+            EXPECT_DOUBLE_EQ(l.xLabelBand, c.band);
+            const bool titleDrawn = !older && !QString::fromLatin1(c.title).isEmpty();
+            EXPECT_EQ(l.xTitleShown, titleDrawn);
+            if (!QString::fromLatin1(c.title).isEmpty())
+                EXPECT_EQ(hasText(l, QString::fromLatin1(c.title)), titleDrawn);
+            const double expectedBottom =
+                titleDrawn ? l.frame.bottom() - 200 - 0.8 * 200 - 100 - c.band : l.frame.bottom() - 200 - c.band;
+            EXPECT_DOUBLE_EQ(l.plot.bottom(), expectedBottom);
+            EXPECT_DOUBLE_EQ(g.y().PerDot, (g.y().Max - g.y().Min) / l.plot.height());
+
+            const bool zeroDrawn = !older && c.zeroOn;
+            EXPECT_EQ(l.zeroLineY, zeroDrawn);
+            EXPECT_EQ(l.zeroLineX, zeroDrawn && !c.timeAxis);
+        }
+    }
 }
 
 TEST(GraphLayout, SegmentsAreClippedToThePlot)
