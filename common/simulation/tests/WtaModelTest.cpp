@@ -3,13 +3,17 @@
 
 #include "common/graph/CLS_Series.h"
 #include "common/record/CfgSources.h"
+#include "common/record/EditionProfile.h"
 #include "common/simulation/tests/WtaTestTransformer.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include <cmath>
 #include <memory>
 #include <random>
+#include <stdexcept>
 
 using namespace wta;
 
@@ -260,8 +264,58 @@ TEST(WtaModel, AlarmsBeyondTheEditionsCountAreNeverEvaluated)
         Sim sim(r, alarms);
         sim.model->coolingEnabled = true;
         sim.step(10);
-        EXPECT_EQ(sim.model->alarmState(12).on, alarms == 24) << alarms;
+        ASSERT_EQ(sim.model->alarmStates().size(), size_t(alarms));
+        if (alarms == 24)
+            EXPECT_TRUE(sim.model->alarmState(12).on);
         EXPECT_EQ(sim.model->coolingActive(0), alarms == 24 ? 1 : 0) << alarms;
+    }
+}
+
+// A configuration of edition 2.01 (12 alarms) in the simulation of that edition: its states
+// end at alarm 12, alarm 12 operates a fan relay pick-up + 1 seconds after its value first
+// reaches the setpoint, and a fan stage without a rating is handled as in edition 2.02 (the
+// nearest lower stage that has one).
+TEST(WtaModel, OlderEditionsTwelveAlarmsAndCooling)
+{
+    const EditionProfile older = EditionProfile::edition201();
+    CfgRecord r;
+    setModel(ModelKPNVB, r, older, QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3)));
+    setTestTransformer(r);
+    addRelay(r, 4, RelayONAF);
+    addAlarm(r, 12, SrcWinding1Temp, 300, 4, 5);   // 30.0 ºC, pick-up 5 s
+    for (const bool rated : {true, false}) {
+        SCOPED_TRACE(rated ? "ONAF rated" : "ONAF without a rating");
+        CfgRecord record = r;
+        record.windings[0].gradient[StageONAF] = 250;
+        if (rated)
+            record.windings[0].rating[StageONAF] = 4000;
+        Sim sim(record, older.alarmCount);
+        EXPECT_EQ(sim.model->alarmCount(), 12);
+        EXPECT_EQ(sim.model->alarmStates().size(), 12u);
+        EXPECT_THROW(sim.model->alarmState(12), std::out_of_range);
+        sim.model->coolingEnabled = true;
+        sim.state.windingCurrent = 750;
+
+        const qint64 reached = sim.secondWhenTempReaches(3000, 3000);
+        ASSERT_GT(reached, 0);
+        for (int i = 1; i <= 7; ++i) {
+            EXPECT_FALSE(sim.model->relayOn(3)) << i;
+            sim.step(1);
+        }
+        // Seen the second after it was reached, then 5 s of pick-up and the second it operates.
+        EXPECT_TRUE(sim.model->alarmState(11).on);
+        EXPECT_TRUE(sim.model->relayOn(3));
+        EXPECT_EQ(sim.model->coolingActive(0), 1);
+        const Recalculation& rc = sim.model->lastRecalculation();
+        EXPECT_EQ(rc.second, reached + 7);
+        EXPECT_EQ(rc.requestedStage, StageONAF);
+        EXPECT_EQ(rc.stage, rated ? StageONAF : StageONAN);
+        EXPECT_TRUE(finite(rc));
+        EXPECT_GT(rc.ratedCurrent, 0);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(sim.step(100));
+        EXPECT_GT(sim.state.windingTemp, 2500);
+        EXPECT_LT(sim.state.windingTemp, 30000);
     }
 }
 
