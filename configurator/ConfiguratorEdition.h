@@ -36,8 +36,8 @@ struct ConfiguratorEdition
     static ConfiguratorEdition edition201()
     {
         ConfiguratorEdition e;
-        e.record = EditionProfile::edition201();
         e.editors = ItemEditorEdition::edition201();
+        e.record = e.editors.record;
         e.terminalTag = QStringLiteral("Configuration Utility r201");
         e.firstPostMs = 50;
         e.setTimeShortcut = false;

@@ -137,7 +137,7 @@ QList<int> frmAlmPyrx::listedItems() const
 
 QString frmAlmPyrx::listRow(int item) const
 {
-    return assyAlarmList(item, record());
+    return assyAlarmList(item, record(), host().editorEdition().record);
 }
 
 void frmAlmPyrx::beforeListSelection()

@@ -149,7 +149,7 @@ QList<int> frmPyrx::listedItems() const
 
 QString frmPyrx::listRow(int item) const
 {
-    return assyPyrxList(item, record());
+    return assyPyrxList(item, record(), host().editorEdition().record);
 }
 
 void frmPyrx::afterRestore()
