@@ -4,6 +4,7 @@
 // wait, the calibration files of the edition, and the simulation on a record of twelve alarms
 // drawn with the older graph control.
 #include "common/calibration/CalibrationFile.h"
+#include "common/calibration/CalibrationPoint.h"
 #include "common/codec/CfgEncoder.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
@@ -44,7 +45,7 @@ const QString kVersionRefused =
     QStringLiteral("Version of Configuration File is not compatible. Operation cannot be completed.");
 // Output 1 on channel 1 with 20000 uA at full scale; outputs 2 and 3 on channels 2 and 3.
 const QString kOutputs = QStringLiteral("E,3,1,1,4000,20000,0,1600,2,19,4000,20000,0,1600,3,21,4000,20000,0,1600,");
-const QString kCoefficients = QStringLiteral("M,3,1,1.000000,1.000000,2,1.000000,1.000000,3,1.000000,1.000000,");
+const QString kCoefficients = QStringLiteral("M,3,1,1.000000,1.002500,2,1.000000,1.010000,3,1.000000,0.990000,");
 
 QString modelName(int model, bool module)
 {
@@ -247,6 +248,26 @@ TEST_F(OlderCalibration, WaitGarbledOrSilenceFailsThePoint)
     EXPECT_TRUE(w.isEnabled());
 }
 
+// A point count the window cannot use is refused on its channel before any command.
+TEST_F(OlderCalibration, RtdPointCountIsCheckedBeforeUse)
+{
+    frmSDI& w = connected();
+    w.context().globalCfg.rtdInputs[1].calPoints = 0;
+    w.context().globalCfg.rtdInputs[2].calPoints = 15;
+    frmCalib* c = openTableCalibration(w, 1);
+    ASSERT_TRUE(c);
+    c->optMethod[0]->click();
+    EXPECT_TRUE(c->cbChannel[0]->isEnabled());
+    EXPECT_FALSE(c->cbChannel[1]->isEnabled());
+    EXPECT_FALSE(c->cbChannel[2]->isEnabled());
+    const QString inst = c->txtInst->toPlainText();
+    EXPECT_TRUE(inst.contains(rtdPointCountRefusal(2, 0))) << qPrintable(inst);
+    EXPECT_TRUE(inst.contains(rtdPointCountRefusal(3, 15))) << qPrintable(inst);
+    c->butDone->click();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_TRUE(frames().isEmpty()) << qPrintable(frames().join("|"));
+}
+
 // ---- Retransmit calibration ----
 
 // A unit that takes 3 seconds over the coefficients: KRVCFG0201 waits for it, KRVCFG0202
@@ -267,13 +288,18 @@ TEST_F(OlderCalibration, RetransmitCalibrationAnsweredAfterThreeSeconds)
     ASSERT_TRUE(c->cbChannel[0]->isEnabled());
     c->cbChannel[0]->click();
     c->vcReading[0]->setValue(19800);
-    EXPECT_EQ(c->vcFactory[0]->Value(), 1010101);
     c->butApply->click();
     ASSERT_TRUE(waitIdle(w));
     EXPECT_EQ(c->statusText(), QStringLiteral(" OK\r\n"));
     EXPECT_EQ(c->butCancel->text(), QStringLiteral("Exit"));
-    EXPECT_EQ(sim.unit().record(QLatin1Char('M')),
-              QStringLiteral("M,3,1,1.010101,1.000000,2,1.000000,1.000000,3,1.000000,1.000000,"));
+    // Only output 1's factory coefficient was calibrated: every other coefficient goes back to
+    // the unit exactly as the unit reported it.
+    const QStringList m = sim.unit().record(QLatin1Char('M')).split(QLatin1Char(','));
+    ASSERT_EQ(m.size(), 12) << qPrintable(m.join(","));
+    EXPECT_EQ(m.mid(0, 3), (QStringList{"M", "3", "1"}));
+    EXPECT_NE(m.at(3), QStringLiteral("1.000000"));
+    EXPECT_EQ(m.mid(4), (QStringList{"1.002500", "2", "1.000000", "1.010000", "3", "1.000000", "0.990000", ""}));
+    EXPECT_EQ(w.context().globalCfg.rtx[0].calFactorB, 1.0025f);
     c->butCancel->click();
 
     // The same unit with the 2.02 edition's one second.

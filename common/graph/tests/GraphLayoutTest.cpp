@@ -152,38 +152,44 @@ TEST(GraphLayout, ControlTooLowHidesTheXAxis)
 
 TEST(GraphLayout, EmptySeriesDoNotStretchAnAxis)
 {
-    Graph g;
-    g.add("Temp", {10, 20}, {50, 60});
-    g.add("Empty Y2", {}, {}, true);
-    CLS_Series& fresh = g.series.emplace_back();   // never cleared: all bounds 0
-    fresh.visible = true;
-    GraphLayout l = g.layout(9000, 4000);
+    // Both builds of the control.
+    for (const GraphFeatures& features : {GraphFeatures::standard(), GraphFeatures::edition201()}) {
+        SCOPED_TRACE(features.xAxisTitle ? "2.02 build" : "2.01 build");
+        Graph g;
+        g.features = features;
+        g.add("Temp", {10, 20}, {50, 60});
+        g.add("Empty Y2", {}, {}, true);
+        CLS_Series& fresh = g.series.emplace_back();   // never cleared: all bounds 0
+        fresh.visible = true;
+        GraphLayout l = g.layout(9000, 4000);
 
-    EXPECT_DOUBLE_EQ(g.y().Min, 50);   // not pulled to 0 by the fresh series' bounds
-    EXPECT_DOUBLE_EQ(g.y().Max, 60);
-    EXPECT_DOUBLE_EQ(g.x().Min, 10);
-    EXPECT_DOUBLE_EQ(g.x().Max, 20);
-    EXPECT_FALSE(g.y2().visible);      // an axis with no data is an empty axis
-    EXPECT_EQ(g.y2().Min, 0);
-    EXPECT_EQ(g.y2().Max, 0);
-    EXPECT_EQ(g.y2().PerDot, 0);
-    EXPECT_TRUE(l.labelAreas[kAxisY2].isEmpty());
+        EXPECT_DOUBLE_EQ(g.y().Min, 50);   // not pulled to 0 by the fresh series' bounds
+        EXPECT_DOUBLE_EQ(g.y().Max, 60);
+        EXPECT_DOUBLE_EQ(g.x().Min, 10);
+        EXPECT_DOUBLE_EQ(g.x().Max, 20);
+        EXPECT_FALSE(g.y2().visible);      // an axis with no data is an empty axis
+        EXPECT_EQ(g.y2().Min, 0);
+        EXPECT_EQ(g.y2().Max, 0);
+        EXPECT_EQ(g.y2().PerDot, 0);
+        EXPECT_TRUE(l.labelAreas[kAxisY2].isEmpty());
 
-    // Nothing but empty series: frame, grid and empty axes.
-    Graph e;
-    e.add("A", {}, {});
-    e.x().timeStamp = true;
-    l = e.layout(9000, 4000);
-    for (const CLS_Axis& a : e.axes) {
-        EXPECT_FALSE(a.visible);
-        EXPECT_EQ(a.Min, 0);
-        EXPECT_EQ(a.Max, 0);
-        EXPECT_EQ(a.PerDot, 0);
+        // Nothing but empty series: frame, grid and empty axes.
+        Graph e;
+        e.features = features;
+        e.add("A", {}, {});
+        e.x().timeStamp = true;
+        l = e.layout(9000, 4000);
+        for (const CLS_Axis& a : e.axes) {
+            EXPECT_FALSE(a.visible);
+            EXPECT_EQ(a.Min, 0);
+            EXPECT_EQ(a.Max, 0);
+            EXPECT_EQ(a.PerDot, 0);
+        }
+        EXPECT_EQ(l.legends.size(), 1u);
+        EXPECT_EQ(l.xTicks.size(), 6u);
+        for (const auto& t : l.texts)   // only the legend, which is not among the texts
+            ADD_FAILURE() << "unexpected text " << t.text.toStdString();
     }
-    EXPECT_EQ(l.legends.size(), 1u);
-    EXPECT_EQ(l.xTicks.size(), 6u);
-    for (const auto& t : l.texts)   // only the legend, which is not among the texts
-        ADD_FAILURE() << "unexpected text " << t.text.toStdString();
 }
 
 TEST(GraphLayout, ZeroSpansAndTinySurfacesStayFinite)
