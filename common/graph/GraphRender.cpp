@@ -138,10 +138,6 @@ void drawSeries(QPainter& p, const Mapper& m, const GraphLayout& L, const GraphS
     }
 }
 
-}   // namespace
-
-namespace {
-
 void applySurface(GraphPaintColors& c, GraphSurface surface, const QPalette& palette)
 {
     if (surface == GraphSurface::HighlightedText) {

@@ -19,6 +19,7 @@
 #include "configurator/frmRtxCalib.h"
 #include "configurator/frmTables.h"
 #include "configurator/frmWtaSimulation.h"
+#include "configurator/tests/CalibrationTestSupport.h"
 #include "configurator/tests/SdiTestSupport.h"
 #include "unitsim/SimCalibrationTables.h"
 
@@ -104,19 +105,10 @@ protected:
         return w;
     }
 
-    // The RTD (menu 1) or Pyrx (menu 0) table calibration, after the login; its status texts
-    // are noted as they change.
+    // The RTD (menu 1) or Pyrx (menu 0) table calibration, after the login.
     frmCalib* openTableCalibration(frmSDI& w, int menu)
     {
-        logins.start({kMaster});
-        w.mnuCalTables[menu]->trigger();
-        logins.stop();
-        clsTableCal* wrapper = menu == 1 ? static_cast<clsTableCal*>(w.tblRtdCal()) : w.tblPyrxCal();
-        frmCalib* c = wrapper ? wrapper->window() : nullptr;
-        if (c)
-            QObject::connect(c->txtStatus, &QPlainTextEdit::textChanged, c,
-                             [this, c] { statuses << c->txtStatus->toPlainText(); });
-        return c;
+        return sdi::openTableCalibration(w, menu, logins, kMaster, statuses);
     }
 
     // Manual calibration of channel 1 at its first point.
@@ -406,16 +398,8 @@ TEST_F(OlderCalibration, SimulationOnTwelveAlarmsWithTheOlderGraph)
     setTestTransformer(r);
     r.windings[0].rating[StageONAF] = 4000;
     r.windings[0].gradient[StageONAF] = 250;
-    r.relays[3].enabled = cfg::kTrue;
-    r.relays[3].cneqp = RelayONAF;
-    AlarmCfg& a = r.alarms[11];
-    a.enabled = cfg::kTrue;
-    a.Source = SrcWinding1Temp;
-    a.Setpoint = 300;   // 30.0 ºC
-    a.hyst = 20;
-    a.oprat = 4;
-    a.Pickup = 5;
-    a.Dropoff = 5;
+    addTestRelay(r, 4, RelayONAF);
+    addTestAlarm(r, 12, SrcWinding1Temp, 300, 4, 5);   // 30.0 ºC, pick-up 5 s
     ASSERT_TRUE(w.mnuOpt[4]->isVisible());
     w.mnuOpt[4]->trigger();
     frmWtaSimulation* s = w.wtaSimulation();

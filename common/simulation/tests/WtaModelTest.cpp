@@ -26,26 +26,6 @@ CfgRecord transformer()
     return r;
 }
 
-// Relay n (1-based) drives this cooling equipment.
-void addRelay(CfgRecord& r, int n, RelayFunction function, bool enabled = true)
-{
-    r.relays[size_t(n - 1)].enabled = cfgFlag(enabled);
-    r.relays[size_t(n - 1)].cneqp = function;
-}
-
-// Alarm n (1-based) on a source, setpoint in tenths of ºC (or A), operating a relay.
-void addAlarm(CfgRecord& r, int n, SourceCode source, qint32 setpoint, int relay, qint32 pickup = 5)
-{
-    AlarmCfg& a = r.alarms[size_t(n - 1)];
-    a.enabled = cfg::kTrue;
-    a.Source = source;
-    a.Setpoint = setpoint;
-    a.hyst = 20;
-    a.oprat = qint16(relay);
-    a.Pickup = pickup;
-    a.Dropoff = 5;
-}
-
 // A model opened on a record as the window opens it: counts taken, winding 1, Clear All,
 // series primed with 0 at time 0.
 struct Sim
@@ -207,8 +187,8 @@ TEST(WtaModel, CoolingOffKeepsOnanAndEvaluatesNoAlarm)
     CfgRecord r = transformer();
     r.windings[0].rating[StageONAF] = 4000;
     r.windings[0].gradient[StageONAF] = 250;
-    addRelay(r, 1, RelayONAF);
-    addAlarm(r, 1, SrcWinding1Temp, 260, 1, 0);
+    addTestRelay(r, 1, RelayONAF);
+    addTestAlarm(r, 1, SrcWinding1Temp, 260, 1, 0);
     Sim sim(r);
     sim.state.windingCurrent = 1000;
     for (int i = 0; i < 20; ++i)
@@ -225,8 +205,8 @@ TEST(WtaModel, FanAlarmOperatesAfterPickupPlusOneAndRecalculatesOnOnaf)
     CfgRecord r = transformer();
     r.windings[0].rating[StageONAF] = 4000;
     r.windings[0].gradient[StageONAF] = 250;
-    addRelay(r, 3, RelayONAF);
-    addAlarm(r, 2, SrcWinding1Temp, 300, 3, 5);   // 30.0 ºC, pick-up 5 s
+    addTestRelay(r, 3, RelayONAF);
+    addTestAlarm(r, 2, SrcWinding1Temp, 300, 3, 5);   // 30.0 ºC, pick-up 5 s
     Sim sim(r);
     EXPECT_EQ(sim.model->coolingCount(0), 1);
     ASSERT_EQ(sim.model->ratedCurrent(StageONAN), 750);
@@ -258,8 +238,8 @@ TEST(WtaModel, AlarmsBeyondTheEditionsCountAreNeverEvaluated)
     CfgRecord r = transformer();
     r.windings[0].rating[StageONAF] = 4000;
     r.windings[0].gradient[StageONAF] = 250;
-    addRelay(r, 1, RelayONAF);
-    addAlarm(r, 13, SrcChannel1, 100, 1, 0);   // top oil 10.0 ºC: on at once
+    addTestRelay(r, 1, RelayONAF);
+    addTestAlarm(r, 13, SrcChannel1, 100, 1, 0);   // top oil 10.0 ºC: on at once
     for (int alarms : {24, 12}) {
         Sim sim(r, alarms);
         sim.model->coolingEnabled = true;
@@ -281,8 +261,8 @@ TEST(WtaModel, OlderEditionsTwelveAlarmsAndCooling)
     CfgRecord r;
     setModel(ModelKPNVB, r, older, QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3)));
     setTestTransformer(r);
-    addRelay(r, 4, RelayONAF);
-    addAlarm(r, 12, SrcWinding1Temp, 300, 4, 5);   // 30.0 ºC, pick-up 5 s
+    addTestRelay(r, 4, RelayONAF);
+    addTestAlarm(r, 12, SrcWinding1Temp, 300, 4, 5);   // 30.0 ºC, pick-up 5 s
     for (const bool rated : {true, false}) {
         SCOPED_TRACE(rated ? "ONAF rated" : "ONAF without a rating");
         CfgRecord record = r;
@@ -352,8 +332,8 @@ TEST(WtaModel, DataTheModelCannotUse)
         int stage;              // stage used with the fan relay operated
     };
     const auto withFan = [](CfgRecord& r) {
-        addRelay(r, 1, RelayONAF);
-        addAlarm(r, 1, SrcChannel1, 100, 1, 0);   // top oil 10.0 ºC: operates at once
+        addTestRelay(r, 1, RelayONAF);
+        addTestAlarm(r, 1, SrcChannel1, 100, 1, 0);   // top oil 10.0 ºC: operates at once
     };
     const Case cases[] = {
         {"no ONAF rating, fan operated", [&](CfgRecord& r) { withFan(r); r.windings[0].gradient[StageONAF] = 250; },
@@ -364,8 +344,8 @@ TEST(WtaModel, DataTheModelCannotUse)
              r.windings[0].gradient[StageONAF] = -1;
          }, true, "", StageONAN},
         {"directed flow without ODAF values falls to OFAF", [&](CfgRecord& r) {
-             addRelay(r, 1, RelayODAF);
-             addAlarm(r, 1, SrcChannel1, 100, 1, 0);
+             addTestRelay(r, 1, RelayODAF);
+             addTestAlarm(r, 1, SrcChannel1, 100, 1, 0);
              r.windings[0].rating[StageOFAF] = 4000;
              r.windings[0].gradient[StageOFAF] = 300;
          }, true, "", StageOFAF},
