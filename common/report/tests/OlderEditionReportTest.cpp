@@ -173,6 +173,21 @@ TEST(OlderReport, TriggerNamesInBothAlarmTablesAndNoLegend)
     EXPECT_TRUE(all.at(relayMark - 3).startsWith(QLatin1String("+---")));
 }
 
+TEST(OlderReport, DisplayOptionsListCodesUpTo20ByTheEditionsNames)
+{
+    CfgRecord r = olderRecord(4, false, QStringLiteral("KP"));
+    r.sourceDisplayed[SrcWinding1Current] = cfg::kTrue;
+    r.sourceDisplayed[20] = cfg::kTrue;
+    r.sourceDisplayed[21] = cfg::kTrue;   // beyond the edition's list: never written
+    const QStringList all = lines(r);
+    const qsizetype head = all.indexOf(lineStarting(all, QStringLiteral("| DISPLAY OPTIONS")));
+    ASSERT_GE(head, 0);
+    QStringList shown;
+    for (qsizetype i = head + 1; i < all.size() && !all.at(i).startsWith(QLatin1String("|  Display Conserver")); ++i)
+        shown << all.at(i).mid(3, 27).trimmed();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Top Oil Temp"), QStringLiteral("Current 1"), QStringLiteral("PYRX Aux 8")}));
+}
+
 struct LettersCase
 {
     const char* name;
