@@ -102,6 +102,16 @@ protected:
         QTest::mouseRelease(graph.get(), button, Qt::NoModifier, to);
     }
 
+    // The read-out is still hidden 499 ms after the last move and shows at 500.
+    bool shownJustAfterTheRest()
+    {
+        clock->advance(HbkGraphic::kValuesDelayMs - 1);
+        if (graph->readoutShown())
+            return false;
+        clock->advance(1);
+        return graph->readoutShown();
+    }
+
     double pixelTolerance(int a, double pixels = 1.5) const
     {
         return std::fabs(graph->Axis(a).PerDot) * graph->pixelsToTwips(QPointF(pixels, 0)).x();
@@ -261,10 +271,7 @@ TEST_F(GraphWidget, ReadOutShowsAfterTheRestUnlessValuesOff)
     clock->advance(499);
     EXPECT_FALSE(graph->readoutShown());
     hover(inPlot(0.5, 0.5));   // a move restarts the wait
-    clock->advance(499);
-    EXPECT_FALSE(graph->readoutShown());
-    clock->advance(1);
-    EXPECT_TRUE(graph->readoutShown());
+    EXPECT_TRUE(shownJustAfterTheRest());
 
     const QStringList lines = graph->readoutText().split("\r\n");
     ASSERT_EQ(lines.size(), 3);
@@ -445,10 +452,7 @@ TEST_F(OlderGraphWidget, ReadOutAlwaysShowsAndReadsThePointerAsItComes)
     const QPoint high = inPlot(0.5, 0.05);   // far above series 1's line at mid-plot
     hover(high);
     EXPECT_EQ(graph->mouseState(), HbkGraphic::MouseState::Crosshair);
-    clock->advance(499);
-    EXPECT_FALSE(graph->readoutShown());
-    clock->advance(1);
-    EXPECT_TRUE(graph->readoutShown());
+    EXPECT_TRUE(shownJustAfterTheRest());
     const QStringList lines = graph->readoutText().split("\r\n");
     ASSERT_EQ(lines.size(), 3);
     EXPECT_NEAR(lines[1].mid(6).toDouble(), yValue(1, high), 0.01);
