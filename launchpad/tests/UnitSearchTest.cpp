@@ -186,7 +186,10 @@ TEST_F(LaunchPadSearch, UnitOnCom5At9600IsFoundAndItsProgramStarted)
 
 TEST_F(LaunchPadSearch, UnitWhoseFirmwareHasNoListEntryIsFoundWithNoProgramToStart)
 {
-    // The suite's list has no line for firmware 20201.
+    // The suite's list without its lines for the older firmware.
+    QStringList lines = readTextFile(appListPath(folder)).split(QLatin1Char('\n'));
+    lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("20200,")) || line.startsWith(QLatin1String("20201,")); });
+    writeAppList(lines.join(QLatin1Char('\n')));
     ASSERT_EQ(selectApplications(parseAppList(readTextFile(appListPath(folder))), 20201), 0);
     SimIdentity older;
     older.firmware = 20201;
