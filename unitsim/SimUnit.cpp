@@ -1,5 +1,6 @@
 #include "unitsim/SimUnit.h"
 
+#include "unitsim/SimProtocol09Status.h"
 #include "unitsim/SimRelayTestHandlers.h"
 
 #include "unitsim/SimBootLoader.h"
@@ -329,6 +330,7 @@ std::shared_ptr<SimLiveStatus> SimUnit::enableLiveStatus(const SimLiveOptions& o
     // Relay tests and peak/valley resets go ahead of the generic service and record handlers.
     addHandler(std::make_unique<SimRelayTestHandler>(live), true);
     addHandler(std::make_unique<SimPvResetHandler>(live), true);
+    addHandler(std::make_unique<SimProtocol09Handler>(live), true);
     QMutexLocker lock(&m_mutex);
     m_live = live;
     return live;

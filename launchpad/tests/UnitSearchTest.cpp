@@ -186,10 +186,8 @@ TEST_F(LaunchPadSearch, UnitOnCom5At9600IsFoundAndItsProgramStarted)
 
 TEST_F(LaunchPadSearch, UnitWhoseFirmwareHasNoListEntryIsFoundWithNoProgramToStart)
 {
-    // The suite's list without its lines for the older firmware.
-    QStringList lines = readTextFile(appListPath(folder)).split(QLatin1Char('\n'));
-    lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("20200,")) || line.startsWith(QLatin1String("20201,")); });
-    writeAppList(lines.join(QLatin1Char('\n')));
+    // A list without a line for firmware 20201 (the suite's own serves it with edition 2.01).
+    writeAppList(QStringLiteral("*STD\r\n20202,3,11,1.1,KRVSYS0202,KRVCFG0202,KRVMON0202,KRVLOG0202,KRVUPL0202\r\n"));
     ASSERT_EQ(selectApplications(parseAppList(readTextFile(appListPath(folder))), 20201), 0);
     SimIdentity older;
     older.firmware = 20201;

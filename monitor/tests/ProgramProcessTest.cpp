@@ -1,4 +1,4 @@
-// KRVMON0202 run as a program: on its own without the settings string, and started by the
+// KRVMON0202 and KRVMON0201 run as programs: on its own without the settings string, and started by the
 // launch pad's "Monitor and Relay Test" against the simulated unit.
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
@@ -53,71 +53,93 @@ QList<qint64> processesWithRoot(const QString& program, const QString& root)
 
 TEST(MonitorProgram, RefusesToRunWithoutTheSettingsString)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QProcess program;
-    program.setProcessEnvironment(programEnvironment(dir));
-    program.start(QStringLiteral(KRV_MONITOR_PROGRAM), QStringList());
-    ASSERT_TRUE(program.waitForFinished(120000)) << qPrintable(program.errorString());
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
-    const QList<MsgBoxRecord> boxes = readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log")));
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes.first().message, QStringLiteral("Use Launch Pad to start the application."));
-    EXPECT_EQ(boxes.first().flags, MsgBoxFlags::Critical);
-    EXPECT_EQ(boxes.first().title, QStringLiteral("Stelmarin Monitor"));
+    for (const char* path : {KRV_MONITOR_PROGRAM, KRV_MONITOR201_PROGRAM}) {
+        SCOPED_TRACE(path);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QProcess program;
+        program.setProcessEnvironment(programEnvironment(dir));
+        program.start(QString::fromLocal8Bit(path), QStringList());
+        ASSERT_TRUE(program.waitForFinished(120000)) << qPrintable(program.errorString());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
+        const QList<MsgBoxRecord> boxes = readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log")));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.first().message, QStringLiteral("Use Launch Pad to start the application."));
+        EXPECT_EQ(boxes.first().flags, MsgBoxFlags::Critical);
+        EXPECT_EQ(boxes.first().title, QStringLiteral("Stelmarin Monitor"));
+    }
 }
 
 #ifdef Q_OS_UNIX
 TEST(MonitorProgram, TheLaunchPadsMonitorButtonStartsItAndItPolls)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    SimUnitThread sim;
-    SimOptions options;
-    options.identity.unitId = QStringLiteral("00");
-    options.ptyPath = dir.filePath(QStringLiteral("com5"));
-    options.baud = 9600;
-    QString error;
-    ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
+    struct Case
+    {
+        int firmware;
+        int revision;
+        int baud;            // 57600: found in the launch pad's second pass
+        const char* program;
+        QByteArray poll;     // the status query, CR included
+    };
+    const Case cases[] = {
+        {20202, 2, 9600, KRV_MONITOR_PROGRAM, ":00QDDB,481,\r"},
+        {20201, 5, 9600, KRV_MONITOR201_PROGRAM, ":00QDDB,481,\r"},
+        {8211, 2, 57600, KRV_MONITOR201_PROGRAM, QByteArray(":00QDDB,\x01\xe1,\r")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firmware);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        SimUnitThread sim;
+        SimOptions options;
+        options.identity.unitId = QStringLiteral("00");
+        options.identity.firmware = c.firmware;
+        options.identity.revision = c.revision;
+        options.ptyPath = dir.filePath(QStringLiteral("com5"));
+        options.baud = c.baud;
+        QString error;
+        ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
 
-    QProcessEnvironment env = programEnvironment(dir);
-    QStringList ports;
-    for (int n = 1; n <= 16; ++n)
-        ports << QStringLiteral("COM%1=%2").arg(n).arg(n == 5 ? sim.ptyLinkPath() : dir.filePath(QStringLiteral("none%1").arg(n)));
-    env.insert(QStringLiteral("KRV_COM_MAP"), ports.join(QLatin1Char(';')));
-    const QString root = dir.filePath(QStringLiteral("root"));
+        QProcessEnvironment env = programEnvironment(dir);
+        QStringList ports;
+        for (int n = 1; n <= 16; ++n)
+            ports << QStringLiteral("COM%1=%2").arg(n).arg(n == 5 ? sim.ptyLinkPath() : dir.filePath(QStringLiteral("none%1").arg(n)));
+        env.insert(QStringLiteral("KRV_COM_MAP"), ports.join(QLatin1Char(';')));
+        const QString root = dir.filePath(QStringLiteral("root"));
 
-    // The monitor that the launch pad starts inherits its output: files, which outlive it.
-    QProcess launchPad;
-    launchPad.setProcessEnvironment(env);
-    launchPad.setStandardOutputFile(dir.filePath(QStringLiteral("launchpad.out")));
-    launchPad.setStandardErrorFile(dir.filePath(QStringLiteral("launchpad.err")));
-    launchPad.start(QStringLiteral(KRV_LAUNCHPAD_PROGRAM),
-                    {QStringLiteral("--find-id"), QStringLiteral("00"), QStringLiteral("--start-action"), QStringLiteral("1"),
-                     QStringLiteral("--exit")});
-    ASSERT_TRUE(launchPad.waitForFinished(300000)) << qPrintable(launchPad.errorString());
-    QFile out(dir.filePath(QStringLiteral("launchpad.out")));
-    const QString said = out.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(out.readAll()) : QString();
-    EXPECT_EQ(launchPad.exitCode(), 0) << qPrintable(said);
+        // The monitor that the launch pad starts inherits its output: files, which outlive it.
+        QProcess launchPad;
+        launchPad.setProcessEnvironment(env);
+        launchPad.setStandardOutputFile(dir.filePath(QStringLiteral("launchpad.out")));
+        launchPad.setStandardErrorFile(dir.filePath(QStringLiteral("launchpad.err")));
+        launchPad.start(QStringLiteral(KRV_LAUNCHPAD_PROGRAM),
+                        {QStringLiteral("--find-id"), QStringLiteral("00"), QStringLiteral("--start-action"), QStringLiteral("1"),
+                         QStringLiteral("--exit")});
+        ASSERT_TRUE(launchPad.waitForFinished(300000)) << qPrintable(launchPad.errorString());
+        QFile out(dir.filePath(QStringLiteral("launchpad.out")));
+        const QString said = out.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(out.readAll()) : QString();
+        EXPECT_EQ(launchPad.exitCode(), 0) << qPrintable(said);
 
-    // The monitor opens COM5 itself, reads the configuration and polls, cycle after cycle.
-    const bool polled = sim.unit().waitForLog(
-        [](const QList<SimLogEntry>& log) {
-            int polls = 0;
-            for (const SimLogEntry& e : log)
-                if (e.received && e.bytes == ":00QDDB,481,\r")
-                    ++polls;
-            return polls >= 2;
-        },
-        120000);
-    const QList<qint64> monitors = processesWithRoot(QStringLiteral(KRV_MONITOR_PROGRAM), root);
-    EXPECT_TRUE(polled) << qPrintable(said);
-    EXPECT_EQ(monitors.size(), 1);
-    for (qint64 id : monitors)
-        ::kill(pid_t(id), SIGTERM);
-    EXPECT_TRUE(pumpWait(60000, [&] { return processesWithRoot(QStringLiteral(KRV_MONITOR_PROGRAM), root).isEmpty(); }));
-    for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
-        ADD_FAILURE() << "box: " << qPrintable(box.message);
+        // The monitor opens COM5 itself, reads the configuration and polls, cycle after cycle.
+        const bool polled = sim.unit().waitForLog(
+            [&c](const QList<SimLogEntry>& log) {
+                int polls = 0;
+                for (const SimLogEntry& e : log)
+                    if (e.received && e.bytes == c.poll)
+                        ++polls;
+                return polls >= 2;
+            },
+            120000);
+        const QString program = QString::fromLocal8Bit(c.program);
+        const QList<qint64> monitors = processesWithRoot(program, root);
+        EXPECT_TRUE(polled) << qPrintable(said);
+        EXPECT_EQ(monitors.size(), 1);
+        for (qint64 id : monitors)
+            ::kill(pid_t(id), SIGTERM);
+        EXPECT_TRUE(pumpWait(60000, [&] { return processesWithRoot(program, root).isEmpty(); }));
+        for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
+            ADD_FAILURE() << "box: " << qPrintable(box.message);
+    }
 }
 #endif
