@@ -3,6 +3,7 @@
 // EditionProfile) and the item editors (ItemEditorEdition). KRVCFG0202 and KRVCFG0201 are the
 // same main window, sequencer, report, rules and editors; each program's main picks one of
 // these and the pieces read its switches.
+#include "common/graph/GraphLayout.h"
 #include "common/record/EditionProfile.h"
 #include "configurator/SequencerCommands.h"
 #include "configurator/editors/ItemEditorEdition.h"
@@ -28,6 +29,8 @@ struct ConfiguratorEdition
     bool reportChangedClearedEarly = false;
     // The text chained to a command after which the unit resets without a reboot.
     QString shortHoldText = seqtext::retrieveFollows();
+    // The build of the graph control the program carries (the simulation draws with it).
+    GraphFeatures graph = GraphFeatures::standard();
 
     static ConfiguratorEdition edition202() { return {}; }
     static ConfiguratorEdition edition201()
@@ -42,6 +45,7 @@ struct ConfiguratorEdition
         e.calibrationPointSecondWait = false;
         e.reportChangedClearedEarly = true;
         e.shortHoldText = seqtext::retrieveFollowsShort();
+        e.graph = GraphFeatures::edition201();
         return e;
     }
 };

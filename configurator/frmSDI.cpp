@@ -674,7 +674,8 @@ void frmSDI::mnuOpt_Click(int index)
 void frmSDI::showWtaSimulation()
 {
     if (!m_wta) {
-        m_wta = new frmWtaSimulation(m_ctx.globalCfg, programTitle(), WtaSimulationProfile::standard(), this);
+        m_wta = new frmWtaSimulation(m_ctx.globalCfg, programTitle(),
+                                     WtaSimulationProfile::forEdition(m_ctx.program.edition, m_ctx.edition.graph), this);
         m_wta->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_wta, &frmWtaSimulation::unloaded, this, [this] { frmWtaActive = false; });
     }
