@@ -27,8 +27,9 @@ TEST(MonitorLines, J4wReadsNoJAndTakesItsOwnFields)
     EXPECT_EQ(m.core->grids().relays1.text(1, 1), QStringLiteral("Bottom"));
     EXPECT_EQ(m.core->grids().relays1.text(11, 1), QStringLiteral("ENERGIZED"));   // model type 4: word 1 in field 46
     EXPECT_EQ(m.core->resetButtons().size(), 6);
-    // Its default mask leaves bit 26 clear: no SFR column.
-    EXPECT_EQ(m.core->grids().relays2.colWidths.at(2), 0);
+    // Its default mask (bits 14, 22, 24 and 25 clear) shows every relay.
+    for (int relay = 1; relay <= 12; ++relay)
+        EXPECT_NE(relayGrid(m.core->grids(), relay).colWidths.at(relayCell(relay).col), 0) << relay;
 }
 
 TEST(MonitorLines, J5wHasFourChannelsAndRenamesTheFourth)
@@ -80,8 +81,9 @@ TEST(MonitorLines, JvwReadsItsRecordsAndShowsChannelsAsRows)
     EXPECT_EQ(m.queriedLetters(), QStringLiteral("VWGICDB"));
     for (const frmLabel::Step& step : m.core->ctx().progress.steps()) {
         EXPECT_NE(step.message, QStringLiteral("Updating controls. Please wait..."));
-        if (step.message.startsWith(QStringLiteral("Retrieving")))
+        if (step.message.startsWith(QStringLiteral("Retrieving"))) {
             EXPECT_EQ(step.maximum, 5);
+        }
     }
     const MonitorGrid& values = m.core->grids().values;
     EXPECT_EQ(values.rows(), 4);

@@ -75,8 +75,9 @@ TEST_F(J8wPoll, RecordGNamesOrHidesChannelSix)
         EXPECT_EQ(values.text(1, 6).isEmpty(), !c.shown) << c.code;
         for (int button : {10, 11}) {
             EXPECT_EQ(m.core->resetButtons().at(button).visible, c.shown) << c.code;
-            if (c.shown)
+            if (c.shown) {
                 EXPECT_EQ(m.core->resetButtons().at(button).caption, c.header) << c.code;
+            }
         }
         EXPECT_EQ(m.core->resetButtons().at(8).caption, QStringLiteral("Deviation"));
     }

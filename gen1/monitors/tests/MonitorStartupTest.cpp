@@ -28,9 +28,12 @@ TEST(MonitorStartup, LevelFiveReadsFourRecordsThenPollsCycleAfterCycle)
     EXPECT_EQ(lines.at(1), frameWithChecksum(":00QDDV,", 0x01, 0xF5));
     EXPECT_TRUE(m.queriedLetters().startsWith(QStringLiteral("VWGCDB"))) << m.queriedLetters().toStdString();
     EXPECT_FALSE(m.queriedLetters().contains(QLatin1Char('J')));
-    // After the start-up nothing but the status query, once per poll.
-    for (qsizetype i = lines.indexOf(frameWithChecksum(":00QDDB,", 0x01, 0xE1)); i >= 0 && i < lines.size(); ++i)
-        EXPECT_EQ(lines.at(i), frameWithChecksum(":00QDDB,", 0x01, 0xE1)) << i;
+    // After the start-up each poll opens the link (a CR) and asks for the status once.
+    const QByteArray status = frameWithChecksum(":00QDDB,", 0x01, 0xE1);
+    const qsizetype first = lines.indexOf(status);
+    ASSERT_GE(first, 1);
+    for (qsizetype i = first - 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines.at(i), (i - first) % 2 == 0 ? status : QByteArray("\r")) << i;
 
     QList<frmLabel::Step> retrieving;
     for (const frmLabel::Step& step : m.core->ctx().progress.steps())

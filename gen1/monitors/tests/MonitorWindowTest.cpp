@@ -4,6 +4,7 @@
 #include "gen1/monitors/frmMonitor.h"
 #include "tests/MonitorSimSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
