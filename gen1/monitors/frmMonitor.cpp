@@ -63,6 +63,10 @@ QTableWidget* newGrid(QWidget* parent, const QString& name)
     grid->setFocusPolicy(Qt::NoFocus);
     grid->verticalHeader()->setMinimumSectionSize(0);
     grid->horizontalHeader()->setMinimumSectionSize(0);
+    // The grids' columns are laid out in twips for the small font of the original screens.
+    QFont font = grid->font();
+    font.setPointSizeF(7);
+    grid->setFont(font);
     return grid;
 }
 
@@ -140,15 +144,19 @@ void frmMonitor::buildWindow()
     const MonitorLineProfile& profile = m_core->profile();
     auto* central = new QWidget(this);
     setCentralWidget(central);
-    auto* layout = new QGridLayout(central);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(3);
+    const int leftWidth = twipsToPixels(2200);
 
-    // Top left: the maker's logo and name, then the unit's ID and port.
+    // Top left: the maker's logo and name, then the unit's ID and port; top right the values.
+    auto* topRow = new QHBoxLayout;
     auto* top = new QVBoxLayout;
     auto* picture1 = new QLabel(central);
     picture1->setObjectName(QStringLiteral("Picture1"));
     const QPixmap logo(QDir(programFolder()).filePath(QStringLiteral("Logo.jpg")));
     if (!logo.isNull())
-        picture1->setPixmap(logo.scaledToHeight(twipsToPixels(900), Qt::SmoothTransformation));
+        picture1->setPixmap(logo.scaledToWidth(leftWidth, Qt::SmoothTransformation));
     top->addWidget(picture1);
     top->addWidget(boldLabel(QStringLiteral("Stelmarin"), central));
     auto* comm = new QHBoxLayout;
@@ -162,23 +170,31 @@ void frmMonitor::buildWindow()
     comm->addStretch();
     top->addLayout(comm);
     top->addStretch();
-    layout->addLayout(top, 0, 0);
-
+    topRow->addLayout(top);
+    topRow->addStretch();
     m_grids[0] = newGrid(central, QStringLiteral("MSFlexGrid1"));
-    layout->addWidget(m_grids[0], 0, 1, Qt::AlignRight | Qt::AlignTop);
+    topRow->addWidget(m_grids[0], 0, Qt::AlignTop);
+    layout->addLayout(topRow);
 
+    // Each relay grid with its reset buttons beside it: peaks by relays 1 to 6, valleys by 7 to 12.
     for (int g = 1; g <= 2; ++g) {
         const bool peak = g == 1;
-        layout->addWidget(buildResetFrame(peak ? 1 : 0, peak ? profile.peakResetTitle : profile.valleyResetTitle),
-                          g, 0, Qt::AlignRight | Qt::AlignTop);
+        auto* row = new QHBoxLayout;
+        row->addStretch();
+        row->addWidget(buildResetFrame(peak ? 1 : 0, peak ? profile.peakResetTitle : profile.valleyResetTitle), 0,
+                       Qt::AlignTop);
         m_grids[g] = newGrid(central, g == 1 ? QStringLiteral("MSFlexGrid2") : QStringLiteral("MSFlexGrid3"));
-        layout->addWidget(m_grids[g], g, 1, Qt::AlignRight | Qt::AlignTop);
+        row->addWidget(m_grids[g], 0, Qt::AlignTop);
+        layout->addLayout(row);
     }
 
     // Bottom left: the lost-connection (or demo) notice with its picture and the cross.
+    auto* bottomRow = new QHBoxLayout;
     auto* frComm = new QFrame(central);
     frComm->setObjectName(QStringLiteral("frComm"));
-    auto* commLayout = new QHBoxLayout(frComm);
+    frComm->setFixedWidth(leftWidth);
+    auto* commLayout = new QGridLayout(frComm);
+    commLayout->setContentsMargins(0, 0, 0, 0);
     m_image1 = new QLabel(frComm);
     m_image1->setObjectName(QStringLiteral("Image1"));
     if (hasResourceIcon(kFailurePicture))
@@ -193,14 +209,16 @@ void frmMonitor::buildWindow()
     noticeFont.setBold(true);
     m_label9->setFont(noticeFont);
     m_label9->setWordWrap(true);
-    commLayout->addWidget(m_image1);
-    commLayout->addWidget(m_cross);
-    commLayout->addWidget(m_label9, 1);
+    // The red cross is drawn over the picture.
+    commLayout->addWidget(m_image1, 0, 0, Qt::AlignCenter);
+    commLayout->addWidget(m_cross, 0, 0, Qt::AlignCenter);
+    commLayout->addWidget(m_label9, 1, 0);
+    m_label9->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     keepPlaceWhenHidden({m_image1, m_cross, m_label9});
     m_image1->hide();
     m_cross->hide();
     m_label9->hide();
-    layout->addWidget(frComm, 3, 0);
+    bottomRow->addWidget(frComm, 0, Qt::AlignTop);
 
     // The hints stand where the relay test panel appears once the configuration is read.
     auto* bottom = new QWidget(central);
@@ -222,8 +240,9 @@ void frmMonitor::buildWindow()
     bottomLayout->addWidget(m_hints, 0, 0);
     bottomLayout->addWidget(m_frTest, 0, 0);
     m_frTest->hide();
-    layout->addWidget(bottom, 3, 1);
-    layout->setRowStretch(4, 1);
+    bottomRow->addWidget(bottom, 1);
+    layout->addLayout(bottomRow);
+    layout->addStretch();
 
     QAction* exitAction = menuBar()->addAction(QStringLiteral("&Exit"));
     exitAction->setObjectName(QStringLiteral("mnuExit"));
@@ -254,6 +273,8 @@ QWidget* frmMonitor::buildResetFrame(int parity, const QString& title)
     frame->setObjectName(QStringLiteral("frReset%1").arg(parity == 1 ? 0 : 1));
     frame->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
     auto* lblPV = boldLabel(title, frame);
     lblPV->setObjectName(QStringLiteral("lblPV%1").arg(parity == 1 ? 0 : 1));
     layout->addWidget(lblPV);
@@ -282,10 +303,19 @@ QFrame* frmMonitor::buildTestPanel()
     panel->setObjectName(QStringLiteral("frTest"));
     panel->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QGridLayout(panel);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setVerticalSpacing(2);
     layout->addWidget(boldLabel(QStringLiteral("REMOTE RELAY TEST"), panel), 0, 0, 1, 3);
-    layout->addWidget(new QLabel(QStringLiteral("Relay Number  > "), panel), 1, 0);
-    layout->addWidget(new QLabel(QStringLiteral("Energize           >"), panel), 2, 0);
-    layout->addWidget(new QLabel(QStringLiteral("De-Energize     >"), panel), 3, 0);
+    // The row titles stand in a column of their own, laid out as the relay columns are.
+    auto* titles = new QWidget(panel);
+    auto* titleLayout = new QVBoxLayout(titles);
+    titleLayout->setContentsMargins(2, 0, 2, 0);
+    for (const char* title : {"Relay Number  > ", "Energize           >", "De-Energize     >"}) {
+        auto* label = new QLabel(QString::fromLatin1(title), titles);
+        label->setFixedHeight(QRadioButton().sizeHint().height());
+        titleLayout->addWidget(label);
+    }
+    layout->addWidget(titles, 1, 0, 3, 1);
     auto* columns = new QHBoxLayout;
     for (int i = 0; i < MonitorCore::kTestColumns; ++i) {
         auto* column = new QWidget(panel);
@@ -294,6 +324,7 @@ QFrame* frmMonitor::buildTestPanel()
         columnLayout->setContentsMargins(2, 0, 2, 0);
         auto* number = new QLabel(QString::number(MonitorCore::testColumnRelay(i)), column);
         number->setAlignment(Qt::AlignCenter);
+        number->setFixedHeight(QRadioButton().sizeHint().height());
         auto* energize = new QRadioButton(column);
         auto* deEnergize = new QRadioButton(column);
         energize->setObjectName(QStringLiteral("ery%1").arg(i));

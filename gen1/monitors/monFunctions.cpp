@@ -9,7 +9,7 @@ namespace {
 const QString kDegrees = QStringLiteral(" \u00B0C");
 const QString kAmperes = QStringLiteral(" A");
 constexpr int kRelayCol0Width = 2000;
-constexpr int kValueCol0Width = 1200;
+constexpr int kValueCol0Width = 1100;
 
 QString enabledText(bool on) { return on ? QStringLiteral("Enabled") : QStringLiteral("Disabled"); }
 
@@ -203,17 +203,17 @@ MonitorGrids fixedGrids(const MonitorLineProfile& profile)
     const int windowWidth = profile.windowTwips.width();
     MonitorGrids g;
     if (profile.transposed) {
-        g.values = MonitorGrid(profile.channels + 1, 7, windowWidth - 4145);
+        g.values = MonitorGrid(profile.channels + 1, 7, windowWidth - 2600);
         g.values.setText(0, 0, QStringLiteral("Channel"));
         for (int c = 1; c <= profile.channels; ++c)
             g.values.setText(c, 0, QStringLiteral("Ch %1").arg(c));
         // Design widths: the channel and title columns, then five equal value columns.
-        g.values.colWidths = {800, 1300};
-        const int rest = (g.values.widthTwips - 800 - 1300 - 40) / 5;
+        g.values.colWidths = {700, 1300};
+        const int rest = (g.values.widthTwips - 700 - 1300 - 40) / 5;
         for (int c = 2; c < 7; ++c)
             g.values.colWidths << rest;
     } else {
-        g.values = MonitorGrid(6, 7, windowWidth - 4145);
+        g.values = MonitorGrid(6, 7, windowWidth - 2600);
         g.values.setText(0, 0, QStringLiteral("Value"));
         const QStringList rows = {QStringLiteral("Present"), QStringLiteral("Peak"), QStringLiteral("Peak Time"),
                                   QStringLiteral("Valley"), QStringLiteral("Valley Time")};
@@ -227,7 +227,7 @@ MonitorGrids fixedGrids(const MonitorLineProfile& profile)
     for (int c = 1; c < 7; ++c)
         g.values.setText(0, c, profile.columnNames.value(c - 1));
 
-    const int relayWidth = windowWidth - 2445;
+    const int relayWidth = windowWidth - 1900;
     for (MonitorGrid* grid : {&g.relays1, &g.relays2}) {
         *grid = MonitorGrid(profile.relayGridRows(), 7, relayWidth);
         for (int r = 0; r < profile.relayRowTitles.size(); ++r)
