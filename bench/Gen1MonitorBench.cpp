@@ -10,6 +10,7 @@
 // reply's CR, and the one after it that completes it).
 //
 //   krv_bench_gen1monitor [--seconds N] [--monitor <path of J8WMON0204>]
+#include "bench/BenchProcess.h"
 #include "bench/BenchStats.h"
 #include "unitsim/SimUnitThread.h"
 
@@ -29,20 +30,6 @@ namespace {
 constexpr double kPollMs = 1000;
 constexpr double kTcpOpenMs = 200 + 20 + 20;
 constexpr double kTickMs = 50;
-
-// User and system CPU time of a process in seconds (/proc/<pid>/stat fields 14 and 15).
-double cpuSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const double ticks = double(fields.at(11).toLongLong() + fields.at(12).toLongLong());
-    return ticks / double(sysconf(_SC_CLK_TCK));
-}
 
 struct Poll
 {
@@ -102,55 +89,23 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    QTemporaryDir root;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString());
-    env.insert(QStringLiteral("KRV_FOLDER_ROOT"), root.path());
-    QProcess monitor;
-    monitor.setProcessEnvironment(env);
-    monitor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    monitor.start(parser.value(QStringLiteral("monitor")),
-                  {QStringLiteral("USTD, 8,0,KP/NVB, 8205, 1,0.0,00, 0,9600,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())});
-    if (!monitor.waitForStarted(30000)) {
-        std::fprintf(stderr, "krv_bench_gen1monitor: %s\n", qPrintable(monitor.errorString()));
+    PolledRun run;
+    if (!measureWhilePolling(sim, parser.value(QStringLiteral("monitor")),
+                             {QStringLiteral("USTD, 8,0,KP/NVB, 8205, 1,0.0,00, 0,9600,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())},
+                             seconds, &run, "krv_bench_gen1monitor"))
         return 1;
-    }
-
-    // The configuration read first: measuring starts with the first status poll.
-    const bool polling = sim.unit().waitForLog(
-        [](const QList<SimLogEntry>& log) {
-            return std::any_of(log.begin(), log.end(), [](const SimLogEntry& e) { return e.bytes.contains("QDDB"); });
-        },
-        60000);
-    if (!polling) {
-        std::fprintf(stderr, "krv_bench_gen1monitor: the monitor did not start polling\n");
-        monitor.kill();
-        return 1;
-    }
-    sim.unit().clearLog();
-    const double cpuStart = cpuSeconds(monitor.processId());
-    QElapsedTimer wall;
-    wall.start();
-    QThread::sleep(unsigned(seconds));
-    const double cpuEnd = cpuSeconds(monitor.processId());
-    const double wallSeconds = double(wall.elapsed()) / 1000.0;
-    const QList<SimLogEntry> log = sim.unit().log();
-    monitor.kill();
-    monitor.waitForFinished(10000);
     sim.stop();
 
-    const QList<Poll> polls = pollsOf(log);
+    const QList<Poll> polls = pollsOf(run.log);
     std::vector<double> periods, floors, exchanges;
     for (int i = 0; i + 1 < polls.size(); ++i) {
         periods.push_back(double(polls.at(i + 1).queryMs - polls.at(i).queryMs));
         floors.push_back(kPollMs + kTcpOpenMs + polls.at(i).latencyMs + 2 * kTickMs);
         exchanges.push_back(double(polls.at(i).requests));
     }
-    const double cpuPercent = (cpuEnd - cpuStart) / wallSeconds * 100.0;
     std::printf("Monitor J8WMON0204 polling the simulated unit (8205) over TCP loopback\n");
-    std::printf("  measured:            %.0f s, %d polls\n", wallSeconds, int(polls.size()));
-    std::printf("  CPU of the monitor:  %.3f %% of one core (floor: well under 1 %%)\n", cpuPercent);
+    std::printf("  measured:            %.0f s, %d polls\n", run.wallSeconds, int(polls.size()));
+    std::printf("  CPU of the monitor:  %.3f %% of one core (floor: well under 1 %%)\n", run.cpuPercent);
     std::printf("  exchanges per poll:  %.1f (median)\n", median(exchanges));
     std::printf("  poll period:         %.0f ms median, floor %.0f ms (ratio %.3f)\n", median(periods), median(floors),
                 median(floors) > 0 ? median(periods) / median(floors) : 0.0);

@@ -1,8 +1,7 @@
 // KRVMON0202 run as a program: on its own without the settings string, and started by the
 // launch pad's "Monitor and Relay Test" against the simulated unit.
-#include "common/controls/msgbox/MsgBoxScript.h"
-#include "common/controls/msgbox/MyMsgBox.h"
 #include "common/services/PumpWait.h"
+#include "common/testsupport/ProgramRun.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QDir>
@@ -15,41 +14,6 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #endif
-
-namespace {
-
-QProcessEnvironment programEnvironment(const QTemporaryDir& dir)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString());
-    env.insert(QStringLiteral("KRV_MSGBOX_LOG"), dir.filePath(QStringLiteral("boxes.log")));
-    env.insert(QStringLiteral("KRV_FOLDER_ROOT"), dir.filePath(QStringLiteral("root")));
-    return env;
-}
-
-#ifdef Q_OS_UNIX
-// The processes of a program whose environment names this folder root (the launch pad
-// starts the monitor detached, so only the system knows its id).
-QList<qint64> processesWithRoot(const QString& program, const QString& root)
-{
-    QList<qint64> ids;
-    const QString exe = QFileInfo(program).canonicalFilePath();
-    const QByteArray marker = "KRV_FOLDER_ROOT=" + root.toLocal8Bit();
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool numeric = false;
-        const qint64 id = entry.toLongLong(&numeric);
-        if (!numeric || QFileInfo(QStringLiteral("/proc/%1/exe").arg(id)).canonicalFilePath() != exe)
-            continue;
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(id));
-        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(marker))
-            ids << id;
-    }
-    return ids;
-}
-#endif
-
-} // namespace
 
 TEST(MonitorProgram, RefusesToRunWithoutTheSettingsString)
 {

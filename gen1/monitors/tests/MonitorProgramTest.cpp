@@ -1,79 +1,19 @@
 // The four monitor programs run as programs: on their own without the settings string, and
 // the J8W monitor started by the launch pad's "Monitor and Relay Test" against the simulated unit.
-#include "common/controls/msgbox/MsgBoxScript.h"
-#include "common/controls/msgbox/MyMsgBox.h"
 #include "common/services/PumpWait.h"
+#include "common/testsupport/ProgramRun.h"
 #include "unitsim/SimUnitThread.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
 #endif
 
-namespace {
-
-QProcessEnvironment programEnvironment(const QTemporaryDir& dir)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString());
-    env.insert(QStringLiteral("KRV_MSGBOX_LOG"), dir.filePath(QStringLiteral("boxes.log")));
-    env.insert(QStringLiteral("KRV_FOLDER_ROOT"), dir.filePath(QStringLiteral("root")));
-    return env;
-}
-
-#ifdef Q_OS_UNIX
-// The processes of a program whose environment names this folder root (the launch pad starts
-// the monitor detached, so only the system knows its id).
-QList<qint64> processesWithRoot(const QString& program, const QString& root)
-{
-    QList<qint64> ids;
-    const QString exe = QFileInfo(program).canonicalFilePath();
-    const QByteArray marker = "KRV_FOLDER_ROOT=" + root.toLocal8Bit();
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool numeric = false;
-        const qint64 id = entry.toLongLong(&numeric);
-        if (!numeric || QFileInfo(QStringLiteral("/proc/%1/exe").arg(id)).canonicalFilePath() != exe)
-            continue;
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(id));
-        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(marker))
-            ids << id;
-    }
-    return ids;
-}
-#endif
-
-} // namespace
-
 TEST(MonitorPrograms, RefuseToRunWithoutTheSettingsString)
 {
-    const struct { const char* program; const char* title; } programs[] = {
-        {KRV_J8WMON_PROGRAM, "Stelmarin KP-NVB Monitor"},
-        {KRV_J4WMON_PROGRAM, "Stelmarin KP Monitor"},
-        {KRV_J5WMON_PROGRAM, "Stelmarin KP-Z Monitor"},
-        {KRV_JVWMON_PROGRAM, "Stelmarin FK Monitor"},
-    };
-    for (const auto& p : programs) {
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        QProcess program;
-        program.setProcessEnvironment(programEnvironment(dir));
-        program.start(QString::fromLocal8Bit(p.program), QStringList());
-        ASSERT_TRUE(program.waitForFinished(120000)) << qPrintable(program.errorString());
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << p.program;
-        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
-        const QList<MsgBoxRecord> boxes = readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log")));
-        ASSERT_EQ(boxes.size(), 1) << p.program;
-        EXPECT_EQ(boxes.first().message, QStringLiteral("Use Launch Pad to start the application."));
-        EXPECT_EQ(boxes.first().flags, MsgBoxFlags::Critical);
-        EXPECT_EQ(boxes.first().title, QString::fromLatin1(p.title));
-    }
+    expectRefusalWithoutSettings(QStringLiteral(KRV_J8WMON_PROGRAM), QStringLiteral("Stelmarin KP-NVB Monitor"));
+    expectRefusalWithoutSettings(QStringLiteral(KRV_J4WMON_PROGRAM), QStringLiteral("Stelmarin KP Monitor"));
+    expectRefusalWithoutSettings(QStringLiteral(KRV_J5WMON_PROGRAM), QStringLiteral("Stelmarin KP-Z Monitor"));
+    expectRefusalWithoutSettings(QStringLiteral(KRV_JVWMON_PROGRAM), QStringLiteral("Stelmarin FK Monitor"));
 }
 
 #ifdef Q_OS_UNIX

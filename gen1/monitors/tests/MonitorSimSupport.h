@@ -1,13 +1,9 @@
 #pragma once
 // A monitor of one instrument line (its core, or its window) talking to the simulated unit of
 // that line over TCP loopback, unit 00.
-#include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/services/PumpWait.h"
-#include "common/testsupport/RecordedErrors.h"
+#include "gen1/common/tests/Gen1SimSupport.h"
 #include "gen1/monitors/MonitorCore.h"
-#include "unitsim/SimUnitThread.h"
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -102,15 +98,7 @@ public:
         return n;
     }
 
-    // Every line the unit received (frames and bare CRs), in order.
-    QList<QByteArray> received()
-    {
-        QList<QByteArray> lines;
-        for (const SimLogEntry& e : sim.unit().log())
-            if (e.received && e.kind != SimLogEntry::Kind::Ignored)
-                lines << e.bytes;
-        return lines;
-    }
+    QList<QByteArray> received() { return gen1ReceivedLines(sim.unit()); }
 
     // The letters of the queries the unit received, in order ("V", "W", ...).
     QString queriedLetters()
@@ -122,13 +110,7 @@ public:
         return letters;
     }
 
-    QStringList boxTexts() const
-    {
-        QStringList texts;
-        for (const MsgBoxRecord& r : MsgBoxScript::records())
-            texts << r.message;
-        return texts;
-    }
+    QStringList boxTexts() const { return gen1BoxTexts(); }
 
     void freezeStatus(const QList<QPair<int, qint32>>& fields)
     {
