@@ -42,6 +42,32 @@ inline QList<qint64> processesWithRoot(const QString& program, const QString& ro
     }
     return ids;
 }
+
+// The launch pad run headless in the folder: it looks for the unit ID on COM1 to COM16 (COM5
+// the given device, the others absent), starts the program of an action (1 "Monitor and
+// Relay Test") and exits. Returns what it printed; exitCode gets its exit code (-1: it hung).
+inline QString runLaunchPadAction(const QString& launchPad, const QTemporaryDir& dir, const QString& com5Device,
+                                  const QString& unitId, int action, int* exitCode)
+{
+    QProcessEnvironment env = programEnvironment(dir);
+    QStringList ports;
+    for (int n = 1; n <= 16; ++n)
+        ports << QStringLiteral("COM%1=%2").arg(n).arg(n == 5 ? com5Device : dir.filePath(QStringLiteral("none%1").arg(n)));
+    env.insert(QStringLiteral("KRV_COM_MAP"), ports.join(QLatin1Char(';')));
+    // The program the launch pad starts inherits its output: files, which outlive it.
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(dir.filePath(QStringLiteral("launchpad.out")));
+    process.setStandardErrorFile(dir.filePath(QStringLiteral("launchpad.err")));
+    process.start(launchPad, {QStringLiteral("--find-id"), unitId, QStringLiteral("--start-action"),
+                              QString::number(action), QStringLiteral("--exit")});
+    const bool finished = process.waitForFinished(300000);
+    *exitCode = finished ? process.exitCode() : -1;
+    if (!finished)
+        process.kill();
+    QFile out(dir.filePath(QStringLiteral("launchpad.out")));
+    return out.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(out.readAll()) : QString();
+}
 #endif
 
 struct ProgramRun

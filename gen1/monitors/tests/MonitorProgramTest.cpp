@@ -32,24 +32,10 @@ TEST(MonitorPrograms, TheLaunchPadStartsTheJ8wMonitorAndItPolls)
     QString error;
     ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
 
-    QProcessEnvironment env = programEnvironment(dir);
-    QStringList ports;
-    for (int n = 1; n <= 16; ++n)
-        ports << QStringLiteral("COM%1=%2").arg(n).arg(n == 5 ? sim.ptyLinkPath() : dir.filePath(QStringLiteral("none%1").arg(n)));
-    env.insert(QStringLiteral("KRV_COM_MAP"), ports.join(QLatin1Char(';')));
     const QString root = dir.filePath(QStringLiteral("root"));
-
-    QProcess launchPad;
-    launchPad.setProcessEnvironment(env);
-    launchPad.setStandardOutputFile(dir.filePath(QStringLiteral("launchpad.out")));
-    launchPad.setStandardErrorFile(dir.filePath(QStringLiteral("launchpad.err")));
-    launchPad.start(QStringLiteral(KRV_LAUNCHPAD_PROGRAM),
-                    {QStringLiteral("--find-id"), QStringLiteral("00"), QStringLiteral("--start-action"), QStringLiteral("1"),
-                     QStringLiteral("--exit")});
-    ASSERT_TRUE(launchPad.waitForFinished(300000)) << qPrintable(launchPad.errorString());
-    QFile out(dir.filePath(QStringLiteral("launchpad.out")));
-    const QString said = out.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(out.readAll()) : QString();
-    EXPECT_EQ(launchPad.exitCode(), 0) << qPrintable(said);
+    int exitCode = 0;
+    const QString said = runLaunchPadAction(QStringLiteral(KRV_LAUNCHPAD_PROGRAM), dir, sim.ptyLinkPath(), QStringLiteral("00"), 1, &exitCode);
+    EXPECT_EQ(exitCode, 0) << qPrintable(said);
 
     // The monitor reads its records and polls, cycle after cycle.
     const QByteArray poll = QByteArray(":00QDDB,") + char(0x01) + char(0xE1) + ",\r";
