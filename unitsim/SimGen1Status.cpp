@@ -3,8 +3,8 @@
 #include <QMutexLocker>
 
 namespace {
-// Start values of channels 1 to 6 (tenths of a degree; amperes for the current channel) and
-// of the deviation.
+// Start values of the deviation and of channels 1 to 6 (tenths of a degree; channel 3 is the
+// load current in amperes on the lines that measure it, 30.0 degrees on the JVW line).
 constexpr std::array<qint32, 7> kStart = {-20, 650, 550, 300, 400, 30, 500};
 constexpr int kDeviationSlot = 0;
 
@@ -39,10 +39,10 @@ SimGen1Kind simGen1Kind(int firmware)
 SimGen1StatusLayout simGen1StatusLayout(SimGen1Kind kind)
 {
     switch (kind) {
-    case SimGen1Kind::J8W: return {6, 92, 0, 42, 3, 5};
-    case SimGen1Kind::J5W: return {4, 62, -2, 26, 3, 0};
-    case SimGen1Kind::J4W: return {3, 47, -3, 18, 3, 0};
-    case SimGen1Kind::JVW: return {3, 47, -3, 18, 0, 0};
+    case SimGen1Kind::J8W: return {6, 92, 0, 42, 5};
+    case SimGen1Kind::J5W: return {4, 62, -2, 26, 0};
+    case SimGen1Kind::J4W: return {3, 47, -3, 18, 0};
+    case SimGen1Kind::JVW: return {3, 47, -3, 18, 0};
     case SimGen1Kind::None: break;
     }
     return {};

@@ -40,7 +40,6 @@ struct SimGen1StatusLayout
     int fields = 0;
     int peakOffset = 0;       // peak of channel c in field 7c + peakOffset
     int valleyOffset = 0;     // valley of channel c in field 7c + valleyOffset
-    int ampereChannel = 0;    // 0: none
     int deviationChannel = 0; // its valley holds the lowest deviation; 0: none
     int stateWord1() const { return fields - 1; }
 };

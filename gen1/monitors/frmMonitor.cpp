@@ -89,26 +89,31 @@ void drawGrid(QTableWidget* view, const MonitorGrid& grid)
                 view->setItem(r, c, item);
             }
     }
+    // Every poll redraws the grids: only what changed is touched, so an unchanged cell costs
+    // no repaint.
     for (int r = 0; r < grid.rows(); ++r)
         for (int c = 0; c < grid.cols(); ++c) {
             QTableWidgetItem* item = view->item(r, c);
             if (item->text() != grid.text(r, c))
                 item->setText(grid.text(r, c));
-            if (r > 0 && c > 0)
-                item->setBackground(grid.highlighted(r, c) ? QBrush(kStateDiffers) : QBrush());
+            const QBrush background = grid.highlighted(r, c) ? QBrush(kStateDiffers) : QBrush();
+            if (r > 0 && c > 0 && item->background() != background)
+                item->setBackground(background);
         }
     int width = 2;
     for (int c = 0; c < grid.cols(); ++c) {
         const int w = twipsToPixels(grid.colWidths.at(c));
-        view->setColumnHidden(c, w == 0);
-        if (w > 0)
+        if (view->isColumnHidden(c) != (w == 0))
+            view->setColumnHidden(c, w == 0);
+        if (w > 0 && view->columnWidth(c) != w)
             view->setColumnWidth(c, w);
         width += w;
     }
     for (int r = 0; r < grid.rows(); ++r) {
         const int h = twipsToPixels(grid.rowHeights.at(r));
-        view->setRowHidden(r, h == 0);
-        if (h > 0)
+        if (view->isRowHidden(r) != (h == 0))
+            view->setRowHidden(r, h == 0);
+        if (h > 0 && view->rowHeight(r) != h)
             view->setRowHeight(r, h);
     }
     view->setFrameShape(grid.border ? QFrame::StyledPanel : QFrame::NoFrame);
@@ -394,7 +399,8 @@ bool frmMonitor::Form_Load(const QStringList& arguments)
 void frmMonitor::showCore()
 {
     const MonitorCore& core = *m_core;
-    setWindowTitle(core.caption());
+    if (windowTitle() != core.caption())
+        setWindowTitle(core.caption());
     m_lblComm[1]->setText(QString(core.commLabel()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     for (QLabel* label : m_lblComm)
         label->setVisible(core.commLabelsShown());
