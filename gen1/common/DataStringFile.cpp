@@ -102,6 +102,19 @@ FileVersion detectFileVersion(const QString& text, int programModelType)
     return v;
 }
 
+QString fileNotCompatibleText(const UnitInfo& unit, const QStringList& modelNames, int modelType, int level)
+{
+    const QString name = modelType > 0 && modelType < modelNames.size() ? modelNames.at(modelType) : QString();
+    return QStringLiteral("This configuration file is not compatible with your Stelmarin ") + unit.modelText
+           + QStringLiteral(".") + kCrLf + QStringLiteral("It was created for an Stelmarin ") + name
+           + QStringLiteral(" model, running firmware.") + kCrLf + getFirmwareMsg(modelType, level)
+           + QStringLiteral(".") + kCrLf + QStringLiteral("Please, take one of the following actions:") + kCrLf
+           + QStringLiteral("1) Select a compatible configuration file;") + kCrLf
+           + QStringLiteral("2) Choose <Reset Defaults> from the <File> menu, to start with a default "
+                            "configuration, OR")
+           + kCrLf + QStringLiteral("3) Return to the Launch Pad and select the proper Model/Version to use this file.");
+}
+
 qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLevel,
                            const QStringList& modelNames, QString& refusal)
 {
@@ -109,20 +122,19 @@ qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLev
     const FileVersion v = detectFileVersion(text, unit.modelType);
     if (v.modelType == unit.modelType && v.level == cfgLevel)
         return v.separator;
-    const QString name = v.modelType > 0 && v.modelType < modelNames.size() ? modelNames.at(v.modelType) : QString();
-    refusal = QStringLiteral("This configuration file is not compatible with your Stelmarin ") + unit.modelText
-              + QStringLiteral(".") + kCrLf + QStringLiteral("It was created for an Stelmarin ") + name
-              + QStringLiteral(" model, running firmware.") + kCrLf + getFirmwareMsg(v.modelType, v.level)
-              + QStringLiteral(".") + kCrLf + QStringLiteral("Please, take one of the following actions:") + kCrLf
-              + QStringLiteral("1) Select a compatible configuration file;") + kCrLf
-              + QStringLiteral("2) Choose <Reset Defaults> from the <File> menu, to start with a default "
-                               "configuration, OR")
-              + kCrLf + QStringLiteral("3) Return to the Launch Pad and select the proper Model/Version to use this file.");
+    refusal = fileNotCompatibleText(unit, modelNames, v.modelType, v.level);
     return 0;
 }
 
 DataStringFileRead readDataStringFile(const QString& path, const UnitInfo& unit, int cfgLevel,
                                       const QStringList& modelNames)
+{
+    return readDataStringFile(path, [&](const QString& text, QString& refusal) {
+        return checkFileVersion(text, unit, cfgLevel, modelNames, refusal);
+    });
+}
+
+DataStringFileRead readDataStringFile(const QString& path, const FileTextCheck& check)
 {
     DataStringFileRead r;
     QFile file(path);
@@ -136,7 +148,11 @@ DataStringFileRead readDataStringFile(const QString& path, const UnitInfo& unit,
         return r;
     }
     const QString text = latin1Text(file.readAll());
-    const qsizetype p = checkFileVersion(text, unit, cfgLevel, modelNames, r.message);
+    const qsizetype p = check(text, r.message);
+    if (p < 0) {
+        r.status = DataStringFileRead::TakenOver;
+        return r;
+    }
     if (p == 0) {
         r.status = DataStringFileRead::Refused;
         return r;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct UnitInfo;
 class ConfigNote;
@@ -38,10 +39,14 @@ FileVersion detectFileVersion(const QString& text, int programModelType);
 qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLevel,
                            const QStringList& modelNames, QString& refusal);
 
+// The seven-line refusal of a file made for another model type or format level.
+QString fileNotCompatibleText(const UnitInfo& unit, const QStringList& modelNames, int modelType, int level);
+
 // Reading a file into the two texts of the note.
 struct DataStringFileRead
 {
-    enum Status { Loaded, CantOpen, TooLarge, Refused };
+    // TakenOver: the program's own check loaded the file into the note itself.
+    enum Status { Loaded, CantOpen, TooLarge, Refused, TakenOver };
     Status status = CantOpen;
     QString dataString;
     QString settingList;
@@ -51,6 +56,11 @@ struct DataStringFileRead
 // setting list, so a save and an open leave the list as it was.
 DataStringFileRead readDataStringFile(const QString& path, const UnitInfo& unit, int cfgLevel,
                                       const QStringList& modelNames);
+// A program's own check of a file's text, in place of checkFileVersion: the separator
+// position (1-based) to split at, 0 to refuse (refusal: the box to show, or ""), or -1 when
+// the program took the file over itself.
+using FileTextCheck = std::function<qsizetype(const QString& text, QString& refusal)>;
+DataStringFileRead readDataStringFile(const QString& path, const FileTextCheck& check);
 
 // The document holds changes worth saving: the data string was written since the last load
 // or save and differs from the copy saved then (lines appended after the copy count too).

@@ -51,6 +51,7 @@ Gen1ConfigWindow::Gen1ConfigWindow(Gen1Context& ctx, const QString& description,
     setCentralWidget(central);
     m_txtNote = noteView(central, QStringLiteral("txtNote"));
     m_txtnote2 = noteView(central, QStringLiteral("txtnote2"));
+    m_listView = m_txtnote2;
     m_companylogo = new QLabel(central);
     m_companylogo->setObjectName(QStringLiteral("companylogo"));
     const QPixmap logo(QDir(programFolder()).filePath(QStringLiteral("Logo.jpg")));
@@ -173,7 +174,13 @@ void Gen1ConfigWindow::showRecent() { m_recentMenu->update(m_recent); }
 
 QPlainTextEdit* Gen1ConfigWindow::shownView() const
 {
-    return m_showList->isChecked() ? m_txtnote2 : m_txtNote;
+    return m_showList->isChecked() ? m_listView : m_txtNote;
+}
+
+void Gen1ConfigWindow::setListView(QPlainTextEdit* view)
+{
+    m_listView = view ? view : m_txtnote2;
+    ResizeNote();
 }
 
 void Gen1ConfigWindow::showSettingList(bool list)
@@ -187,13 +194,12 @@ void Gen1ConfigWindow::ResizeNote()
 {
     QWidget* area = centralWidget();
     QPlainTextEdit* shown = shownView();
-    QPlainTextEdit* hidden = shown == m_txtNote ? m_txtnote2 : m_txtNote;
     const int strip = m_companylogo->height();
     const int height = area->height() > strip ? area->height() - strip : 0;
     shown->setGeometry(0, 0, area->width(), height);
     m_companylogo->setGeometry(0, height, area->width(), strip);
-    shown->setVisible(true);
-    hidden->setVisible(false);
+    for (QPlainTextEdit* view : {m_txtNote, m_txtnote2, m_listView})
+        view->setVisible(view == shown);
 }
 
 void Gen1ConfigWindow::resizeEvent(QResizeEvent* event)

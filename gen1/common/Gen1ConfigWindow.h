@@ -54,6 +54,9 @@ public:
 
     // Form menu: the setting list (true) or the data string is the shown view.
     void showSettingList(bool list);
+    // A program whose readable list is derived from the full one shows its own view in the
+    // setting list's place; txtnote2 then stays hidden.
+    void setListView(QPlainTextEdit* view);
     void ResizeNote();
 
     void smnEditCopy();
@@ -96,6 +99,7 @@ private:
     std::unique_ptr<NoteDocument> m_document;
     QPlainTextEdit* m_txtNote = nullptr;
     QPlainTextEdit* m_txtnote2 = nullptr;
+    QPlainTextEdit* m_listView = nullptr;   // the view "Setting &List" shows
     QLabel* m_companylogo = nullptr;
     QAction* m_formMenu = nullptr;
     QAction* m_showData = nullptr;

@@ -127,23 +127,27 @@ bool NoteDocument::openNoteFile(const QString& path)
     DataStringFileRead read;
     {
         BusyPointer busy;
-        read = readDataStringFile(path, m_ctx.unit, m_ctx.cfgLevel, m_ctx.modelNames);
+        read = checkFile ? readDataStringFile(path, checkFile)
+                                 : readDataStringFile(path, m_ctx.unit, m_ctx.cfgLevel, m_ctx.modelNames);
     }
-    if (read.status != DataStringFileRead::Loaded) {
+    const bool takenOver = read.status == DataStringFileRead::TakenOver;
+    if (read.status != DataStringFileRead::Loaded && !takenOver) {
         if (!read.message.isEmpty())
             myMsgBox(read.message, MsgBoxFlags::Critical, m_ctx.programTitle);
         return false;
     }
-    m_ctx.note.dataString.setText(read.dataString);
-    m_ctx.note.settingList.setText(read.settingList);
-    m_ctx.note.savedCopy = read.dataString;
+    if (!takenOver) {
+        m_ctx.note.dataString.setText(read.dataString);
+        m_ctx.note.settingList.setText(read.settingList);
+    }
+    m_ctx.note.savedCopy = m_ctx.note.dataString.text();
     m_ctx.note.noteModified = false;
     m_path = path;
     showCaption();
     m_recent.put(path);
     if (m_hooks.recentFilesChanged)
         m_hooks.recentFilesChanged();
-    if (m_hooks.refresh)
+    if (m_hooks.refresh && !takenOver)
         m_hooks.refresh();
     return true;
 }

@@ -28,6 +28,9 @@ public:
 
     // The program's S line, written after the separator (empty in most configurators).
     QString sLine;
+    // A program's own check of an opened file's text (DataStringFile.h); empty: the shared
+    // detection. A file the check took over is not refreshed again.
+    std::function<qsizetype(const QString& text, QString& refusal)> checkFile;
 
     // The document's real path ("" when untitled); the caption only shows it.
     QString path() const { return m_path; }

@@ -1,0 +1,184 @@
+#include "gen1/configurators/krvsys0111/Krv111File.h"
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kWithPyrx = QStringLiteral(" with PYRX");
+
+// Start of the record line of a letter (at the text's start or after a CR LF); -1 when absent.
+qsizetype recordStart(const QString& data, QChar letter)
+{
+    const QString key = QString(letter) + QLatin1Char(',');
+    if (data.startsWith(key))
+        return 0;
+    const qsizetype at = data.indexOf(kCrLf + key);
+    return at < 0 ? -1 : at + 2;
+}
+
+// End of a line (its CR LF, or the text's end).
+qsizetype lineEnd(const QString& data, qsizetype start)
+{
+    const qsizetype end = data.indexOf(kCrLf, start);
+    return end < 0 ? data.size() : end;
+}
+
+// The position just after the n-th comma of s (1-based count), or 0 when s has fewer.
+qsizetype nthComma(const QString& s, int count)
+{
+    qsizetype at = -1;
+    for (int i = 0; i < count; ++i) {
+        at = s.indexOf(QLatin1Char(','), at + 1);
+        if (at < 0)
+            return 0;
+    }
+    return at + 1;
+}
+} // namespace
+
+QString appendToRecord(const QString& data, QChar letter, const QString& fields)
+{
+    const qsizetype start = recordStart(data, letter);
+    if (start < 0)
+        return data;
+    QString out = data;
+    out.insert(lineEnd(data, start), fields);
+    return out;
+}
+
+QString prependToRecord(const QString& data, QChar letter, const QString& fields)
+{
+    const qsizetype start = recordStart(data, letter);
+    if (start < 0)
+        return data;
+    QString out = data;
+    out.insert(start + 2, fields);
+    return out;
+}
+
+QString moveWLineLast(const QString& data)
+{
+    const qsizetype start = recordStart(data, QLatin1Char('W'));
+    if (start < 0)
+        return data;
+    const qsizetype end = lineEnd(data, start);
+    const QString w = data.mid(start, end - start);
+    QString out = data;
+    out.remove(start, qMin(end + 2, data.size()) - start);
+    if (!out.isEmpty() && !out.endsWith(kCrLf))
+        out += kCrLf;
+    // Every line ends with CR LF, the moved one too: the send passes only whole lines.
+    return out + w + kThirdWMask + kCrLf;
+}
+
+bool modelOfFiveFieldSLine(qint32 f1, qint32 f2, qint32 f3, QString& text, int& modelType)
+{
+    const bool a = f1 != 0, b = f2 != 0, c = f3 != 0;
+    if (a && b && c) {
+        text = QStringLiteral("KP/NVB");
+        modelType = 8;
+    } else if (!c && a && b) {
+        text = QStringLiteral("NVB");
+        modelType = 6;
+    } else if (!a && !b && c) {
+        text = QStringLiteral("KP");
+        modelType = 4;
+    } else if (!a && b && c) {
+        text = QStringLiteral("KPZ");
+        modelType = 5;
+    } else if (!a && !b && !c) {
+        text = QStringLiteral("RM");
+        modelType = 3;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool modelOfSLine(const qint32 (&s)[8], QString& text, int& modelType)
+{
+    if (s[6] == 1) {
+        text = QStringLiteral("HW");
+        modelType = 7;
+    } else if (s[7] == 1) {
+        text = QStringLiteral("QY");
+        modelType = 9;
+    } else if (s[1] == 1 && s[2] == 1 && s[3] == 1) {
+        text = QStringLiteral("KP/NVB");
+        modelType = 8;
+    } else if (s[3] == 0 && s[1] == 1 && s[2] == 1) {
+        text = QStringLiteral("NVB");
+        modelType = 6;
+    } else if (s[1] == 0 && s[2] == 0 && s[3] == 1) {
+        text = QStringLiteral("KP");
+        modelType = 4;
+    } else if (s[1] == 0 && s[2] == 1 && s[3] == 1) {
+        text = QStringLiteral("KPZ");
+        modelType = 5;
+    } else if (s[1] == 0 && s[2] == 0 && s[3] == 0) {
+        text = QStringLiteral("RM");
+        modelType = 3;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+Krv111FileText readKrv111FileText(const QString& text)
+{
+    Krv111FileText r;
+    const qsizetype p = text.indexOf(QChar(kKrv111Separator));
+    QString data = p < 0 ? text : text.left(p);
+    const QString tail = p < 0 ? QString() : text.mid(p + 1);
+
+    QString s = tail;
+    if (s.endsWith(kCrLf))
+        s.chop(2);
+    const qsizetype sixth = nthComma(s, 6);
+    if (tail.size() >= 101 || sixth == 0) {
+        r.layout = Krv111Layout::Oldest;
+        data = moveWLineLast(data);
+        data = appendToRecord(data, QLatin1Char('F'), kNewFFields);
+        data = appendToRecord(data, QLatin1Char('G'), QStringLiteral("0,"));
+        r.dataString = prependToRecord(data, QLatin1Char('H'), kThreePyrxBlocks);
+        return r;
+    }
+
+    r.sLine = s;
+    qint32 f[8] = {};
+    // The five-field line: its sixth comma ends the line once the line end is off.
+    if (sixth == s.size()) {
+        r.layout = Krv111Layout::FiveFieldSLine;
+        for (int i = 1; i <= 5; ++i)
+            f[i] = getData1(s, QStringLiteral("S,"), i);
+        r.modelKnown = modelOfFiveFieldSLine(f[1], f[2], f[3], r.fileModelText, r.modelType);
+        data = appendToRecord(data, QLatin1Char('G'), QStringLiteral("0,"));
+    } else {
+        for (int i = 1; i <= 7; ++i)
+            f[i] = getData1(s, QStringLiteral("S,"), i);
+        r.modelKnown = modelOfSLine(f, r.fileModelText, r.modelType);
+    }
+    if (f[4] == 1)
+        r.fileModelText += kWithPyrx;
+
+    const qsizetype w = data.indexOf(QStringLiteral("W,"));
+    if (w >= 0) {
+        QString wValues = data.mid(w + 2);
+        if (wValues.endsWith(kCrLf))
+            wValues.chop(2);
+        const qsizetype second = nthComma(wValues, 2);
+        if (second != 0 && second == wValues.size()) {
+            r.twoMasks = true;
+            data = prependToRecord(data, QLatin1Char('H'), kThreePyrxBlocks);
+            data = appendToRecord(data, QLatin1Char('W'), kThirdWMask);
+        }
+    }
+
+    setFlagsFromModelText(r.flags, r.fileModelText);
+    r.flags.pyrxPresent = f[4] != 0;
+    r.flags.pyrxMask = f[5];
+    if (r.layout == Krv111Layout::Present) {
+        r.flags.hwFlag = f[6] != 0;
+        r.flags.qyFlag = f[7] != 0;
+    }
+    r.dataString = data;
+    return r;
+}

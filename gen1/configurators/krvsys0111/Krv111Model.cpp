@@ -1,0 +1,212 @@
+#include "gen1/configurators/krvsys0111/Krv111Model.h"
+
+#include "common/services/ErrorHandler.h"
+#include "common/text/NumberText.h"
+#include "gen1/common/UnitInfo.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+const QString kWithPyrx = QStringLiteral(" with PYRX");
+
+QString flag(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+void reportGetData1(long number, const QString& description)
+{
+    handleError(QStringLiteral("getData1"), ErrorInfo{number, description, QStringLiteral("functions111")});
+}
+
+// The eight titles of a general channel, codes 1 to 8.
+const char* const kGeneralTitles[] = {"Top Oil", "Winding", "X-Winding", "Y-Winding",
+                                      "H-Winding", "Bottom Oil", "Ambient", "Fluid"};
+
+void generalTitles(std::array<QString, 9>& channel)
+{
+    for (int code = 1; code <= 8; ++code)
+        channel[code] = QString::fromLatin1(kGeneralTitles[code - 1]);
+}
+} // namespace
+
+ModelFlags modelFlagsOf(int modelType, bool pyrxOption)
+{
+    ModelFlags f;
+    f.pyrxPresent = pyrxOption;
+    f.pyrxMask = pyrxOption ? kAllPyrxInputs : 0;
+    switch (modelType) {
+    case 4: f.kpFlag = true; break;
+    case 5: f.kpzFlag = f.kpFlag = true; break;
+    case 6: f.nvbFlag = true; break;
+    case 7: f.hwFlag = true; break;
+    case 8: f.nvbFlag = f.kpFlag = true; break;
+    case 9: f.qyFlag = true; break;
+    default: break;
+    }
+    return f;
+}
+
+ModelFlags updateSettings(const UnitInfo& unit) { return modelFlagsOf(unit.modelType, unit.pyrxOption); }
+
+QString modelText(const ModelFlags& f)
+{
+    QString text;
+    if (f.kpFlag && f.nvbFlag)
+        text = QStringLiteral("KP/NVB");
+    else if (f.nvbFlag)
+        text = QStringLiteral("NVB");
+    else if (f.kpFlag && !f.kpzFlag)
+        text = QStringLiteral("KP");
+    else if (f.kpzFlag && f.kpFlag)
+        text = QStringLiteral("KPZ");
+    else if (f.qyFlag)
+        text = QStringLiteral("QY");
+    else if (f.hwFlag)
+        text = QStringLiteral("HW");
+    else
+        text = QStringLiteral("RM");
+    if (f.pyrxPresent)
+        text += kWithPyrx;
+    return text;
+}
+
+QString sLineOf(const ModelFlags& f)
+{
+    return QStringLiteral("S,") + flag(f.nvbFlag) + QStringLiteral(",") + flag(f.nvbFlag || f.kpzFlag)
+           + QStringLiteral(",") + flag(f.kpFlag) + QStringLiteral(",") + flag(f.pyrxPresent) + QStringLiteral(",")
+           + QString::number(f.pyrxMask) + QStringLiteral(",") + flag(f.hwFlag) + QStringLiteral(",")
+           + flag(f.qyFlag) + QStringLiteral(",");
+}
+
+void setFlagsFromModelText(ModelFlags& f, const QString& fileModelText)
+{
+    QString model = fileModelText;
+    if (model.endsWith(kWithPyrx))
+        model.chop(kWithPyrx.size());
+    f.nvbFlag = f.kpzFlag = f.kpFlag = false;
+    if (model == QLatin1String("KP/NVB")) {
+        f.nvbFlag = f.kpFlag = true;
+    } else if (model == QLatin1String("NVB")) {
+        f.nvbFlag = true;
+    } else if (model == QLatin1String("KP")) {
+        f.kpFlag = true;
+    } else if (model == QLatin1String("KPZ")) {
+        f.kpzFlag = f.kpFlag = true;
+    }
+}
+
+ChannelTitles loadTitles(const ModelFlags& f, bool ltcFunctionOn)
+{
+    ChannelTitles t;
+    for (auto& channel : t)
+        channel.fill(kNoTitle);
+
+    auto& ch1 = t[0];
+    if (f.kpFlag) {
+        ch1[1] = QStringLiteral("Top Oil");
+        ch1[2] = QStringLiteral("Fluid");
+    } else if (f.nvbFlag) {
+        ch1[1] = QStringLiteral("Main Tank");
+    } else {
+        generalTitles(ch1);
+    }
+
+    auto& ch2 = t[1];
+    if (f.hwFlag || f.qyFlag) {
+        ch2[0] = QStringLiteral("Off");
+        generalTitles(ch2);
+    } else if (ltcFunctionOn && f.nvbFlag) {
+        ch2[0] = QStringLiteral("LTC Tank");
+    } else if (f.kpzFlag) {
+        ch2[0] = QStringLiteral("Off");
+        ch2[1] = QStringLiteral("Ambient");
+        ch2[2] = QStringLiteral("Bottom Oil");
+    } else {
+        ch2[0] = QStringLiteral("Off");
+    }
+
+    auto& ch3 = t[2];
+    ch3[0] = QStringLiteral("Off");
+    if (f.qyFlag) {
+        generalTitles(ch3);
+    } else if (f.kpFlag && f.nvbFlag) {
+        if (ltcFunctionOn)
+            ch3[1] = QStringLiteral("Main Tank");
+        ch3[2] = QStringLiteral("Ambient");
+        ch3[3] = QStringLiteral("Bottom Oil");
+    }
+    return t;
+}
+
+ModelMenus modelMenusOf(const ModelFlags& f)
+{
+    ModelMenus m;
+    m.transformer = f.kpFlag;
+    m.rtdTable2 = f.kpzFlag || f.qyFlag || f.hwFlag || f.nvbFlag;
+    m.rtdTable3 = f.qyFlag || (f.kpFlag && f.nvbFlag);
+    m.pyrxTables = f.pyrxPresent;
+    return m;
+}
+
+std::array<bool, 16> pyrxTableItems(const ModelFlags& f, bool connected, qint32 w3,
+                                    const std::array<qint32, 8>& inputKindFields)
+{
+    std::array<bool, 16> shown{};
+    for (int i = 0; i < 8; ++i) {
+        const int bit = i < 3 ? i : i + 9;
+        if ((f.pyrxMask >> bit & 1) == 0)
+            continue;
+        if (i < 3 && (w3 >> (13 + i) & 1) == 0) {
+            shown[2 * i] = connected;
+            continue;
+        }
+        switch (inputKindFields[i] / 2048) {
+        case 0:
+        case 2: shown[2 * i] = connected; break;
+        case 1:
+        case 3: shown[2 * i + 1] = connected; break;
+        default: break;
+        }
+    }
+    return shown;
+}
+
+qint32 pyrxEnabledMaskOf(qint32 w1, qint32 w2)
+{
+    return (w2 & 7) + (w1 & 126976) / 512;
+}
+
+qint32 getData1(const QString& text, const QString& key, int n)
+{
+    qsizetype q = text.indexOf(key);
+    if (q < 0) {
+        reportGetData1(5, QStringLiteral("Invalid procedure call or argument"));
+        return 0;
+    }
+    for (int i = 0; i < n; ++i) {
+        const qsizetype comma = text.indexOf(QLatin1Char(','), q);
+        if (comma < 0) {
+            reportGetData1(5, QStringLiteral("Invalid procedure call or argument"));
+            return 0;
+        }
+        q = comma + 1;
+        if (q >= text.size())
+            return 0;
+    }
+    const qsizetype end = text.indexOf(QLatin1Char(','), q);
+    if (end < 0) {
+        reportGetData1(5, QStringLiteral("Invalid procedure call or argument"));
+        return 0;
+    }
+    bool ok = false;
+    const double value = parseDecimal(text.mid(q, end - q), &ok);
+    if (!ok || !std::isfinite(value)) {
+        reportGetData1(13, QStringLiteral("Type mismatch"));
+        return 0;
+    }
+    const qint64 whole = roundHalfEven(value);
+    if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max()) {
+        reportGetData1(6, QStringLiteral("Overflow"));
+        return 0;
+    }
+    return static_cast<qint32>(whole);
+}

@@ -1,0 +1,262 @@
+#include "gen1/configurators/krvsys0111/Krv111Program.h"
+
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "gen1/common/ConfigNote.h"
+#include "gen1/common/DataStringFile.h"
+#include "gen1/common/Gen1Context.h"
+#include "gen1/configurators/krvsys0111/Krv111Defaults.h"
+#include "gen1/configurators/krvsys0111/Krv111File.h"
+#include "gen1/configurators/krvsys0111/Krv111VisibleList.h"
+
+#include <QGuiApplication>
+
+namespace {
+constexpr int kEditorPauseMs = 50;
+constexpr qint16 kOpenFile = 1;
+constexpr qint16 kResetDefaults = 2;
+
+// The reading's hourglass gives way to the normal pointer (the question may follow).
+void normalPointer()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::overrideCursor())
+        QGuiApplication::changeOverrideCursor(Qt::ArrowCursor);
+}
+} // namespace
+
+QString otherModelFileQuestion(const QString& fileModelText, const QString& currentModelText)
+{
+    return QStringLiteral("The file you are about to open was created for a ") + fileModelText
+           + QStringLiteral(" model, which is not the same as the ") + currentModelText
+           + QStringLiteral(" model that is currently connected, or was selected in the Launch Pad model "
+                            "selection list.")
+           + QStringLiteral("\r\n")
+           + QStringLiteral("This is not recommended, and should be avoided. Click <Cancel> to abort or <Ok> to "
+                            "open the file anyway.");
+}
+
+Krv111Program::Krv111Program(Gen1Context& ctx) : m_ctx(ctx)
+{
+    wait = [this](int ms) { m_ctx.commLink.waitDelayMs(ms); };
+    state.channelTitles = ::loadTitles(state.flags, state.ltcFunctionOn);
+}
+
+qint32 Krv111Program::wMask(int n) const
+{
+    return getData1(m_ctx.note.dataString.text(), QStringLiteral("W,"), n);
+}
+
+void Krv111Program::setPyrxEnabledMaskFromNote()
+{
+    // The option window keeps this from its next load on; until then the data string's
+    // masks say which inputs are enabled.
+    state.pyrxEnabledMask = pyrxEnabledMaskOf(wMask(1), wMask(2));
+}
+
+void Krv111Program::updateSettings()
+{
+    state.flags = ::updateSettings(m_ctx.unit);
+    // Before the first retrieve the model is the one the launch pad chose.
+    state.currentModelText = modelText(state.flags);
+}
+
+void Krv111Program::loadTitles() { state.channelTitles = ::loadTitles(state.flags, state.ltcFunctionOn); }
+
+bool Krv111Program::beginRebuild(qint16 operation)
+{
+    if (state.rebuildState != 0)
+        return false;
+    state.rebuildState = operation;
+    return true;
+}
+
+void Krv111Program::endRebuild(bool owner)
+{
+    if (!owner)
+        return;
+    showText();
+    state.rebuildState = 0;
+}
+
+void Krv111Program::unloadApplying(void (Krv111Windows::*unload)())
+{
+    state.applyOnUnload = true;
+    (m_windows->*unload)();
+    state.applyOnUnload = false;
+}
+
+void Krv111Program::FileNew(bool defaults)
+{
+    ConfigNote& note = m_ctx.note;
+    if (defaults) {
+        note.dataString.setText(krv111DefaultDataString());
+        note.settingList.setText(krv111DefaultSettingList(state.flags.kpFlag, state.flags.nvbFlag));
+        note.savedCopy = note.dataString.text();
+        setPyrxEnabledMaskFromNote();
+    }
+    const bool owner = beginRebuild(kResetDefaults);
+    state.applyOnUnload = true;
+    m_windows->loadSystemWindow();
+    unloadApplying(&Krv111Windows::unloadSystemWindow);
+    if (state.flags.kpFlag) {
+        m_windows->loadTransformerWindow();
+        unloadApplying(&Krv111Windows::unloadTransformerWindow);
+    }
+    endRebuild(owner);
+}
+
+void Krv111Program::titUpdate()
+{
+    state.applyOnUnload = true;
+    m_windows->loadOptionWindow();
+    unloadApplying(&Krv111Windows::unloadOptionWindow);
+    if (state.rebuildState == kResetDefaults)
+        return;
+    state.showForms = false;
+    for (int n = 1; n <= 12; ++n) {
+        m_windows->runEditorSilently(Krv111Windows::Editor::Alarm, n);
+        wait(kEditorPauseMs);
+    }
+    for (int n = 1; n <= 3; ++n) {
+        m_windows->runEditorSilently(Krv111Windows::Editor::Retransmit, n);
+        wait(kEditorPauseMs);
+    }
+    state.showForms = true;
+}
+
+void Krv111Program::upd()
+{
+    m_windows->systemWindowFromNote();
+    unloadApplying(&Krv111Windows::unloadSystemWindow);
+    if (state.flags.kpFlag) {
+        m_windows->transformerWindowFromNote();
+        unloadApplying(&Krv111Windows::unloadTransformerWindow);
+    }
+    state.layoutUpgraded = false;
+    state.showForms = false;
+    for (int n = 1; n <= 8; ++n) {
+        m_windows->runEditorSilently(Krv111Windows::Editor::Pyrx, n);
+        wait(kEditorPauseMs);
+    }
+    updateMnuTable();
+    for (int n = 1; n <= 12; ++n) {
+        m_windows->runEditorSilently(Krv111Windows::Editor::Relay, n);
+        wait(kEditorPauseMs);
+    }
+    state.showForms = true;
+}
+
+void Krv111Program::updateMnuTable()
+{
+    std::array<qint32, 8> kinds{};
+    // Only inputs 4 to 8, and inputs 1 to 3 used as general inputs, are read by kind.
+    for (int i = 0; i < 8; ++i)
+        kinds[i] = getSys(m_ctx.note.dataString, QStringLiteral("H,"), 8 * i + 1);
+    const std::array<bool, 16> items =
+        pyrxTableItems(state.flags, m_ctx.commLink.connected, state.flags.pyrxPresent ? wMask(3) : 0, kinds);
+    if (tableItemsChanged)
+        tableItemsChanged(items);
+}
+
+void Krv111Program::showText()
+{
+    VisibleListInput in;
+    in.fullList = m_ctx.note.settingList.text();
+    in.w1 = wMask(1);
+    in.w2 = wMask(2);
+    in.w3 = wMask(3);
+    in.flags = state.flags;
+    in.ltcFunctionOn = state.ltcFunctionOn;
+    in.pyrxEnabledMask = state.pyrxEnabledMask;
+    const VisibleList out = buildVisibleList(in);
+    state.visibleList = out.text;
+    state.sLine = out.sLine;
+    if (visibleListChanged)
+        visibleListChanged();
+}
+
+void Krv111Program::showTextWhenFree()
+{
+    if (state.rebuildState == 0)
+        showText();
+}
+
+qsizetype Krv111Program::checkFileVersion(const QString& text, QString& refusal)
+{
+    refusal.clear();
+    int modelType = 0;
+    int level = 0;
+    qsizetype result = 0;
+    if (text.contains(QChar(kKrv111Separator))) {
+        result = checkOpenFile(text, modelType);
+        level = 6;
+    } else {
+        const FileVersion v = detectFileVersion(text, m_ctx.unit.modelType);
+        modelType = v.modelType;
+        level = v.level;
+        result = v.separator;
+    }
+    if (modelType == m_ctx.unit.modelType && level == m_ctx.cfgLevel)
+        return result;
+    refusal = fileNotCompatibleText(m_ctx.unit, m_ctx.modelNames, modelType, level);
+    return 0;
+}
+
+qsizetype Krv111Program::checkOpenFile(const QString& text, int& modelType)
+{
+    const bool owner = beginRebuild(kOpenFile);
+    normalPointer();
+    state.layoutUpgraded = true;
+    const Krv111FileText file = readKrv111FileText(text);
+    const QString previousFileModel = state.fileModelText;
+    // Nothing of the file is taken over, and no later rebuild may read the alarms with the
+    // older layout's source numbers.
+    const auto refuse = [&]() -> qsizetype {
+        state.layoutUpgraded = false;
+        state.fileModelAccepted = false;
+        state.fileModelText = previousFileModel;
+        if (owner)
+            state.rebuildState = 0;
+        normalPointer();
+        return 0;
+    };
+
+    if (file.layout == Krv111Layout::Oldest) {
+        // Such a file names no model: it opens as the program's own.
+        modelType = m_ctx.unit.modelType;
+    } else {
+        if (!file.modelKnown)
+            return refuse();
+        modelType = file.modelType;
+        state.fileModelText = file.fileModelText;
+        state.layoutUpgraded = file.twoMasks;
+        state.fileModelAccepted = false;
+        if (state.currentModelText != state.fileModelText) {
+            const int answer = myMsgBox(otherModelFileQuestion(state.fileModelText, state.currentModelText),
+                                        MsgBoxFlags::OkCancel + MsgBoxFlags::Exclamation + MsgBoxFlags::DefaultButton2,
+                                        QStringLiteral("WARNING"));
+            if (answer != MsgBoxResult::Ok)
+                return refuse();
+            state.fileModelAccepted = true;
+        }
+        state.flags = file.flags;
+        if (modelMenusChanged)
+            modelMenusChanged(modelMenus());
+    }
+
+    ConfigNote& note = m_ctx.note;
+    note.dataString.setText(file.dataString);
+    note.settingList.setText(krv111DefaultSettingList(state.flags.kpFlag, state.flags.nvbFlag));
+    setPyrxEnabledMaskFromNote();
+    const qint32 g1 = getSys(note.dataString, QStringLiteral("G,"), 1);
+    if (state.flags.kpFlag && state.flags.kpzFlag && g1 != 0) {
+        setSys(note.dataString, m_ctx.cfgLevel, QStringLiteral("G,"), QString::number(g1 - 1), 15);
+        setSys(note.dataString, m_ctx.cfgLevel, QStringLiteral("G,"),
+               QString::number(getSys(note.dataString, QStringLiteral("G,"), 8)), 7);
+    }
+    m_ctx.unit.modelType = static_cast<qint16>(modelType);
+    upd();
+    updateMnuTable();
+    endRebuild(owner);
+    normalPointer();
+    return -1;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// KRVCFG0111's main window: the shared configurator frame with this program's third view
+// (the visible setting list Text1), its Communication and Parameters menus, and the model
+// flags, defaults and rebuilds of Krv111Program wired to its menus.
+#include "gen1/common/Gen1ConfigWindow.h"
+#include "gen1/configurators/krvsys0111/Krv111Program.h"
+
+#include <QStringList>
+#include <array>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+
+namespace krv111 {
+
+inline const QString kProgramTitle = QStringLiteral("Enhanced Stelmarin Configuration");
+
+class frmSDI : public Gen1ConfigWindow
+{
+    Q_OBJECT
+public:
+    // ctx gets the program's title.
+    explicit frmSDI(Gen1Context& ctx, QWidget* parent = nullptr);
+    ~frmSDI() override;
+
+    // The window's load: false (after "Use Launch Pad to start the application.") when the
+    // program was started without a settings string; the program then ends.
+    bool Form_Load(const QStringList& arguments);
+
+    Krv111Program& program() { return m_program; }
+    Krv111State& state() { return m_program.state; }
+    QPlainTextEdit* Text1() const { return m_text1; }
+    // Table Calibration item k (0 to 18): RTD tables 1 to 3, then AC and DC of each input.
+    QAction* mnutb(int k) const { return m_mnutb.at(k); }
+
+    // The alarm, relay or retransmit output being edited.
+    int editItemNr = 0;
+    bool noCoolingAlarm = false;
+    bool pyrxTableActive = false;
+    bool rtdTableActive = false;
+
+    // The model's menu items follow the flags (start-up, a retrieve, a send, an opened file).
+    void showModelMenus(const ModelMenus& menus);
+
+protected:
+    void FileNew(bool defaults) override { m_program.FileNew(defaults); }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    QAction* addItem(QMenu* menu, const QString& text, const QString& name);
+    void showTableItems(const std::array<bool, 16>& items);
+    void showVisibleList();
+
+    Krv111Program m_program;
+    QPlainTextEdit* m_text1 = nullptr;
+    std::array<QAction*, 19> m_mnutb{};
+    QMenu* m_tableMenu = nullptr;
+    QList<QAction*> m_commItems;
+    QList<QAction*> m_factoryItems;
+};
+
+} // namespace krv111

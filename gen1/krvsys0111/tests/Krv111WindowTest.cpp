@@ -1,0 +1,416 @@
+// KRVCFG0111's main window, offscreen: start-up by settings string, menus by model and user
+// level, the views, the module's table items, and the files (save, open, older layouts,
+// another model's file, refusals).
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/testsupport/TestFolders.h"
+#include "gen1/common/ConfigNote.h"
+#include "gen1/common/Gen1Context.h"
+#include "gen1/configurators/krvsys0111/Krv111Defaults.h"
+#include "gen1/configurators/krvsys0111/Krv111File.h"
+#include "gen1/configurators/krvsys0111/tests/Krv111Records.h"
+#include "gen1/krvsys0111/frmSDI.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace krv111test;
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+const QChar kSep(250);
+const QString kNvb = QStringLiteral("USTD, 6,0,NVB, 8211, 2,0.9,00, 0,9600,N,8,1,,0,");
+const QString kKpNvbPyrx = QStringLiteral("USTD, 8,1,KP/NVB with PYRX, 8211, 2,0.9,00, 0,9600,N,8,1,,0,");
+const QString kKpzPyrx = QStringLiteral("USTD, 5,1,KPZ with PYRX, 8211, 2,0.9,00, 0,9600,N,8,1,,0,");
+const QString kKp = QStringLiteral("USTD, 4,0,KP, 8211, 2,0.9,00, 0,9600,N,8,1,,0,");
+
+class Window : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MsgBoxScript::reset();
+        MsgBoxScript::setActive(true);
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        MsgBoxScript::reset();
+    }
+
+    bool start(const QString& settings)
+    {
+        window = std::make_unique<krv111::frmSDI>(ctx);
+        window->program().wait = [](int) {};
+        const bool loaded = window->Form_Load({QStringLiteral("KRVCFG0111"), settings});
+        if (loaded)
+            window->resize(900, 700);
+        return loaded;
+    }
+
+    QAction* item(const char* name) const { return window->action(QString::fromLatin1(name)); }
+
+    QString writeFile(const QString& name, const QString& text)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text.toLatin1());
+        return path;
+    }
+
+    QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+    int recentCount() const
+    {
+        auto* file = window->findChild<QMenu*>(QStringLiteral("mnuFile"));
+        if (!file)
+            return -1;
+        const QList<QAction*> actions = file->actions();
+        return static_cast<int>(std::count_if(actions.begin(), actions.end(), [](QAction* a) { return a->isVisible(); }));
+    }
+
+    TestFolders folders;
+    QTemporaryDir dir;
+    Gen1Context ctx;
+    std::unique_ptr<krv111::frmSDI> window;
+};
+} // namespace
+
+TEST_F(Window, StartUpByModel)
+{
+    struct Case
+    {
+        QString settings;
+        bool mainTank;
+        bool transformer, rtd2, rtd3;
+    };
+    const Case cases[] = {{kNvb, true, false, true, false}, {kKpNvbPyrx, false, true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings.toStdString());
+        Gen1Context fresh;
+        window.reset();
+        window = std::make_unique<krv111::frmSDI>(fresh);
+        window->program().wait = [](int) {};
+        ASSERT_TRUE(window->Form_Load({QStringLiteral("KRVCFG0111"), c.settings}));
+        EXPECT_EQ(fresh.note.dataString.text(), krv111DefaultDataString());
+        EXPECT_EQ(fresh.note.settingList.text(), krv111DefaultSettingList(c.mainTank));
+        EXPECT_EQ(fresh.note.settingList.text().contains(QStringLiteral("CHANNEL 1 TITLE: MAIN TANK TEMPERATURE")), c.mainTank);
+        EXPECT_EQ(item("mnuTransformer")->isVisible(), c.transformer);
+        EXPECT_EQ(window->mnutb(0)->isVisible(), true);
+        EXPECT_EQ(window->mnutb(1)->isVisible(), c.rtd2);
+        EXPECT_EQ(window->mnutb(2)->isVisible(), c.rtd3);
+        for (int k = 3; k < 19; ++k)
+            EXPECT_FALSE(window->mnutb(k)->isVisible()) << k;
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Enhanced Stelmarin Configuration - Untitled"));
+        EXPECT_EQ(fresh.programTitle, QStringLiteral("Enhanced Stelmarin Configuration"));
+        EXPECT_FALSE(fresh.commLink.connected);
+        for (const char* name : {"mnuCommRetrieve", "mnuCommSend", "mnuCommSetTime", "mnuCommClearPV", "mnuCommClearRelayTime"})
+            EXPECT_FALSE(item(name)->isEnabled()) << name;
+        EXPECT_FALSE(item("mnuTableCalItem")->isEnabled());
+        EXPECT_EQ(fresh.cfgLevel, 6);
+        EXPECT_FALSE(window->document().changed());
+        EXPECT_TRUE(window->state().showForms);
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+        // The visible list is the shown view; the full list stays hidden.
+        EXPECT_TRUE(item("mnuFormList")->isChecked());
+        EXPECT_TRUE(window->Text1()->isVisible());
+        EXPECT_FALSE(window->txtnote2()->isVisible());
+        EXPECT_EQ(window->shownView(), window->Text1());
+        EXPECT_FALSE(window->Text1()->toPlainText().isEmpty());
+    }
+    // The S line of the last start (KP/NVB with the module), ready for Save.
+    EXPECT_EQ(window->document().sLine, QStringLiteral("S,1,1,1,1,126983,0,0,"));
+}
+
+TEST_F(Window, FactoryItemsByUserLevel)
+{
+    const char* const factory[] = {"mnuSetKPNVB", "mnuSetKPZ",      "mnuSetKP",       "mnuSetNVB",
+                                   "mnuSetRM",    "mnuSetHW",       "mnuSetQY",       "mnuNewRelayMap",
+                                   "mnuOldRelayMap", "mnuEnableDnp3", "mnuDisableDnp3"};
+    for (const QString level : {QStringLiteral("USTD"), QStringLiteral("FSTD")}) {
+        Gen1Context fresh;
+        window.reset();
+        window = std::make_unique<krv111::frmSDI>(fresh);
+        QString settings = kNvb;
+        settings.replace(0, 4, level);
+        ASSERT_TRUE(window->Form_Load({QStringLiteral("KRVCFG0111"), settings}));
+        const bool shown = level.startsWith(QLatin1Char('F'));
+        for (const char* name : factory) {
+            EXPECT_EQ(item(name)->isVisible(), shown) << name;
+            EXPECT_FALSE(item(name)->isEnabled()) << name;
+        }
+        EXPECT_FALSE(item("mnuWindingCurrent1")->isVisible());
+    }
+}
+
+TEST_F(Window, WithoutSettingsTheProgramEnds)
+{
+    window = std::make_unique<krv111::frmSDI>(ctx);
+    EXPECT_FALSE(window->Form_Load({QStringLiteral("KRVCFG0111")}));
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("Use Launch Pad to start the application."));
+
+    // The built program, as the launch pad's folder holds it.
+    const QString program = QDir(qEnvironmentVariable("KRV_SUITE_DIR")).filePath(QStringLiteral("Applications/KRVCFG0111"));
+    ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString log = dir.filePath(QStringLiteral("boxes.log"));
+    env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString());
+    env.insert(QStringLiteral("KRV_MSGBOX_LOG"), log);
+    run.setProcessEnvironment(env);
+    run.start(program, {});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_TRUE(QString::fromLatin1(readFile(log)).contains(QStringLiteral("Use Launch Pad to start the application.")));
+}
+
+TEST_F(Window, ViewsAndSelection)
+{
+    ASSERT_TRUE(start(kKpNvbPyrx));
+    window->smnEditSelectAll();
+    EXPECT_EQ(window->Text1()->textCursor().selectedText().size(), window->Text1()->toPlainText().size());
+    EXPECT_TRUE(window->txtNote()->textCursor().selectedText().isEmpty());
+    QApplication::clipboard()->clear();
+    window->smnEditCopy();
+    EXPECT_EQ(QApplication::clipboard()->text(), window->Text1()->toPlainText());
+    window->showSettingList(false);
+    EXPECT_TRUE(window->txtNote()->isVisible());
+    EXPECT_FALSE(window->Text1()->isVisible());
+    EXPECT_FALSE(window->txtnote2()->isVisible());
+    EXPECT_EQ(window->shownView(), window->txtNote());
+    window->showSettingList(true);
+    EXPECT_EQ(window->shownView(), window->Text1());
+    // The visible list shows what the model has: KP/NVB with the module keeps the transformer.
+    const QString shown = window->Text1()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("FLUID TYPE: MINERAL")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("DISPLAY CH2 LTC TANK TEMP: ENABLED\nDISPLAY CH3 MAIN TANK TEMP: ENABLED\n")));
+    // A font chosen for the views reaches the visible list.
+    QFont font(QStringLiteral("Courier"), 15);
+    window->txtnote2()->setFont(font);
+    EXPECT_EQ(window->Text1()->font().pointSize(), 15);
+}
+
+TEST_F(Window, ClosingRefusedOnlyWhileTheProgressWindowShows)
+{
+    ASSERT_TRUE(start(kNvb));
+    ctx.progress.updateBG(QStringLiteral("Retrieving configuration. Please wait...\r\n"), 1, 8);
+    EXPECT_FALSE(window->unloadWindow());
+    ctx.progress.unload();
+    window->rtdTableActive = true;
+    window->pyrxTableActive = true;
+    EXPECT_TRUE(window->unloadWindow());
+}
+
+TEST_F(Window, ModuleTableItemsWithAUnit)
+{
+    // A host in the settings: the Communication items are enabled, nothing is retrieved yet.
+    QTcpServer unit;
+    ASSERT_TRUE(unit.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(start(QStringLiteral("USTD, 4,1,KP with PYRX, 8211, 2,0.9,00, 0,9600,N,8,1,127.0.0.1,%1,")
+                          .arg(unit.serverPort())));
+    EXPECT_TRUE(ctx.commLink.connected);
+    EXPECT_FALSE(unit.waitForNewConnection(300));
+    EXPECT_TRUE(item("mnuCommRetrieve")->isEnabled());
+    EXPECT_TRUE(item("mnuTableCalItem")->isEnabled());
+    EXPECT_EQ(ctx.note.dataString.text(), krv111DefaultDataString());
+    // Default W3: inputs 1 to 3 read winding currents (AC); inputs 4 to 8 of kind 0 (AC).
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(window->mnutb(2 * i + 3)->isVisible()) << i;
+        EXPECT_FALSE(window->mnutb(2 * i + 4)->isVisible()) << i;
+    }
+    // Inputs 1 to 3 made general, then the kinds decide: 1 or 3 DC, 0 or 2 AC, 4 neither.
+    setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QString::number(8331263 | (7 << 13)), 3);
+    const int kinds[8] = {1, 3, 2, 4, 0, 5, 1, 2};
+    for (int i = 0; i < 8; ++i)
+        setSys(ctx.note.dataString, 6, QStringLiteral("H,"), QString::number(kinds[i] * 2048 + 100), 8 * i + 1);
+    window->program().updateMnuTable();
+    for (int i = 0; i < 8; ++i) {
+        const bool ac = kinds[i] == 0 || kinds[i] == 2;
+        const bool dc = kinds[i] == 1 || kinds[i] == 3;
+        EXPECT_EQ(window->mnutb(2 * i + 3)->isVisible(), ac) << i;
+        EXPECT_EQ(window->mnutb(2 * i + 4)->isVisible(), dc) << i;
+    }
+    // Without a unit none shows.
+    ctx.commLink.connected = false;
+    window->program().updateMnuTable();
+    for (int k = 3; k < 19; ++k)
+        EXPECT_FALSE(window->mnutb(k)->isVisible()) << k;
+}
+
+TEST_F(Window, SaveAsWritesDataByteAndSLineAndReopensUnchanged)
+{
+    ASSERT_TRUE(start(kKpzPyrx));
+    // Channel 3 off, as a KPZ configuration holds it.
+    setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("0"), 1);
+    const QString data = ctx.note.dataString.text();
+    const QString path = dir.filePath(QStringLiteral("kpz.txt"));
+    ASSERT_TRUE(window->document().SaveFileAs(path));
+    EXPECT_EQ(readFile(path), (data + kSep + QStringLiteral("S,0,1,1,1,126983,0,0,") + kCrLf).toLatin1());
+
+    window->program().FileNew(true);
+    ASSERT_TRUE(window->document().openNoteFile(path));
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    EXPECT_EQ(ctx.note.dataString.text(), data);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Enhanced Stelmarin Configuration - ") + path.toUpper());
+    EXPECT_EQ(window->state().flags, modelFlagsOf(5, true));
+    EXPECT_FALSE(window->document().changed());
+    EXPECT_EQ(window->state().rebuildState, 0);
+}
+
+TEST_F(Window, AnotherModelsFileAsksFirst)
+{
+    const QString path = writeFile(QStringLiteral("nvb.txt"), krv111DefaultDataString() + kSep + QStringLiteral("S,1,1,0,0,0,0,0,\r\n"));
+    const QString question = QStringLiteral(
+        "The file you are about to open was created for a NVB model, which is not the same as the KP model that is "
+        "currently connected, or was selected in the Launch Pad model selection list.\r\n"
+        "This is not recommended, and should be avoided. Click <Cancel> to abort or <Ok> to open the file anyway.");
+
+    // Cancel: nothing of the file is taken over, and the file's other model is named.
+    ASSERT_TRUE(start(kKp));
+    setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("2"), 2);
+    const QString before = ctx.note.dataString.text();
+    const QString list = ctx.note.settingList.text();
+    const QString caption = window->windowTitle();
+    const int recent = recentCount();
+    MsgBoxScript::push(MsgBoxResult::Cancel);
+    EXPECT_FALSE(window->document().openNoteFile(path));
+    const QList<MsgBoxRecord> boxes = MsgBoxScript::records();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0].message, question);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("WARNING"));
+    EXPECT_EQ(boxes[0].flags, MsgBoxFlags::OkCancel + MsgBoxFlags::Exclamation + MsgBoxFlags::DefaultButton2);
+    EXPECT_TRUE(boxes[1].message.startsWith(QStringLiteral("This configuration file is not compatible with your Stelmarin KP.")));
+    EXPECT_EQ(boxes[1].flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
+    EXPECT_EQ(ctx.note.dataString.text(), before);
+    EXPECT_EQ(ctx.note.settingList.text(), list);
+    EXPECT_EQ(window->windowTitle(), caption);
+    EXPECT_EQ(recentCount(), recent);
+    EXPECT_EQ(window->state().flags, modelFlagsOf(4, false));
+    EXPECT_EQ(ctx.unit.modelType, 4);
+    EXPECT_TRUE(item("mnuTransformer")->isVisible());
+    EXPECT_FALSE(window->state().fileModelAccepted);
+
+    // OK: the program becomes an NVB program.
+    MsgBoxScript::clearRecords();
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    ASSERT_TRUE(window->document().openNoteFile(path));
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    EXPECT_EQ(ctx.unit.modelType, 6);
+    EXPECT_FALSE(item("mnuTransformer")->isVisible());
+    EXPECT_TRUE(window->mnutb(1)->isVisible());
+    EXPECT_TRUE(window->state().fileModelAccepted);
+    EXPECT_EQ(window->state().fileModelText, QStringLiteral("NVB"));
+    EXPECT_EQ(ctx.note.settingList.text(), krv111DefaultSettingList(true));
+    EXPECT_EQ(window->document().sLine, QStringLiteral("S,1,1,0,0,0,0,0,"));
+    EXPECT_GT(recentCount(), recent);
+}
+
+TEST_F(Window, TwoMaskFileUpgradedAndCancelLeavesNoUpgrade)
+{
+    const QString data = twoMaskData();
+    const QString path = writeFile(QStringLiteral("two.txt"), data + kSep + QStringLiteral("S,0,0,1,1,126983,0,0,\r\n"));
+
+    ASSERT_TRUE(start(kKpzPyrx));
+    MsgBoxScript::push(MsgBoxResult::Cancel);
+    EXPECT_FALSE(window->document().openNoteFile(path));
+    EXPECT_FALSE(window->state().layoutUpgraded);
+
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    ASSERT_TRUE(window->document().openNoteFile(path));
+    EXPECT_EQ(recordLine(ctx.note.dataString.text(), QLatin1Char('W')), QStringLiteral("W,-1,8159231,8331263,"));
+    EXPECT_EQ(recordLine(ctx.note.dataString.text(), QLatin1Char('H')), recordLine(krv111DefaultDataString(), QLatin1Char('H')));
+    EXPECT_FALSE(window->state().layoutUpgraded);
+    EXPECT_EQ(ctx.unit.modelType, 4);
+}
+
+TEST_F(Window, OldestLayoutOpensWholeAndRoundTrips)
+{
+    // The oldest layout with its setting list behind the byte.
+    const QString data = oldestData();
+    const QString path = writeFile(QStringLiteral("old.txt"), data + kSep + krv111DefaultSettingList(true) + kCrLf);
+
+    ASSERT_TRUE(start(kKp));
+    ASSERT_TRUE(window->document().openNoteFile(path));
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    const QString opened = ctx.note.dataString.text();
+    const QStringList lines = opened.split(kCrLf);
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(lines[7], QStringLiteral("W,-1,8159231,8331263,"));
+    EXPECT_TRUE(lines[8].isEmpty());
+    EXPECT_EQ(lines[0], QStringLiteral("G,1,-40,0,1,1,0,0,0,0,0,0,0,1,1,0,"));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",1000,1000,1000,50,50,50,")));
+    EXPECT_EQ(lines[5], recordLine(krv111DefaultDataString(), QLatin1Char('H')));
+    EXPECT_EQ(ctx.unit.modelType, 4);
+    EXPECT_EQ(window->state().flags, modelFlagsOf(4, false));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+    ASSERT_TRUE(window->document().SaveFileAs(saved));
+    window->program().FileNew(true);
+    ASSERT_TRUE(window->document().openNoteFile(saved));
+    EXPECT_EQ(ctx.note.dataString.text(), opened);
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+}
+
+TEST_F(Window, FiveFieldAndKpzFiles)
+{
+    ASSERT_TRUE(start(kKpzPyrx));
+    QString data = withLine(krv111DefaultDataString(), QLatin1Char('G'), QStringLiteral("G,0,-40,0,1,1,0,0,0,0,0,0,0,1,1,"));
+    const QString five = writeFile(QStringLiteral("five.txt"), data + kSep + QStringLiteral("S,0,1,1,1,126983,") + kCrLf);
+    ASSERT_TRUE(window->document().openNoteFile(five));
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    EXPECT_EQ(window->state().fileModelText, QStringLiteral("KPZ with PYRX"));
+    EXPECT_EQ(recordLine(ctx.note.dataString.text(), QLatin1Char('G')), QStringLiteral("G,0,-40,0,1,1,0,0,0,0,0,0,0,1,1,0,"));
+
+    // An older KPZ file keeps channel 2 in channel 3's fields.
+    data = withLine(krv111DefaultDataString(), QLatin1Char('G'), QStringLiteral("G,3,-40,0,1,1,0,0,25,0,0,0,0,1,1,1,"));
+    const QString kpz = writeFile(QStringLiteral("kpz.txt"), data + kSep + QStringLiteral("S,0,1,1,1,126983,0,0,") + kCrLf);
+    ASSERT_TRUE(window->document().openNoteFile(kpz));
+    EXPECT_EQ(recordLine(ctx.note.dataString.text(), QLatin1Char('G')), QStringLiteral("G,3,-40,0,1,1,0,25,25,0,0,0,0,1,1,2,"));
+}
+
+TEST_F(Window, RefusedFilesChangeNothing)
+{
+    ASSERT_TRUE(start(kKp));
+    const QString before = ctx.note.dataString.text();
+    const QString caption = window->windowTitle();
+    QString big = krv111DefaultDataString() + kSep + QStringLiteral("S,0,0,1,0,0,0,0,") + kCrLf;
+    big += QString(65001 - big.size(), QLatin1Char(' '));
+    const QString bigPath = writeFile(QStringLiteral("big.txt"), big);
+    ASSERT_EQ(QFileInfo(bigPath).size(), 65001);
+    EXPECT_FALSE(window->document().openNoteFile(bigPath));
+    EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("The file is too large to open."));
+
+    const QString missing = dir.filePath(QStringLiteral("none.txt"));
+    EXPECT_FALSE(window->document().openNoteFile(missing));
+    EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("Can't open file: ") + missing);
+
+    // A J5W-line file of another model type.
+    const QString j5w = writeFile(QStringLiteral("j5w.txt"),
+                                  QStringLiteral("G,2,-40,\r\nH,1,\r\nI,1,2,3,4,5,6,7,8,9,10,11,12,13,14,\r\nJ,1,\r\nW,1,\r\n")
+                                      + QChar(249) + QStringLiteral("END\r\n"));
+    EXPECT_FALSE(window->document().openNoteFile(j5w));
+    EXPECT_TRUE(MsgBoxScript::lastRecord().message.startsWith(QStringLiteral("This configuration file is not compatible")));
+
+    EXPECT_EQ(ctx.note.dataString.text(), before);
+    EXPECT_EQ(window->windowTitle(), caption);
+    EXPECT_EQ(window->state().flags, modelFlagsOf(4, false));
+}
