@@ -42,6 +42,7 @@ SimUnit::SimUnit(const SimIdentity& identity)
     // Ahead of the record command handler, which would store "CR,11111," as an R record.
     m_handlers.insert(m_handlers.begin(), std::make_unique<SimPvHandler>(m_pv));
     m_handlers.insert(m_handlers.begin(), std::make_unique<SimGen1Handler>(m_gen1));
+    m_handlers.insert(m_handlers.begin(), std::make_unique<SimGen1StatusHandler>(m_gen1Status));
     // Every unit has its boot loader; it hears only raw lines, so its place among the
     // handlers does not matter.
     m_handlers.push_back(std::make_unique<SimBootLoaderHandler>());

@@ -1,8 +1,7 @@
 // KRVMON0202 and KRVMON0201 run as programs: on its own without the settings string, and started by the
 // launch pad's "Monitor and Relay Test" against the simulated unit.
-#include "common/controls/msgbox/MsgBoxScript.h"
-#include "common/controls/msgbox/MyMsgBox.h"
 #include "common/services/PumpWait.h"
+#include "common/testsupport/ProgramRun.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QDir>
@@ -15,41 +14,6 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #endif
-
-namespace {
-
-QProcessEnvironment programEnvironment(const QTemporaryDir& dir)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString());
-    env.insert(QStringLiteral("KRV_MSGBOX_LOG"), dir.filePath(QStringLiteral("boxes.log")));
-    env.insert(QStringLiteral("KRV_FOLDER_ROOT"), dir.filePath(QStringLiteral("root")));
-    return env;
-}
-
-#ifdef Q_OS_UNIX
-// The processes of a program whose environment names this folder root (the launch pad
-// starts the monitor detached, so only the system knows its id).
-QList<qint64> processesWithRoot(const QString& program, const QString& root)
-{
-    QList<qint64> ids;
-    const QString exe = QFileInfo(program).canonicalFilePath();
-    const QByteArray marker = "KRV_FOLDER_ROOT=" + root.toLocal8Bit();
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool numeric = false;
-        const qint64 id = entry.toLongLong(&numeric);
-        if (!numeric || QFileInfo(QStringLiteral("/proc/%1/exe").arg(id)).canonicalFilePath() != exe)
-            continue;
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(id));
-        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(marker))
-            ids << id;
-    }
-    return ids;
-}
-#endif
-
-} // namespace
 
 TEST(MonitorProgram, RefusesToRunWithoutTheSettingsString)
 {
@@ -101,25 +65,10 @@ TEST(MonitorProgram, TheLaunchPadsMonitorButtonStartsItAndItPolls)
         QString error;
         ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
 
-        QProcessEnvironment env = programEnvironment(dir);
-        QStringList ports;
-        for (int n = 1; n <= 16; ++n)
-            ports << QStringLiteral("COM%1=%2").arg(n).arg(n == 5 ? sim.ptyLinkPath() : dir.filePath(QStringLiteral("none%1").arg(n)));
-        env.insert(QStringLiteral("KRV_COM_MAP"), ports.join(QLatin1Char(';')));
         const QString root = dir.filePath(QStringLiteral("root"));
-
-        // The monitor that the launch pad starts inherits its output: files, which outlive it.
-        QProcess launchPad;
-        launchPad.setProcessEnvironment(env);
-        launchPad.setStandardOutputFile(dir.filePath(QStringLiteral("launchpad.out")));
-        launchPad.setStandardErrorFile(dir.filePath(QStringLiteral("launchpad.err")));
-        launchPad.start(QStringLiteral(KRV_LAUNCHPAD_PROGRAM),
-                        {QStringLiteral("--find-id"), QStringLiteral("00"), QStringLiteral("--start-action"), QStringLiteral("1"),
-                         QStringLiteral("--exit")});
-        ASSERT_TRUE(launchPad.waitForFinished(300000)) << qPrintable(launchPad.errorString());
-        QFile out(dir.filePath(QStringLiteral("launchpad.out")));
-        const QString said = out.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(out.readAll()) : QString();
-        EXPECT_EQ(launchPad.exitCode(), 0) << qPrintable(said);
+        int exitCode = 0;
+        const QString said = runLaunchPadAction(QStringLiteral(KRV_LAUNCHPAD_PROGRAM), dir, sim.ptyLinkPath(), QStringLiteral("00"), 1, &exitCode);
+        EXPECT_EQ(exitCode, 0) << qPrintable(said);
 
         // The monitor opens COM5 itself, reads the configuration and polls, cycle after cycle.
         const bool polled = sim.unit().waitForLog(
