@@ -225,10 +225,11 @@ TEST_F(LiveUnit, KeepAliveAndStatusFlag)
     EXPECT_EQ(parseB(ask(unit, QStringLiteral("B"))).flag, 1);
     EXPECT_EQ(parseB(ask(unit, QStringLiteral("B"))).flag, 0);
 
-    // A unit of protocol 0.7 has no such status (the 0.9 unit's own form is tested apart).
+    // A unit of protocol 0.7 outside the four older lines has no such status (the 0.9 unit's
+    // and the older lines' own forms are tested apart).
     unit.setIdentity([] {
         SimIdentity old = unitZero();
-        old.firmware = 4201;
+        old.firmware = 4101;
         return old;
     }());
     const SimReply older = unit.receiveFrame(simFrame(QStringLiteral("00"), QStringLiteral("QDDB,"), true), QStringLiteral("pty"));
