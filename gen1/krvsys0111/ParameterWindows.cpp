@@ -103,8 +103,10 @@ bool ParameterWindow::Form_Unload()
 {
     if (!m_program.state.applyOnUnload)
         return true;
+    // The rebuild the Apply starts may show the windows again: the unload's own context counts.
+    const bool silent = !m_program.state.showForms;
     applyFailed = !Capply_Click();
-    return !(applyFailed && !m_program.state.showForms);
+    return !(applyFailed && silent);
 }
 
 // ---------------------------------------------------------------- system window
