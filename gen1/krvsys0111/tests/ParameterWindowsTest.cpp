@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QDateTimeEdit>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -359,6 +360,20 @@ TEST_F(Parameters, OptionRelayTwelveAndFullMask)
     w->Capply->click();
     EXPECT_LT(field('W', 1), 0);
     EXPECT_TRUE(hasLine(QStringLiteral("RELAY 12: ENABLED")));
+
+    // Cancel and the close box discard what the boxes hold.
+    const QString before = data();
+    const QString beforeList = list();
+    w->Check0[3]->setChecked(false);
+    w->cmdCancel->click();
+    settle();
+    w = windows().showOption(false);
+    w->Checkrelay[2]->setChecked(false);
+    w->close();
+    settle();
+    EXPECT_EQ(data(), before);
+    EXPECT_EQ(list(), beforeList);
+    EXPECT_EQ(windows().option(), nullptr);
 }
 
 TEST_F(Parameters, OptionApplyInsideARebuildLeavesTheVisibleList)
@@ -437,6 +452,14 @@ TEST_F(Parameters, TransformerValues)
     // The core weight box keeps the loaded blank in front of what is typed.
     krv111::frmTrans1* w = windows().showTransformer(false);
     EXPECT_EQ(w->Textcw->text(), QStringLiteral(" 5"));
+    for (QLineEdit* box : {w->Textcw, w->Textgal, w->Textpr}) {
+        QFocusEvent focus(QEvent::FocusIn);
+        QCoreApplication::sendEvent(box, &focus);
+        QCoreApplication::processEvents();
+        const bool fromSecond = box != w->Textpr;
+        EXPECT_EQ(box->selectionStart(), fromSecond ? 1 : 0) << box->objectName().toStdString();
+        EXPECT_EQ(box->selectedText(), box->text().mid(fromSecond ? 1 : 0));
+    }
     w->Textcw->setSelection(1, 1);
     w->Textcw->insert(QStringLiteral("7"));
     // Directed circulation, two errors at once.
