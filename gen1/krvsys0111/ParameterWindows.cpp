@@ -167,6 +167,14 @@ frmSys4::frmSys4(Krv111Program& program, QWidget* parent)
             form->addWidget(txtRTD[i], i, 1);
         }
     }
+    // Start date, start time, stop date and stop time with their labels.
+    const auto datedRows = [this](QGridLayout* form, QWidget* parent, int row, int picker) {
+        const char* labels[] = {"Start Date (MM/DD)", "Start Time (HH:MM)", "Stop Date (MM/DD)", "Stop Time (HH:MM)"};
+        for (int i = 0; i < 4; ++i) {
+            form->addWidget(new QLabel(QString::fromLatin1(labels[i]), parent), row + i, 0);
+            form->addWidget(pickers[picker + i], row + i, 1);
+        }
+    };
     frSetback = frame(this, QStringLiteral("frSetback"), QStringLiteral("Seasonal Setback"));
     {
         auto* form = new QGridLayout(frSetback);
@@ -181,11 +189,7 @@ frmSys4::frmSys4(Krv111Program& program, QWidget* parent)
         form->addWidget(txtSbkT, 0, 1);
         form->addWidget(lblSbkA, 1, 0);
         form->addWidget(txtSbkA, 1, 1);
-        const char* labels[] = {"Start Date (MM/DD)", "Start Time (HH:MM)", "Stop Date (MM/DD)", "Stop Time (HH:MM)"};
-        for (int i = 0; i < 4; ++i) {
-            form->addWidget(new QLabel(QString::fromLatin1(labels[i]), frSetback), 2 + i, 0);
-            form->addWidget(pickers[i], 2 + i, 1);
-        }
+        datedRows(form, frSetback, 2, 0);
     }
     frAlarmTime = frame(this, QStringLiteral("frAlarmTime"), QStringLiteral("Alarm Time"));
     {
@@ -202,30 +206,25 @@ frmSys4::frmSys4(Krv111Program& program, QWidget* parent)
         pickers[7] = newTimePicker(frAlarmTime, QStringLiteral("dtpCalTime_0"));
         pickers[8] = newDatePicker(frAlarmTime, QStringLiteral("dtpCalDate_1"));
         pickers[9] = newTimePicker(frAlarmTime, QStringLiteral("dtpCalTime_1"));
-        const char* labels[] = {"Start Date (MM/DD)", "Start Time (HH:MM)", "Stop Date (MM/DD)", "Stop Time (HH:MM)"};
-        for (int i = 0; i < 4; ++i) {
-            form->addWidget(new QLabel(QString::fromLatin1(labels[i]), frAlarmTime), 4 + i, 0);
-            form->addWidget(pickers[6 + i], 4 + i, 1);
-        }
+        datedRows(form, frAlarmTime, 4, 6);
     }
-    frPV = frame(this, QStringLiteral("frPV"), QStringLiteral("Peak/Valley Event"));
-    {
-        auto* form = new QVBoxLayout(frPV);
-        optHourly = option(frPV, QStringLiteral("optHourly"), QStringLiteral("Hourly"));
-        optContinuous = option(frPV, QStringLiteral("optContinuous"), QStringLiteral("Continuous"));
-        optHourly->setChecked(true);
-        form->addWidget(optHourly);
-        form->addWidget(optContinuous);
-    }
-    frScale = frame(this, QStringLiteral("frScale"), QStringLiteral("Scale Range"));
-    {
-        auto* form = new QVBoxLayout(frScale);
-        opt200 = option(frScale, QStringLiteral("opt200"), QStringLiteral("200 °C"));
-        opt250 = option(frScale, QStringLiteral("opt250"), QStringLiteral("250 °C"));
-        opt250->setChecked(true);
-        form->addWidget(opt200);
-        form->addWidget(opt250);
-    }
+    // A frame of two options, the second selected at design.
+    const auto choice = [this](QGroupBox*& box, const QString& name, const QString& caption, QRadioButton*& first,
+                               const QString& firstName, const QString& firstCaption, QRadioButton*& second,
+                               const QString& secondName, const QString& secondCaption) {
+        box = frame(this, name, caption);
+        auto* form = new QVBoxLayout(box);
+        first = option(box, firstName, firstCaption);
+        second = option(box, secondName, secondCaption);
+        form->addWidget(first);
+        form->addWidget(second);
+    };
+    choice(frPV, QStringLiteral("frPV"), QStringLiteral("Peak/Valley Event"), optHourly, QStringLiteral("optHourly"),
+           QStringLiteral("Hourly"), optContinuous, QStringLiteral("optContinuous"), QStringLiteral("Continuous"));
+    optHourly->setChecked(true);
+    choice(frScale, QStringLiteral("frScale"), QStringLiteral("Scale Range"), opt200, QStringLiteral("opt200"),
+           QStringLiteral("200 °C"), opt250, QStringLiteral("opt250"), QStringLiteral("250 °C"));
+    opt250->setChecked(true);
     grid->addWidget(frTitles, 0, 0);
     grid->addWidget(frOptions, 0, 1);
     grid->addWidget(frLTC, 0, 2);
