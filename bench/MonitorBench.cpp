@@ -1,5 +1,5 @@
-// The monitor's cost while it polls: KRVMON0202 runs as a program against the simulated unit
-// over TCP loopback at its data rate of 1 s for several minutes. Printed: the monitor
+// The monitor's cost while it polls: KRVMON0202 (or, for a unit of firmware 20201 or 8211,
+// KRVMON0201) runs as a program against the simulated unit over TCP loopback at its data rate of 1 s for several minutes. Printed: the monitor
 // process's CPU time per wall-clock second as a percentage of one core (the suite aims at
 // well under 1 %), the exchanges per cycle, and the median cycle time against its floor.
 //
@@ -9,7 +9,8 @@
 // plus, for every exchange, the unit's reply latency and one 50 ms receive tick, and for every
 // acknowledge the time-out it waits out.
 //
-//   krv_bench_monitor [--seconds N] [--revision R] [--monitor <path of KRVMON0202>]
+//   krv_bench_monitor [--seconds N] [--revision R] [--firmware 20202|20201|8211] [--monitor <path>]
+#include "bench/BenchProcess.h"
 #include "bench/BenchStats.h"
 #include "unitsim/SimUnitThread.h"
 
@@ -32,20 +33,6 @@ constexpr double kDataIntervalMs = 1000;
 constexpr double kTcpOpenMs = 200 + 20 + 20;
 constexpr double kTickMs = 50;
 constexpr double kAcknowledgeWaitMs = 300;   // the unit answers no acknowledge: its time-out runs out
-
-// User and system CPU time of a process in seconds (/proc/<pid>/stat fields 14 and 15).
-double cpuSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const double ticks = double(fields.at(11).toLongLong() + fields.at(12).toLongLong());
-    return ticks / double(sysconf(_SC_CLK_TCK));
-}
 
 struct Cycle
 {
@@ -96,15 +83,27 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("How long to measure."), QStringLiteral("n"), QStringLiteral("180")});
     parser.addOption({QStringLiteral("revision"), QStringLiteral("Firmware revision (3 and up acknowledge)."),
                       QStringLiteral("r"), QStringLiteral("2")});
-    parser.addOption({QStringLiteral("monitor"), QStringLiteral("The KRVMON0202 program."), QStringLiteral("path"),
-                      QStringLiteral(KRV_MONITOR_PROGRAM)});
+    parser.addOption({QStringLiteral("firmware"),
+                      QStringLiteral("Firmware of the unit: 20202, or 20201 and 8211 for the 2.01 monitor."),
+                      QStringLiteral("n"), QStringLiteral("20202")});
+    parser.addOption({QStringLiteral("monitor"), QStringLiteral("The monitor program (default: the one of the firmware)."),
+                      QStringLiteral("path")});
     parser.process(app);
     const int seconds = std::max(10, parser.value(QStringLiteral("seconds")).toInt());
-    const int revision = parser.value(QStringLiteral("revision")).toInt();
+    const int firmware = parser.value(QStringLiteral("firmware")).toInt();
+    const bool older = firmware == 20201 || firmware == 8211;
+    int revision = parser.value(QStringLiteral("revision")).toInt();
+    if (older && !parser.isSet(QStringLiteral("revision")))
+        revision = firmware == 8211 ? 2 : 5;
+    const QString protocol = firmware == 8211 ? QStringLiteral("0.9") : older ? QStringLiteral("1.0") : QStringLiteral("1.1");
+    QString program = parser.value(QStringLiteral("monitor"));
+    if (program.isEmpty())
+        program = QStringLiteral("%1").arg(older ? KRV_MONITOR201_PROGRAM : KRV_MONITOR_PROGRAM);
 
     SimUnitThread sim;
     SimOptions options;
     options.identity.unitId = QStringLiteral("00");
+    options.identity.firmware = firmware;
     options.identity.revision = revision;
     options.tcpPort = 0;
     QString error;
@@ -113,44 +112,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    QTemporaryDir root;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString());
-    env.insert(QStringLiteral("KRV_FOLDER_ROOT"), root.path());
-    QProcess monitor;
-    monitor.setProcessEnvironment(env);
-    monitor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    monitor.start(parser.value(QStringLiteral("monitor")),
-                  {QStringLiteral("USTD, 4,0,KP, 20202, %1,1.1,00, 0,115200,N,8,1,127.0.0.1,%2,")
-                       .arg(revision)
-                       .arg(sim.tcpPort())});
-    if (!monitor.waitForStarted(30000)) {
-        std::fprintf(stderr, "krv_bench_monitor: %s\n", qPrintable(monitor.errorString()));
+    PolledRun run;
+    if (!measureWhilePolling(sim, program,
+                             {QStringLiteral("USTD, 4,0,KP, %1, %2,%3,00, 0,115200,N,8,1,127.0.0.1,%4,")
+                                  .arg(firmware)
+                                  .arg(revision)
+                                  .arg(protocol)
+                                  .arg(sim.tcpPort())},
+                             seconds, &run, "krv_bench_monitor"))
         return 1;
-    }
-
-    // The configuration read first: measuring starts with the first status poll.
-    const bool polling = sim.unit().waitForLog(
-        [](const QList<SimLogEntry>& log) {
-            return std::any_of(log.begin(), log.end(), [](const SimLogEntry& e) { return e.bytes.contains("QDDB"); });
-        },
-        60000);
-    if (!polling) {
-        std::fprintf(stderr, "krv_bench_monitor: the monitor did not start polling\n");
-        monitor.kill();
-        return 1;
-    }
-    sim.unit().clearLog();
-    const double cpuStart = cpuSeconds(monitor.processId());
-    QElapsedTimer wall;
-    wall.start();
-    QThread::sleep(unsigned(seconds));
-    const double cpuEnd = cpuSeconds(monitor.processId());
-    const double wallSeconds = double(wall.elapsed()) / 1000.0;
-    const QList<SimLogEntry> log = sim.unit().log();
-    monitor.kill();
-    monitor.waitForFinished(10000);
+    const QList<SimLogEntry>& log = run.log;
+    const double wallSeconds = run.wallSeconds;
     sim.stop();
 
     const QList<Cycle> cycles = cyclesOf(log);
@@ -161,8 +133,9 @@ int main(int argc, char** argv)
         floors.push_back(kTcpOpenMs + c.latencyMs + kTickMs * c.requests + kAcknowledgeWaitMs * c.acknowledges);
         exchanges.push_back(double(c.requests + c.acknowledges));
     }
-    const double cpuPercent = (cpuEnd - cpuStart) / wallSeconds * 100.0;
-    std::printf("Monitor KRVMON0202 polling the simulated unit over TCP loopback, data rate 1 s, revision %d\n", revision);
+    const double cpuPercent = run.cpuPercent;
+    std::printf("Monitor %s polling the simulated unit over TCP loopback, data rate 1 s, firmware %d revision %d\n",
+                older ? "KRVMON0201" : "KRVMON0202", firmware, revision);
     std::printf("  measured:            %.0f s, %d cycles\n", wallSeconds, int(cycles.size()));
     std::printf("  CPU of the monitor:  %.3f %% of one core (floor: well under 1 %%)\n", cpuPercent);
     std::printf("  exchanges per cycle: %.1f (median; acknowledges included)\n", median(exchanges));

@@ -11,12 +11,9 @@
 #include "configurator/SendCfg.h"
 
 namespace {
-constexpr int kFirstPostMs = 250;   // the design interval: the start-up retrieve waits this long
+// The design interval (the start-up retrieve waits this long) is the edition's firstPostMs.
 constexpr int kNextPostMs = 50;     // every later post runs this long after it is made
 constexpr int kChainedMs = 100;     // a queued command after the one that just ran
-constexpr int kCommandTimeoutMs = 1000;
-constexpr int kRtdPointTimeoutMs = 8000;
-constexpr int kPyrxPointTimeoutMs = 5000;
 } // namespace
 
 CommandSequencer::CommandSequencer(ConfiguratorContext& context, frmBgraph& progress, SequencerHost& host,
@@ -28,7 +25,7 @@ CommandSequencer::CommandSequencer(ConfiguratorContext& context, frmBgraph& prog
     , m_sendCfg(&sendCfg)
 {
     m_tmrCommand.setObjectName(QStringLiteral("tmrCommand"));
-    m_tmrCommand.setInterval(kFirstPostMs);
+    m_tmrCommand.setInterval(context.edition.firstPostMs);
     connect(&m_tmrCommand, &QTimer::timeout, this, &CommandSequencer::tmrCommand_Timer);
 }
 
@@ -144,6 +141,12 @@ void CommandSequencer::runCommand(const PostedCommand& c)
     case scRtxCalibration:
         rtxCalibration();
         return;
+    case scIlaOptions:
+        // Units without the insulation-life calculation have no such service code.
+        if (!m_ctx.program.edition.insulationLife)
+            return;
+        text = sequencerCommandText(c, &chained);
+        break;
     default:
         text = sequencerCommandText(c, &chained);
         break;
@@ -174,11 +177,11 @@ void CommandSequencer::retrieve()
         if (startup)
             m_ctx.commLink.connected = false;
     } else {
-        complete = readCfg(io, retrieveLetters(read), read, 1.0f, startup);
+        complete = readCfg(io, retrieveLetters(read, m_ctx.program.edition), read, 1.0f, startup);
     }
     if (complete) {
         // A unit that refused W: the record as its saved file will give it back.
-        settleAsSaved(read);
+        settleAsSaved(read, m_ctx.program.edition);
         m_ctx.unitPassword = read.userPassword;
         m_ctx.globalCfg = std::move(read);
         m_ctx.pyrxChangesPending = false;
@@ -209,7 +212,7 @@ void CommandSequencer::send()
 QString CommandSequencer::setTimeText()
 {
     const QString text = setTimeCommandText(m_ctx.now());
-    if (!m_ctx.program.engineeringAccess)
+    if (!m_ctx.program.engineeringAccess || !m_ctx.edition.setTimeInputBox)
         return text;
     if (m_ctx.setTimeText.isEmpty())
         m_ctx.setTimeText = text;
@@ -235,23 +238,24 @@ void CommandSequencer::calibrationPoint(qint16 command)
     CalibrationPointClient* w = m_host.calibrationPointClient(command);
     if (!w)
         return;
-    CommLink& link = m_ctx.commLink;
-    const ProgramSettings& program = m_ctx.program;
-    const int timeoutMs = command == scRtdCalPoint ? kRtdPointTimeoutMs : kPyrxPointTimeoutMs;
-    QString reply = setCommCfg(link, w->out(), false, timeoutMs, program.binaryCsFlag);
+    UnitIo io = m_ctx.unitIo(&m_progress);
+    const ExchangeTimeouts& timeouts = m_ctx.program.edition.timeouts;
+    const int timeoutMs = command == scRtdCalPoint ? timeouts.rtdPointMs : timeouts.pyrxPointMs;
+    QString reply = sendUnitCommand(io, w->out(), timeoutMs, false);
     // The window may have gone while the reply was awaited: ask for it again each time.
-    if (isAckWait(reply)) {
+    if (m_ctx.edition.calibrationPointSecondWait && isAckWait(reply)) {
         if ((w = m_host.calibrationPointClient(command)))
             w->setStatus(seqtext::calPointReceived());
-        reply = setCommCfg(link, QString(), program.unitAckFlag, timeoutMs, program.binaryCsFlag);
+        reply = sendUnitCommand(io, QString(), timeoutMs);
     }
     w = m_host.calibrationPointClient(command);
     if (!w)
         return;
+    const QString result = commandReplyText(reply);
     if (reply == kReplyTimeout)
         w->setStatus(seqtext::calPointTimeout());
-    else if (!reply.isEmpty())
-        w->setStatus(QStringLiteral("  ") + commandReplyText(reply));
+    else if (!result.isEmpty())
+        w->setStatus(QStringLiteral("  ") + result);
     else
         w->setStatus(seqtext::calPointGarbled());
 }
@@ -261,15 +265,16 @@ void CommandSequencer::rtxCalibration()
     RtxCalibrationClient* w = m_host.rtxCalibrationClient();
     if (!w)
         return;
-    const QString reply =
-        setCommCfg(m_ctx.commLink, w->rtxCommand(), false, kCommandTimeoutMs, m_ctx.program.binaryCsFlag);
+    UnitIo io = m_ctx.unitIo(&m_progress);
+    const QString reply = sendUnitCommand(io, w->rtxCommand(), m_ctx.program.edition.timeouts.rtxCalibrationMs, false);
     w = m_host.rtxCalibrationClient();
     if (!w)
         return;
+    const QString result = commandReplyText(reply);
     if (reply == kReplyTimeout)
         w->statusReceived(seqtext::rtxTimeout());
-    else if (!reply.isEmpty())
-        w->statusReceived(QStringLiteral(" ") + commandReplyText(reply));
+    else if (!result.isEmpty())
+        w->statusReceived(QStringLiteral(" ") + result);
     else
         w->statusReceived(seqtext::rtxGarbled());
 }
@@ -284,17 +289,20 @@ void CommandSequencer::sendCommand(const PostedCommand& c, const QString& text, 
     p.setCaption(QStringLiteral("  ") + title);
     p.setMessage(seqtext::commandSent());
 
-    const QString reply =
-        setCommCfg(m_ctx.commLink, text, m_ctx.program.unitAckFlag, kCommandTimeoutMs, m_ctx.program.binaryCsFlag);
+    UnitIo io = m_ctx.unitIo(&m_progress);
+    const QString reply = sendUnitCommand(io, text, m_ctx.program.edition.timeouts.serviceMs);
     int hold = -1;
     if (reply != kReplyTimeout) {
-        // An empty reply did not begin as the unit's command reply: say so rather than show nothing.
-        QString msg = reply.isEmpty() ? seqtext::commandGarbled() : commandReplyText(reply);
+        // A reply that did not begin as the unit's command reply, or holds no result after its
+        // head: say so rather than show nothing.
+        QString msg = commandReplyText(reply);
+        if (msg.isEmpty())
+            msg = seqtext::commandGarbled();
         p.setMessage(msg);
         p.changePic(frmBgraph::kDonePicture);
         if (chained) {
             if (isShortHoldCommand(c.command)) {
-                msg += seqtext::retrieveFollows();
+                msg += m_ctx.edition.shortHoldText;
                 hold = kShortRetrieveHold;
             } else {
                 msg += seqtext::rebootFollows();
@@ -308,7 +316,7 @@ void CommandSequencer::sendCommand(const PostedCommand& c, const QString& text, 
             if (c.command == scRelayMap) {
                 m_ctx.globalCfg.relayMapOption = cfgFlag(c.par1 != 0);
                 m_host.updateMenu();
-            } else if (c.command == scIlaOptions) {
+            } else if (c.command == scIlaOptions && m_ctx.program.edition.insulationLife) {
                 m_ctx.globalCfg.ilaOption = cfgFlag(c.par1 != 0);
                 m_host.updateMenu();
             }

@@ -2,6 +2,12 @@
 
 ConfiguratorContext::ConfiguratorContext() = default;
 
+void ConfiguratorContext::setEdition(const ConfiguratorEdition& e)
+{
+    edition = e;
+    program.edition = e.record;
+}
+
 QDateTime ConfiguratorContext::now() const
 {
     return clock ? clock() : QDateTime::currentDateTime();

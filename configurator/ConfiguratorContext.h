@@ -7,6 +7,7 @@
 #include "common/record/NameLists.h"
 #include "common/record/ProgramSettings.h"
 #include "common/unitio/UnitIo.h"
+#include "configurator/ConfiguratorEdition.h"
 
 #include <QDateTime>
 #include <QString>
@@ -24,6 +25,8 @@ public:
 
     CfgRecord globalCfg;
     ProgramSettings program;
+    // The program's edition; its record profile is program.edition (setEdition keeps both).
+    ConfiguratorEdition edition;
     CommLink commLink;
     NameLists names;
     QStringList sourceNames;
@@ -44,6 +47,8 @@ public:
 
     // The link, settings and progress window lent to an exchange with the unit.
     UnitIo unitIo(frmBgraph* progress);
+
+    void setEdition(const ConfiguratorEdition& e);
 
     // Link settings every configurator run starts with, before the settings string is read.
     void prepareLink();

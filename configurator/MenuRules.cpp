@@ -17,7 +17,7 @@ MenuState designMenuState()
 
 void applyUpdateMenu(MenuState& s, const MenuInputs& in, const CfgRecord& r)
 {
-    const QString extra = getExtraRetrieveLetters(r);
+    const QString extra = getExtraRetrieveLetters(r, in.edition);
     const bool modern = r.firmwareCode >= 20201;
 
     if (in.connected) {
@@ -85,8 +85,12 @@ void applyUpdateMenu(MenuState& s, const MenuInputs& in, const CfgRecord& r)
 
     s[MenuId::AdvTransformer].visible = isSet(r.modelKP);
 
+    const int alarmCount = std::clamp(in.edition.alarmCount, 0, int(cfg::kAlarmCount));
     s[MenuId::AdvAlarms].enabled =
-        std::any_of(r.alarms.begin(), r.alarms.end(), [](const AlarmCfg& a) { return isSet(a.enabled); });
+        std::any_of(r.alarms.begin(), r.alarms.begin() + alarmCount, [](const AlarmCfg& a) { return isSet(a.enabled); });
+    // Units without the insulation-life calculation have no such items.
+    if (!in.edition.insulationLife)
+        s[MenuId::Ila].visible = false;
 
     const bool pyrx = isSet(r.pyrxOption);
     s[MenuId::AdvPyrxAlarms].visible = pyrx;

@@ -4,6 +4,7 @@
 // they had), runs applyUpdateMenu whenever the record, the link or the pending edits change,
 // and copies the state onto its menus.
 #include "common/record/CfgRecord.h"
+#include "common/record/EditionProfile.h"
 
 #include <array>
 
@@ -70,6 +71,7 @@ struct MenuInputs
     bool engineeringAccess = false;
     bool pyrxChangesPending = false; // Pyrx settings edited since the last retrieve or send
     bool rtxChangesPending = false;  // retransmit settings edited since then
+    EditionProfile edition;          // alarm count, insulation-life items, retrieve letters
 };
 
 void applyUpdateMenu(MenuState& state, const MenuInputs& inputs, const CfgRecord& record);

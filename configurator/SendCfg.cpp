@@ -10,6 +10,7 @@
 #include "common/record/CfgSources.h"
 #include "common/record/ProgramSettings.h"
 #include "common/unitio/ReadCfg.h"
+#include "configurator/SequencerCommands.h"
 
 #include <QStringList>
 
@@ -17,7 +18,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kAttempts = 4;          // the first try and three repeats
-constexpr int kLetterTimeoutMs = 1500;
 constexpr int kPasswordTries = 3;
 
 const QString kNoResponse = QStringLiteral("No response from remote unit. Check connection and try again.");
@@ -38,13 +38,13 @@ bool readUnitPassword(UnitIo& io, qint32& password)
         reply = queryUnitRecord(io, QStringLiteral("P"));
         if (reply.startsWith(QLatin1String("P,"))) {
             CfgRecord scratch;
-            scratch.protocolVersion = 1.1f;
-            decodeCfgString(reply, scratch, false);
+            scratch.protocolVersion = io.program.edition.newestProtocol;
+            decodeCfgString(reply, scratch, false, io.program.edition);
             password = scratch.userPassword;
             return true;
         }
     }
-    const QString why = reply == kReplyTimeout
+    const QString why = unitTimedOut(io, reply)
         ? kNoResponse
         : QStringLiteral("Communication error on <QDDP> command. Check connection and try again.");
     myMsgBox(QStringLiteral("The upload password could not be read from the connected unit. "
@@ -141,13 +141,13 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
     QStringList accepted;
     for (int item = 1; item <= count; ++item) {
         const QChar letter = letters.at(item - 1);
-        const QString text = encodeCfgString(letter, record, false, 0);
+        const QString text = encodeCfgString(letter, record, false, 0, io.program.edition);
         QString reply;
         bool taken = false;
         for (int attempt = 0; attempt < kAttempts && !taken; ++attempt) {
             showSending(p, title, item, count);
-            reply = setCommCfg(io.link, text, io.program.unitAckFlag, kLetterTimeoutMs, io.program.binaryCsFlag);
-            taken = !reply.isEmpty() && reply != kReplyTimeout && reply.mid(3, 6) == QLatin1String("ACK=OK");
+            reply = sendUnitCommand(io, text, io.program.edition.timeouts.recordSendMs);
+            taken = reply != kReplyTimeout && isAckOk(reply);
         }
         if (taken) {
             accepted << QString(letter);

@@ -94,6 +94,11 @@ inline QString retrieveFollows()
 {
     return QStringLiteral("\r\nNew Configuration Data will be retrieved from connected unit.\r\n Wait for Configuration Data ...");
 }
+// The same in edition 2.01.
+inline QString retrieveFollowsShort()
+{
+    return QStringLiteral("\r\nConfiguration Data will be retrieved.\r\n Wait for Configuration Data ...");
+}
 inline QString rebootFollows()
 {
     return QStringLiteral("\r\nConnected Unit will reboot and the Configuration Data will be retrieved.\r\n Wait for Configuration Data ...");

@@ -37,6 +37,7 @@ QString shownText(QString text)
 
 frmCalib::frmCalib(const CalibrationWindowContext& context)
     : QWidget(nullptr, Qt::Window)
+    , waitStatusShownOnly(context.waitStatusShownOnly)
     , m_ctx(context)
 {
     setObjectName(QStringLiteral("frmCalib"));

@@ -29,6 +29,9 @@ struct CalibrationWindowContext
     const CfgRecord* record = nullptr;
     bool factoryAccess = false;
     QString boxTitle;            // the program's title on the window's message boxes
+    // The sequencer waits a second time after "ACK=WAIT" and reports the wait: a status
+    // holding "wait" is then only shown. Without that wait every status is judged at once.
+    bool waitStatusShownOnly = true;
 };
 
 class frmCalib : public QWidget
@@ -43,6 +46,7 @@ public:
     bool isPYRX = false;
     QString txtType = QStringLiteral("RTD ");
     // Edition switch: a status holding "wait" is only shown (the unit is still working).
+    // Taken from the context when the window is made.
     bool waitStatusShownOnly = true;
     // The profile dialogs (path chosen, "" when cancelled); tests replace it.
     FileDialogFn profileDialog;

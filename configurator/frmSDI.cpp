@@ -44,7 +44,6 @@
 
 namespace {
 
-const QString kTerminalTag = QStringLiteral("Configuration Utility");
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kNotesMaximum = 127;
 constexpr int kLogoHeightTwips = 1200;
@@ -64,10 +63,12 @@ frmSDI::frmSDI(const SdiOptions& options, QWidget* parent)
     setFont(windowFont);
 
     m_ctx.clock = options.clock;
+    m_ctx.setEdition(options.edition);
+    m_editorEdition = options.edition.editors;
     m_progress = new frmBgraph(this, options.progressTicks);
     m_sequencer = new CommandSequencer(m_ctx, *m_progress, *this, this);
     m_terminal = std::make_unique<LazyTerminal>(m_ctx.commLink, this);
-    m_terminal->setTag(kTerminalTag);
+    m_terminal->setTag(m_ctx.edition.terminalTag);
     installTerminalShortcut(this, m_terminal.get());
     // Line events of the serial port reach the user as a short box, dropped while another is open.
     m_ctx.commLink.setMsgBox([](const QString& text, int flags, const QString& title, int timeOutSeconds) {
@@ -201,7 +202,8 @@ void frmSDI::buildMenus()
     mnuComm[1] = item(comm, QStringLiteral("&Send Configuration Data"), &frmSDI::mnuComm_Click, 1);
     mnuComm[1]->setShortcut(QKeySequence(Qt::Key_F6));
     mnuComm[2] = item(comm, QStringLiteral("&Set Time"), &frmSDI::mnuComm_Click, 2);
-    mnuComm[2]->setShortcut(QKeySequence(Qt::Key_F7));
+    if (m_ctx.edition.setTimeShortcut)
+        mnuComm[2]->setShortcut(QKeySequence(Qt::Key_F7));
     mnuComm[3] = item(comm, QStringLiteral("&Clear Accumulated Relay Time"), &frmSDI::mnuComm_Click, 3);
     QMenu* setModel = comm->addMenu(QStringLiteral("Set Model"));
     mnuComm[4] = setModel->menuAction();
@@ -211,12 +213,15 @@ void frmSDI::buildMenus()
         mnuSetModel[type] = item(setModel, QStringLiteral("Set as ") + models.at(type - ModelRM), &frmSDI::mnuSetModel_Click, type);
     mnuRelayMap[0] = item(comm, QStringLiteral("&Set to Legacy Relay Map"), &frmSDI::mnuRelayMap_Click, 0);
     mnuRelayMap[1] = item(comm, QStringLiteral("&Set to Consolidated Relay Map"), &frmSDI::mnuRelayMap_Click, 1);
-    QMenu* ila = comm->addMenu(QStringLiteral("Insulation Life Algorithm"));
-    mnuILA = ila->menuAction();
-    const QStringList ilaCaptions{QStringLiteral("Disable"), QStringLiteral("Enable"),
-                                  QStringLiteral("Enable with Expended Life Reset")};
-    for (int i = 0; i < 3; ++i)
-        mnuILAOpt[i] = item(ila, ilaCaptions.at(i), &frmSDI::mnuILAOpt_Click, i);
+    // Units without the insulation-life calculation have no menu for it.
+    if (m_ctx.program.edition.insulationLife) {
+        QMenu* ila = comm->addMenu(QStringLiteral("Insulation Life Algorithm"));
+        mnuILA = ila->menuAction();
+        const QStringList ilaCaptions{QStringLiteral("Disable"), QStringLiteral("Enable"),
+                                      QStringLiteral("Enable with Expended Life Reset")};
+        for (int i = 0; i < 3; ++i)
+            mnuILAOpt[i] = item(ila, ilaCaptions.at(i), &frmSDI::mnuILAOpt_Click, i);
+    }
     QMenu* protocol = comm->addMenu(QStringLiteral("Protocol Options"));
     mnuProtocolOpt = protocol->menuAction();
     const QStringList protocolCaptions{QStringLiteral("Disable DNP 3"), QStringLiteral("Enable DNP 3"),
@@ -366,8 +371,8 @@ bool frmSDI::Form_Load(const QString& commandLine)
 
     mnuMain[4]->setText(m_ctx.program.oem.productTitle + QStringLiteral(" Parameters"));
 
-    m_ctx.names = loadNameLists(record);
-    m_ctx.sourceNames = loadSourceNames();
+    m_ctx.names = loadNameLists(record, m_ctx.program.edition);
+    m_ctx.sourceNames = loadSourceNames(m_ctx.program.edition);
 
     m_ctx.startupRetrievePending = true;
     m_ctx.txtFileName = QStringLiteral("Untitled");
@@ -378,6 +383,8 @@ bool frmSDI::Form_Load(const QString& commandLine)
     txtUser->setFocus();
     showMaximized();
     QDir::setCurrent(getPathUser());
+    if (m_ctx.edition.reportChangedClearedEarly)
+        reportChanged = false;
     getRecentFiles();
     m_findState.findDirection = kFindDown;
 
@@ -389,9 +396,9 @@ bool frmSDI::Form_Load(const QString& commandLine)
         channel.wta = cfg::kTrue;
         channel.onboardCt = cfg::kFalse;
     }
-    setModel(record.modelType, record, m_ctx.now());
+    setModel(record.modelType, record, m_ctx.program.edition, m_ctx.now());
     if (m_ctx.commLink.connected) {
-        m_terminal->setTag(kTerminalTag);
+        m_terminal->setTag(m_ctx.edition.terminalTag);
         m_ctx.commLink.logRx = true;
         m_ctx.commLink.logTx = true;
         post(scConfigTransfer, taRetrieve);
@@ -399,7 +406,8 @@ bool frmSDI::Form_Load(const QString& commandLine)
         m_ctx.startupRetrievePending = false;
         updateMenu();
     }
-    reportChanged = false;
+    if (!m_ctx.edition.reportChangedClearedEarly)
+        reportChanged = false;
     return true;
 }
 
@@ -431,6 +439,7 @@ void frmSDI::refreshMenus()
     in.engineeringAccess = m_ctx.program.engineeringAccess;
     in.pyrxChangesPending = m_ctx.pyrxChangesPending;
     in.rtxChangesPending = m_ctx.rtxChangesPending;
+    in.edition = m_ctx.program.edition;
     applyUpdateMenu(m_menu, in, m_ctx.globalCfg);
     applyMenuState();
     updateChannelNames(m_ctx.sourceNames, m_ctx.globalCfg);
@@ -494,7 +503,7 @@ void frmSDI::mnuFile_Click(int index)
                          + QStringLiteral("Proceed Restoring Defaults?"),
                      MsgBoxFlags::YesNo | MsgBoxFlags::Question | MsgBoxFlags::DefaultButton2, programTitle())
             == MsgBoxResult::Yes) {
-            setModel(m_ctx.globalCfg.modelType, m_ctx.globalCfg, m_ctx.now());
+            setModel(m_ctx.globalCfg.modelType, m_ctx.globalCfg, m_ctx.program.edition, m_ctx.now());
             updateMenu();
         }
         break;
@@ -578,7 +587,7 @@ void frmSDI::mnuRelayMap_Click(int index)
 
 void frmSDI::mnuILAOpt_Click(int index)
 {
-    if (!mnuMain[3]->isEnabled())
+    if (!mnuMain[3]->isEnabled() || !m_ctx.program.edition.insulationLife)
         return;
     post(scIlaOptions, index == 0 ? 0 : 1, index == 2 ? 1 : 0);
 }
@@ -665,7 +674,8 @@ void frmSDI::mnuOpt_Click(int index)
 void frmSDI::showWtaSimulation()
 {
     if (!m_wta) {
-        m_wta = new frmWtaSimulation(m_ctx.globalCfg, programTitle(), WtaSimulationProfile::standard(), this);
+        m_wta = new frmWtaSimulation(m_ctx.globalCfg, programTitle(),
+                                     WtaSimulationProfile::forEdition(m_ctx.program.edition, m_ctx.edition.graph), this);
         m_wta->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_wta, &frmWtaSimulation::unloaded, this, [this] { frmWtaActive = false; });
     }

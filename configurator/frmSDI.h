@@ -56,6 +56,8 @@ struct SdiOptions
     // cancelled. Empty: the file dialogs.
     std::function<QString(const QString& defaultName, bool forOpen)> fileDialog;
     std::function<QDateTime()> clock;
+    // The program's edition: KRVCFG0202 or KRVCFG0201.
+    ConfiguratorEdition edition = ConfiguratorEdition::edition202();
 };
 
 class frmSDI : public ProgramWindow, private SequencerHost, private ItemEditorHost, private SectionWindowHost
@@ -318,6 +320,6 @@ private:
     QPointer<frmTransformer> m_transformer;
     QPointer<frmSetup> m_setup;
     QPointer<frmSystem> m_system;
-    ItemEditorEdition m_editorEdition = ItemEditorEdition::edition202();
+    ItemEditorEdition m_editorEdition;
     QMenu* m_commMenu = nullptr;
 };

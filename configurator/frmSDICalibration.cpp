@@ -56,7 +56,8 @@ void frmSDI::showTableCalibration(qint16 command, int channel)
     // A wrapper of this kind still held goes first, as a new one replaces it.
     releaseTableCalibration(command);
     const bool isPyrx = command == scPyrxCalPoint;
-    const CalibrationWindowContext context{&m_ctx.globalCfg, m_ctx.program.factoryAccess, programTitle()};
+    const CalibrationWindowContext context{&m_ctx.globalCfg, m_ctx.program.factoryAccess, programTitle(),
+                                           m_ctx.edition.calibrationPointSecondWait};
     clsTableCal* wrapper = nullptr;
     if (isPyrx) {
         pyrxCalibrationOpen = true;

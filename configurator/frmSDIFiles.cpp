@@ -14,12 +14,6 @@
 #include <QFileInfo>
 #include <QTextEdit>
 
-namespace {
-// The configurator's own version, edition 2.02: what its files carry and what it opens.
-constexpr int kVersionMajor = 2;
-constexpr int kVersionMinor = 2;
-} // namespace
-
 FileDialogFn frmSDI::fileDialog()
 {
     return [this](const QString& defaultName, bool forOpen) {
@@ -29,8 +23,12 @@ FileDialogFn frmSDI::fileDialog()
 
 ConfigFileContext frmSDI::fileContext() const
 {
-    return ConfigFileContext{programTitle(), m_ctx.program.editionText, kVersionMajor, kVersionMinor,
-                             m_ctx.program.oem.productTitle};
+    // The edition's own version is what its files carry and what it opens.
+    ConfigFileContext context = ConfigFileContext::forEdition(m_ctx.program.edition);
+    context.programTitle = programTitle();
+    context.editionText = m_ctx.program.editionText;
+    context.productTitle = m_ctx.program.oem.productTitle;
+    return context;
 }
 
 void frmSDI::makeDocument()
@@ -52,8 +50,10 @@ ReportOptions frmSDI::reportOptions() const
     ReportOptions options;
     options.productText = m_ctx.program.oem.productTextTransformer;
     options.saveCalibrationTables = mnuOpt[3]->isChecked();
-    options.versionMajor = kVersionMajor;
-    options.versionMinor = kVersionMinor;
+    options.edition = m_ctx.program.edition;
+    options.versionMajor = options.edition.versionMajor;
+    options.versionMinor = options.edition.versionMinor;
+    options.layoutTenths = options.edition.layoutTenths;
     return options;
 }
 

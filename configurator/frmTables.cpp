@@ -169,7 +169,7 @@ void frmTables::showTable()
 {
     for (const CalibrationTab& tab : m_tabs) {
         if (tab.tag == m_curTag)
-            m_grid = calibrationGrid(m_work, tab, m_sourceNames);
+            m_grid = calibrationGrid(m_work, tab, m_sourceNames, m_sdi.context().program.edition);
     }
     const CalibrationGrid& g = m_grid;
     txtChannel->setText(g.heading);

@@ -5,6 +5,7 @@
 // never talks to the unit. The model lives in common/simulation; the entries hold its state
 // between steps.
 #include "common/graph/GraphLayout.h"
+#include "common/record/EditionProfile.h"
 #include "common/report/FileDialogs.h"
 #include "common/simulation/WtaModel.h"
 
@@ -34,7 +35,12 @@ struct WtaSimulationProfile
     static WtaSimulationProfile standard() { return {}; }
     // Edition 2.01: 12 alarms, the older graph control (no X title, zero lines, ValuesOff
     // or stick-to-series read-out).
-    static WtaSimulationProfile edition201() { return {12, GraphFeatures{false, false, false, false}}; }
+    static WtaSimulationProfile edition201() { return {12, GraphFeatures::edition201()}; }
+    // The program's: the alarms of its record and the graph control it carries.
+    static WtaSimulationProfile forEdition(const EditionProfile& record, const GraphFeatures& graph)
+    {
+        return {record.alarmCount, graph};
+    }
 };
 
 class frmWtaSimulation : public QMainWindow

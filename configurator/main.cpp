@@ -1,20 +1,7 @@
 // KRVCFG0202: the configurator, started by the launch pad with the settings string.
-#include "common/controls/msgbox/MyMsgBox.h"
-#include "common/record/ProgramSettings.h"
-#include "configurator/frmSDI.h"
-
-#include <QApplication>
+#include "configurator/ConfiguratorMain.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    // The program ends when its main window unloads, not when some window happens to be last.
-    app.setQuitOnLastWindowClosed(false);
-    installMsgBoxAsErrorPresenter();
-
-    frmSDI window;
-    QObject::connect(&window, &frmSDI::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    if (!window.Form_Load(settingsFromArguments(app.arguments())))
-        return 0;
-    return app.exec();
+    return runConfigurator(argc, argv, ConfiguratorEdition::edition202());
 }

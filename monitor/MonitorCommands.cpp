@@ -8,6 +8,15 @@ QString serviceCommandText(int code, qint64 p1, qint64 p2)
     return QStringLiteral("T,%1,%2,%3,").arg(code).arg(p1).arg(p2);
 }
 
+QString relayCommandText(const RelayCommand& command, bool olderProtocol)
+{
+    if (!olderProtocol)
+        return serviceCommandText(command.code, command.relay, command.coil ? 1 : 0);
+    const qint64 mask = command.coil && command.relay >= 1 ? qint64(1) << (16 - command.relay) : 0;
+    const int stop = command.code == svRelayTestStop ? 1 : 0;
+    return QStringLiteral("T,%1,%2,").arg(mask).arg(stop * 20 + command.relay + 9);
+}
+
 QString wtaInputTitle()
 {
     return QStringLiteral("WTA Temporary Speed");

@@ -26,6 +26,12 @@ struct RelayCommand
     bool operator==(const RelayCommand&) const = default;
 };
 
+// The relay command as a unit of the protocol speaks it. From protocol 1.0:
+// "T," + (0 test, 1 stop) + "," + relay + "," + coil + ",". Below it (olderProtocol): the coil
+// as a bit mask and the relay and the action as one code: "T," + coil x 2^(16 - relay) + ","
+// + (stop x 20 + relay + 9) + ",", so a stop of every relay is "T,0,29,".
+QString relayCommandText(const RelayCommand& command, bool olderProtocol);
+
 // A temporary WTA speed: the acceleration factor and how long it holds, in seconds.
 struct WtaRequest
 {

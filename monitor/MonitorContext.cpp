@@ -1,8 +1,28 @@
 #include "monitor/MonitorContext.h"
 
+MonitorProfile MonitorProfile::edition201()
+{
+    MonitorProfile p;
+    p.programName = QStringLiteral("KRVMON0201");
+    p.edition = EditionProfile::edition201();
+    p.configLetters = QStringLiteral("VCDGHW");
+    p.terminalTag = QStringLiteral("Monitor Utility r201");
+    p.lostNotice = QStringLiteral("Lost connection");
+    p.lostNoticeWidthTwips = 2400;
+    p.insulationLifeTab = false;
+    p.wtaCaption = QStringLiteral("WTA Timebase");
+    p.wtaEngineeringOnly = true;
+    p.restoreWtaOnClose = false;
+    p.commandTimeoutMs = 300;
+    p.keepAliveTimeoutMs = 100;
+    p.keepAliveEvery = 11;
+    return p;
+}
+
 MonitorContext::MonitorContext(const MonitorProfile& monitorProfile)
     : profile(monitorProfile)
 {
+    program.edition = profile.edition;
 }
 
 QDateTime MonitorContext::now() const
@@ -34,7 +54,10 @@ void MonitorContext::applyLinkChoice()
 
 void MonitorContext::loadMonitorSourceNames()
 {
-    sourceNames = loadSourceNames();
+    sourceNames = loadSourceNames(profile.edition);
+    // The older edition's list keeps its own names ("Current 1" and no loss of life).
+    if (!profile.edition.windingCurrentNames)
+        return;
     const char* const currents[] = {"CURRENT 1", "CURRENT 2", "CURRENT 3"};
     const char* const lossOfLife[] = {"WINDING 1 LOL", "WINDING 2 LOL", "WINDING 3 LOL"};
     for (int i = 0; i < 3; ++i) {

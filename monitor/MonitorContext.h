@@ -5,6 +5,7 @@
 // monitors can live side by side in one process.
 #include "common/link/CommLink.h"
 #include "common/record/CfgRecord.h"
+#include "common/record/EditionProfile.h"
 #include "common/record/NameLists.h"
 #include "common/record/ProgramSettings.h"
 #include "common/unitio/UnitIo.h"
@@ -16,18 +17,40 @@
 
 class frmBgraph;
 
-// What one edition of the monitor reads and how its link is set: data, not code, so that
-// another edition is a second profile of the same program.
+// What one edition of the monitor reads, shows and sends, and how its link is set: data,
+// not code, so that another edition is a second profile of the same program.
 struct MonitorProfile
 {
+    QString programName = QStringLiteral("KRVMON0202");
+    // The record layouts, the firmware table and the frame dialogue of the edition: with
+    // reply classification the poll reads reply tokens and the unit's acknowledges; without,
+    // the raw reply and the link's time-out flag.
+    EditionProfile edition = EditionProfile::edition202();
     QString configLetters = QStringLiteral("VCDFGHW");   // the configuration read
     float minProtocol = 0.9f;                            // below it the unit is refused
     qint16 linkRetries = 75;                             // busy-port retries of a connect
     qint32 minTimeoutMs = 300;
     int receiveTickMs = 50;
     QString terminalTag = QStringLiteral("Monitor Utility");
+    QString lostNotice = QStringLiteral("Lost\r\nConnection");
+    int lostNoticeWidthTwips = 1330;
+    bool insulationLifeTab = true;   // shown when the unit has the insulation-life option
+
+    // The temporary WTA speed: the button's caption, whether only the engineering level sees
+    // it (else it is there for units with the current-transformer option) and whether
+    // closing puts the normal speed back (else the unit ends the speed at its time limit).
+    QString wtaCaption = QStringLiteral("WTA Speed");
+    bool wtaEngineeringOnly = false;
+    bool restoreWtaOnClose = true;
+
+    // The poll's commands: the reply time-out of a command record and of the keep-alive,
+    // and how many polls one keep-alive serves while relay tests run.
+    int commandTimeoutMs = 250;
+    int keepAliveTimeoutMs = 200;
+    int keepAliveEvery = 1;
 
     static MonitorProfile standard() { return {}; }
+    static MonitorProfile edition201();
 };
 
 class MonitorContext

@@ -15,12 +15,15 @@ namespace {
 constexpr int kUpdateTickMs = 50;
 constexpr int kDesignRefreshMs = 300;
 constexpr int kDesignGraphMs = 5000;
-constexpr int kLostNoticeWidthTwips = 1330;
 constexpr int kDemoNoticeWidthTwips = 4500;
 
-bool isAcknowledged(const QString& reply)
+// A command's reply as the edition hands it over: a reply token or "ACK=" reply with
+// classification; else the raw reply, whose answer stands right after ":" + ID.
+bool isAcknowledged(const QString& reply, bool classified)
 {
-    return reply.contains(QLatin1String("ACK=OK"));
+    if (classified)
+        return reply.contains(QLatin1String("ACK=OK"));
+    return reply.mid(3, 6) == QLatin1String("ACK=OK");
 }
 
 bool isNoAnswer(const QString& reply)
@@ -133,7 +136,7 @@ void MonitorPoll::tmrUpdate_Timer()
             return;
         }
         tmrUpdate.stop();
-        emit noticeTextChanged(QStringLiteral("Lost\r\nConnection"), kLostNoticeWidthTwips);
+        emit noticeTextChanged(m_ctx.profile.lostNotice, m_ctx.profile.lostNoticeWidthTwips);
         m_busy = true;
         UnitIo io = m_ctx.unitIo(m_progress);
         const bool read = readCfg(io, m_ctx.profile.configLetters, record, m_ctx.profile.minProtocol, false);
@@ -153,7 +156,7 @@ void MonitorPoll::tmrUpdate_Timer()
             // Without a unit: the model's defaults.
             for (PyrxChannelCfg& channel : record.pyrx)
                 channel.installed = record.pyrxOption;
-            setModel(record.modelType, record, m_ctx.now());
+            setModel(record.modelType, record, m_ctx.program.edition, m_ctx.now());
         } else if (demoConfiguration) {
             demoConfiguration();
         }
@@ -227,27 +230,49 @@ void MonitorPoll::tmrRefresh_Timer()
         emit closeDue();
 }
 
-void MonitorPoll::runQueuedCommands()
+bool MonitorPoll::olderProtocol() const
+{
+    return m_ctx.program.binaryCsFlag;
+}
+
+QString MonitorPoll::sendCommand(const QString& record, int timeoutMs)
 {
     CommLink& link = m_ctx.commLink;
     const ProgramSettings& program = m_ctx.program;
+    if (!program.edition.replyClassification)
+        return setCommCfgPlain(link, record, timeoutMs, program.binaryCsFlag);
+    return setCommCfg(link, record, program.unitAckFlag, timeoutMs, program.binaryCsFlag);
+}
+
+bool MonitorPoll::acknowledged(const QString& reply) const
+{
+    return isAcknowledged(reply, m_ctx.program.edition.replyClassification);
+}
+
+void MonitorPoll::runQueuedCommands()
+{
+    CommLink& link = m_ctx.commLink;
+    const MonitorProfile& profile = m_ctx.profile;
+    // Units below protocol 1.0 answer relay commands in a way nobody reads: their stops are
+    // sent once, and they have no relay-only status.
+    const bool older = olderProtocol();
     if (const std::optional<WtaRequest> wta = queue.takeWta()) {
-        wtaSpeedChanged = wta->speed != 1;
-        setCommCfg(link, wtaCommandText(*wta), program.unitAckFlag, kCommandTimeoutMs, program.binaryCsFlag);
+        wtaSpeedChanged = profile.restoreWtaOnClose && wta->speed != 1;
+        sendCommand(wtaCommandText(*wta), profile.commandTimeoutMs);
     }
     QList<qint16> sentNow;
     if (const std::optional<RelayCommand> relay = queue.takeRelayCommand()) {
         if (relay->code == svRelayTest)
             queue.startSupersedesStop(relay->relay);
-        const QString reply = setCommCfg(link, serviceCommandText(relay->code, relay->relay, relay->coil ? 1 : 0),
-                                          program.unitAckFlag, kCommandTimeoutMs, program.binaryCsFlag);
+        const QString reply = sendCommand(relayCommandText(*relay, older), profile.commandTimeoutMs);
         if (relay->code == svRelayTestStop) {
             if (relay->relay == 0)
                 queue.relayTestsRunning = 0;   // every test is stopped
-            noteStopReply(relay->relay, reply);
+            if (!older)
+                noteStopReply(relay->relay, reply);
             sentNow << relay->relay;
         }
-        readShortStatus = true;
+        readShortStatus = !older;
         emit relayCommandSent();
     }
     // A stop the unit has not acknowledged goes out again, at every poll, until it has.
@@ -255,25 +280,30 @@ void MonitorPoll::runQueuedCommands()
     for (qint16 relay : undelivered) {
         if (sentNow.contains(relay))
             continue;
-        noteStopReply(relay, setCommCfg(link, serviceCommandText(svRelayTestStop, relay, 0), program.unitAckFlag,
-                                        kCommandTimeoutMs, program.binaryCsFlag));
-        readShortStatus = true;
+        noteStopReply(relay, sendCommand(relayCommandText({svRelayTestStop, relay, false}, older),
+                                         profile.commandTimeoutMs));
+        readShortStatus = !older;
     }
     if (queue.relayTestsRunning < 1) {
         queue.relayTestsRunning = 0;
+    } else if (m_keepAliveCountdown > 0) {
+        --m_keepAliveCountdown;
     } else {
         // The keep-alive of running relay tests: a raw line without checksum.
-        link.sendComm(QLatin1Char(':') + link.unitId + QStringLiteral("TMR\r"), kKeepAliveTimeoutMs);
+        link.sendComm(QLatin1Char(':') + link.unitId + QStringLiteral("TMR\r"), profile.keepAliveTimeoutMs);
         link.waitCommReply();
         // A unit may take the keep-alive without a word: its silence does not unsettle the
         // line, so the status read goes on over the same connection.
         link.acceptSilence();
+        m_keepAliveCountdown = qMax(0, profile.keepAliveEvery - 1);
     }
     if (queue.pvResetCode() != -1) {
         const QString command = QStringLiteral("PVA,%1,").arg(queue.pvResetCode());
+        // A unit that keeps refusing gets three tries, so the poll never loops on it. Any reply
+        // holding "ACK=OK" ends them, and so does silence on the plain dialogue.
         for (int attempt = 0; attempt < kResetTries; ++attempt) {
-            const QString reply = setCommCfg(link, command, program.unitAckFlag, kResetTimeoutMs, program.binaryCsFlag);
-            if (isAcknowledged(reply))
+            const QString reply = sendCommand(command, kResetTimeoutMs);
+            if (isAcknowledged(reply, true) || (!m_ctx.program.edition.replyClassification && link.timedOut))
                 break;
         }
         queue.clearPvReset();
@@ -283,7 +313,7 @@ void MonitorPoll::runQueuedCommands()
 
 void MonitorPoll::noteStopReply(qint16 relay, const QString& reply)
 {
-    if (!isAcknowledged(reply)) {
+    if (!acknowledged(reply)) {
         queue.keepUndeliveredStop(relay);
         return;
     }
@@ -300,12 +330,15 @@ void MonitorPoll::updateStatus()
         link.closeComm();
         return;
     }
-    const QString letter = readShortStatus ? QStringLiteral("b") : QStringLiteral("B");
+    const QString letter = readShortStatus && !olderProtocol() ? QStringLiteral("b") : QStringLiteral("B");
     readShortStatus = false;
     UnitIo io = m_ctx.unitIo(nullptr);
+    // With the plain frame of the older edition this is "" unless the reply came in time,
+    // with the right head and letter and a good checksum.
     const QString reply = queryUnitRecord(io, letter);
     const bool full = letter == QLatin1String("B");
-    const bool engineering = full && m_ctx.program.engineeringAccess;
+    // Units below protocol 1.0 keep no engineering records.
+    const bool engineering = full && m_ctx.program.engineeringAccess && !olderProtocol();
     QString windings, relayTimes;
     if (engineering) {
         windings = queryUnitRecord(io, QStringLiteral("w"));
@@ -321,7 +354,7 @@ void MonitorPoll::updateStatus()
     CfgRecord decoded = m_ctx.globalCfg;
     bool good = !isNoAnswer(reply);
     if (good)
-        m_reports.run([&] { good = decodeCfgString(reply, decoded, false) == CfgDecoded; });
+        m_reports.run([&] { good = decodeCfgString(reply, decoded, false, m_ctx.program.edition) == CfgDecoded; });
     if (!good) {
         statusFailed();
         return;
@@ -338,10 +371,10 @@ void MonitorPoll::updateStatus()
         if (engineering) {
             // A "w" read that failed leaves the winding values as they were.
             if (!windings.isEmpty())
-                decodeCfgString(windings, m_ctx.globalCfg, false);
+                decodeCfgString(windings, m_ctx.globalCfg, false, m_ctx.program.edition);
             emit windingValuesRead();
             if (!relayTimes.isEmpty())
-                decodeCfgString(relayTimes, m_ctx.globalCfg, false);
+                decodeCfgString(relayTimes, m_ctx.globalCfg, false, m_ctx.program.edition);
         }
         emit statusRead(full);
     });
@@ -394,10 +427,9 @@ bool MonitorPoll::queryClose()
     return true;
 }
 
-bool MonitorPoll::deliverOnClosing(const QString& command)
+bool MonitorPoll::deliverOnClosing(const QString& command, bool examined)
 {
     CommLink& link = m_ctx.commLink;
-    const ProgramSettings& program = m_ctx.program;
     if (closingProgress)
         closingProgress(true);
     QElapsedTimer spent;
@@ -406,7 +438,8 @@ bool MonitorPoll::deliverOnClosing(const QString& command)
     while (!delivered) {
         const CommStatus opened = link.connectComm(nullptr, false);
         if (opened == CommOpen) {
-            delivered = isAcknowledged(setCommCfg(link, command, program.unitAckFlag, kCommandTimeoutMs, program.binaryCsFlag));
+            const QString reply = sendCommand(command, m_ctx.profile.commandTimeoutMs);
+            delivered = !examined || acknowledged(reply);
             link.closeComm();
         }
         if (delivered || spent.elapsed() >= closingDeliveryMs)
@@ -418,9 +451,9 @@ bool MonitorPoll::deliverOnClosing(const QString& command)
     return delivered;
 }
 
-bool MonitorPoll::deliverUntilDone(const QString& command, ClosingCommand what)
+bool MonitorPoll::deliverUntilDone(const QString& command, ClosingCommand what, bool examined)
 {
-    while (!deliverOnClosing(command))
+    while (!deliverOnClosing(command, examined))
         if (!retryClosingCommand || !retryClosingCommand(what))
             return false;
     return true;
@@ -434,11 +467,12 @@ void MonitorPoll::unload()
     const std::optional<RelayCommand> waiting = queue.takeRelayCommand();
     const bool stopWaiting = waiting && waiting->code == svRelayTestStop;
     if (m_ctx.unitNamed() && (queue.relayTestsRunning != 0 || stopWaiting || !queue.undeliveredStops().isEmpty()))
-        deliverUntilDone(serviceCommandText(svRelayTestStop, 0, 0), ClosingCommand::StopRelayTests);
+        deliverUntilDone(relayCommandText({svRelayTestStop, 0, false}, olderProtocol()), ClosingCommand::StopRelayTests,
+                         !olderProtocol());
     queue.relayTestsRunning = 0;
     queue.clearUndeliveredStops();
     if (m_ctx.unitNamed() && wtaSpeedChanged) {
-        wtaSpeedChanged = !deliverUntilDone(wtaCommandText(normalWtaSpeed()), ClosingCommand::RestoreWtaSpeed);
+        wtaSpeedChanged = !deliverUntilDone(wtaCommandText(normalWtaSpeed()), ClosingCommand::RestoreWtaSpeed, true);
     }
     if (m_lost) {
         m_lost = false;

@@ -4,8 +4,11 @@
 // closing. The main window shows what it reports and posts what the user asks for.
 //
 // A poll cycle, with the link open: the queued WTA speed, the queued relay command, the
-// keep-alive while relay tests run, the queued peak/valley reset, then the status read ("B",
-// or "b" once after a relay command; at the engineering level "w" and "R" after "B"). The
+// keep-alive while relay tests run (every poll, or every n-th as the profile says), the queued
+// peak/valley reset, then the status read ("B", or "b" once after a relay command; at the
+// engineering level "w" and "R" after "B"). Units below protocol 1.0 get the older relay
+// command form, and neither "b" nor "w" and "R". The edition's profile chooses the dialogue:
+// reply tokens, or the raw reply and the link's time-out flag. The
 // next cycle comes one data-rate interval after this one has ended; a command posted in
 // between goes out within 10 ms.
 #include "monitor/MonitorCommands.h"
@@ -28,8 +31,6 @@ public:
     static constexpr int kRetryIntervalMs = 1000;  // while no poll is possible
     static constexpr int kSoonMs = 10;             // a queued command
     static constexpr int kClosingMs = 50;
-    static constexpr int kCommandTimeoutMs = 250;
-    static constexpr int kKeepAliveTimeoutMs = 200;
     static constexpr int kResetTimeoutMs = 500;
     static constexpr int kResetTries = 3;
     static constexpr int kClosingRetryPauseMs = 250;
@@ -131,8 +132,15 @@ private:
     void startLostNotice(bool withSound);
     void setUpdateEnabled(bool enabled);
     void noteStopReply(qint16 relay, const QString& reply);
-    bool deliverOnClosing(const QString& command);
-    bool deliverUntilDone(const QString& command, ClosingCommand what);
+    // examined: the unit's answer must be "ACK=OK"; else one send that found the link open
+    // is all there is to it.
+    bool deliverOnClosing(const QString& command, bool examined);
+    bool deliverUntilDone(const QString& command, ClosingCommand what, bool examined);
+    // Below protocol 1.0 (two-byte checksums): the older relay command forms.
+    bool olderProtocol() const;
+    // One command record by the edition's dialogue: its reply as acknowledged() reads it.
+    QString sendCommand(const QString& record, int timeoutMs);
+    bool acknowledged(const QString& reply) const;
 
     MonitorContext& m_ctx;
     frmBgraph* m_progress = nullptr;
@@ -143,5 +151,6 @@ private:
     bool m_updateEnabled = true;
     bool m_pollSoonAfterExchange = false;
     int m_failures = 0;
+    int m_keepAliveCountdown = 0;   // polls left before the next keep-alive
     int m_dataRateSec = 1;
 };

@@ -324,7 +324,7 @@ QWidget* frmMon::buildControlsFrame()
     connect(vcRefresh[1], &ctrVar::Change, this, [this] { m_poll->setGraphRateSeconds(vcRefresh[1]->Value()); });
     row->addWidget(frRefresh);
 
-    butWta = new QPushButton(QStringLiteral("WTA Speed"), frControls);
+    butWta = new QPushButton(m_ctx.profile.wtaCaption, frControls);
     butWta->setToolTip(QStringLiteral("Sets a temporary speed for WTA evaluation and test"));
     butWta->setEnabled(false);
     connect(butWta, &QPushButton::clicked, this, &frmMon::butWta_Click);
@@ -638,10 +638,11 @@ bool frmMon::Form_Load(const QString& commandLine)
     setErrorBoxTitle(programTitle());
     setWindowTitle(programTitle());
 
-    m_ctx.names = loadNameLists(record);
+    m_ctx.names = loadNameLists(record, m_ctx.program.edition);
     m_ctx.loadMonitorSourceNames();
     m_colors = loadGraphColors();
     mnuFile[0]->setEnabled(!m_ctx.unitNamed());
+    showWtaButton();
     m_poll->start();
     m_terminal->setTag(m_ctx.profile.terminalTag);
     m_terminal->cbSaveLog->setChecked(false);
@@ -666,8 +667,11 @@ void frmMon::configurationRead()
     if (fullReset)
         butClear_Click(3);
     tabMon->setTabVisible(kTabAux, record.pyrxOption != 0);
-    tabMon->setTabVisible(kTabInsulationLife, record.ilaOption != 0);
-    butWta->setEnabled(record.modelKP != 0);
+    tabMon->setTabVisible(kTabInsulationLife, m_ctx.profile.insulationLifeTab && record.ilaOption != 0);
+    showWtaButton();
+    // An edition without insulation-life values has nothing to compute them from.
+    if (!m_ctx.profile.insulationLifeTab)
+        return;
     vcTemp->setValue(250);
     vcIla_Change();
 }
@@ -945,6 +949,16 @@ QString frmMon::inputBox(const QString& prompt, const QString& title, const QStr
     return ok ? answer : QString();
 }
 
+void frmMon::showWtaButton()
+{
+    if (!m_ctx.profile.wtaEngineeringOnly) {
+        butWta->setEnabled(m_ctx.globalCfg.modelKP != 0);
+        return;
+    }
+    butWta->setEnabled(m_ctx.unitNamed());
+    butWta->setVisible(m_ctx.program.engineeringAccess && m_ctx.unitNamed());
+}
+
 void frmMon::butWta_Click()
 {
     if (!m_ctx.unitNamed())
@@ -1204,7 +1218,7 @@ void frmMon::openDemoConfiguration()
                               fileFilterFromPattern(QStringLiteral("Configuration Files (*.txt)|*.txt|"), QStringLiteral("TXT")));
     if (path.isEmpty())
         return;
-    ConfigFileContext context;
+    ConfigFileContext context = ConfigFileContext::forEdition(m_ctx.program.edition);
     context.programTitle = programTitle();
     context.editionText = m_ctx.program.editionText;
     CfgRecord loaded;

@@ -171,6 +171,7 @@ private:
     void configurationRead();
     void showStatus(bool full);
     void showWtaRows();
+    void showWtaButton();
     void rebuildMainGrid();
     void refreshMainGridCells();
     void fitGridToCells();

@@ -139,8 +139,17 @@ void SimCalibrationTablesHandler::publish(SimUnitState& unit)
 
 void SimCalibrationTablesHandler::answerAsPoint(SimUnitState& unit, SimReply& reply)
 {
+    if (simIsOlderFirmware(unit.identity)) {
+        reply.add(unit.ackReply(QStringLiteral("ACK=OK")), unit.calibrationDelayMs);
+        return;
+    }
     reply.add(unit.ackReply(QStringLiteral("ACK=WAIT")));
     reply.add(unit.ackReply(QStringLiteral("ACK=OK")), unit.calibrationDelayMs);
+}
+
+void SimCalibrationTablesHandler::answerAsService(SimUnitState& unit, SimReply& reply)
+{
+    reply.add(unit.ackReply(QStringLiteral("ACK=OK")), simIsOlderFirmware(unit.identity) ? unit.calibrationDelayMs : 0);
 }
 
 bool SimCalibrationTablesHandler::point(const QList<int>& n, SimUnitState& unit, SimReply& reply)
@@ -239,7 +248,7 @@ bool SimCalibrationTablesHandler::service(const QString& command, const QList<in
     }
     publish(unit);
     unit.serviceLog.append(command);
-    reply.add(unit.ackReply(QStringLiteral("ACK=OK")));
+    answerAsService(unit, reply);
     return true;
 }
 

@@ -13,6 +13,10 @@
 //   "T,13,ch,0," RTD table ch, "T,14,in,dc," the AC (0) or DC (1) half of Pyrx table in: back
 //                to the factory copy.
 // The T commands answer ACK=ERR on a unit without factory data.
+//
+// A unit of the older firmware (20200, 20201) has no "ACK=WAIT": it answers a point, a single
+// table and the service codes 12, 13 and 14 with one "ACK=OK" after the calibration delay,
+// and the "M" record of retransmit coefficients likewise (SimRtxCalibrationHandler).
 #include "unitsim/SimRequestHandler.h"
 
 #include <array>
@@ -49,6 +53,7 @@ private:
     bool singleTable(QChar letter, const QList<int>& n, SimUnitState& unit, SimReply& reply);
     bool service(const QString& command, const QList<int>& n, SimUnitState& unit, SimReply& reply);
     static void answerAsPoint(SimUnitState& unit, SimReply& reply);
+    static void answerAsService(SimUnitState& unit, SimReply& reply);
 
     std::array<RtdTable, kRtdTables> m_rtd{};
     std::array<RtdTable, kRtdTables> m_rtdFactory{};

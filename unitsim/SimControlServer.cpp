@@ -33,6 +33,8 @@ const char* const kHelp[] = {
     "gen1 drift <letter> <field> <text|+n> [times|always] | gen1 drift <key+index> - <value> [times|always]:",
     "  the next read-backs answer the changed field or value; gen1 trailing <letter|key> <bytes> [times]",
     "gen1 silentsets on|off | gen1 key <key+index> <hex> | gen1 keys | gen1 firmware <n> [revision]",
+    "gen1status freeze on|off | gen1status seed <n> | gen1status set <field> <value> | gen1status clear:",
+    "  the older lines' status record B (a set field freezes the drift; clear drops the set fields)",
 };
 
 QStringList error(const QString& text)
@@ -248,6 +250,10 @@ QStringList SimControlServer::execute(SimUnit& unit, const QString& line)
             return error(refused);
     } else if (command == QLatin1String("live")) {
         const QString refused = executeLive(unit, words.mid(1), &answer);
+        if (!refused.isEmpty())
+            return error(refused);
+    } else if (command == QLatin1String("gen1status") && words.size() >= 2) {
+        const QString refused = simGen1StatusControl(*unit.gen1Status(), words.mid(1));
         if (!refused.isEmpty())
             return error(refused);
     } else if (command == QLatin1String("gen1") && words.size() >= 2) {

@@ -1,6 +1,7 @@
 #include "unitsim/SimGen1Line.h"
 
 #include "unitsim/SimChecksum.h"
+#include "unitsim/SimGen1Status.h"
 #include "unitsim/SimUnit.h"
 
 #include <QMutexLocker>
@@ -58,20 +59,34 @@ QString changeField(const QString& line, int field, const QString& text)
 
 bool simGen1Firmware(int firmware)
 {
-    return firmware >= 5201 && firmware <= 5205;
+    return simGen1Kind(firmware) != SimGen1Kind::None;
 }
 
 QString simGen1FixturePath(int firmware)
 {
-    if (!simGen1Firmware(firmware))
-        return QString();
-    return firmware == 5205 ? QStringLiteral(":/unitsim/fixtures/j5w-level6.txt")
-                            : QStringLiteral(":/unitsim/fixtures/j5w-level5.txt");
+    switch (simGen1Kind(firmware)) {
+    case SimGen1Kind::J5W:
+        return firmware == 5205 ? QStringLiteral(":/unitsim/fixtures/j5w-level6.txt")
+                                : QStringLiteral(":/unitsim/fixtures/j5w-level5.txt");
+    case SimGen1Kind::J8W:
+        return firmware == 8201 || firmware == 8204 ? QStringLiteral(":/unitsim/fixtures/j8w-level5.txt")
+                                                    : QStringLiteral(":/unitsim/fixtures/j8w-level6.txt");
+    case SimGen1Kind::J4W:
+        return firmware == 4201 ? QStringLiteral(":/unitsim/fixtures/j4w-level5.txt")
+                                : QStringLiteral(":/unitsim/fixtures/j4w-level6.txt");
+    case SimGen1Kind::JVW:
+        return QStringLiteral(":/unitsim/fixtures/jvw.txt");
+    case SimGen1Kind::None:
+        break;
+    }
+    return QString();
 }
 
 QString simGen1IdentityLine(const SimIdentity& identity)
 {
-    return QStringLiteral("V,%1,%2,10,").arg(identity.firmware).arg(identity.revision);
+    // The J4W line speaks protocol 0.7, whose V record ends with a 0.
+    const int last = simGen1Kind(identity.firmware) == SimGen1Kind::J4W ? 0 : 10;
+    return QStringLiteral("V,%1,%2,%3,").arg(identity.firmware).arg(identity.revision).arg(last);
 }
 
 QByteArray simKeyChecksum(int address, const QByteArray& hexBytes)

@@ -1,6 +1,7 @@
 #pragma once
-// The personality of an older-generation unit (the J5W line: firmware 5201 to 5205), chosen
-// by the firmware number of the unit's identity. It keeps its configuration as one record
+// The personality of an older-generation unit (the J5W line: firmware 5201 to 5205; the J8W,
+// J4W and JVW lines: 8201 to 8205, 4201 and 4202, 10201), chosen by the firmware number of
+// the unit's identity. It keeps its configuration as one record
 // line per letter and speaks the record-line framing: two-byte checksums always, a query
 // ":" + ID + "QDD" + X + "," + S1 S2 + "," + CR answered ":" + ID + "A" + line + S1 S2 + ","
 // + CR; a set ":" + ID + "C" + X + "," + fields + "," + S1 S2 + "," + CR stored verbatim and

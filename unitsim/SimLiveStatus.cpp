@@ -1,5 +1,7 @@
 #include "unitsim/SimLiveStatus.h"
 
+#include "unitsim/SimOlderFirmware.h"
+
 #include <QMutexLocker>
 #include <QStringList>
 #include <algorithm>
@@ -47,12 +49,22 @@ QList<qint64> recordNumbers(const QString& record)
 
 QString extremeFields(int slot, const SimExtreme& e)
 {
+    return QString::number(slot) + QLatin1Char(',') + simExtremeText(e);
+}
+
+bool validSource(int source) { return source >= 0 && source < SimLiveStatus::kSources; }
+bool validSlot(int slot) { return slot >= 0 && slot < SimLiveStatus::kSlots; }
+bool validRelay(int relay) { return relay >= 1 && relay <= SimLiveStatus::kRelays; }
+
+} // namespace
+
+QString simExtremeText(const SimExtreme& e)
+{
     if (e.isEmpty())
-        return QStringLiteral("%1,0,0,0,0,0,0,0,").arg(slot);
+        return QStringLiteral("0,0,0,0,0,0,0,");
     const QDate d = e.when.date();
     const QTime t = e.when.time();
-    return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,")
-        .arg(slot)
+    return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,")
         .arg(e.value)
         .arg(d.month())
         .arg(d.day())
@@ -61,12 +73,6 @@ QString extremeFields(int slot, const SimExtreme& e)
         .arg(t.minute())
         .arg(t.second());
 }
-
-bool validSource(int source) { return source >= 0 && source < SimLiveStatus::kSources; }
-bool validSlot(int slot) { return slot >= 0 && slot < SimLiveStatus::kSlots; }
-bool validRelay(int relay) { return relay >= 1 && relay <= SimLiveStatus::kRelays; }
-
-} // namespace
 
 SimLiveStatus::SimLiveStatus(const SimLiveOptions& options)
 {
@@ -432,10 +438,8 @@ void SimLiveStatus::restartValley(int slot)
         m_valleys[slot] = {m_present[slot == 11 ? kDeviation : slot], now()};
 }
 
-QString SimLiveStatus::statusRecord(const SimRecordStore& records)
+void SimLiveStatus::advance(const std::array<bool, kSources>& enabled, const SimRecordStore* records)
 {
-    QMutexLocker lock(&m_mutex);
-    const std::array<bool, kSources> enabled = enabledSources(records);
     expireRelayTests();
     countRelayTime();
     if (!m_frozen) {
@@ -443,13 +447,26 @@ QString SimLiveStatus::statusRecord(const SimRecordStore& records)
         for (int r = 0; r < kWindings; ++r)
             ++m_windings[r].telapsed;
     }
-    if (!m_relaysPinned)
-        evaluateAlarms(records);
+    if (!m_relaysPinned && records)
+        evaluateAlarms(*records);
     followExtremes(enabled);
+}
+
+void SimLiveStatus::step(const std::array<bool, kSources>& enabled)
+{
+    QMutexLocker lock(&m_mutex);
+    advance(enabled, nullptr);
+}
+
+QString SimLiveStatus::statusRecord(const SimRecordStore& records, int lastPresent)
+{
+    QMutexLocker lock(&m_mutex);
+    const std::array<bool, kSources> enabled = enabledSources(records);
+    advance(enabled, &records);
 
     QString values;
     int n = 0;
-    for (int s = 0; s < kSources; ++s) {
+    for (int s = 0; s < kSources && s <= lastPresent; ++s) {
         if (!enabled[s] || s == kNone)
             continue;
         values += QStringLiteral("%1,%2,").arg(s).arg(m_present[s]);
@@ -513,7 +530,9 @@ bool SimLiveStatusHandler::handle(const SimRequest& request, SimUnitState& unit,
         return false;
     const QString& body = request.body;
     if (body == QLatin1String("QDDB,")) {
-        reply.add(unit.recordReply(m_live->statusRecord(unit.records)));
+        // The older firmware's list of present values ends at source 20.
+        const int lastPresent = simIsOlderFirmware(unit.identity) ? 20 : SimLiveStatus::kSources - 1;
+        reply.add(unit.recordReply(m_live->statusRecord(unit.records, lastPresent)));
         return true;
     }
     if (body == QLatin1String("QDDb,")) {

@@ -36,6 +36,9 @@ struct SimExtreme
     bool isEmpty() const { return !when.isValid(); }
 };
 
+// value, month, day, year, hour, minute, second, each followed by ","; all 0 when empty.
+QString simExtremeText(const SimExtreme& e);
+
 // A winding's engineering values as the "w" record carries them.
 struct SimWindingValues
 {
@@ -100,8 +103,12 @@ public:
 
     // ---- What the handlers call (with the unit's records) ----
     // "B,...": one drift step, the alarms and relays, the extremes; the status flag is
-    // reported and cleared.
-    QString statusRecord(const SimRecordStore& records);
+    // reported and cleared. Present values go out for the enabled sources up to lastPresent
+    // (the older firmware's list ends at 20).
+    QString statusRecord(const SimRecordStore& records, int lastPresent = kSources - 1);
+    // One drift step and the extremes of the enabled sources, for a status form of its own;
+    // the relays keep their normal state (or the one a test or setRelay gives them).
+    void step(const std::array<bool, kSources>& enabled);
     QString relayRecord(const SimRecordStore& records);       // "b,..."
     QString windingRecord() const;                            // "w,..."
     QString relayTimeRecord(const SimRecordStore& records);   // "R,..."
@@ -120,6 +127,7 @@ private:
     };
 
     void restart(quint32 seed);
+    void advance(const std::array<bool, kSources>& enabled, const SimRecordStore* records);
     void drift();
     void evaluateAlarms(const SimRecordStore& records);
     void followExtremes(const std::array<bool, kSources>& enabled);

@@ -3,6 +3,7 @@
 #include "unitsim/SimGen1Line.h"
 #include "unitsim/SimIdentity.h"
 #include "unitsim/SimOlderFirmware.h"
+#include "unitsim/SimProtocol09Status.h"
 
 #include <QFile>
 #include <QStringList>
@@ -136,6 +137,10 @@ QString SimRecordStore::defaultFixturePath(const SimIdentity& identity)
     if (simIsOlderFirmware(identity)) {
         initFixtureResources();
         return simOlderFixturePath();
+    }
+    if (simIsProtocol09(identity)) {
+        initFixtureResources();
+        return simProtocol09FixturePath();
     }
     return defaultFixturePath(identity.model, identity.aux);
 }

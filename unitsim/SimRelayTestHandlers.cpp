@@ -2,11 +2,7 @@
 
 #include <QStringList>
 
-namespace {
-
-// The numbers of "head,n1,n2,...,": false unless each field is a whole number and the text
-// ends with ",".
-bool commandNumbers(const QString& body, const QString& head, int count, QList<int>* numbers)
+bool simCommandNumbers(const QString& body, const QString& head, int count, QList<qint64>* numbers)
 {
     if (!body.startsWith(head) || !body.endsWith(QLatin1Char(',')))
         return false;
@@ -15,24 +11,22 @@ bool commandNumbers(const QString& body, const QString& head, int count, QList<i
         return false;
     for (const QString& f : fields) {
         bool ok = false;
-        numbers->append(f.toInt(&ok));
+        numbers->append(f.toLongLong(&ok));
         if (!ok)
             return false;
     }
     return true;
 }
 
-} // namespace
-
 SimRelayTestHandler::SimRelayTestHandler(std::shared_ptr<SimLiveStatus> live) : m_live(std::move(live)) {}
 
 bool SimRelayTestHandler::handle(const SimRequest& request, SimUnitState& unit, SimReply& reply)
 {
-    QList<int> n;
-    if (!commandNumbers(request.body, QStringLiteral("CT,"), 3, &n) || (n.at(0) != 0 && n.at(0) != 1))
+    QList<qint64> n;
+    if (!simCommandNumbers(request.body, QStringLiteral("CT,"), 3, &n) || (n.at(0) != 0 && n.at(0) != 1))
         return false;
-    const int code = n.at(0);
-    const int relay = n.at(1);
+    const int code = int(n.at(0));
+    const qint64 relay = n.at(1);
     const bool valid = code == 0 ? relay >= 1 && relay <= SimLiveStatus::kRelays && (n.at(2) == 0 || n.at(2) == 1)
                                  : relay >= 0 && relay <= SimLiveStatus::kRelays;
     if (!valid) {
@@ -42,9 +36,9 @@ bool SimRelayTestHandler::handle(const SimRequest& request, SimUnitState& unit, 
     if (!request.refusedByFault) {
         unit.serviceLog.append(request.body.mid(1));
         if (code == 0)
-            m_live->startRelayTest(relay, n.at(2) == 1);
+            m_live->startRelayTest(int(relay), n.at(2) == 1);
         else
-            m_live->endRelayTest(relay);
+            m_live->endRelayTest(int(relay));
     }
     reply.add(unit.ackReply(QStringLiteral("ACK=OK")));
     return true;
@@ -56,9 +50,9 @@ bool SimPvResetHandler::handle(const SimRequest& request, SimUnitState& unit, Si
 {
     if (!request.body.startsWith(QLatin1String("CPVA,")))
         return false;
-    QList<int> n;
-    const bool read = commandNumbers(request.body, QStringLiteral("CPVA,"), 1, &n);
-    const int code = read ? n.at(0) : -1;
+    QList<qint64> n;
+    const bool read = simCommandNumbers(request.body, QStringLiteral("CPVA,"), 1, &n);
+    const int code = read && n.at(0) >= 0 && n.at(0) <= 139 ? int(n.at(0)) : -1;
     const bool peak = code >= 0 && code <= 11;
     const bool valley = code >= 128 && code <= 139;
     if (!peak && !valley) {

@@ -3,7 +3,13 @@
 #include "unitsim/SimLiveStatus.h"
 #include "unitsim/SimRequestHandler.h"
 
+#include <QList>
+#include <QString>
 #include <memory>
+
+// The numbers of a command body head + n1 + "," + ... + ",": false unless there are exactly
+// count fields, each a whole number.
+bool simCommandNumbers(const QString& body, const QString& head, int count, QList<qint64>* numbers);
 
 // "C" + "T,0," + relay + "," + coil + ",": the relay goes under test with that coil (before
 // the reply, so the next "b" shows it); "C" + "T,1," + relay + ",0,": its test ends (relay 0:

@@ -144,6 +144,13 @@ bool SimRtxCalibrationHandler::handle(const SimRequest& request, SimUnitState& u
         ok = outputOk && factoryOk && userOk && output >= 1 && output <= 3 && factory >= 0.8 && factory <= 1.2
             && user >= 0.95 && user <= 1.05;
     }
+    if (ok && simIsOlderFirmware(unit.identity)) {
+        // The older firmware takes its time over the coefficients, as over a calibration point.
+        if (!request.refusedByFault)
+            unit.records.set(request.body.mid(1));
+        reply.add(unit.ackReply(QStringLiteral("ACK=OK")), unit.calibrationDelayMs);
+        return true;
+    }
     if (ok)
         return false;
     reply.add(unit.ackReply(QStringLiteral("ACK=ERR")));

@@ -1,5 +1,6 @@
 #include "unitsim/SimUnit.h"
 
+#include "unitsim/SimProtocol09Status.h"
 #include "unitsim/SimRelayTestHandlers.h"
 
 #include "unitsim/SimBootLoader.h"
@@ -41,6 +42,7 @@ SimUnit::SimUnit(const SimIdentity& identity)
     // Ahead of the record command handler, which would store "CR,11111," as an R record.
     m_handlers.insert(m_handlers.begin(), std::make_unique<SimPvHandler>(m_pv));
     m_handlers.insert(m_handlers.begin(), std::make_unique<SimGen1Handler>(m_gen1));
+    m_handlers.insert(m_handlers.begin(), std::make_unique<SimGen1StatusHandler>(m_gen1Status));
     // Every unit has its boot loader; it hears only raw lines, so its place among the
     // handlers does not matter.
     m_handlers.push_back(std::make_unique<SimBootLoaderHandler>());
@@ -329,6 +331,7 @@ std::shared_ptr<SimLiveStatus> SimUnit::enableLiveStatus(const SimLiveOptions& o
     // Relay tests and peak/valley resets go ahead of the generic service and record handlers.
     addHandler(std::make_unique<SimRelayTestHandler>(live), true);
     addHandler(std::make_unique<SimPvResetHandler>(live), true);
+    addHandler(std::make_unique<SimProtocol09Handler>(live), true);
     QMutexLocker lock(&m_mutex);
     m_live = live;
     return live;

@@ -4,6 +4,7 @@
 // faults from its own thread while the transports run the unit in another.
 #include "unitsim/SimFault.h"
 #include "unitsim/SimGen1Line.h"
+#include "unitsim/SimGen1Status.h"
 #include "unitsim/SimLiveStatus.h"
 #include "unitsim/SimLog.h"
 #include "unitsim/SimPvHistory.h"
@@ -113,6 +114,8 @@ public:
     // The older generation's personality (answers while the identity's firmware is one of
     // its lines): its faults and its key store.
     std::shared_ptr<SimGen1Line> gen1Line() const { return m_gen1; }
+    // Its status record "B" (the older monitors' poll): drift, frozen fields.
+    std::shared_ptr<SimGen1Status> gen1Status() const { return m_gen1Status; }
 
     // The logged-data personality (the P&V history, its download and delete), ahead of the
     // configuration handlers from the start; its calls are thread-safe of their own.
@@ -135,6 +138,7 @@ private:
     std::vector<std::unique_ptr<SimRequestHandler>> m_handlers;
     std::shared_ptr<SimLiveStatus> m_live;
     std::shared_ptr<SimGen1Line> m_gen1 = std::make_shared<SimGen1Line>();
+    std::shared_ptr<SimGen1Status> m_gen1Status = std::make_shared<SimGen1Status>();
 
     std::shared_ptr<SimPvHistory> m_pv = std::make_shared<SimPvHistory>();
     QList<SimFault> m_faults;

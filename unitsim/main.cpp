@@ -59,6 +59,18 @@ const char kDescription[] =
     "acknowledge wanted. 20201 answers C D E F G H J T W P I U K L M and V; 20200 revision 5 the\n"
     "same without U, K, L and M; revision 4 also without I. Any other letter, N included, answers\n"
     "ACK=ERR, Command Unknown.\n"
+    "Its calibration commands (\"Z,\" points, single-table \"K\" and \"L\" records, service codes 12,\n"
+    "13 and 14) and the \"M\" record get one ACK=OK after --cal-delay, with no ACK=WAIT before it.\n"
+    "\n"
+    "Status forms by firmware: 20202 and above, 20200 and 20201 answer the counted \"B\" above\n"
+    "(the older firmware's present values end at source 20), \"b\", \"w\" and \"R\". Firmware 8211\n"
+    "(protocol 0.9, two-byte checksums) answers its own \"B\": 20 present values in the source\n"
+    "order 0..8, 10, 9, 12..20, 12 peaks and 12 valleys of (value, month, day, year, hour,\n"
+    "minute, second) in the slots 0..8, 10, 9, 11, then the relay state and alarmed words with\n"
+    "relay k at bit 16 - k; \"T,<mask>,<code>,\" tests relay code - 9 (codes 10..21) with the coil\n"
+    "of its mask bit, 29 ends every test, 30..41 end relay code - 29's; \"PVA,<mask>,\" restarts\n"
+    "the peak (bit 2b + 1) and valley (bit 2b) of slot b, slots 9 and 10 exchanged, bit 22 the\n"
+    "deviation; \"TMR\" answers ACK=OK; \"b\", \"w\" and \"R\" are unknown to it.\n"
     "\n"
     "Older generation (the J5W line, --firmware 5201 to 5205): two-byte checksums always (a\n"
     "checksum byte may be CR or \",\"); one record line per letter from the line's defaults (level 5\n"
@@ -71,12 +83,17 @@ const char kDescription[] =
     "key + index + value + CS + CR, \":\" + AA + \"S\" + key + index + value + CS + CR stores (keys MN1,\n"
     "RZ1, RTX00, RTX01, ALM00, ALM01). Control: \"gen1 drift\", \"gen1 trailing\", \"gen1 silentsets\",\n"
     "\"gen1 key\", \"gen1 keys\" and \"gen1 firmware <n>\" (the V identity changes while the unit runs).\n"
+    "The J8W (--firmware 8201 to 8205), J4W (4201, 4202) and JVW (10201) lines likewise, from their\n"
+    "own defaults (level 5 for 8201, 8204 and 4201). Every older line answers \"QDDB\" with its status\n"
+    "record: present values, each peak and valley with its time, the two relay state words (92, 62,\n"
+    "47 and 47 fields), drifting from a seed; control \"gen1status freeze|seed|set|clear\".\n"
     "\n"
     "Examples:\n"
     "  unitsim --tcp 0                      listen on a free port and print it\n"
     "  unitsim --pty /tmp/ttyCOM3 --baud 9600 --model 8\n"
     "  unitsim --pty /tmp/ttyCOM5 --firmware 8211        older protocol, two-byte checksums\n"
     "  unitsim --tcp 0 --firmware 20201 --revision 5     a unit for the 2.01 programs\n"
+    "  unitsim --tcp 0 --firmware 20201 --revision 5 --cal-delay 3000   slow calibration answers\n"
     "  unitsim --pty /tmp/ttyCOM1 --boot-loader          a unit without firmware\n"
     "  unitsim --tcp 0 --firmware 5205 --id 00            a J5W-line unit\n"
     "  unitsim --pty ./ttyCOM5 --baud 57600 --firmware 5204 --id 00\n"
@@ -177,7 +194,7 @@ int main(int argc, char** argv)
         {QStringLiteral("control"), QStringLiteral("Accept control connections on 127.0.0.1:<port> (0 picks one and prints it)."), QStringLiteral("port")},
         {QStringLiteral("checksum"), QStringLiteral("Force \"decimal\" or \"binary\" checksums (default: by firmware, binary below protocol 1.0)."), QStringLiteral("form")},
         {QStringLiteral("reboot-ms"), QStringLiteral("How long a reboot keeps the unit away; default 3000."), QStringLiteral("ms")},
-        {QStringLiteral("cal-delay"), QStringLiteral("Delay from ACK=WAIT to the final answer of a calibration point; default 500."), QStringLiteral("ms")},
+        {QStringLiteral("cal-delay"), QStringLiteral("Delay from ACK=WAIT to the final answer of a calibration point (older firmware: before its one ACK=OK); default 500."), QStringLiteral("ms")},
         {QStringLiteral("no-factory-tables"), QStringLiteral("The unit holds no factory calibration tables: saving or restoring them (T,12 to T,14) answers ACK=ERR.")},
         {QStringLiteral("hold-back"), QStringLiteral("TCP: hold small packets back as an embedded stack with Nagle's algorithm does, the PC's delayed acknowledgement coming <ms> after a segment (0: only with its next request). Default: every reply at once."), QStringLiteral("ms")},
         {QStringLiteral("pace-baud"), QStringLiteral("Pace every byte in and out as a serial line at <n> baud does (ten bit times each). Default: at once."), QStringLiteral("n")},

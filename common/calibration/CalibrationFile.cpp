@@ -27,9 +27,9 @@ QStringList calibrationFileLines(const CfgRecord& record, const QString& dateTex
           << bannerStars() << integrityWarningLines() << bannerStars() << QString()
           << QStringLiteral("MODEL: ") + modelName << versionLines(options);
     for (QChar letter : {QLatin1Char('I'), QLatin1Char('G'), QLatin1Char('V')})
-        lines << kCfg + encodeCfgString(letter, record, true, 0);
+        lines << kCfg + encodeCfgString(letter, record, true, 0, options.edition);
     for (QChar letter : {QLatin1Char('K'), QLatin1Char('L'), QLatin1Char('M')})
-        lines << tableRecordLines(record, letter, kCfg);
+        lines << tableRecordLines(record, letter, kCfg, options.edition);
     lines << QString();
     return lines;
 }

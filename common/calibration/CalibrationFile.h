@@ -18,7 +18,8 @@ QString calibrationBannerTitle(const QString& productText);
 // "CFG = " + I, G and V of record and one line per present RTD table (1..rtdCount), per
 // installed Pyrx channel with a present table and per calibrated retransmit output.
 // dateText and modelName come from the window's copy; everything else from record, the
-// calibration data as applied.
+// calibration data as applied. The record strings, the version lines and the layout line
+// follow the options' edition and versions.
 QStringList calibrationFileLines(const CfgRecord& record, const QString& dateText, const QString& modelName,
                                  const ReportOptions& options);
 

@@ -177,7 +177,8 @@ QString noCalibrationDataText() { return QStringLiteral("No Calibration data ava
 
 QString notAvailableText() { return QStringLiteral(" Not Available"); }
 
-CalibrationGrid calibrationGrid(const CfgRecord& r, const CalibrationTab& tab, const QStringList& sourceNames)
+CalibrationGrid calibrationGrid(const CfgRecord& r, const CalibrationTab& tab, const QStringList& sourceNames,
+                                const EditionProfile& edition)
 {
     CalibrationGrid g;
     g.tag = tab.tag;
@@ -189,9 +190,11 @@ CalibrationGrid calibrationGrid(const CfgRecord& r, const CalibrationTab& tab, c
         rtdGrid(r, index, g);
         break;
     case CalibrationTableKind::Pyrx:
-        // Channels 1 to 3 may measure the winding currents of the same number.
+        // Channels 1 to 3 may measure the winding currents of the same number. Names of the
+        // form "Current 1" say which winding in the heading: "- Winding Current 1".
         if (isSet(r.pyrx[index].currentInput) && index < cfg::kWindingCount)
-            g.heading += QStringLiteral(" - ") + listName(sourceNames, SrcWinding1Current + index);
+            g.heading += (edition.windingCurrentNames ? QStringLiteral(" - ") : QStringLiteral(" - Winding "))
+                         + listName(sourceNames, SrcWinding1Current + index);
         pyrxGrid(r, index, g);
         break;
     case CalibrationTableKind::Rtx:

@@ -6,6 +6,7 @@
 // A table is named by its tag: 0..2 the RTD tables, 3..10 the Pyrx tables 1..8, 255 the
 // retransmit outputs.
 #include "common/record/CfgRecord.h"
+#include "common/record/EditionProfile.h"
 
 #include <QList>
 #include <QString>
@@ -67,7 +68,9 @@ struct CalibrationGrid
     const CalibrationGridCell& cell(int row, int column) const { return cells.at(row).at(column); }
 };
 
-CalibrationGrid calibrationGrid(const CfgRecord& record, const CalibrationTab& tab, const QStringList& sourceNames);
+// The edition gives the winding-current names' form in the heading of a current input.
+CalibrationGrid calibrationGrid(const CfgRecord& record, const CalibrationTab& tab, const QStringList& sourceNames,
+                                const EditionProfile& edition = EditionProfile::edition202());
 
 // The retransmit cell text of a coefficient not read from a unit or a file.
 QString notAvailableText();

@@ -14,14 +14,28 @@
 
 class QPaintDevice;
 
+// The colours of the drawing surface outside the graph frame, where the legends stand.
+enum class GraphSurface {
+    White,             // white, with black legend text
+    HighlightedText,   // the palette's highlighted-text colour, legend text in the palette's text colour
+};
+
 // What the control draws and honours. An older build of the control leaves out the X
-// title, the zero lines, the ValuesOff switch and the stick-to-series read-out.
+// title, the zero lines, the ValuesOff switch and the stick-to-series read-out, and takes
+// its surface colours from the palette.
 struct GraphFeatures
 {
     bool xAxisTitle = true;
     bool zeroLines = true;
     bool valuesSwitch = true;
     bool stickToSeries = true;
+    GraphSurface surface = GraphSurface::White;
+
+    // The control of edition 2.02 programs: every feature.
+    static GraphFeatures standard() { return {}; }
+    // The older control that edition 2.01 programs carry.
+    static GraphFeatures edition201() { return {false, false, false, false, GraphSurface::HighlightedText}; }
+    bool operator==(const GraphFeatures&) const = default;
 };
 
 // Text sizes in twips.

@@ -138,16 +138,29 @@ void drawSeries(QPainter& p, const Mapper& m, const GraphLayout& L, const GraphS
     }
 }
 
-}   // namespace
-
-GraphPaintColors GraphPaintColors::screen()
+void applySurface(GraphPaintColors& c, GraphSurface surface, const QPalette& palette)
 {
-    return {Qt::white, Qt::black, Qt::white, Qt::black};
+    if (surface == GraphSurface::HighlightedText) {
+        c.surfaceBack = palette.color(QPalette::Active, QPalette::HighlightedText);
+        c.surfaceText = palette.color(QPalette::Active, QPalette::WindowText);
+    }
 }
 
-GraphPaintColors GraphPaintColors::print()
+}   // namespace
+
+GraphPaintColors GraphPaintColors::screen(GraphSurface surface, const QPalette& palette)
 {
-    return {Qt::white, Qt::black, Qt::black, Qt::white};
+    GraphPaintColors c{Qt::white, Qt::black, Qt::white, Qt::black};
+    applySurface(c, surface, palette);
+    return c;
+}
+
+// The surface keeps its own colours on paper too: print mode swaps only the frame's.
+GraphPaintColors GraphPaintColors::print(GraphSurface surface, const QPalette& palette)
+{
+    GraphPaintColors c{Qt::white, Qt::black, Qt::black, Qt::white};
+    applySurface(c, surface, palette);
+    return c;
 }
 
 void paintGraph(QPainter& p, const GraphLayout& L, const GraphScene& s, const GraphDevice& d,

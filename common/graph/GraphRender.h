@@ -5,6 +5,7 @@
 #include "common/graph/GraphLayout.h"
 
 #include <QColor>
+#include <QPalette>
 #include <QPointF>
 
 class QPainter;
@@ -16,8 +17,9 @@ struct GraphPaintColors
     QColor fore;          // frame line, grid, titles, labels, zero lines
     QColor back;          // inside the frame
 
-    static GraphPaintColors screen();
-    static GraphPaintColors print();
+    // The screen's colours; the surface's come from the palette when the features say so.
+    static GraphPaintColors screen(GraphSurface surface = GraphSurface::White, const QPalette& palette = {});
+    static GraphPaintColors print(GraphSurface surface = GraphSurface::White, const QPalette& palette = {});
 };
 
 struct GraphDevice

@@ -219,10 +219,18 @@ void HbkGraphic::GraphRedraw()
         const FontTextMetrics metrics(graphFont(), &m_surface);
         m_layout = layoutGraph(s, px.width() * tpp, px.height() * tpp, metrics);
         QPainter p(&m_surface);
-        paintGraph(p, m_layout, s, screenDevice(), GraphPaintColors::screen());
+        paintGraph(p, m_layout, s, screenDevice(), GraphPaintColors::screen(m_features.surface, palette()));
     }
     m_drawing = false;
     update();
+}
+
+void HbkGraphic::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A surface in the palette's colours follows a change of the palette.
+    if (event->type() == QEvent::PaletteChange && m_features.surface != GraphSurface::White && !m_surface.isNull())
+        GraphRedraw();
 }
 
 void HbkGraphic::GraphPrint(QPainter& printer, double x, double y, double w, double h)
@@ -233,7 +241,8 @@ void HbkGraphic::GraphPrint(QPainter& printer, double x, double y, double w, dou
     const FontTextMetrics metrics(graphFont(), device);
     const GraphLayout printed = layoutGraph(s, w, h, metrics);
     const double scale = std::max(1, device->logicalDpiX()) / 1440.0;
-    paintGraph(printer, printed, s, GraphDevice{scale, QPointF(x * scale, y * scale)}, GraphPaintColors::print());
+    paintGraph(printer, printed, s, GraphDevice{scale, QPointF(x * scale, y * scale)},
+               GraphPaintColors::print(m_features.surface, palette()));
     m_drawing = false;
     // The axes now hold the printed layout's ticks and scales; the screen's come back.
     GraphRedraw();

@@ -4,6 +4,8 @@
 #include "common/record/NameLists.h"
 #include "common/text/NumberText.h"
 
+#include <algorithm>
+
 namespace {
 const QChar kDegree(0xBA); // the files' degree mark, byte 0xBA
 
@@ -51,6 +53,22 @@ QStringList cfgSourceNames(const CfgRecord& record)
     return names;
 }
 
+QStringList cfgSourceNames(const CfgRecord& record, const EditionProfile& edition)
+{
+    QStringList names = loadSourceNames(edition);
+    updateChannelNames(names, record);
+    return names;
+}
+
+namespace {
+QString triggerCell(const TriggerFlags& triggers, const EditionProfile& edition)
+{
+    if (edition.triggerFlags)
+        return getTriggerMsg(triggers);
+    return listName(triggerNames(edition), triggerValue(triggers));
+}
+} // namespace
+
 QStringList alarmListHeader()
 {
     return {QStringLiteral("ALARM SOURCE            SETPOINT   HYST.   PICKUP  DROPOUT  OPERATE  ALARM    SEASONAL   SENSOR   "),
@@ -75,12 +93,12 @@ QStringList rtxListHeader()
             QStringLiteral("  #                         (uA)         (uA)                                     ")};
 }
 
-QString assyAlarmList(int n, const CfgRecord& record)
+QString assyAlarmList(int n, const CfgRecord& record, const EditionProfile& edition)
 {
-    if (n < 1 || n > cfg::kAlarmCount)
+    if (n < 1 || n > std::min(edition.alarmCount, int(cfg::kAlarmCount)))
         return QString();
     const AlarmCfg& a = record.alarms[n - 1];
-    const QStringList names = cfgSourceNames(record);
+    const QStringList names = cfgSourceNames(record, edition);
     const int source = a.Source;
 
     QString row = padText(QStringLiteral("  ") + QString::number(n), 6);
@@ -90,14 +108,14 @@ QString assyAlarmList(int n, const CfgRecord& record)
     row += padText(QString::number(a.Pickup), 8);
     row += padText(QString::number(a.Dropoff), 8);
     row += padText(relayNumberText(a.oprat, QStringLiteral("  ")), 9);
-    row += padText(source == SrcSensorFailure ? QStringLiteral(" NA") : getTriggerMsg(a.trigger), 9);
+    row += padText(source == SrcSensorFailure ? QStringLiteral(" NA") : triggerCell(a.trigger, edition), 9);
     row += padText(enabledText(a.setback), 11);
     const bool noSensor = !isTemperatureSource(source) || source == SrcNone;
     row += padText(noSensor ? QStringLiteral(" NA") : enabledText(a.sFail), 9);
     return row;
 }
 
-QString assyPyrxList(int n, const CfgRecord& record)
+QString assyPyrxList(int n, const CfgRecord& record, const EditionProfile& edition)
 {
     if (n < 1 || n > cfg::kPyrxCount)
         return QString();
@@ -118,7 +136,7 @@ QString assyPyrxList(int n, const CfgRecord& record)
     row += padText(QString::number(p.Pickup), 8);
     row += padText(QString::number(p.Dropoff), 9);
     row += padText(relayNumberText(p.oprat, QStringLiteral(" ")), 9);
-    row += padText(getTriggerMsg(p.trigger), 9);
+    row += padText(triggerCell(p.trigger, edition), 9);
     return row;
 }
 
@@ -141,12 +159,12 @@ QString assyRelayList(int n, const CfgRecord& record)
     return row;
 }
 
-QString assyRtxList(int n, const CfgRecord& record)
+QString assyRtxList(int n, const CfgRecord& record, const EditionProfile& edition)
 {
     if (n < 1 || n > cfg::kRtxCount)
         return QString();
     const RtxCfg& x = record.rtx[n - 1];
-    const QStringList names = cfgSourceNames(record);
+    const QStringList names = cfgSourceNames(record, edition);
     const bool none = x.Source == SrcNone;
     const QString na = QStringLiteral("NA");
 

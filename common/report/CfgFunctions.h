@@ -2,16 +2,22 @@
 // The configuration rules that several windows apply to the one configuration record.
 // Every call takes the record it works on.
 #include "common/record/CfgRecord.h"
+#include "common/record/EditionProfile.h"
 
 #include <QString>
 #include <QStringList>
 
 // One fixed-width table row each (without the table's "|" borders); the report's
 // parameter tables and the item editors' list views show the same rows. n is 1-based.
-QString assyAlarmList(int n, const CfgRecord& record); // 98 characters, n = 1..24
-QString assyPyrxList(int n, const CfgRecord& record);  // 98 characters, n = 1..8
+// The edition gives the alarm count, the source names and the trigger cell: edition 2.02's
+// "D W M C" letters, or the name of edition 2.01's one trigger value.
+QString assyAlarmList(int n, const CfgRecord& record,
+                      const EditionProfile& edition = EditionProfile::edition202()); // 98 characters
+QString assyPyrxList(int n, const CfgRecord& record,
+                     const EditionProfile& edition = EditionProfile::edition202()); // 98 characters, n = 1..8
 QString assyRelayList(int n, const CfgRecord& record); // 82 characters, n = 1..12
-QString assyRtxList(int n, const CfgRecord& record);   // 82 characters, n = 1..3
+QString assyRtxList(int n, const CfgRecord& record,
+                    const EditionProfile& edition = EditionProfile::edition202()); // 82 characters, n = 1..3
 
 // The two lines of column titles above those rows, as wide as the rows.
 QStringList alarmListHeader();
@@ -26,6 +32,7 @@ bool checkRelaySfail(int n, const CfgRecord& record);
 // The source names the report and the lists show: the unit's names with the three RTD
 // channels named after their inputs' functions.
 QStringList cfgSourceNames(const CfgRecord& record);
+QStringList cfgSourceNames(const CfgRecord& record, const EditionProfile& edition);
 
 // A text followed by blanks up to width characters; a longer text is kept whole.
 QString padText(const QString& text, int width);

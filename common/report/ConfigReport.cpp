@@ -43,7 +43,7 @@ class ReportBuilder
 {
 public:
     ReportBuilder(const CfgRecord& record, const ReportOptions& options)
-        : r(record), o(options), sourceNames(cfgSourceNames(record))
+        : r(record), o(options), ed(options.edition), sourceNames(cfgSourceNames(record, options.edition))
     {
         withModule = isSet(r.pyrxOption);
         statusWidth = withModule ? 84 : 63;
@@ -115,7 +115,7 @@ private:
         add(head2);
         add(dash);
         const QString empty = repeated(QLatin1Char(' '), 20) + QLatin1Char('|');
-        for (int row = 1; row <= cfg::kAlarmCount; ++row) {
+        for (int row = 1; row <= alarmCount(); ++row) {
             const QString nr = padText(QString::number(row), 7);
             QString line = QStringLiteral("|  ") + nr + enabledText(r.alarms[row - 1].enabled) + QStringLiteral("  |");
             if (withModule)
@@ -172,7 +172,7 @@ private:
 
         add(dashLine(w));
         add(closed(QStringLiteral("| DISPLAY OPTIONS            STATUS"), w));
-        for (int code = 0; code < 32 && code < cfg::kSourceListSize; ++code) {
+        for (int code = 0; code < ed.sourceDisplayedCount && code < cfg::kSourceListSize; ++code) {
             if (isSet(r.sourceDisplayed[code]))
                 add(labelled(QStringLiteral("|  ") + listName(sourceNames, code), enabledText(cfg::kTrue), w));
         }
@@ -214,7 +214,7 @@ private:
         }
         windingTable();
         add(dashLine(w));
-        if (isSet(r.ilaOption)) {
+        if (ed.insulationLife && isSet(r.ilaOption)) {
             add(QStringLiteral("| INSULATION LIFE                                                                  |"));
             add(labelled(QStringLiteral("|  End Of Life"), QString::number(r.endOfLife) + QStringLiteral(" hours"), w));
             add(labelled(QStringLiteral("|  Initial Expended Life"), QString::number(r.initialExpendedLife) + QStringLiteral(" hours"), w));
@@ -328,6 +328,22 @@ private:
         add(dashLine(w));
         add(QStringLiteral("| TYPE               START DATE       START TIME       STOP DATE       STOP TIME   |"));
         add(dashLine(w));
+        if (ed.fourSchedules)
+            fourScheduleRows();
+        else
+            dailyCalendarRows();
+        add(QStringLiteral("| Seasonal Setback     ")
+            + periodText(r.setbackStartMonth, r.setbackStartDay, r.setbackStartHour, r.setbackStartMinute,
+                         r.setbackStopMonth, r.setbackStopDay, r.setbackStopHour, r.setbackStopMinute)
+            + QLatin1Char('|'));
+        add(dashLine(w));
+        add(closed(QStringLiteral("| Seasonal Setback Current: ") + QString::number(r.setbackCurrent) + QStringLiteral(" A"), w));
+        add(closed(QStringLiteral("| Seasonal Setback Temperature: ") + tenthsText(r.setbackTemperature) + QLatin1Char(' ') + kDegreeC, w));
+        add(dashLine(w));
+    }
+
+    void fourScheduleRows()
+    {
         const QStringList names = triggerNames();
         for (int i = 0; i < cfg::kScheduleCount; ++i) {
             const AlarmTimeCfg& s = r.schedules[i];
@@ -339,14 +355,26 @@ private:
                 line += padText(QStringLiteral("Disabled"), 60);
             add(line + QLatin1Char('|'));
         }
-        add(QStringLiteral("| Seasonal Setback     ")
-            + periodText(r.setbackStartMonth, r.setbackStartDay, r.setbackStartHour, r.setbackStartMinute,
-                         r.setbackStopMonth, r.setbackStopDay, r.setbackStopHour, r.setbackStopMinute)
+    }
+
+    // The Daily window by its start and stop times (the stop computed from the length, within
+    // the day) and the Calendar window, whether they are in use or not.
+    void dailyCalendarRows()
+    {
+        const DailyWindow daily = dailyWindow(r);
+        qint64 stop = qint64(daily.startHour) * 60 + daily.startMinute + qint64(daily.lengthHours) * 60
+                      + daily.lengthMinutes;
+        if (stop > 1439)
+            stop -= 1440;
+        const QString na = QStringLiteral("             N/A             ");
+        add(QStringLiteral("| Daily                 N/A             ") + twoDigits(daily.startHour) + QLatin1Char(':')
+            + twoDigits(daily.startMinute) + na + twoDigits(int(stop / 60)) + QLatin1Char(':')
+            + twoDigits(int(stop % 60)) + repeated(QLatin1Char(' '), 4) + QLatin1Char('|'));
+        const AlarmTimeCfg& c = r.schedules[TriggerCalendar];
+        add(QStringLiteral("| Calendar             ")
+            + periodText(c.startMonth, c.startDay, c.startHour, c.startMinute, c.stopMonth, c.stopDay, c.stopHour,
+                         c.stopMinute)
             + QLatin1Char('|'));
-        add(dashLine(w));
-        add(closed(QStringLiteral("| Seasonal Setback Current: ") + QString::number(r.setbackCurrent) + QStringLiteral(" A"), w));
-        add(closed(QStringLiteral("| Seasonal Setback Temperature: ") + tenthsText(r.setbackTemperature) + QLatin1Char(' ') + kDegreeC, w));
-        add(dashLine(w));
     }
 
     // ---- page 3 ----
@@ -361,19 +389,20 @@ private:
         add(QStringLiteral("."));
         blank();
         bool anyAlarm = false;
-        for (const AlarmCfg& a : r.alarms)
-            anyAlarm = anyAlarm || isSet(a.enabled);
+        for (int n = 1; n <= alarmCount(); ++n)
+            anyAlarm = anyAlarm || isSet(r.alarms[n - 1].enabled);
         if (anyAlarm) {
             add(QStringLiteral("ALARM PARAMETERS:"));
             add(dashLine(kAlarmTable));
             addHeader(alarmListHeader());
             add(dashLine(kAlarmTable));
-            for (int n = 1; n <= cfg::kAlarmCount; ++n) {
+            for (int n = 1; n <= alarmCount(); ++n) {
                 if (isSet(r.alarms[n - 1].enabled))
-                    add(QLatin1Char('|') + assyAlarmList(n, r) + QLatin1Char('|'));
+                    add(QLatin1Char('|') + assyAlarmList(n, r, ed) + QLatin1Char('|'));
             }
             add(dashLine(kAlarmTable));
-            add(triggerLegend());
+            if (ed.triggerFlags)
+                add(triggerLegend());
             blank(2);
         }
 
@@ -389,10 +418,11 @@ private:
             add(dashLine(kAlarmTable));
             for (int n = 1; n <= cfg::kPyrxCount; ++n) {
                 if (pyrxAlarmShown(r.pyrx[n - 1]))
-                    add(QLatin1Char('|') + assyPyrxList(n, r) + QLatin1Char('|'));
+                    add(QLatin1Char('|') + assyPyrxList(n, r, ed) + QLatin1Char('|'));
             }
             add(dashLine(kAlarmTable));
-            add(triggerLegend());
+            if (ed.triggerFlags)
+                add(triggerLegend());
         }
         return anyPyrx;
     }
@@ -441,7 +471,7 @@ private:
             add(dashLine(kWideTable));
             for (int n = 1; n <= cfg::kRtxCount; ++n) {
                 if (isSet(r.rtx[n - 1].enabled))
-                    add(QLatin1Char('|') + assyRtxList(n, r) + QLatin1Char('|'));
+                    add(QLatin1Char('|') + assyRtxList(n, r, ed) + QLatin1Char('|'));
             }
             add(dashLine(kWideTable));
         }
@@ -461,18 +491,21 @@ private:
         add(reportTitle(o));
         lines << versionLines(o);
 
-        const QString letters = QStringLiteral("CDEFGHJTVW") + getExtraRetrieveLetters(r);
+        const QString letters = QStringLiteral("CDEFGHJTVW") + getExtraRetrieveLetters(r, ed);
         const QString tablePrefix = o.saveCalibrationTables ? QStringLiteral("CFG = ") : QStringLiteral("IFG = ");
         for (QChar letter : letters) {
             if (isTableLetter(letter))
-                lines << tableRecordLines(r, letter, tablePrefix);
+                lines << tableRecordLines(r, letter, tablePrefix, ed);
             else
-                add(QStringLiteral("CFG = ") + encodeCfgString(letter, r, true, 0));
+                add(QStringLiteral("CFG = ") + encodeCfgString(letter, r, true, 0, ed));
         }
     }
 
+    int alarmCount() const { return std::clamp(ed.alarmCount, 0, int(cfg::kAlarmCount)); }
+
     const CfgRecord& r;
     const ReportOptions& o;
+    const EditionProfile& ed;
     QStringList sourceNames;
     bool withModule = false;
     int statusWidth = 63;
@@ -498,26 +531,26 @@ QStringList versionLines(const ReportOptions& options)
             QStringLiteral("VER = ") + twoDigits(options.versionMajor) + QLatin1Char('.') + twoDigits(options.versionMinor)};
 }
 
-QStringList tableRecordLines(const CfgRecord& r, QChar letter, const QString& prefix)
+QStringList tableRecordLines(const CfgRecord& r, QChar letter, const QString& prefix, const EditionProfile& edition)
 {
     QStringList out;
     switch (letter.toLatin1()) {
     case 'K':
         for (int n = 1; n <= std::clamp<int>(r.rtdCount, 0, cfg::kRtdInputCount); ++n) {
             if (isSet(r.rtdTables[n - 1].present))
-                out << prefix + encodeCfgString(letter, r, true, n);
+                out << prefix + encodeCfgString(letter, r, true, n, edition);
         }
         break;
     case 'L':
         for (int n = 1; n <= cfg::kPyrxCount; ++n) {
             if (isSet(r.pyrx[n - 1].installed) && isSet(r.pyrxTables[n - 1].present))
-                out << prefix + encodeCfgString(letter, r, true, n);
+                out << prefix + encodeCfgString(letter, r, true, n, edition);
         }
         break;
     case 'M':
         for (int n = 1; n <= cfg::kRtxCount; ++n) {
             if (isSet(r.rtx[n - 1].calibrated))
-                out << prefix + encodeCfgString(letter, r, true, n);
+                out << prefix + encodeCfgString(letter, r, true, n, edition);
         }
         break;
     default:

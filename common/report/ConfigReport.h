@@ -3,6 +3,7 @@
 // that is also the configuration file. Its last part holds every record string in file
 // mode, which is what opening the file reads back.
 #include "common/record/CfgRecord.h"
+#include "common/record/EditionProfile.h"
 #include "common/record/ProductTexts.h"
 
 #include <QList>
@@ -15,6 +16,9 @@ struct ReportOptions
     int versionMajor = 2;               // the program's own version, "VER = 02.02"
     int versionMinor = 2;
     int layoutTenths = 11;              // the file layout's version, "TXT = 1.1"
+    // The record's layouts: alarm count, displayed sources, trigger form, the alarm-time
+    // schedules, insulation life and the record letters and strings of the machine part.
+    EditionProfile edition;
 };
 
 struct ConfigReport
@@ -47,4 +51,6 @@ QStringList versionLines(const ReportOptions& options);
 // The machine part's lines of one table letter, each table or output on its own line after
 // prefix: K each present RTD table 1..rtdCount, L each Pyrx table whose channel is installed
 // and whose table is present, M each calibrated retransmit output. Empty for other letters.
-QStringList tableRecordLines(const CfgRecord& record, QChar letter, const QString& prefix);
+// The edition gives the record strings' layouts.
+QStringList tableRecordLines(const CfgRecord& record, QChar letter, const QString& prefix,
+                             const EditionProfile& edition = EditionProfile::edition202());

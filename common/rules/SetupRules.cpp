@@ -216,13 +216,13 @@ SetupCopies setupCopies(const CfgRecord& r, const QStringList& sourceNames)
     return c;
 }
 
-void recomputeSources(const CfgRecord& record, SetupCopies& c, bool ltcOn)
+void recomputeSources(const CfgRecord& record, SetupCopies& c, bool ltcOn, const EditionProfile& edition)
 {
     CfgRecord scratch = record;
     scratch.sourceEnabled = c.sourceEnabled;
     scratch.sourcePossible = c.sourcePossible;
     scratch.sourceDisplayed = c.sourceDisplayed;
-    setSourceEnable(scratch, c.pyrxFlags, c.channelFunctions, ltcOn);
+    setSourceEnable(scratch, c.pyrxFlags, c.channelFunctions, ltcOn, edition);
     c.sourceEnabled = scratch.sourceEnabled;
     c.sourcePossible = scratch.sourcePossible;
     c.sourceDisplayed = scratch.sourceDisplayed;

@@ -6,6 +6,7 @@
 // widgets.
 #include "common/record/CfgRecord.h"
 #include "common/record/CfgSources.h"
+#include "common/record/EditionProfile.h"
 
 #include <QDateTime>
 #include <QList>
@@ -33,7 +34,8 @@ SetupCopies setupCopies(const CfgRecord& record, const QStringList& sourceNames)
 // Recomputes the copied source lists from the record's model and options, the copied
 // channel flags and functions and ltcOn, on a scratch record: the record itself is not
 // touched. The channel functions may change (LTC models).
-void recomputeSources(const CfgRecord& record, SetupCopies& copies, bool ltcOn);
+void recomputeSources(const CfgRecord& record, SetupCopies& copies, bool ltcOn,
+                      const EditionProfile& edition = EditionProfile::edition202());
 
 // The LTC box: ticked gives the record's channel functions of channels 2 and 3 back and makes
 // channel 2 the LTC tank; cleared takes the LTC tank off channel 2 and the main tank off

@@ -124,6 +124,7 @@ WtaModel::WtaModel(const CfgRecord& record, int alarmCount, RandomSource random)
     : m_record(record)
     , m_alarmCount(std::clamp(alarmCount, 0, cfg::kAlarmCount))
     , m_random(std::move(random))
+    , m_alarms(size_t(m_alarmCount))
 {
     for (int g = 0; g < kCoolingGroups; ++g)
         m_count[size_t(g)] = getNrStages(g, record, kNoRelayExcluded);
@@ -169,7 +170,7 @@ void WtaModel::clearAll()
     m_direction = -2;
     m_lastCurrent = 0;
     m_prevGradient = 0;
-    m_alarms.fill(AlarmState());
+    std::fill(m_alarms.begin(), m_alarms.end(), AlarmState());
     m_relayOn.fill(false);
     m_active.fill(0);
     m_prevActive.fill(0);

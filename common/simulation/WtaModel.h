@@ -144,6 +144,8 @@ public:
     int coolingActive(int group) const { return m_active.at(size_t(group)); }
     bool directedFlow() const { return m_directed; }
     int alarmCount() const { return m_alarmCount; }
+    // The states of the edition's alarms (0-based); no state exists beyond them.
+    const std::vector<AlarmState>& alarmStates() const { return m_alarms; }
     const AlarmState& alarmState(int alarm) const { return m_alarms.at(size_t(alarm)); }
     bool relayOn(int relay) const { return m_relayOn.at(size_t(relay)); }
     qint64 simTime() const { return m_simTime; }
@@ -179,7 +181,7 @@ private:
     std::array<int, kCoolingGroups> m_active{};
     std::array<int, 2> m_prevActive{};
     std::array<bool, cfg::kRelayCount> m_relayOn{};
-    std::array<AlarmState, cfg::kAlarmCount> m_alarms{};
+    std::vector<AlarmState> m_alarms;   // one per alarm of the edition
 
     qint64 m_simTime = 0;
     int m_nextRow = 0;          // first script row still to be searched

@@ -22,6 +22,20 @@ QString queryUnitRecord(UnitIo& io, const QString& letter)
                       io.program.binaryCsFlag);
 }
 
+QString sendUnitCommand(UnitIo& io, const QString& text, int timeoutMs, bool ack)
+{
+    if (!io.program.edition.replyClassification) {
+        const QString raw = setCommCfgPlain(io.link, text, timeoutMs, io.program.binaryCsFlag);
+        return io.link.timedOut ? kReplyTimeout : extractCommandReply(raw, io.link.unitId);
+    }
+    return setCommCfg(io.link, text, ack && io.program.unitAckFlag, timeoutMs, io.program.binaryCsFlag);
+}
+
+bool unitTimedOut(const UnitIo& io, const QString& reply)
+{
+    return io.program.edition.replyClassification ? reply == kReplyTimeout : io.link.timedOut;
+}
+
 void applyLinkChoice(CommLink& link, const LinkChoice& choice)
 {
     link.setCommSettings(choice.settings);

@@ -29,5 +29,16 @@ struct UnitIo
 // and the link's timedOut flag tells a time-out.
 QString queryUnitRecord(UnitIo& io, const QString& letter);
 
+// One command "C" + text with the program's frame flags: the whole "ACK=" reply,
+// "ERR_TIMEOUT" or "" (a reply that does not begin as the unit's command reply). In an edition
+// without reply classification the plain frame is used, and its raw reply is judged the same
+// way: the link's timedOut flag gives "ERR_TIMEOUT", a reply without the "ACK=" head gives "".
+// ack: a good reply is acknowledged where the edition and the unit use acknowledges.
+QString sendUnitCommand(UnitIo& io, const QString& text, int timeoutMs, bool ack = true);
+
+// Whether an exchange's reply was a time-out: the "ERR_TIMEOUT" token, or in an edition
+// without reply classification the link's timedOut flag.
+bool unitTimedOut(const UnitIo& io, const QString& reply);
+
 // Hands the settings string's link choice to the link.
 void applyLinkChoice(CommLink& link, const LinkChoice& choice);

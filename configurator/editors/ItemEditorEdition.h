@@ -4,6 +4,7 @@
 // schedules do not tie; its dry-contact range leaves the thresholds editable; its units have
 // no insulation-life calculation, so the transformer window has no frame for it.
 #include "common/record/CfgRecord.h"
+#include "common/record/EditionProfile.h"
 
 enum class TriggerForm {
     Flags,    // four boxes Daily, Weekly, Monthly, Calendar, each usable while its schedule is enabled
@@ -18,7 +19,18 @@ struct ItemEditorEdition
     bool insulationLife = true;
     // Units below firmware 20201 offer the narrower RTD titles of their time.
     bool olderTitleRules = false;
+    // The record's layouts: the list rows' source names and trigger cells.
+    EditionProfile record;
+    // The setup window's "DISPLAY VIEWING" as one fixed row per displayable source (with the
+    // RTD titles in the RTD rows) in a wider window, instead of the titles over a list.
+    bool displayRowsPerSource = false;
+    // A transformer rating in the "Change" state gets that state back after the ONAN rating
+    // moved its minimum; off: the new minimum may clear it.
+    bool onanFloorKeepsChange = true;
 
     static ItemEditorEdition edition202() { return ItemEditorEdition{}; }
-    static ItemEditorEdition edition201() { return ItemEditorEdition{12, TriggerForm::Options, false, false, true}; }
+    static ItemEditorEdition edition201()
+    {
+        return ItemEditorEdition{12, TriggerForm::Options, false, false, true, EditionProfile::edition201(), true, false};
+    }
 };

@@ -96,11 +96,20 @@ void frmAlmPyrx::buildControls()
     cbSetbk->setObjectName(QStringLiteral("cbSetbk"));
     placeTwips(cbSetbk, QPoint(180, 270), kEnableBoxSize);
 
+    const TriggerForm form = host().editorEdition().triggerForm;
     TriggerPlaces places;
-    places.size = QSize(1800, 240);
-    places.places = {QPoint(150, 300), QPoint(2050, 300), QPoint(150, 570), QPoint(2050, 570)};
-    frTrigger = new AlarmTriggerFrame(host().editorEdition().triggerForm, places, frCfg);
-    placeTwips(frTrigger, QRect(7020, 1800, 4035, 900));
+    if (form == TriggerForm::Options) {
+        // Four options one under another: the frame stands beside the sensor-failure frame,
+        // with the seasonal setback under that one.
+        places.size = QSize(1155, 210);
+        places.places = {QPoint(180, 300), QPoint(180, 555), QPoint(180, 810), QPoint(180, 1065)};
+        placeTwips(frSetback, QRect(7020, 1800, 1990, 600));
+    } else {
+        places.size = QSize(1800, 240);
+        places.places = {QPoint(150, 300), QPoint(2050, 300), QPoint(150, 570), QPoint(2050, 570)};
+    }
+    frTrigger = new AlarmTriggerFrame(form, places, frCfg);
+    placeTwips(frTrigger, form == TriggerForm::Options ? QRect(9065, 1140, 1990, 1335) : QRect(7020, 1800, 4035, 900));
     connect(frTrigger, &AlarmTriggerFrame::clicked, this, &frmAlmPyrx::cbAltim_Click);
 
     frOprat = frameAt(frCfg, QStringLiteral("frOprat"), QStringLiteral("Operate Relay"), QRect(120, 2760, 6780, 1000));
@@ -137,7 +146,7 @@ QList<int> frmAlmPyrx::listedItems() const
 
 QString frmAlmPyrx::listRow(int item) const
 {
-    return assyAlarmList(item, record());
+    return assyAlarmList(item, record(), host().editorEdition().record);
 }
 
 void frmAlmPyrx::beforeListSelection()

@@ -96,11 +96,18 @@ void frmPyrx::buildControls()
     vcLothr = limits[1];
     vcHyst = limits[2];
 
+    const TriggerForm form = host().editorEdition().triggerForm;
     TriggerPlaces places;
-    places.size = QSize(1450, 240);
-    places.places = {QPoint(150, 300), QPoint(1650, 300), QPoint(150, 600), QPoint(1650, 600)};
-    frTrigger = new AlarmTriggerFrame(host().editorEdition().triggerForm, places, frCfg);
-    placeTwips(frTrigger, QRect(7760, 300, 3295, 1000));
+    if (form == TriggerForm::Options) {
+        // None and Daily in the first column, Calendar and Both in the second.
+        places.size = QSize(975, 210);
+        places.places = {QPoint(240, 300), QPoint(240, 600), QPoint(1500, 300), QPoint(1500, 600)};
+    } else {
+        places.size = QSize(1450, 240);
+        places.places = {QPoint(150, 300), QPoint(1650, 300), QPoint(150, 600), QPoint(1650, 600)};
+    }
+    frTrigger = new AlarmTriggerFrame(form, places, frCfg);
+    placeTwips(frTrigger, form == TriggerForm::Options ? QRect(8280, 360, 2775, 1035) : QRect(7760, 300, 3295, 1000));
 
     frAssoc = frameAt(frCfg, QStringLiteral("frAssoc"), QStringLiteral("Relay Association"), QRect(7760, 1380, 3295, 920));
     lstAssoc = comboAt(frAssoc, QStringLiteral("lstAssoc"), QRect(150, 400, 1800, 330));
@@ -149,7 +156,7 @@ QList<int> frmPyrx::listedItems() const
 
 QString frmPyrx::listRow(int item) const
 {
-    return assyPyrxList(item, record());
+    return assyPyrxList(item, record(), host().editorEdition().record);
 }
 
 void frmPyrx::afterRestore()

@@ -7,6 +7,7 @@
 #include "configurator/editors/EditorLayout.h"
 #include "configurator/editors/ItemEditorHost.h"
 
+#include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -182,7 +183,9 @@ void frmRelay::updateControls()
     SourceMarks marks{};
     const bool sFailAlarm = getRelaySources(n, marks, record());
     const QStringList names = host().editorSourceNames();
-    for (int s = 0; s < cfg::kSourceCodeCount; ++s) {
+    // Only the source codes of the edition's record are offered.
+    const int sourceCount = std::min(host().editorEdition().record.sourceEnabledCount, int(cfg::kSourceCodeCount));
+    for (int s = 0; s < sourceCount; ++s) {
         if (!marks[size_t(s)] || s == SrcNone)
             continue;
         lstSource->addItem(names.value(s));

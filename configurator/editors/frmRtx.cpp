@@ -149,7 +149,7 @@ QList<int> frmRtx::listedItems() const
 
 QString frmRtx::listRow(int item) const
 {
-    return assyRtxList(item, record());
+    return assyRtxList(item, record(), host().editorEdition().record);
 }
 
 void frmRtx::showSourceOptions(const QStringList& sourceNames)

@@ -41,6 +41,20 @@ constexpr int kListGap = 100;
 // Frame heights without the module.
 constexpr int kNvbDisplayHeight = 3400;
 constexpr int kKpAlarmHeight = 3900;
+// The same with one display row per source: a wider window and display frame, taller frames.
+constexpr int kRowsExtraWidth = 780;
+constexpr int kRowsNvbDisplayHeight = 3650;
+constexpr int kRowsKpAlarmHeight = 4200;
+constexpr int kDisplayRowWidth = 2590;
+constexpr int kDisplayColumnRows = 11;
+constexpr int kHiddenDisplayRow = 12;   // Deviation Temp is never displayed
+constexpr qint16 kRtdOff = 0;           // the input function "Off"
+const char* const kDisplayLabels[] = {
+    "RTD 1", "Winding 1 Temp", "Winding 2 Temp", "Winding 3 Temp", "Hottest Winding Temp", "Winding 1 Current",
+    "Winding 2 Current", "Winding 3 Current", "Highest Current", "RTD 2", "RTD 3", "LTC Differential Temp",
+    "", "PYRX Aux 1", "PYRX Aux 2", "PYRX Aux 3", "PYRX Aux 4", "PYRX Aux 5", "PYRX Aux 6", "PYRX Aux 7",
+    "PYRX Aux 8"};
+bool isRtdRow(int source) { return source == SrcChannel1 || source == SrcChannel2 || source == SrcChannel3; }
 constexpr int kButtonGap = 200;
 constexpr int kBottomGap = 600;
 constexpr int kFrameGap = 100;
@@ -124,7 +138,9 @@ void frmSetup::buildControls()
         connect(optGpi[size_t(i)], &QRadioButton::clicked, this, [this, i] { optCurrent_Click(i, false); });
     }
 
-    for (int c = 0; c < cfg::kRtdInputCount; ++c) {
+    if (displayRowsPerSource())
+        buildDisplayRows();
+    for (int c = 0; c < cfg::kRtdInputCount && !displayRowsPerSource(); ++c) {
         auto* row = new QWidget(frAux[kDisplayFrame]);
         row->setObjectName(QStringLiteral("frTitle_%1").arg(c));
         placeTwips(row, QRect(100, kRowTop + c * kTitleRowHeight, 4500, 380));
@@ -137,12 +153,42 @@ void frmSetup::buildControls()
     lstDisplay->setObjectName(QStringLiteral("lstDisplay"));
     placeTwips(lstDisplay, QRect(150, kListTop, kDisplayRect.width() - 300, kDisplayRect.height() - kListTop - kListGap));
     connect(lstDisplay, &QListWidget::itemChanged, this, &frmSetup::lstDisplay_ItemCheck);
+    lstDisplay->setVisible(!displayRowsPerSource());
 
     labelAt(frAux[kFunctionFrame], QStringLiteral("lblLtc"), QStringLiteral("LTC Function"), QRect(150, 300, 1600, 240));
     cbLtcOn = enableBox(frAux[kFunctionFrame], QStringLiteral("cbLtcOn"), QRect(150, 550, 1000, 300));
     connect(cbLtcOn, &QCheckBox::clicked, this, &frmSetup::cbLtcOn_Click);
 
-    buildButtonBar(kWindowWidth);
+    buildButtonBar(kWindowWidth + (displayRowsPerSource() ? kRowsExtraWidth : 0));
+}
+
+bool frmSetup::displayRowsPerSource() const
+{
+    return m_host.sectionEdition().displayRowsPerSource;
+}
+
+void frmSetup::buildDisplayRows()
+{
+    for (int i = 0; i < kDisplayRows; ++i) {
+        auto* row = new QWidget(frAux[kDisplayFrame]);
+        row->setObjectName(QStringLiteral("frDsp_%1").arg(i));
+        const int column = i / kDisplayColumnRows;
+        placeTwips(row, QRect(100 + column * kDisplayRowWidth, kRowTop + (i % kDisplayColumnRows) * kRowHeight,
+                              kDisplayRowWidth, kRowHeight));
+        frDsp[size_t(i)] = row;
+        cbDsp[size_t(i)] = enableBox(row, QStringLiteral("cbDsp_%1").arg(i), QRect(50, 0, 850, 300));
+        connect(cbDsp[size_t(i)], &QCheckBox::clicked, this, [this, i] { cbDsp_Click(i); });
+        const bool rtd = isRtdRow(i);
+        lblDsp[size_t(i)] = labelAt(row, QStringLiteral("lblDsp_%1").arg(i), QString::fromLatin1(kDisplayLabels[i]),
+                                    QRect(950, 30, rtd ? 550 : 1600, 240));
+        if (!rtd)
+            continue;
+        const int c = getSourceChannel(i);
+        frTitle[size_t(c)] = row;
+        lstTitle[size_t(c)] = comboAt(row, QStringLiteral("lstTitle_%1").arg(c), QRect(1500, 0, 1050, 300));
+        connect(lstTitle[size_t(c)], &QComboBox::currentIndexChanged, this, [this, c] { lstTitle_Click(c); });
+    }
+    frDsp[kHiddenDisplayRow]->hide();
 }
 
 bool frmSetup::ltcTicked() const
@@ -159,16 +205,21 @@ void frmSetup::layoutFrames()
     QRect relay = kRelayRect;
     QRect display = kDisplayRect;
     QRect function = kFunctionRect;
+    const bool rows = displayRowsPerSource();
+    if (rows) {
+        display.setWidth(display.width() + kRowsExtraWidth);
+        function.moveLeft(function.left() + kRowsExtraWidth);
+    }
     if (!isSet(r.pyrxOption)) {
         // Without the module its frame's place goes to the display list.
         display.moveTop(kPyrxRect.top());
         function.moveTop(kPyrxRect.top());
         if (isSet(r.modelNVB)) {
-            display.setHeight(kNvbDisplayHeight);
+            display.setHeight(rows ? kRowsNvbDisplayHeight : kNvbDisplayHeight);
             function.setBottom(display.bottom());
         } else if (isSet(r.modelKP)) {
-            alarm.setHeight(kKpAlarmHeight);
-            relay.setHeight(kKpAlarmHeight);
+            alarm.setHeight(rows ? kRowsKpAlarmHeight : kKpAlarmHeight);
+            relay.setHeight(rows ? kRowsKpAlarmHeight : kKpAlarmHeight);
             display.setBottom(alarm.bottom());
         } else {
             display.setBottom(alarm.bottom());
@@ -191,7 +242,7 @@ void frmSetup::layoutFrames()
     } else {
         placeButtonBar(kDisplayRect.bottom() + 1 + kButtonGap);
     }
-    setFixedSize(twipsPx(kWindowWidth), twipsPx(bottom));
+    setFixedSize(twipsPx(kWindowWidth + (rows ? kRowsExtraWidth : 0)), twipsPx(bottom));
 }
 
 void frmSetup::updateControls()
@@ -241,7 +292,7 @@ void frmSetup::updateDisplay(bool rebuildTitles)
 {
     const CfgRecord& r = m_host.sectionRecord();
     const bool ltcOn = ltcTicked();
-    recomputeSources(r, m_copies, ltcOn);
+    recomputeSources(r, m_copies, ltcOn, m_host.sectionEdition().record);
 
     if (rebuildTitles) {
         const bool older = m_host.sectionEdition().olderTitleRules;
@@ -249,11 +300,14 @@ void frmSetup::updateDisplay(bool rebuildTitles)
             fillTitle(c, titleChoices(r, c, ltcOn, m_copies.channelFunctions, older));
     }
     for (int c = 0; c < cfg::kRtdInputCount; ++c) {
-        frTitle[size_t(c)]->setVisible(isSet(m_copies.sourcePossible[size_t(getChannelSource(c))]));
+        if (!displayRowsPerSource())
+            frTitle[size_t(c)]->setVisible(isSet(m_copies.sourcePossible[size_t(getChannelSource(c))]));
         lstTitle[size_t(c)]->setEnabled(lstTitle[size_t(c)]->count() > 1);
     }
 
-    {
+    if (displayRowsPerSource()) {
+        showDisplayRows();
+    } else {
         const QSignalBlocker quiet(lstDisplay);
         lstDisplay->clear();
         for (const DisplayRow& row : displayRows(m_copies)) {
@@ -267,6 +321,31 @@ void frmSetup::updateDisplay(bool rebuildTitles)
 
     showPyrxRows();
     markChanged();
+}
+
+void frmSetup::showDisplayRows()
+{
+    const CfgRecord& r = m_host.sectionRecord();
+    for (int i = 0; i < kDisplayRows; ++i) {
+        {
+            const QSignalBlocker quiet(cbDsp[size_t(i)]);
+            cbDsp[size_t(i)]->setChecked(isSet(m_copies.sourceDisplayed[size_t(i)]));
+        }
+        if (i == kHiddenDisplayRow)
+            continue;
+        if (isRtdRow(i)) {
+            const int c = getSourceChannel(i);
+            const bool shown = c < r.rtdCount;
+            frDsp[size_t(i)]->setVisible(shown);
+            cbDsp[size_t(i)]->setEnabled(shown && m_copies.channelFunctions[size_t(c)] != kRtdOff);
+            lblDsp[size_t(i)]->setEnabled(shown);
+            continue;
+        }
+        frDsp[size_t(i)]->setVisible(isSet(m_copies.sourcePossible[size_t(i)]));
+        const bool enabled = isSet(m_copies.sourceEnabled[size_t(i)]);
+        cbDsp[size_t(i)]->setEnabled(enabled);
+        lblDsp[size_t(i)]->setEnabled(enabled);
+    }
 }
 
 void frmSetup::showPyrxRows()
@@ -343,6 +422,14 @@ void frmSetup::lstTitle_Click(int c)
     updating = wasUpdating;
 }
 
+void frmSetup::cbDsp_Click(int i)
+{
+    if (!ready || i < 0 || i >= kDisplayRows)
+        return;
+    m_copies.sourceDisplayed[size_t(i)] = cfgFlag(boxTicked(cbDsp[size_t(i)]));
+    markChanged();
+}
+
 void frmSetup::lstDisplay_ItemCheck(QListWidgetItem* item)
 {
     if (!ready || !item)
@@ -370,10 +457,18 @@ void frmSetup::butApply_Click()
         QComboBox* list = lstTitle[size_t(c)];
         choices.titles[size_t(c)] = list->currentIndex() >= 0 ? qint16(list->currentData().toInt()) : r.inputFunction[size_t(c)];
     }
-    for (int row = 0; row < lstDisplay->count(); ++row) {
-        const QListWidgetItem* item = lstDisplay->item(row);
-        if (item->checkState() != Qt::Unchecked)
-            choices.displayed << item->data(Qt::UserRole).toInt();
+    if (displayRowsPerSource()) {
+        // Every box as the fill ticked it: a hidden or disabled row keeps its flag.
+        for (int i = 0; i < kDisplayRows; ++i) {
+            if (boxTicked(cbDsp[size_t(i)]))
+                choices.displayed << i;
+        }
+    } else {
+        for (int row = 0; row < lstDisplay->count(); ++row) {
+            const QListWidgetItem* item = lstDisplay->item(row);
+            if (item->checkState() != Qt::Unchecked)
+                choices.displayed << item->data(Qt::UserRole).toInt();
+        }
     }
     choices.ltcOn = ltcTicked();
 

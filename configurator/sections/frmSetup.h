@@ -32,6 +32,7 @@ public:
     void cbLtcOn_Click();
     void lstTitle_Click(int c);
     void lstDisplay_ItemCheck(QListWidgetItem* item);
+    void cbDsp_Click(int i);
 
     // The window's copies (what Apply writes).
     const SetupCopies& copies() const { return m_copies; }
@@ -47,6 +48,12 @@ public:
     std::array<QWidget*, cfg::kRtdInputCount> frTitle{};
     std::array<QComboBox*, cfg::kRtdInputCount> lstTitle{};
     QListWidget* lstDisplay = nullptr;
+    // The display rows of an edition that shows one row per source 0..20 (null otherwise);
+    // the RTD rows 0, 9 and 10 hold the title lists.
+    static constexpr int kDisplayRows = 21;
+    std::array<QWidget*, kDisplayRows> frDsp{};
+    std::array<QCheckBox*, kDisplayRows> cbDsp{};
+    std::array<QLabel*, kDisplayRows> lblDsp{};
     QCheckBox* cbLtcOn = nullptr;
     // 0 STANDARD ALARM, 1 ANALOG RETRANSMIT, 2 PYRX MODULE ALARM, 3 DISPLAY VIEWING,
     // 4 FUNCTION OPTIONS, 5 RELAY.
@@ -60,6 +67,9 @@ private:
     void layoutFrames();
     void fillTitle(int c, const QList<int>& choices);
     void showPyrxRows();
+    void buildDisplayRows();
+    void showDisplayRows();
+    bool displayRowsPerSource() const;
     bool ltcTicked() const;
 
     SetupCopies m_copies;

@@ -2,6 +2,7 @@
 
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/record/EditionProfile.h"
 #include "common/record/NameLists.h"
 #include "common/rules/ConfigChanges.h"
 #include "configurator/editors/EditorLayout.h"
@@ -187,7 +188,10 @@ void frmSystem::buildControls()
                                QRect(3100, 1740, 1000, 300));
 
     buildSetback();
-    buildSchedules();
+    if (fourSchedules())
+        buildSchedules();
+    else
+        buildDailyCalendar();
 
     frLtc = frameAt(this, QStringLiteral("frLtc"), QStringLiteral("LTC PARAMETERS"), kLtcRect);
     labelAt(frLtc, QStringLiteral("lblStep"), QStringLiteral("Step Size"), QRect(150, 330, 1300, 240));
@@ -215,8 +219,56 @@ void frmSystem::buildControls()
         connect(dtp, &QDateEdit::dateChanged, this, [this] { markChanged(); });
     for (QTimeEdit* dtp : findChildren<QTimeEdit*>())
         connect(dtp, &QTimeEdit::timeChanged, this, [this] { markChanged(); });
-    connect(cbAltim, &QCheckBox::toggled, this, &frmSystem::enableSchedulePickers);
-    connect(tabAltim, &QTabBar::currentChanged, this, &frmSystem::tabAltim_Click);
+    if (fourSchedules()) {
+        connect(cbAltim, &QCheckBox::toggled, this, &frmSystem::enableSchedulePickers);
+        connect(tabAltim, &QTabBar::currentChanged, this, &frmSystem::tabAltim_Click);
+    }
+}
+
+bool frmSystem::fourSchedules() const
+{
+    return m_host.sectionEdition().record.fourSchedules;
+}
+
+void frmSystem::buildDailyCalendar()
+{
+    frAltim = frameAt(this, QStringLiteral("frAltim"), QStringLiteral("ALARM TIME"), kAltimRect);
+    labelAt(frAltim, QStringLiteral("lblDaily"), QStringLiteral("Daily"), QRect(150, 230, 1500, 240));
+    labelAt(frAltim, QStringLiteral("lblDailyStart"), QStringLiteral("Start"), QRect(1700, 230, 900, 240));
+    labelAt(frAltim, QStringLiteral("lblDailyLength"), QStringLiteral("Length"), QRect(2800, 230, 900, 240));
+    labelAt(frAltim, QStringLiteral("lblDailyTime"), QStringLiteral("Time (HH:MM)"), QRect(150, 500, 1500, 240));
+    for (int i = 0; i < 2; ++i)
+        dtpAltimDaily[size_t(i)] = timePicker(frAltim, QStringLiteral("dtpAltimDaily_%1").arg(i), QPoint(1700 + i * 1100, 450));
+    labelAt(frAltim, QStringLiteral("lblCalendar"), QStringLiteral("Calendar"), QRect(150, 800, 1500, 240));
+    pickerGrid(frAltim, QStringLiteral("Altim"), QPoint(1700, 1100), dtpAltimDate, dtpAltimTime);
+}
+
+QStringList frmSystem::showDailyWindow(const CfgRecord& record)
+{
+    QStringList unshowable;
+    const DailyWindow daily = dailyWindow(record);
+    const auto show = [&unshowable](QTimeEdit* dtp, int hour, int minute, const QString& name) {
+        const bool valid = hour >= 0 && hour < 24 && minute >= 0 && minute < 60;
+        dtp->setTime(valid ? QTime(hour, minute) : QTime(0, 0));
+        if (!valid)
+            unshowable << name;
+    };
+    show(dtpAltimDaily[0], daily.startHour, daily.startMinute, QStringLiteral("Daily start"));
+    show(dtpAltimDaily[1], daily.lengthHours, daily.lengthMinutes, QStringLiteral("Daily length"));
+    return unshowable;
+}
+
+void frmSystem::applyDailyCalendar(CfgRecord& r)
+{
+    DailyWindow daily;
+    daily.startHour = qint16(dtpAltimDaily[0]->time().hour());
+    daily.startMinute = qint16(dtpAltimDaily[0]->time().minute());
+    daily.lengthHours = qint16(dtpAltimDaily[1]->time().hour());
+    daily.lengthMinutes = qint16(dtpAltimDaily[1]->time().minute());
+    setDailyWindow(r, daily);
+    AlarmTimeCfg& calendar = r.schedules[TriggerCalendar];
+    calendar = readPickers(dtpAltimDate, dtpAltimTime, calendar.enabled);
+    settleCalendarWindow(calendar);
 }
 
 void frmSystem::buildSetback()
@@ -271,7 +323,7 @@ QStringList frmSystem::updateControls()
 {
     updating = true;
     CfgRecord shown = m_host.sectionRecord();
-    const QStringList unshowable = mendUnshowableDates(shown);
+    QStringList unshowable = mendUnshowableDates(shown);
 
     layoutFrames(isSet(shown.modelNVB) && isSet(shown.ltcFunction));
     const QStringList functions = inputFunctionNames();
@@ -289,13 +341,18 @@ QStringList frmSystem::updateControls()
     showPickers(dtpSetbackDate, dtpSetbackTime, setbackPeriod(shown));
 
     m_schedules = shown.schedules;
-    // The copies were just loaded: the tab switch must not store the controls over them.
-    m_shown = -1;
-    {
-        const QSignalBlocker quiet(tabAltim);
-        tabAltim->setCurrentIndex(0);
+    if (fourSchedules()) {
+        // The copies were just loaded: the tab switch must not store the controls over them.
+        m_shown = -1;
+        {
+            const QSignalBlocker quiet(tabAltim);
+            tabAltim->setCurrentIndex(0);
+        }
+        showSchedule(0);
+    } else {
+        unshowable << showDailyWindow(shown);
+        showPickers(dtpAltimDate, dtpAltimTime, shown.schedules[TriggerCalendar]);
     }
-    showSchedule(0);
 
     cbOperator->setChecked(isSet(shown.operatorSetup));
     cbDst->setChecked(isSet(shown.daylightSaving));
@@ -319,7 +376,7 @@ QStringList frmSystem::updateControls()
 
 void frmSystem::updateLocAltim()
 {
-    if (m_shown < 0 || m_shown >= cfg::kScheduleCount)
+    if (!fourSchedules() || m_shown < 0 || m_shown >= cfg::kScheduleCount)
         return;
     m_schedules[size_t(m_shown)] = readPickers(dtpAltimDate, dtpAltimTime, cfgFlag(boxTicked(cbAltim)));
 }
@@ -340,6 +397,8 @@ void frmSystem::showSchedule(int index)
 
 void frmSystem::tabAltim_Click()
 {
+    if (!tabAltim)
+        return;
     const int index = tabAltim->currentIndex();
     if (index != m_shown)
         updateLocAltim();
@@ -367,11 +426,16 @@ void frmSystem::butApply_Click()
     r.setbackCurrent = vcSetback[1]->Value();
     setSetbackPeriod(r, readPickers(dtpSetbackDate, dtpSetbackTime, 0));
 
-    updateLocAltim();
-    const QString changes = applySchedules(r, m_schedules, m_host.sectionEdition().alarmCount);
-
-    updateChannelNames(m_host.sectionSourceNames(), r);
-    showConfigChanges(changes, m_host.sectionBoxTitle());
+    if (fourSchedules()) {
+        updateLocAltim();
+        const QString changes = applySchedules(r, m_schedules, m_host.sectionEdition().alarmCount);
+        updateChannelNames(m_host.sectionSourceNames(), r);
+        showConfigChanges(changes, m_host.sectionBoxTitle());
+    } else {
+        // The one trigger value of an alarm does not depend on the windows: nothing to clear.
+        applyDailyCalendar(r);
+        updateChannelNames(m_host.sectionSourceNames(), r);
+    }
     r.date = cfgDateText(m_host.sectionNow());
     m_host.sectionApplied(true);
     butCancel->setFocus();

@@ -51,6 +51,10 @@ public:
     QCheckBox* cbAltim = nullptr;
     std::array<QDateEdit*, 2> dtpAltimDate{};
     std::array<QTimeEdit*, 2> dtpAltimTime{};
+    // An edition with a Daily and a Calendar window instead of four schedules: the Daily
+    // start and length (no tab strip and no enable box then; the date and time pickers
+    // above are the Calendar window's).
+    std::array<QTimeEdit*, 2> dtpAltimDaily{};
     ctrVar* vcStep = nullptr;
     ctrVar* vcDelay = nullptr;
     QCheckBox* cbAuto = nullptr;
@@ -67,6 +71,11 @@ private:
     void buildControls();
     void buildSetback();
     void buildSchedules();
+    void buildDailyCalendar();
+    bool fourSchedules() const;
+    // Shows the Daily window; the names of the values it could not show.
+    QStringList showDailyWindow(const CfgRecord& record);
+    void applyDailyCalendar(CfgRecord& record);
     // Stores the controls into the shown schedule.
     void updateLocAltim();
     void showSchedule(int index);

@@ -140,9 +140,11 @@ frmTransformer::frmTransformer(SectionWindowHost& host, QWidget* parent)
     : SectionWindow(host, parent, QStringLiteral("frmTransformer"), QStringLiteral("Transformer Parameters"))
 {
     buildControls();
-    const bool connected = m_host.sectionUnitConnected();
-    butILA->setEnabled(connected);
-    lblILA->setEnabled(connected);
+    if (frIla) {
+        const bool connected = m_host.sectionUnitConnected();
+        butILA->setEnabled(connected);
+        lblILA->setEnabled(connected);
+    }
     updateControls();
 }
 
@@ -189,26 +191,11 @@ void frmTransformer::buildControls()
 
     buildWindingRows();
 
-    frIla = frameAt(this, QStringLiteral("frIla"), QStringLiteral("INSULATION LIFE"), QRect(kMargin, 0, kWindingWidth, kIlaHeight));
-    labelAt(frIla, QStringLiteral("lblEOL"), QStringLiteral("End Of Life"), QRect(150, 390, 1100, 240));
-    vcEOL = entry(frIla, QStringLiteral("vcEOL"), QPoint(1300, 330), kHoursEntrySize);
-    setUp(vcEOL, {1, 10000, 300000, QStringLiteral("hours")}, QStringLiteral("End Of Life"));
-    labelAt(frIla, QStringLiteral("lblIEL"), QStringLiteral("Initial Expended Life"), QRect(3350, 390, 1750, 240));
-    vcIEL = entry(frIla, QStringLiteral("vcIEL"), QPoint(5150, 330), kHoursEntrySize);
-    setUp(vcIEL, {1, 0, 300000, QStringLiteral("hours")}, QStringLiteral("Initial Expended Life"));
-    auto* reset = new QToolButton(frIla);
-    reset->setObjectName(QStringLiteral("butILA"));
-    reset->setIcon(QIcon(resourceIcon(kResetIcon, 24)));
-    reset->setIconSize(QSize(24, 24));
-    reset->setProperty("iconNumber", kResetIcon);
-    placeTwips(reset, QRect(7350, 270, 540, 540));
-    butILA = reset;
-    lblILA = labelAt(frIla, QStringLiteral("lblILA"), QStringLiteral("Reset Recorded   Expended Life"),
-                     QRect(7950, 300, 1500, 480));
-    lblILA->setWordWrap(true);
+    // Units without the insulation-life calculation have no frame for it.
+    if (m_host.sectionEdition().insulationLife)
+        buildIlaFrame();
 
     buildButtonBar(kWindowWidth);
-    connect(butILA, &QAbstractButton::clicked, this, &frmTransformer::butILA_Click);
     for (QButtonGroup* group : {m_fluid, m_wtype})
         connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {
             if (on)
@@ -319,8 +306,10 @@ void frmTransformer::updateControls()
         optFtype[size_t(r.fluidType)]->setChecked(true);
     if (r.windingType >= 0 && r.windingType < 3)
         optWtype[size_t(r.windingType)]->setChecked(true);
-    vcEOL->setValue(r.endOfLife);
-    vcIEL->setValue(r.initialExpendedLife);
+    if (frIla) {
+        vcEOL->setValue(r.endOfLife);
+        vcIEL->setValue(r.initialExpendedLife);
+    }
 
     layoutFrames();
     updating = false;
@@ -396,8 +385,9 @@ void frmTransformer::layoutFrames()
     winding.setHeight(twipsPx(kWindingHeights[slot - 1]));
     frWinding->setGeometry(winding);
 
-    const bool ila = m_host.sectionEdition().insulationLife && m_host.sectionRecord().ilaOption != 0;
-    frIla->setVisible(ila);
+    const bool ila = frIla && m_host.sectionRecord().ilaOption != 0;
+    if (frIla)
+        frIla->setVisible(ila);
     int below = winding.bottom() + 1;
     if (ila) {
         frIla->move(frIla->x(), below + twipsPx(kIlaGap));
@@ -407,6 +397,29 @@ void frmTransformer::layoutFrames()
     for (QAbstractButton* b : {butOk, butCancel, butApply, butRestore})
         b->move(b->x(), buttonsTop);
     setFixedSize(twipsPx(kWindowWidth), buttonsTop + twipsPx(kButtonSize.height() + kBottomGap));
+}
+
+void frmTransformer::buildIlaFrame()
+{
+    frIla = frameAt(this, QStringLiteral("frIla"), QStringLiteral("INSULATION LIFE"), QRect(kMargin, 0, kWindingWidth, kIlaHeight));
+    labelAt(frIla, QStringLiteral("lblEOL"), QStringLiteral("End Of Life"), QRect(150, 390, 1100, 240));
+    vcEOL = entry(frIla, QStringLiteral("vcEOL"), QPoint(1300, 330), kHoursEntrySize);
+    setUp(vcEOL, {1, 10000, 300000, QStringLiteral("hours")}, QStringLiteral("End Of Life"));
+    labelAt(frIla, QStringLiteral("lblIEL"), QStringLiteral("Initial Expended Life"), QRect(3350, 390, 1750, 240));
+    vcIEL = entry(frIla, QStringLiteral("vcIEL"), QPoint(5150, 330), kHoursEntrySize);
+    setUp(vcIEL, {1, 0, 300000, QStringLiteral("hours")}, QStringLiteral("Initial Expended Life"));
+    auto* reset = new QToolButton(frIla);
+    reset->setObjectName(QStringLiteral("butILA"));
+    reset->setIcon(QIcon(resourceIcon(kResetIcon, 24)));
+    reset->setIconSize(QSize(24, 24));
+    reset->setProperty("iconNumber", kResetIcon);
+    placeTwips(reset, QRect(7350, 270, 540, 540));
+    butILA = reset;
+    lblILA = labelAt(frIla, QStringLiteral("lblILA"), QStringLiteral("Reset Recorded   Expended Life"),
+                     QRect(7950, 300, 1500, 480));
+    lblILA->setWordWrap(true);
+
+    connect(butILA, &QAbstractButton::clicked, this, &frmTransformer::butILA_Click);
 }
 
 // ---- Rules ----
@@ -420,7 +433,7 @@ void frmTransformer::applyOnanFloor(int w)
             continue;
         const bool change = vc->ForceChange();
         vc->setMin(floor);
-        if (change)
+        if (change && m_host.sectionEdition().onanFloorKeepsChange)
             vc->setForceChange(true);
     }
 }
@@ -486,8 +499,10 @@ void frmTransformer::butApply_Click()
     }
     r.fluidCapacity = storedCapacity(vcFcap->RealValue(), capacityUnit(m_capacityUnit));
     r.coreCoilWeight = storedWeight(vcCrwgt->RealValue(), weightUnit(m_weightUnit));
-    r.endOfLife = vcEOL->Value();
-    r.initialExpendedLife = vcIEL->Value();
+    if (frIla) {
+        r.endOfLife = vcEOL->Value();
+        r.initialExpendedLife = vcIEL->Value();
+    }
 
     // The values are written all the same; the box says which are still to be given.
     const QString missing = missingTransformerLines(r);

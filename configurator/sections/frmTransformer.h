@@ -32,6 +32,7 @@ public:
     // Stays open while required values are missing.
     void butOk_Click() override;
     void butILA_Click();
+    // The insulation-life controls are null in an edition without insulation life.
     void optWeightUnit_Click(int unit);
     void optFcapUnit_Click(int unit);
     void vcRatng_Change(int index);
@@ -69,6 +70,7 @@ protected:
     void restore() override { updateControls(); }
 
 private:
+    void buildIlaFrame();
     void buildControls();
     void buildWindingRows();
     // The winding entries of w in the order they are filled.

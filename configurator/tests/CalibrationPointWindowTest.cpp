@@ -10,6 +10,7 @@
 #include "common/testsupport/ScopedEnv.h"
 #include "configurator/clsTableCal.h"
 #include "configurator/frmCalib.h"
+#include "configurator/tests/CalibrationTestSupport.h"
 #include "configurator/tests/SdiTestSupport.h"
 #include "unitsim/SimCalibrationTables.h"
 
@@ -467,18 +468,7 @@ protected:
         return w;
     }
 
-    frmCalib* open(frmSDI& w, int menu)
-    {
-        logins.start({kMaster});
-        w.mnuCalTables[menu]->trigger();
-        logins.stop();
-        clsTableCal* wrapper = menu == 1 ? static_cast<clsTableCal*>(w.tblRtdCal()) : w.tblPyrxCal();
-        frmCalib* c = wrapper ? wrapper->window() : nullptr;
-        if (c)
-            QObject::connect(c->txtStatus, &QPlainTextEdit::textChanged, c,
-                             [this, c] { statuses << c->txtStatus->toPlainText(); });
-        return c;
-    }
+    frmCalib* open(frmSDI& w, int menu) { return openTableCalibration(w, menu, logins, kMaster, statuses); }
 
     QStringList frames()
     {

@@ -32,11 +32,6 @@ QStringList groupsOf(const QString& record, int groupSize)
     return groups;
 }
 
-int yesToEverything(const MsgBoxRequest& r)
-{
-    return (r.flags & MsgBoxFlags::ButtonsMask) == MsgBoxFlags::YesNo ? MsgBoxResult::Yes : r.defaultAnswer;
-}
-
 class EditorsEndToEnd : public EditorTest
 {};
 
@@ -89,7 +84,7 @@ TEST_F(EditorsEndToEnd, EditedAlarmAndChannelReachTheUnit)
     EXPECT_FALSE(w.pyrxEditorOpen);
     EXPECT_FALSE(w.mnuCalTables[0]->isEnabled());
 
-    MsgBoxScript::setHandler(yesToEverything);
+    MsgBoxScript::setHandler(sdi::yesToEverything);
     w.mnuComm[1]->trigger();
     ASSERT_TRUE(waitIdle(w));
 

@@ -169,3 +169,47 @@ TEST(MenuRules, ItemEditorsFollowTheRecord)
 }
 
 } // namespace
+
+namespace {
+
+// Edition 2.01: 12 alarms, no insulation-life items, its own retrieve letters (the
+// calibration tables and the retransmit calibration come with firmware 20201).
+struct OlderMenuCase
+{
+    const char* name;
+    int firmware;
+    int revision;
+    bool tables;
+};
+
+class OlderMenus : public testing::TestWithParam<OlderMenuCase> {};
+
+TEST_P(OlderMenus, FollowTheEditionsRecord)
+{
+    const OlderMenuCase& c = GetParam();
+    MenuInputs in = inputs(true, true);
+    in.edition = EditionProfile::edition201();
+    CfgRecord r = model(ModelKP, c.firmware, c.revision);
+    for (AlarmCfg& a : r.alarms)
+        a.enabled = cfg::kFalse;
+    r.alarms[12].enabled = cfg::kTrue;   // beyond the edition's alarms
+    MenuState s = after(in, r);
+    EXPECT_FALSE(s[MenuId::AdvAlarms].enabled);
+    EXPECT_FALSE(s[MenuId::Ila].visible);
+    EXPECT_EQ(s[MenuId::AdvCalibrationTables].enabled, c.tables);
+    EXPECT_EQ(s[MenuId::CalRetransmit].enabled, c.tables);
+
+    r.alarms[11].enabled = cfg::kTrue;
+    s = after(in, r);
+    EXPECT_TRUE(s[MenuId::AdvAlarms].enabled);
+}
+
+const OlderMenuCase kOlderMenus[] = {
+    {"Firmware20201", 20201, 5, true},
+    {"Firmware20200", 20200, 5, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Firmware, OlderMenus, testing::ValuesIn(kOlderMenus),
+                         [](const testing::TestParamInfo<OlderMenuCase>& info) { return std::string(info.param.name); });
+
+} // namespace

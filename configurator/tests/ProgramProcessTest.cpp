@@ -1,7 +1,8 @@
-// KRVCFG0202 run as a program.
+// KRVCFG0202 and KRVCFG0201 run as programs.
 #include "common/testsupport/ProgramRun.h"
 
 TEST(ConfiguratorProgram, RefusesToRunWithoutTheSettingsString)
 {
-    expectRefusalWithoutSettings(QStringLiteral(KRV_CONFIGURATOR_PROGRAM), QStringLiteral("Stelmarin Configuration"));
+    for (const char* program : {KRV_CONFIGURATOR_PROGRAM, KRV_CONFIGURATOR201_PROGRAM})
+        expectRefusalWithoutSettings(QString::fromLocal8Bit(program), QStringLiteral("Stelmarin Configuration"));
 }

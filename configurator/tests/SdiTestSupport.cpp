@@ -13,15 +13,16 @@
 namespace sdi {
 
 QString tcpSettings(quint16 port, const QString& level, int model, const QString& modelName, int firmware, int revision,
-                    bool module)
+                    bool module, const QString& protocol)
 {
-    return QStringLiteral("%1STD, %2,%3,%4, %5, %6,1.1,01, 0,115200,N,8,1,127.0.0.1,%7,")
+    return QStringLiteral("%1STD, %2,%3,%4, %5, %6,%7,01, 0,115200,N,8,1,127.0.0.1,%8,")
         .arg(level)
         .arg(model)
         .arg(module ? 1 : 0)
         .arg(modelName)
         .arg(firmware)
         .arg(revision)
+        .arg(protocol)
         .arg(port);
 }
 
@@ -30,14 +31,17 @@ QString comSettings(int com, const QString& level)
     return QStringLiteral("%1STD, 4,0,KP, 20202, 2,1.1,01, %2,115200,N,8,1,,0,").arg(level).arg(com);
 }
 
-QString filesOnlySettings(const QString& level, int model, const QString& modelName, int firmware, bool module)
+QString filesOnlySettings(const QString& level, int model, const QString& modelName, int firmware, bool module,
+                          const QString& protocol, int revision)
 {
-    return QStringLiteral("%1STD, %2,%3,%4, %5, 2,1.1,01, 0,115200,N,8,1,,0,")
+    return QStringLiteral("%1STD, %2,%3,%4, %5, %6,%7,01, 0,115200,N,8,1,,0,")
         .arg(level)
         .arg(model)
         .arg(module ? 1 : 0)
         .arg(modelName)
-        .arg(firmware);
+        .arg(firmware)
+        .arg(revision)
+        .arg(protocol);
 }
 
 QStringList frameBodies(const QList<QByteArray>& frames)
@@ -77,6 +81,28 @@ SimFault fault(const QString& target, SimFaultKind kind, int times)
     f.kind = kind;
     f.times = times;
     return f;
+}
+
+int yesToEverything(const MsgBoxRequest& r)
+{
+    return (r.flags & MsgBoxFlags::ButtonsMask) == MsgBoxFlags::YesNo ? MsgBoxResult::Yes : r.defaultAnswer;
+}
+
+QStringList commandsSent(const SimUnit& unit)
+{
+    QStringList out;
+    for (const QByteArray& f : unit.receivedFrames())
+        if (f.size() > 4 && f.at(3) == 'C')
+            out << frameBodies({f}).value(0);
+    return out;
+}
+
+QString lettersSent(const SimUnit& unit)
+{
+    QString out;
+    for (const QString& c : commandsSent(unit))
+        out += c.left(1);
+    return out;
 }
 
 bool isRequiredReminder(const MsgBoxRecord& box)
@@ -184,7 +210,13 @@ void SdiTest::startSim(const SimIdentity& identity, bool pty)
 
 frmSDI& SdiTest::makeWindow()
 {
+    return makeWindow(edition);
+}
+
+frmSDI& SdiTest::makeWindow(const ConfiguratorEdition& windowEdition)
+{
     SdiOptions options;
+    options.edition = windowEdition;
     options.progressTicks = frmBgraph::Ticks::Manual;
     options.clock = [this] { return fixedNow; };
     options.inputBox = [this](const QString& prompt, const QString&, const QString& defaultText) {

@@ -20,13 +20,14 @@ namespace sdi {
 constexpr int kGenerousMs = 60000;
 
 // "USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,<port>," and its kin; module sets
-// the auxiliary-module flag ("USTD, 4,1,KP with PYRX, ...").
+// the auxiliary-module flag ("USTD, 4,1,KP with PYRX, ..."); protocol is the protocol
+// version's text ("1.0" for the firmware of edition 2.01).
 QString tcpSettings(quint16 port, const QString& level = QStringLiteral("U"), int model = 4,
                     const QString& modelName = QStringLiteral("KP"), int firmware = 20202, int revision = 2,
-                    bool module = false);
+                    bool module = false, const QString& protocol = QStringLiteral("1.1"));
 QString comSettings(int com, const QString& level = QStringLiteral("U"));
 QString filesOnlySettings(const QString& level, int model, const QString& modelName, int firmware = 20202,
-                          bool module = false);
+                          bool module = false, const QString& protocol = QStringLiteral("1.1"), int revision = 2);
 
 // "QDDV", "CT,5,4,0,", "S,2014,3,7,9,5,3,", "KV" ... of every frame the unit received.
 QStringList frameBodies(const QList<QByteArray>& frames);
@@ -34,6 +35,13 @@ QStringList frameBodies(const QList<QByteArray>& frames);
 QStringList retrieveQueries(const QString& letters = QStringLiteral("CDEFGHJTWPIUKLMN"));
 
 SimFault fault(const QString& target, SimFaultKind kind, int times);
+
+// Every Yes/No box answered Yes, every other box with its default button.
+int yesToEverything(const MsgBoxRequest& request);
+// The record strings of the command frames the unit received, in order ("G,57,..."), and
+// their letters ("CDEFG...").
+QStringList commandsSent(const SimUnit& unit);
+QString lettersSent(const SimUnit& unit);
 
 // Scripted message boxes, recorded, but for the reminder of the values still to be set
 // ("Required parameters: ..."), which every rebuild of the report may show; the reminder's
@@ -85,13 +93,15 @@ protected:
 
     // A unit on TCP (and on a pseudo-terminal when asked), its reboot short.
     void startSim(const SimIdentity& identity = SimIdentity(), bool pty = false);
-    // A main window with the test's clock, input box and fast countdown.
+    // A main window of the test's edition with the test's clock, input box and fast countdown.
     frmSDI& makeWindow();
+    frmSDI& makeWindow(const ConfiguratorEdition& edition);
     // Pumps until the sequencer is idle, no progress window is up and start-up is over.
     bool waitIdle(frmSDI& w, int timeoutMs = kGenerousMs);
     QStringList heads() { return frameBodies(sim.unit().receivedFrames()); }
 
     ProgramUnderTest program{QStringLiteral("KRVCFG0202")};
+    ConfiguratorEdition edition = ConfiguratorEdition::edition202();
     SimUnitThread sim;
     QTemporaryDir dir;
     QString ptyPath;

@@ -30,12 +30,6 @@ const QString kOverwriteQuestion = QStringLiteral(
 const QString kNoResponse = QStringLiteral("No response from remote unit. Check connection and try again.");
 const QString kSent = QStringLiteral("Send Configuration Data procedures successfully completed.");
 
-// Every Yes/No box answered Yes, every other box with its default button.
-int yesToEverything(const MsgBoxRequest& r)
-{
-    return (r.flags & MsgBoxFlags::ButtonsMask) == MsgBoxFlags::YesNo ? MsgBoxResult::Yes : r.defaultAnswer;
-}
-
 class SendTest : public SdiTest
 {
 protected:
@@ -73,22 +67,8 @@ protected:
         ASSERT_TRUE(waitIdle(w));
     }
 
-    // The record strings of the command frames, in order ("G,57,..."), and their letters.
-    QStringList commandsSent()
-    {
-        QStringList out;
-        for (const QByteArray& f : sim.unit().receivedFrames())
-            if (f.size() > 4 && f.at(3) == 'C')
-                out << frameBodies({f}).value(0);
-        return out;
-    }
-    QString lettersSent()
-    {
-        QString out;
-        for (const QString& c : commandsSent())
-            out += c.left(1);
-        return out;
-    }
+    QStringList commandsSent() { return sdi::commandsSent(sim.unit()); }
+    QString lettersSent() { return sdi::lettersSent(sim.unit()); }
 
     QMap<QChar, QString> served;
     QList<int> barSteps;

@@ -281,12 +281,15 @@ TEST_F(TransformerWindow, OneInstanceAndItsInsulationLifeFrame)
     EXPECT_FALSE(w.frmTransformerActive);
     EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
 
-    // Edition 2.01's units have no insulation-life calculation: the frame is not shown.
+    // Edition 2.01's units have no insulation-life calculation: the window has no controls for it.
     frmSDI& older = filesOnly();
     older.setEditorEdition(ItemEditorEdition::edition201());
     f = open(older);
     ASSERT_NE(f, nullptr);
-    EXPECT_FALSE(f->frIla->isVisibleTo(f));
+    EXPECT_EQ(f->frIla, nullptr);
+    EXPECT_EQ(f->vcEOL, nullptr);
+    EXPECT_EQ(f->butILA, nullptr);
+    EXPECT_TRUE(f->findChildren<QGroupBox*>(QStringLiteral("frIla")).isEmpty());
     const int without = f->height();
     f->butCancel->click();
     older.setEditorEdition(ItemEditorEdition::edition202());

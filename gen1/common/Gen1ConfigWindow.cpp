@@ -10,14 +10,15 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QShortcut>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -132,6 +133,9 @@ Gen1ConfigWindow::Gen1ConfigWindow(Gen1Context& ctx, const QString& description,
         attachTerminal(m_ctx, this);
     setWindowTitle(m_document->caption());
     showSettingList(true);
+    // Where no window manager maximises it, the window still covers the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -214,13 +218,20 @@ void Gen1ConfigWindow::smnEditSelectAll() { shownView()->selectAll(); }
 
 void Gen1ConfigWindow::smnEditFonts()
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, m_printFont, this);
-    if (!ok)
-        return;
-    m_printFont = font;
-    m_txtNote->setFont(font);
-    m_txtnote2->setFont(font);
+    TextFont font = m_font;
+    if (chooseTextFont(font, this))
+        setNoteFont(font);
+}
+
+void Gen1ConfigWindow::setNoteFont(const TextFont& font)
+{
+    m_font = font;
+    for (QPlainTextEdit* view : {m_txtNote, m_txtnote2, m_listView}) {
+        view->setFont(font.font);
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::Text, font.color);
+        view->setPalette(palette);
+    }
 }
 
 void Gen1ConfigWindow::smnSearchFind()
@@ -247,8 +258,13 @@ void Gen1ConfigWindow::printText(QPrinter& printer, const QString& text, int cop
                                  const std::function<void(int copy)>& beforeJob)
 {
     QTextDocument document;
-    document.setDefaultFont(m_printFont);
+    document.setDefaultFont(m_font.font);
     document.setPlainText(text);
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    QTextCharFormat color;
+    color.setForeground(m_font.color);
+    all.mergeCharFormat(color);
     printer.setCopyCount(1);
     for (int copy = 0; copy < copies; ++copy) {
         if (beforeJob)

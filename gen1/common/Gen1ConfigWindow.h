@@ -4,6 +4,7 @@
 // terminal, and the close rules. A configurator derives from it, adds its own menus
 // (insertProgramMenu) and supplies FileNew.
 #include "common/controls/dialogs/FindText.h"
+#include "common/controls/dialogs/FontColorDialog.h"
 #include "common/controls/dialogs/frmFind.h"
 #include "common/controls/window/ProgramWindow.h"
 #include "common/report/RecentFiles.h"
@@ -61,15 +62,18 @@ public:
 
     void smnEditCopy();
     void smnEditSelectAll();
+    // The font dialog (font, size, effects and colour), its choice to both views and the printer.
     void smnEditFonts();
+    // The font and colour of both views and of printing ("Arial", black at first).
+    void setNoteFont(const TextFont& font);
+    TextFont noteFont() const { return m_font; }
     void smnSearchFind();
     void smnSearchFindNext();
     void smnFilePrint();
-    // Prints the text once per copy, each copy its own job, in the font last chosen;
+    // Prints the text once per copy, each copy its own job, in the font and colour last chosen;
     // beforeJob (when given) prepares the printer for each job.
     void printText(QPrinter& printer, const QString& text, int copies,
                    const std::function<void(int copy)>& beforeJob = {});
-    QFont printFont() const { return m_printFont; }
     void toggleTerminal();
 
     bool Form_QueryUnload() override;
@@ -107,6 +111,6 @@ private:
     RecentFileMenu* m_recentMenu = nullptr;
     FindState m_findState;
     QPointer<frmFind> m_find;
-    QFont m_printFont{QStringLiteral("Arial")};
+    TextFont m_font{QFont(QStringLiteral("Arial")), Qt::black};
     int m_exchanges = 0;
 };

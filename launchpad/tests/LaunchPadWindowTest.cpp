@@ -8,6 +8,7 @@
 #include "common/services/AppFolders.h"
 #include "common/services/ConfigKeys.h"
 #include "common/controls/entry/Latin1Input.h"
+#include "common/record/FirmwareTable.h"
 #include "launchpad/frmSavedCfg.h"
 #include "launchpad/frmSystemInfo.h"
 
@@ -258,6 +259,35 @@ TEST_F(LaunchPadWindow, ActionsStartTheirProgramOnceUnlessShiftIsHeld)
     launcher.failNext();
     w.butAction_Click(ActionConfiguration);
     EXPECT_EQ(w.launchedPrograms().programs().size(), 3);
+}
+
+TEST_F(LaunchPadWindow, AJ5wUnitChosenByHandStartsItsConfiguratorFilesOnly)
+{
+    QFile list(QStringLiteral(KRV_LAUNCHPAD_APPLIST));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    writeAppList(QString::fromLatin1(list.readAll()));
+    installProgram(QStringLiteral("J5WCFG0204"));
+    frmLpd& w = open();
+    ASSERT_TRUE(w.loaded());
+    shift = true;   // the button stays for the next choice
+    const struct
+    {
+        const char* version;
+        const char* firmware;
+    } rows[] = {{"J5WSYS0201", "5201"}, {"J5WSYS0204", "5204"}, {"J5WSYS0205", "5205"}};
+    for (const auto& [version, firmware] : rows) {
+        chooseFileOnly(w, QStringLiteral("KPZ"), QString::fromLatin1(version));
+        const QString settings = w.settingsString();
+        EXPECT_EQ(getTextFromCsv(settings, 4), QStringLiteral("KPZ")) << version;
+        EXPECT_EQ(getTextFromCsv(settings, 5).trimmed(), QString::fromLatin1(firmware)) << version;
+        EXPECT_TRUE(w.butAction[ActionConfiguration]->isEnabled()) << version;
+        const qsizetype before = launcher.starts().size();
+        w.butAction_Click(ActionConfiguration);
+        ASSERT_EQ(launcher.starts().size(), before + 1) << version;
+        EXPECT_EQ(launcher.starts().last().program, programFilePath(folder, QStringLiteral("J5WCFG0204")));
+        EXPECT_EQ(launcher.starts().last().arguments, QStringList{settings});
+    }
+    shift = false;
 }
 
 TEST_F(LaunchPadWindow, ClosingWaitsForTheProgramsItStarted)

@@ -186,7 +186,8 @@ TEST_F(LaunchPadSearch, UnitOnCom5At9600IsFoundAndItsProgramStarted)
 
 TEST_F(LaunchPadSearch, UnitWhoseFirmwareHasNoListEntryIsFoundWithNoProgramToStart)
 {
-    // The suite's list has no line for firmware 20201.
+    // A list without a line for firmware 20201 (the suite's has one).
+    writeAppList(QStringLiteral("*STD\r\n20202,3,11,1.1,KRVSYS0202,KRVCFG0202,KRVMON0202,KRVLOG0202,KRVUPL0202\r\n"));
     ASSERT_EQ(selectApplications(parseAppList(readTextFile(appListPath(folder))), 20201), 0);
     SimIdentity older;
     older.firmware = 20201;

@@ -18,6 +18,23 @@ QString comSettings(int com, const QString& level)
     return QStringLiteral("%1STD, 4,0,KP, 20202, 2,1.1,00, %2,9600,N,8,1,,0,").arg(level).arg(com);
 }
 
+namespace {
+QString unitOf201(int firmware)
+{
+    return firmware == 8211 ? QStringLiteral("8211, 2,0.9") : QStringLiteral("%1, 5,1.0").arg(firmware);
+}
+} // namespace
+
+QString tcpSettings201(quint16 port, const QString& level, int firmware)
+{
+    return QStringLiteral("%1STD, 4,0,KP, %2,00, 0,115200,N,8,1,127.0.0.1,%3,").arg(level, unitOf201(firmware)).arg(port);
+}
+
+QString comSettings201(int com, const QString& level, int firmware)
+{
+    return QStringLiteral("%1STD, 4,0,KP, %2,00, %3,9600,N,8,1,,0,").arg(level, unitOf201(firmware)).arg(com);
+}
+
 QStringList receivedLines(const SimUnit& unit)
 {
     QStringList lines;
@@ -82,6 +99,12 @@ void MonTest::SetUp()
     fastTicks.start();
 }
 
+void MonTest::useProfile(const MonitorProfile& p)
+{
+    profile = p;
+    overrideProgramName(p.programName);
+}
+
 void MonTest::TearDown()
 {
     fastTicks.stop();
@@ -112,6 +135,7 @@ void MonTest::startSim(SimIdentity identity, bool pty)
 frmMon& MonTest::makeWindow()
 {
     MonOptions options;
+    options.profile = profile;
     options.progressTicks = frmBgraph::Ticks::Manual;
     options.clock = [this] {
         return clockRuns ? clockNow.addMSecs(m_started.msecsTo(QDateTime::currentDateTime())) : clockNow;

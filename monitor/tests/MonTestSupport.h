@@ -26,6 +26,10 @@ constexpr int kGenerousMs = 90000;
 // "USTD, 4,0,KP, 20202, 2,1.1,00, 0,115200,N,8,1,127.0.0.1,<port>," and its kin (unit ID 00).
 QString tcpSettings(quint16 port, const QString& level = QStringLiteral("U"), int revision = 2);
 QString comSettings(int com, const QString& level = QStringLiteral("U"));
+// The same for a unit of edition 2.01: firmware 20201 revision 5 (protocol 1.0), or 8211
+// revision 2 (protocol 0.9).
+QString tcpSettings201(quint16 port, const QString& level = QStringLiteral("U"), int firmware = 20201);
+QString comSettings201(int com, const QString& level = QStringLiteral("U"), int firmware = 20201);
 
 // The lines the unit received, as sent, without their CR (":00QDDB,481,", ":00TMR").
 QStringList receivedLines(const SimUnit& unit);
@@ -72,6 +76,9 @@ protected:
     QString printToPdf;                  // the printer dialog prints to this PDF ("" = cancel)
     QStringList sounds;
     std::unique_ptr<RecordedErrors> errors;
+    // The edition the windows are made for (the program name follows it).
+    MonitorProfile profile = MonitorProfile::standard();
+    void useProfile(const MonitorProfile& p);
 
 private:
     QDateTime m_started = QDateTime::currentDateTime();

@@ -67,3 +67,26 @@ TEST(MonitorCommands, QueueKeepsOneOfEachKind)
     q.clearPvReset();
     EXPECT_FALSE(q.anyQueued());
 }
+
+TEST(MonitorCommands, RelayCommandFormsByProtocol)
+{
+    struct Case
+    {
+        RelayCommand command;
+        const char* from10;    // protocol 1.0 and up
+        const char* below10;   // protocol 0.9
+    };
+    const Case cases[] = {
+        {{svRelayTest, 3, true}, "T,0,3,1,", "T,8192,12,"},
+        {{svRelayTest, 3, false}, "T,0,3,0,", "T,0,12,"},
+        {{svRelayTestStop, 3, false}, "T,1,3,0,", "T,0,32,"},
+        {{svRelayTest, 1, true}, "T,0,1,1,", "T,32768,10,"},
+        {{svRelayTest, 12, true}, "T,0,12,1,", "T,16,21,"},
+        {{svRelayTestStop, 12, false}, "T,1,12,0,", "T,0,41,"},
+        {{svRelayTestStop, 0, false}, "T,1,0,0,", "T,0,29,"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(relayCommandText(c.command, false), QString::fromLatin1(c.from10)) << c.from10;
+        EXPECT_EQ(relayCommandText(c.command, true), QString::fromLatin1(c.below10)) << c.below10;
+    }
+}

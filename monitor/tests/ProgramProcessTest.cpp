@@ -1,8 +1,7 @@
-// KRVMON0202 run as a program: on its own without the settings string, and started by the
+// KRVMON0202 and KRVMON0201 run as programs: on its own without the settings string, and started by the
 // launch pad's "Monitor and Relay Test" against the simulated unit.
-#include "common/controls/msgbox/MsgBoxScript.h"
-#include "common/controls/msgbox/MyMsgBox.h"
 #include "common/services/PumpWait.h"
+#include "common/testsupport/ProgramRun.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QDir>
@@ -16,108 +15,80 @@
 #include <csignal>
 #endif
 
-namespace {
-
-QProcessEnvironment programEnvironment(const QTemporaryDir& dir)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString());
-    env.insert(QStringLiteral("KRV_MSGBOX_LOG"), dir.filePath(QStringLiteral("boxes.log")));
-    env.insert(QStringLiteral("KRV_FOLDER_ROOT"), dir.filePath(QStringLiteral("root")));
-    return env;
-}
-
-#ifdef Q_OS_UNIX
-// The processes of a program whose environment names this folder root (the launch pad
-// starts the monitor detached, so only the system knows its id).
-QList<qint64> processesWithRoot(const QString& program, const QString& root)
-{
-    QList<qint64> ids;
-    const QString exe = QFileInfo(program).canonicalFilePath();
-    const QByteArray marker = "KRV_FOLDER_ROOT=" + root.toLocal8Bit();
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool numeric = false;
-        const qint64 id = entry.toLongLong(&numeric);
-        if (!numeric || QFileInfo(QStringLiteral("/proc/%1/exe").arg(id)).canonicalFilePath() != exe)
-            continue;
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(id));
-        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(marker))
-            ids << id;
-    }
-    return ids;
-}
-#endif
-
-} // namespace
-
 TEST(MonitorProgram, RefusesToRunWithoutTheSettingsString)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QProcess program;
-    program.setProcessEnvironment(programEnvironment(dir));
-    program.start(QStringLiteral(KRV_MONITOR_PROGRAM), QStringList());
-    ASSERT_TRUE(program.waitForFinished(120000)) << qPrintable(program.errorString());
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
-    const QList<MsgBoxRecord> boxes = readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log")));
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes.first().message, QStringLiteral("Use Launch Pad to start the application."));
-    EXPECT_EQ(boxes.first().flags, MsgBoxFlags::Critical);
-    EXPECT_EQ(boxes.first().title, QStringLiteral("Stelmarin Monitor"));
+    for (const char* path : {KRV_MONITOR_PROGRAM, KRV_MONITOR201_PROGRAM}) {
+        SCOPED_TRACE(path);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QProcess program;
+        program.setProcessEnvironment(programEnvironment(dir));
+        program.start(QString::fromLocal8Bit(path), QStringList());
+        ASSERT_TRUE(program.waitForFinished(120000)) << qPrintable(program.errorString());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
+        const QList<MsgBoxRecord> boxes = readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log")));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.first().message, QStringLiteral("Use Launch Pad to start the application."));
+        EXPECT_EQ(boxes.first().flags, MsgBoxFlags::Critical);
+        EXPECT_EQ(boxes.first().title, QStringLiteral("Stelmarin Monitor"));
+    }
 }
 
 #ifdef Q_OS_UNIX
 TEST(MonitorProgram, TheLaunchPadsMonitorButtonStartsItAndItPolls)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    SimUnitThread sim;
-    SimOptions options;
-    options.identity.unitId = QStringLiteral("00");
-    options.ptyPath = dir.filePath(QStringLiteral("com5"));
-    options.baud = 9600;
-    QString error;
-    ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
+    struct Case
+    {
+        int firmware;
+        int revision;
+        int baud;            // 57600: found in the launch pad's second pass
+        const char* program;
+        QByteArray poll;     // the status query, CR included
+    };
+    const Case cases[] = {
+        {20202, 2, 9600, KRV_MONITOR_PROGRAM, ":00QDDB,481,\r"},
+        {20201, 5, 9600, KRV_MONITOR201_PROGRAM, ":00QDDB,481,\r"},
+        {8211, 2, 57600, KRV_MONITOR201_PROGRAM, QByteArray(":00QDDB,\x01\xe1,\r")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firmware);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        SimUnitThread sim;
+        SimOptions options;
+        options.identity.unitId = QStringLiteral("00");
+        options.identity.firmware = c.firmware;
+        options.identity.revision = c.revision;
+        options.ptyPath = dir.filePath(QStringLiteral("com5"));
+        options.baud = c.baud;
+        QString error;
+        ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
 
-    QProcessEnvironment env = programEnvironment(dir);
-    QStringList ports;
-    for (int n = 1; n <= 16; ++n)
-        ports << QStringLiteral("COM%1=%2").arg(n).arg(n == 5 ? sim.ptyLinkPath() : dir.filePath(QStringLiteral("none%1").arg(n)));
-    env.insert(QStringLiteral("KRV_COM_MAP"), ports.join(QLatin1Char(';')));
-    const QString root = dir.filePath(QStringLiteral("root"));
+        const QString root = dir.filePath(QStringLiteral("root"));
+        int exitCode = 0;
+        const QString said = runLaunchPadAction(QStringLiteral(KRV_LAUNCHPAD_PROGRAM), dir, sim.ptyLinkPath(), QStringLiteral("00"), 1, &exitCode);
+        EXPECT_EQ(exitCode, 0) << qPrintable(said);
 
-    // The monitor that the launch pad starts inherits its output: files, which outlive it.
-    QProcess launchPad;
-    launchPad.setProcessEnvironment(env);
-    launchPad.setStandardOutputFile(dir.filePath(QStringLiteral("launchpad.out")));
-    launchPad.setStandardErrorFile(dir.filePath(QStringLiteral("launchpad.err")));
-    launchPad.start(QStringLiteral(KRV_LAUNCHPAD_PROGRAM),
-                    {QStringLiteral("--find-id"), QStringLiteral("00"), QStringLiteral("--start-action"), QStringLiteral("1"),
-                     QStringLiteral("--exit")});
-    ASSERT_TRUE(launchPad.waitForFinished(300000)) << qPrintable(launchPad.errorString());
-    QFile out(dir.filePath(QStringLiteral("launchpad.out")));
-    const QString said = out.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(out.readAll()) : QString();
-    EXPECT_EQ(launchPad.exitCode(), 0) << qPrintable(said);
-
-    // The monitor opens COM5 itself, reads the configuration and polls, cycle after cycle.
-    const bool polled = sim.unit().waitForLog(
-        [](const QList<SimLogEntry>& log) {
-            int polls = 0;
-            for (const SimLogEntry& e : log)
-                if (e.received && e.bytes == ":00QDDB,481,\r")
-                    ++polls;
-            return polls >= 2;
-        },
-        120000);
-    const QList<qint64> monitors = processesWithRoot(QStringLiteral(KRV_MONITOR_PROGRAM), root);
-    EXPECT_TRUE(polled) << qPrintable(said);
-    EXPECT_EQ(monitors.size(), 1);
-    for (qint64 id : monitors)
-        ::kill(pid_t(id), SIGTERM);
-    EXPECT_TRUE(pumpWait(60000, [&] { return processesWithRoot(QStringLiteral(KRV_MONITOR_PROGRAM), root).isEmpty(); }));
-    for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
-        ADD_FAILURE() << "box: " << qPrintable(box.message);
+        // The monitor opens COM5 itself, reads the configuration and polls, cycle after cycle.
+        const bool polled = sim.unit().waitForLog(
+            [&c](const QList<SimLogEntry>& log) {
+                int polls = 0;
+                for (const SimLogEntry& e : log)
+                    if (e.received && e.bytes == c.poll)
+                        ++polls;
+                return polls >= 2;
+            },
+            120000);
+        const QString program = QString::fromLocal8Bit(c.program);
+        const QList<qint64> monitors = processesWithRoot(program, root);
+        EXPECT_TRUE(polled) << qPrintable(said);
+        EXPECT_EQ(monitors.size(), 1);
+        for (qint64 id : monitors)
+            ::kill(pid_t(id), SIGTERM);
+        EXPECT_TRUE(pumpWait(60000, [&] { return processesWithRoot(program, root).isEmpty(); }));
+        for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
+            ADD_FAILURE() << "box: " << qPrintable(box.message);
+    }
 }
 #endif

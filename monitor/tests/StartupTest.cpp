@@ -28,6 +28,14 @@ class MonitorStartup : public MonTest
 {
 };
 
+SimIdentity olderUnit()
+{
+    SimIdentity id;
+    id.firmware = 20201;
+    id.revision = 5;
+    return id;
+}
+
 } // namespace
 
 TEST_F(MonitorStartup, RefusesToRunWithoutTheSettingsString)
@@ -186,42 +194,46 @@ TEST_F(MonitorStartup, StartupFailures)
     };
     std::unique_ptr<QSerialPort> holder;
     std::unique_ptr<ComMap> map;
+    bool older = false;   // edition 2.01 and a unit of firmware 20201
     const Case cases[] = {
         {"unavailable TCP port",
-         [](MonTest&) {
+         [&older](MonTest&) {
              QTcpServer probe;
              probe.listen(QHostAddress::LocalHost, 0);
              const quint16 port = probe.serverPort();
              probe.close();
-             return tcpSettings(port);
+             return older ? tcpSettings201(port) : tcpSettings(port);
          },
          false, true, "TCP/IP 127.0.0.1 is not currently available. Select an alternate IP address."},
         {"a port held by another program",
-         [&holder, &map, this](MonTest&) {
-             startSim(SimIdentity(), true);
+         [&holder, &map, &older, this](MonTest&) {
+             startSim(older ? olderUnit() : SimIdentity(), true);
              map = std::make_unique<ComMap>(QStringLiteral("COM3=") + ptyPath);
              holder = std::make_unique<QSerialPort>();
              holder->setPortName(ptyPath);
              EXPECT_TRUE(holder->open(QIODevice::ReadWrite)) << qPrintable(holder->errorString());
-             return comSettings(3);
+             return older ? comSettings201(3) : comSettings(3);
          },
          false, true, "Stelmarin Monitor cannot take control of the COM3. Verify if another application is holding the port/socket open."},
         {"a unit that never answers C",
-         [this](MonTest&) {
-             startSim();
+         [&older, this](MonTest&) {
+             startSim(older ? olderUnit() : SimIdentity());
              sim.unit().addFault(simFault(QStringLiteral("C"), SimFaultKind::NoReply, -1));
-             return tcpSettings(sim.tcpPort());
+             return older ? tcpSettings201(sim.tcpPort()) : tcpSettings(sim.tcpPort());
          },
          false, true, "No response from remote unit. Check connection and try again."},
         {"the same failure on a read asked with Update",
-         [this](MonTest&) {
-             startSim();
-             return tcpSettings(sim.tcpPort());
+         [&older, this](MonTest&) {
+             startSim(older ? olderUnit() : SimIdentity());
+             return older ? tcpSettings201(sim.tcpPort()) : tcpSettings(sim.tcpPort());
          },
          true, false, "No response from remote unit. Check connection and try again."},
     };
+    for (const MonitorProfile& edition : {MonitorProfile::standard(), MonitorProfile::edition201()})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        useProfile(edition);
+        older = edition.programName == QLatin1String("KRVMON0201");
+        SCOPED_TRACE(c.name + std::string(older ? " (2.01)" : ""));
         MsgBoxScript::clearRecords();
         sim.unit().clearFaults();
         sim.unit().clearLog();

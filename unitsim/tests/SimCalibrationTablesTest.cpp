@@ -12,12 +12,14 @@ namespace {
 
 const QString kId = QStringLiteral("00");
 
-SimIdentity identity(int model, bool aux = false)
+SimIdentity identity(int model, bool aux = false, int firmware = 20202, int revision = 2)
 {
     SimIdentity id;
     id.model = model;
     id.aux = aux;
     id.unitId = kId;
+    id.firmware = firmware;
+    id.revision = revision;
     return id;
 }
 
@@ -242,4 +244,89 @@ TEST(SimCalibrationTables, FactoryDataByTheControlConnection)
     EXPECT_EQ(SimControlServer::execute(unit, QStringLiteral("factory on")), QStringList{"OK"});
     EXPECT_EQ(ask(unit, QStringLiteral("CT,12,0,0,")), QStringList{ackOk()});
     EXPECT_TRUE(SimControlServer::execute(unit, QStringLiteral("factory maybe")).value(0).startsWith("ERROR"));
+}
+
+// The older firmware knows no "ACK=WAIT": each calibration command gets one "ACK=OK" after the
+// calibration delay, the M record as well. The same commands to a 20202 unit keep their
+// answers (a wait first for points and tables; service codes and M at once).
+TEST(SimCalibrationTables, OlderFirmwareAnswersOnceAfterTheDelay)
+{
+    const QString k = QStringLiteral("CK,1,2,14,") + QStringLiteral("5,").repeated(28);
+    const QString l = QStringLiteral("CL,1,3,8,") + QStringLiteral("9,").repeated(32);
+    const QString m = QStringLiteral("CM,1,1,1.010101,1.000000,");
+    struct Row
+    {
+        QString command;
+        QStringList newer;        // the 20202 unit's answers
+        QList<int> newerDelays;
+    };
+    const QList<Row> rows = {
+        {QStringLiteral("CZ,0,1,-900,"), {":00ACK=WAIT", ackOk()}, {0, 1200}},
+        {QStringLiteral("CZ,5,3,70,"), {":00ACK=WAIT", ackOk()}, {0, 1200}},
+        {k, {":00ACK=WAIT", ackOk()}, {0, 1200}},
+        {l, {":00ACK=WAIT", ackOk()}, {0, 1200}},
+        {QStringLiteral("CT,12,0,0,"), {ackOk()}, {0}},
+        {QStringLiteral("CT,13,1,0,"), {ackOk()}, {0}},
+        {QStringLiteral("CT,14,2,1,"), {ackOk()}, {0}},
+        {m, {ackOk()}, {0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command.toStdString());
+        SimUnit older(identity(4, true, 20201, 5));
+        older.setCalibrationDelay(1200);
+        QList<int> delays;
+        EXPECT_EQ(ask(older, row.command, &delays), QStringList{ackOk()});
+        EXPECT_EQ(delays, QList<int>{1200});
+
+        SimUnit newer(identity(4, true));
+        newer.setCalibrationDelay(1200);
+        delays.clear();
+        EXPECT_EQ(ask(newer, row.command, &delays), row.newer);
+        EXPECT_EQ(delays, row.newerDelays);
+    }
+
+    // What the commands do is the same: the tables and the coefficients change.
+    SimUnit older(identity(4, true, 20201, 5));
+    ask(older, QStringLiteral("CZ,0,1,-900,"));
+    EXPECT_EQ(rtdTable(older, 1).mid(2, 2), (QList<int>{SimCalibrationTablesHandler::adCountAt(-900), -9000}));
+    ask(older, l);
+    EXPECT_EQ(pyrxTable(older, 3), QList<int>(32, 9));
+    ask(older, m);
+    EXPECT_EQ(older.record(QLatin1Char('M')), m.mid(1));
+    // Coefficients out of range are refused at once.
+    EXPECT_EQ(ask(older, QStringLiteral("CM,1,1,1.5,1.0,")), QStringList{ackErr()});
+    EXPECT_EQ(older.record(QLatin1Char('M')), m.mid(1));
+}
+
+// A test makes the older unit answer a point with a wait, a refusal or nothing, or late.
+TEST(SimCalibrationTables, OlderFirmwareFaults)
+{
+    struct Row
+    {
+        SimFaultKind kind;
+        int param;
+        QStringList answer;
+        QList<int> delays;
+    };
+    const Row rows[] = {
+        {SimFaultKind::WaitOnly, 0, {":00ACK=WAIT"}, {0}},
+        {SimFaultKind::AckErr, 0, {ackErr()}, {0}},
+        {SimFaultKind::NoReply, 0, {}, {}},
+        {SimFaultKind::Late, 2500, {ackOk()}, {2800}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(simFaultKindName(row.kind).toStdString());
+        for (const QString& target : {QStringLiteral("CZ"), QStringLiteral("CM")}) {
+            SimUnit unit(identity(4, true, 20201, 5));
+            unit.setCalibrationDelay(300);
+            unit.addFault(simFault(target, row.kind, 1, row.param));
+            const QString body = target == QLatin1String("CZ") ? QStringLiteral("CZ,0,1,-900,")
+                                                               : QStringLiteral("CM,1,1,1.010101,1.000000,");
+            QList<int> delays;
+            EXPECT_EQ(ask(unit, body, &delays), row.answer) << target.toStdString();
+            EXPECT_EQ(delays, row.delays) << target.toStdString();
+            // Spent: the next one is answered as usual.
+            EXPECT_EQ(ask(unit, body), QStringList{ackOk()});
+        }
+    }
 }

@@ -89,3 +89,21 @@ TEST(SimLaunch, FirmwareDateInTheNRecord)
     EXPECT_FALSE(simApplyOptions(unit, options, &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+// The program plays an older unit with slow calibration answers: a point gets one ACK=OK
+// and nothing before it.
+TEST(SimLaunch, OlderUnitFromTheCommandLineAnswersAPointOnce)
+{
+    QProcess program;
+    QString output;
+    const quint16 port = startSimProgram(program, {"--tcp", "0", "--firmware", "20201", "--revision", "5",
+                                                   "--model", "8", "--cal-delay", "300"},
+                                         output);
+    ASSERT_NE(port, 0) << output.toStdString();
+    EXPECT_EQ(exchangeOnce(port, simFrame(QStringLiteral("01"), QStringLiteral("CZ,0,1,-900,"), false)),
+              QByteArray(":01ACK=OK\r"));
+    EXPECT_EQ(exchangeOnce(port, queryFrame(QStringLiteral("V"), QStringLiteral("01"), false)).left(14),
+              QByteArray(":01AV,20201,5,"));
+    program.terminate();
+    program.waitForFinished(10000);
+}

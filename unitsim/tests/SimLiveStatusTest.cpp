@@ -225,10 +225,10 @@ TEST_F(LiveUnit, KeepAliveAndStatusFlag)
     EXPECT_EQ(parseB(ask(unit, QStringLiteral("B"))).flag, 1);
     EXPECT_EQ(parseB(ask(unit, QStringLiteral("B"))).flag, 0);
 
-    // A unit of the older protocol has no such status.
+    // A unit of protocol 0.7 has no such status (the 0.9 unit's own form is tested apart).
     unit.setIdentity([] {
         SimIdentity old = unitZero();
-        old.firmware = 8211;
+        old.firmware = 4201;
         return old;
     }());
     const SimReply older = unit.receiveFrame(simFrame(QStringLiteral("00"), QStringLiteral("QDDB,"), true), QStringLiteral("pty"));

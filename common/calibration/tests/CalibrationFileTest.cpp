@@ -2,12 +2,14 @@
 // reader, as the calibration tables window does it.
 #include "common/calibration/CalibrationFile.h"
 #include "common/calibration/CalibrationTables.h"
+#include "common/codec/CfgDecoder.h"
 #include "common/codec/CfgEncoder.h"
 #include "common/report/ConfigDocument.h"
 #include "common/report/ConfigFileOpen.h"
 #include "common/report/tests/ReportTestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -214,4 +216,95 @@ TEST_F(CalibrationFile, AFailedSaveKeepsTheEarlierFile)
               QStringLiteral("There was an error while saving file ") + path + "\r\n\r\nPlease try again.");
     EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(name, untitledName());
+}
+
+namespace {
+
+// A KP/NVB unit of firmware 20201 as edition 2.01 reads it, with the tables of calibratedUnit.
+CfgRecord olderCalibratedUnit()
+{
+    ProgramSettings program;
+    program.edition = EditionProfile::edition201();
+    CfgRecord r;
+    r.modelName = decodeSettings(QStringLiteral("USTD, 8,0,KP/NVB, 20201, 5,1.0,00, 0,115200,N,8,1,,0,"), program, r);
+    const CfgRecord tables = calibratedUnit();
+    r.identification = tables.identification;
+    r.rtdTables = tables.rtdTables;
+    r.rtx = tables.rtx;
+    return r;
+}
+
+ReportOptions olderOptions()
+{
+    ReportOptions o;
+    o.edition = EditionProfile::edition201();
+    o.layoutTenths = o.edition.layoutTenths;
+    o.versionMajor = o.edition.versionMajor;
+    o.versionMinor = o.edition.versionMinor;
+    return o;
+}
+
+} // namespace
+
+// Edition 2.01 writes its own layout line, version and record strings; every table line
+// passes the integrity check of its reader, and the file loads back into the same tables.
+// A file of edition 2.02 is refused by edition 2.01.
+TEST_F(CalibrationFile, OlderEditionWritesItsLayoutAndReadsItBack)
+{
+    const EditionProfile older = EditionProfile::edition201();
+    const CfgRecord saved = olderCalibratedUnit();
+    ASSERT_EQ(saved.firmwareCode, 20201);
+    const QStringList lines = calibrationFileLines(saved, kDate, QStringLiteral("KP/NVB"), olderOptions());
+    EXPECT_EQ(lines.at(11), "TXT = 1.0");
+    EXPECT_EQ(lines.at(12), "VER = 02.01");
+    QStringList cfg;
+    for (const QString& line : lines)
+        if (line.startsWith("CFG = "))
+            cfg << line.mid(6);
+    ASSERT_EQ(cfg.size(), 7);   // I, G, V, K 1..3, M 1
+    EXPECT_EQ(cfg.at(2), encodeCfgString(QLatin1Char('V'), saved, true, 0, older));
+    EXPECT_EQ(cfg.at(3), encodeCfgString(QLatin1Char('K'), saved, true, 1, older));
+    EXPECT_EQ(cfg.at(6), encodeCfgString(QLatin1Char('M'), saved, true, 1, older));
+    for (const QString& record : cfg) {
+        CfgRecord check = saved;
+        EXPECT_EQ(decodeCfgString(record, check, true, older), 1) << qPrintable(record);
+        // A changed digit in the middle of the data fails the integrity check.
+        QString spoiled = record;
+        const qsizetype digit = spoiled.indexOf(QRegularExpression(QStringLiteral("[0-8]")), spoiled.size() / 2);
+        ASSERT_GT(digit, 0);
+        spoiled[digit] = QChar(spoiled.at(digit).unicode() + 1);
+        EXPECT_EQ(decodeCfgString(spoiled, check, true, older), 0) << qPrintable(spoiled);
+    }
+
+    // Saved and loaded as the 2.01 window does it, into a fresh 2.01 configuration.
+    const QString path = dir.filePath(QStringLiteral("cal201.txt"));
+    ASSERT_TRUE(writeBytes(path, latin1Bytes(calibrationFileText(saved, kDate, QStringLiteral("KP/NVB"), olderOptions())
+                                             + kCrLf)));
+    ProgramSettings program;
+    program.edition = older;
+    CfgRecord current;
+    current.modelName =
+        decodeSettings(QStringLiteral("USTD, 8,0,KP/NVB, 20201, 5,1.0,00, 0,115200,N,8,1,,0,"), program, current);
+    for (RtxCfg& x : current.rtx)
+        x.enabled = cfg::kTrue;
+    CfgRecord work = calibrationLoadTarget(current);
+    QString opened = path;
+    ASSERT_TRUE(openCfgFile(opened, current, work, ConfigFileContext::forEdition(older)).isEmpty())
+        << qPrintable(MsgBoxScript::lastRecord().message);
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    settleLoadedCalibration(work);
+    CfgRecord applied = current;
+    mergeCalibrationData(applied, work);
+    EXPECT_EQ(applied.rtdTables, saved.rtdTables);
+    EXPECT_EQ(applied.rtx[0], saved.rtx[0]);
+    EXPECT_EQ(applied.identification, saved.identification);
+
+    // A file of edition 2.02 is refused with the version message (the window then keeps its data).
+    const QString newer = save(calibratedUnit(), QStringLiteral("cal202.txt"));
+    CfgRecord scratch = calibrationLoadTarget(current);
+    opened = newer;
+    const QString refused = openCfgFile(opened, current, scratch, ConfigFileContext::forEdition(older));
+    EXPECT_TRUE(refused.startsWith("Version of Configuration File is not compatible. Operation cannot be completed."))
+        << qPrintable(refused);
+    EXPECT_EQ(MsgBoxScript::lastRecord().message, refused);
 }

@@ -2,6 +2,7 @@
 #include "common/record/NameLists.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,6 +144,42 @@ TEST(CalibrationTables, PyrxGridShowsTheEngineeringColumnOfItsKind)
     EXPECT_EQ(g.cell(2, 3).text, "  N/A");
     EXPECT_EQ(g.cell(1, 6).text, "mA DC");
     EXPECT_EQ(g.cell(2, 6).text, "20.000");
+}
+
+// The heading of a current input names its winding current in each edition's form: the
+// edition 2.01 names read "Current 1", so the heading puts "Winding" before them.
+TEST(CalibrationTables, CurrentInputHeadingInEachEditionsForm)
+{
+    CfgRecord r = unitRecord();
+    for (int j = 0; j < 3; ++j) {
+        r.pyrx[j].InputType = 2;   // Amps AC
+        r.pyrx[j].ScaleVal = 500;
+        r.pyrx[j].currentInput = cfg::kTrue;
+        r.pyrxTables[j].present = cfg::kTrue;
+        r.pyrx[j].installed = cfg::kTrue;
+    }
+    struct Case
+    {
+        EditionProfile edition;
+        const char* headings[3];
+    };
+    const Case cases[] = {
+        {EditionProfile::edition202(),
+         {"PYRX Aux 1 - Winding 1 Current", "PYRX Aux 2 - Winding 2 Current", "PYRX Aux 3 - Winding 3 Current"}},
+        {EditionProfile::edition201(),
+         {"PYRX Aux 1 - Winding Current 1", "PYRX Aux 2 - Winding Current 2", "PYRX Aux 3 - Winding Current 3"}},
+    };
+    for (const Case& c : cases) {
+        QStringList names = loadSourceNames(c.edition);
+        updateChannelNames(names, r);
+        const QList<CalibrationTab> tabs = calibrationTabs(r, names);
+        for (int j = 0; j < 3; ++j) {
+            const auto tab = std::find_if(tabs.begin(), tabs.end(),
+                                          [j](const CalibrationTab& t) { return t.tag == kPyrxTableTag + j; });
+            ASSERT_NE(tab, tabs.end());
+            EXPECT_EQ(calibrationGrid(r, *tab, names, c.edition).heading, QString::fromLatin1(c.headings[j]));
+        }
+    }
 }
 
 TEST(CalibrationTables, RetransmitGrid)

@@ -102,7 +102,7 @@ void frmLogin::butOk_Click()
 
 void frmLogin::refuse()
 {
-    myMsgBox(QStringLiteral("Invalid password, try again!"), MsgBoxFlags::Exclamation, QStringLiteral("Login"));
+    myMsgBox(refusalText, refusalFlags, QStringLiteral("Login"));
     m_txtPassword->setFocus();
     m_txtPassword->selectAll();
 }

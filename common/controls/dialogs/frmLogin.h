@@ -17,6 +17,9 @@ public:
     qint64 testPassword = 0;          // the unit's user password, as its P record reports it
     bool loginSucceeded = false;      // master or allowed user password entered
     bool loginUserSucceeded = false;  // the user password (not the master password) entered
+    // The box of a wrong password (the older programs word and show it their own way).
+    QString refusalText = QStringLiteral("Invalid password, try again!");
+    int refusalFlags = 48;            // exclamation icon, OK only
 
     QLineEdit* txtPassword() const { return m_txtPassword; }
     QPushButton* butOk() const { return m_butOk; }

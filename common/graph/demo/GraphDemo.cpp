@@ -1,5 +1,7 @@
 // Shows the graph control with a few series against a time axis and a second value axis.
-//   GraphDemo [--screenshot FILE] [--pdf FILE] [--size WIDTHxHEIGHT]
+//   GraphDemo [--profile 2.02|2.01] [--screenshot FILE] [--pdf FILE] [--size WIDTHxHEIGHT]
+// --profile picks the control's build (2.02 by default; 2.01 is the older build without the
+// X title, zero lines, ValuesOff and stick-to-series, on the palette's surface colours);
 // --screenshot saves the window's picture and quits; --pdf prints the graph to a PDF file.
 #include "common/graph/GraphScale.h"
 #include "common/graph/HbkGraphic.h"
@@ -29,6 +31,8 @@ double winding1(double h) { return oil(h) + 9 + 6 * std::sin(h * 0.9) ; }
 double winding2(double h) { return oil(h) + 5 + 4 * std::sin(h * 0.9 + 0.6); }
 double ambient(double h) { return 18 + 4 * std::sin(h / 6 * 3.14159); }
 double load(double h) { return 620 + 180 * std::sin(h * 0.9) + 40 * std::sin(h * 5.0); }
+// Crosses zero, so the zero line of a build that has one shows.
+double ambient2(double h) { return -6 + 12 * std::sin(h / 3 * 3.14159); }
 
 void fill(HbkGraphic& g)
 {
@@ -37,6 +41,7 @@ void fill(HbkGraphic& g)
         {"Winding 1", QColor(255, 0, 0), false, winding1},
         {"Winding 2", QColor(0, 200, 0), false, winding2},
         {"Ambient", QColor(0, 160, 255), false, ambient},
+        {"Outdoor", QColor(0, 120, 120), false, ambient2},
         {"Load Current 1", QColor(255, 0, 255), true, load},
     };
     const QDateTime start(QDate(2024, 3, 14), QTime(20, 0));
@@ -60,6 +65,9 @@ void fill(HbkGraphic& g)
     g.Axis(0).timeStamp = true;
     g.Axis(1).Title = QStringLiteral("Temperature (C)");
     g.Axis(2).Title = QStringLiteral("Current (A)");
+    // Asked for in both builds; the older one ignores them.
+    g.setZeroOn(true);
+    g.setStickToSeries(1);
     g.GraphRedraw();
 }
 
@@ -91,15 +99,24 @@ int main(int argc, char** argv)
                            QStringLiteral("file"));
     QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, WIDTHxHEIGHT."),
                             QStringLiteral("size"), QStringLiteral("900x480"));
-    parser.addOptions({shot, pdf, size});
+    QCommandLineOption profile(QStringLiteral("profile"), QStringLiteral("The control's build: 2.02 or 2.01."),
+                               QStringLiteral("edition"), QStringLiteral("2.02"));
+    parser.addOptions({profile, shot, pdf, size});
     parser.process(app);
+    const QString edition = parser.value(profile);
+    if (edition != QLatin1String("2.02") && edition != QLatin1String("2.01")) {
+        qWarning("Unknown profile %s: give 2.02 or 2.01", qPrintable(edition));
+        return 2;
+    }
+    const GraphFeatures features =
+        edition == QLatin1String("2.01") ? GraphFeatures::edition201() : GraphFeatures::standard();
 
     const QStringList wh = parser.value(size).split(QLatin1Char('x'));
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Graph control"));
+    window.setWindowTitle(QStringLiteral("Graph control ") + edition);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* graph = new HbkGraphic(&window);
+    auto* graph = new HbkGraphic(&window, {}, features);
     layout->addWidget(graph);
     window.resize(wh.value(0).toInt() > 0 ? wh.value(0).toInt() : 900, wh.value(1).toInt() > 0 ? wh.value(1).toInt() : 480);
     fill(*graph);

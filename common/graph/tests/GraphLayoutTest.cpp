@@ -22,6 +22,7 @@ struct Graph
     std::deque<CLS_Series> series;
     bool legendsOn = true;
     bool zeroOn = false;
+    GraphFeatures features;
 
     CLS_Series& add(const QString& legend, std::vector<double> xs, std::vector<float> ys, bool onY2 = false)
     {
@@ -47,6 +48,7 @@ struct Graph
             sc.series.push_back(&s);
         sc.legendsOn = legendsOn;
         sc.zeroOn = zeroOn;
+        sc.features = features;
         return layoutGraph(sc, w, h, FixedMetrics());
     }
 
@@ -150,38 +152,44 @@ TEST(GraphLayout, ControlTooLowHidesTheXAxis)
 
 TEST(GraphLayout, EmptySeriesDoNotStretchAnAxis)
 {
-    Graph g;
-    g.add("Temp", {10, 20}, {50, 60});
-    g.add("Empty Y2", {}, {}, true);
-    CLS_Series& fresh = g.series.emplace_back();   // never cleared: all bounds 0
-    fresh.visible = true;
-    GraphLayout l = g.layout(9000, 4000);
+    // Both builds of the control.
+    for (const GraphFeatures& features : {GraphFeatures::standard(), GraphFeatures::edition201()}) {
+        SCOPED_TRACE(features.xAxisTitle ? "2.02 build" : "2.01 build");
+        Graph g;
+        g.features = features;
+        g.add("Temp", {10, 20}, {50, 60});
+        g.add("Empty Y2", {}, {}, true);
+        CLS_Series& fresh = g.series.emplace_back();   // never cleared: all bounds 0
+        fresh.visible = true;
+        GraphLayout l = g.layout(9000, 4000);
 
-    EXPECT_DOUBLE_EQ(g.y().Min, 50);   // not pulled to 0 by the fresh series' bounds
-    EXPECT_DOUBLE_EQ(g.y().Max, 60);
-    EXPECT_DOUBLE_EQ(g.x().Min, 10);
-    EXPECT_DOUBLE_EQ(g.x().Max, 20);
-    EXPECT_FALSE(g.y2().visible);      // an axis with no data is an empty axis
-    EXPECT_EQ(g.y2().Min, 0);
-    EXPECT_EQ(g.y2().Max, 0);
-    EXPECT_EQ(g.y2().PerDot, 0);
-    EXPECT_TRUE(l.labelAreas[kAxisY2].isEmpty());
+        EXPECT_DOUBLE_EQ(g.y().Min, 50);   // not pulled to 0 by the fresh series' bounds
+        EXPECT_DOUBLE_EQ(g.y().Max, 60);
+        EXPECT_DOUBLE_EQ(g.x().Min, 10);
+        EXPECT_DOUBLE_EQ(g.x().Max, 20);
+        EXPECT_FALSE(g.y2().visible);      // an axis with no data is an empty axis
+        EXPECT_EQ(g.y2().Min, 0);
+        EXPECT_EQ(g.y2().Max, 0);
+        EXPECT_EQ(g.y2().PerDot, 0);
+        EXPECT_TRUE(l.labelAreas[kAxisY2].isEmpty());
 
-    // Nothing but empty series: frame, grid and empty axes.
-    Graph e;
-    e.add("A", {}, {});
-    e.x().timeStamp = true;
-    l = e.layout(9000, 4000);
-    for (const CLS_Axis& a : e.axes) {
-        EXPECT_FALSE(a.visible);
-        EXPECT_EQ(a.Min, 0);
-        EXPECT_EQ(a.Max, 0);
-        EXPECT_EQ(a.PerDot, 0);
+        // Nothing but empty series: frame, grid and empty axes.
+        Graph e;
+        e.features = features;
+        e.add("A", {}, {});
+        e.x().timeStamp = true;
+        l = e.layout(9000, 4000);
+        for (const CLS_Axis& a : e.axes) {
+            EXPECT_FALSE(a.visible);
+            EXPECT_EQ(a.Min, 0);
+            EXPECT_EQ(a.Max, 0);
+            EXPECT_EQ(a.PerDot, 0);
+        }
+        EXPECT_EQ(l.legends.size(), 1u);
+        EXPECT_EQ(l.xTicks.size(), 6u);
+        for (const auto& t : l.texts)   // only the legend, which is not among the texts
+            ADD_FAILURE() << "unexpected text " << t.text.toStdString();
     }
-    EXPECT_EQ(l.legends.size(), 1u);
-    EXPECT_EQ(l.xTicks.size(), 6u);
-    for (const auto& t : l.texts)   // only the legend, which is not among the texts
-        ADD_FAILURE() << "unexpected text " << t.text.toStdString();
 }
 
 TEST(GraphLayout, ZeroSpansAndTinySurfacesStayFinite)
@@ -354,6 +362,57 @@ TEST(GraphLayout, Titles)
     EXPECT_FALSE(l.xTitleShown);
     EXPECT_DOUBLE_EQ(l.plot.left(), l.frame.left() + 200 + 100 + 200 + 50);
     EXPECT_DOUBLE_EQ(l.plot.bottom(), l.frame.bottom() - 200 - 200);
+}
+
+// The older build of the control: a caller's X title is never drawn and the plot reaches
+// 200 above the frame bottom less the label band; data across zero show no zero lines,
+// whatever ZeroOn says. The same graphs in the full build show both, so the switch is what
+// removes them.
+TEST(GraphLayout, OlderBuildDrawsNoXTitleAndNoZeroLines)
+{
+    struct Case
+    {
+        const char* name;
+        bool timeAxis;
+        const char* title;
+        bool zeroOn;
+        double band;   // the X label band: one line for numbers, two for times
+    };
+    const Case cases[] = {
+        {"numbers, title, ZeroOn", false, "Time (seconds)", true, 200},
+        {"numbers, no title", false, "", true, 200},
+        {"numbers, ZeroOn off", false, "Time", false, 200},
+        {"time stamps, title", true, "Date", true, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool older : {true, false}) {
+            Graph g;
+            g.features = older ? GraphFeatures::edition201() : GraphFeatures::standard();
+            const double x0 = c.timeAxis ? dateToSerial(QDateTime(QDate(2024, 3, 14), QTime(22, 0))) : -50;
+            const double x1 = c.timeAxis ? x0 + 0.25 : 150;
+            g.add("Oil", {x0, x1}, {-12.5f, 30});
+            g.add("Load", {x0, x1}, {-100, 400}, true);
+            g.x().timeStamp = c.timeAxis;
+            g.x().Title = QString::fromLatin1(c.title);
+            g.zeroOn = c.zeroOn;
+            const GraphLayout l = g.layout(9000, 4000);
+
+            EXPECT_DOUBLE_EQ(l.xLabelBand, c.band);
+            const bool titleDrawn = !older && !QString::fromLatin1(c.title).isEmpty();
+            EXPECT_EQ(l.xTitleShown, titleDrawn);
+            if (!QString::fromLatin1(c.title).isEmpty())
+                EXPECT_EQ(hasText(l, QString::fromLatin1(c.title)), titleDrawn);
+            const double expectedBottom =
+                titleDrawn ? l.frame.bottom() - 200 - 0.8 * 200 - 100 - c.band : l.frame.bottom() - 200 - c.band;
+            EXPECT_DOUBLE_EQ(l.plot.bottom(), expectedBottom);
+            EXPECT_DOUBLE_EQ(g.y().PerDot, (g.y().Max - g.y().Min) / l.plot.height());
+
+            const bool zeroDrawn = !older && c.zeroOn;
+            EXPECT_EQ(l.zeroLineY, zeroDrawn);
+            EXPECT_EQ(l.zeroLineX, zeroDrawn && !c.timeAxis);
+        }
+    }
 }
 
 TEST(GraphLayout, SegmentsAreClippedToThePlot)

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         clock = std::make_shared<ManualGraphClock>();
-        graph = std::make_unique<HbkGraphic>(nullptr, clock);
+        graph = std::make_unique<HbkGraphic>(nullptr, clock, features());
         graph->resize(800, 500);
         graph->setSeriesCount(2);
         // Series 0 on Y rises from 3.2 to 78.6 over X 0..100; series 1 on Y2.
@@ -40,6 +40,8 @@ protected:
     }
 
     void TearDown() override { setSystemSoundRecorder({}); }
+
+    virtual GraphFeatures features() const { return GraphFeatures::standard(); }
 
     template <typename F>
     void fill(int s, const QColor& color, bool onY2, F value)
@@ -100,6 +102,16 @@ protected:
         QTest::mouseRelease(graph.get(), button, Qt::NoModifier, to);
     }
 
+    // The read-out is still hidden 499 ms after the last move and shows at 500.
+    bool shownJustAfterTheRest()
+    {
+        clock->advance(HbkGraphic::kValuesDelayMs - 1);
+        if (graph->readoutShown())
+            return false;
+        clock->advance(1);
+        return graph->readoutShown();
+    }
+
     double pixelTolerance(int a, double pixels = 1.5) const
     {
         return std::fabs(graph->Axis(a).PerDot) * graph->pixelsToTwips(QPointF(pixels, 0)).x();
@@ -108,6 +120,19 @@ protected:
     std::shared_ptr<ManualGraphClock> clock;
     std::unique_ptr<HbkGraphic> graph;
 };
+
+// The older build of the control that edition 2.01 programs carry.
+class OlderGraphWidget : public GraphWidget
+{
+protected:
+    GraphFeatures features() const override { return GraphFeatures::edition201(); }
+};
+
+// The colour of a pixel of the surface outside the frame (the frame starts 100 twips in).
+QColor surfaceColour(const HbkGraphic& g)
+{
+    return g.surface().pixelColor(g.twipsToPixels(QPointF(30, 30)));
+}
 
 }   // namespace
 
@@ -246,10 +271,7 @@ TEST_F(GraphWidget, ReadOutShowsAfterTheRestUnlessValuesOff)
     clock->advance(499);
     EXPECT_FALSE(graph->readoutShown());
     hover(inPlot(0.5, 0.5));   // a move restarts the wait
-    clock->advance(499);
-    EXPECT_FALSE(graph->readoutShown());
-    clock->advance(1);
-    EXPECT_TRUE(graph->readoutShown());
+    EXPECT_TRUE(shownJustAfterTheRest());
 
     const QStringList lines = graph->readoutText().split("\r\n");
     ASSERT_EQ(lines.size(), 3);
@@ -419,4 +441,44 @@ TEST_F(GraphWidget, PrintsToAPdfAndRestoresTheScreenLayout)
     EXPECT_GT(pdf.size(), 2000);
     EXPECT_EQ(graph->layout().plot, plotBefore);
     EXPECT_DOUBLE_EQ(axis(1).PerDot, perDotBefore);
+}
+
+// No ValuesOff and no stick-to-series: whatever a caller sets, the read-out shows 500 ms
+// after the pointer comes to rest, and reads the pointer's own position.
+TEST_F(OlderGraphWidget, ReadOutAlwaysShowsAndReadsThePointerAsItComes)
+{
+    graph->setValuesOff(true);
+    graph->setStickToSeries(1);
+    const QPoint high = inPlot(0.5, 0.05);   // far above series 1's line at mid-plot
+    hover(high);
+    EXPECT_EQ(graph->mouseState(), HbkGraphic::MouseState::Crosshair);
+    EXPECT_TRUE(shownJustAfterTheRest());
+    const QStringList lines = graph->readoutText().split("\r\n");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_NEAR(lines[1].mid(6).toDouble(), yValue(1, high), 0.01);
+    EXPECT_GT(lines[1].mid(6).toDouble(), 3.2 + 75.4 * lines[0].mid(3).toDouble() / 100 + 10);
+
+    hover(inLabels(kAxisY, 0.5));   // the cursor read-outs too
+    clock->advance(500);
+    EXPECT_TRUE(graph->readoutShown());
+    EXPECT_TRUE(graph->readoutText().startsWith("Temp: "));
+}
+
+// The surface outside the frame takes the palette's highlighted-text colour (and follows a
+// palette change); the full build keeps white whatever the palette says. Inside the frame
+// both builds draw on black.
+TEST_F(OlderGraphWidget, SurfaceTakesThePalettesHighlightedTextColour)
+{
+    QPalette pal = graph->palette();
+    pal.setColor(QPalette::HighlightedText, QColor(10, 200, 30));
+    pal.setColor(QPalette::WindowText, QColor(90, 0, 90));
+    graph->setPalette(pal);
+    EXPECT_EQ(surfaceColour(*graph), QColor(10, 200, 30));
+    EXPECT_EQ(graph->surface().pixelColor(inPlot(0.02, 0.98)), QColor(Qt::black));
+
+    auto standard = std::make_unique<HbkGraphic>(nullptr, clock, GraphFeatures::standard());
+    standard->resize(400, 300);
+    standard->setPalette(pal);
+    standard->GraphRedraw();
+    EXPECT_EQ(surfaceColour(*standard), QColor(Qt::white));
 }

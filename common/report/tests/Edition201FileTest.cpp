@@ -18,12 +18,6 @@ namespace {
 using namespace reporttest;
 
 const EditionProfile kOlder = EditionProfile::edition201();
-const QString kOlderFile = QStringLiteral(
-    "This Configuration File was created with an older version of the KRVCFG software.\r\n"
-    "Configuration parameters will be upgraded and an <Untitled> file will be created.");
-const QString kVersionMessage = QStringLiteral(
-    "Version of Configuration File is not compatible. Operation cannot be completed.\r\n"
-    "Select correct firmware version from Launch Pad!");
 
 // The record of a 2.01 configurator started for files only with a KP.
 CfgRecord olderRecord()
@@ -123,7 +117,7 @@ TEST_F(Edition201File, OlderFileIsUpgradedToTheEditionsFirmware)
                        cfgLine(QStringLiteral("V,8211,1,10,0,0,1,0,0,0,0,0,0,")), cfgLine(QStringLiteral("P,1234,"))});
     CfgRecord loaded = scratch();
     EXPECT_EQ(openCfgFile(p, current, loaded, context), QString());
-    EXPECT_EQ(messages(), QStringList{kOlderFile});
+    EXPECT_EQ(messages(), QStringList{kOlderFileMessage});
     EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Exclamation);
     EXPECT_EQ(loaded.firmwareCode, 20201);
     EXPECT_EQ(loaded.revision, 5);
@@ -150,8 +144,8 @@ TEST_F(Edition201File, NewerProgramsFileGetsTheVersionMessage)
 {
     QString p = write(QStringLiteral("newer.txt"), olderFileLines(saved, QStringLiteral("1.1"), QStringLiteral("02.02")));
     CfgRecord loaded = scratch();
-    EXPECT_EQ(openCfgFile(p, current, loaded, context), kVersionMessage);
-    EXPECT_EQ(messages(), QStringList{kVersionMessage});
+    EXPECT_EQ(openCfgFile(p, current, loaded, context), kVersionMismatchMessage);
+    EXPECT_EQ(messages(), QStringList{kVersionMismatchMessage});
 }
 
 TEST_F(Edition201File, NLineIsANonSupportedLineAndReadingGoesOn)

@@ -25,17 +25,6 @@ const GoldenCase kGolden[] = {
 
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.file; }
 
-// The lines of a file's bytes, the DATE line's value blanked out.
-QStringList comparableLines(const QByteArray& bytes)
-{
-    QStringList lines = latin1Text(bytes).split(kCrLf);
-    for (QString& line : lines) {
-        if (line.startsWith(QLatin1String("DATE: ")))
-            line = QStringLiteral("DATE: <date>");
-    }
-    return lines;
-}
-
 class ReportGolden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(ReportGolden, FilesOnlyDefaultsMatchTheHandWrittenFile)
@@ -49,8 +38,8 @@ TEST_P(ReportGolden, FilesOnlyDefaultsMatchTheHandWrittenFile)
     // The file is the report text followed by one line break.
     const QByteArray written = latin1Bytes(report.text + kCrLf);
 
-    const QStringList want = comparableLines(golden);
-    const QStringList got = comparableLines(written);
+    const QStringList want = comparableReportLines(golden);
+    const QStringList got = comparableReportLines(written);
     for (qsizetype i = 0; i < std::min(want.size(), got.size()); ++i)
         ASSERT_EQ(got[i], want[i]) << c.file << " line " << (i + 1);
     EXPECT_EQ(got.size(), want.size()) << c.file;

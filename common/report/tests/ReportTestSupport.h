@@ -43,6 +43,25 @@ inline CfgRecord filesOnlyRecord(int model, bool module, const QString& modelNam
     return r;
 }
 
+// The messages of opening a file of another edition.
+inline const QString kOlderFileMessage = QStringLiteral(
+    "This Configuration File was created with an older version of the KRVCFG software.\r\n"
+    "Configuration parameters will be upgraded and an <Untitled> file will be created.");
+inline const QString kVersionMismatchMessage = QStringLiteral(
+    "Version of Configuration File is not compatible. Operation cannot be completed.\r\n"
+    "Select correct firmware version from Launch Pad!");
+
+// The lines of a report file's bytes, the DATE line's value blanked out.
+inline QStringList comparableReportLines(const QByteArray& bytes)
+{
+    QStringList lines = latin1Text(bytes).split(kCrLf);
+    for (QString& line : lines) {
+        if (line.startsWith(QLatin1String("DATE: ")))
+            line = QStringLiteral("DATE: <date>");
+    }
+    return lines;
+}
+
 inline QByteArray readBytes(const QString& path)
 {
     QFile f(path);

@@ -3,13 +3,17 @@
 
 #include "common/graph/CLS_Series.h"
 #include "common/record/CfgSources.h"
+#include "common/record/EditionProfile.h"
 #include "common/simulation/tests/WtaTestTransformer.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include <cmath>
 #include <memory>
 #include <random>
+#include <stdexcept>
 
 using namespace wta;
 
@@ -20,26 +24,6 @@ CfgRecord transformer()
     CfgRecord r;
     setTestTransformer(r);
     return r;
-}
-
-// Relay n (1-based) drives this cooling equipment.
-void addRelay(CfgRecord& r, int n, RelayFunction function, bool enabled = true)
-{
-    r.relays[size_t(n - 1)].enabled = cfgFlag(enabled);
-    r.relays[size_t(n - 1)].cneqp = function;
-}
-
-// Alarm n (1-based) on a source, setpoint in tenths of ºC (or A), operating a relay.
-void addAlarm(CfgRecord& r, int n, SourceCode source, qint32 setpoint, int relay, qint32 pickup = 5)
-{
-    AlarmCfg& a = r.alarms[size_t(n - 1)];
-    a.enabled = cfg::kTrue;
-    a.Source = source;
-    a.Setpoint = setpoint;
-    a.hyst = 20;
-    a.oprat = qint16(relay);
-    a.Pickup = pickup;
-    a.Dropoff = 5;
 }
 
 // A model opened on a record as the window opens it: counts taken, winding 1, Clear All,
@@ -203,8 +187,8 @@ TEST(WtaModel, CoolingOffKeepsOnanAndEvaluatesNoAlarm)
     CfgRecord r = transformer();
     r.windings[0].rating[StageONAF] = 4000;
     r.windings[0].gradient[StageONAF] = 250;
-    addRelay(r, 1, RelayONAF);
-    addAlarm(r, 1, SrcWinding1Temp, 260, 1, 0);
+    addTestRelay(r, 1, RelayONAF);
+    addTestAlarm(r, 1, SrcWinding1Temp, 260, 1, 0);
     Sim sim(r);
     sim.state.windingCurrent = 1000;
     for (int i = 0; i < 20; ++i)
@@ -221,8 +205,8 @@ TEST(WtaModel, FanAlarmOperatesAfterPickupPlusOneAndRecalculatesOnOnaf)
     CfgRecord r = transformer();
     r.windings[0].rating[StageONAF] = 4000;
     r.windings[0].gradient[StageONAF] = 250;
-    addRelay(r, 3, RelayONAF);
-    addAlarm(r, 2, SrcWinding1Temp, 300, 3, 5);   // 30.0 ºC, pick-up 5 s
+    addTestRelay(r, 3, RelayONAF);
+    addTestAlarm(r, 2, SrcWinding1Temp, 300, 3, 5);   // 30.0 ºC, pick-up 5 s
     Sim sim(r);
     EXPECT_EQ(sim.model->coolingCount(0), 1);
     ASSERT_EQ(sim.model->ratedCurrent(StageONAN), 750);
@@ -254,14 +238,64 @@ TEST(WtaModel, AlarmsBeyondTheEditionsCountAreNeverEvaluated)
     CfgRecord r = transformer();
     r.windings[0].rating[StageONAF] = 4000;
     r.windings[0].gradient[StageONAF] = 250;
-    addRelay(r, 1, RelayONAF);
-    addAlarm(r, 13, SrcChannel1, 100, 1, 0);   // top oil 10.0 ºC: on at once
+    addTestRelay(r, 1, RelayONAF);
+    addTestAlarm(r, 13, SrcChannel1, 100, 1, 0);   // top oil 10.0 ºC: on at once
     for (int alarms : {24, 12}) {
         Sim sim(r, alarms);
         sim.model->coolingEnabled = true;
         sim.step(10);
-        EXPECT_EQ(sim.model->alarmState(12).on, alarms == 24) << alarms;
+        ASSERT_EQ(sim.model->alarmStates().size(), size_t(alarms));
+        if (alarms == 24)
+            EXPECT_TRUE(sim.model->alarmState(12).on);
         EXPECT_EQ(sim.model->coolingActive(0), alarms == 24 ? 1 : 0) << alarms;
+    }
+}
+
+// A configuration of edition 2.01 (12 alarms) in the simulation of that edition: its states
+// end at alarm 12, alarm 12 operates a fan relay pick-up + 1 seconds after its value first
+// reaches the setpoint, and a fan stage without a rating is handled as in edition 2.02 (the
+// nearest lower stage that has one).
+TEST(WtaModel, OlderEditionsTwelveAlarmsAndCooling)
+{
+    const EditionProfile older = EditionProfile::edition201();
+    CfgRecord r;
+    setModel(ModelKPNVB, r, older, QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3)));
+    setTestTransformer(r);
+    addTestRelay(r, 4, RelayONAF);
+    addTestAlarm(r, 12, SrcWinding1Temp, 300, 4, 5);   // 30.0 ºC, pick-up 5 s
+    for (const bool rated : {true, false}) {
+        SCOPED_TRACE(rated ? "ONAF rated" : "ONAF without a rating");
+        CfgRecord record = r;
+        record.windings[0].gradient[StageONAF] = 250;
+        if (rated)
+            record.windings[0].rating[StageONAF] = 4000;
+        Sim sim(record, older.alarmCount);
+        EXPECT_EQ(sim.model->alarmCount(), 12);
+        EXPECT_EQ(sim.model->alarmStates().size(), 12u);
+        EXPECT_THROW(sim.model->alarmState(12), std::out_of_range);
+        sim.model->coolingEnabled = true;
+        sim.state.windingCurrent = 750;
+
+        const qint64 reached = sim.secondWhenTempReaches(3000, 3000);
+        ASSERT_GT(reached, 0);
+        for (int i = 1; i <= 7; ++i) {
+            EXPECT_FALSE(sim.model->relayOn(3)) << i;
+            sim.step(1);
+        }
+        // Seen the second after it was reached, then 5 s of pick-up and the second it operates.
+        EXPECT_TRUE(sim.model->alarmState(11).on);
+        EXPECT_TRUE(sim.model->relayOn(3));
+        EXPECT_EQ(sim.model->coolingActive(0), 1);
+        const Recalculation& rc = sim.model->lastRecalculation();
+        EXPECT_EQ(rc.second, reached + 7);
+        EXPECT_EQ(rc.requestedStage, StageONAF);
+        EXPECT_EQ(rc.stage, rated ? StageONAF : StageONAN);
+        EXPECT_TRUE(finite(rc));
+        EXPECT_GT(rc.ratedCurrent, 0);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(sim.step(100));
+        EXPECT_GT(sim.state.windingTemp, 2500);
+        EXPECT_LT(sim.state.windingTemp, 30000);
     }
 }
 
@@ -298,8 +332,8 @@ TEST(WtaModel, DataTheModelCannotUse)
         int stage;              // stage used with the fan relay operated
     };
     const auto withFan = [](CfgRecord& r) {
-        addRelay(r, 1, RelayONAF);
-        addAlarm(r, 1, SrcChannel1, 100, 1, 0);   // top oil 10.0 ºC: operates at once
+        addTestRelay(r, 1, RelayONAF);
+        addTestAlarm(r, 1, SrcChannel1, 100, 1, 0);   // top oil 10.0 ºC: operates at once
     };
     const Case cases[] = {
         {"no ONAF rating, fan operated", [&](CfgRecord& r) { withFan(r); r.windings[0].gradient[StageONAF] = 250; },
@@ -310,8 +344,8 @@ TEST(WtaModel, DataTheModelCannotUse)
              r.windings[0].gradient[StageONAF] = -1;
          }, true, "", StageONAN},
         {"directed flow without ODAF values falls to OFAF", [&](CfgRecord& r) {
-             addRelay(r, 1, RelayODAF);
-             addAlarm(r, 1, SrcChannel1, 100, 1, 0);
+             addTestRelay(r, 1, RelayODAF);
+             addTestAlarm(r, 1, SrcChannel1, 100, 1, 0);
              r.windings[0].rating[StageOFAF] = 4000;
              r.windings[0].gradient[StageOFAF] = 300;
          }, true, "", StageOFAF},

@@ -1,6 +1,8 @@
 // The older configurators' shared main window on a small host: a KPZ configurator of
 // format level 6, firmware 5205.
+#include "common/controls/dialogs/FontColorDialog.h"
 #include "common/controls/dialogs/frmFind.h"
+#include "common/controls/progress/frmBgraph.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/testsupport/TestFolders.h"
@@ -13,6 +15,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QImage>
+#include <QTimer>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,10 +39,12 @@ public:
     using Gen1ConfigWindow::Gen1ConfigWindow;
     int fileNews = 0;
     bool wizard = false;
+    QWidget* wizardWindow = nullptr;
 
 protected:
     void FileNew(bool) override { ++fileNews; }
     bool closeRefused() const override { return wizard; }
+    QWidget* activationTarget() const override { return wizardWindow; }
 };
 
 class Frame : public testing::Test
@@ -176,8 +184,26 @@ TEST_F(Frame, FindAndFindNextInTheShownView)
     EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("Cannot find \"alarm\""));
 }
 
-TEST_F(Frame, PrintingTwoCopiesMakesTwoJobsOfTheShownText)
+namespace {
+// Runs a command line and returns its standard output ("" when the tool is missing).
+QString runTool(const QString& program, const QStringList& arguments)
 {
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return {};
+    return QString::fromLatin1(tool.readAllStandardOutput());
+}
+} // namespace
+
+TEST_F(Frame, PrintingTwoCopiesMakesTwoJobsOfTheShownTextInTheChosenFontAndColour)
+{
+    EXPECT_EQ(window->noteFont().font.family(), QStringLiteral("Arial"));
+    EXPECT_EQ(window->noteFont().color, QColor(Qt::black));
+    QFont chosen(QStringLiteral("DejaVu Serif"), 14);
+    chosen.setBold(true);
+    window->setNoteFont({chosen, QColor(255, 0, 0)});
+
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -186,16 +212,93 @@ TEST_F(Frame, PrintingTwoCopiesMakesTwoJobsOfTheShownText)
         jobs << dir.filePath(QStringLiteral("copy%1.pdf").arg(copy));
         printer.setOutputFileName(jobs.last());
     });
-    EXPECT_EQ(window->printFont().family(), QStringLiteral("Arial"));
     ASSERT_EQ(jobs.size(), 2);
     for (const QString& job : jobs) {
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), job, QStringLiteral("-")});
-        if (!text.waitForFinished(60000) || text.exitStatus() != QProcess::NormalExit)
-            GTEST_SKIP() << "pdftotext is not available";
-        const QString out = QString::fromLatin1(text.readAllStandardOutput());
+        const QString out = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), job, QStringLiteral("-")});
+        if (out.isEmpty())
+            GTEST_SKIP() << "poppler tools are not available";
         EXPECT_TRUE(out.contains(QStringLiteral("ALARM 1: ENABLED"))) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("ALARM 2: ENABLED")));
         EXPECT_TRUE(out.contains(QStringLiteral("END")));
+        const QString fonts = runTool(QStringLiteral("pdffonts"), {job});
+        EXPECT_TRUE(fonts.contains(QStringLiteral("DejaVuSerif-Bold"))) << fonts.toStdString();
+
+        // The text is drawn in red: the rendered page's ink is red, not black (a few dark
+        // pixels are the anti-aliasing of the bold strokes).
+        const QString base = dir.filePath(QStringLiteral("page"));
+        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), job, base});
+        QImage page(base + QStringLiteral(".png"));
+        ASSERT_FALSE(page.isNull());
+        int red = 0, dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                    ++red;
+                if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                    ++dark;
+            }
+        EXPECT_GT(red, 20 * dark) << red << " red, " << dark << " dark";
     }
+}
+
+TEST_F(Frame, FontsOpensOnTheCurrentFontAndGivesBothViewsTheChoice)
+{
+    QFont start(QStringLiteral("DejaVu Sans"), 11);
+    window->setNoteFont({start, QColor(0, 0, 128)});
+    QString openedOn;
+    QString openedColor;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<FontColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        openedOn = dialog->fontChooser()->currentFont().family();
+        openedColor = dialog->colorChooser()->currentText();
+        QFont next(QStringLiteral("DejaVu Sans Mono"), 16);
+        next.setItalic(true);
+        next.setUnderline(true);
+        next.setStrikeOut(true);
+        dialog->fontChooser()->setCurrentFont(next);
+        dialog->colorChooser()->setCurrentIndex(dialog->colorChooser()->findText(QStringLiteral("Maroon")));
+        dialog->accept();
+    });
+    window->smnEditFonts();
+    EXPECT_EQ(openedOn, QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(openedColor, QStringLiteral("Navy"));
+    for (QPlainTextEdit* view : {window->txtNote(), window->txtnote2()}) {
+        EXPECT_EQ(view->font().family(), QStringLiteral("DejaVu Sans Mono"));
+        EXPECT_EQ(view->font().pointSize(), 16);
+        EXPECT_TRUE(view->font().italic());
+        EXPECT_TRUE(view->font().underline());
+        EXPECT_TRUE(view->font().strikeOut());
+        EXPECT_EQ(view->palette().color(QPalette::Text), QColor(128, 0, 0));
+    }
+    EXPECT_EQ(window->noteFont().color, QColor(128, 0, 0));
+
+    // Cancel changes nothing.
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    window->smnEditFonts();
+    EXPECT_EQ(window->txtnote2()->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(window->noteFont().color, QColor(128, 0, 0));
+}
+
+TEST_F(Frame, ActivationHandsTheFocusToTheProgressWindowOrTheProgramsWindow)
+{
+    ctx.progress.updateBG(QStringLiteral("Reading ..."), 1, 8);
+    ASSERT_TRUE(ctx.progress.window());
+    ctx.progress.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ctx.progress.window()));
+    window->activateWindow();
+    QTRY_VERIFY(ctx.progress.window()->isActiveWindow());
+    ctx.progress.unload();
+
+    QWidget wizard;
+    wizard.setWindowTitle(QStringLiteral("RTD Table Calibration"));
+    wizard.show();
+    window->wizardWindow = &wizard;
+    window->activateWindow();
+    QTRY_VERIFY(wizard.isActiveWindow());
+    window->wizardWindow = nullptr;
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
 }

@@ -28,6 +28,25 @@ inline QByteArray gen1Frame(const char* head, int s1, int s2)
     return QByteArray(head) + char(s1) + char(s2) + ",\r";
 }
 
+// Every line the unit received (frames and bare CRs), in order.
+inline QList<QByteArray> gen1ReceivedLines(const SimUnit& unit)
+{
+    QList<QByteArray> lines;
+    for (const SimLogEntry& e : unit.log())
+        if (e.received && e.kind != SimLogEntry::Kind::Ignored)
+            lines << e.bytes;
+    return lines;
+}
+
+// The texts of the message boxes so far.
+inline QStringList gen1BoxTexts()
+{
+    QStringList texts;
+    for (const MsgBoxRecord& r : MsgBoxScript::records())
+        texts << r.message;
+    return texts;
+}
+
 class Gen1SimTest
 {
 public:
@@ -85,23 +104,8 @@ public:
         return heard;
     }
 
-    QStringList boxTexts() const
-    {
-        QStringList texts;
-        for (const MsgBoxRecord& r : MsgBoxScript::records())
-            texts << r.message;
-        return texts;
-    }
-
-    // Every line the unit received (frames and bare CRs), in order.
-    QList<QByteArray> received()
-    {
-        QList<QByteArray> lines;
-        for (const SimLogEntry& e : sim.unit().log())
-            if (e.received && e.kind != SimLogEntry::Kind::Ignored)
-                lines << e.bytes;
-        return lines;
-    }
+    QStringList boxTexts() const { return gen1BoxTexts(); }
+    QList<QByteArray> received() { return gen1ReceivedLines(sim.unit()); }
 
     void stop()
     {

@@ -1,0 +1,113 @@
+// The older monitors' cost while they poll: J8WMON0204 runs as a program against the simulated
+// J8W unit (firmware 8205) over TCP loopback for several minutes. Printed: the monitor
+// process's CPU time per wall-clock second as a percentage of one core (the suite aims at well
+// under 1 %), the exchanges per poll, and the median poll period against its floor.
+//
+// A poll is measured as the unit sees it: from one poll's status query to the next one's. The
+// next poll is due 1000 ms after a poll ends, so the floor is 1000 ms plus the link's TCP open
+// (200 ms until the connection is looked at, then 20 ms, a CR and 20 ms) plus the "B" exchange:
+// the unit's reply latency and the receive step's two 50 ms ticks (the tick that sees the
+// reply's CR, and the one after it that completes it).
+//
+//   krv_bench_gen1monitor [--seconds N] [--monitor <path of J8WMON0204>]
+#include "bench/BenchProcess.h"
+#include "bench/BenchStats.h"
+#include "unitsim/SimUnitThread.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr double kPollMs = 1000;
+constexpr double kTcpOpenMs = 200 + 20 + 20;
+constexpr double kTickMs = 50;
+
+struct Poll
+{
+    qint64 queryMs = -1;
+    double latencyMs = -1;
+    int requests = 0;
+};
+
+// The polls in the unit's log: each opens a TCP connection (a channel) of its own.
+QList<Poll> pollsOf(const QList<SimLogEntry>& log)
+{
+    QList<Poll> polls;
+    QMap<QString, int> byChannel;
+    for (const SimLogEntry& e : log) {
+        if (!byChannel.contains(e.channel)) {
+            byChannel.insert(e.channel, int(polls.size()));
+            polls.append(Poll());
+        }
+        Poll& p = polls[byChannel.value(e.channel)];
+        if (e.received && e.kind == SimLogEntry::Kind::Request) {
+            ++p.requests;
+            if (e.bytes.contains("QDDB"))
+                p.queryMs = e.elapsedMs;
+        } else if (!e.received && e.kind == SimLogEntry::Kind::Reply && p.queryMs >= 0 && p.latencyMs < 0) {
+            p.latencyMs = double(e.elapsedMs - p.queryMs);
+        }
+    }
+    polls.erase(std::remove_if(polls.begin(), polls.end(), [](const Poll& p) { return p.queryMs < 0 || p.latencyMs < 0; }),
+                polls.end());
+    return polls;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The J8W monitor polling the simulated unit, measured."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("seconds"), QStringLiteral("How long to measure."), QStringLiteral("n"), QStringLiteral("180")});
+    parser.addOption({QStringLiteral("monitor"), QStringLiteral("The J8WMON0204 program."), QStringLiteral("path"),
+                      QStringLiteral(KRV_J8WMON_PROGRAM)});
+    parser.process(app);
+    const int seconds = std::max(10, parser.value(QStringLiteral("seconds")).toInt());
+
+    SimUnitThread sim;
+    SimOptions options;
+    options.identity.firmware = 8205;
+    options.identity.revision = 1;
+    options.identity.model = 8;
+    options.identity.unitId = QStringLiteral("00");
+    options.tcpPort = 0;
+    QString error;
+    if (!sim.start(options, &error)) {
+        std::fprintf(stderr, "krv_bench_gen1monitor: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    PolledRun run;
+    if (!measureWhilePolling(sim, parser.value(QStringLiteral("monitor")),
+                             {QStringLiteral("USTD, 8,0,KP/NVB, 8205, 1,0.0,00, 0,9600,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())},
+                             seconds, &run, "krv_bench_gen1monitor"))
+        return 1;
+    sim.stop();
+
+    const QList<Poll> polls = pollsOf(run.log);
+    std::vector<double> periods, floors, exchanges;
+    for (int i = 0; i + 1 < polls.size(); ++i) {
+        periods.push_back(double(polls.at(i + 1).queryMs - polls.at(i).queryMs));
+        floors.push_back(kPollMs + kTcpOpenMs + polls.at(i).latencyMs + 2 * kTickMs);
+        exchanges.push_back(double(polls.at(i).requests));
+    }
+    std::printf("Monitor J8WMON0204 polling the simulated unit (8205) over TCP loopback\n");
+    std::printf("  measured:            %.0f s, %d polls\n", run.wallSeconds, int(polls.size()));
+    std::printf("  CPU of the monitor:  %.3f %% of one core (floor: well under 1 %%)\n", run.cpuPercent);
+    std::printf("  exchanges per poll:  %.1f (median)\n", median(exchanges));
+    std::printf("  poll period:         %.0f ms median, floor %.0f ms (ratio %.3f)\n", median(periods), median(floors),
+                median(floors) > 0 ? median(periods) / median(floors) : 0.0);
+    return 0;
+}

@@ -1,0 +1,19 @@
+#include "gen1/common/Gen1Login.h"
+
+#include "common/controls/dialogs/frmLogin.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+
+void prepareGen1Login(frmLogin& dialog)
+{
+    dialog.allowUserPassword = false;
+    dialog.refusalText = QStringLiteral("Invalid Password, try again!");
+    dialog.refusalFlags = MsgBoxFlags::OkOnly;
+}
+
+bool gen1Login(QWidget* parent)
+{
+    frmLogin dialog(parent);
+    prepareGen1Login(dialog);
+    dialog.exec();
+    return dialog.loginSucceeded;
+}

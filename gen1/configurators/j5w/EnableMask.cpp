@@ -1,0 +1,61 @@
+#include "gen1/configurators/j5w/EnableMask.h"
+
+#include "gen1/common/ConfigNote.h"
+
+const QList<EnableRow>& enableRows()
+{
+    static const QList<EnableRow> rows = [] {
+        QList<EnableRow> list;
+        list.append({0, QStringLiteral("ALARM"), QString(), 0, 0});
+        for (int item = 1; item <= 11; ++item) {
+            const int alarm = item + item / 8;
+            const QString name = item == 7 ? QStringLiteral("ALARM 7 (AUX)") : QStringLiteral("ALARM %1").arg(alarm);
+            const QString caption = item == 7 ? QStringLiteral("ALM7 (AUX)") : QStringLiteral("ALM%1").arg(alarm);
+            list.append({item, caption, name + QStringLiteral(": "), item, 0});
+        }
+        for (int k = 1; k <= 3; ++k)
+            list.append({16 + k, QStringLiteral("RETRANS %1").arg(k), QStringLiteral("RTX %1: ").arg(k), 0, k});
+        return list;
+    }();
+    return rows;
+}
+
+qint32 maskFromChoices(qint32 mask, quint32 enabledBits)
+{
+    quint32 rowBits = 0;
+    for (const EnableRow& row : enableRows())
+        rowBits |= 1u << row.bit;
+    return static_cast<qint32>((static_cast<quint32>(mask) & ~rowBits) | (enabledBits & rowBits));
+}
+
+EnableMenus enableMenus(qint32 mask)
+{
+    EnableMenus menus;
+    const quint32 bits = static_cast<quint32>(mask);
+    for (const EnableRow& row : enableRows()) {
+        const bool on = bits & (1u << row.bit);
+        if (row.alarmItem) {
+            menus.alarmItem[row.alarmItem] = on;
+            menus.alarmSeparator |= on;
+        }
+        if (row.rtxItem) {
+            menus.rtxItem[row.rtxItem] = on;
+            menus.rtxSeparator |= on;
+        }
+    }
+    return menus;
+}
+
+EnableMenus applyEnableMask(ConfigNote& note, int cfgLevel, qint32& mn1, quint32 enabledBits)
+{
+    mn1 = maskFromChoices(mn1, enabledBits);
+    for (const EnableRow& row : enableRows()) {
+        if (row.listLabel.isEmpty())
+            continue;
+        const bool on = static_cast<quint32>(mn1) & (1u << row.bit);
+        setText(note.settingList, row.listLabel, on ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
+    }
+    const qint32 written = static_cast<qint32>(static_cast<quint32>(mn1) | kMaskWrittenBit);
+    setSys(note.dataString, cfgLevel, QStringLiteral("W,"), QString::number(written), 1);
+    return enableMenus(mn1);
+}

@@ -1,0 +1,215 @@
+#include "gen1/configurators/j5w/LineProfile.h"
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString lines(const QStringList& list)
+{
+    return list.join(kCrLf) + kCrLf;
+}
+
+// The record lines every line shares after W and G.
+QStringList sharedRecords()
+{
+    return {
+        QStringLiteral("F,1,5000,0,0,1,500,1000,2000,200,200,200,10,100,"),
+        QStringLiteral("C,0,20,700,10,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,"),
+        QStringLiteral("D,0,0,20,1000,10,0,20,1050,10,0,20,1100,10,0,20,1150,10,0,20,1200,10,"),
+        QStringLiteral("E,3,4000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600,"),
+    };
+}
+
+QString dataString(const QString& w, const QString& g, const QStringList& extra, int level)
+{
+    QStringList list{w, g};
+    list << sharedRecords() << extra;
+    if (level == 5) {
+        list << QStringLiteral("I,0,");
+    } else {
+        list << QStringLiteral("I,0,0,") << QStringLiteral("J,1,0,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,");
+    }
+    return lines(list);
+}
+
+// The J5W default setting list of a level. channelLines stands where the J5W list has its
+// RTD offsets and channel title; afterPv is put after the peak/valley line (level 5) or the
+// daylight-saving line (level 6).
+QString settingList(int level, const QStringList& channelLines, const QStringList& afterPv)
+{
+    QStringList list;
+    for (int n = 1; n <= 12; ++n) {
+        const QString suffix = n == 7 ? QStringLiteral(" (AUX)") : n == 8 ? QStringLiteral(" (SFR)") : QString();
+        list << QStringLiteral("ALARM %1%2: ENABLED").arg(n).arg(suffix);
+    }
+    for (int k = 1; k <= 3; ++k)
+        list << QStringLiteral("RTX %1: ENABLED").arg(k);
+    list << QStringLiteral("DISPLAY CONSERVER: DISABLED") << QStringLiteral("DISPLAY FLASH: ENABLED");
+    if (level == 6)
+        list << QStringLiteral("SCALE RANGE: 200 °C");
+    list << QStringLiteral("OPERATOR SETUP: ENABLED") << QStringLiteral("ALARM 8 (SFR) COIL STATUS: NORMALLY DE-ENERGIZED");
+    list << channelLines << QStringLiteral("PEAK/VALLEY EVENT: CONTINUE");
+    if (level == 6)
+        list << QStringLiteral("DAY LIGHT SAVING: ENABLE");
+    list << afterPv;
+    list << QStringLiteral("FLUID TYPE: MINERAL") << QStringLiteral("FLUID CAPACITY: 500 GAL")
+         << QStringLiteral("FLUID CIRCULATION: FORCED") << QStringLiteral("AIR CIRCULATION: FORCED")
+         << QStringLiteral("WINDING TYPE: RECTANGULAR") << QStringLiteral("CORE WEIGHT: 5 T")
+         << QStringLiteral("I MAX: 1000 A") << QStringLiteral("P RATING: 20 MVA") << QStringLiteral("ON GRADIENT: 20 °C")
+         << QStringLiteral("OF GRADIENT: 20 °C") << QStringLiteral("OD GRADIENT: 20 °C") << QStringLiteral("LOW RES: 10 mOHM")
+         << QStringLiteral("HIGH RES: 1 OHM");
+    if (level == 6) {
+        list << QStringLiteral("SEASONAL SETBACK TEMPERATURE: 0 °C") << QStringLiteral("SEASONAL SETBACK CURRENT: 0 A")
+             << QStringLiteral("SETBACK START DATE: 1/1") << QStringLiteral("SETBACK START TIME: 0:0")
+             << QStringLiteral("SETBACK STOP DATE: 1/1") << QStringLiteral("SETBACK STOP TIME: 0:0")
+             << QStringLiteral("ALARM TIME DAILY START: 0:0") << QStringLiteral("ALARM TIME DAILY LENGTH: 0:0")
+             << QStringLiteral("ALARM TIME CALENDAR START DATE: 1/1") << QStringLiteral("ALARM TIME CALENDAR START TIME: 0:0")
+             << QStringLiteral("ALARM TIME CALENDAR STOP DATE: 1/1") << QStringLiteral("ALARM TIME CALENDAR STOP TIME: 0:0");
+    }
+    const int alarms[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12};
+    for (int n : alarms) {
+        const QString prefix = n == 7 ? QStringLiteral("ALARM 7 (AUX) ") : QStringLiteral("ALARM %1 ").arg(n);
+        const int setPoint = n <= 7 ? 65 + 5 * n : 60 + 5 * n;
+        list << prefix + QStringLiteral("SOURCE: REMOTE");
+        if (level == 6)
+            list << prefix + QStringLiteral("TRIGGER: NONE");
+        list << prefix + QStringLiteral("SEQUENCING: DISABLED") << prefix + QStringLiteral("CHECK: DISABLED");
+        if (level == 6)
+            list << prefix + QStringLiteral("SETBACK: DISABLED");
+        list << prefix + QStringLiteral("COIL STATUS: NORMALLY DE-ENERGIZED") << prefix + QStringLiteral("SENSOR FAILURE: OFF")
+             << prefix + QStringLiteral("SENSOR FAILURE EFFECT: DE-ENERGIZED")
+             << prefix + QStringLiteral("CONNECTED EQUIPMENT: CHANGE")
+             << prefix + QStringLiteral("SET POINT: %1 °C").arg(setPoint) << prefix + QStringLiteral("HYSTERESIS: 1 °C");
+    }
+    for (int k = 1; k <= 3; ++k) {
+        const QString prefix = QStringLiteral("RTX %1 ").arg(k);
+        list << prefix + QStringLiteral("SOURCE: WINDING") << prefix + QStringLiteral("ZERO SCALE: 4000 µA")
+             << prefix + QStringLiteral("FULL SCALE: 20000 µA") << prefix + QStringLiteral("ZERO REFERENCE: 0 °C")
+             << prefix + QStringLiteral("FULL REFERENCE: 160 °C");
+    }
+    list << QStringLiteral("END");
+    return lines(list);
+}
+
+const QStringList kJ5wChannelLines{QStringLiteral("RTD 1 OFFSET: 0 °C"), QStringLiteral("RTD 2 OFFSET: 0 °C"),
+                                   QStringLiteral("CHANNEL 2 TITLE: AMBIENT TEMPERATURE")};
+
+// The editor's source choices by name.
+enum AlarmOption { Remote, Ambient, Fluid, Winding, ILoad, MainTank, LtcTank, Differential, Deviation, BottomOil };
+
+// The source tables that number the editor's choices one to one (J8W, and J4W without
+// Bottom Oil).
+QList<LineAlarmSource> oneToOneAlarms(int last)
+{
+    const char* const words[] = {"REMOTE", "AMBIENT", "FLUID", "WINDING", "I LOAD", "MAIN TANK", "LTC TANK",
+                                 "DIFFERENTIAL", "DEVIATION", "BOTTOM"};
+    QList<LineAlarmSource> list;
+    for (int code = 0; code <= last; ++code)
+        list.append({code, code, QString::fromLatin1(words[code])});
+    return list;
+}
+
+QList<LineRtxSource> oneToOneRtx(int last)
+{
+    QList<LineRtxSource> list;
+    for (const LineAlarmSource& s : oneToOneAlarms(last))
+        if (s.code > 0)
+            list.append({s.code, s.option - 1, s.word});
+    return list;
+}
+// The program's names from its model text ("KP-Z").
+void nameProgram(LineProfile& p, const QString& program, const QString& model, int modelType)
+{
+    p.programName = program;
+    p.programTitle = QStringLiteral("Stelmarin ") + model + QStringLiteral(" Configuration");
+    p.description = QStringLiteral("Configuration and calibration of Stelmarin ") + model + QStringLiteral(" units.");
+    p.modelType = modelType;
+}
+
+// The defaults of both levels from the line's W and G lines, its extra records and its
+// setting-list lines (see settingList).
+void setDefaults(LineProfile& p, const QString& w, const QString& g, const QStringList& extra,
+                 const QStringList& channelLines, const QStringList& afterPv)
+{
+    p.dataString5 = dataString(w, g, extra, 5);
+    p.dataString6 = dataString(w, g, extra, 6);
+    p.settingList5 = settingList(5, channelLines, afterPv);
+    p.settingList6 = settingList(6, channelLines, afterPv);
+}
+} // namespace
+
+int LineProfile::levelFor(int firmware) const
+{
+    for (const FirmwareLevel& f : firmwareLevels)
+        if (f.firmware == firmware)
+            return f.level;
+    return otherLevel;
+}
+
+int LineProfile::pvHourlyFor(int firmware) const
+{
+    for (const FirmwareLevel& f : firmwareLevels)
+        if (f.firmware == firmware)
+            return f.pvHourly;
+    return 1;
+}
+
+LineProfile LineProfile::j5w()
+{
+    LineProfile p;
+    nameProgram(p, QStringLiteral("J5WCFG0204"), QStringLiteral("KP-Z"), 5);
+    p.firmwareLevels = {{5201, 5, 0}, {5204, 5, 1}};
+    setDefaults(p, QStringLiteral("W,-1,"), QStringLiteral("G,2,-40,0,1,1,0,0,0,0,"), {}, kJ5wChannelLines, {});
+    p.alarmSources = {{0, Remote, QStringLiteral("REMOTE")},   {1, Ambient, QStringLiteral("AMBIENT")},
+                      {2, Fluid, QStringLiteral("FLUID")},     {3, Winding, QStringLiteral("WINDING")},
+                      {4, ILoad, QStringLiteral("I LOAD")},    {5, BottomOil, QStringLiteral("BOTTOM")}};
+    p.rtxSources = {{1, Ambient - 1, QStringLiteral("AMBIENT")}, {2, Fluid - 1, QStringLiteral("FLUID")},
+                    {3, Winding - 1, QStringLiteral("WINDING")}, {4, ILoad - 1, QStringLiteral("I LOAD")},
+                    {5, BottomOil - 1, QStringLiteral("BOTTOM")}};
+    p.titleRules = {{Ambient, 2}, {BottomOil, 3}};
+    p.titledChannel = QStringLiteral("Channel 2");
+    p.coolingSources = {Ambient, Fluid, Winding, ILoad, BottomOil};
+    p.rtdTables = {QStringLiteral("&Table 1"), QStringLiteral("&Table 2")};
+    p.fileNewOrder = {ParameterWindow::Option, ParameterWindow::System, ParameterWindow::Transformer};
+    return p;
+}
+
+LineProfile LineProfile::j8w()
+{
+    LineProfile p = j5w();
+    nameProgram(p, QStringLiteral("J8WCFG0204"), QStringLiteral("KP-NVB"), 8);
+    p.firmwareLevels = {{8201, 5, 0}, {8204, 5, 1}};
+    const QStringList channel{kJ5wChannelLines.at(0), kJ5wChannelLines.at(1), QStringLiteral("RTD 3 OFFSET: 0 °C"),
+                              QStringLiteral("CHANNEL 3 TITLE: MAIN TANK TEMPERATURE"), QStringLiteral("STEP SIZE: -0.4 °C"),
+                              QStringLiteral("AUTO DELAY: OFF"), QStringLiteral("DELAY TIME: 0 SEC")};
+    setDefaults(p, QStringLiteral("W,-1,"), QStringLiteral("G,1,-40,0,1,1,0,0,0,0,"), {QStringLiteral("H,0,")}, channel, {});
+    p.retrieveLetters = QStringLiteral("WCDEFGHI");
+    p.alarmSources = oneToOneAlarms(BottomOil);
+    p.rtxSources = oneToOneRtx(BottomOil);
+    p.titleRules = {{Ambient, 2}, {MainTank, 1}, {BottomOil, 3}};
+    p.titledChannel = QStringLiteral("Channel 3");
+    p.coolingSources = {Ambient, Fluid, Winding, ILoad, MainTank, BottomOil};
+    p.setPointFormat = QStringLiteral("0.0");
+    p.rtdTables = {QStringLiteral("&Table 1"), QStringLiteral("&Table 2"), QStringLiteral("&Table 3")};
+    return p;
+}
+
+LineProfile LineProfile::j4w()
+{
+    LineProfile p = j5w();
+    nameProgram(p, QStringLiteral("J4WCFG0204"), QStringLiteral("KP"), 4);
+    p.firmwareLevels = {{4201, 5, 1}};
+    setDefaults(p, QStringLiteral("W,-54542337,"), QStringLiteral("G,1,0,0,1,1,0,0,0,0,"), {}, {},
+                {QStringLiteral("RTD OFFSET: 0 °C")});
+    p.alarmSources = oneToOneAlarms(Deviation);
+    p.rtxSources = oneToOneRtx(Deviation);
+    p.titleRules = {};
+    p.titledChannel = QString();
+    p.coolingSources = {Ambient, Fluid, Winding, ILoad, MainTank};
+    p.setPointFormat = QStringLiteral("0.0");
+    p.rtdTables = {QStringLiteral("RTD &Table Calibration ")};
+    p.tableSubmenu = false;
+    p.fileNewOrder = {ParameterWindow::System, ParameterWindow::Option, ParameterWindow::Transformer};
+    p.sendPassesRetransmits = false;
+    p.sendChecksTitles = false;
+    return p;
+}

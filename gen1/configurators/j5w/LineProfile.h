@@ -1,0 +1,86 @@
+#pragma once
+// What tells the J5W, J8W and J4W configurators apart: one program built three times, each
+// with its line's profile. Every difference between the lines is a field here; the windows
+// and commands read it and never ask which program they are.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One alarm source as the line stores it in bits 2 to 5 of the alarm's word A.
+struct LineAlarmSource
+{
+    int code;         // the stored code (word A bits 2 to 5)
+    int option;       // the alarm editor's source choice (0 Remote ... 9 Bottom Oil)
+    QString word;     // the setting-list word
+};
+
+// One retransmit source as the line stores it in the group's first field.
+struct LineRtxSource
+{
+    int code;
+    int option;       // the retransmit editor's source choice (0 Ambient ... 8 Bottom Oil)
+    QString word;
+};
+
+// A source that needs the channel title (record G field 1) set to a code.
+struct TitleRequirement
+{
+    int alarmOption;  // the alarm editor's choice (the retransmit choice is one less)
+    int titleCode;
+};
+
+// The windows FileNew runs silently after loading the note.
+enum class ParameterWindow { Option, System, Transformer };
+
+struct LineProfile
+{
+    QString programName;      // "J5WCFG0204"
+    QString programTitle;     // "Stelmarin KP-Z Configuration"
+    QString description;      // the About window's description
+    int modelType = 5;
+
+    // Firmware numbers with their own format level and peak/valley caption; any other
+    // firmware gives otherLevel and pvHourly 1.
+    struct FirmwareLevel
+    {
+        int firmware;
+        int level;
+        int pvHourly;
+    };
+    QList<FirmwareLevel> firmwareLevels;
+    int otherLevel = 6;
+
+    // Default data strings and setting lists by format level (5 and 6), CR LF lines.
+    QString dataString5, dataString6, settingList5, settingList6;
+
+    // Retrieve Data: the record letters asked at level 5; level 6 adds levelSixLetters.
+    QString retrieveLetters = QStringLiteral("WCDEFGI");
+    QString levelSixLetters = QStringLiteral("J");
+
+    QList<LineAlarmSource> alarmSources;   // a stored code not listed reads as Remote
+    QList<LineRtxSource> rtxSources;
+    QList<TitleRequirement> titleRules;    // empty: no title checks on the line
+    QString titledChannel;                 // "Channel 2" in the title messages; "" none
+    QList<int> coolingSources;             // alarm editor choices that may be cooling stages
+    // Set points and references: "" the number-to-text form of the stored tenths, else a
+    // display format ("0.0").
+    QString setPointFormat;
+    // The RTD table calibration: the submenu's items, or one command when it has a single
+    // table and tableSubmenu is false.
+    QStringList rtdTables;
+    bool tableSubmenu = true;
+    QList<ParameterWindow> fileNewOrder;
+    // Send Data's silent pass also loads the retransmit editors, and checks the titles.
+    bool sendPassesRetransmits = true;
+    bool sendChecksTitles = true;
+
+    int levelFor(int firmware) const;
+    int pvHourlyFor(int firmware) const;
+    QString defaultDataString(int level) const { return level == 5 ? dataString5 : dataString6; }
+    QString defaultSettingList(int level) const { return level == 5 ? settingList5 : settingList6; }
+    QString retrieveOrder(int level) const { return level == 6 ? retrieveLetters + levelSixLetters : retrieveLetters; }
+
+    static LineProfile j5w();
+    static LineProfile j8w();
+    static LineProfile j4w();
+};

@@ -1,0 +1,46 @@
+#pragma once
+// What the option, system and transformer windows share: they read the note when they load,
+// and apply themselves on Apply and on every unload; a window on screen stays open while its
+// Apply is refused, a silent one (loaded and unloaded unseen) never refuses.
+#include <QDialog>
+
+class QBoxLayout;
+class QLineEdit;
+class QPushButton;
+
+namespace j5w {
+class frmSDI;
+
+class ParameterDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ParameterDialog(frmSDI& main, const QString& caption);
+
+    QPushButton* butApply() const { return m_apply; }
+    QPushButton* butExit() const { return m_exit; }
+    bool applyRejected = false;
+
+    virtual void butApply_Click() = 0;
+    // A load and unload that nobody sees (FileNew, Retrieve Data).
+    void unloadSilently();
+
+    // Done, Escape and the window's close box unload the window.
+    void reject() override;
+
+protected:
+    // Shows the messages of a refused Apply in one box and sets applyRejected.
+    void reportRejected(const QString& messages);
+    // An entry box that selects its whole text when it is entered.
+    QLineEdit* entryBox(QWidget* parent, const QString& name, int maxLength = 0);
+    // Puts the buttons under the given layout's contents.
+    void addButtons(QBoxLayout* layout);
+
+    frmSDI& m_main;
+
+private:
+    QPushButton* m_apply = nullptr;
+    QPushButton* m_exit = nullptr;
+    QObject* m_selectOnEntry = nullptr;
+};
+} // namespace j5w

@@ -1,0 +1,263 @@
+#include "gen1/configurators/j5w/SystemSettings.h"
+
+#include "common/services/ErrorHandler.h"
+#include "common/text/NumberText.h"
+#include "gen1/common/ConfigNote.h"
+
+#include <QDate>
+
+namespace {
+const QString kG = QStringLiteral("G,");
+
+QString text(const char* s) { return QString::fromUtf8(s); }
+
+int daysIn(int month)
+{
+    // A leap year, so that 02/29 can be chosen.
+    return QDate(2000, month, 1).daysInMonth();
+}
+
+qint16 scaled16(const QString& entry, double factor)
+{
+    return static_cast<qint16>(roundHalfEven(parseDecimal(entry) * factor));
+}
+
+qint32 scaled32(const QString& entry, double factor)
+{
+    return static_cast<qint32>(roundHalfEven(parseDecimal(entry) * factor));
+}
+
+QString number(qint64 value) { return QString::number(value); }
+} // namespace
+
+bool PickerValue::storedValid() const
+{
+    if (isDate)
+        return stored[0] >= 1 && stored[0] <= 12 && stored[1] >= 1 && stored[1] <= daysIn(stored[0]);
+    return stored[0] >= 0 && stored[0] <= 23 && stored[1] >= 0 && stored[1] <= 59;
+}
+
+int PickerValue::nearest(int part) const
+{
+    if (isDate) {
+        const int month = qBound(1, stored[0], 12);
+        return part == 0 ? month : qBound(1, stored[1], daysIn(month));
+    }
+    return part == 0 ? qBound(0, stored[0], 23) : qBound(0, stored[1], 59);
+}
+
+void PickerValue::setShown(int first, int second)
+{
+    m_shown[0] = first;
+    m_shown[1] = second;
+    m_edited = true;
+}
+
+QString PickerValue::listText() const
+{
+    return QStringLiteral("%1%2%3")
+        .arg(written(0), 2, 10, QLatin1Char('0'))
+        .arg(isDate ? QLatin1Char('/') : QLatin1Char(':'))
+        .arg(written(1), 2, 10, QLatin1Char('0'));
+}
+
+const std::array<SystemPicker, 10>& systemPickers()
+{
+    static const std::array<SystemPicker, 10> pickers{{
+        {"SETBACK START DATE: ", true, 4},
+        {"SETBACK START TIME: ", false, 6},
+        {"SETBACK STOP DATE: ", true, 8},
+        {"SETBACK STOP TIME: ", false, 10},
+        {"ALARM TIME DAILY START: ", false, 12},
+        {"ALARM TIME DAILY LENGTH: ", false, 14},
+        {"ALARM TIME CALENDAR START DATE: ", true, 16},
+        {"ALARM TIME CALENDAR START TIME: ", false, 18},
+        {"ALARM TIME CALENDAR STOP DATE: ", true, 20},
+        {"ALARM TIME CALENDAR STOP TIME: ", false, 22},
+    }};
+    return pickers;
+}
+
+SystemLayout systemLayout(int modelType, int cfgLevel, int pvHourly)
+{
+    // The frames by model type: LTC functions, RTD channels, the titled channel.
+    struct ModelFrames
+    {
+        int modelType;
+        bool ltc;
+        int rtdChannels;
+        int titledChannel;   // 0: no titles
+        bool mainTank;
+    };
+    static const ModelFrames table[] = {
+        {4, false, 1, 0, false},
+        {5, false, 2, 2, false},
+        {6, true, 2, 0, false},
+        {8, true, 3, 3, true},
+    };
+    ModelFrames frames{modelType, false, 2, 0, false};
+    for (const ModelFrames& row : table)
+        if (row.modelType == modelType)
+            frames = row;
+
+    SystemLayout layout;
+    layout.ltc = frames.ltc;
+    layout.initialDifferential = false;
+    for (int k = 0; k < 3; ++k)
+        layout.rtd[k] = k < frames.rtdChannels;
+    layout.titles = frames.titledChannel != 0;
+    const int channel = frames.titledChannel ? frames.titledChannel : 3;
+    layout.titlesCaption = QStringLiteral("Channel %1 Titles").arg(channel);
+    layout.titleListLabel = QStringLiteral("CHANNEL %1 TITLE: ").arg(modelType == 5 ? 2 : 3);
+    layout.titleOption[1] = frames.mainTank;
+    layout.pvSecondCaption = cfgLevel == 5 && pvHourly == 0 ? QStringLiteral("Daily") : QStringLiteral("Hourly");
+    layout.daylightAndScale = cfgLevel == 6;
+    layout.setbackAndAlarmTime = cfgLevel == 6;
+    return layout;
+}
+
+SystemValues readSystemValues(const ConfigNote& note, int cfgLevel)
+{
+    const NoteBox& data = note.dataString;
+    const auto field = [&](const char* key, int n) { return getSys(data, QString::fromLatin1(key), n); };
+    SystemValues v;
+    v.conserverOn = field("G,", 9) == 1;
+    v.flashEnabled = field("G,", 5) == 1;
+    v.operatorEnabled = field("G,", 4) == 1;
+    v.sfrEnergized = field("D,", 1) == 1;
+    const int title = field("G,", 1);
+    if (title >= 0 && title <= 3)
+        v.title = title;
+    else
+        v.title = 0;   // the design selection stays
+    for (int k = 0; k < 3; ++k)
+        v.rtdOffset[k] = patternText(field("G,", 6 + k) / 10.0, QStringLiteral("0.0"));
+    v.stepSize = patternText(field("G,", 2) / 100.0, QStringLiteral("0.00"));
+    v.delay = patternText(field("G,", 3), QStringLiteral("0"));
+    v.autoDelayOn = field("H,", 1) == 1;
+    v.initialDifferential = QStringLiteral("0.00");
+    v.hysteresis = QStringLiteral("0.0");
+    const int level = cfgLevel;
+    v.pvSecond = (level == 5 || level == 6) && field("I,", 1) == 1;
+    v.scale250 = level == 6 && field("I,", 2) == 1;
+    v.dlsEnabled = level == 6 && field("J,", 1) == 1;
+
+    QStringList unshowable;
+    for (size_t i = 0; i < systemPickers().size(); ++i) {
+        const SystemPicker& p = systemPickers()[i];
+        PickerValue& picker = v.pickers[i];
+        picker.isDate = p.isDate;
+        if (level == 6) {
+            picker.stored[0] = field("J,", p.firstField);
+            picker.stored[1] = field("J,", p.firstField + 1);
+        } else {
+            picker.stored[0] = p.isDate ? 1 : 0;
+            picker.stored[1] = p.isDate ? 1 : 0;
+        }
+        if (!picker.storedValid())
+            unshowable << QString::fromLatin1(p.listLabel) + picker.listText();
+    }
+    if (level == 6) {
+        v.setbackTemperature = patternText(field("J,", 2) / 10.0, QStringLiteral("0.0"));
+        v.setbackCurrent = patternText(field("J,", 3), QStringLiteral("0"));
+    }
+    if (!unshowable.isEmpty()) {
+        ErrorInfo error;
+        error.number = 380;
+        error.description = QStringLiteral("Invalid property value: the stored date or time cannot be shown (")
+            + unshowable.join(QStringLiteral("; ")) + QStringLiteral(")");
+        handleError(QStringLiteral("frmini"), error);
+    }
+    return v;
+}
+
+QString applySystemValues(ConfigNote& note, int cfgLevel, int modelType, int pvHourly, SystemValues& v)
+{
+    NoteBox& list = note.settingList;
+    const SystemLayout layout = systemLayout(modelType, cfgLevel, pvHourly);
+    const auto enabled = [](bool on) { return on ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"); };
+    const auto onOff = [](bool on) { return on ? QStringLiteral("ON") : QStringLiteral("OFF"); };
+    static const char* const titles[] = {"OFF", "MANTK (MAIN TANK TEMPERATURE)", "AMBNT (AMBIENT TEMPERATURE)",
+                                         "BOTTO (BOTTOM OIL TEMPERATURE)"};
+
+    setText(list, QStringLiteral("DISPLAY CONSERVER: "), onOff(v.conserverOn));
+    setText(list, QStringLiteral("DISPLAY FLASH: "), enabled(v.flashEnabled));
+    setText(list, QStringLiteral("OPERATOR SETUP: "), enabled(v.operatorEnabled));
+    setText(list, QStringLiteral("AUTO DELAY: "), onOff(v.autoDelayOn));
+    setText(list, QStringLiteral("DAY LIGHT SAVING: "), enabled(v.dlsEnabled));
+    setText(list, QStringLiteral("PEAK/VALLEY EVENT: "),
+            v.pvSecond ? layout.pvSecondCaption.toUpper() : QStringLiteral("CONTINUOUS"));
+    setText(list, QStringLiteral("SCALE RANGE: "), v.scale250 ? text("250 °C") : text("200 °C"));
+    setText(list, QStringLiteral("ALARM 8 (SFR) COIL STATUS: "),
+            v.sfrEnergized ? QStringLiteral("NORMALLY ENERGIZED") : QStringLiteral("NORMALLY DE-ENERGIZED"));
+    setText(list, layout.titleListLabel, QString::fromLatin1(titles[v.title]));
+
+    // The checked entries: each that passes gets its list line and its field.
+    QString messages;
+    bool rtdOk[3];
+    for (int k = 0; k < 3; ++k) {
+        rtdOk[k] = checkTxtLim(v.rtdOffset[k], -25, 25, QStringLiteral("0.0"), QStringLiteral("RTD %1 offset").arg(k + 1),
+                               text("°C"), messages);
+        if (rtdOk[k])
+            setText(list, QStringLiteral("RTD %1 OFFSET: ").arg(k + 1), v.rtdOffset[k] + text(" °C"));
+    }
+    const float stepHigh = (modelType == 6 || modelType == 8) ? -0.4f : 0.0f;
+    const bool stepOk = checkTxtLim(v.stepSize, -20, stepHigh, QStringLiteral("0.00"), QStringLiteral("Step size"),
+                                    text("°C"), messages);
+    if (stepOk)
+        setText(list, QStringLiteral("STEP SIZE: "), v.stepSize + text(" °C"));
+    const bool delayOk = checkTxtLim(v.delay, 0, 99999, QStringLiteral("0"), QStringLiteral("Delay"),
+                                     QStringLiteral("secs"), messages);
+    if (delayOk)
+        setText(list, QStringLiteral("DELAY TIME: "), v.delay + QStringLiteral(" SEC"));
+    if (checkTxtLim(v.hysteresis, 0, 20, QStringLiteral("0.0"), QStringLiteral("Alarm hysteresis"), text("°C"), messages))
+        setText(list, QStringLiteral("ALARM HYSTERESIS: "), v.hysteresis + text(" °C"));
+    // At level 5 the setback entries are out of view and nothing of them is stored.
+    bool setbackTOk = false, setbackAOk = false;
+    if (cfgLevel == 6) {
+        setbackTOk = checkTxtLim(v.setbackTemperature, -50, 50, QStringLiteral("0.0"),
+                                 QStringLiteral("Seasonal setback temperature"), text("°C"), messages);
+        if (setbackTOk)
+            setText(list, QStringLiteral("SEASONAL SETBACK TEMPERATURE: "), v.setbackTemperature + text(" °C"));
+        setbackAOk = checkTxtLim(v.setbackCurrent, -500, 500, QStringLiteral("0"),
+                                 QStringLiteral("Seasonal setback current"), QStringLiteral("A"), messages);
+        if (setbackAOk)
+            setText(list, QStringLiteral("SEASONAL SETBACK CURRENT: "), v.setbackCurrent + QStringLiteral(" A"));
+    }
+
+    for (size_t i = 0; i < systemPickers().size(); ++i)
+        setText(list, QString::fromLatin1(systemPickers()[i].listLabel), v.pickers[i].listText());
+
+    NoteBox& data = note.dataString;
+    const auto set = [&](const char* key, int n, qint64 value) {
+        setSys(data, cfgLevel, QString::fromLatin1(key), number(value), n);
+    };
+    set("G,", 9, v.conserverOn);
+    set("G,", 5, v.flashEnabled);
+    set("G,", 4, v.operatorEnabled);
+    set("H,", 1, v.autoDelayOn);
+    set("D,", 1, v.sfrEnergized);
+    set("G,", 1, v.title);
+    for (int k = 0; k < 3; ++k)
+        if (rtdOk[k])
+            set("G,", 6 + k, scaled16(v.rtdOffset[k], 10));
+    if (stepOk)
+        set("G,", 2, scaled16(v.stepSize, 100));
+    if (delayOk)
+        set("G,", 3, scaled32(v.delay, 1));
+    if (cfgLevel == 5 || cfgLevel == 6)
+        set("I,", 1, v.pvSecond);
+    if (cfgLevel == 6) {
+        set("I,", 2, v.scale250);
+        set("J,", 1, v.dlsEnabled);
+        if (setbackTOk)
+            set("J,", 2, scaled32(v.setbackTemperature, 10));
+        if (setbackAOk)
+            set("J,", 3, scaled32(v.setbackCurrent, 1));
+        for (size_t i = 0; i < systemPickers().size(); ++i) {
+            set("J,", systemPickers()[i].firstField, v.pickers[i].written(0));
+            set("J,", systemPickers()[i].firstField + 1, v.pickers[i].written(1));
+        }
+    }
+    return messages;
+}

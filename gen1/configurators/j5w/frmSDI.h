@@ -1,0 +1,62 @@
+#pragma once
+// The main window of the J5W-line configurators (J5W, and with their profiles J8W and J4W):
+// the shared configurator frame with the Communication and Parameters menus, the defaults of
+// the unit's format level and the silent pass of the parameter windows.
+#include "gen1/common/Gen1ConfigWindow.h"
+#include "gen1/configurators/j5w/EnableMask.h"
+#include "gen1/configurators/j5w/LineProfile.h"
+
+#include <array>
+
+class QMenu;
+
+namespace j5w {
+
+class frmSDI : public Gen1ConfigWindow
+{
+    Q_OBJECT
+public:
+    frmSDI(Gen1Context& ctx, LineProfile profile, QWidget* parent = nullptr);
+
+    // The load: false (after its box) when the program must end.
+    bool Form_Load(const QStringList& arguments);
+
+    Gen1Context& context() { return m_ctx; }
+    const LineProfile& profile() const { return m_profile; }
+
+    // The peak/valley caption flag: 0 when the second choice reads "Daily".
+    int pvHourly = 1;
+    // False while the parameter windows run unseen.
+    bool showForms = true;
+    // The option window's mask; it outlives the window (the alarm editor changes it).
+    qint32 mn1 = -1;
+
+    // Retrieve Data, Send Data, Set Time and the RTD table calibration follow the link.
+    void updateMenu();
+    void FileNew(bool defaults) override;
+    // Shows a parameter window modally (shown) or loads and unloads it unseen.
+    void runParameterWindow(ParameterWindow window, bool shown);
+    // The alarm and retransmit items and their separators follow the enable mask.
+    void showParameterItems(const EnableMenus& menus);
+
+    // The Parameters menu's items: alarm items 1 to 11, retransmit items 1 to 3.
+    QAction* mnualm(int item) const { return m_alarmItems.at(item); }
+    QAction* mnurtx(int item) const { return m_rtxItems.at(item); }
+    QAction* mnupspa1() const { return m_alarmSeparator; }
+    QAction* mnupspa2() const { return m_rtxSeparator; }
+
+    // Retrieve Data (the exchange is built on the link in a later step).
+    void mnurd_Click();
+
+private:
+    void buildCommunicationMenu();
+    void buildParametersMenu();
+
+    LineProfile m_profile;
+    QList<QAction*> m_commItems;   // enabled with a unit
+    std::array<QAction*, 12> m_alarmItems{};
+    std::array<QAction*, 4> m_rtxItems{};
+    QAction* m_alarmSeparator = nullptr;
+    QAction* m_rtxSeparator = nullptr;
+};
+} // namespace j5w

@@ -1,0 +1,61 @@
+#pragma once
+// The J5W configurator's main window in the test process, started files-only as the launch
+// pad starts it.
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/testsupport/TestFolders.h"
+#include "gen1/common/Gen1Context.h"
+#include "gen1/configurators/j5w/frmSDI.h"
+
+#include <QMenuBar>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace j5wtest {
+
+// The launch pad's settings string for a unit without a port or host.
+inline QString filesOnlySettings(int modelType, const QString& model, int firmware)
+{
+    return QStringLiteral("USTD, %1,0,%2, %3, 1,0.0,00, 0,115200,N,8,1,,0,").arg(modelType).arg(model).arg(firmware);
+}
+
+inline bool listHas(const ConfigNote& note, const QString& line)
+{
+    return note.settingList.text().contains(QStringLiteral("\r\n") + line + QStringLiteral("\r\n"))
+        || note.settingList.text().startsWith(line + QStringLiteral("\r\n"));
+}
+
+class Host : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MsgBoxScript::reset();
+        MsgBoxScript::setActive(true);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        MsgBoxScript::reset();
+    }
+
+    // Starts the window for a unit; false when the load refused.
+    bool start(int firmware = 5205, LineProfile profile = LineProfile::j5w(), const QString& model = QStringLiteral("KPZ"))
+    {
+        const int modelType = profile.modelType;
+        window = std::make_unique<j5w::frmSDI>(ctx, std::move(profile));
+        if (!window->Form_Load({QStringLiteral("J5WCFG0204"), filesOnlySettings(modelType, model, firmware)}))
+            return false;
+        window->resize(900, 600);
+        window->show();
+        return true;
+    }
+
+    QString data() const { return ctx.note.dataString.text(); }
+
+    TestFolders folders;
+    Gen1Context ctx;
+    std::unique_ptr<j5w::frmSDI> window;
+};
+
+} // namespace j5wtest

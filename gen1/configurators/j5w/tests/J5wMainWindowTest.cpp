@@ -1,0 +1,177 @@
+// J5WCFG0204's main window: start-up, defaults, menus, Reset Defaults and its files.
+#include "common/testsupport/ProgramRun.h"
+#include "gen1/common/DataStringFile.h"
+#include "gen1/configurators/j5w/frmSys8.h"
+#include "tests/J5wHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using namespace j5wtest;
+
+namespace {
+QStringList menuTexts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (QAction* a : actions)
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+} // namespace
+
+class J5wMain : public Host
+{
+};
+
+TEST_F(J5wMain, FilesOnlyStart)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Stelmarin KP-Z Configuration - Untitled"));
+    for (const char* name : {"mnurd", "mnuwd", "mnust", "mnutbl"}) {
+        ASSERT_TRUE(window->action(QString::fromLatin1(name))) << name;
+        EXPECT_FALSE(window->action(QString::fromLatin1(name))->isEnabled()) << name;
+    }
+    EXPECT_EQ(ctx.cfgLevel, 6);
+    EXPECT_EQ(data(), LineProfile::j5w().dataString6);
+    for (const char* line :
+         {"CHANNEL 2 TITLE: AMBNT (AMBIENT TEMPERATURE)", "DISPLAY CONSERVER: OFF", "PEAK/VALLEY EVENT: CONTINUOUS",
+          "DAY LIGHT SAVING: ENABLED", "SCALE RANGE: 200 °C", "RTD 1 OFFSET: 0.0 °C", "SETBACK START DATE: 01/01",
+          "ALARM TIME DAILY LENGTH: 00:00", "FLUID CAPACITY: 5000 GAL", "P RATING: 20.00 MVA", "HIGH RES: 1.00 OHM",
+          "ON GRADIENT: 20.0 °C", "CORE WEIGHT: 5.00 T", "ALARM 1: ENABLED", "ALARM 1 SET POINT: 70 °C"})
+        EXPECT_TRUE(listHas(ctx.note, QString::fromUtf8(line))) << line;
+    EXPECT_FALSE(window->document().changed());
+    EXPECT_EQ(window->mn1, -1);
+    EXPECT_EQ(ctx.terminal->tag(), QStringLiteral("Stelmarin KP-Z Configuration"));
+    EXPECT_TRUE(ctx.commLink.logRx && ctx.commLink.logTx);
+
+    // Exit asks nothing.
+    MsgBoxScript::clearRecords();
+    window->action(QStringLiteral("mnuFileExit"))->trigger();
+    EXPECT_TRUE(window->isUnloaded());
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+}
+
+TEST_F(J5wMain, MenusSitBetweenSearchAndForm)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(menuTexts(window->menuBar()->actions()),
+              (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Search"),
+                           QStringLiteral("&Communication"), QStringLiteral("Stelmarin &Parameters"),
+                           QStringLiteral("For&m"), QStringLiteral("&About")}));
+    auto* comm = window->findChild<QMenu*>(QStringLiteral("mnuComm"));
+    ASSERT_TRUE(comm);
+    EXPECT_EQ(menuTexts(comm->actions()), (QStringList{QStringLiteral("&Retrieve Data"), QStringLiteral("&Send Data"),
+                                                       QStringLiteral("&Set Time"), QStringLiteral("RTD &Table Calibration ")}));
+    EXPECT_EQ(menuTexts(comm->actions().last()->menu()->actions()),
+              (QStringList{QStringLiteral("&Table 1"), QStringLiteral("&Table 2")}));
+    auto* pars = window->findChild<QMenu*>(QStringLiteral("mnuPars"));
+    ASSERT_TRUE(pars);
+    QStringList expected{QStringLiteral("&Alarm/Retransmit Option"), QStringLiteral("&System"), QStringLiteral("&Transformer"),
+                         QStringLiteral("-")};
+    for (const char* alarm : {"Alarm 1", "Alarm 2", "Alarm 3", "Alarm 4", "Alarm 5", "Alarm 6", "Alarm 7 (AUX)", "Alarm 9",
+                              "Alarm 10", "Alarm 11", "Alarm 12"})
+        expected << QString::fromLatin1(alarm);
+    expected << QStringLiteral("-") << QStringLiteral("Retransmit 1") << QStringLiteral("Retransmit 2")
+             << QStringLiteral("Retransmit 3");
+    EXPECT_EQ(menuTexts(pars->actions()), expected);
+    EXPECT_TRUE(window->mnupspa1()->isVisible());
+    EXPECT_TRUE(window->mnurtx(3)->isVisible());
+}
+
+TEST_F(J5wMain, FirmwareChoosesTheLevel)
+{
+    struct Case
+    {
+        int firmware, level;
+        const char* pvCaption;
+    } cases[] = {{5204, 5, "Hourly"}, {5201, 5, "Daily"}, {5202, 6, "Hourly"}, {5205, 6, "Hourly"}};
+    for (const Case& c : cases) {
+        Gen1Context unit;
+        j5w::frmSDI main(unit, LineProfile::j5w());
+        ASSERT_TRUE(main.Form_Load({QStringLiteral("J5WCFG0204"), filesOnlySettings(5, QStringLiteral("KPZ"), c.firmware)}));
+        const QString text = unit.note.dataString.text();
+        EXPECT_EQ(unit.cfgLevel, c.level) << c.firmware;
+        EXPECT_EQ(text, LineProfile::j5w().defaultDataString(c.level)) << c.firmware;
+        EXPECT_EQ(text.contains(QStringLiteral("J,")), c.level == 6);
+        j5w::frmSys8 sys(main);
+        EXPECT_EQ(sys.optPV[1]->text(), QString::fromLatin1(c.pvCaption)) << c.firmware;
+        EXPECT_EQ(sys.frSBK->isVisibleTo(&sys), c.level == 6);
+        EXPECT_EQ(sys.frDLS->isVisibleTo(&sys), c.level == 6);
+        if (c.firmware == 5201) {
+            sys.optPV[1]->setChecked(true);
+            sys.butApply_Click();
+            EXPECT_EQ(getSys(unit.note.dataString, QStringLiteral("I,"), 1), 1);
+            EXPECT_TRUE(listHas(unit.note, QStringLiteral("PEAK/VALLEY EVENT: DAILY")));
+            EXPECT_FALSE(unit.note.dataString.text().contains(QStringLiteral("J,")));
+        }
+    }
+}
+
+TEST_F(J5wMain, ResetDefaultsReplacesTheDocumentAndRunsTheWindows)
+{
+    ASSERT_TRUE(start());
+    const QString defaultList = ctx.note.settingList.text();
+    setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QStringLiteral("-513"), 1);
+    setSys(ctx.note.dataString, 6, QStringLiteral("F,"), QStringLiteral("7000"), 2);
+    setText(ctx.note.settingList, QStringLiteral("FLUID CAPACITY: "), QStringLiteral("7000 GAL"));
+    window->mnualm(9)->setVisible(false);
+    ASSERT_TRUE(window->document().changed());
+
+    window->action(QStringLiteral("mnuFileNew"))->trigger();
+    EXPECT_EQ(data(), LineProfile::j5w().dataString6);
+    EXPECT_EQ(ctx.note.savedCopy, data());
+    // The silent pass ran over the new list: its lines are in their normal form.
+    EXPECT_EQ(ctx.note.settingList.text(), defaultList);
+    EXPECT_TRUE(window->mnualm(9)->isVisible());
+    EXPECT_FALSE(window->document().changed());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Stelmarin KP-Z Configuration - Untitled"));
+}
+
+TEST_F(J5wMain, SavedDocumentOpensTheSameInAFreshProgram)
+{
+    ASSERT_TRUE(start());
+    setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("3"), 1);
+    setText(ctx.note.settingList, QStringLiteral("CHANNEL 2 TITLE: "), QStringLiteral("BOTTO (BOTTOM OIL TEMPERATURE)"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Unit7.txt"));
+    ASSERT_TRUE(window->document().SaveFileAs(path));
+    const QString savedData = data();
+    const QString savedList = ctx.note.settingList.text();
+
+    Gen1Context fresh;
+    j5w::frmSDI second(fresh, LineProfile::j5w());
+    ASSERT_TRUE(second.Form_Load({QStringLiteral("J5WCFG0204"), filesOnlySettings(5, QStringLiteral("KPZ"), 5205)}));
+    ASSERT_TRUE(second.document().openNoteFile(path));
+    EXPECT_EQ(fresh.note.dataString.text(), savedData);
+    EXPECT_EQ(fresh.note.settingList.text(), savedList);
+    EXPECT_FALSE(second.document().changed());
+    EXPECT_EQ(second.windowTitle(), QStringLiteral("Stelmarin KP-Z Configuration - ") + path.toUpper());
+
+    // A J8W file is refused with the library's message and changes nothing.
+    UnitInfo j8;
+    j8.firmware = 8205;
+    j8.modelType = 8;
+    const QString j8Path = dir.filePath(QStringLiteral("j8w.txt"));
+    QFile file(j8Path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(dataStringFileBytes(j8, QString(), LineProfile::j8w().dataString6, LineProfile::j8w().settingList6));
+    file.close();
+    MsgBoxScript::clearRecords();
+    EXPECT_FALSE(second.document().openNoteFile(j8Path));
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    const QStringList lines = MsgBoxScript::lastRecord().message.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines.at(0), QStringLiteral("This configuration file is not compatible with your Stelmarin KPZ."));
+    EXPECT_EQ(lines.at(1), QStringLiteral("It was created for an Stelmarin KP/NVB model, running firmware."));
+    EXPECT_EQ(lines.at(2), QStringLiteral("J8WSYS0205 or J8WSYS0305."));
+    EXPECT_EQ(fresh.note.dataString.text(), savedData);
+}
+
+TEST(J5wProgram, RefusesToRunWithoutTheSettingsString)
+{
+    expectRefusalWithoutSettings(QStringLiteral(KRV_J5W_PROGRAM), QStringLiteral("Stelmarin KP-Z Configuration"));
+}

@@ -1,0 +1,108 @@
+// The three lines' profiles: levels, defaults and tables as data.
+#include "gen1/configurators/j5w/LineProfile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QStringList linesOf(const QString& text)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.last().isEmpty()) << "every line ends with CR LF";
+    lines.removeLast();
+    return lines;
+}
+} // namespace
+
+TEST(LineProfile, FirmwareGivesLevelAndPeakValleyCaption)
+{
+    struct Case
+    {
+        LineProfile profile;
+        int firmware, level, pvHourly;
+    } cases[] = {
+        {LineProfile::j5w(), 5201, 5, 0}, {LineProfile::j5w(), 5204, 5, 1}, {LineProfile::j5w(), 5205, 6, 1},
+        {LineProfile::j5w(), 5202, 6, 1}, {LineProfile::j8w(), 8201, 5, 0}, {LineProfile::j8w(), 8204, 5, 1},
+        {LineProfile::j8w(), 8205, 6, 1}, {LineProfile::j4w(), 4201, 5, 1}, {LineProfile::j4w(), 4204, 6, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.profile.levelFor(c.firmware), c.level) << c.firmware;
+        EXPECT_EQ(c.profile.pvHourlyFor(c.firmware), c.pvHourly) << c.firmware;
+    }
+}
+
+TEST(LineProfile, J5wDefaults)
+{
+    const LineProfile p = LineProfile::j5w();
+    EXPECT_EQ(p.programTitle, QStringLiteral("Stelmarin KP-Z Configuration"));
+    EXPECT_EQ(p.dataString5,
+              QStringLiteral("W,-1,\r\nG,2,-40,0,1,1,0,0,0,0,\r\nF,1,5000,0,0,1,500,1000,2000,200,200,200,10,100,\r\n"
+                             "C,0,20,700,10,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,\r\n"
+                             "D,0,0,20,1000,10,0,20,1050,10,0,20,1100,10,0,20,1150,10,0,20,1200,10,\r\n"
+                             "E,3,4000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600,\r\nI,0,\r\n"));
+    EXPECT_EQ(p.dataString6, QString(p.dataString5).replace(QStringLiteral("I,0,\r\n"),
+                                                            QStringLiteral("I,0,0,\r\nJ,1,0,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,\r\n")));
+
+    const QStringList five = linesOf(p.settingList5);
+    const QStringList six = linesOf(p.settingList6);
+    EXPECT_EQ(five.mid(0, 3), (QStringList{QStringLiteral("ALARM 1: ENABLED"), QStringLiteral("ALARM 2: ENABLED"),
+                                           QStringLiteral("ALARM 3: ENABLED")}));
+    EXPECT_EQ(five.at(6), QStringLiteral("ALARM 7 (AUX): ENABLED"));
+    EXPECT_EQ(five.at(7), QStringLiteral("ALARM 8 (SFR): ENABLED"));
+    EXPECT_EQ(five.at(14), QStringLiteral("RTX 3: ENABLED"));
+    EXPECT_EQ(five.mid(15, 9),
+              (QStringList{QStringLiteral("DISPLAY CONSERVER: DISABLED"), QStringLiteral("DISPLAY FLASH: ENABLED"),
+                           QStringLiteral("OPERATOR SETUP: ENABLED"), QStringLiteral("ALARM 8 (SFR) COIL STATUS: NORMALLY DE-ENERGIZED"),
+                           QStringLiteral("RTD 1 OFFSET: 0 °C"), QStringLiteral("RTD 2 OFFSET: 0 °C"),
+                           QStringLiteral("CHANNEL 2 TITLE: AMBIENT TEMPERATURE"), QStringLiteral("PEAK/VALLEY EVENT: CONTINUE"),
+                           QStringLiteral("FLUID TYPE: MINERAL")}));
+    EXPECT_EQ(six.at(17), QStringLiteral("SCALE RANGE: 200 °C"));
+    EXPECT_EQ(six.at(24), QStringLiteral("DAY LIGHT SAVING: ENABLE"));
+    EXPECT_EQ(five.last(), QStringLiteral("END"));
+    EXPECT_EQ(six.last(), QStringLiteral("END"));
+    // 15 enable lines, 8 or 10 system lines, 13 transformer lines, 12 setback and alarm time
+    // lines at level 6, 11 alarms of 9 or 11 lines, 3 outputs of 5 lines, END.
+    EXPECT_EQ(five.size(), 15 + 8 + 13 + 11 * 9 + 15 + 1);
+    EXPECT_EQ(six.size(), 15 + 10 + 13 + 12 + 11 * 11 + 15 + 1);
+    EXPECT_TRUE(six.contains(QStringLiteral("ALARM 7 (AUX) SET POINT: 100 °C")));
+    EXPECT_TRUE(six.contains(QStringLiteral("ALARM 9 SET POINT: 105 °C")));
+    EXPECT_TRUE(six.contains(QStringLiteral("ALARM 12 HYSTERESIS: 1 °C")));
+    EXPECT_TRUE(six.contains(QStringLiteral("ALARM 1 TRIGGER: NONE")));
+    EXPECT_FALSE(five.contains(QStringLiteral("ALARM 1 TRIGGER: NONE")));
+    EXPECT_TRUE(six.contains(QStringLiteral("RTX 2 ZERO SCALE: 4000 µA")));
+    EXPECT_TRUE(six.contains(QStringLiteral("SETBACK START DATE: 1/1")));
+
+    EXPECT_EQ(p.retrieveOrder(5), QStringLiteral("WCDEFGI"));
+    EXPECT_EQ(p.retrieveOrder(6), QStringLiteral("WCDEFGIJ"));
+}
+
+TEST(LineProfile, OtherLinesDifferOnlyWhereTheirPartsSay)
+{
+    const LineProfile j5 = LineProfile::j5w();
+    const LineProfile j8 = LineProfile::j8w();
+    const LineProfile j4 = LineProfile::j4w();
+    EXPECT_EQ(j8.dataString6, QString(j5.dataString6)
+                                  .replace(QStringLiteral("G,2,"), QStringLiteral("G,1,"))
+                                  .replace(QStringLiteral("I,0,0,"), QStringLiteral("H,0,\r\nI,0,0,")));
+    EXPECT_EQ(j8.retrieveOrder(6), QStringLiteral("WCDEFGHIJ"));
+    const QStringList j8List = linesOf(j8.settingList6);
+    const int title = j8List.indexOf(QStringLiteral("CHANNEL 3 TITLE: MAIN TANK TEMPERATURE"));
+    ASSERT_GT(title, 0);
+    EXPECT_EQ(j8List.at(title - 1), QStringLiteral("RTD 3 OFFSET: 0 °C"));
+    EXPECT_EQ(j8List.at(title + 3), QStringLiteral("DELAY TIME: 0 SEC"));
+    EXPECT_EQ(j8List.size(), linesOf(j5.settingList6).size() + 4);
+    EXPECT_EQ(j4.dataString5, QString(j5.dataString5)
+                                  .replace(QStringLiteral("W,-1,"), QStringLiteral("W,-54542337,"))
+                                  .replace(QStringLiteral("G,2,-40,"), QStringLiteral("G,1,0,")));
+    const QStringList j4five = linesOf(j4.settingList5);
+    const QStringList j4six = linesOf(j4.settingList6);
+    EXPECT_EQ(j4five.at(j4five.indexOf(QStringLiteral("PEAK/VALLEY EVENT: CONTINUE")) + 1), QStringLiteral("RTD OFFSET: 0 °C"));
+    EXPECT_EQ(j4six.at(j4six.indexOf(QStringLiteral("DAY LIGHT SAVING: ENABLE")) + 1), QStringLiteral("RTD OFFSET: 0 °C"));
+    EXPECT_FALSE(j4six.contains(QStringLiteral("RTD 1 OFFSET: 0 °C")));
+    EXPECT_EQ(j4.fileNewOrder.first(), ParameterWindow::System);
+    EXPECT_FALSE(j4.tableSubmenu);
+    EXPECT_TRUE(j4.titleRules.isEmpty());
+    EXPECT_EQ(j5.alarmSources.last().word, QStringLiteral("BOTTOM"));
+    EXPECT_EQ(j5.alarmSources.last().code, 5);
+    EXPECT_EQ(j8.alarmSources.last().code, 9);
+    EXPECT_EQ(j8.rtxSources.last().option, 8);
+}

@@ -1,0 +1,236 @@
+// The option, system and transformer windows over the main window, as a user works them.
+#include "common/services/ErrorHandler.h"
+#include "gen1/configurators/j5w/frmOption.h"
+#include "gen1/configurators/j5w/frmSys8.h"
+#include "gen1/configurators/j5w/frmTrans.h"
+#include "tests/J5wHost.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QTimer>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+
+using namespace j5wtest;
+
+class ParameterWindows : public Host
+{
+};
+
+TEST_F(ParameterWindows, OptionWindowSwitchesAlarmsAndOutputs)
+{
+    ASSERT_TRUE(start());
+    {
+        j5w::frmOption option(*window);
+        option.show();
+        for (int bit : {1, 7, 9, 11, 17, 19})
+            EXPECT_TRUE(option.enableOption(bit)->isChecked()) << bit;
+        EXPECT_FALSE(option.enableOption(0)->isVisible());
+        option.disableOption(9)->click();
+        option.butApply()->click();
+        EXPECT_FALSE(window->mnualm(9)->isVisible());
+        EXPECT_TRUE(window->mnualm(8)->isVisible());
+        EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("W,"), 1), -513);
+        EXPECT_TRUE(listHas(ctx.note, QStringLiteral("ALARM 10: DISABLED")));
+
+        for (int bit : {17, 18, 19})
+            option.disableOption(bit)->click();
+        option.butApply()->click();
+        EXPECT_FALSE(window->mnupspa2()->isVisible());
+        option.enableOption(18)->click();
+        option.butExit()->click();
+        EXPECT_FALSE(option.isVisible());
+    }
+    EXPECT_TRUE(window->mnupspa2()->isVisible());
+    EXPECT_TRUE(window->mnurtx(2)->isVisible());
+    EXPECT_FALSE(window->mnurtx(1)->isVisible());
+    // The mask outlives the window.
+    EXPECT_EQ(window->mn1, -513 & ~((1 << 17) | (1 << 19)));
+    EXPECT_TRUE(window->document().changed());
+
+    // A mask with bits no row holds keeps them through a load and unload.
+    {
+        setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QStringLiteral("-33570817"), 1);
+        j5w::frmOption option(*window);
+        option.show();
+        option.butExit()->click();
+        EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("W,"), 1), -33570817);
+    }
+}
+
+TEST_F(ParameterWindows, SystemWindowOnTheLevelSixDefaults)
+{
+    ASSERT_TRUE(start());
+    const QString before = data();
+    j5w::frmSys8 sys(*window);
+    sys.show();
+    EXPECT_EQ(sys.windowTitle(), QStringLiteral("System Parameters"));
+    EXPECT_TRUE(sys.frTTL->isVisible());
+    EXPECT_EQ(sys.frTTL->title(), QStringLiteral("Channel 2 Titles"));
+    EXPECT_TRUE(sys.optTTL[2]->isChecked());
+    EXPECT_FALSE(sys.optTTL[1]->isVisible());
+    EXPECT_FALSE(sys.frLTC->isVisible());
+    EXPECT_FALSE(sys.frHYS->isVisible());
+    EXPECT_TRUE(sys.txtRTD[1]->isVisible());
+    EXPECT_FALSE(sys.txtRTD[2]->isVisible());
+    for (QGroupBox* frame : {sys.frRTD, sys.frFlash, sys.frCons, sys.frOper, sys.frSFR, sys.frPV, sys.frDLS, sys.frSCL,
+                             sys.frSBK, sys.frALT})
+        EXPECT_TRUE(frame->isVisible()) << frame->objectName().toStdString();
+    EXPECT_EQ(sys.txtRTD[0]->text(), QStringLiteral("0.0"));
+    EXPECT_EQ(sys.txtSTEP->text(), QStringLiteral("-0.40"));
+    EXPECT_EQ(sys.pickers[0]->text(), QStringLiteral("01/01"));
+    EXPECT_EQ(sys.pickers[5]->text(), QStringLiteral("00:00"));
+
+    MsgBoxScript::clearRecords();
+    sys.butExit()->click();
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    EXPECT_FALSE(sys.isVisible());
+    EXPECT_EQ(data(), before);
+
+    // An offset typed as 1.25 is shown and stored rounded.
+    j5w::frmSys8 again(*window);
+    again.show();
+    again.txtRTD[0]->setText(QStringLiteral("1.25"));
+    again.butApply()->click();
+    EXPECT_EQ(again.txtRTD[0]->text(), QStringLiteral("1.3"));
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("G,"), 6), 13);
+    EXPECT_TRUE(listHas(ctx.note, QStringLiteral("RTD 1 OFFSET: 1.3 °C")));
+
+    // A date set in a picker is written as the user sees it.
+    again.pickers[2]->setDate(QDate(2000, 11, 5));
+    again.pickers[3]->setTime(QTime(18, 45));
+    again.butApply()->click();
+    EXPECT_TRUE(listHas(ctx.note, QStringLiteral("SETBACK STOP DATE: 11/05")));
+    EXPECT_TRUE(listHas(ctx.note, QStringLiteral("SETBACK STOP TIME: 18:45")));
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("J,"), 8), 11);
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("J,"), 11), 45);
+}
+
+TEST_F(ParameterWindows, ARefusedApplyKeepsTheShownWindowOpen)
+{
+    ASSERT_TRUE(start(8205, LineProfile::j8w(), QStringLiteral("KP/NVB")));
+    EXPECT_EQ(data(), LineProfile::j8w().dataString6);
+    j5w::frmSys8 sys(*window);
+    sys.show();
+    EXPECT_TRUE(sys.frLTC->isVisible());
+    EXPECT_FALSE(sys.txtIDF->isVisible());
+    EXPECT_TRUE(sys.txtRTD[2]->isVisible());
+    EXPECT_EQ(sys.frTTL->title(), QStringLiteral("Channel 3 Titles"));
+    EXPECT_TRUE(sys.optTTL[1]->isVisible());
+    EXPECT_TRUE(sys.optTTL[1]->isChecked());
+
+    sys.txtSTEP->setText(QStringLiteral("-0.30"));
+    MsgBoxScript::clearRecords();
+    sys.butExit()->click();
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    EXPECT_EQ(MsgBoxScript::lastRecord().message,
+              QStringLiteral("Step size value out of range. Use a value between -20.00 to -0.40°C.\r\n"));
+    EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
+    EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("Stelmarin KP-NVB Configuration"));
+    EXPECT_TRUE(sys.isVisible());
+    EXPECT_TRUE(sys.applyRejected);
+    EXPECT_TRUE(listHas(ctx.note, QStringLiteral("STEP SIZE: -0.40 °C")));
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("G,"), 2), -40);
+
+    sys.txtSTEP->setText(QStringLiteral("-1.5"));
+    sys.butExit()->click();
+    EXPECT_FALSE(sys.isVisible());
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("G,"), 2), -150);
+    EXPECT_TRUE(listHas(ctx.note, QStringLiteral("STEP SIZE: -1.50 °C")));
+    EXPECT_TRUE(listHas(ctx.note, QStringLiteral("CHANNEL 3 TITLE: MANTK (MAIN TANK TEMPERATURE)")));
+}
+
+TEST_F(ParameterWindows, AStoredDateThePickerCannotHoldIsKeptThroughTheSilentPass)
+{
+    ASSERT_TRUE(start());
+    setSys(ctx.note.dataString, 6, QStringLiteral("J,"), QStringLiteral("0"), 4);
+    const QString stored = data();
+    ErrorCapture errors;
+    window->FileNew(false);
+    ASSERT_EQ(errors.entries().size(), 1);
+    EXPECT_EQ(errors.entries().first().procedureName, QStringLiteral("frmini"));
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("J,"), 4), 0);
+    EXPECT_EQ(data(), stored);
+
+    // On screen the picker shows the nearest date it can.
+    j5w::frmSys8 sys(*window);
+    EXPECT_EQ(sys.pickers[0]->text(), QStringLiteral("01/01"));
+}
+
+TEST_F(ParameterWindows, TransformerWindow)
+{
+    ASSERT_TRUE(start());
+    {
+        // The defaults' choices as the user reads them.
+        j5w::frmTrans defaults(*window);
+        const struct
+        {
+            QRadioButton* option;
+            const char* caption;
+        } chosen[] = {{defaults.optFCR[0], "Forced"}, {defaults.optACR[0], "Forced"}, {defaults.optFLT[0], "Mineral"},
+                      {defaults.optWDT[0], "Rectangular"}};
+        for (const auto& c : chosen) {
+            EXPECT_TRUE(c.option->isChecked()) << c.caption;
+            EXPECT_EQ(c.option->text(), QString::fromLatin1(c.caption));
+        }
+        defaults.optFCR[1]->setChecked(true);
+        defaults.butApply_Click();
+        EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("F,"), 3), 1);
+        EXPECT_TRUE(listHas(ctx.note, QStringLiteral("FLUID CIRCULATION: NATURAL")));
+    }
+    setTxtCfg(ctx.note.dataString, QStringLiteral("F"), QString(),
+              QStringLiteral("F,1,5000,5,0,1,500,1000,2000,200,200,200,10,100,"), false);
+    j5w::frmTrans trans(*window);
+    trans.show();
+    EXPECT_EQ(trans.windowTitle(), QStringLiteral("Transformer Parameter"));
+    EXPECT_TRUE(trans.optFCR[2]->isChecked());
+    EXPECT_FALSE(trans.frCSG->isVisible());
+    EXPECT_EQ(trans.txtFLC->text(), QStringLiteral(" 5000"));
+    EXPECT_EQ(trans.txtPRT->text(), QStringLiteral("20.00"));
+
+    trans.txtFLC->setText(QStringLiteral("400"));
+    trans.txtPRT->setText(QStringLiteral("12.345"));
+    MsgBoxScript::clearRecords();
+    trans.butExit()->click();
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    EXPECT_EQ(MsgBoxScript::lastRecord().message,
+              QStringLiteral("Fluid capacity value out of range. Use a value between 500 to 50000 GAL.\r\n"));
+    EXPECT_TRUE(trans.isVisible());
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("F,"), 2), 5000);
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("F,"), 3), 2);
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("F,"), 8), 1235);
+    EXPECT_EQ(trans.txtPRT->text(), QStringLiteral("12.35"));
+
+    trans.txtFLC->setText(QStringLiteral("6000"));
+    trans.butExit()->click();
+    EXPECT_FALSE(trans.isVisible());
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("F,"), 2), 6000);
+    EXPECT_TRUE(listHas(ctx.note, QStringLiteral("FLUID CAPACITY: 6000 GAL")));
+}
+
+TEST_F(ParameterWindows, NoWindowOpensWhileAnExchangeRuns)
+{
+    ASSERT_TRUE(start());
+    int opened = 0;
+    const auto closeAnyDialog = [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++opened;
+            modal->close();
+        }
+    };
+    {
+        j5w::frmSDI::ExchangeRunning exchange(*window);
+        for (const char* name : {"mnuopt", "mnusys", "mnutrans"}) {
+            QTimer::singleShot(0, closeAnyDialog);
+            window->action(QString::fromLatin1(name))->trigger();
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_EQ(opened, 0);
+    QTimer::singleShot(0, closeAnyDialog);
+    window->action(QStringLiteral("mnutrans"))->trigger();
+    EXPECT_EQ(opened, 1);
+}
