@@ -3,6 +3,7 @@
 #include "common/services/AppFolders.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/Gen1Startup.h"
+#include "gen1/krvsys0111/ParameterWindows.h"
 
 #include <QDir>
 #include <QEvent>
@@ -45,9 +46,19 @@ frmSDI::frmSDI(Gen1Context& ctx, QWidget* parent)
         return m_program.checkFileVersion(text, refusal);
     };
     buildMenus();
+    m_windows = std::make_unique<ParameterWindows>(m_program, this);
+    m_program.setWindows(m_windows.get());
+    m_program.optionMenusChanged = [this](const Krv111OptionMenus& menus) { showOptionMenus(menus); };
+    connect(action(QStringLiteral("mnuSystem")), &QAction::triggered, this, [this] { m_windows->showSystem(true); });
+    connect(action(QStringLiteral("mnuOption")), &QAction::triggered, this, [this] { m_windows->showOption(true); });
+    connect(action(QStringLiteral("mnuTransformer")), &QAction::triggered, this,
+            [this] { m_windows->showTransformer(true); });
 }
 
-frmSDI::~frmSDI() = default;
+frmSDI::~frmSDI()
+{
+    m_program.setWindows(nullptr);
+}
 
 bool frmSDI::eventFilter(QObject* watched, QEvent* event)
 {
@@ -126,6 +137,7 @@ void frmSDI::buildMenus()
     numbered(QStringLiteral("Alarm "), QStringLiteral("mnuAlarm"), 12);
     numbered(QStringLiteral("PYRX "), QStringLiteral("mnuPyrx"), 8);
     numbered(QStringLiteral("Relay "), QStringLiteral("mnuRelay"), 12);
+    pars->addSeparator()->setObjectName(QStringLiteral("mnupspa2"));
     numbered(QStringLiteral("Retransmit "), QStringLiteral("mnuRetransmit"), 3);
     insertProgramMenu(pars);
 }
@@ -138,6 +150,19 @@ void frmSDI::showModelMenus(const ModelMenus& menus)
     if (!menus.pyrxTables)
         for (int k = 3; k < 19; ++k)
             m_mnutb[k]->setVisible(false);
+}
+
+void frmSDI::showOptionMenus(const Krv111OptionMenus& menus)
+{
+    const auto show = [this](const char* name, const auto& items) {
+        for (size_t n = 0; n < items.size(); ++n)
+            action(QString::fromLatin1(name) + QString::number(n + 1))->setVisible(items[n]);
+    };
+    show("mnuAlarm", menus.alarm);
+    show("mnuPyrx", menus.pyrx);
+    show("mnuRelay", menus.relay);
+    show("mnuRetransmit", menus.retransmit);
+    findChild<QAction*>(QStringLiteral("mnupspa2"))->setVisible(menus.retransmitSeparator);
 }
 
 void frmSDI::showTableItems(const std::array<bool, 16>& items)

@@ -7,12 +7,15 @@
 
 #include <QStringList>
 #include <array>
+#include <memory>
 
 class QAction;
 class QMenu;
 class QPlainTextEdit;
 
 namespace krv111 {
+
+class ParameterWindows;
 
 inline const QString kProgramTitle = QStringLiteral("Enhanced Stelmarin Configuration");
 
@@ -30,6 +33,8 @@ public:
 
     Krv111Program& program() { return m_program; }
     Krv111State& state() { return m_program.state; }
+    // The system, option and transformer windows.
+    ParameterWindows& parameterWindows() { return *m_windows; }
     QPlainTextEdit* Text1() const { return m_text1; }
     // Table Calibration item k (0 to 18): RTD tables 1 to 3, then AC and DC of each input.
     QAction* mnutb(int k) const { return m_mnutb.at(k); }
@@ -52,8 +57,10 @@ private:
     QAction* addItem(QMenu* menu, const QString& text, const QString& name);
     void showTableItems(const std::array<bool, 16>& items);
     void showVisibleList();
+    void showOptionMenus(const Krv111OptionMenus& menus);
 
     Krv111Program m_program;
+    std::unique_ptr<ParameterWindows> m_windows;
     QPlainTextEdit* m_text1 = nullptr;
     std::array<QAction*, 19> m_mnutb{};
     QMenu* m_tableMenu = nullptr;

@@ -54,6 +54,15 @@ struct ModelMenus
 };
 ModelMenus modelMenusOf(const ModelFlags& flags);
 
+// The item editors' menu items the option window leaves shown.
+struct Krv111OptionMenus
+{
+    std::array<bool, 12> alarm{}, relay{};
+    std::array<bool, 8> pyrx{};
+    std::array<bool, 3> retransmit{};
+    bool retransmitSeparator = false;
+};
+
 // The module's table items, AC and DC of inputs 1 to 8 (index 2i and 2i+1 for input i+1):
 // shown only with a unit, for an input that exists; inputs 1 to 3 used for a winding current
 // (W3 bit 13+i clear) offer AC; the others by their kind (H field 8i+1 / 2048): 0 or 2 AC,

@@ -51,6 +51,9 @@ struct Krv111State
     qint32 unitUploadPassword = 0;
     ChannelTitles channelTitles;
     qint32 pyrxEnabledMask = 0;
+    // The cooling the transformer window last wrote (the send command's warning reads them).
+    bool fluidNaturalFlag = true;
+    bool airNaturalFlag = false;
     QString sLine;
     QString visibleList;           // Text1
 };
@@ -74,6 +77,8 @@ public:
     std::function<void(const ModelMenus&)> modelMenusChanged;
     std::function<void(const std::array<bool, 16>&)> tableItemsChanged;
     std::function<void()> visibleListChanged;
+    // The option window's Apply: the item editors' menu items.
+    std::function<void(const Krv111OptionMenus&)> optionMenusChanged;
 
     // The model flags of the settings string, and the current model text that goes with them.
     void updateSettings();

@@ -109,8 +109,15 @@ TEST_F(Window, StartUpByModel)
         window = std::make_unique<krv111::frmSDI>(fresh);
         window->program().wait = [](int) {};
         ASSERT_TRUE(window->Form_Load({QStringLiteral("KRVCFG0111"), c.settings}));
-        EXPECT_EQ(fresh.note.dataString.text(), krv111DefaultDataString());
-        EXPECT_EQ(fresh.note.settingList.text(), krv111DefaultSettingList(c.mainTank));
+        // The defaults as the parameter windows rebuild them: the same again after Reset Defaults.
+        const QString data = fresh.note.dataString.text();
+        const QString list = fresh.note.settingList.text();
+        window->program().FileNew(true);
+        window->document().setUntitled();
+        EXPECT_EQ(fresh.note.dataString.text(), data);
+        EXPECT_EQ(fresh.note.settingList.text(), list);
+        for (QChar record : {QLatin1Char('C'), QLatin1Char('D'), QLatin1Char('E'), QLatin1Char('H')})
+            EXPECT_EQ(recordLine(data, record), recordLine(krv111DefaultDataString(), record)) << record.toLatin1();
         EXPECT_EQ(fresh.note.settingList.text().contains(QStringLiteral("CHANNEL 1 TITLE: MAIN TANK TEMPERATURE")), c.mainTank);
         EXPECT_EQ(item("mnuTransformer")->isVisible(), c.transformer);
         EXPECT_EQ(window->mnutb(0)->isVisible(), true);
@@ -231,7 +238,8 @@ TEST_F(Window, ModuleTableItemsWithAUnit)
     EXPECT_FALSE(unit.waitForNewConnection(300));
     EXPECT_TRUE(item("mnuCommRetrieve")->isEnabled());
     EXPECT_TRUE(item("mnuTableCalItem")->isEnabled());
-    EXPECT_EQ(ctx.note.dataString.text(), krv111DefaultDataString());
+    // A KP unit has no channel 2, channel 3 or LTC differential row: their display bits are cleared.
+    EXPECT_EQ(recordLine(ctx.note.dataString.text(), QLatin1Char('W')), QStringLiteral("W,-1,8130559,8331263,"));
     // Default W3: inputs 1 to 3 read winding currents (AC); inputs 4 to 8 of kind 0 (AC).
     for (int i = 0; i < 8; ++i) {
         EXPECT_TRUE(window->mnutb(2 * i + 3)->isVisible()) << i;
@@ -286,6 +294,8 @@ TEST_F(Window, AnotherModelsFileAsksFirst)
 
     // Cancel: nothing of the file is taken over, and the file's other model is named.
     ASSERT_TRUE(start(kKp));
+    // The records as the file layer reads them: the parameter windows' rebuild is tested apart.
+    window->program().setWindows(nullptr);
     setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("2"), 2);
     const QString before = ctx.note.dataString.text();
     const QString list = ctx.note.settingList.text();
@@ -330,6 +340,8 @@ TEST_F(Window, TwoMaskFileUpgradedAndCancelLeavesNoUpgrade)
     const QString path = writeFile(QStringLiteral("two.txt"), data + kSep + QStringLiteral("S,0,0,1,1,126983,0,0,\r\n"));
 
     ASSERT_TRUE(start(kKpzPyrx));
+    // The records as the file layer reads them: the parameter windows' rebuild is tested apart.
+    window->program().setWindows(nullptr);
     MsgBoxScript::push(MsgBoxResult::Cancel);
     EXPECT_FALSE(window->document().openNoteFile(path));
     EXPECT_FALSE(window->state().layoutUpgraded);
@@ -349,6 +361,8 @@ TEST_F(Window, OldestLayoutOpensWholeAndRoundTrips)
     const QString path = writeFile(QStringLiteral("old.txt"), data + kSep + krv111DefaultSettingList(true) + kCrLf);
 
     ASSERT_TRUE(start(kKp));
+    // The records as the file layer reads them: the parameter windows' rebuild is tested apart.
+    window->program().setWindows(nullptr);
     ASSERT_TRUE(window->document().openNoteFile(path));
     EXPECT_TRUE(MsgBoxScript::records().isEmpty());
     const QString opened = ctx.note.dataString.text();
@@ -373,6 +387,8 @@ TEST_F(Window, OldestLayoutOpensWholeAndRoundTrips)
 TEST_F(Window, FiveFieldAndKpzFiles)
 {
     ASSERT_TRUE(start(kKpzPyrx));
+    // The records as the file layer reads them: the parameter windows' rebuild is tested apart.
+    window->program().setWindows(nullptr);
     QString data = withLine(krv111DefaultDataString(), QLatin1Char('G'), QStringLiteral("G,0,-40,0,1,1,0,0,0,0,0,0,0,1,1,"));
     const QString five = writeFile(QStringLiteral("five.txt"), data + kSep + QStringLiteral("S,0,1,1,1,126983,") + kCrLf);
     ASSERT_TRUE(window->document().openNoteFile(five));

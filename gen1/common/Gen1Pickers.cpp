@@ -1,0 +1,97 @@
+#include "gen1/common/Gen1Pickers.h"
+
+#include "common/services/ErrorHandler.h"
+
+#include <QDate>
+#include <QDateTimeEdit>
+#include <QSignalBlocker>
+
+namespace {
+// A leap year, so that 02/29 exists.
+constexpr int kBaseYear = 2000;
+
+int daysIn(int month) { return QDate(kBaseYear, month, 1).daysInMonth(); }
+} // namespace
+
+PickerField::PickerField(bool isDate, int first, int second) : m_isDate(isDate), m_stored{first, second} {}
+
+bool PickerField::storedValid() const
+{
+    if (m_isDate)
+        return m_stored[0] >= 1 && m_stored[0] <= 12 && m_stored[1] >= 1 && m_stored[1] <= daysIn(m_stored[0]);
+    return m_stored[0] >= 0 && m_stored[0] <= 23 && m_stored[1] >= 0 && m_stored[1] <= 59;
+}
+
+int PickerField::shown(int part) const
+{
+    if (m_edited)
+        return m_shown[part];
+    if (m_isDate) {
+        const int month = qBound(1, m_stored[0], 12);
+        return part == 0 ? month : qBound(1, m_stored[1], daysIn(month));
+    }
+    return part == 0 ? qBound(0, m_stored[0], 23) : qBound(0, m_stored[1], 59);
+}
+
+void PickerField::setShown(int first, int second)
+{
+    m_shown[0] = first;
+    m_shown[1] = second;
+    m_edited = true;
+}
+
+QString PickerField::listText() const
+{
+    return QStringLiteral("%1%2%3")
+        .arg(written(0), 2, 10, QLatin1Char('0'))
+        .arg(m_isDate ? QLatin1Char('/') : QLatin1Char(':'))
+        .arg(written(1), 2, 10, QLatin1Char('0'));
+}
+
+void reportUnshownPickers(const PickerField* fields, int count, const QString& procedure)
+{
+    QStringList bad;
+    for (int i = 0; i < count; ++i)
+        if (!fields[i].storedValid())
+            bad << fields[i].listText();
+    if (bad.isEmpty())
+        return;
+    handleError(procedure, ErrorInfo{380, QStringLiteral("Invalid property value: ") + bad.join(QStringLiteral(", ")),
+                                     QStringLiteral("DTPicker")});
+}
+
+QDateTimeEdit* newDatePicker(QWidget* parent, const QString& name)
+{
+    auto* edit = new QDateTimeEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("MM/dd"));
+    edit->setDateRange(QDate(kBaseYear, 1, 1), QDate(kBaseYear, 12, 31));
+    edit->setDate(QDate(kBaseYear, 1, 1));
+    return edit;
+}
+
+QDateTimeEdit* newTimePicker(QWidget* parent, const QString& name)
+{
+    auto* edit = new QDateTimeEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("HH:mm"));
+    edit->setDate(QDate(kBaseYear, 1, 1));
+    return edit;
+}
+
+void showPicker(QDateTimeEdit* picker, const PickerField& field)
+{
+    const QSignalBlocker quiet(picker);
+    if (field.isDate())
+        picker->setDate(QDate(kBaseYear, field.shown(0), field.shown(1)));
+    else
+        picker->setTime(QTime(field.shown(0), field.shown(1)));
+}
+
+void takePicker(const QDateTimeEdit* picker, PickerField& field)
+{
+    if (field.isDate())
+        field.setShown(picker->date().month(), picker->date().day());
+    else
+        field.setShown(picker->time().hour(), picker->time().minute());
+}

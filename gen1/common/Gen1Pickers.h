@@ -1,0 +1,47 @@
+#pragma once
+// The date ("MM/dd") and time ("HH:mm") pickers of the older configurators' system windows,
+// each over two fields of a record (month and day, or hours and minutes). The text uses "/"
+// and ":" in every locale; dates live in a leap year so 02/29 can be picked. A stored value
+// no picker can show (month 0 or 13, day 0 or 32, 02/30, hour 24, minute 60) shows as the
+// nearest valid one, and its fields and list line are written back as stored until the user
+// sets that picker.
+#include <QString>
+
+class QDateTimeEdit;
+class QWidget;
+
+class PickerField
+{
+public:
+    PickerField() = default;
+    PickerField(bool isDate, int first, int second);
+
+    bool isDate() const { return m_isDate; }
+    bool storedValid() const;
+    // What the picker shows: month and day, or hours and minutes.
+    int shown(int part) const;
+    // The user set the picker.
+    void setShown(int first, int second);
+    bool edited() const { return m_edited; }
+    // The fields an Apply writes.
+    int written(int part) const { return m_edited ? m_shown[part] : m_stored[part]; }
+    // "01/31" or "07:05".
+    QString listText() const;
+
+private:
+    bool m_isDate = false;
+    int m_stored[2] = {1, 1};
+    int m_shown[2] = {1, 1};
+    bool m_edited = false;
+};
+
+// Reports once, under the procedure's name, the stored values of the fields that no picker
+// can show (nothing when all can be shown).
+void reportUnshownPickers(const PickerField* fields, int count, const QString& procedure);
+
+QDateTimeEdit* newDatePicker(QWidget* parent, const QString& name);
+QDateTimeEdit* newTimePicker(QWidget* parent, const QString& name);
+// The picker shows the field (signals blocked).
+void showPicker(QDateTimeEdit* picker, const PickerField& field);
+// The picker's value as the user set it.
+void takePicker(const QDateTimeEdit* picker, PickerField& field);
