@@ -11,12 +11,6 @@ const QString kG = QStringLiteral("G,");
 
 QString text(const char* s) { return QString::fromUtf8(s); }
 
-int daysIn(int month)
-{
-    // A leap year, so that 02/29 can be chosen.
-    return QDate(2000, month, 1).daysInMonth();
-}
-
 qint16 scaled16(const QString& entry, double factor)
 {
     return static_cast<qint16>(roundHalfEven(parseDecimal(entry) * factor));
@@ -29,37 +23,6 @@ qint32 scaled32(const QString& entry, double factor)
 
 QString number(qint64 value) { return QString::number(value); }
 } // namespace
-
-bool PickerValue::storedValid() const
-{
-    if (isDate)
-        return stored[0] >= 1 && stored[0] <= 12 && stored[1] >= 1 && stored[1] <= daysIn(stored[0]);
-    return stored[0] >= 0 && stored[0] <= 23 && stored[1] >= 0 && stored[1] <= 59;
-}
-
-int PickerValue::nearest(int part) const
-{
-    if (isDate) {
-        const int month = qBound(1, stored[0], 12);
-        return part == 0 ? month : qBound(1, stored[1], daysIn(month));
-    }
-    return part == 0 ? qBound(0, stored[0], 23) : qBound(0, stored[1], 59);
-}
-
-void PickerValue::setShown(int first, int second)
-{
-    m_shown[0] = first;
-    m_shown[1] = second;
-    m_edited = true;
-}
-
-QString PickerValue::listText() const
-{
-    return QStringLiteral("%1%2%3")
-        .arg(written(0), 2, 10, QLatin1Char('0'))
-        .arg(isDate ? QLatin1Char('/') : QLatin1Char(':'))
-        .arg(written(1), 2, 10, QLatin1Char('0'));
-}
 
 const std::array<SystemPicker, 10>& systemPickers()
 {
@@ -145,15 +108,11 @@ SystemValues readSystemValues(const ConfigNote& note, int cfgLevel)
     QStringList unshowable;
     for (size_t i = 0; i < systemPickers().size(); ++i) {
         const SystemPicker& p = systemPickers()[i];
-        PickerValue& picker = v.pickers[i];
-        picker.isDate = p.isDate;
-        if (level == 6) {
-            picker.stored[0] = field("J,", p.firstField);
-            picker.stored[1] = field("J,", p.firstField + 1);
-        } else {
-            picker.stored[0] = p.isDate ? 1 : 0;
-            picker.stored[1] = p.isDate ? 1 : 0;
-        }
+        PickerField& picker = v.pickers[i];
+        if (level == 6)
+            picker = PickerField(p.isDate, field("J,", p.firstField), field("J,", p.firstField + 1));
+        else
+            picker = PickerField(p.isDate, p.isDate ? 1 : 0, p.isDate ? 1 : 0);
         if (!picker.storedValid())
             unshowable << QString::fromLatin1(p.listLabel) + picker.listText();
     }

@@ -2,35 +2,12 @@
 // The system window's rules without the window: what it reads from the note, which frames a
 // model type and a format level show, and what Apply checks and writes. Entries are texts as
 // the user typed them; Apply rewrites those that pass in their display format.
+#include "gen1/common/Gen1Pickers.h"
+
 #include <QString>
 #include <array>
 
 class ConfigNote;
-
-// A date ("MM/dd") or time ("HH:mm") picker over two fields of record J. A picker cannot show
-// a stored value such as month 0 or hour 25: it shows the nearest valid one, and the stored
-// fields are written back unchanged until the user sets the picker.
-class PickerValue
-{
-public:
-    bool isDate = false;
-    int stored[2] = {1, 1};
-
-    bool storedValid() const;
-    // What the picker shows (month and day, or hours and minutes).
-    int shown(int part) const { return m_edited ? m_shown[part] : nearest(part); }
-    void setShown(int first, int second);
-    bool edited() const { return m_edited; }
-    // The fields Apply writes.
-    int written(int part) const { return m_edited ? m_shown[part] : stored[part]; }
-    // The setting-list text of the written fields: "01/31" or "07:05", "/" in every locale.
-    QString listText() const;
-
-private:
-    int nearest(int part) const;
-    bool m_edited = false;
-    int m_shown[2] = {1, 1};
-};
 
 struct SystemPicker
 {
@@ -48,7 +25,7 @@ struct SystemValues
     QString stepSize, delay, initialDifferential, hysteresis, setbackTemperature, setbackCurrent;
     bool conserverOn = true, flashEnabled = true, operatorEnabled = true, sfrEnergized = false,
          autoDelayOn = false, pvSecond = true, dlsEnabled = true, scale250 = true;
-    std::array<PickerValue, 10> pickers;
+    std::array<PickerField, 10> pickers;   // over record J
 };
 
 // The frames a model type and a format level show.

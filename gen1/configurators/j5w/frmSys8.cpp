@@ -1,17 +1,17 @@
 #include "gen1/configurators/j5w/frmSys8.h"
 
 #include "gen1/common/Gen1Context.h"
+#include "gen1/common/Gen1Pickers.h"
 #include "gen1/configurators/j5w/frmSDI.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace j5w {
@@ -107,29 +107,15 @@ frmSys8::frmSys8(frmSDI& main) : ParameterDialog(main, QStringLiteral("System Pa
     txtHYS = entryBox(frHYS, QStringLiteral("txtHYS"));
     (new QHBoxLayout(frHYS))->addWidget(txtHYS);
 
-    const auto datePicker = [this](QWidget* parent, const QString& name) {
-        auto* edit = new QDateEdit(parent);
-        edit->setObjectName(name);
-        edit->setDisplayFormat(QStringLiteral("MM/dd"));
-        edit->setDateRange(QDate(2000, 1, 1), QDate(2000, 12, 31));
-        return static_cast<QDateTimeEdit*>(edit);
-    };
-    const auto timePicker = [this](QWidget* parent, const QString& name) {
-        auto* edit = new QTimeEdit(parent);
-        edit->setObjectName(name);
-        edit->setDisplayFormat(QStringLiteral("HH:mm"));
-        return static_cast<QDateTimeEdit*>(edit);
-    };
-
     frSBK = frame(this, QStringLiteral("frSBK"), QStringLiteral("Seasonal Setback"));
     {
         auto* form = new QFormLayout(frSBK);
         txtSbkT = entryBox(frSBK, QStringLiteral("txtSbkT"), 7);
         txtSbkA = entryBox(frSBK, QStringLiteral("txtSbkA"), 6);
-        pickers[0] = datePicker(frSBK, QStringLiteral("dtpSbkDate_0"));
-        pickers[1] = timePicker(frSBK, QStringLiteral("dtpSbkTime_0"));
-        pickers[2] = datePicker(frSBK, QStringLiteral("dtpSbkDate_1"));
-        pickers[3] = timePicker(frSBK, QStringLiteral("dtpSbkTime_1"));
+        pickers[0] = newDatePicker(frSBK, QStringLiteral("dtpSbkDate_0"));
+        pickers[1] = newTimePicker(frSBK, QStringLiteral("dtpSbkTime_0"));
+        pickers[2] = newDatePicker(frSBK, QStringLiteral("dtpSbkDate_1"));
+        pickers[3] = newTimePicker(frSBK, QStringLiteral("dtpSbkTime_1"));
         form->addRow(QStringLiteral("Temperature (°C)"), txtSbkT);
         form->addRow(QStringLiteral("Current (A)"), txtSbkA);
         form->addRow(QStringLiteral("Start Date (MM/DD)"), pickers[0]);
@@ -142,16 +128,16 @@ frmSys8::frmSys8(frmSDI& main) : ParameterDialog(main, QStringLiteral("System Pa
         auto* layout = new QVBoxLayout(frALT);
         auto* daily = new QGroupBox(QStringLiteral("Daily"), frALT);
         auto* dailyForm = new QFormLayout(daily);
-        pickers[4] = timePicker(daily, QStringLiteral("dtpDayTime_0"));
-        pickers[5] = timePicker(daily, QStringLiteral("dtpDayTime_1"));
+        pickers[4] = newTimePicker(daily, QStringLiteral("dtpDayTime_0"));
+        pickers[5] = newTimePicker(daily, QStringLiteral("dtpDayTime_1"));
         dailyForm->addRow(QStringLiteral("Start Time (HH:MM)"), pickers[4]);
         dailyForm->addRow(QStringLiteral("Length (HH:MM)"), pickers[5]);
         auto* calendar = new QGroupBox(QStringLiteral("Calendar"), frALT);
         auto* calendarForm = new QFormLayout(calendar);
-        pickers[6] = datePicker(calendar, QStringLiteral("dtpCalDate_0"));
-        pickers[7] = timePicker(calendar, QStringLiteral("dtpCalTime_0"));
-        pickers[8] = datePicker(calendar, QStringLiteral("dtpCalDate_1"));
-        pickers[9] = timePicker(calendar, QStringLiteral("dtpCalTime_1"));
+        pickers[6] = newDatePicker(calendar, QStringLiteral("dtpCalDate_0"));
+        pickers[7] = newTimePicker(calendar, QStringLiteral("dtpCalTime_0"));
+        pickers[8] = newDatePicker(calendar, QStringLiteral("dtpCalDate_1"));
+        pickers[9] = newTimePicker(calendar, QStringLiteral("dtpCalTime_1"));
         calendarForm->addRow(QStringLiteral("Start Date (MM/DD)"), pickers[6]);
         calendarForm->addRow(QStringLiteral("Start Time (HH:MM)"), pickers[7]);
         calendarForm->addRow(QStringLiteral("Stop Date (MM/DD)"), pickers[8]);
@@ -160,11 +146,8 @@ frmSys8::frmSys8(frmSDI& main) : ParameterDialog(main, QStringLiteral("System Pa
         layout->addWidget(calendar);
     }
     for (size_t i = 0; i < pickers.size(); ++i)
-        connect(pickers[i], &QDateTimeEdit::dateTimeChanged, this, [this, i](const QDateTime& value) {
-            const bool date = m_values.pickers[i].isDate;
-            m_values.pickers[i].setShown(date ? value.date().month() : value.time().hour(),
-                                         date ? value.date().day() : value.time().minute());
-        });
+        connect(pickers[i], &QDateTimeEdit::dateTimeChanged, this,
+                [this, i] { takePicker(pickers[i], m_values.pickers[i]); });
 
     // Columns; a hidden frame leaves no gap.
     const auto column = [](std::initializer_list<QWidget*> frames) {
@@ -234,12 +217,7 @@ void frmSys8::showValues()
     select(optDLS, v.dlsEnabled);
     select(optSCL, v.scale250);
     for (size_t i = 0; i < pickers.size(); ++i) {
-        const PickerValue& p = v.pickers[i];
-        const QSignalBlocker quiet(pickers[i]);
-        if (p.isDate)
-            pickers[i]->setDate(QDate(2000, p.shown(0), p.shown(1)));
-        else
-            pickers[i]->setTime(QTime(p.shown(0), p.shown(1)));
+        showPicker(pickers[i], v.pickers[i]);
     }
 }
 

@@ -226,7 +226,7 @@ TEST(SystemRules, StoredDateOrTimeThePickersCannotHold)
         SystemValues v = readSystemValues(n.note, 6);
         ASSERT_EQ(errors.entries().size(), 1) << c.name;
         EXPECT_EQ(errors.entries().first().procedureName, QStringLiteral("frmini"));
-        const PickerValue& p = v.pickers[c.picker];
+        const PickerField& p = v.pickers[c.picker];
         EXPECT_FALSE(p.storedValid()) << c.name;
         if (c.field == 17) {
             EXPECT_EQ(p.shown(0), 4);
@@ -241,11 +241,11 @@ TEST(SystemRules, StoredDateOrTimeThePickersCannotHold)
             EXPECT_TRUE(listHas(n.note, QString::fromLatin1(c.listLine))) << c.name;
 
         // Once the user sets the picker, its value is written.
-        v.pickers[c.picker].setShown(p.isDate ? 2 : 5, p.isDate ? 28 : 30);
+        v.pickers[c.picker].setShown(p.isDate() ? 2 : 5, p.isDate() ? 28 : 30);
         applySystemValues(n.note, 6, 5, 1, v);
         const int first = systemPickers()[c.picker].firstField;
-        EXPECT_EQ(getSys(n.note.dataString, QStringLiteral("J,"), first), p.isDate ? 2 : 5) << c.name;
-        EXPECT_EQ(getSys(n.note.dataString, QStringLiteral("J,"), first + 1), p.isDate ? 28 : 30) << c.name;
+        EXPECT_EQ(getSys(n.note.dataString, QStringLiteral("J,"), first), p.isDate() ? 2 : 5) << c.name;
+        EXPECT_EQ(getSys(n.note.dataString, QStringLiteral("J,"), first + 1), p.isDate() ? 28 : 30) << c.name;
     }
 }
 
