@@ -184,6 +184,9 @@ QPlainTextEdit* Gen1ConfigWindow::shownView() const
 void Gen1ConfigWindow::setListView(QPlainTextEdit* view)
 {
     m_listView = view ? view : m_txtnote2;
+    // The list view shows the notes' font and colour, now and after every change (setNoteFont).
+    m_listView->setFont(m_txtnote2->font());
+    m_listView->setPalette(m_txtnote2->palette());
     ResizeNote();
 }
 

@@ -6,7 +6,6 @@
 #include "gen1/krvsys0111/ParameterWindows.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -33,10 +32,6 @@ frmSDI::frmSDI(Gen1Context& ctx, QWidget* parent)
     m_text1->setReadOnly(true);
     m_text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_text1->setFont(txtnote2()->font());
-    m_text1->setPalette(txtnote2()->palette());
-    // Fonts and colours chosen for the views reach the visible list too.
-    txtnote2()->installEventFilter(this);
     setListView(m_text1);
 
     m_program.modelMenusChanged = [this](const ModelMenus& menus) { showModelMenus(menus); };
@@ -58,17 +53,6 @@ frmSDI::frmSDI(Gen1Context& ctx, QWidget* parent)
 frmSDI::~frmSDI()
 {
     m_program.setWindows(nullptr);
-}
-
-bool frmSDI::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == txtnote2()) {
-        if (event->type() == QEvent::FontChange)
-            m_text1->setFont(txtnote2()->font());
-        else if (event->type() == QEvent::PaletteChange)
-            m_text1->setPalette(txtnote2()->palette());
-    }
-    return Gen1ConfigWindow::eventFilter(watched, event);
 }
 
 QAction* frmSDI::addItem(QMenu* menu, const QString& text, const QString& name)

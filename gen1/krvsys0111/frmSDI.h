@@ -50,7 +50,6 @@ public:
 
 protected:
     void FileNew(bool defaults) override { m_program.FileNew(defaults); }
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();

@@ -211,8 +211,7 @@ TEST_F(Window, ViewsAndSelection)
     EXPECT_TRUE(shown.contains(QStringLiteral("FLUID TYPE: MINERAL")));
     EXPECT_TRUE(shown.contains(QStringLiteral("DISPLAY CH2 LTC TANK TEMP: ENABLED\nDISPLAY CH3 MAIN TANK TEMP: ENABLED\n")));
     // A font chosen for the views reaches the visible list.
-    QFont font(QStringLiteral("Courier"), 15);
-    window->txtnote2()->setFont(font);
+    window->setNoteFont({QFont(QStringLiteral("Courier"), 15), Qt::black});
     EXPECT_EQ(window->Text1()->font().pointSize(), 15);
 }
 
