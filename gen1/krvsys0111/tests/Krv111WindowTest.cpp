@@ -3,6 +3,7 @@
 // another model's file, refusals).
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/testsupport/ProgramRun.h"
 #include "common/testsupport/TestFolders.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Context.h"
@@ -151,7 +152,7 @@ TEST_F(Window, FactoryItemsByUserLevel)
     const char* const factory[] = {"mnuSetKPNVB", "mnuSetKPZ",      "mnuSetKP",       "mnuSetNVB",
                                    "mnuSetRM",    "mnuSetHW",       "mnuSetQY",       "mnuNewRelayMap",
                                    "mnuOldRelayMap", "mnuEnableDnp3", "mnuDisableDnp3"};
-    for (const QString level : {QStringLiteral("USTD"), QStringLiteral("FSTD")}) {
+    for (const QString& level : {QStringLiteral("USTD"), QStringLiteral("FSTD")}) {
         Gen1Context fresh;
         window.reset();
         window = std::make_unique<krv111::frmSDI>(fresh);
@@ -177,17 +178,13 @@ TEST_F(Window, WithoutSettingsTheProgramEnds)
     // The built program, as the launch pad's folder holds it.
     const QString program = QDir(qEnvironmentVariable("KRV_SUITE_DIR")).filePath(QStringLiteral("Applications/KRVCFG0111"));
     ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString log = dir.filePath(QStringLiteral("boxes.log"));
-    env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString());
-    env.insert(QStringLiteral("KRV_MSGBOX_LOG"), log);
-    run.setProcessEnvironment(env);
-    run.start(program, {});
-    ASSERT_TRUE(run.waitForFinished(120000));
-    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode(), 0);
-    EXPECT_TRUE(QString::fromLatin1(readFile(log)).contains(QStringLiteral("Use Launch Pad to start the application.")));
+    const ProgramRun run = runProgram(program, {});
+    ASSERT_TRUE(run.finished) << qPrintable(run.errorOutput);
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(std::any_of(run.boxes.begin(), run.boxes.end(), [](const MsgBoxRecord& box) {
+        return box.message.contains(QStringLiteral("Use Launch Pad to start the application."));
+    }));
 }
 
 TEST_F(Window, ViewsAndSelection)
