@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 namespace krv111 {
 
@@ -76,8 +77,13 @@ void ItemEditor::setAlarmTitle(const QString& title) { m_window->A_title->setTex
 void ItemEditor::showWindow(QWidget* ownerWindow)
 {
     m_window->adjustSize();
-    if (ownerWindow)
+    if (ownerWindow) {
+        // Kept above its owner like a child window, yet enabled while the owner is not.
+        m_window->winId();
+        if (QWindow* owner = ownerWindow->window()->windowHandle())
+            m_window->windowHandle()->setTransientParent(owner);
         m_window->move(ownerWindow->frameGeometry().center() - m_window->rect().center());
+    }
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

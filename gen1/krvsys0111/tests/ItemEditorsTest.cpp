@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace krv111test;
@@ -567,4 +568,17 @@ TEST_F(ItemEditors, ClosingTheMainWindowClosesItsEditors)
     EXPECT_TRUE(pyrx.isNull());
     EXPECT_FALSE(window->frmpyrx);
     EXPECT_EQ(data(), before);
+}
+
+TEST_F(ItemEditors, ActivatingTheMainWindowFocusesTheOpenEditor)
+{
+    start();
+    frmRelay* f = openRelay(6);
+    f->activateWindow();
+    window->activateWindow();
+    QTRY_VERIFY(f->isActiveWindow());
+    f->Command1->click();
+    settle();
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
 }
