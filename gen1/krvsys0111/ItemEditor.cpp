@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QWindow>
@@ -120,6 +121,15 @@ void EditorSlotBase::release()
         control->disconnect(editor);
     editor->window()->hide();
     editor->deleteLater();
+}
+
+QString indexedName(const char* name, int i) { return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i); }
+
+QGroupBox* editorFrame(QWidget* parent, const char* name, const char* caption)
+{
+    auto* f = new QGroupBox(QString::fromLatin1(caption), parent);
+    f->setObjectName(QString::fromLatin1(name));
+    return f;
 }
 
 void fillRelayList(QComboBox* list, qint32 w1)

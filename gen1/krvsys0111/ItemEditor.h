@@ -12,6 +12,7 @@
 
 class QBoxLayout;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 
@@ -94,6 +95,23 @@ public:
         return editor;
     }
 };
+
+// Holds a new editor of type T in the owner's slot and binds its events to the owner's
+// handlers; an editor that is to be shown disables the owner until it is released.
+template <class T, class Owner>
+T* openEditor(Owner* owner, EditorSlot<T>& slot, bool shown, void (Owner::*clos)(), void (Owner::*update)())
+{
+    T* editor = slot.hold(new T(owner));
+    QObject::connect(editor, &ItemEditor::clos, owner, clos);
+    QObject::connect(editor, &ItemEditor::update, owner, update);
+    if (shown)
+        owner->setEnabled(false);
+    return editor;
+}
+
+// Control names of an array ("inp_3") and the frames of the editor windows.
+QString indexedName(const char* name, int i);
+QGroupBox* editorFrame(QWidget* parent, const char* name, const char* caption);
 
 // The relay lists of the editors: "None", then "Relay k" for each relay present in W1.
 void fillRelayList(QComboBox* list, qint32 w1);

@@ -14,15 +14,6 @@
 namespace krv111 {
 
 namespace {
-QString indexed(const char* name, int i) { return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i); }
-
-QGroupBox* frame(QWidget* parent, const char* name, const char* caption)
-{
-    auto* f = new QGroupBox(QString::fromLatin1(caption), parent);
-    f->setObjectName(QString::fromLatin1(name));
-    return f;
-}
-
 QLineEdit* box(QWidget* parent, const char* name, int length, const QString& initial)
 {
     auto* e = new QLineEdit(initial, parent);
@@ -41,14 +32,14 @@ frmPyrx::frmPyrx() : EditorWindow(QStringLiteral("frmPyrx"), QStringLiteral("PYR
     auto* columns = new QHBoxLayout;
     top->addLayout(columns);
 
-    A_source = frame(this, "A_source", "Input Range Full Scale");
+    A_source = editorFrame(this, "A_source", "Input Range Full Scale");
     {
         auto* g = new QGridLayout(A_source);
         auto* group = new QButtonGroup(this);
         const auto& ranges = pyrxRanges();
         for (int k = 0; k < 11; ++k) {
             inp[k] = new QRadioButton(QString::fromLatin1(ranges[k].caption), A_source);
-            inp[k]->setObjectName(indexed("inp", k));
+            inp[k]->setObjectName(indexedName("inp", k));
             group->addButton(inp[k], k);
             g->addWidget(inp[k], k < 6 ? k : k - 6, k < 6 ? 0 : 1);
             connect(inp[k], &QRadioButton::toggled, this, [this, k](bool on) {
@@ -68,7 +59,7 @@ frmPyrx::frmPyrx() : EditorWindow(QStringLiteral("frmPyrx"), QStringLiteral("PYR
 
     auto* right = new QVBoxLayout;
     columns->addLayout(right);
-    A_thres = frame(this, "A_thres", "PYRX Thresholds");
+    A_thres = editorFrame(this, "A_thres", "PYRX Thresholds");
     {
         auto* g = new QGridLayout(A_thres);
         const auto row = [&](int r, const char* caption, const char* name, const char* unitName, QLabel*& unit) {
@@ -86,19 +77,19 @@ frmPyrx::frmPyrx() : EditorWindow(QStringLiteral("frmPyrx"), QStringLiteral("PYR
         ahys = row(2, "Hys", "ahys", "Labelhys", Labelhys);
     }
     right->addWidget(A_thres);
-    A_trigger = frame(this, "A_trigger", "Alarm Time Trigger");
+    A_trigger = editorFrame(this, "A_trigger", "Alarm Time Trigger");
     {
         auto* l = new QHBoxLayout(A_trigger);
         const char* captions[] = {"None", "Daily", "Calendar", "Both"};
         for (int i = 0; i < 4; ++i) {
             altim[i] = new QRadioButton(QString::fromLatin1(captions[i]), A_trigger);
-            altim[i]->setObjectName(indexed("altim", i));
+            altim[i]->setObjectName(indexedName("altim", i));
             l->addWidget(altim[i]);
         }
         altim[0]->setChecked(true);
     }
     right->addWidget(A_trigger);
-    A_oprelay = frame(this, "A_oprelay", "Operate Relay");
+    A_oprelay = editorFrame(this, "A_oprelay", "Operate Relay");
     {
         auto* g = new QGridLayout(A_oprelay);
         oprelay = new QComboBox(A_oprelay);
@@ -113,7 +104,7 @@ frmPyrx::frmPyrx() : EditorWindow(QStringLiteral("frmPyrx"), QStringLiteral("PYR
         g->addWidget(dropoff, 2, 1);
     }
     right->addWidget(A_oprelay);
-    A_association = frame(this, "A_association", "Relay Association");
+    A_association = editorFrame(this, "A_association", "Relay Association");
     {
         auto* l = new QVBoxLayout(A_association);
         asso = new QComboBox(A_association);

@@ -13,15 +13,6 @@
 namespace krv111 {
 
 namespace {
-QString indexed(const char* name, int i) { return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i); }
-
-QGroupBox* frame(QWidget* parent, const char* name, const char* caption)
-{
-    auto* f = new QGroupBox(QString::fromLatin1(caption), parent);
-    f->setObjectName(QString::fromLatin1(name));
-    return f;
-}
-
 QCheckBox* enableBox(QGroupBox* frame, const char* name)
 {
     auto* c = new QCheckBox(QStringLiteral("Enable"), frame);
@@ -37,7 +28,7 @@ void coilOptions(QGroupBox* frame, const char* name, std::array<QRadioButton*, 2
     options[0] = new QRadioButton(QStringLiteral("De-energized"), frame);
     options[1] = new QRadioButton(QStringLiteral("Energized"), frame);
     for (int i = 0; i < 2; ++i) {
-        options[i]->setObjectName(indexed(name, i));
+        options[i]->setObjectName(indexedName(name, i));
         l->addWidget(options[i]);
     }
     options[0]->setChecked(true);
@@ -54,13 +45,13 @@ frmRelay::frmRelay() : EditorWindow(QStringLiteral("frmRelay"), QStringLiteral("
 
     auto* left = new QVBoxLayout;
     columns->addLayout(left);
-    auto* equipment = frame(this, "frEquipment", "Connected Equipment");
+    auto* equipment = editorFrame(this, "frEquipment", "Connected Equipment");
     {
         auto* l = new QVBoxLayout(equipment);
         const char* captions[] = {"Alarm", "Fan(s)", "Pump(s)", "Spray", "None", "Change"};
         for (int k = 0; k < 6; ++k) {
             cr[k] = new QRadioButton(QString::fromLatin1(captions[k]), equipment);
-            cr[k]->setObjectName(indexed("cr", k));
+            cr[k]->setObjectName(indexedName("cr", k));
             l->addWidget(cr[k]);
         }
         QPalette red = cr[5]->palette();
@@ -70,7 +61,7 @@ frmRelay::frmRelay() : EditorWindow(QStringLiteral("frmRelay"), QStringLiteral("
         cr[5]->setChecked(true);
     }
     left->addWidget(equipment);
-    pect = frame(this, "pect", "Percent Cooling");
+    pect = editorFrame(this, "pect", "Percent Cooling");
     {
         auto* l = new QVBoxLayout(pect);
         perct = new QLineEdit(QStringLiteral("DEFAULT"), pect);
@@ -87,18 +78,18 @@ frmRelay::frmRelay() : EditorWindow(QStringLiteral("frmRelay"), QStringLiteral("
 
     auto* middle = new QVBoxLayout;
     columns->addLayout(middle);
-    seq = enableBox(frame(this, "frSequencing", "Relay Sequencing"), "seq");
-    Chk = enableBox(frame(this, "frCheck", "Relay Check"), "Chk");
+    seq = enableBox(editorFrame(this, "frSequencing", "Relay Sequencing"), "seq");
+    Chk = enableBox(editorFrame(this, "frCheck", "Relay Check"), "Chk");
     middle->addWidget(seq->parentWidget());
     middle->addWidget(Chk->parentWidget());
-    auto* coilFrame = frame(this, "frCoil", "Normal Coil Status");
+    auto* coilFrame = editorFrame(this, "frCoil", "Normal Coil Status");
     coilOptions(coilFrame, "coil", coil);
     middle->addWidget(coilFrame);
-    auto* effectFrame = frame(this, "frEffect", "Sensor Effect");
+    auto* effectFrame = editorFrame(this, "frEffect", "Sensor Effect");
     coilOptions(effectFrame, "seff", seff);
     middle->addWidget(effectFrame);
 
-    auto* sources = frame(this, "frSources", "Alarm Sources (read only)");
+    auto* sources = editorFrame(this, "frSources", "Alarm Sources (read only)");
     {
         auto* l = new QVBoxLayout(sources);
         source = new QListWidget(sources);

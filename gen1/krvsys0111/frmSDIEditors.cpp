@@ -43,11 +43,7 @@ void frmSDI::mnupyrxs_Click(int n)
 {
     const bool shown = m_program.state.showForms;
     editPyrxNr = n;
-    clsPyrx* editor = frmpyrx.hold(new clsPyrx(this));
-    connect(editor, &ItemEditor::clos, this, &frmSDI::frmpyrx_clos);
-    connect(editor, &ItemEditor::update, this, &frmSDI::frmpyrx_update);
-    if (shown)
-        setEnabled(false);
+    clsPyrx* editor = openEditor(this, frmpyrx, shown, &frmSDI::frmpyrx_clos, &frmSDI::frmpyrx_update);
     editor->setAlarmTitle(pyrxTitle(n));
     editor->relayset = m_program.wMask(1);
     editor->setValues(readPyrxInput(m_ctx, n));
@@ -84,11 +80,7 @@ void frmSDI::frmpyrx_clos() { releaseEditor(frmpyrx); }
 void frmSDI::mnurly_Click(int n)
 {
     const bool shown = m_program.state.showForms;
-    clsRelay* editor = frmrly.hold(new clsRelay(this));
-    connect(editor, &ItemEditor::clos, this, &frmSDI::frmrly_clos);
-    connect(editor, &ItemEditor::update, this, &frmSDI::frmrly_update);
-    if (shown)
-        setEnabled(false);
+    clsRelay* editor = openEditor(this, frmrly, shown, &frmSDI::frmrly_clos, &frmSDI::frmrly_update);
     editItemNr = n;
     editor->setAlarmTitle(QStringLiteral("Relay ") + QString::number(n));
     const RelayOpening opening = readRelay(m_ctx, n);

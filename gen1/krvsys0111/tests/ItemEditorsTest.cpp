@@ -9,6 +9,7 @@
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 #include "gen1/configurators/krvsys0111/tests/Krv111Records.h"
+#include "gen1/krvsys0111/tests/Krv111ProgramFixture.h"
 #include "gen1/krvsys0111/ParameterWindows.h"
 #include "gen1/krvsys0111/PyrxEditor.h"
 #include "gen1/krvsys0111/RelayEditor.h"
@@ -41,31 +42,10 @@ const QString kKpPyrx = QStringLiteral("USTD, 4,1,KP with PYRX, 8211, 2,0.9,00, 
 const QString kNvb = QStringLiteral("USTD, 6,0,NVB, 8211, 2,0.9,00, 0,9600,N,8,1,,0,");
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Released editors are gone.
-void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-class ItemEditors : public testing::Test
+class ItemEditors : public Krv111ProgramFixture
 {
 protected:
-    void SetUp() override
-    {
-        MsgBoxScript::reset();
-        MsgBoxScript::setActive(true);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        settle();
-        MsgBoxScript::reset();
-    }
-
-    void start(const QString& settings = kKpPyrx)
-    {
-        window = std::make_unique<krv111::frmSDI>(ctx);
-        window->program().wait = [](int) {};
-        ASSERT_TRUE(window->Form_Load({QStringLiteral("KRVCFG0111"), settings}));
-        MsgBoxScript::clearRecords();
-    }
+    void start(const QString& settings = kKpPyrx) { Krv111ProgramFixture::start(settings); }
     QAction* item(const QString& name) const { return window->action(name); }
     // By the menu item; a hidden item's editor as the rebuilds open it.
     frmPyrx* openPyrx(int n)
@@ -79,21 +59,6 @@ protected:
         QAction* a = item(QStringLiteral("mnuRelay") + QString::number(n));
         a->isVisible() ? a->trigger() : window->mnurly_Click(n);
         return window->frmrly ? window->frmrly->form() : nullptr;
-    }
-    QString data() const { return ctx.note.dataString.text(); }
-    QString list() const { return ctx.note.settingList.text(); }
-    int field(char record, int n) const { return getSys(ctx.note.dataString, QString(QLatin1Char(record)) + ',', n); }
-    void setField(char record, int n, qint64 value)
-    {
-        setSys(ctx.note.dataString, 6, QString(QLatin1Char(record)) + ',', QString::number(value), n);
-    }
-    bool hasLine(const QString& line) const { return list().contains(line + kCrLf); }
-    QStringList boxes() const
-    {
-        QStringList messages;
-        for (const MsgBoxRecord& r : MsgBoxScript::records())
-            messages << r.message;
-        return messages;
     }
     static void leave(QWidget* box)
     {
@@ -109,8 +74,6 @@ protected:
     }
 
     TestFolders folders;
-    Gen1Context ctx;
-    std::unique_ptr<krv111::frmSDI> window;
 };
 } // namespace
 
