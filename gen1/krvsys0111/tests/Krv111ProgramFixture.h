@@ -4,6 +4,7 @@
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Context.h"
+#include "gen1/configurators/krvsys0111/tests/Krv111Records.h"
 #include "gen1/krvsys0111/frmSDI.h"
 
 #include <QCoreApplication>
@@ -47,13 +48,7 @@ protected:
         setSys(ctx.note.dataString, ctx.cfgLevel, QString(QLatin1Char(record)) + ',', QString::number(value), n);
     }
     bool hasLine(const QString& line) const { return list().contains(line + QStringLiteral("\r\n")); }
-    QStringList boxes() const
-    {
-        QStringList messages;
-        for (const MsgBoxRecord& r : MsgBoxScript::records())
-            messages << r.message;
-        return messages;
-    }
+    QStringList boxes() const { return boxMessages(); }
 
     Gen1Context ctx;
     std::unique_ptr<krv111::frmSDI> window;

@@ -39,13 +39,7 @@ protected:
             setField('H', 8 * (n - 1) + k + 1, block[k]);
     }
     bool hasLine(const QString& line) const { return ctx.note.settingList.text().contains(line + kCrLf); }
-    QStringList boxes() const
-    {
-        QStringList messages;
-        for (const MsgBoxRecord& r : MsgBoxScript::records())
-            messages << r.message;
-        return messages;
-    }
+    QStringList boxes() const { return boxMessages(); }
 
     Gen1Context ctx;
 };
