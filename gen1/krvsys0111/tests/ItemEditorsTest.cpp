@@ -119,6 +119,26 @@ TEST_F(ItemEditors, PyrxOpensOnTheRangeOfItsBlock)
     }
 }
 
+TEST_F(ItemEditors, PyrxRelayListsOfferOnlyPresentRelays)
+{
+    start();
+    // Relays 2 and 12 absent; input 6 names relay 2 for both lists.
+    setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QString::number(qint32(0x7FFFFFFF & ~(1 << 21))), 1);
+    setField('H', 41, 2 + 2 * 128);
+    frmPyrx* f = openPyrx(6);
+    for (QComboBox* list : {f->oprelay, f->asso}) {
+        EXPECT_EQ(list->count(), 11);
+        EXPECT_EQ(list->currentText(), QStringLiteral("None"));
+        EXPECT_EQ(list->findText(QStringLiteral("Relay 2")), -1);
+        EXPECT_EQ(list->itemText(10), QStringLiteral("Relay 11"));
+    }
+    f->Command2->click();
+    EXPECT_EQ(field('H', 41), 0);
+    EXPECT_TRUE(hasLine(QStringLiteral("PYRX 6 OPERATE RELAY: NONE")));
+    EXPECT_TRUE(hasLine(QStringLiteral("PYRX 6 RELAY ASSOCIATION: NONE")));
+    EXPECT_FALSE(window->frmrly);
+}
+
 TEST_F(ItemEditors, PyrxRangeChangeStoresBlockAndTableItems)
 {
     start();
