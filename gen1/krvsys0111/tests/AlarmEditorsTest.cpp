@@ -35,6 +35,7 @@ using krv111::frmRtx;
 
 namespace {
 const QString kKpPyrx = QStringLiteral("USTD, 4,1,KP with PYRX, 8211, 2,0.9,00, 0,9600,N,8,1,,0,");
+const QString kKp = QStringLiteral("USTD, 4,0,KP, 8211, 2,0.9,00, 0,9600,N,8,1,,0,");
 const QString kNvb = QStringLiteral("USTD, 6,0,NVB, 8211, 2,0.9,00, 0,9600,N,8,1,,0,");
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -216,6 +217,7 @@ TEST_F(AlarmEditors, OptionsFollowTheUnit)
     };
     const Case cases[] = {
         {"no windings without the KP flag", kNvb, 1, 1, 0, 5 * 256, {1, 2, 3, 4, 5, 6, 7, 8}, 20},
+        {"KP without the module: winding 1 only", kKp, 1, 1, 0, 6 * 256, {2, 3, 4, 6, 7, 8}, 20},
         {"no LTC function, channel 2 off", kKpPyrx, 0, 0, 0, 10 * 256, {10, 11, 12}, 20},
         {"input 2 general purpose", kKpPyrx, 1, 1, 2, 2 * 256, {2}, 20},
         {"all offered", kKpPyrx, 1, 1, 0, 4 * 256, {}, 4},
@@ -701,3 +703,4 @@ TEST_F(AlarmEditors, RetransmitOnAChannelSwitchedOff)
     EXPECT_TRUE(f->ch[0]->isChecked());
     EXPECT_EQ(f->Full_T->text(), QStringLiteral("160"));
 }
+
