@@ -5,7 +5,6 @@
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -87,23 +86,12 @@ frmAlarm::frmAlarm() : EditorWindow(QStringLiteral("frmAlarm"), QStringLiteral("
     top->addLayout(columns);
 
     A_source = editorFrame(this, "A_source", "Alarm Source");
-    {
-        auto* l = new QVBoxLayout(A_source);
-        l->setSpacing(2);
-        auto* group = new QButtonGroup(this);
-        for (int k = 0; k < kAlarmSources; ++k) {
-            ch[k] = new QRadioButton(A_source);
-            ch[k]->setObjectName(indexedName("ch", k));
-            group->addButton(ch[k], k);
-            l->addWidget(ch[k]);
-            connect(ch[k], &QRadioButton::clicked, this, [this, k] { sourceClicked(k); });
-        }
-        for (int k = 0; k < kAlarmSources; ++k)
-            ch[k]->setText(QString::fromLatin1(alarmDesignCaptions()[k]));
-        ch[13]->hide();
-        ch[14]->hide();
-        ch[0]->setChecked(true);
-    }
+    const auto& captions = alarmDesignCaptions();
+    const auto sources = optionColumn(A_source, "ch", {captions.begin(), captions.end()}, [this](int k) { sourceClicked(k); });
+    std::copy(sources.begin(), sources.end(), ch.begin());
+    ch[13]->hide();
+    ch[14]->hide();
+    ch[0]->setChecked(true);
     columns->addWidget(A_source);
 
     auto* right = new QVBoxLayout;
@@ -152,25 +140,13 @@ frmAlarm::frmAlarm() : EditorWindow(QStringLiteral("frmAlarm"), QStringLiteral("
     options->addWidget(A_seasonal_setback);
     right->addLayout(options);
 
-    A_trigger = editorFrame(this, "A_trigger", "Alarm Time Trigger");
-    {
-        auto* l = new QHBoxLayout(A_trigger);
-        const char* captions[] = {"None", "Daily", "Calendar", "Both"};
-        for (int i = 0; i < 4; ++i) {
-            altim[i] = new QRadioButton(QString::fromLatin1(captions[i]), A_trigger);
-            altim[i]->setObjectName(indexedName("altim", i));
-            l->addWidget(altim[i]);
-        }
-        altim[0]->setChecked(true);
-    }
+    A_trigger = triggerFrame(this, altim);
     right->addWidget(A_trigger);
 
     A_oprelay = editorFrame(this, "A_oprelay", "Operate Relay");
     {
         auto* g = new QGridLayout(A_oprelay);
-        oprelay = new QComboBox(A_oprelay);
-        oprelay->setObjectName(QStringLiteral("oprelay"));
-        oprelay->addItem(QStringLiteral("None"), 0);
+        oprelay = relayList(A_oprelay, "oprelay");
         g->addWidget(oprelay, 0, 0, 1, 4);
         Label1 = new QLabel(QStringLiteral("Pick Up Delay"), A_oprelay);
         Label1->setObjectName(QStringLiteral("Label1"));

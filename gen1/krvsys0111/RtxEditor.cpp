@@ -1,6 +1,5 @@
 #include "gen1/krvsys0111/RtxEditor.h"
 
-#include <QButtonGroup>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,6 +9,8 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace krv111 {
 
@@ -22,20 +23,11 @@ frmRtx::frmRtx() : EditorWindow(QStringLiteral("frmRtx"), QStringLiteral("Analog
     top->addLayout(columns);
 
     QGroupBox* source = editorFrame(this, "Frame_source", "Source");
-    {
-        auto* l = new QVBoxLayout(source);
-        l->setSpacing(2);
-        auto* group = new QButtonGroup(this);
-        for (int k = 0; k < kRtxSources; ++k) {
-            ch[k] = new QRadioButton(QString::fromLatin1(rtxDesignCaptions()[k]), source);
-            ch[k]->setObjectName(indexedName("ch", k));
-            group->addButton(ch[k], k);
-            l->addWidget(ch[k]);
-            connect(ch[k], &QRadioButton::clicked, this, [this, k] { sourceClicked(k); });
-        }
-        ch[13]->hide();
-        ch[14]->hide();
-    }
+    const auto& captions = rtxDesignCaptions();
+    const auto sources = optionColumn(source, "ch", {captions.begin(), captions.end()}, [this](int k) { sourceClicked(k); });
+    std::copy(sources.begin(), sources.end(), ch.begin());
+    ch[13]->hide();
+    ch[14]->hide();
     columns->addWidget(source);
 
     auto* right = new QVBoxLayout;
