@@ -46,7 +46,7 @@ ScaledSpin::ScaledSpin(QWidget* parent) : UpDown(parent)
         m_step = 1;
     });
     connect(this, &UpDown::stepped, this, [this](int direction) {
-        const qint64 next = std::clamp<qint64>(m_value + static_cast<qint64>(direction) * m_step, m_min, m_max);
+        const qint64 next = std::clamp<qint64>(m_value + static_cast<qint64>(direction) * m_step, m_min, std::max(m_min, m_max));
         if (next != m_value) {
             m_value = static_cast<qint32>(next);
             emit valueChanged(m_value);
