@@ -63,16 +63,20 @@ Run inspect(const QList<SimLogEntry>& log, double wallMs)
 
 void report(const char* name, const QList<Run>& runs, double pausesMs)
 {
-    std::vector<double> walls, floors;
+    std::vector<double> walls, floors, perExchange;
     for (const Run& r : runs) {
         walls.push_back(r.wallMs);
-        floors.push_back(r.latencyMs + r.exchanges * 2 * kTickMs + r.opens * kTcpOpenMs + pausesMs);
+        const double fixed = r.latencyMs + r.opens * kTcpOpenMs + pausesMs;
+        floors.push_back(fixed + r.exchanges * 2 * kTickMs);
+        // What an exchange costs beyond the unit's latency, the opens and the pauses.
+        perExchange.push_back(r.exchanges ? (r.wallMs - fixed) / r.exchanges : 0);
     }
     const double m = median(walls);
     const double f = median(floors);
-    std::printf("%-9s runs %d  median %.0f ms  (p90 %.0f ms)  exchanges %d  TCP opens %d  floor %.0f ms  ratio %.2f\n",
+    std::printf("%-9s runs %d  median %.0f ms  (p90 %.0f ms)  exchanges %d  TCP opens %d  floor %.0f ms  ratio %.2f"
+                "  per exchange beyond latency, opens and pauses %.0f ms (two ticks: %.0f ms)\n",
                 name, int(runs.size()), m, percentile(walls, 0.9), runs.isEmpty() ? 0 : runs.first().exchanges,
-                runs.isEmpty() ? 0 : runs.first().opens, f, f > 0 ? m / f : 0);
+                runs.isEmpty() ? 0 : runs.first().opens, f, f > 0 ? m / f : 0, median(perExchange), 2 * kTickMs);
 }
 
 } // namespace
