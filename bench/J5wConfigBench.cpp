@@ -102,14 +102,13 @@ int main(int argc, char** argv)
     options.identity.model = 5;
     options.identity.unitId = QStringLiteral("00");
     options.tcpPort = 0;
+    // A cooling stage, so that Send Data passes its checks.
+    options.fixturePath = QStringLiteral(":/unitsim/fixtures/j5w-cooling.txt");
     QString error;
     if (!sim.start(options, &error)) {
         std::fprintf(stderr, "unitsim: %s\n", qPrintable(error));
         return 1;
     }
-    // A cooling stage, so that Send Data passes its checks.
-    sim.unit().setRecord(
-        QStringLiteral("C,12,5,655,15,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,"));
 
     Gen1Context ctx;
     j5w::frmSDI window(ctx, LineProfile::j5w());

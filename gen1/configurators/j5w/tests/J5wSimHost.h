@@ -15,6 +15,8 @@
 
 namespace j5wtest {
 
+// The unit's fixture and its C record.
+inline const QString kCoolingFixture = QStringLiteral(":/unitsim/fixtures/j5w-cooling.txt");
 inline const QString kUnitAlarmsC =
     QStringLiteral("C,12,5,655,15,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,");
 
@@ -47,6 +49,8 @@ protected:
         SimOptions options;
         options.identity = Gen1SimTest::defaultIdentity();
         options.identity.firmware = firmware;
+        if (firmware == 5205)
+            options.fixturePath = kCoolingFixture;
         if (via == Gen1Via::Tcp) {
             options.tcpPort = 0;
         } else {
@@ -59,8 +63,6 @@ protected:
             ADD_FAILURE() << error.toStdString();
             return false;
         }
-        if (firmware == 5205)
-            sim.unit().setRecord(kUnitAlarmsC);
         if (prepare)
             prepare(sim.unit());
         if (via == Gen1Via::Pty)
