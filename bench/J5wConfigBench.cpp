@@ -8,8 +8,8 @@
 // the receive step's two 50 ms ticks around the reply's CR; per TCP open of the link 200 ms
 // until the connection is looked at, then 20 ms, a CR and 20 ms; and the pauses the commands
 // make on purpose (Retrieve: 500 ms after connecting, 500 ms after the records, 50 ms after
-// each of the 14 items, 500 ms before and after "Done!"; Send: 500 ms after connecting and
-// 500 ms before and after "Done!").
+// each of the 14 items, 500 ms before and after "Done!"; Send: 50 ms after each of the 14
+// items checked, 500 ms after connecting and 500 ms before and after "Done!").
 //
 //   krv_bench_j5wcfg [--runs N]
 #include "bench/BenchStats.h"
@@ -30,7 +30,7 @@ namespace {
 constexpr double kTickMs = 50;
 constexpr double kTcpOpenMs = 200 + 20 + 20;
 constexpr double kRetrievePausesMs = 500 + 500 + 14 * 50 + 500 + 500;
-constexpr double kSendPausesMs = 500 + 500 + 500;
+constexpr double kSendPausesMs = 14 * 50 + 500 + 500 + 500;
 
 struct Run
 {
