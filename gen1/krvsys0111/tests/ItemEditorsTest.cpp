@@ -539,6 +539,28 @@ TEST_F(ItemEditors, FileOpenRebuildsRelaysAndInputs)
     EXPECT_TRUE(window->noCoolingAlarm);
 }
 
+TEST_F(ItemEditors, CloseBoxAndEscapeCloseWithoutApplying)
+{
+    start();
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        frmRelay* f = openRelay(4);
+        QPointer<frmRelay> gone(f);
+        f->cr[1]->click();
+        const QString before = data();
+        if (escape)
+            QTest::keyClick(f, Qt::Key_Escape);
+        else
+            f->close();
+        settle();
+        EXPECT_TRUE(gone.isNull());
+        EXPECT_FALSE(window->frmrly);
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_EQ(data(), before);
+        EXPECT_EQ(boxes(), QStringList());
+    }
+}
+
 TEST_F(ItemEditors, ClosingTheMainWindowClosesItsEditors)
 {
     start();
