@@ -49,7 +49,7 @@ void frmSDI::Form_Unload()
 
 qint32 frmSDI::getMaxCurrent(int source) const
 {
-    return ::getMaxCurrent(m_ctx.note.dataString, m_program.state.pyrxEnabledMask, source);
+    return krv111::getMaxCurrent(m_ctx.note.dataString, m_program.state.pyrxEnabledMask, source);
 }
 
 void frmSDI::mnualm_Click(int n)

@@ -12,6 +12,8 @@
 #include <initializer_list>
 #include <vector>
 
+namespace krv111 {
+
 namespace {
 const QString kC = QStringLiteral("C,");
 const QString kE = QStringLiteral("E,");
@@ -517,3 +519,5 @@ RtxApplyResult applyRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxVa
     result.oor = check.oor;
     return result;
 }
+
+} // namespace krv111

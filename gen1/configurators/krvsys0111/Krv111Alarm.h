@@ -20,6 +20,9 @@ struct Gen1Context;
 struct Krv111State;
 class NoteBox;
 
+// This program's own alarms and outputs; the J5W line has its own of the same names.
+namespace krv111 {
+
 // ---- load currents ----
 // Sources 5 to 8 are load currents; every other source counts as a temperature.
 inline bool isCurrentSource(int source) { return source >= 5 && source <= 8; }
@@ -133,3 +136,5 @@ struct RtxApplyResult
 };
 // The update of output n: the block is written before any check.
 RtxApplyResult applyRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxValues& values, bool enabled);
+
+} // namespace krv111

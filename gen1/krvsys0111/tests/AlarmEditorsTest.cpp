@@ -31,6 +31,7 @@
 
 using namespace krv111test;
 using krv111::frmAlarm;
+using krv111::kAlarmSources;
 using krv111::frmRtx;
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krv111;
+
 namespace {
 class AlarmRules : public testing::Test
 {
