@@ -6,6 +6,7 @@
 #include "gen1/common/Gen1Startup.h"
 #include "gen1/configurators/j5w/frmOption.h"
 #include "gen1/configurators/j5w/frmSys8.h"
+#include "gen1/configurators/j5w/frmSys9.h"
 #include "gen1/configurators/j5w/frmTrans.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ void frmSDI::buildCommunicationMenu()
         QMenu* tables = menu->addMenu(QStringLiteral("RTD &Table Calibration "));
         tables->menuAction()->setObjectName(QStringLiteral("mnutbl"));
         for (int i = 0; i < m_profile.rtdTables.size(); ++i)
-            item(tables, m_profile.rtdTables.at(i), QStringLiteral("mnutb_%1").arg(i));
+            m_tableItems << item(tables, m_profile.rtdTables.at(i), QStringLiteral("mnutb_%1").arg(i));
         m_commItems << tables->menuAction();
     } else {
         m_commItems << item(menu, m_profile.rtdTables.value(0), QStringLiteral("mnutbl"));
@@ -72,6 +73,8 @@ void frmSDI::buildParametersMenu()
         {"&Transformer", "mnutrans", ParameterWindow::Transformer},
     };
     for (const auto& w : windows) {
+        if (w.window == ParameterWindow::Transformer && !m_profile.transformerWindow)
+            continue;
         QAction* a = menu->addAction(QString::fromLatin1(w.text));
         a->setObjectName(QString::fromLatin1(w.name));
         const ParameterWindow which = w.window;
@@ -106,6 +109,10 @@ bool frmSDI::Form_Load(const QStringList& arguments)
     pvHourly = m_profile.pvHourlyFor(m_ctx.unit.firmware);
     FileNew(true);
     showForms = true;
+    if (m_profile.titleNamesModel) {
+        m_ctx.programTitle += QStringLiteral(" (") + m_ctx.modelNames.value(m_ctx.unit.modelType) + QStringLiteral(" model)");
+        setErrorBoxTitle(m_ctx.programTitle);
+    }
     // Untitled, the defaults as the saved copy, nothing modified.
     document().setUntitled();
     QDir::setCurrent(getPathUser());
@@ -123,6 +130,9 @@ void frmSDI::updateMenu()
 {
     for (QAction* a : m_commItems)
         a->setEnabled(m_ctx.commLink.connected);
+    const int tables = m_profile.tablesFor(m_ctx.unit.modelType);
+    for (int i = 0; i < m_tableItems.size(); ++i)
+        m_tableItems.at(i)->setEnabled(i < tables);
 }
 
 void frmSDI::FileNew(bool defaults)
@@ -146,7 +156,10 @@ void frmSDI::runParameterWindow(ParameterWindow window, bool shown)
         dialog = std::make_unique<frmOption>(*this);
         break;
     case ParameterWindow::System:
-        dialog = std::make_unique<frmSys8>(*this);
+        if (m_profile.systemWindow == SystemWindowKind::Sys9)
+            dialog = std::make_unique<frmSys9>(*this);
+        else
+            dialog = std::make_unique<frmSys8>(*this);
         break;
     case ParameterWindow::Transformer:
         dialog = std::make_unique<frmTrans>(*this);
