@@ -582,11 +582,14 @@ TEST_F(LaunchPadSearch, JvwUnitKeepsTheModelItsMRecordNames)
         SimUnitThread& sim = unitOnPty(QStringLiteral("com5_%1").arg(c.model), 57600, jvw);
         if (!c.model)
             sim.unit().addFault(simFault(QStringLiteral("QDDM"), SimFaultKind::NoReply, -1));
+        comMap.reset();   // the previous case's map goes first, or its restore would undo this one
         mapPorts({{5, sim.ptyLinkPath()}});
         window.reset();
         frmLpd& w = open();
         ASSERT_TRUE(w.loaded());
-        ASSERT_EQ(searchId(w), UnitSearch::Outcome::Found) << c.model;
+        ASSERT_EQ(searchId(w), UnitSearch::Outcome::Found)
+            << c.model << qPrintable(w.search().statusHistory().join(QLatin1Char('|')))
+            << qPrintable(requestsOf(sim.unit()).join(QLatin1Char('|')));
         EXPECT_EQ(w.settingsString(), QString::fromLatin1(c.settings));
         EXPECT_TRUE(anyStartsWith(requestsOf(sim.unit()), QStringLiteral(":00QDDM,"))) << c.model;
         const qsizetype before = launcher.starts().size();
