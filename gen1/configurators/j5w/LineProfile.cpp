@@ -275,6 +275,10 @@ LineProfile LineProfile::jvw()
     // RM measures channel 1, HW channels 1 and 2, QY all three.
     p.tablesByModel = {{3, 1}, {7, 2}};
     p.fileNewOrder = {ParameterWindow::Option, ParameterWindow::System};
+    // The line's alarm and retransmit records are not the J5W ones: their editors' passes
+    // wait for the line's own editors.
+    p.retrievePassesItems = false;
+    p.retrieveWindowOrder = {ParameterWindow::Option, ParameterWindow::System};
     p.transformerWindow = false;
     p.systemWindow = SystemWindowKind::Sys9;
     p.optionRows = fkEnableRows();

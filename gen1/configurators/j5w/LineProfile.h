@@ -89,6 +89,11 @@ struct LineProfile
     // keeps on Disable (their rows locked).
     QList<EnableRow> optionRows = enableRows();
     QMap<int, quint32> lockedOptionBits;
+    // Retrieve Data's unseen pass: the alarms and retransmit outputs (when the line's editors
+    // take its records), then the windows.
+    bool retrievePassesItems = true;
+    QList<ParameterWindow> retrieveWindowOrder{ParameterWindow::Option, ParameterWindow::System,
+                                               ParameterWindow::Transformer};
     // Send Data's silent pass also loads the retransmit editors, and checks the titles.
     bool sendPassesRetransmits = true;
     bool sendChecksTitles = true;

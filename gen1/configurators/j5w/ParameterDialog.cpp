@@ -2,33 +2,17 @@
 
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "gen1/common/Gen1Context.h"
+#include "gen1/configurators/j5w/EntryBox.h"
 #include "gen1/configurators/j5w/frmSDI.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace j5w {
-
-namespace {
-class SelectOnEntry : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            if (auto* edit = qobject_cast<QLineEdit*>(watched))
-                QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-        return false;
-    }
-};
-} // namespace
 
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption)
 {
@@ -58,16 +42,7 @@ void selectOption(const std::array<QRadioButton*, 2>& opt, bool one)
 
 QLineEdit* ParameterDialog::entryBox(QWidget* parent, const QString& name, int maxLength)
 {
-    if (!m_selectOnEntry)
-        m_selectOnEntry = new SelectOnEntry(this);
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setAlignment(Qt::AlignCenter);
-    edit->setMaximumWidth(90);
-    if (maxLength)
-        edit->setMaxLength(maxLength);
-    edit->installEventFilter(m_selectOnEntry);
-    return edit;
+    return makeEntryBox(parent, name, maxLength);
 }
 
 ParameterDialog::ParameterDialog(frmSDI& main, const QString& caption) : QDialog(&main), m_main(main)
