@@ -8,8 +8,8 @@
 // the receive step's two 50 ms ticks around the reply's CR; per TCP open of the link 200 ms
 // until the connection is looked at, then 20 ms, a CR and 20 ms; and the pauses the commands
 // make on purpose (Retrieve: 500 ms after connecting, 500 ms after the records, 50 ms after
-// each of the 14 items, 500 ms before and after "Done!"; Send: 500 ms after connecting and
-// 500 ms before and after "Done!").
+// each of the 14 items, 500 ms before and after "Done!"; Send: 50 ms after each of the 14
+// items checked, 500 ms after connecting and 500 ms before and after "Done!").
 //
 //   krv_bench_j5wcfg [--runs N]
 #include "bench/BenchStats.h"
@@ -30,7 +30,7 @@ namespace {
 constexpr double kTickMs = 50;
 constexpr double kTcpOpenMs = 200 + 20 + 20;
 constexpr double kRetrievePausesMs = 500 + 500 + 14 * 50 + 500 + 500;
-constexpr double kSendPausesMs = 500 + 500 + 500;
+constexpr double kSendPausesMs = 14 * 50 + 500 + 500 + 500;
 
 struct Run
 {
@@ -102,14 +102,13 @@ int main(int argc, char** argv)
     options.identity.model = 5;
     options.identity.unitId = QStringLiteral("00");
     options.tcpPort = 0;
+    // A cooling stage, so that Send Data passes its checks.
+    options.fixturePath = QStringLiteral(":/unitsim/fixtures/j5w-cooling.txt");
     QString error;
     if (!sim.start(options, &error)) {
         std::fprintf(stderr, "unitsim: %s\n", qPrintable(error));
         return 1;
     }
-    // A cooling stage, so that Send Data passes its checks.
-    sim.unit().setRecord(
-        QStringLiteral("C,12,5,655,15,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,"));
 
     Gen1Context ctx;
     j5w::frmSDI window(ctx, LineProfile::j5w());

@@ -260,7 +260,14 @@ AlarmLayout alarmLayout(const AlarmEnv& env)
         layout.connectedEquipment = false;
         layout.coilInEquipmentPlace = true;
     };
-    const auto sortSources = [&] {
+    // The sources a channel title brings, in their places among the others.
+    const auto offerTitled = [&](bool mainTank) {
+        if (mainTank && env.g1 == 1)
+            offer({SrcMainTank});
+        if (env.g1 == 2)
+            offer({SrcAmbient});
+        if (env.g1 == 3)
+            offer({SrcBottomOil});
         std::sort(layout.sources.begin(), layout.sources.end(),
                   [](const SourceOffer& a, const SourceOffer& b) { return a.option < b.option; });
     };
@@ -270,11 +277,7 @@ AlarmLayout alarmLayout(const AlarmEnv& env)
         break;
     case 5:
         offer({SrcRemote, SrcFluid, SrcWinding, SrcILoad});
-        if (env.g1 == 2)
-            offer({SrcAmbient});
-        if (env.g1 == 3)
-            offer({SrcBottomOil});
-        sortSources();
+        offerTitled(false);
         break;
     case 6:
         offer({SrcRemote, SrcMainTank, SrcLtcTank, SrcDifferential, SrcDeviation});
@@ -286,13 +289,7 @@ AlarmLayout alarmLayout(const AlarmEnv& env)
         break;
     case 8:
         offer({SrcRemote, SrcFluid, SrcWinding, SrcILoad, SrcLtcTank, SrcDifferential, SrcDeviation});
-        if (env.g1 == 1)
-            offer({SrcMainTank});
-        if (env.g1 == 2)
-            offer({SrcAmbient});
-        if (env.g1 == 3)
-            offer({SrcBottomOil});
-        sortSources();
+        offerTitled(true);
         break;
     case 9:
         channels(4);

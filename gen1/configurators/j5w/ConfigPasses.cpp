@@ -25,7 +25,7 @@ QString applyRtxUnseen(ConfigNote& note, const AlarmEnv& env, int output)
 }
 
 SendChecks collectSendChecks(const ConfigNote& note, const AlarmEnv& env, const std::function<bool(int)>& alarmVisible,
-                             const std::function<bool(int)>& rtxVisible)
+                             const std::function<bool(int)>& rtxVisible, const std::function<void()>& pause)
 {
     SendChecks checks;
     for (int item = 1; item <= kAlarmItems; ++item) {
@@ -37,6 +37,8 @@ SendChecks collectSendChecks(const ConfigNote& note, const AlarmEnv& env, const 
             checks.noCoolingAlarm = false;
         if (found.titleMismatch)
             checks.alarmSourceMismatch = alarmNumber(item);
+        if (pause)
+            pause();
     }
     if (!env.profile->sendPassesRetransmits)
         return checks;
@@ -47,6 +49,8 @@ SendChecks collectSendChecks(const ConfigNote& note, const AlarmEnv& env, const 
         loadRtx(note.dataString, env, output, &mismatch);
         if (mismatch)
             checks.rtxSourceMismatch = output;
+        if (pause)
+            pause();
     }
     return checks;
 }

@@ -26,9 +26,10 @@ struct SendChecks
 QString applyAlarmUnseen(ConfigNote& note, const AlarmEnv& env, int item);
 QString applyRtxUnseen(ConfigNote& note, const AlarmEnv& env, int output);
 
-// The checks of the visible items (the menus' state), each loaded in menu order.
+// The checks of the visible items (the menus' state), each loaded in menu order; pause runs
+// after each item loaded.
 SendChecks collectSendChecks(const ConfigNote& note, const AlarmEnv& env, const std::function<bool(int)>& alarmVisible,
-                             const std::function<bool(int)>& rtxVisible);
+                             const std::function<bool(int)>& rtxVisible, const std::function<void()>& pause = {});
 
 // The warning of the first check that holds, or "" (the send may be confirmed).
 QString sendWarning(const SendChecks& checks, const LineProfile& profile);

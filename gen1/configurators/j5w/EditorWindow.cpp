@@ -1,6 +1,6 @@
 #include "gen1/configurators/j5w/EditorWindow.h"
 
-#include "gen1/configurators/j5w/EntryBox.h"
+#include "gen1/configurators/j5w/WindowParts.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -18,8 +18,7 @@ namespace j5w {
 
 EditorWindow::EditorWindow(QWidget* owner, const QString& caption) : QDialog(owner)
 {
-    setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    makeFixedDialog(this, caption);
     // The main window stays inaccessible while an editor is shown, the editor itself usable.
     setWindowModality(Qt::WindowModal);
     m_layout = new QVBoxLayout(this);
@@ -45,23 +44,16 @@ EditorWindow::EditorWindow(QWidget* owner, const QString& caption) : QDialog(own
         emit titleChosen(m_lstTitle->itemData(index).toInt());
     });
 
-    m_apply = new QPushButton(QStringLiteral("Apply"), this);
-    m_apply->setObjectName(QStringLiteral("butApply"));
-    m_exit = new QPushButton(QStringLiteral("Done"), this);
-    m_exit->setObjectName(QStringLiteral("butExit"));
-    m_apply->setAutoDefault(false);
-    m_exit->setAutoDefault(false);
+    const ApplyDone buttons = makeApplyDone(this);
+    m_apply = buttons.apply;
+    m_exit = buttons.exit;
     connect(m_apply, &QPushButton::clicked, this, &EditorWindow::applyClicked);
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void EditorWindow::addButtons()
 {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(m_apply);
-    row->addWidget(m_exit);
-    m_layout->addLayout(row);
+    addApplyDoneRow(m_layout, {m_apply, m_exit});
 }
 
 void EditorWindow::fillTitles(const QList<std::pair<QString, int>>& items, const QString& selected)

@@ -69,12 +69,11 @@ frmAlarm::frmAlarm(QWidget* owner) : EditorWindow(owner, QStringLiteral("Alarm S
                      QStringLiteral("lblHys"));
 
     auto* grid = new QGridLayout;
+    m_grid = grid;
     grid->addWidget(A_source, 0, 0, 3, 1);
     grid->addWidget(sequencing, 0, 1);
     grid->addWidget(check, 1, 1);
-    grid->addWidget(A_coil, 0, 2);
-    grid->addWidget(A_sfall, 1, 2);
-    grid->addWidget(A_seff, 2, 2);
+    placeCoilFrames(2);
     grid->addWidget(setFrame, 2, 1);
     grid->addWidget(hys, 3, 1);
     grid->addWidget(A_conn, 0, 3, 3, 1);
@@ -160,10 +159,21 @@ void frmAlarm::applyLayout(const AlarmLayout& layout)
         b->setVisible(true);
     }
     A_conn->setVisible(layout.connectedEquipment);
+    // Without connected equipment the coil and sensor frames take its column.
+    placeCoilFrames(layout.coilInEquipmentPlace ? 3 : 2);
     hys->setVisible(layout.hysteresis);
     A_trigger->setVisible(layout.timeTriggerAndSetback);
     A_seasonal_setback->setVisible(layout.timeTriggerAndSetback);
     adjustSize();
+}
+
+void frmAlarm::placeCoilFrames(int column)
+{
+    for (int row = 0; row < 3; ++row) {
+        QWidget* frame = row == 0 ? static_cast<QWidget*>(A_coil) : row == 1 ? A_sfall : A_seff;
+        m_grid->removeWidget(frame);
+        m_grid->addWidget(frame, row, column);
+    }
 }
 
 clsAlarm::clsAlarm(QWidget* owner) : EditorWrapper(new frmAlarm(owner))

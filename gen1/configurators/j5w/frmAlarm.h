@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QGridLayout;
 class QLabel;
 
 namespace j5w {
@@ -49,8 +50,10 @@ private:
     void react(const std::function<void(AlarmValues&)>& change);
     void showUnitLabels(int source);
     void showEquipment(int conn);
+    void placeCoilFrames(int column);
 
     bool m_reacting = false;
+    QGridLayout* m_grid = nullptr;
 };
 
 class clsAlarm : public EditorWrapper

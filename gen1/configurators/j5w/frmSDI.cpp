@@ -287,7 +287,7 @@ void frmSDI::mnuwd_Click()
     ExchangeRunning running(*this);
     const SendChecks checks = collectSendChecks(
         m_ctx.note, editorEnv(), [this](int item) { return m_alarmItems[item]->isVisible(); },
-        [this](int output) { return m_rtxItems[output]->isVisible(); });
+        [this](int output) { return m_rtxItems[output]->isVisible(); }, [this] { m_ctx.commLink.waitDelayMs(50); });
     noCoolingAlarm = checks.noCoolingAlarm;
     alarmSourceMismatch = checks.alarmSourceMismatch;
     rtxSourceMismatch = checks.rtxSourceMismatch;
@@ -336,7 +336,8 @@ void frmSDI::mnutb_Click(int index)
         myMsgBox(kNoResponseText, MsgBoxFlags::Critical, m_ctx.programTitle);
         return;
     }
-    if (answer == kReplyBadChecksum || answer.contains(QLatin1String("ERROR"))) {
+    // Replies that all had another head are no answer either.
+    if (answer == kReplyBadChecksum || answer.isEmpty() || answer.contains(QLatin1String("ERROR"))) {
         myMsgBox(kCommErrorText, MsgBoxFlags::Critical, m_ctx.programTitle);
         return;
     }

@@ -1,6 +1,7 @@
 #include "gen1/configurators/j5w/frmTable.h"
 
 #include "gen1/configurators/j5w/RtdTable.h"
+#include "gen1/configurators/j5w/WindowParts.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -14,8 +15,7 @@ namespace j5w {
 frmTable::frmTable(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmTable"));
-    setWindowTitle(QStringLiteral("RTD Table Calibration"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    makeFixedDialog(this, QStringLiteral("RTD Table Calibration"));
     auto* layout = new QVBoxLayout(this);
     QFont big = font();
     big.setPointSizeF(13.5);

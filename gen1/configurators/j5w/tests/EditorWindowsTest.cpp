@@ -161,3 +161,25 @@ TEST_F(J5wEditors, RetransmitEditorFollowsItsSource)
     EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("E,"), 5), 1000);
     EXPECT_TRUE(listHas(ctx.note, QStringLiteral("RTX 1 FULL REFERENCE:  1000 A")));
 }
+
+TEST_F(J5wEditors, ChannelModelsShowChannelsWithoutConnectedEquipment)
+{
+    LineProfile profile = LineProfile::j5w();
+    profile.modelType = 9;
+    ASSERT_TRUE(start(5205, profile, QStringLiteral("QY")));
+    setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("1"), 2);
+    setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("0"), 3);
+    window->mnualm(2)->trigger();
+    ASSERT_TRUE(alarm());
+    QStringList shown;
+    for (int o = 0; o <= 9; ++o) {
+        QAbstractButton* b = alarm()->ch->button(o);
+        if (b->isVisible())
+            shown << b->text() + (b->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Remote"), QStringLiteral("Channel 1"), QStringLiteral("Channel 2"),
+                                  QStringLiteral("Channel 3 (off)")}));
+    EXPECT_FALSE(alarm()->A_conn->isVisible());
+    EXPECT_TRUE(alarm()->A_coil->isVisible());
+    EXPECT_GE(alarm()->A_coil->x(), alarm()->A_seff->x() - 1) << "the coil frame heads the sensor frames' column";
+}

@@ -141,6 +141,25 @@ TEST_P(J5wExchange, SendWritesEveryLineWithReadBackAfterTheConfirmation)
     EXPECT_EQ(sim.unit().record(QLatin1Char('C')), kUnitAlarmsC);
 }
 
+TEST_P(J5wExchange, SendStopsAtALineTheUnitDoesNotConfirm)
+{
+    ASSERT_TRUE(start(GetParam()));
+    // Every read-back of D answers a changed field.
+    sim.unit().gen1Line()->addDrift({QStringLiteral("D"), 3, QStringLiteral("+1"), -1});
+    sim.unit().clearLog();
+    MsgBoxScript::clearRecords();
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    window->mnuwd_Click();
+    ASSERT_EQ(MsgBoxScript::records().size(), 2);
+    EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("Communication error. Please re-send."));
+    QStringList setLetters;
+    for (const QByteArray& line : received())
+        if (line.startsWith(":00C"))
+            setLetters << QString::fromLatin1(line.mid(4, 1));
+    EXPECT_EQ(setLetters, (QStringList{"W", "G", "F", "C", "D", "D", "D"})) << "three attempts at D, nothing after it";
+    EXPECT_FALSE(ctx.progress.progressShown());
+}
+
 TEST_P(J5wExchange, SendRefusesAnotherUnit)
 {
     ASSERT_TRUE(start(GetParam()));
@@ -169,6 +188,8 @@ TEST_P(J5wExchange, RetrieveFailuresLeaveTheDocumentAsItWas)
         {"D silent", simFault(QStringLiteral("QDDD"), SimFaultKind::NoReply, -1), "No response from remote unit. Try again.", "D"},
         {"G bad checksum", simFault(QStringLiteral("QDDG"), SimFaultKind::BadChecksum, 3),
          "Communication Error. Check connection and try again.", "G"},
+        {"E for another unit", simFault(QStringLiteral("QDDE"), SimFaultKind::OtherUnit, -1),
+         "Communication Error. Check connection and try again.", "E"},
     };
     ASSERT_TRUE(start(GetParam()));
     // A document of the user's own, saved.

@@ -15,6 +15,8 @@
 
 namespace j5wtest {
 
+// The unit's fixture and its C record.
+inline const QString kCoolingFixture = QStringLiteral(":/unitsim/fixtures/j5w-cooling.txt");
 inline const QString kUnitAlarmsC =
     QStringLiteral("C,12,5,655,15,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,");
 
@@ -46,22 +48,18 @@ protected:
     {
         SimIdentity identity = Gen1SimTest::defaultIdentity();
         identity.firmware = firmware;
-        return startLine(via, identity, LineProfile::j5w(), QStringLiteral(" 5,0,KPZ, %1, 1").arg(firmware),
-                         [&](SimUnit& unit) {
-                             if (firmware == 5205)
-                                 unit.setRecord(kUnitAlarmsC);
-                             if (prepare)
-                                 prepare(unit);
-                         });
+        return startLine(via, identity, LineProfile::j5w(), QStringLiteral(" 5,0,KPZ, %1, 1").arg(firmware), prepare,
+                         firmware == 5205 ? kCoolingFixture : QString());
     }
 
     // The same for a unit of any line; unitText: the settings string's model and firmware
-    // fields (" 5,0,KPZ, 5205, 1").
+    // fields (" 5,0,KPZ, 5205, 1"); fixturePath: the unit's records ("" its line's defaults).
     bool startLine(Gen1Via via, const SimIdentity& identity, LineProfile profile, const QString& unitText,
-                   const std::function<void(SimUnit&)>& prepare = {})
+                   const std::function<void(SimUnit&)>& prepare = {}, const QString& fixturePath = QString())
     {
         SimOptions options;
         options.identity = identity;
+        options.fixturePath = fixturePath;
         if (via == Gen1Via::Tcp) {
             options.tcpPort = 0;
         } else {
