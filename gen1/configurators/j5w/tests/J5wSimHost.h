@@ -5,6 +5,7 @@
 // effect Energized, 65.5 °C, 1.5 °C).
 #include "common/controls/dialogs/MasterPassword.h"
 #include "common/controls/dialogs/frmLogin.h"
+#include "gen1/configurators/j5w/frmTable.h"
 #include "tests/Gen1SimSupport.h"
 #include "tests/J5wHost.h"
 
@@ -87,6 +88,17 @@ protected:
     }
 
     QList<QByteArray> received() { return gen1ReceivedLines(sim.unit()); }
+
+    // Set Time with the clock at 2013-07-10 08:50:05 sends the one clock frame and shows nothing.
+    void expectSetTimeSendsTheClockOnce()
+    {
+        ctx.clock = [] { return QDateTime(QDate(2013, 7, 10), QTime(8, 50, 5)); };
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        window->action(QStringLiteral("mnust"))->trigger();
+        EXPECT_EQ(received(), (QList<QByteArray>{"\r", wireFrame(":00CS,2013,7,10,8,50,5,", 4, 148)}));
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    }
     QString data() const { return ctx.note.dataString.text(); }
 
     // Answers the next password windows: each text typed and OK pressed, "" Cancel.
@@ -123,6 +135,29 @@ protected:
     std::unique_ptr<ComMap> comMap;
     Gen1Context ctx;
     std::unique_ptr<j5w::frmSDI> window;
+};
+
+// The RTD table wizard, its password the suite's master password.
+class WizardHost : public SimHost
+{
+protected:
+    void SetUp() override
+    {
+        SimHost::SetUp();
+        ASSERT_TRUE(setMasterPassword(QStringLiteral("KRV2013")));
+    }
+
+    // Table index n (0-based) after the password typed; true when the wizard started.
+    bool startWizard(int index, const QStringList& typed = {QStringLiteral("KRV2013")})
+    {
+        answerLogins(typed);
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        window->mnutb_Click(index);
+        return window->ctlCal() != nullptr;
+    }
+    j5w::frmTable* wizard() const { return window->ctlCal()->window(); }
+    QString point() const { return wizard()->lblPoint->text(); }
 };
 
 } // namespace j5wtest

@@ -1,7 +1,6 @@
 // JVWCFG0202 against the simulated JVW unit (firmware 10201, unit 00): Retrieve Data at
 // start-up with the line's six records and its failure, Set Time, and the third table's
 // calibration wizard.
-#include "gen1/configurators/j5w/frmTable.h"
 #include "tests/FkHost.h"
 #include "tests/J5wSimHost.h"
 
@@ -56,7 +55,7 @@ bool passRan(const QList<frmLabel::Step>& steps)
 }
 } // namespace
 
-class FkExchange : public SimHost
+class FkExchange : public WizardHost
 {
 protected:
     bool startFk(Gen1Via via, int modelType, const std::function<void(SimUnit&)>& prepare = {})
@@ -124,36 +123,21 @@ TEST_P(FkExchange, ARecordThatDoesNotAnswerEndsTheRetrieveAndKeepsTheDocument)
 TEST_P(FkExchange, SetTimeSendsTheClockOnce)
 {
     ASSERT_TRUE(startFk(GetParam(), 7));
-    ctx.clock = [] { return QDateTime(QDate(2013, 7, 10), QTime(8, 50, 5)); };
-    sim.unit().clearLog();
-    MsgBoxScript::clearRecords();
-    window->action(QStringLiteral("mnust"))->trigger();
-    EXPECT_EQ(received(), (QList<QByteArray>{"\r", wireFrame(":00CS,2013,7,10,8,50,5,", 4, 148)}));
-    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    expectSetTimeSendsTheClockOnce();
 }
 
 INSTANTIATE_TEST_SUITE_P(Via, FkExchange, testing::Values(Gen1Via::Tcp, Gen1Via::Pty), gen1ViaName);
 
 class FkWizard : public FkExchange
 {
-protected:
-    void SetUp() override
-    {
-        FkExchange::SetUp();
-        ASSERT_TRUE(setMasterPassword(QStringLiteral("KRV2013")));
-    }
 };
 
 TEST_F(FkWizard, TableTwoOfAQyWalksTheUnitsTenPoints)
 {
     ASSERT_TRUE(startFk(Gen1Via::Tcp, 9));
-    answerLogins({QStringLiteral("KRV2013")});
-    sim.unit().clearLog();
-    MsgBoxScript::clearRecords();
-    window->action(QStringLiteral("mnutb_1"))->trigger();
-    ASSERT_TRUE(window->ctlCal());
+    ASSERT_TRUE(startWizard(1));
     EXPECT_EQ(received(), (QList<QByteArray>{"\r", wireFrame(":00QDDY,", 1, 248)}));
-    j5w::frmTable* wizard = window->ctlCal()->window();
+    j5w::frmTable* wizard = WizardHost::wizard();
     EXPECT_EQ(wizard->lblTitle->text(), QStringLiteral("RTD 2 Table Calibration"));
     EXPECT_EQ(wizard->lblPoint->text(), QString::fromUtf8("Point 1: -90.0 °C, Set resistor value to 64.3 ohm"));
 

@@ -9,22 +9,12 @@
 #include <QTemporaryDir>
 
 using namespace fktest;
+using j5wtest::menuTexts;
 
 namespace {
-QStringList menuTexts(const QList<QAction*>& actions)
-{
-    QStringList texts;
-    for (QAction* a : actions)
-        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return texts;
-}
-
 QStringList linesOf(const QString& text)
 {
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    EXPECT_TRUE(lines.last().isEmpty()) << "every line ends with CR LF";
-    lines.removeLast();
-    return lines;
+    return j5wtest::crlfLines(text);
 }
 } // namespace
 
@@ -187,14 +177,10 @@ TEST_F(FkMain, RmSwitchesItsMissingChannelsAndOutputsOffAndSavesItsOwnFile)
     j5w::frmSDI qy(qyContext, LineProfile::jvw());
     ASSERT_TRUE(qy.Form_Load({QStringLiteral("JVWCFG0202"), fkFilesOnlySettings(9, QStringLiteral("QY"))}));
     const QString qyData = qyContext.note.dataString.text();
-    MsgBoxScript::clearRecords();
-    EXPECT_FALSE(qy.document().openNoteFile(path));
-    ASSERT_EQ(MsgBoxScript::records().size(), 1);
-    const QStringList message = MsgBoxScript::lastRecord().message.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(message.size(), 7);
-    EXPECT_EQ(message.at(0), QStringLiteral("This configuration file is not compatible with your Stelmarin QY."));
-    EXPECT_EQ(message.at(1), QStringLiteral("It was created for an Stelmarin RM model, running firmware."));
-    EXPECT_EQ(message.at(2), QStringLiteral("JVWSYS0201 or JVWSYS0301."));
+    j5wtest::expectFileRefused(qy.document(), path,
+                               {QStringLiteral("This configuration file is not compatible with your Stelmarin QY."),
+                                QStringLiteral("It was created for an Stelmarin RM model, running firmware."),
+                                QStringLiteral("JVWSYS0201 or JVWSYS0301.")});
     EXPECT_EQ(qyContext.note.dataString.text(), qyData);
 }
 
