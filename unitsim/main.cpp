@@ -1,5 +1,6 @@
 // unitsim: a simulated current-generation unit on a TCP port or a pseudo-terminal.
 #include "unitsim/SimBootLoader.h"
+#include "unitsim/SimGen1Status.h"
 #include "unitsim/SimServer.h"
 #include "unitsim/SimUnit.h"
 
@@ -84,7 +85,10 @@ const char kDescription[] =
     "RZ1, RTX00, RTX01, ALM00, ALM01). Control: \"gen1 drift\", \"gen1 trailing\", \"gen1 silentsets\",\n"
     "\"gen1 key\", \"gen1 keys\" and \"gen1 firmware <n>\" (the V identity changes while the unit runs).\n"
     "The J8W (--firmware 8201 to 8205), J4W (4201, 4202) and JVW (10201) lines likewise, from their\n"
-    "own defaults (level 5 for 8201, 8204 and 4201). Every older line answers \"QDDB\" with its status\n"
+    "own defaults (level 5 for 8201, 8204 and 4201). A JVW unit (model FK) is --model 3 (RM), 7 (HW)\n"
+    "or 9 (QY, the default), revision 3 unless --revision says otherwise; it answers \"QDDM\" with\n"
+    "\"M,<model>,\" and \"QDDY\" with \"Y,10,10,10,\", holds records W, G, C, D, E and I, and leaves\n"
+    "queries of F, H and J unanswered. Every older line answers \"QDDB\" with its status\n"
     "record: present values, each peak and valley with its time, the two relay state words (92, 62,\n"
     "47 and 47 fields), drifting from a seed; control \"gen1status freeze|seed|set|clear\".\n"
     "\n"
@@ -96,6 +100,7 @@ const char kDescription[] =
     "  unitsim --tcp 0 --firmware 20201 --revision 5 --cal-delay 3000   slow calibration answers\n"
     "  unitsim --pty /tmp/ttyCOM1 --boot-loader          a unit without firmware\n"
     "  unitsim --tcp 0 --firmware 5205 --id 00            a J5W-line unit\n"
+    "  unitsim --tcp 0 --firmware 10201 --model 3 --id 00 a JVW-line unit, model RM\n"
     "  unitsim --pty ./ttyCOM5 --baud 57600 --firmware 5204 --id 00\n"
     "  unitsim --pty ./ttyCOM5 --baud 57600 --firmware 5205 --id 00 --fixture :/unitsim/fixtures/j5w-cooling.txt\n"
     "                                       a J5W unit whose alarm 1 is a cooling stage (Send Data passes)\n"
@@ -226,10 +231,12 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     bool ok = true;
     SimOptions options;
-    options.identity.model = intValue(parser, QStringLiteral("model"), 4, &ok);
-    options.identity.aux = parser.isSet(QStringLiteral("aux"));
     options.identity.firmware = intValue(parser, QStringLiteral("firmware"), 20202, &ok);
-    options.identity.revision = intValue(parser, QStringLiteral("revision"), 2, &ok);
+    // A JVW-line unit is a QY of revision 3 unless told otherwise.
+    const bool jvw = simGen1Kind(options.identity.firmware) == SimGen1Kind::JVW;
+    options.identity.model = intValue(parser, QStringLiteral("model"), jvw ? 9 : 4, &ok);
+    options.identity.aux = parser.isSet(QStringLiteral("aux"));
+    options.identity.revision = intValue(parser, QStringLiteral("revision"), jvw ? 3 : 2, &ok);
     if (parser.isSet(QStringLiteral("id")))
         options.identity.unitId = parser.value(QStringLiteral("id"));
     options.identity.echo = parser.isSet(QStringLiteral("echo"));
