@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -381,6 +382,13 @@ QFrame* frmMonitor::buildTestPanel()
         "CAUTION: Running an unobserved relay test may put \npersonnel in danger if equipment starts unexpectedly. \n"
         "Check to be sure personnel are clear before running test.\n\n"
         "Relay number 8 (SFR) cannot be tested for safety reasons.\n"));
+    // The whole caution stays in sight, in the grids' small font.
+    QFont cautionFont = caution->font();
+    cautionFont.setPointSizeF(7);
+    caution->setFont(cautionFont);
+    caution->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    caution->setFixedHeight(QFontMetrics(cautionFont).lineSpacing() * 5 + 2 * caution->frameWidth()
+                            + int(caution->document()->documentMargin() * 2));
     layout->addWidget(caution, 4, 0, 1, 3);
     return panel;
 }
