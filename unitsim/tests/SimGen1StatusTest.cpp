@@ -20,6 +20,14 @@ SimIdentity unitOf(int firmware, int model)
     return identity;
 }
 
+// The unit of a line's firmware with that line's records.
+void applyLine(SimUnit& unit, int firmware, int model)
+{
+    SimOptions options;
+    options.identity = unitOf(firmware, model);
+    ASSERT_TRUE(simApplyOptions(unit, options));
+}
+
 // The fields of the unit's answer to "B" (after the letter), read from the wire.
 QStringList statusFields(SimUnit& unit)
 {
@@ -48,9 +56,7 @@ TEST(SimGen1Status, LayoutsOfTheFourLines)
     };
     for (const auto& l : lines) {
         SimUnit unit;
-        SimOptions options;
-        options.identity = unitOf(l.firmware, l.model);
-        ASSERT_TRUE(simApplyOptions(unit, options));
+        applyLine(unit, l.firmware, l.model);
         unit.gen1Status()->setClock([&] { return stamp; });
         unit.gen1Status()->setFrozen(true);
         const QStringList f = statusFields(unit);
@@ -73,9 +79,7 @@ TEST(SimGen1Status, LayoutsOfTheFourLines)
 TEST(SimGen1Status, PeaksAndValleysFollowTheDriftAndTheClock)
 {
     SimUnit unit;
-    SimOptions options;
-    options.identity = unitOf(8205, 8);
-    ASSERT_TRUE(simApplyOptions(unit, options));
+    applyLine(unit, 8205, 8);
     QDateTime now(QDate(2020, 1, 2), QTime(3, 4, 5));
     unit.gen1Status()->setClock([&] { return now; });
     qint32 highest[7], lowest[7];
@@ -103,7 +107,7 @@ TEST(SimGen1Status, PeaksAndValleysFollowTheDriftAndTheClock)
     // The values moved, and a run from the same seed repeats them.
     const QStringList last = statusFields(unit);
     SimUnit again;
-    ASSERT_TRUE(simApplyOptions(again, options));
+    applyLine(again, 8205, 8);
     again.gen1Status()->setClock([&] { return now; });
     QStringList replay;
     for (int poll = 0; poll <= 60; ++poll)
@@ -132,9 +136,7 @@ TEST(SimGen1Status, StateWordsFromTheUnalarmedStates)
 TEST(SimGen1Status, SetFieldsAndControlCommands)
 {
     SimUnit unit;
-    SimOptions options;
-    options.identity = unitOf(4201, 4);
-    ASSERT_TRUE(simApplyOptions(unit, options));
+    applyLine(unit, 4201, 4);
     EXPECT_EQ(unit.record(QLatin1Char('V')), QStringLiteral("V,4201,1,0,"));
     EXPECT_TRUE(unit.record(QLatin1Char('J')).isEmpty());
     EXPECT_EQ(SimControlServer::execute(unit, QStringLiteral("gen1status set 1 855")), QStringList{QStringLiteral("OK")});
@@ -184,9 +186,7 @@ QPair<int, int> stateWords(SimUnit& unit)
 TEST(SimGen1Status, RelayTestMasksMirrorIntoTheStateWordsAndTheEndRestoresTheOwnStates)
 {
     SimUnit unit;
-    SimOptions options;
-    options.identity = unitOf(8204, 8);
-    ASSERT_TRUE(simApplyOptions(unit, options));
+    applyLine(unit, 8204, 8);
     // Relay 2 and relay 8 (SFR) energised in their own states.
     unit.setRecord(QStringLiteral("C,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"));
     unit.setRecord(QStringLiteral("D,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"));
@@ -230,9 +230,7 @@ TEST(SimGen1Status, RelayTestMasksMirrorIntoTheStateWordsAndTheEndRestoresTheOwn
 TEST(SimGen1Status, KeepAliveRenewsTheLeaseAndATestWithoutOneEndsByItself)
 {
     SimUnit unit;
-    SimOptions options;
-    options.identity = unitOf(5205, 5);
-    ASSERT_TRUE(simApplyOptions(unit, options));
+    applyLine(unit, 5205, 5);
     QDateTime now(QDate(2026, 3, 1), QTime(10, 0, 0));
     unit.gen1Status()->setClock([&] { return now; });
     EXPECT_FALSE(unit.gen1Status()->lastKeepAlive().isValid());
@@ -284,9 +282,7 @@ TEST(SimGen1Status, PeakValleyResetRestartsTheSlotsOfTheMask)
     };
     for (const auto& c : cases) {
         SimUnit unit;
-        SimOptions options;
-        options.identity = unitOf(c.firmware, c.model);
-        ASSERT_TRUE(simApplyOptions(unit, options));
+        applyLine(unit, c.firmware, c.model);
         now = later.addSecs(-3600);
         unit.gen1Status()->setClock([&] { return now; });
         unit.gen1Status()->setPresent(c.channel, c.peak ? 900 : -300);
