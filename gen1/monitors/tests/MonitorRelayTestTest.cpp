@@ -332,6 +332,59 @@ TEST(MonitorRelayTest, LinesStopDifferently)
     }
 }
 
+TEST(MonitorRelayTest, ClosesWaitForTheTestEnd)
+{
+    {
+        // J5W: Stop queues the end without bringing the poll forward; a close before that
+        // poll keeps it queued and the poll it brings sends it.
+        RelayTestSim m;
+        m.startUp(j5wLine(5205));
+        m.core->Command3_Click(QStringLiteral(" 2"));
+        m.core->optionClick(0, true);
+        EXPECT_EQ(m.pollCommands(), (Lines{setFrame("CT,2048,1,"), kKeepAlive}));
+        m.core->pollTimer().start(1000);
+        m.core->Command4_Click();
+        EXPECT_FALSE(m.core->queryUnload(false));
+        EXPECT_EQ(m.core->pollTimer().interval(), 100);
+        EXPECT_FALSE(m.ended);
+        EXPECT_EQ(m.pollCommands(), Lines{setFrame("CT,0,0,")});
+        EXPECT_TRUE(m.ended);
+        EXPECT_FALSE(m.unitTesting());
+    }
+    {
+        // A close while a poll waits for the unit, with a test running: the poll after it ends
+        // the test, then the program.
+        RelayTestSim m;
+        m.startUp();
+        m.core->Command3_Click(QStringLiteral(" 2"));
+        m.core->optionClick(0, true);
+        EXPECT_EQ(m.pollCommands(), (Lines{setFrame("CT,2048,1,"), kKeepAlive}));
+        m.sim.unit().addFault(simFault(QStringLiteral("B"), SimFaultKind::Late, 1, 200));
+        // The close comes once the unit has the status query, while its answer is late.
+        bool passed = true;
+        bool asked = false;
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (!asked && m.statusQueries() > 0) {
+                asked = true;
+                passed = m.core->queryUnload(false);
+            }
+        });
+        closer.start();
+        EXPECT_TRUE(m.pollCommands().isEmpty());
+        closer.stop();
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(passed);
+        EXPECT_FALSE(m.ended);
+        EXPECT_TRUE(m.core->quitRequested());
+        EXPECT_EQ(m.core->pollTimer().interval(), 100);
+        EXPECT_EQ(m.pollCommands(), Lines{setFrame("CT,0,0,")});
+        EXPECT_TRUE(m.ended);
+        EXPECT_FALSE(m.unitTesting());
+    }
+}
+
 namespace {
 // The window of a line against its unit, polling on its own timer.
 struct WindowRun
