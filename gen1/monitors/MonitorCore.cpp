@@ -308,7 +308,8 @@ void MonitorCore::sendRTE()
 
 void MonitorCore::Command3_Click(const QString& runPeriod)
 {
-    if (!m_testPanelShown || m_test.running() || m_unloaded)
+    // No test starts once the program is closing: nothing would end it.
+    if (!m_testPanelShown || m_test.running() || m_quitRequested || m_unloaded)
         return;
     const std::optional<int> periods = runPeriodCount(runPeriod);
     if (!periods) {

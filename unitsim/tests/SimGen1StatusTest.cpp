@@ -264,6 +264,10 @@ TEST(SimGen1Status, KeepAliveRenewsTheLeaseAndATestWithoutOneEndsByItself)
     now = now.addSecs(31);
     EXPECT_FALSE(unit.gen1Status()->relayTestRunning());
     EXPECT_TRUE(SimControlServer::execute(unit, QStringLiteral("gen1status lease x")).value(0).startsWith(QStringLiteral("ERROR")));
+    // A channel's present value, as a reset restarts its extremes from it.
+    EXPECT_EQ(SimControlServer::execute(unit, QStringLiteral("gen1status present 1 700")), QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(statusFields(unit).at(0), QStringLiteral("700"));
+    EXPECT_TRUE(SimControlServer::execute(unit, QStringLiteral("gen1status present 7 1")).value(0).startsWith(QStringLiteral("ERROR")));
 }
 
 TEST(SimGen1Status, PeakValleyResetRestartsTheSlotsOfTheMask)

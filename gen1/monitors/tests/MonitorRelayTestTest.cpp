@@ -469,6 +469,10 @@ TEST(MonitorRelayTestWindow, ExitWithoutATestClosesAfterOnePoll)
     WindowRun run(m);
     const int polls = m.statusQueries();
     run.window.mnuExit_Click();
+    // No test starts once the program is closing.
+    run.window.core().Command3_Click(QStringLiteral(" .5"));
+    run.window.core().optionClick(0, true);
+    EXPECT_FALSE(run.window.core().relayTest().running());
     ASSERT_TRUE(pumpWait(30000, [&] { return run.ended; }));
     EXPECT_EQ(m.statusQueries(), polls + 1);
     EXPECT_TRUE(m.sim.unit().serviceCommands().isEmpty());
