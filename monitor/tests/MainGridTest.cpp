@@ -156,7 +156,7 @@ TEST_F(MainGridTest, GridCasesFromTheUnitsRecords)
          [this](frmMon& w) {
              EXPECT_EQ(cell(w, 0, ColSetPoints), QStringLiteral(" 70/75/80/85/90/95/100\r\n 105"));
              const int row = w.grid().sourceRow(0);
-             EXPECT_EQ(w.grid().rows().at(row).heightTwips, MainGridModel::kRowTwips + 250);
+             EXPECT_EQ(w.grid().rows().at(row).heightTwips, w.grid().layout().rowTwips + 250);
              EXPECT_GT(w.grdDsp->rowHeight(row), w.grdDsp->rowHeight(w.grid().sourceRow(1)));
          }},
         {"the deviation and differential temperatures",
