@@ -99,6 +99,9 @@ public:
     // and a "Y" empty; returns the source and whether its series is now shown. "X" cells and
     // every other cell give nothing.
     std::optional<QPair<int, bool>> toggleGraph(int row, int column);
+    // Where the selection goes after a click in the "G" column: the heading, or in a fixed
+    // grid the sensor failure row.
+    int rowAfterGraphClick() const { return m_layout.fixedRows ? sourceRow(SrcSensorFailure) : 0; }
     // Sets the "G" cell of a source that has a row.
     void setGraphCell(int source, bool shown);
 

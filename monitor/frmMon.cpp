@@ -1321,7 +1321,7 @@ void frmMon::grdDsp_Click(int row, int column)
         return;
     graphDsp->Series(toggled->first).visible = toggled->second;
     refreshMainGridCells();
-    grdDsp->setCurrentCell(0, column);
+    grdDsp->setCurrentCell(m_grid.rowAfterGraphClick(), column);
     graphDsp->GraphRedraw();
 }
 

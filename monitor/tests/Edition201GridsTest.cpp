@@ -480,6 +480,7 @@ TEST_F(Edition201Grids, GraphsOnTheOlderControl)
     w.grdDsp_Click(10, ColGraph);
     EXPECT_TRUE(w.graphDsp->Series(9).visible);
     EXPECT_EQ(cell(w, 10, ColGraph), QStringLiteral("Y"));
+    EXPECT_EQ(w.grdDsp->currentRow(), kSensorFailureRow);
     w.grdDsp_Click(kSensorFailureRow, ColGraph);
     EXPECT_EQ(cell(w, kSensorFailureRow, ColGraph), QStringLiteral("X"));
 
