@@ -44,30 +44,10 @@ SimIdentity unitOf(int firmware, bool aux = false)
     return id;
 }
 
-// The twelve alarms of a C record: the listed ones enabled, the others off.
-struct Alarm
+// The twelve alarms of a C record.
+QString cRecord(std::initializer_list<SimAlarm> alarms)
 {
-    int number;
-    int source;
-    int setpoint;
-    int relay;
-    int trigger = 0;   // 0 None, 1 Daily, 2 Calendar, 3 Both
-};
-
-QString cRecord(std::initializer_list<Alarm> alarms)
-{
-    QString text = QStringLiteral("C,12,");
-    for (int n = 1; n <= 12; ++n) {
-        quint32 word = 0;
-        int setpoint = 700;
-        for (const Alarm& a : alarms)
-            if (a.number == n) {
-                word = 1u | (quint32(a.relay) << 1) | (quint32(a.trigger) << 7) | (quint32(a.source) << 11);
-                setpoint = a.setpoint;
-            }
-        text += QStringLiteral("%1,%2,%3,10,0,0,0,").arg(n).arg(word).arg(setpoint);
-    }
-    return text;
+    return alarmRecord(12, alarms);
 }
 
 // The 23 enabled flags and 21 displayed flags of the older W record.
@@ -125,16 +105,6 @@ QString hRecord(std::initializer_list<Channel> channels)
     return text;
 }
 
-QStringList fileLinesOf(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<unreadable>")};
-    QString text = QString::fromLatin1(f.readAll());
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
-    return text.split(QStringLiteral("\r\n"));
-}
 
 QString frame09(const char* head, int high, int low)
 {
@@ -732,11 +702,10 @@ TEST_F(Edition201Grids, PrintingTabZeroAndWhereItIsOffered)
     printToPdf = dir.filePath(QStringLiteral("main.pdf"));
     w.mnuFile_Click(2);
     ASSERT_TRUE(QFile::exists(printToPdf));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {printToPdf, QStringLiteral("-")});
-    if (!text.waitForFinished(30000) || text.exitCode() != 0)
+    const std::optional<QString> pdf = pdfText(printToPdf);
+    if (!pdf)
         GTEST_SKIP() << "pdftotext is not available";
-    const QString printed = QString::fromLatin1(text.readAllStandardOutput());
+    const QString printed = *pdf;
     EXPECT_TRUE(printed.contains(w.windowTitle())) << qPrintable(printed);
     EXPECT_TRUE(printed.contains(QLatin1String("Print Date: ")));
     EXPECT_TRUE(printed.contains(QLatin1String("Monitoring Elapsed time: ")));

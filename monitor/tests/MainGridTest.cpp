@@ -17,30 +17,10 @@ using namespace mon;
 
 namespace {
 
-// A C record of 24 alarms: the given ones enabled (number, source, set point, relay), the
-// others off.
-struct Alarm
+// A C record of 24 alarms.
+QString cRecord(std::initializer_list<SimAlarm> alarms)
 {
-    int number;
-    int source;
-    int setpoint;
-    int relay;
-};
-
-QString cRecord(std::initializer_list<Alarm> alarms)
-{
-    QString text = QStringLiteral("C,24,");
-    for (int n = 1; n <= 24; ++n) {
-        quint32 word = 0;
-        int setpoint = 700;
-        for (const Alarm& a : alarms)
-            if (a.number == n) {
-                word = 1u | (quint32(a.relay) << 1) | (quint32(a.source) << 11);
-                setpoint = a.setpoint;
-            }
-        text += QStringLiteral("%1,%2,%3,10,0,0,0,").arg(n).arg(word).arg(setpoint);
-    }
-    return text;
+    return alarmRecord(24, alarms);
 }
 
 class MainGridTest : public MonTest

@@ -28,17 +28,6 @@ constexpr int kHottestWinding = 4;
 
 const QString kDemoSettings = QStringLiteral("USTD, 4,1,KP, 20202, 2,1.1,00, 0,115200,N,8,1,,0,");
 
-QStringList fileLinesOf(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<unreadable>")};
-    QString text = QString::fromLatin1(f.readAll());
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
-    return text.split(QStringLiteral("\r\n"));
-}
-
 class MonitorSessionTest : public MonTest
 {
 protected:
@@ -222,11 +211,10 @@ TEST_F(MonitorSessionTest, GraphsPointsClearingAndSaving)
     w.tabMon->setCurrentIndex(0);
     w.mnuFile_Click(2);
     ASSERT_TRUE(QFile::exists(printToPdf));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {printToPdf, QStringLiteral("-")});
-    if (!text.waitForFinished(30000) || text.exitCode() != 0)
+    const std::optional<QString> pdf = pdfText(printToPdf);
+    if (!pdf)
         GTEST_SKIP() << "pdftotext is not available";
-    const QString printed = QString::fromLatin1(text.readAllStandardOutput());
+    const QString printed = *pdf;
     EXPECT_TRUE(printed.contains(w.windowTitle())) << qPrintable(printed);
     EXPECT_TRUE(printed.contains(QLatin1String("Print Date: ")));
     EXPECT_TRUE(printed.contains(QLatin1String("Monitoring Elapsed time: ")));
