@@ -699,16 +699,7 @@ TEST_F(Edition201Grids, PrintingTabZeroAndWhereItIsOffered)
     }
     w.tabMon->setCurrentIndex(0);
     EXPECT_TRUE(w.mnuFile[2]->isEnabled());
-    printToPdf = dir.filePath(QStringLiteral("main.pdf"));
-    w.mnuFile_Click(2);
-    ASSERT_TRUE(QFile::exists(printToPdf));
-    const std::optional<QString> pdf = pdfText(printToPdf);
-    if (!pdf)
-        GTEST_SKIP() << "pdftotext is not available";
-    const QString printed = *pdf;
-    EXPECT_TRUE(printed.contains(w.windowTitle())) << qPrintable(printed);
-    EXPECT_TRUE(printed.contains(QLatin1String("Print Date: ")));
-    EXPECT_TRUE(printed.contains(QLatin1String("Monitoring Elapsed time: ")));
+    checkPrintedMainTab(w, QStringLiteral("main.pdf"));
 }
 
 TEST_F(Edition201Grids, ResetDoesNothingInDemoMode)

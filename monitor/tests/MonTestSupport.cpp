@@ -239,4 +239,18 @@ QStringList MonTest::boxMessages() const
     return out;
 }
 
+void MonTest::checkPrintedMainTab(frmMon& w, const QString& fileName)
+{
+    printToPdf = dir.filePath(fileName);
+    w.tabMon->setCurrentIndex(0);
+    w.mnuFile_Click(2);
+    ASSERT_TRUE(QFile::exists(printToPdf));
+    const std::optional<QString> printed = pdfText(printToPdf);
+    if (!printed)
+        GTEST_SKIP() << "pdftotext is not available";
+    EXPECT_TRUE(printed->contains(w.windowTitle())) << qPrintable(*printed);
+    EXPECT_TRUE(printed->contains(QLatin1String("Print Date: ")));
+    EXPECT_TRUE(printed->contains(QLatin1String("Monitoring Elapsed time: ")));
+}
+
 } // namespace mon

@@ -77,6 +77,9 @@ protected:
     static bool idle(frmMon& w);
     bool waitUnloaded(frmMon& w, int timeoutMs = kGenerousMs);
     QStringList boxMessages() const;
+    // Prints tab 0 to a PDF file of that name and checks the page's header: the caption,
+    // the print date and the elapsed time (skips when pdftotext cannot run).
+    void checkPrintedMainTab(frmMon& w, const QString& fileName);
 
     SimUnitThread sim;
     QTemporaryDir dir;

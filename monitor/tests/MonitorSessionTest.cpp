@@ -207,17 +207,7 @@ TEST_F(MonitorSessionTest, GraphsPointsClearingAndSaving)
 
     // Printing tab 0 to a PDF file: the caption, the date, the elapsed time, the grid and the
     // graph below it.
-    printToPdf = dir.filePath(QStringLiteral("page.pdf"));
-    w.tabMon->setCurrentIndex(0);
-    w.mnuFile_Click(2);
-    ASSERT_TRUE(QFile::exists(printToPdf));
-    const std::optional<QString> pdf = pdfText(printToPdf);
-    if (!pdf)
-        GTEST_SKIP() << "pdftotext is not available";
-    const QString printed = *pdf;
-    EXPECT_TRUE(printed.contains(w.windowTitle())) << qPrintable(printed);
-    EXPECT_TRUE(printed.contains(QLatin1String("Print Date: ")));
-    EXPECT_TRUE(printed.contains(QLatin1String("Monitoring Elapsed time: ")));
+    checkPrintedMainTab(w, QStringLiteral("page.pdf"));
 }
 
 TEST_F(MonitorSessionTest, DemoModeWithoutAnyUnit)
