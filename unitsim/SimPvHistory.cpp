@@ -1,6 +1,7 @@
 #include "unitsim/SimPvHistory.h"
 
 #include "unitsim/SimChecksum.h"
+#include "unitsim/SimOlderFirmware.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -220,14 +221,19 @@ SimReply SimPvHistory::deleteReply(const SimUnitState& unit)
 {
     QMutexLocker lock(&m_mutex);
     SimReply reply;
+    const bool older = simIsOlderFirmware(unit.identity);
+    const QString done = older ? QStringLiteral("ACK=OK, Command Executed ") : QStringLiteral("ACK=OK");
     switch (m_faults.deleteReply) {
     case SimPvFaults::Delete::WaitThenOk:
-        reply.add(unit.ackReply(QStringLiteral("ACK=WAIT")));
-        reply.add(unit.ackReply(QStringLiteral("ACK=OK")), m_deleteDelayMs);
-        m_records.clear();
-        break;
+        if (!older) {
+            reply.add(unit.ackReply(QStringLiteral("ACK=WAIT")));
+            reply.add(unit.ackReply(done), m_deleteDelayMs);
+            m_records.clear();
+            break;
+        }
+        [[fallthrough]];
     case SimPvFaults::Delete::FinalOnly:
-        reply.add(unit.ackReply(QStringLiteral("ACK=OK")), m_deleteDelayMs);
+        reply.add(unit.ackReply(done), m_deleteDelayMs);
         m_records.clear();
         break;
     case SimPvFaults::Delete::Err:
@@ -243,6 +249,27 @@ SimReply SimPvHistory::deleteReply(const SimUnitState& unit)
         break;
     }
     }
+    return reply;
+}
+
+void SimPvHistory::setBareLines(const std::optional<QStringList>& lines)
+{
+    QMutexLocker lock(&m_mutex);
+    m_bareLines = lines;
+}
+
+std::optional<QStringList> SimPvHistory::bareLines() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_bareLines;
+}
+
+SimReply SimPvHistory::bareStreamReply(const QStringList& lines) const
+{
+    const int lineMs = this->lineMs();
+    SimReply reply;
+    for (const QString& line : lines)
+        reply.add(line.toLatin1() + '\r', lineMs);
     return reply;
 }
 
