@@ -128,8 +128,9 @@ TEST_F(Log201, FaultsInTheStream)
              h.setFaults(f);
          },
          2, {kThree[0], kThree[1]}, {}, 2, timedOutEnd},
-        {"one record announced", [&](SimUnit&, SimPvHistory& h) { h.setRecords({kThree[0]}); }, -1, {kThree[0]}, {}, 0,
-         kClosing},
+        // Not converted, so kept as received.
+        {"one record announced", [&](SimUnit&, SimPvHistory& h) { h.setRecords({kThree[0]}); }, -1,
+         {kThree[0] + QStringLiteral(",1361,")}, {}, 0, kClosing},
         {"split across writes",
          [](SimUnit&, SimPvHistory& h) {
              SimPvFaults f;
@@ -214,8 +215,9 @@ TEST_F(Log201, BareLinesOfAProtocol09Unit)
     w.butReceive->click();
     ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.downloadState() == frmLog::Receiving; }));
     // The program's own count line stands for the 24 slots.
-    if (linesIn(w.receivedText()) == 0)
+    if (linesIn(w.receivedText()) == 0) {
         EXPECT_EQ(w.progress().barMaximum(), 25);
+    }
     ASSERT_TRUE(silenceAfter(w, 3));
     ASSERT_TRUE(waitIdle(w));
 
@@ -296,12 +298,14 @@ TEST_F(Log201, DeleteHistory)
         for (const MsgBoxRecord& r : MsgBoxScript::records().mid(1))
             EXPECT_EQ(r.flags, MsgBoxFlags::Critical);
         ASSERT_FALSE(finalMessages.isEmpty());
-        if (!c.progress.isEmpty())
+        if (!c.progress.isEmpty()) {
             EXPECT_EQ(finalMessages.last(), c.progress);
-        if (c.protocol09)
+        }
+        if (c.protocol09) {
             EXPECT_EQ(pv->bareLines().value_or(QStringList{"kept"}), QStringList());
-        else
+        } else {
             EXPECT_EQ(pv->records().isEmpty(), c.emptied);
+        }
         EXPECT_TRUE(w.butPV->isEnabled());
         EXPECT_TRUE(w.tabCtl->isEnabled());
 

@@ -32,8 +32,9 @@ TEST(LogDataLaunch, TheLaunchPadStartsTheOlderEditionForTheOlderUnits)
         QString error;
         ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
         // A recent firmware date, so the launch pad offers no reboot repair for the older firmware.
-        if (c.firmware == 20201)
+        if (c.firmware == 20201) {
             ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("N,20201,5,06/15/2012,10:30,0,0,0,0,")));
+        }
 
         const QString root = dir.filePath(QStringLiteral("root"));
         int exitCode = 0;

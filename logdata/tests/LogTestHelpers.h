@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <ostream>
 
 namespace logwin {
 
@@ -32,6 +33,12 @@ struct LogEdition
                 QStringLiteral("USTD, 4,0,KP, 20201, 5,1.0,01, 0,115200,N,8,1,127.0.0.1,5555,")};
     }
 };
+
+// An edition in a test's name reads as its name.
+inline void PrintTo(const LogEdition& edition, std::ostream* os)
+{
+    *os << edition.name;
+}
 
 // The lines, each ended by CR LF.
 inline QByteArray crlf(const QStringList& lines)
