@@ -317,12 +317,18 @@ TEST_F(SimOlderPv, Protocol09UnitSendsItsSlotsAsBareLines)
     EXPECT_EQ(lines.at(23), QByteArray("139,-7,7,15,2013,12,34,56"));
     EXPECT_FALSE(got.contains("ACK")) << got.toStdString();
 
-    // Lines a test gives go out in their place.
-    pv->setBareLines(QStringList{"5,9000,7,15,2013,12,36,00"});
+    // Lines a test gives go out in their place, or none at all.
+    const auto control = [this](const char* line) {
+        return SimControlServer::execute(sim.unit(), QString::fromLatin1(line)).last();
+    };
+    EXPECT_EQ(control("pv bare add 5,9000,7,15,2013,12,36,00"), QStringLiteral("OK"));
     EXPECT_EQ(exchangeOnce(sim.tcpPort(), binaryFrame("P&V,"), 1), QByteArray("5,9000,7,15,2013,12,36,00\r"));
+    EXPECT_EQ(control("pv bare none"), QStringLiteral("OK"));
+    EXPECT_EQ(pv->bareLines(), std::optional<QStringList>(QStringList()));
 
     // The delete answers ACK=OK and empties the slots.
-    pv->setBareLines(std::nullopt);
+    EXPECT_EQ(control("pv bare slots"), QStringLiteral("OK"));
+    EXPECT_FALSE(pv->bareLines().has_value());
     EXPECT_EQ(exchangeOnce(sim.tcpPort(), binaryFrame("CR,11111,"), 1), QByteArray(":01ACK=OK\r"));
     EXPECT_TRUE(live->peak(9).isEmpty());
     EXPECT_TRUE(live->valley(11).isEmpty());
