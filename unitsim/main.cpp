@@ -102,6 +102,8 @@ const char kDescription[] =
     "  unitsim --pty /tmp/ttyCOM1 --boot-loader          a unit without firmware\n"
     "  unitsim --tcp 0 --firmware 5205 --id 00            a J5W-line unit\n"
     "  unitsim --pty ./ttyCOM5 --baud 57600 --firmware 5204 --id 00\n"
+    "  unitsim --pty ./ttyCOM5 --baud 57600 --firmware 5205 --id 00 --fixture :/unitsim/fixtures/j5w-cooling.txt\n"
+    "                                       a J5W unit whose alarm 1 is a cooling stage (Send Data passes)\n"
     "  unitsim --tcp 0 --loader-family 7 --loader-wants-date --loader-end reboot --loader-new-firmware 20202\n"
     "  unitsim --tcp 5001 --control 5002    then e.g. \"fault G noreply 3\" on port 5002\n"
     "  unitsim --tcp 5001 --seed 7 --frozen --control 5002   then \"live value 0 655\"\n"

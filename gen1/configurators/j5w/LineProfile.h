@@ -70,6 +70,9 @@ struct LineProfile
     QStringList rtdTables;
     bool tableSubmenu = true;
     QList<ParameterWindow> fileNewOrder;
+    // Retrieve Data's pass after the alarms and retransmit outputs.
+    QList<ParameterWindow> retrieveWindowOrder{ParameterWindow::Option, ParameterWindow::System,
+                                               ParameterWindow::Transformer};
     // Send Data's silent pass also loads the retransmit editors, and checks the titles.
     bool sendPassesRetransmits = true;
     bool sendChecksTitles = true;

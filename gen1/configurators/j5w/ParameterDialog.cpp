@@ -2,66 +2,33 @@
 
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "gen1/common/Gen1Context.h"
+#include "gen1/configurators/j5w/WindowParts.h"
 #include "gen1/configurators/j5w/frmSDI.h"
 
 #include <QBoxLayout>
-#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace j5w {
 
-namespace {
-class SelectOnEntry : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            if (auto* edit = qobject_cast<QLineEdit*>(watched))
-                QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-        return false;
-    }
-};
-} // namespace
-
 QLineEdit* ParameterDialog::entryBox(QWidget* parent, const QString& name, int maxLength)
 {
-    if (!m_selectOnEntry)
-        m_selectOnEntry = new SelectOnEntry(this);
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setAlignment(Qt::AlignCenter);
-    edit->setMaximumWidth(90);
-    if (maxLength)
-        edit->setMaxLength(maxLength);
-    edit->installEventFilter(m_selectOnEntry);
-    return edit;
+    return makeEntryBox(parent, name, maxLength);
 }
 
 ParameterDialog::ParameterDialog(frmSDI& main, const QString& caption) : QDialog(&main), m_main(main)
 {
-    setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    m_apply = new QPushButton(QStringLiteral("Apply"), this);
-    m_apply->setObjectName(QStringLiteral("butApply"));
-    m_exit = new QPushButton(QStringLiteral("Done"), this);
-    m_exit->setObjectName(QStringLiteral("butExit"));
-    m_apply->setAutoDefault(false);
-    m_exit->setAutoDefault(false);
+    makeFixedDialog(this, caption);
+    const ApplyDone buttons = makeApplyDone(this);
+    m_apply = buttons.apply;
+    m_exit = buttons.exit;
     connect(m_apply, &QPushButton::clicked, this, [this] { butApply_Click(); });
     connect(m_exit, &QPushButton::clicked, this, &ParameterDialog::reject);
 }
 
 void ParameterDialog::addButtons(QBoxLayout* layout)
 {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(m_apply);
-    row->addWidget(m_exit);
-    layout->addLayout(row);
+    addApplyDoneRow(layout, {m_apply, m_exit});
 }
 
 void ParameterDialog::unloadSilently()

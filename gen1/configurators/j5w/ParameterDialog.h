@@ -41,6 +41,5 @@ protected:
 private:
     QPushButton* m_apply = nullptr;
     QPushButton* m_exit = nullptr;
-    QObject* m_selectOnEntry = nullptr;
 };
 } // namespace j5w

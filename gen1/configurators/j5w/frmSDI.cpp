@@ -4,10 +4,22 @@
 #include "common/services/ErrorHandler.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/Gen1Startup.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/text/NumberText.h"
+#include "common/link/CommFrame.h"
+#include "gen1/common/Gen1Login.h"
+#include "gen1/common/RecordLineFraming.h"
+#include "gen1/configurators/j5w/ConfigPasses.h"
+#include "gen1/configurators/j5w/RtdTable.h"
+#include "gen1/configurators/j5w/RtxGroup.h"
+#include "gen1/configurators/j5w/frmAlarm.h"
 #include "gen1/configurators/j5w/frmOption.h"
+#include "gen1/configurators/j5w/frmRtx.h"
+#include "gen1/configurators/j5w/frmTable.h"
 #include "gen1/configurators/j5w/frmSys8.h"
 #include "gen1/configurators/j5w/frmTrans.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QMenu>
 
@@ -30,6 +42,12 @@ frmSDI::frmSDI(Gen1Context& ctx, LineProfile profile, QWidget* parent)
     buildParametersMenu();
 }
 
+frmSDI::~frmSDI()
+{
+    // The wizard clears tableActive as it ends: while this window still holds it.
+    delete m_ctlCal.data();
+}
+
 void frmSDI::buildCommunicationMenu()
 {
     auto* menu = new QMenu(QStringLiteral("&Communication"), this);
@@ -41,16 +59,24 @@ void frmSDI::buildCommunicationMenu()
     };
     QAction* retrieve = item(menu, QStringLiteral("&Retrieve Data"), QStringLiteral("mnurd"));
     connect(retrieve, &QAction::triggered, this, &frmSDI::mnurd_Click);
-    m_commItems << retrieve << item(menu, QStringLiteral("&Send Data"), QStringLiteral("mnuwd"))
-                << item(menu, QStringLiteral("&Set Time"), QStringLiteral("mnust"));
+    QAction* send = item(menu, QStringLiteral("&Send Data"), QStringLiteral("mnuwd"));
+    connect(send, &QAction::triggered, this, &frmSDI::mnuwd_Click);
+    QAction* time = item(menu, QStringLiteral("&Set Time"), QStringLiteral("mnust"));
+    connect(time, &QAction::triggered, this, &frmSDI::mnust_Click);
+    m_commItems << retrieve << send << time;
+    const auto table = [this](QAction* a, int index) {
+        connect(a, &QAction::triggered, this, [this, index] { mnutb_Click(index); });
+    };
     if (m_profile.tableSubmenu) {
         QMenu* tables = menu->addMenu(QStringLiteral("RTD &Table Calibration "));
         tables->menuAction()->setObjectName(QStringLiteral("mnutbl"));
         for (int i = 0; i < m_profile.rtdTables.size(); ++i)
-            item(tables, m_profile.rtdTables.at(i), QStringLiteral("mnutb_%1").arg(i));
+            table(item(tables, m_profile.rtdTables.at(i), QStringLiteral("mnutb_%1").arg(i)), i);
         m_commItems << tables->menuAction();
     } else {
-        m_commItems << item(menu, m_profile.rtdTables.value(0), QStringLiteral("mnutbl"));
+        QAction* single = item(menu, m_profile.rtdTables.value(0), QStringLiteral("mnutbl"));
+        table(single, 0);
+        m_commItems << single;
     }
     for (QAction* a : m_commItems)
         a->setEnabled(false);
@@ -61,6 +87,7 @@ void frmSDI::buildParametersMenu()
 {
     auto* menu = new QMenu(QStringLiteral("Stelmarin &Parameters"), this);
     menu->setObjectName(QStringLiteral("mnuPars"));
+    m_parametersMenu = menu;
     const struct
     {
         const char* text;
@@ -86,12 +113,20 @@ void frmSDI::buildParametersMenu()
         const QString text = item == 7 ? QStringLiteral("Alarm 7 (AUX)") : QStringLiteral("Alarm %1").arg(item + item / 8);
         m_alarmItems[item] = menu->addAction(text);
         m_alarmItems[item]->setObjectName(QStringLiteral("mnualm_%1").arg(item));
+        connect(m_alarmItems[item], &QAction::triggered, this, [this, item] {
+            if (!exchangeRunning())
+                mnualm_Click(item);
+        });
     }
     m_rtxSeparator = menu->addSeparator();
     m_rtxSeparator->setObjectName(QStringLiteral("mnupspa2"));
     for (int item = 1; item <= 3; ++item) {
         m_rtxItems[item] = menu->addAction(QStringLiteral("Retransmit %1").arg(item));
         m_rtxItems[item]->setObjectName(QStringLiteral("mnurtx_%1").arg(item));
+        connect(m_rtxItems[item], &QAction::triggered, this, [this, item] {
+            if (!exchangeRunning())
+                mnurtx_Click(item);
+        });
     }
     insertProgramMenu(menu);
 }
@@ -172,6 +207,327 @@ void frmSDI::mnurd_Click()
 {
     if (exchangeRunning())
         return;
+    ExchangeRunning running(*this);
+    QString reply;
+    if (!connectUnit(m_ctx, reply))
+        return;
+    ConfigNote& note = m_ctx.note;
+    NoteBox& data = note.dataString;
+    // A retrieve that fails part-way leaves the document as it was.
+    const QString dataBefore = data.text();
+    const QString savedBefore = note.savedCopy;
+    const bool modifiedBefore = note.noteModified;
+
+    data.tag = QStringLiteral("S");
+    const QString letters = m_profile.retrieveOrder(m_ctx.cfgLevel);
+    const int maximum = int(letters.size());
+    const QString retrieving = QStringLiteral("Retrieving configuration. Please wait...\r\n");
+    for (int k = 0; k < maximum; ++k) {
+        m_ctx.progress.updateBG(retrieving, k, maximum);
+        const QString failure = retrieveCfg(m_ctx, QString(letters.at(k)), QString(), data);
+        if (!failure.isEmpty()) {
+            m_ctx.progress.unload();
+            data.tag.clear();
+            m_ctx.commLink.closeComm();
+            data.setText(dataBefore);
+            note.savedCopy = savedBefore;
+            note.noteModified = modifiedBefore;
+            myMsgBox(failure, MsgBoxFlags::Critical, m_ctx.programTitle);
+            return;
+        }
+    }
+    m_ctx.progress.updateBG(retrieving, maximum, maximum);
+    m_ctx.commLink.closeComm();
+    m_ctx.commLink.waitDelayMs(500);
+    m_ctx.progress.updateBG(QStringLiteral("Updating controls. Please wait..."), 0, 0);
+    updateControlsUnseen();
+    updateMenu();
+    m_ctx.commLink.waitDelayMs(500);
+    m_ctx.progress.updateBG(QStringLiteral("Done!"), 0, 0);
+    m_ctx.commLink.waitDelayMs(500);
+    m_ctx.progress.unload();
+    data.tag.clear();
+}
+
+void frmSDI::updateControlsUnseen()
+{
+    showForms = false;
+    const AlarmEnv env = editorEnv();
+    const auto refused = [this](const QString& messages) {
+        if (!messages.isEmpty())
+            myMsgBox(messages, MsgBoxFlags::Critical, m_ctx.programTitle);
+    };
+    for (int item = 1; item <= kAlarmItems; ++item) {
+        almIndex = item;
+        refused(applyAlarmUnseen(m_ctx.note, env, item));
+        m_ctx.commLink.waitDelayMs(50);
+    }
+    for (int output = 1; output <= kRtxItems; ++output) {
+        rtxIndex = output;
+        refused(applyRtxUnseen(m_ctx.note, env, output));
+        m_ctx.commLink.waitDelayMs(50);
+    }
+    for (ParameterWindow window : m_profile.retrieveWindowOrder)
+        runParameterWindow(window, false);
+    showForms = true;
+}
+
+void frmSDI::mnuwd_Click()
+{
+    if (exchangeRunning())
+        return;
+    ExchangeRunning running(*this);
+    const SendChecks checks = collectSendChecks(
+        m_ctx.note, editorEnv(), [this](int item) { return m_alarmItems[item]->isVisible(); },
+        [this](int output) { return m_rtxItems[output]->isVisible(); }, [this] { m_ctx.commLink.waitDelayMs(50); });
+    noCoolingAlarm = checks.noCoolingAlarm;
+    alarmSourceMismatch = checks.alarmSourceMismatch;
+    rtxSourceMismatch = checks.rtxSourceMismatch;
+    const QString warning = sendWarning(checks, m_profile);
+    if (!warning.isEmpty()) {
+        myMsgBox(warning, MsgBoxFlags::Exclamation | MsgBoxFlags::OkOnly, QStringLiteral("WARNING"));
+        // Straight to the editors.
+        m_parametersMenu->popup(QCursor::pos());
+        return;
+    }
+    const int answer = myMsgBox(kSendConfirmation,
+                                MsgBoxFlags::Exclamation | MsgBoxFlags::OkCancel | MsgBoxFlags::DefaultButton2,
+                                QStringLiteral("WARNING"));
+    if (answer != MsgBoxResult::Ok)
+        return;
+    QString reply;
+    if (!connectUnit(m_ctx, reply))
+        return;
+    m_ctx.commLink.closeComm();
+    sendPars(m_ctx, m_ctx.note.dataString);
+}
+
+void frmSDI::mnust_Click()
+{
+    if (exchangeRunning())
+        return;
+    ExchangeRunning running(*this);
+    setUnitTime(m_ctx);
+}
+
+void frmSDI::mnutb_Click(int index)
+{
+    if (exchangeRunning())
+        return;
+    if (!gen1Login(this))
+        return;
+    QString answer;
+    {
+        ExchangeRunning running(*this);
+        if (!openComm(m_ctx, true))
+            return;
+        answer = getCfgQ(m_ctx, QStringLiteral("Y"), 500, 3);
+        m_ctx.commLink.closeComm();
+    }
+    if (answer == kReplyTimeout) {
+        myMsgBox(kNoResponseText, MsgBoxFlags::Critical, m_ctx.programTitle);
+        return;
+    }
+    // Replies that all had another head are no answer either.
+    if (answer == kReplyBadChecksum || answer.isEmpty() || answer.contains(QLatin1String("ERROR"))) {
+        myMsgBox(kCommErrorText, MsgBoxFlags::Critical, m_ctx.programTitle);
+        return;
+    }
+    releaseTable();
+    m_ctlCal = new clsTable(this, m_ctx.cfgLevel, tableActive);
+    connect(m_ctlCal, &clsTable::send, this, &frmSDI::ctlCal_send);
+    connect(m_ctlCal, &clsTable::done, this, &frmSDI::ctlCal_done);
+    m_ctlCal->nrPoints = rtdPointCount(answer, index);
+    m_ctlCal->initTable(index + 1);
+}
+
+void frmSDI::ctlCal_send()
+{
+    if (!m_ctlCal || exchangeRunning())
+        return;
+    ExchangeRunning running(*this);
+    if (!openComm(m_ctx, true))
+        return;
+    const QString fields = signedText(m_ctlCal->rtdNr) + QLatin1Char(',') + signedText(m_ctlCal->pntCtr)
+        + QLatin1Char(',') + m_ctlCal->out;
+    setCfgQ(m_ctx, QStringLiteral("Z"), fields, 500, 0);
+    m_ctx.commLink.closeComm();
+}
+
+void frmSDI::ctlCal_done()
+{
+    releaseTable();
+}
+
+void frmSDI::releaseTable()
+{
+    if (!m_ctlCal)
+        return;
+    clsTable* wizard = m_ctlCal;
+    m_ctlCal = nullptr;
+    wizard->disconnect(this);
+    wizard->end();
+    wizard->deleteLater();
+}
+
+QWidget* frmSDI::activationTarget() const
+{
+    return tableActive && m_ctlCal ? m_ctlCal->window() : nullptr;
+}
+
+clsAlarm* frmSDI::ctlAlarm() const
+{
+    return m_ctlAlarm;
+}
+
+clsRtx* frmSDI::ctlRtx() const
+{
+    return m_ctlRtx;
+}
+
+clsTable* frmSDI::ctlCal() const
+{
+    return m_ctlCal;
+}
+
+AlarmEnv frmSDI::editorEnv() const
+{
+    return alarmEnv(m_profile, m_ctx.note.dataString, m_ctx.cfgLevel, m_ctx.unit.modelType);
+}
+
+QList<std::pair<QString, int>> frmSDI::visibleItems(const QList<QAction*>& items) const
+{
+    QList<std::pair<QString, int>> list;
+    for (int k = 0; k < items.size(); ++k)
+        if (items.at(k) && items.at(k)->isVisible())
+            list.append({items.at(k)->text(), k});
+    return list;
+}
+
+void frmSDI::mnualm_Click(int item)
+{
+    if (!editorReloading || !m_ctlAlarm) {
+        releaseAlarm();
+        m_ctlAlarm = new clsAlarm(this);
+        connect(m_ctlAlarm, &EditorWrapper::update, this, &frmSDI::ctlAlarm_update);
+        connect(m_ctlAlarm, &EditorWrapper::reload, this, &frmSDI::ctlAlarm_reload);
+    }
+    almIndex = item;
+    m_ctlAlarm->setAlarmTitle(visibleItems(QList<QAction*>(m_alarmItems.begin(), m_alarmItems.end())), alarmTitle(item));
+    const AlarmEnv env = editorEnv();
+    AlarmFindings found;
+    m_ctlAlarm->setValues(loadAlarm(m_ctx.note.dataString, env, item, &found));
+    if (found.titleMismatch)
+        alarmSourceMismatch = alarmNumber(item);
+    if (found.cooling)
+        noCoolingAlarm = false;
+    m_ctlAlarm->setShowForm(showForms, alarmLayout(env));
+}
+
+void frmSDI::ctlAlarm_update()
+{
+    clsAlarm* editor = m_ctlAlarm;
+    if (!editor)
+        return;
+    const AlarmEnv env = editorEnv();
+    const AlarmValues v = editor->values();
+    const QString messages = checkAlarm(v, env, almIndex);
+    if (!messages.isEmpty()) {
+        editor->oor = true;
+        myMsgBox(messages, MsgBoxFlags::Critical, m_ctx.programTitle);
+        return;
+    }
+    if (v.conn == EqChange && editor->cs) {
+        const QString q = QStringLiteral("\"");
+        const QString question = q + QStringLiteral("Connected Equipment ") + q + QStringLiteral(" is Currently Set to ") + q
+            + QStringLiteral("CHANGE") + q + QStringLiteral(". Please Select an Option other than ") + q
+            + QStringLiteral("CHANGE") + q + QStringLiteral(" or Choose to Disable this Alarm.\r")
+            + QStringLiteral("Do You Want to Disable this Alarm? (The Alarm Will Be Disabled when You Close the Alarm "
+                             "Setup Form.)");
+        const int answer = myMsgBox(question, MsgBoxFlags::YesNo | MsgBoxFlags::Exclamation | MsgBoxFlags::DefaultButton2,
+                                    QStringLiteral("WARNING"));
+        if (answer != MsgBoxResult::Yes) {
+            editor->oor = true;
+            return;
+        }
+        showParameterItems(disableAlarm(m_ctx.note, m_ctx.cfgLevel, mn1, almIndex));
+    }
+    editor->oor = false;
+    writeAlarm(m_ctx.note, env, almIndex, v);
+    if (editor->cs)
+        releaseAlarm();
+}
+
+void frmSDI::ctlAlarm_reload(int item)
+{
+    editorReloading = true;
+    mnualm_Click(item);
+    editorReloading = false;
+}
+
+void frmSDI::releaseAlarm()
+{
+    if (!m_ctlAlarm)
+        return;
+    clsAlarm* editor = m_ctlAlarm;
+    m_ctlAlarm = nullptr;
+    editor->disconnect(this);
+    editor->deleteLater();
+}
+
+void frmSDI::mnurtx_Click(int output)
+{
+    if (!editorReloading || !m_ctlRtx) {
+        releaseRtx();
+        m_ctlRtx = new clsRtx(this);
+        connect(m_ctlRtx, &EditorWrapper::update, this, &frmSDI::ctlRtx_update);
+        connect(m_ctlRtx, &EditorWrapper::reload, this, &frmSDI::ctlRtx_reload);
+    }
+    rtxIndex = output;
+    m_ctlRtx->setRtxTitle(visibleItems(QList<QAction*>(m_rtxItems.begin(), m_rtxItems.end())),
+                          m_rtxItems[output]->text());
+    const AlarmEnv env = editorEnv();
+    bool mismatch = false;
+    m_ctlRtx->setValues(loadRtx(m_ctx.note.dataString, env, output, &mismatch));
+    if (mismatch)
+        rtxSourceMismatch = output;
+    m_ctlRtx->setShowForm(showForms, offeredRtxSources(env));
+}
+
+void frmSDI::ctlRtx_update()
+{
+    clsRtx* editor = m_ctlRtx;
+    if (!editor)
+        return;
+    const AlarmEnv env = editorEnv();
+    const RtxValues v = editor->values();
+    const QString messages = checkRtx(v, env, rtxIndex);
+    if (!messages.isEmpty()) {
+        editor->oor = true;
+        myMsgBox(messages, MsgBoxFlags::Critical, m_ctx.programTitle);
+        return;
+    }
+    editor->oor = false;
+    writeRtx(m_ctx.note, env, rtxIndex, v);
+    if (editor->cs)
+        releaseRtx();
+}
+
+void frmSDI::ctlRtx_reload(int output)
+{
+    editorReloading = true;
+    mnurtx_Click(output);
+    editorReloading = false;
+}
+
+void frmSDI::releaseRtx()
+{
+    if (!m_ctlRtx)
+        return;
+    clsRtx* editor = m_ctlRtx;
+    m_ctlRtx = nullptr;
+    editor->disconnect(this);
+    editor->deleteLater();
 }
 
 } // namespace j5w

@@ -3,20 +3,26 @@
 // the shared configurator frame with the Communication and Parameters menus, the defaults of
 // the unit's format level and the silent pass of the parameter windows.
 #include "gen1/common/Gen1ConfigWindow.h"
+#include "gen1/configurators/j5w/AlarmGroup.h"
 #include "gen1/configurators/j5w/EnableMask.h"
 #include "gen1/configurators/j5w/LineProfile.h"
 
+#include <QPointer>
 #include <array>
 
 class QMenu;
 
 namespace j5w {
+class clsAlarm;
+class clsRtx;
+class clsTable;
 
 class frmSDI : public Gen1ConfigWindow
 {
     Q_OBJECT
 public:
     frmSDI(Gen1Context& ctx, LineProfile profile, QWidget* parent = nullptr);
+    ~frmSDI() override;
 
     // The load: false (after its box) when the program must end.
     bool Form_Load(const QStringList& arguments);
@@ -45,10 +51,52 @@ public:
     QAction* mnupspa1() const { return m_alarmSeparator; }
     QAction* mnupspa2() const { return m_rtxSeparator; }
 
-    // Retrieve Data (the exchange is built on the link in a later step).
+    // The Communication menu: Retrieve Data, Send Data, Set Time and the RTD table wizard of
+    // table index n (0-based).
     void mnurd_Click();
+    void mnuwd_Click();
+    void mnust_Click();
+    void mnutb_Click(int index);
+    QMenu* parametersMenu() const { return m_parametersMenu; }
+
+    // The send checks the editors' loads leave.
+    bool noCoolingAlarm = true;
+    int alarmSourceMismatch = 0;
+    int rtxSourceMismatch = 0;
+
+    // The alarm and retransmit editors (one of each at a time) and their handlers.
+    int almIndex = 0;
+    int rtxIndex = 0;
+    bool editorReloading = false;
+    clsAlarm* ctlAlarm() const;
+    clsRtx* ctlRtx() const;
+    void mnualm_Click(int item);
+    void ctlAlarm_update();
+    void ctlAlarm_reload(int item);
+    void mnurtx_Click(int output);
+    void ctlRtx_update();
+    void ctlRtx_reload(int output);
+    // What the editors read of the line and the note.
+    AlarmEnv editorEnv() const;
+
+    // The RTD table wizard; tableActive while it lives or its window is active.
+    bool tableActive = false;
+    clsTable* ctlCal() const;
+    void ctlCal_send();
+    void ctlCal_done();
+
+protected:
+    bool closeRefused() const override { return tableActive; }
+    QWidget* activationTarget() const override;
 
 private:
+    // Retrieve Data's pass after the records have arrived: every alarm and retransmit output
+    // applied unseen, then the line's windows.
+    void updateControlsUnseen();
+    void releaseAlarm();
+    void releaseRtx();
+    void releaseTable();
+    QList<std::pair<QString, int>> visibleItems(const QList<QAction*>& items) const;
     void buildCommunicationMenu();
     void buildParametersMenu();
 
@@ -58,5 +106,9 @@ private:
     std::array<QAction*, 4> m_rtxItems{};
     QAction* m_alarmSeparator = nullptr;
     QAction* m_rtxSeparator = nullptr;
+    QMenu* m_parametersMenu = nullptr;
+    QPointer<clsAlarm> m_ctlAlarm;
+    QPointer<clsRtx> m_ctlRtx;
+    QPointer<clsTable> m_ctlCal;
 };
 } // namespace j5w

@@ -1,0 +1,143 @@
+// The J5W configurator's whole-configuration exchanges: J5WCFG0204's main window (in this
+// process, offscreen) retrieves from and sends to the simulated J5W unit (firmware 5205) over
+// TCP loopback, many times. Printed for Retrieve Data (with its unseen pass over every
+// editor and window) and Send Data: the median wall-clock time, the exchanges per run, and the
+// ratio of the median to the floor the protocol and the program's own pauses allow.
+//
+// The floor of a run: per exchange the unit's reply latency (as the unit's log shows it) and
+// the receive step's two 50 ms ticks around the reply's CR; per TCP open of the link 200 ms
+// until the connection is looked at, then 20 ms, a CR and 20 ms; and the pauses the commands
+// make on purpose (Retrieve: 500 ms after connecting, 500 ms after the records, 50 ms after
+// each of the 14 items, 500 ms before and after "Done!"; Send: 50 ms after each of the 14
+// items checked, 500 ms after connecting and 500 ms before and after "Done!").
+//
+//   krv_bench_j5wcfg [--runs N]
+#include "bench/BenchStats.h"
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "gen1/common/Gen1Context.h"
+#include "gen1/configurators/j5w/frmSDI.h"
+#include "unitsim/SimUnitThread.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+constexpr double kTickMs = 50;
+constexpr double kTcpOpenMs = 200 + 20 + 20;
+constexpr double kRetrievePausesMs = 500 + 500 + 14 * 50 + 500 + 500;
+constexpr double kSendPausesMs = 14 * 50 + 500 + 500 + 500;
+
+struct Run
+{
+    double wallMs = 0;
+    int exchanges = 0;
+    int opens = 0;
+    double latencyMs = 0;   // summed over the exchanges
+};
+
+// What the unit saw of one run: requests, their reply latencies and the link's opens.
+Run inspect(const QList<SimLogEntry>& log, double wallMs)
+{
+    Run run;
+    run.wallMs = wallMs;
+    qint64 asked = -1;
+    QSet<QString> channels;
+    for (const SimLogEntry& e : log) {
+        channels.insert(e.channel);
+        if (e.received && e.kind == SimLogEntry::Kind::Request) {
+            ++run.exchanges;
+            asked = e.elapsedMs;
+        } else if (!e.received && e.kind == SimLogEntry::Kind::Reply && asked >= 0) {
+            run.latencyMs += double(e.elapsedMs - asked);
+            asked = -1;
+        }
+    }
+    run.opens = int(channels.size());
+    return run;
+}
+
+void report(const char* name, const QList<Run>& runs, double pausesMs)
+{
+    std::vector<double> walls, floors, perExchange;
+    for (const Run& r : runs) {
+        walls.push_back(r.wallMs);
+        const double fixed = r.latencyMs + r.opens * kTcpOpenMs + pausesMs;
+        floors.push_back(fixed + r.exchanges * 2 * kTickMs);
+        // What an exchange costs beyond the unit's latency, the opens and the pauses.
+        perExchange.push_back(r.exchanges ? (r.wallMs - fixed) / r.exchanges : 0);
+    }
+    const double m = median(walls);
+    const double f = median(floors);
+    std::printf("%-9s runs %d  median %.0f ms  (p90 %.0f ms)  exchanges %d  TCP opens %d  floor %.0f ms  ratio %.2f"
+                "  per exchange beyond latency, opens and pauses %.0f ms (two ticks: %.0f ms)\n",
+                name, int(runs.size()), m, percentile(walls, 0.9), runs.isEmpty() ? 0 : runs.first().exchanges,
+                runs.isEmpty() ? 0 : runs.first().opens, f, f > 0 ? m / f : 0, median(perExchange), 2 * kTickMs);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each command."), QStringLiteral("n"),
+                      QStringLiteral("10")});
+    parser.process(app);
+    const int runs = qMax(1, parser.value(QStringLiteral("runs")).toInt());
+
+    QTemporaryDir root;
+    qputenv("KRV_FOLDER_ROOT", root.path().toLocal8Bit());
+    MsgBoxScript::setActive(true);
+
+    SimUnitThread sim;
+    SimOptions options;
+    options.identity.firmware = 5205;
+    options.identity.revision = 1;
+    options.identity.model = 5;
+    options.identity.unitId = QStringLiteral("00");
+    options.tcpPort = 0;
+    // A cooling stage, so that Send Data passes its checks.
+    options.fixturePath = QStringLiteral(":/unitsim/fixtures/j5w-cooling.txt");
+    QString error;
+    if (!sim.start(options, &error)) {
+        std::fprintf(stderr, "unitsim: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    Gen1Context ctx;
+    j5w::frmSDI window(ctx, LineProfile::j5w());
+    const QString settings =
+        QStringLiteral("USTD, 5,0,KPZ, 5205, 1,0.0,00, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort());
+    sim.unit().clearLog();
+    if (!window.Form_Load({QStringLiteral("J5WCFG0204"), settings})) {
+        std::fprintf(stderr, "the window did not load\n");
+        return 1;
+    }
+
+    QList<Run> retrieves, sends;
+    for (int k = 0; k < runs; ++k) {
+        sim.unit().clearLog();
+        QElapsedTimer timer;
+        timer.start();
+        window.mnurd_Click();
+        retrieves << inspect(sim.unit().log(), double(timer.nsecsElapsed()) / 1e6);
+
+        sim.unit().clearLog();
+        MsgBoxScript::push(MsgBoxResult::Ok);
+        timer.restart();
+        window.mnuwd_Click();
+        sends << inspect(sim.unit().log(), double(timer.nsecsElapsed()) / 1e6);
+    }
+    if (!MsgBoxScript::records().isEmpty() && MsgBoxScript::records().size() != runs)
+        std::fprintf(stderr, "unexpected boxes: %s\n", qPrintable(MsgBoxScript::lastRecord().message));
+    report("Retrieve", retrieves, kRetrievePausesMs);
+    report("Send", sends, kSendPausesMs);
+    sim.stop();
+    return 0;
+}

@@ -1,0 +1,310 @@
+#include "gen1/configurators/j5w/AlarmGroup.h"
+
+#include "common/text/NumberText.h"
+#include "gen1/common/ConfigNote.h"
+#include "gen1/configurators/j5w/EntryNumber.h"
+#include "gen1/configurators/j5w/LineProfile.h"
+
+namespace j5w {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString utf(const char* s) { return QString::fromUtf8(s); }
+
+const char* const kSourceWords[] = {"REMOTE", "AMBIENT", "FLUID", "WINDING", "I LOAD", "MAIN TANK", "LTC TANK",
+                                    "DIFFERENTIAL", "DEVIATION", "BOTTOM"};
+
+QString sourceWord(const LineProfile& profile, int option)
+{
+    for (const LineAlarmSource& s : profile.alarmSources)
+        if (s.option == option)
+            return s.word;
+    return QString::fromLatin1(kSourceWords[qBound(0, option, 9)]);
+}
+
+int sourceCode(const LineProfile& profile, int option)
+{
+    for (const LineAlarmSource& s : profile.alarmSources)
+        if (s.option == option)
+            return s.code;
+    return 0;
+}
+
+// The stored tenths or amperes as the boxes show them.
+QString storedText(const AlarmEnv& env, qint32 stored, bool loadCurrent)
+{
+    if (loadCurrent)
+        return printNumberText(stored);
+    const double value = stored / 10.0;
+    return env.profile->setPointFormat.isEmpty() ? printNumberText(value) : patternText(value, env.profile->setPointFormat);
+}
+} // namespace
+
+int alarmNumber(int item)
+{
+    return item + item / 8;
+}
+
+QString alarmTitle(int item)
+{
+    return item == 7 ? QStringLiteral("Alarm 7 (AUX)") : QStringLiteral("Alarm %1").arg(alarmNumber(item));
+}
+
+QString alarmListPrefix(int item)
+{
+    return item == 7 ? QStringLiteral("ALARM 7 (AUX) ") : QStringLiteral("ALARM %1 ").arg(alarmNumber(item));
+}
+
+QString alarmRecord(int item)
+{
+    return item <= 6 ? QStringLiteral("C,") : QStringLiteral("D,");
+}
+
+int alarmFirstField(int item)
+{
+    return item <= 6 ? 4 * item - 3 : 4 * item - 26;
+}
+
+AlarmEnv alarmEnv(const LineProfile& profile, const NoteBox& data, int cfgLevel, int modelType)
+{
+    AlarmEnv env;
+    env.profile = &profile;
+    env.cfgLevel = cfgLevel;
+    env.modelType = modelType;
+    env.g1 = getSys(data, QStringLiteral("G,"), 1);
+    env.g2 = getSys(data, QStringLiteral("G,"), 2);
+    env.g3 = getSys(data, QStringLiteral("G,"), 3);
+    env.maxCurrent = getSys(data, QStringLiteral("F,"), 7);
+    return env;
+}
+
+void selectCoil(AlarmValues& v, int coil)
+{
+    v.coil = coil;
+    v.seff = 1 - coil;
+}
+
+void selectEquipment(AlarmValues& v, int conn)
+{
+    v.conn = conn;
+    if (conn != EqNone)
+        return;
+    v.source = SrcRemote;
+    if (v.coil != 0)
+        selectCoil(v, 0);
+    v.sfail = 0;
+}
+
+bool isLoadCurrent(int sourceOption)
+{
+    return sourceOption == SrcILoad;
+}
+
+bool alarmTitleMismatch(const AlarmEnv& env, int sourceOption)
+{
+    for (const TitleRequirement& r : env.profile->titleRules)
+        if (r.alarmOption == sourceOption && env.g1 != r.titleCode)
+            return true;
+    return false;
+}
+
+qint32 loadCurrentLimit(const AlarmEnv& env)
+{
+    return qMin<qint32>(env.maxCurrent, std::numeric_limits<qint16>::max());
+}
+
+AlarmValues loadAlarm(const NoteBox& data, const AlarmEnv& env, int item, AlarmFindings* findings)
+{
+    const QString key = alarmRecord(item);
+    const int first = alarmFirstField(item);
+    const qint32 a = getSys(data, key, first);
+    const qint32 b = getSys(data, key, first + 1);
+    const qint32 setPoint = getSys(data, key, first + 2);
+    const qint32 hysteresis = getSys(data, key, first + 3);
+
+    AlarmValues v;
+    selectCoil(v, a & 1);
+    v.sfail = (a >> 1) & 1;
+    v.source = SrcRemote;
+    const int code = (a & 60) / 4;
+    for (const LineAlarmSource& s : env.profile->alarmSources)
+        if (s.code == code)
+            v.source = s.option;
+    v.seff = (b & 3) == 2 ? 2 : (b & 3) == 1 ? 1 : 0;
+    const int equipment = (b & 28) / 4;
+    v.chk = (a >> 6) & 1;
+    v.seq = (a >> 7) & 1;
+    if (env.cfgLevel == 6) {
+        v.sbk = (b >> 7) & 1;
+        const int trigger = b & 96;
+        v.altim = trigger == 96 ? 0 : trigger == 64 ? 1 : trigger == 32 ? 2 : 3;
+    }
+    selectEquipment(v, equipment >= EqFans && equipment <= EqChange ? equipment : EqAlarm);
+    const bool loadCurrent = isLoadCurrent(v.source);
+    v.setpoint = storedText(env, setPoint, loadCurrent);
+    v.ahys = storedText(env, hysteresis, loadCurrent);
+    if (findings) {
+        findings->titleMismatch = alarmTitleMismatch(env, v.source);
+        findings->cooling = env.profile->coolingSources.contains(v.source) && (v.conn == EqFans || v.conn == EqPumps);
+    }
+    return v;
+}
+
+QString checkAlarm(const AlarmValues& v, const AlarmEnv& env, int item)
+{
+    const QString prefix = QStringLiteral("Alarm %1").arg(alarmNumber(item));
+    QString messages;
+    const auto range = [&](const QString& entry, double low, double high) {
+        return entryInRange(entry, low, high);
+    };
+    if (!isLoadCurrent(v.source)) {
+        const int limit = env.cfgLevel == 6 ? 250 : 200;
+        if (!range(v.setpoint, -40, limit))
+            messages += prefix + utf(" setpoint out of range. Use a value between -40 °C and ") + QString::number(limit)
+                + utf(" °C.") + kCrLf;
+        if (!range(v.ahys, 1, 20))
+            messages += prefix + utf(" hysteresis out of range. Use a value between 1 °C and 20 °C.") + kCrLf;
+    } else {
+        const qint32 limit = loadCurrentLimit(env);
+        if (!range(v.setpoint, 0, limit))
+            messages += prefix + QStringLiteral(" setpoint out of range. Use a value between 0 A and ") + QString::number(limit)
+                + QStringLiteral(" A.") + kCrLf;
+        if (!range(v.ahys, 0, 200))
+            messages += prefix + QStringLiteral(" hysteresis out of range. Use a value between 0 A and 200 A.") + kCrLf;
+    }
+    if (alarmTitleMismatch(env, v.source))
+        messages += prefix + QStringLiteral(" source doesn't match ") + env.profile->titledChannel
+            + QStringLiteral(" title. Use another setting.") + kCrLf;
+    return messages;
+}
+
+AlarmFields encodeAlarm(const AlarmValues& v, const AlarmEnv& env)
+{
+    AlarmFields f;
+    f.wordA = v.coil + 2 * v.sfail + 4 * sourceCode(*env.profile, v.source) + 64 * v.chk + 128 * v.seq;
+    f.wordB = v.seff + 4 * v.conn;
+    if (env.cfgLevel == 6)
+        f.wordB += 128 * v.sbk + 32 * (3 - v.altim);
+    const double scale = isLoadCurrent(v.source) ? 1.0 : 10.0;
+    f.setPoint = roundedField16(leadingNumberValue(v.setpoint) * scale);
+    f.hysteresis = roundedField16(leadingNumberValue(v.ahys) * scale);
+    return f;
+}
+
+void writeAlarm(ConfigNote& note, const AlarmEnv& env, int item, const AlarmValues& v)
+{
+    const AlarmFields f = encodeAlarm(v, env);
+    NoteBox& list = note.settingList;
+    const QString prefix = alarmListPrefix(item);
+    const auto line = [&](const char* label, const QString& value) {
+        setText(list, prefix + QString::fromLatin1(label), value);
+    };
+    const auto enabled = [](int on) { return on ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"); };
+    const char* const triggers[] = {"BOTH", "CALENDAR", "DAILY", "NONE"};
+    const char* const effects[] = {"DE-ENERGIZED", "ENERGIZED", "TOGGLE"};
+    const char* const equipment[] = {"ALARM", "FAN(S)", "PUMP(S)", "SPRAY", "NONE", "CHANGE"};
+    const QString unit = isLoadCurrent(v.source) ? QStringLiteral(" A") : utf(" °C");
+
+    line("SOURCE: ", sourceWord(*env.profile, v.source));
+    if (env.cfgLevel == 6)
+        line("TRIGGER: ", QString::fromLatin1(triggers[qBound(0, v.altim, 3)]));
+    line("SEQUENCING: ", enabled(v.seq));
+    line("CHECK: ", enabled(v.chk));
+    if (env.cfgLevel == 6)
+        line("SETBACK: ", enabled(v.sbk));
+    line("COIL STATUS: ", v.coil ? QStringLiteral("NORMALLY ENERGIZED") : QStringLiteral("NORMALLY DE-ENERGIZED"));
+    line("SENSOR FAILURE: ", v.sfail ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    line("SENSOR FAILURE EFFECT: ", QString::fromLatin1(effects[qBound(0, v.seff, 2)]));
+    line("CONNECTED EQUIPMENT: ", QString::fromLatin1(equipment[qBound(0, v.conn, 5)]));
+    line("SET POINT: ", printNumberText(leadingNumberValue(v.setpoint)) + unit);
+    line("HYSTERESIS: ", printNumberText(leadingNumberValue(v.ahys)) + unit);
+
+    const QString key = alarmRecord(item);
+    const int first = alarmFirstField(item);
+    const qint32 values[] = {f.wordA, f.wordB, f.setPoint, f.hysteresis};
+    for (int k = 0; k < 4; ++k)
+        setSys(note.dataString, env.cfgLevel, key, QString::number(values[k]), first + k);
+}
+
+EnableMenus disableAlarm(ConfigNote& note, int cfgLevel, qint32& mn1, int item)
+{
+    const QString label = item == 7 ? QStringLiteral("ALARM 7 (AUX): ") : QStringLiteral("ALARM %1: ").arg(alarmNumber(item));
+    setText(note.settingList, label, QStringLiteral("DISABLED"));
+    // The mask as the note holds it, the bit cleared (not subtracted): a bit already clear
+    // cannot take from the others.
+    mn1 = getSys(note.dataString, QStringLiteral("W,"), 1);
+    mn1 = qint32(quint32(mn1) & ~(1u << item));
+    setSys(note.dataString, cfgLevel, QStringLiteral("W,"), QString::number(qint32(quint32(mn1) | kMaskWrittenBit)), 1);
+    return enableMenus(mn1);
+}
+
+QString alarmSourceCaption(int option)
+{
+    const char* const captions[] = {"Remote", "Ambient Temp", "Fluid Temp", "Winding Temp", "I Load", "Main Tank Temp",
+                                    "LTC Tank Temp", "Differential Temp", "Deviation Temp", "Bottom Oil Temp"};
+    return QString::fromLatin1(captions[qBound(0, option, 9)]);
+}
+
+AlarmLayout alarmLayout(const AlarmEnv& env)
+{
+    AlarmLayout layout;
+    layout.timeTriggerAndSetback = env.cfgLevel == 6;
+    const auto offer = [&](std::initializer_list<int> options) {
+        for (int o : options)
+            layout.sources.append({o, alarmSourceCaption(o), true});
+    };
+    const auto channels = [&](int count) {
+        for (int o = 0; o < count; ++o)
+            layout.sources.append({o, o == 0 ? QStringLiteral("Remote") : QStringLiteral("Channel %1").arg(o), true});
+        layout.connectedEquipment = false;
+        layout.coilInEquipmentPlace = true;
+    };
+    // The sources a channel title brings, in their places among the others.
+    const auto offerTitled = [&](bool mainTank) {
+        if (mainTank && env.g1 == 1)
+            offer({SrcMainTank});
+        if (env.g1 == 2)
+            offer({SrcAmbient});
+        if (env.g1 == 3)
+            offer({SrcBottomOil});
+        std::sort(layout.sources.begin(), layout.sources.end(),
+                  [](const SourceOffer& a, const SourceOffer& b) { return a.option < b.option; });
+    };
+    switch (env.modelType) {
+    case 4:
+        offer({SrcRemote, SrcFluid, SrcWinding, SrcILoad});
+        break;
+    case 5:
+        offer({SrcRemote, SrcFluid, SrcWinding, SrcILoad});
+        offerTitled(false);
+        break;
+    case 6:
+        offer({SrcRemote, SrcMainTank, SrcLtcTank, SrcDifferential, SrcDeviation});
+        layout.connectedEquipment = false;
+        break;
+    case 7:
+        channels(3);
+        layout.hysteresis = env.cfgLevel == 6;
+        break;
+    case 8:
+        offer({SrcRemote, SrcFluid, SrcWinding, SrcILoad, SrcLtcTank, SrcDifferential, SrcDeviation});
+        offerTitled(true);
+        break;
+    case 9:
+        channels(4);
+        layout.sources[2].enabled = env.g2 != 0;
+        layout.sources[3].enabled = env.g3 != 0;
+        break;
+    case 3:
+        channels(2);
+        break;
+    default:
+        for (int o = 0; o <= 9; ++o)
+            offer({o});
+        break;
+    }
+    return layout;
+}
+
+} // namespace j5w

@@ -1,0 +1,44 @@
+#pragma once
+// The passes of the main window over every alarm and retransmit output without their windows:
+// after a retrieve each is loaded and applied, so the records and the setting list take their
+// normal form; before a send the visible ones are loaded to collect the send checks.
+#include "gen1/configurators/j5w/AlarmGroup.h"
+
+#include <QString>
+#include <functional>
+
+class ConfigNote;
+struct LineProfile;
+
+namespace j5w {
+
+// The send checks, as the editors' loads leave them.
+struct SendChecks
+{
+    bool noCoolingAlarm = true;
+    int alarmSourceMismatch = 0;   // the alarm number (9 to 12 for items 8 to 11)
+    int rtxSourceMismatch = 0;
+};
+
+// Alarm item i or retransmit output k loaded and applied as an update without the window does
+// it: the fields and list lines in normal form (an update that would refuse writes nothing,
+// as the update handler does). Returns the refusal's messages ("" when written).
+QString applyAlarmUnseen(ConfigNote& note, const AlarmEnv& env, int item);
+QString applyRtxUnseen(ConfigNote& note, const AlarmEnv& env, int output);
+
+// The checks of the visible items (the menus' state), each loaded in menu order; pause runs
+// after each item loaded.
+SendChecks collectSendChecks(const ConfigNote& note, const AlarmEnv& env, const std::function<bool(int)>& alarmVisible,
+                             const std::function<bool(int)>& rtxVisible, const std::function<void()>& pause = {});
+
+// The warning of the first check that holds, or "" (the send may be confirmed).
+QString sendWarning(const SendChecks& checks, const LineProfile& profile);
+
+inline const QString kSendConfirmation = QStringLiteral(
+    "The Data Being Sent Will Overwrite ALL Data Currently Stored in the Stelmarin.\r\n"
+    "Default Values Will Replace ALL Parameters Not Changed by the User!\r\n\r\n"
+    "If the Set Up Parameters Currently Stored in the Stelmarin or in a Source File Stored on Disk are Correct "
+    "Except for a Few Changes, It is Advised to Retrieve the Source File from the Stelmarin or Disk First and Edit "
+    "that File, Rather than Start with a Default File.");
+
+} // namespace j5w

@@ -1,0 +1,180 @@
+#include "gen1/configurators/j5w/RtxGroup.h"
+
+#include "common/text/NumberText.h"
+#include "gen1/common/ConfigNote.h"
+#include "gen1/configurators/j5w/EntryNumber.h"
+#include "gen1/configurators/j5w/LineProfile.h"
+
+namespace j5w {
+
+namespace {
+const QString kE = QStringLiteral("E,");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString utf(const char* s) { return QString::fromUtf8(s); }
+
+const LineRtxSource* byOption(const LineProfile& profile, int option)
+{
+    for (const LineRtxSource& s : profile.rtxSources)
+        if (s.option == option)
+            return &s;
+    return nullptr;
+}
+} // namespace
+
+int rtxFirstField(int output)
+{
+    return 5 * output - 4;
+}
+
+QString rtxSourceCaption(int option)
+{
+    const char* const captions[] = {"Ambient Temp", "Fluid Temp", "Winding Temp", "I Load", "Main Tank Temp",
+                                    "LTC Tank Temp", "Differential Temp", "Deviation Temp", "Bottom Oil Temp"};
+    return QString::fromLatin1(captions[qBound(0, option, 8)]);
+}
+
+QString rtxReferenceFormat(int sourceOption)
+{
+    return sourceOption == RtxILoad ? QStringLiteral("0") : QStringLiteral("0.0");
+}
+
+bool rtxTitleMismatch(const AlarmEnv& env, int sourceOption)
+{
+    return sourceOption >= 0 && alarmTitleMismatch(env, sourceOption + 1);
+}
+
+RtxValues loadRtx(const NoteBox& data, const AlarmEnv& env, int output, bool* titleMismatch)
+{
+    const int first = rtxFirstField(output);
+    const auto field = [&](int k) { return getSys(data, kE, first + k); };
+    RtxValues v;
+    v.storedCode = field(0);
+    v.source = -1;
+    for (const LineRtxSource& s : env.profile->rtxSources)
+        if (s.code == v.storedCode)
+            v.source = s.option;
+    v.zeroI = QString::number(field(1));
+    v.fullI = QString::number(field(2));
+    const bool loadCurrent = v.source == RtxILoad;
+    const QString format = rtxReferenceFormat(v.source);
+    v.zeroT = patternText(loadCurrent ? field(3) : field(3) / 10.0, format);
+    v.fullT = patternText(loadCurrent ? field(4) : field(4) / 10.0, format);
+    if (titleMismatch)
+        *titleMismatch = rtxTitleMismatch(env, v.source);
+    return v;
+}
+
+QString checkRtx(const RtxValues& v, const AlarmEnv& env, int output)
+{
+    const QString prefix = QStringLiteral("RTX %1").arg(output);
+    QString messages;
+    const bool numbers = beginsWithNumber(v.zeroI) && beginsWithNumber(v.fullI);
+    const double zero = leadingNumberValue(v.zeroI);
+    const double full = leadingNumberValue(v.fullI);
+    if (!numbers || full < zero || zero < 0)
+        messages += prefix
+            + utf(" zero scale setting out of range. Use a value between 0 µA and RTX full scale setting (MAX: 24000 µA).")
+            + kCrLf;
+    if (!numbers || full > 24000 || zero > full)
+        messages += prefix
+            + utf(" full scale setting out of range. Use a value between RTX zero scale setting (MIN: 0 µA) and 24000 µA.")
+            + kCrLf;
+    if (v.source != RtxILoad) {
+        const int limit = env.cfgLevel == 6 ? 250 : 200;
+        const auto message = [&](const char* which) {
+            return prefix + QString::fromLatin1(which)
+                + utf(" scale temperature setting out of range. Use a value between -40 °C and ") + QString::number(limit)
+                + utf(" °C.") + kCrLf;
+        };
+        if (!entryInRange(v.zeroT, -40, limit))
+            messages += message(" zero");
+        if (!entryInRange(v.fullT, -40, limit))
+            messages += message(" full");
+    } else {
+        const qint32 limit = loadCurrentLimit(env);
+        const auto message = [&](const char* which) {
+            return prefix + QString::fromLatin1(which)
+                + QStringLiteral(" scale load current setting out of range. Use a value between 0 A and ")
+                + QString::number(limit) + QStringLiteral(" A.") + kCrLf;
+        };
+        if (!entryInRange(v.zeroT, 0, limit))
+            messages += message(" zero");
+        if (!entryInRange(v.fullT, 0, limit))
+            messages += message(" full");
+    }
+    if (rtxTitleMismatch(env, v.source))
+        messages += prefix + QStringLiteral(" source doesn't match ") + env.profile->titledChannel
+            + QStringLiteral(" title. Use another setting.") + kCrLf;
+    return messages;
+}
+
+RtxFields encodeRtx(const RtxValues& v, const AlarmEnv& env)
+{
+    RtxFields f;
+    const LineRtxSource* source = byOption(*env.profile, v.source);
+    f.code = source ? source->code : v.storedCode;
+    f.zeroI = roundedField16(leadingNumberValue(v.zeroI));
+    f.fullI = roundedField16(leadingNumberValue(v.fullI));
+    const double scale = v.source == RtxILoad ? 1.0 : 10.0;
+    f.zeroT = roundedField16(leadingNumberValue(v.zeroT) * scale);
+    f.fullT = roundedField16(leadingNumberValue(v.fullT) * scale);
+    return f;
+}
+
+void writeRtx(ConfigNote& note, const AlarmEnv& env, int output, const RtxValues& v)
+{
+    const RtxFields f = encodeRtx(v, env);
+    NoteBox& list = note.settingList;
+    const QString prefix = QStringLiteral("RTX %1 ").arg(output);
+    const LineRtxSource* source = byOption(*env.profile, v.source);
+    if (source)
+        setText(list, prefix + QStringLiteral("SOURCE: "), source->word);
+    const QString unit = v.source == RtxILoad ? QStringLiteral(" A") : utf(" °C");
+    setText(list, prefix + QStringLiteral("ZERO SCALE: "), printNumberText(leadingNumberValue(v.zeroI)) + utf(" µA"));
+    setText(list, prefix + QStringLiteral("FULL SCALE: "), printNumberText(leadingNumberValue(v.fullI)) + utf(" µA"));
+    setText(list, prefix + QStringLiteral("ZERO REFERENCE: "), printNumberText(leadingNumberValue(v.zeroT)) + unit);
+    setText(list, prefix + QStringLiteral("FULL REFERENCE: "), printNumberText(leadingNumberValue(v.fullT)) + unit);
+
+    const qint32 values[] = {f.code, f.zeroI, f.fullI, f.zeroT, f.fullT};
+    const int first = rtxFirstField(output);
+    for (int k = 0; k < 5; ++k)
+        setSys(note.dataString, env.cfgLevel, kE, QString::number(values[k]), first + k);
+}
+
+QList<int> offeredRtxSources(const AlarmEnv& env)
+{
+    QList<int> options;
+    switch (env.modelType) {
+    case 4:
+        options = {RtxFluid, RtxWinding, RtxILoad};
+        break;
+    case 5:
+        options = {RtxFluid, RtxWinding, RtxILoad};
+        if (env.g1 == 2)
+            options.prepend(RtxAmbient);
+        if (env.g1 == 3)
+            options.append(RtxBottomOil);
+        break;
+    case 6:
+        options = {RtxMainTank, RtxLtcTank, RtxDifferential, RtxDeviation};
+        break;
+    case 8:
+        options = {RtxFluid, RtxWinding, RtxILoad, RtxLtcTank, RtxDifferential, RtxDeviation};
+        if (env.g1 == 1)
+            options.append(RtxMainTank);
+        if (env.g1 == 2)
+            options.append(RtxAmbient);
+        if (env.g1 == 3)
+            options.append(RtxBottomOil);
+        std::sort(options.begin(), options.end());
+        break;
+    default:
+        for (int o = 0; o <= 8; ++o)
+            options.append(o);
+        break;
+    }
+    return options;
+}
+
+} // namespace j5w

@@ -1,0 +1,118 @@
+#pragma once
+// J5WCFG0204's main window in the test process talking to the simulated J5W unit (firmware
+// 5205, unit 00) over TCP loopback or a pseudo-terminal mapped as COM5 at 57600 baud. The
+// unit holds the level-6 defaults with alarm 1 set up as a cooling stage (Winding, Fan(s),
+// effect Energized, 65.5 °C, 1.5 °C).
+#include "common/controls/dialogs/MasterPassword.h"
+#include "common/controls/dialogs/frmLogin.h"
+#include "tests/Gen1SimSupport.h"
+#include "tests/J5wHost.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace j5wtest {
+
+// The unit's fixture and its C record.
+inline const QString kCoolingFixture = QStringLiteral(":/unitsim/fixtures/j5w-cooling.txt");
+inline const QString kUnitAlarmsC =
+    QStringLiteral("C,12,5,655,15,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,");
+
+// A frame as the wire carries it: text and the two checksum bytes the test names.
+inline QByteArray wireFrame(const char* head, int s1, int s2)
+{
+    return gen1Frame(head, s1, s2);
+}
+
+class SimHost : public testing::TestWithParam<Gen1Via>
+{
+protected:
+    void SetUp() override
+    {
+        MsgBoxScript::reset();
+        MsgBoxScript::setActive(true);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ctx.commLink.closeComm();
+        sim.stop();
+        MsgBoxScript::reset();
+    }
+
+    // Starts the unit (its records prepared by prepare) and the program, which retrieves at
+    // its load; false when either failed.
+    bool start(Gen1Via via, int firmware = 5205, const std::function<void(SimUnit&)>& prepare = {})
+    {
+        SimOptions options;
+        options.identity = Gen1SimTest::defaultIdentity();
+        options.identity.firmware = firmware;
+        if (firmware == 5205)
+            options.fixturePath = kCoolingFixture;
+        if (via == Gen1Via::Tcp) {
+            options.tcpPort = 0;
+        } else {
+            ptyPath = dir.path() + QStringLiteral("/com5");
+            options.ptyPath = ptyPath;
+            options.baud = 57600;
+        }
+        QString error;
+        if (!sim.start(options, &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return false;
+        }
+        if (prepare)
+            prepare(sim.unit());
+        if (via == Gen1Via::Pty)
+            comMap = std::make_unique<ComMap>(QStringLiteral("COM5=") + ptyPath);
+        const QString settings = via == Gen1Via::Tcp
+            ? QStringLiteral("USTD, 5,0,KPZ, %1, 1,0.0,00, 0,115200,N,8,1,127.0.0.1,%2,").arg(firmware).arg(sim.tcpPort())
+            : QStringLiteral("USTD, 5,0,KPZ, %1, 1,0.0,00, 5,57600,N,8,1,,0,").arg(firmware);
+        window = std::make_unique<j5w::frmSDI>(ctx, LineProfile::j5w());
+        window->resize(900, 600);
+        window->show();
+        return window->Form_Load({QStringLiteral("J5WCFG0204"), settings});
+    }
+
+    QList<QByteArray> received() { return gen1ReceivedLines(sim.unit()); }
+    QString data() const { return ctx.note.dataString.text(); }
+
+    // Answers the next password windows: each text typed and OK pressed, "" Cancel.
+    void answerLogins(QStringList typed)
+    {
+        auto* timer = new QTimer(window.get());
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, typed]() mutable {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* login = qobject_cast<frmLogin*>(top);
+                if (!login || !login->isVisible())
+                    continue;
+                const QString text = typed.isEmpty() ? QString() : typed.takeFirst();
+                if (text.isEmpty()) {
+                    login->butCancel()->click();
+                } else {
+                    login->txtPassword()->setText(text);
+                    login->butOk_Click();
+                    if (login->isVisible())
+                        login->butCancel()->click();
+                }
+                if (typed.isEmpty())
+                    timer->stop();
+                return;
+            }
+        });
+        timer->start();
+    }
+
+    TestFolders folders;
+    QTemporaryDir dir;
+    QString ptyPath;
+    SimUnitThread sim;
+    std::unique_ptr<ComMap> comMap;
+    Gen1Context ctx;
+    std::unique_ptr<j5w::frmSDI> window;
+};
+
+} // namespace j5wtest
