@@ -3,6 +3,8 @@
 #include "gen1/configurators/krvsys0111/Krv111Relay.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -130,6 +132,46 @@ QGroupBox* editorFrame(QWidget* parent, const char* name, const char* caption)
     auto* f = new QGroupBox(QString::fromLatin1(caption), parent);
     f->setObjectName(QString::fromLatin1(name));
     return f;
+}
+
+QGroupBox* triggerFrame(QWidget* parent, std::array<QRadioButton*, 4>& altim)
+{
+    QGroupBox* frame = editorFrame(parent, "A_trigger", "Alarm Time Trigger");
+    auto* l = new QHBoxLayout(frame);
+    const char* captions[] = {"None", "Daily", "Calendar", "Both"};
+    for (int i = 0; i < 4; ++i) {
+        altim[i] = new QRadioButton(QString::fromLatin1(captions[i]), frame);
+        altim[i]->setObjectName(indexedName("altim", i));
+        l->addWidget(altim[i]);
+    }
+    altim[0]->setChecked(true);
+    return frame;
+}
+
+QComboBox* relayList(QWidget* parent, const char* name)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->addItem(QStringLiteral("None"), 0);
+    return list;
+}
+
+std::vector<QRadioButton*> optionColumn(QGroupBox* frame, const char* name, const std::vector<const char*>& captions,
+                                        const std::function<void(int)>& clicked)
+{
+    auto* l = new QVBoxLayout(frame);
+    l->setSpacing(2);
+    auto* group = new QButtonGroup(frame);
+    std::vector<QRadioButton*> options;
+    for (int k = 0; k < static_cast<int>(captions.size()); ++k) {
+        auto* option = new QRadioButton(QString::fromLatin1(captions[k]), frame);
+        option->setObjectName(indexedName(name, k));
+        group->addButton(option, k);
+        l->addWidget(option);
+        QObject::connect(option, &QRadioButton::clicked, frame, [clicked, k] { clicked(k); });
+        options.push_back(option);
+    }
+    return options;
 }
 
 void fillRelayList(QComboBox* list, qint32 w1)

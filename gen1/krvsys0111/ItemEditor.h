@@ -10,11 +10,16 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <array>
+#include <functional>
+#include <vector>
+
 class QBoxLayout;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 
 namespace krv111 {
 
@@ -112,6 +117,14 @@ T* openEditor(Owner* owner, EditorSlot<T>& slot, bool shown, void (Owner::*clos)
 // Control names of an array ("inp_3") and the frames of the editor windows.
 QString indexedName(const char* name, int i);
 QGroupBox* editorFrame(QWidget* parent, const char* name, const char* caption);
+
+// The frame "Alarm Time Trigger" (A_trigger) with its options altim(0) None to altim(3) Both.
+QGroupBox* triggerFrame(QWidget* parent, std::array<QRadioButton*, 4>& altim);
+// A relay list holding "None" (filled later by fillRelayList).
+QComboBox* relayList(QWidget* parent, const char* name);
+// A column of exclusive options name_0 ... in the frame, captioned in order; clicked(k) on a click.
+std::vector<QRadioButton*> optionColumn(QGroupBox* frame, const char* name, const std::vector<const char*>& captions,
+                                        const std::function<void(int)>& clicked);
 
 // The relay lists of the editors: "None", then "Relay k" for each relay present in W1.
 void fillRelayList(QComboBox* list, qint32 w1);

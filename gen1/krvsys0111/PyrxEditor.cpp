@@ -77,24 +77,12 @@ frmPyrx::frmPyrx() : EditorWindow(QStringLiteral("frmPyrx"), QStringLiteral("PYR
         ahys = row(2, "Hys", "ahys", "Labelhys", Labelhys);
     }
     right->addWidget(A_thres);
-    A_trigger = editorFrame(this, "A_trigger", "Alarm Time Trigger");
-    {
-        auto* l = new QHBoxLayout(A_trigger);
-        const char* captions[] = {"None", "Daily", "Calendar", "Both"};
-        for (int i = 0; i < 4; ++i) {
-            altim[i] = new QRadioButton(QString::fromLatin1(captions[i]), A_trigger);
-            altim[i]->setObjectName(indexedName("altim", i));
-            l->addWidget(altim[i]);
-        }
-        altim[0]->setChecked(true);
-    }
+    A_trigger = triggerFrame(this, altim);
     right->addWidget(A_trigger);
     A_oprelay = editorFrame(this, "A_oprelay", "Operate Relay");
     {
         auto* g = new QGridLayout(A_oprelay);
-        oprelay = new QComboBox(A_oprelay);
-        oprelay->setObjectName(QStringLiteral("oprelay"));
-        oprelay->addItem(QStringLiteral("None"), 0);
+        oprelay = relayList(A_oprelay, "oprelay");
         pickup = box(A_oprelay, "pickup", 6, QString());
         dropoff = box(A_oprelay, "dropoff", 6, QString());
         g->addWidget(oprelay, 0, 0, 1, 2);
@@ -107,9 +95,7 @@ frmPyrx::frmPyrx() : EditorWindow(QStringLiteral("frmPyrx"), QStringLiteral("PYR
     A_association = editorFrame(this, "A_association", "Relay Association");
     {
         auto* l = new QVBoxLayout(A_association);
-        asso = new QComboBox(A_association);
-        asso->setObjectName(QStringLiteral("asso"));
-        asso->addItem(QStringLiteral("None"), 0);
+        asso = relayList(A_association, "asso");
         l->addWidget(asso);
     }
     right->addWidget(A_association);

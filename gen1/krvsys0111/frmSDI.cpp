@@ -54,8 +54,10 @@ frmSDI::frmSDI(Gen1Context& ctx, QWidget* parent)
 frmSDI::~frmSDI()
 {
     m_program.setWindows(nullptr);
+    frmalm.release();
     frmpyrx.release();
     frmrly.release();
+    frmrtx.release();
 }
 
 QAction* frmSDI::addItem(QMenu* menu, const QString& text, const QString& name)
@@ -124,12 +126,16 @@ void frmSDI::buildMenus()
     numbered(QStringLiteral("Alarm "), QStringLiteral("mnuAlarm"), 12);
     numbered(QStringLiteral("PYRX "), QStringLiteral("mnuPyrx"), 8);
     numbered(QStringLiteral("Relay "), QStringLiteral("mnuRelay"), 12);
+    for (int n = 1; n <= 12; ++n)
+        connect(action(QStringLiteral("mnuAlarm") + QString::number(n)), &QAction::triggered, this, [this, n] { mnualm_Click(n); });
     for (int n = 1; n <= 8; ++n)
         connect(action(QStringLiteral("mnuPyrx") + QString::number(n)), &QAction::triggered, this, [this, n] { mnupyrxs_Click(n); });
     for (int n = 1; n <= 12; ++n)
         connect(action(QStringLiteral("mnuRelay") + QString::number(n)), &QAction::triggered, this, [this, n] { mnurly_Click(n); });
     pars->addSeparator()->setObjectName(QStringLiteral("mnupspa2"));
     numbered(QStringLiteral("Retransmit "), QStringLiteral("mnuRetransmit"), 3);
+    for (int n = 1; n <= 3; ++n)
+        connect(action(QStringLiteral("mnuRetransmit") + QString::number(n)), &QAction::triggered, this, [this, n] { mnurtx_Click(n); });
     insertProgramMenu(pars);
 }
 

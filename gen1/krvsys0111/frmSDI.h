@@ -17,8 +17,10 @@ class QPlainTextEdit;
 namespace krv111 {
 
 class ParameterWindows;
+class clsAlarm;
 class clsPyrx;
 class clsRelay;
+class clsRtx;
 
 inline const QString kProgramTitle = QStringLiteral("Enhanced Stelmarin Configuration");
 
@@ -52,13 +54,24 @@ public:
     void showModelMenus(const ModelMenus& menus);
 
     // The item editors the window holds, and the input of the module being edited.
+    EditorSlot<clsAlarm> frmalm;
     EditorSlot<clsPyrx> frmpyrx;
     EditorSlot<clsRelay> frmrly;
+    EditorSlot<clsRtx> frmrtx;
     int editPyrxNr = 0;
     // Parameters > "PYRX n" (1 to 8) and "Relay n" (1 to 12); shown while showForms is set.
+    // Parameters > "Alarm n" (1 to 12) and "Retransmit n" (1 to 3).
+    void mnualm_Click(int n);
+    void mnurtx_Click(int n);
     void mnupyrxs_Click(int n);
     void mnurly_Click(int n);
     // The handlers of the editors' events.
+    void frmalm_update();
+    void frmalm_clos();
+    // The limits of the alarm's spins for its source, with the suggested values.
+    void frmalm_SrcChange(qint32 setpoint, qint32 hysteresis);
+    void frmrtx_update();
+    void frmrtx_clos();
     void frmpyrx_update();
     void frmpyrx_clos();
     void frmrly_update();
@@ -69,6 +82,11 @@ public:
     // opened and released unapplied, 50 ms apart; one that drives a cooling stage clears
     // noCoolingAlarm.
     void relaySendPass();
+    // Send Data's alarm and retransmit passes: the shown items opened and released unapplied.
+    void alarmSendPass();
+    void retransmitSendPass();
+    // The highest current an alarm or output on a current source may take.
+    qint32 getMaxCurrent(int source) const;
 
 protected:
     void FileNew(bool defaults) override { m_program.FileNew(defaults); }
@@ -83,6 +101,8 @@ private:
     void showOptionMenus(const Krv111OptionMenus& menus);
     // The main window is disabled while an editor is shown, and enabled when it goes.
     void releaseEditor(EditorSlotBase& slot);
+    // Opens (without showing) and releases item 1 to count of each shown menu item, 50 ms apart.
+    void openAndRelease(const QString& itemName, int count, void (frmSDI::*open)(int), EditorSlotBase& slot);
 
     Krv111Program m_program;
     std::unique_ptr<ParameterWindows> m_windows;

@@ -2,8 +2,10 @@
 // silent passes of the rebuilds and of Send Data.
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "gen1/common/Gen1Context.h"
+#include "gen1/krvsys0111/AlarmEditor.h"
 #include "gen1/krvsys0111/PyrxEditor.h"
 #include "gen1/krvsys0111/RelayEditor.h"
+#include "gen1/krvsys0111/RtxEditor.h"
 #include "gen1/krvsys0111/frmSDI.h"
 
 #include <QAction>
@@ -22,20 +24,130 @@ void frmSDI::releaseEditor(EditorSlotBase& slot)
 
 QWidget* frmSDI::activationTarget() const
 {
-    if (QWidget* w = frmpyrx.shownWindow())
-        return w;
-    return frmrly.shownWindow();
+    for (const EditorSlotBase* slot : {static_cast<const EditorSlotBase*>(&frmalm), static_cast<const EditorSlotBase*>(&frmpyrx),
+                                       static_cast<const EditorSlotBase*>(&frmrly), static_cast<const EditorSlotBase*>(&frmrtx)})
+        if (QWidget* w = slot->shownWindow())
+            return w;
+    return nullptr;
 }
 
 void frmSDI::Form_Unload()
 {
     // As their Cancel would: nothing applied.
+    if (frmalm)
+        frmalm_clos();
+    if (frmrtx)
+        frmrtx_clos();
     if (frmpyrx)
         frmpyrx_clos();
     if (frmrly)
         frmrly_clos();
     Gen1ConfigWindow::Form_Unload();
 }
+
+// ---------------------------------------------------------------- alarms
+
+qint32 frmSDI::getMaxCurrent(int source) const
+{
+    return krv111::getMaxCurrent(m_ctx.note.dataString, m_program.state.pyrxEnabledMask, source);
+}
+
+void frmSDI::mnualm_Click(int n)
+{
+    const Krv111State& s = m_program.state;
+    const bool shown = s.showForms;
+    clsAlarm* editor = openEditor(this, frmalm, shown, &frmSDI::frmalm_clos, &frmSDI::frmalm_update);
+    connect(editor, &clsAlarm::SrcChange, this, &frmSDI::frmalm_SrcChange);
+    editor->maxCurrent = [this](int source) { return getMaxCurrent(source); };
+    editItemNr = n;
+    editor->setAlarmTitle(QStringLiteral("Alarm ") + QString::number(n));
+    const AlarmOpening opening = readAlarm(m_ctx, n, s.layoutUpgraded, s.flags.kpFlag);
+    editor->open(opening);
+    frmalm_SrcChange(opening.setpoint, opening.hysteresis);
+    editor->showform(shown, this, s.channelTitles);
+}
+
+void frmSDI::frmalm_SrcChange(qint32 setpoint, qint32 hysteresis)
+{
+    clsAlarm* editor = frmalm.get();
+    if (!editor)
+        return;
+    if (editor->iniHysteresis == -10000)
+        editor->iniHysteresis = hysteresis;
+    if (editor->iniSetPoint == -10000)
+        editor->iniSetPoint = setpoint;
+    const int source = editor->source();
+    const bool scale250 = getSys(m_ctx.note.dataString, QStringLiteral("G,"), 12) != 0;
+    const AlarmLimits limits = alarmLimits(source, scale250, isCurrentSource(source) ? getMaxCurrent(source) : 0);
+    frmAlarm* f = editor->form();
+    f->setSpin(0, limits.multiplier, limits.setpointMin, limits.setpointMax, setpoint);
+    f->setSpin(1, limits.multiplier, 0, limits.hysteresisMax, hysteresis);
+}
+
+void frmSDI::frmalm_update()
+{
+    clsAlarm* editor = frmalm.get();
+    if (!editor)
+        return;
+    const int n = editItemNr;
+    AlarmValues values = editor->values();
+    QAction* item = action(QStringLiteral("mnuAlarm") + QString::number(n));
+    const AlarmApplyResult result = applyAlarm(m_ctx, m_program.state, n, values, item && item->isVisible());
+    if (result.remote) {
+        editor->setSource(values.source);
+        editor->setSfail(false);
+        editor->setSbk(false);
+    }
+    editor->oor = result.oor;
+    const bool handOver = m_program.state.showForms && !editor->oor && editor->cs;
+    if (result.pyrxInput > 0) {
+        editPyrxNr = result.pyrxInput;
+        if (handOver) {
+            releaseEditor(frmalm);
+            mnupyrxs_Click(result.pyrxInput);
+        }
+    } else if (handOver) {
+        editItemNr = values.oprly;
+        releaseEditor(frmalm);
+        if (values.oprly > 0)
+            mnurly_Click(values.oprly);
+    }
+    m_program.showTextWhenFree();
+}
+
+void frmSDI::frmalm_clos() { releaseEditor(frmalm); }
+
+// ---------------------------------------------------------------- retransmit outputs
+
+void frmSDI::mnurtx_Click(int n)
+{
+    const Krv111State& s = m_program.state;
+    const bool shown = s.showForms;
+    clsRtx* editor = openEditor(this, frmrtx, shown, &frmSDI::frmrtx_clos, &frmSDI::frmrtx_update);
+    editItemNr = n;
+    editor->setAlarmTitle(QStringLiteral("Retransmit ") + QString::number(n));
+    editor->open(readRtx(m_ctx, n, s.flags.kpFlag));
+    editor->showform(shown, this, s.channelTitles);
+}
+
+void frmSDI::frmrtx_update()
+{
+    clsRtx* editor = frmrtx.get();
+    if (!editor)
+        return;
+    const int n = editItemNr;
+    RtxValues values = editor->values();
+    QAction* item = action(QStringLiteral("mnuRetransmit") + QString::number(n));
+    const RtxApplyResult result = applyRtx(m_ctx, m_program.state, n, values, item && item->isVisible());
+    if (result.reset)
+        editor->setValues(values);
+    editor->oor = result.oor;
+    if (!editor->oor && editor->cs)
+        releaseEditor(frmrtx);
+    m_program.showTextWhenFree();
+}
+
+void frmSDI::frmrtx_clos() { releaseEditor(frmrtx); }
 
 // ---------------------------------------------------------------- module inputs
 
@@ -124,6 +236,16 @@ void frmSDI::frmrly_clos() { releaseEditor(frmrly); }
 void frmSDI::runEditorSilently(Krv111Windows::Editor editor, int n)
 {
     switch (editor) {
+    case Krv111Windows::Editor::Alarm:
+        mnualm_Click(n);
+        frmalm_update();
+        frmalm.release();
+        break;
+    case Krv111Windows::Editor::Retransmit:
+        mnurtx_Click(n);
+        frmrtx_update();
+        frmrtx.release();
+        break;
     case Krv111Windows::Editor::Pyrx:
         mnupyrxs_Click(n);
         frmpyrx_update();
@@ -139,16 +261,20 @@ void frmSDI::runEditorSilently(Krv111Windows::Editor editor, int n)
     }
 }
 
-void frmSDI::relaySendPass()
+void frmSDI::openAndRelease(const QString& itemName, int count, void (frmSDI::*open)(int), EditorSlotBase& slot)
 {
-    for (int n = 1; n <= 12; ++n) {
-        QAction* item = action(QStringLiteral("mnuRelay") + QString::number(n));
+    for (int n = 1; n <= count; ++n) {
+        QAction* item = action(itemName + QString::number(n));
         if (!item || !item->isVisible())
             continue;
-        mnurly_Click(n);
-        frmrly.release();
+        (this->*open)(n);
+        slot.release();
         m_program.wait(kEditorPauseMs);
     }
 }
+
+void frmSDI::relaySendPass() { openAndRelease(QStringLiteral("mnuRelay"), 12, &frmSDI::mnurly_Click, frmrly); }
+void frmSDI::alarmSendPass() { openAndRelease(QStringLiteral("mnuAlarm"), 12, &frmSDI::mnualm_Click, frmalm); }
+void frmSDI::retransmitSendPass() { openAndRelease(QStringLiteral("mnuRetransmit"), 3, &frmSDI::mnurtx_Click, frmrtx); }
 
 } // namespace krv111
