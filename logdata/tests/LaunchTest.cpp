@@ -1,7 +1,7 @@
 // The launch pad's "Logged Data Utility" starts KRVLOG0201 for the units of the older firmware.
 #include "common/services/PumpWait.h"
 #include "common/testsupport/ProgramRun.h"
-#include "unitsim/SimUnitThread.h"
+#include "unitsim/tests/SimCom5Unit.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,18 +23,8 @@ TEST(LogDataLaunch, TheLaunchPadStartsTheOlderEditionForTheOlderUnits)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         SimUnitThread sim;
-        SimOptions options;
-        options.identity.unitId = QStringLiteral("00");
-        options.identity.firmware = c.firmware;
-        options.identity.revision = c.revision;
-        options.ptyPath = dir.filePath(QStringLiteral("com5"));
-        options.baud = c.baud;
         QString error;
-        ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
-        // A recent firmware date, so the launch pad offers no reboot repair for the older firmware.
-        if (c.firmware == 20201) {
-            ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("N,20201,5,06/15/2012,10:30,0,0,0,0,")));
-        }
+        ASSERT_TRUE(startCom5Unit(sim, dir, c.firmware, c.revision, c.baud, &error)) << qPrintable(error);
 
         const QString root = dir.filePath(QStringLiteral("root"));
         int exitCode = 0;
