@@ -1,23 +1,8 @@
 // J5WCFG0204: the configurator of the J5W line (model KP-Z), started by the launch pad with
 // the settings string.
-#include "common/controls/msgbox/MyMsgBox.h"
-#include "gen1/common/Gen1Context.h"
-#include "gen1/configurators/j5w/frmSDI.h"
-
-#include <QApplication>
+#include "gen1/configurators/j5w/ConfiguratorProgram.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    // The program ends when its main window unloads, not when some window happens to be last.
-    app.setQuitOnLastWindowClosed(false);
-    installMsgBoxAsErrorPresenter();
-
-    Gen1Context ctx;
-    j5w::frmSDI window(ctx, LineProfile::j5w());
-    QObject::connect(&window, &j5w::frmSDI::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    if (!window.Form_Load(app.arguments()))
-        return 0;
-    window.show();
-    return app.exec();
+    return runConfiguratorProgram(argc, argv, LineProfile::j5w());
 }

@@ -26,6 +26,23 @@ inline QByteArray wireFrame(const char* head, int s1, int s2)
     return gen1Frame(head, s1, s2);
 }
 
+// A frame of the record-line framing: head + the sum of its bytes in two bytes + "," + CR.
+inline QByteArray summedFrame(const QByteArray& head)
+{
+    quint32 sum = 0;
+    for (char c : head)
+        sum += quint8(c);
+    return head + char(sum >> 8) + char(sum & 255) + ",\r";
+}
+
+// The note's record lines without their CR LF ends.
+inline QStringList noteLines(const QString& note)
+{
+    QStringList list = note.split(QStringLiteral("\r\n"));
+    list.removeLast();
+    return list;
+}
+
 class SimHost : public testing::TestWithParam<Gen1Via>
 {
 protected:
@@ -49,7 +66,10 @@ protected:
         SimOptions options;
         options.identity = Gen1SimTest::defaultIdentity();
         options.identity.firmware = firmware;
-        if (firmware == 5205)
+        options.identity.model = profile.modelType;
+        if (!fixture.isEmpty())
+            options.fixturePath = fixture;
+        else if (firmware == 5205)
             options.fixturePath = kCoolingFixture;
         if (via == Gen1Via::Tcp) {
             options.tcpPort = 0;
@@ -67,13 +87,15 @@ protected:
             prepare(sim.unit());
         if (via == Gen1Via::Pty)
             comMap = std::make_unique<ComMap>(QStringLiteral("COM5=") + ptyPath);
+        const QString head = QStringLiteral("USTD, %1,0,%2, %3, 1,%4,00, ").arg(profile.modelType).arg(model).arg(firmware)
+                                 .arg(protocol);
         const QString settings = via == Gen1Via::Tcp
-            ? QStringLiteral("USTD, 5,0,KPZ, %1, 1,0.0,00, 0,115200,N,8,1,127.0.0.1,%2,").arg(firmware).arg(sim.tcpPort())
-            : QStringLiteral("USTD, 5,0,KPZ, %1, 1,0.0,00, 5,57600,N,8,1,,0,").arg(firmware);
-        window = std::make_unique<j5w::frmSDI>(ctx, LineProfile::j5w());
+            ? head + QStringLiteral("0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())
+            : head + QStringLiteral("5,57600,N,8,1,,0,");
+        window = std::make_unique<j5w::frmSDI>(ctx, profile);
         window->resize(900, 600);
         window->show();
-        return window->Form_Load({QStringLiteral("J5WCFG0204"), settings});
+        return window->Form_Load({profile.programName, settings});
     }
 
     QList<QByteArray> received() { return gen1ReceivedLines(sim.unit()); }
@@ -105,6 +127,13 @@ protected:
         });
         timer->start();
     }
+
+    // The line: its profile, the settings string's model and protocol, the unit's fixture
+    // ("" the line's defaults; the J5W unit at 5205 the cooling fixture).
+    LineProfile profile = LineProfile::j5w();
+    QString model = QStringLiteral("KPZ");
+    QString protocol = QStringLiteral("0.0");
+    QString fixture;
 
     TestFolders folders;
     QTemporaryDir dir;
