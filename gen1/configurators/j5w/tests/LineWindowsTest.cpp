@@ -1,6 +1,7 @@
 // The J8W and J4W configurators' main window started files-only: their captions, defaults,
 // silent passes and menus, and the shared windows' branches of their model types.
 #include "common/testsupport/ProgramRun.h"
+#include "gen1/common/DataStringFile.h"
 #include "gen1/configurators/j5w/frmAlarm.h"
 #include "gen1/configurators/j5w/frmSys8.h"
 #include "tests/J5wHost.h"
@@ -10,7 +11,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QFile>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 using namespace j5wtest;
 
@@ -70,6 +73,39 @@ TEST_F(LineWindows, J4wFilesOnlyStart)
     // The option window keeps the bits it does not use clear in every mask it writes.
     window->runParameterWindow(ParameterWindow::Option, false);
     EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("W,"), 1), -54542337);
+}
+
+TEST_F(LineWindows, AFileOfAnotherLineOrLevelIsRefused)
+{
+    ASSERT_TRUE(start(4202, LineProfile::j4w(), QStringLiteral("KP")));
+    const QString before = data();
+    struct Case
+    {
+        int firmware, modelType;
+        QString dataString, settingList;
+        const char* names;
+    } cases[] = {
+        {8205, 8, LineProfile::j8w().dataString6, LineProfile::j8w().settingList6, "J8WSYS0205 or J8WSYS0305."},
+        {4201, 4, LineProfile::j4w().dataString5, LineProfile::j4w().settingList5, "J4WSYS0201 or J4WSYS0301."},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        UnitInfo unit;
+        unit.firmware = c.firmware;
+        unit.modelType = c.modelType;
+        const QString path = dir.filePath(QStringLiteral("f%1.txt").arg(c.firmware));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(dataStringFileBytes(unit, QString(), c.dataString, c.settingList));
+        file.close();
+        MsgBoxScript::clearRecords();
+        EXPECT_FALSE(window->document().openNoteFile(path)) << c.firmware;
+        ASSERT_EQ(MsgBoxScript::records().size(), 1) << c.firmware;
+        const QStringList lines = MsgBoxScript::lastRecord().message.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 7) << c.firmware;
+        EXPECT_EQ(lines.at(2), QString::fromLatin1(c.names)) << c.firmware;
+        EXPECT_EQ(data(), before) << c.firmware;
+    }
 }
 
 TEST_F(LineWindows, FirmwareChoosesTheLevelAndThePeakValleyCaption)
