@@ -42,6 +42,12 @@ frmSDI::frmSDI(Gen1Context& ctx, LineProfile profile, QWidget* parent)
     buildParametersMenu();
 }
 
+frmSDI::~frmSDI()
+{
+    // The wizard clears tableActive as it ends: while this window still holds it.
+    delete m_ctlCal.data();
+}
+
 void frmSDI::buildCommunicationMenu()
 {
     auto* menu = new QMenu(QStringLiteral("&Communication"), this);

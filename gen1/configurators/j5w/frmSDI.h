@@ -22,6 +22,7 @@ class frmSDI : public Gen1ConfigWindow
     Q_OBJECT
 public:
     frmSDI(Gen1Context& ctx, LineProfile profile, QWidget* parent = nullptr);
+    ~frmSDI() override;
 
     // The load: false (after its box) when the program must end.
     bool Form_Load(const QStringList& arguments);
