@@ -99,8 +99,9 @@ TEST(LineDifferences, AlarmWordsDecodeAndEncodeThroughTheLinesTable)
         const QString refused = applyAlarmUnseen(doc.note, doc.env(), 1);
         EXPECT_EQ(refused.isEmpty(), *c.word != 0) << name << ": " << refused.toStdString();
         EXPECT_EQ(doc.get("C,", 1), *c.word ? c.writtenA : c.wordA) << name;
-        if (*c.word)
+        if (*c.word) {
             EXPECT_TRUE(doc.listHas(QStringLiteral("ALARM 1 SOURCE: ") + QString::fromLatin1(c.word))) << name;
+        }
     }
 }
 
@@ -195,10 +196,8 @@ TEST(LineDifferences, RetransmitCodesAndTheCodesALineCannotShow)
         const QString refused = applyRtxUnseen(doc.note, doc.env(), 2);
         EXPECT_EQ(refused.isEmpty(), !c.mismatch) << name;
         EXPECT_EQ(doc.get("E,", 6), c.code) << name << ": only the line's own codes are ever written";
-        if (*c.word)
-            EXPECT_TRUE(doc.listHas(QStringLiteral("RTX 2 SOURCE: ") + QString::fromLatin1(c.word))) << name;
-        else
-            EXPECT_TRUE(doc.listHas(QStringLiteral("RTX 2 SOURCE: WINDING"))) << name << ": the source line stays";
+        const QString word = *c.word ? QString::fromLatin1(c.word) : QStringLiteral("WINDING");   // else it stays
+        EXPECT_TRUE(doc.listHas(QStringLiteral("RTX 2 SOURCE: ") + word)) << name;
     }
 }
 
