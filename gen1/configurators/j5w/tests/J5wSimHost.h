@@ -43,6 +43,15 @@ inline QStringList noteLines(const QString& note)
     return list;
 }
 
+// The progress bar's maximum of the first retrieving step (-1 none).
+inline int retrieveMaximum(const QList<frmLabel::Step>& steps)
+{
+    for (const frmLabel::Step& s : steps)
+        if (s.message.startsWith(QStringLiteral("Retrieving configuration")))
+            return s.maximum;
+    return -1;
+}
+
 class SimHost : public testing::TestWithParam<Gen1Via>
 {
 protected:

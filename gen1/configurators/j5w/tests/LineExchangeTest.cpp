@@ -1,7 +1,6 @@
 // The J8W and J4W configurators against their simulated units: the retrieve order, the send
 // checks of each line, the send order with its read-backs, and the RTD table wizard of the
 // line's tables.
-#include "gen1/common/DataStringFile.h"
 #include "gen1/configurators/j5w/frmAlarm.h"
 #include "gen1/configurators/j5w/frmOption.h"
 #include "gen1/configurators/j5w/frmSys8.h"
@@ -39,14 +38,6 @@ QList<QByteArray> sendFrames(const QStringList& lines)
     for (const QString& line : lines)
         frames << summedFrame(":00C" + line.toLatin1()) << query(line.at(0).toLatin1());
     return frames;
-}
-
-int retrieveMaximum(const QList<frmLabel::Step>& steps)
-{
-    for (const frmLabel::Step& s : steps)
-        if (s.message.startsWith(QStringLiteral("Retrieving configuration")))
-            return s.maximum;
-    return -1;
 }
 
 QString letters(const QStringList& lines)
@@ -184,14 +175,8 @@ TEST_P(LineExchange, J4wSendsTheRetransmitOutputsAsTheFileHoldsThem)
     const QString eLine = QStringLiteral("E,3,21000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600,");
     QString fileData = LineProfile::j4w().dataString6;
     fileData.replace(QStringLiteral("E,3,4000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600,"), eLine);
-    UnitInfo unit;
-    unit.firmware = 4202;
-    unit.modelType = 4;
     const QString path = dir.filePath(QStringLiteral("kp.txt"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(dataStringFileBytes(unit, QString(), fileData, LineProfile::j4w().settingList6));
-    file.close();
+    ASSERT_TRUE(writeNoteFile(path, 4202, 4, fileData, LineProfile::j4w().settingList6));
     ASSERT_TRUE(window->document().openNoteFile(path));
     ASSERT_TRUE(noteLines(data()).contains(eLine));
 

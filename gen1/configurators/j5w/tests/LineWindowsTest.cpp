@@ -1,7 +1,6 @@
 // The J8W and J4W configurators' main window started files-only: their captions, defaults,
 // silent passes and menus, and the shared windows' branches of their model types.
 #include "common/testsupport/ProgramRun.h"
-#include "gen1/common/DataStringFile.h"
 #include "gen1/configurators/j5w/frmAlarm.h"
 #include "gen1/configurators/j5w/frmSys8.h"
 #include "tests/J5wHost.h"
@@ -90,14 +89,8 @@ TEST_F(LineWindows, AFileOfAnotherLineOrLevelIsRefused)
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
-        UnitInfo unit;
-        unit.firmware = c.firmware;
-        unit.modelType = c.modelType;
         const QString path = dir.filePath(QStringLiteral("f%1.txt").arg(c.firmware));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(dataStringFileBytes(unit, QString(), c.dataString, c.settingList));
-        file.close();
+        ASSERT_TRUE(writeNoteFile(path, c.firmware, c.modelType, c.dataString, c.settingList));
         MsgBoxScript::clearRecords();
         EXPECT_FALSE(window->document().openNoteFile(path)) << c.firmware;
         ASSERT_EQ(MsgBoxScript::records().size(), 1) << c.firmware;
