@@ -11,7 +11,10 @@
 // that history from the simulated unit over TCP loopback with no pacing, from the button to the
 // idle window (configuration read, stream, check, conversion and display).
 //
-//   krv_bench_logdata [--lines N] [--runs N]
+// With --edition 201 the same stages run as KRVLOG0201 does them: the older edition's source
+// names and record codes, and the download from a unit of firmware 20201 at protocol 1.0.
+//
+//   krv_bench_logdata [--lines N] [--runs N] [--edition 202|201]
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/logfile/LogExports.h"
 #include "common/logfile/LoggedDataFile.h"
@@ -129,13 +132,19 @@ int main(int argc, char** argv)
                       QStringLiteral("100000")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each stage (the median is shown)."),
                       QStringLiteral("N"), QStringLiteral("3")});
+    parser.addOption({QStringLiteral("edition"), QStringLiteral("The program's edition, 202 or 201."), QStringLiteral("E"),
+                      QStringLiteral("202")});
     parser.process(app);
+    const bool older = parser.value(QStringLiteral("edition")) == QLatin1String("201");
+    const LogDataProfile profile = older ? LogDataProfile::edition201() : LogDataProfile::edition202();
+    const QString unitSettings = older ? QStringLiteral("USTD, 4,0,KP, 20201, 5,1.0,01, 0,115200,N,8,1,")
+                                       : QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,");
     // Nothing waits for a person: boxes answer themselves, errors go to the console.
     MsgBoxScript::setActive(true);
     setErrorBoxPresenter([](const QString& title, const QString& text) {
         std::fprintf(stderr, "[error box] %s: %s\n", qPrintable(title), qPrintable(text));
     });
-    overrideProgramName(QStringLiteral("KRVLOG0202"));
+    overrideProgramName(profile.programName);
     overrideProgramFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../suite/Applications"));
     const int count = std::max(parser.value(QStringLiteral("lines")).toInt(), 10);
     const int runs = std::max(parser.value(QStringLiteral("runs")).toInt(), 1);
@@ -146,7 +155,7 @@ int main(int argc, char** argv)
         LoggedData data;
         data.pvMode = true;
         data.headerLine = logHeaderLine(QDateTime(QDate(2013, 4, 25), QTime(9, 12, 45)));
-        data.sourceNames = loadSourceNames();
+        data.sourceNames = loadSourceNames(profile.edition);
         data.rawList.setSorted(false);
         for (const QString& line : makeRecords(count))
             data.rawList.AddItem(line);
@@ -174,7 +183,8 @@ int main(int argc, char** argv)
     int series = 0;
     for (int run = 0; run < runs; ++run) {
         LoggedData data;
-        data.sourceNames = loadSourceNames();
+        data.sourceNames = loadSourceNames(profile.edition);
+        data.lossOfLifeCodes = profile.lossOfLifeCodes;
         data.rawList.setSorted(false);
         CfgRecord record;
         QElapsedTimer timer;
@@ -201,8 +211,9 @@ int main(int argc, char** argv)
 
         LogOptions options;
         options.fileDialog = [&](const QString&, bool, const FileFilter&) { return log; };
+        options.profile = profile;
         frmLog w(options);
-        w.Form_Load(QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,,0,"));
+        w.Form_Load(unitSettings + QStringLiteral(",0,"));
         timer.restart();
         w.fileOpen();
         window.seconds.push_back(timer.nsecsElapsed() / 1e9);
@@ -220,18 +231,23 @@ int main(int argc, char** argv)
         SimUnitThread sim;
         SimOptions options;
         options.tcpPort = 0;
+        if (older) {
+            options.identity.firmware = 20201;
+            options.identity.revision = 5;
+        }
         if (!sim.start(options))
             return 1;
         sim.unit().pvHistory()->setRecords(records);
         sim.unit().pvHistory()->setPacing(0, 0);
         LogOptions windowOptions;
         windowOptions.progressTicks = frmBgraph::Ticks::Manual;
+        windowOptions.profile = profile;
         frmLog w(windowOptions);
         // The progress window's countdowns pass at once: they are the user's, not the work's.
         QTimer ticks;
         QObject::connect(&ticks, &QTimer::timeout, [&w] { w.progress().tickUnload(); });
         ticks.start(2);
-        w.Form_Load(QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort()));
+        w.Form_Load(unitSettings + QStringLiteral("127.0.0.1,%1,").arg(sim.tcpPort()));
         QElapsedTimer timer;
         timer.start();
         w.butReceive->click();
@@ -245,6 +261,7 @@ int main(int argc, char** argv)
         w.data().unsavedData = false;
     }
 
+    std::printf("%s.\n", qPrintable(profile.programName));
     std::printf("Log of %d record lines: %d series, %d points after the power-failure steps; median of %d runs.\n",
                 count, series, points, runs);
     std::printf("Link rate: %.0f lines/s (34-character lines at 115200 baud); aim: %.0f x.\n", kLineRate, kAim);

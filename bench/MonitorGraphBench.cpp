@@ -7,7 +7,10 @@
 // The window runs in this process (its thread's own CPU time is measured, not the simulated
 // unit's, which answers from a thread of its own).
 //
-//   krv_bench_monitor_graphs [--seconds N] [--redraws N]
+// --profile 2.01 runs the same on the older graph control, with KRVMON0201 polling a unit of
+// firmware 20201.
+//
+//   krv_bench_monitor_graphs [--seconds N] [--redraws N] [--profile 2.02|2.01]
 #include "bench/BenchStats.h"
 #include "common/graph/HbkGraphic.h"
 #include "common/graph/GraphScale.h"
@@ -55,12 +58,16 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("How long to measure the polling window."), QStringLiteral("n"),
                       QStringLiteral("120")});
     parser.addOption({QStringLiteral("redraws"), QStringLiteral("Redraws to time."), QStringLiteral("n"), QStringLiteral("5")});
+    parser.addOption({QStringLiteral("profile"), QStringLiteral("The monitor's edition: 2.02 or 2.01."), QStringLiteral("edition"),
+                      QStringLiteral("2.02")});
     parser.process(app);
+    const bool older = parser.value(QStringLiteral("profile")) == QLatin1String("2.01");
+    const MonitorProfile profile = older ? MonitorProfile::edition201() : MonitorProfile::standard();
     const int seconds = std::max(10, parser.value(QStringLiteral("seconds")).toInt());
     const int redraws = std::max(1, parser.value(QStringLiteral("redraws")).toInt());
 
     // ---- A day of points in every series ----
-    HbkGraphic graph;
+    HbkGraphic graph(nullptr, {}, older ? GraphFeatures::edition201() : GraphFeatures::standard());
     graph.resize(1400, 800);
     graph.setSeriesCount(kSeries);
     graph.Axis(0).timeStamp = true;
@@ -104,6 +111,10 @@ int main(int argc, char** argv)
     SimOptions options;
     options.identity.unitId = QStringLiteral("00");
     options.identity.aux = true;
+    if (older) {
+        options.identity.firmware = 20201;
+        options.identity.revision = 5;
+    }
     options.tcpPort = 0;
     QString error;
     if (!sim.start(options, &error)) {
@@ -112,11 +123,14 @@ int main(int argc, char** argv)
     }
     // The window runs as the installed program does, beside the suite's branding files; a
     // box, should one come, takes its default answer instead of waiting.
-    overrideProgramName(QStringLiteral("KRVMON0202"));
+    overrideProgramName(profile.programName);
     overrideProgramFolder(QStringLiteral(KRV_SUITE_APPS_DIR));
     MsgBoxScript::setActive(true);
-    frmMon window;
-    window.Form_Load(QStringLiteral("USTD, 4,1,KP, 20202, 2,1.1,00, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort()));
+    MonOptions monOptions;
+    monOptions.profile = profile;
+    frmMon window(monOptions);
+    const QString unit = older ? QStringLiteral("20201, 5,1.0") : QStringLiteral("20202, 2,1.1");
+    window.Form_Load(QStringLiteral("USTD, 4,1,KP, %1,00, 0,115200,N,8,1,127.0.0.1,%2,").arg(unit).arg(sim.tcpPort()));
     pumpWait(60000, [&] { return !window.poll().firstUpdate; });
     window.mnuOpt[0]->trigger();
     pumpWait(3000);
@@ -129,6 +143,7 @@ int main(int argc, char** argv)
     pumpWait(10000, [&] { return window.isUnloaded(); });
     sim.stop();
 
+    std::printf("%s: ", qPrintable(profile.programName));
     std::printf("Monitor graphs, %d series of %d one-second points each (%d points)\n", kSeries, kDayPoints,
                 kSeries * graph.Series(0).dataCount());
     std::printf("  redraw of the main graph: %.0f ms median of %d (max %.0f ms)\n", median(redrawMs), redraws,

@@ -347,10 +347,13 @@ bool UnitSearch::identify()
     QString firmwareText;
     const float tableProtocol = checkValidFirmware(m_record, productText, firmwareText, true);
     m_firmwareName = firmwareText;
+    // A JVW-line unit is one of several models and names its own in "M"; the V record's
+    // model flags cannot tell them apart, so the answer outlives the V decoding below.
+    int answeredModel = 0;
     if (m_record.modelType == 10) {
         const QString model = getCommCfg(m_link, QStringLiteral("M"), false, kMTimeoutMs, m_secondPass);
         if (!failedTry(model) && !model.contains(QLatin1String("ACK=")))
-            m_record.modelType = integerField(recordField(model, 1));
+            answeredModel = m_record.modelType = integerField(recordField(model, 1));
     }
     // A firmware that the application list has no line for is identified all the same, in
     // the protocol the firmware table gives for it; the window then offers no program.
@@ -360,6 +363,8 @@ bool UnitSearch::identify()
     CfgDecodeHooks hooks;
     hooks.revisionDecoded = [this](const CfgRecord& r) { m_unitAck = wantsUnitAck(r); };
     decodeCfgString(reply, m_record, false, hooks);
+    if (answeredModel > 0)
+        m_record.modelType = static_cast<decltype(m_record.modelType)>(answeredModel);
     m_modelIndex = getLstModelIndex(m_models, m_record.modelType, m_record.pyrxOption != 0);
     if (m_modelIndex < 0)
         return false;

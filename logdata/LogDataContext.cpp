@@ -4,6 +4,12 @@
 
 #include <algorithm>
 
+LogDataContext::LogDataContext(const LogDataProfile& logProfile)
+    : profile(logProfile)
+{
+    program.edition = profile.edition;
+}
+
 QDateTime LogDataContext::now() const
 {
     return clock ? clock() : QDateTime::currentDateTime();

@@ -7,6 +7,7 @@
 #include "common/record/NameLists.h"
 #include "common/record/ProgramSettings.h"
 #include "common/unitio/UnitIo.h"
+#include "logdata/LogDataProfile.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -18,10 +19,11 @@ class frmBgraph;
 class LogDataContext
 {
 public:
-    LogDataContext() = default;
+    explicit LogDataContext(const LogDataProfile& profile = LogDataProfile::edition202());
     LogDataContext(const LogDataContext&) = delete;
     LogDataContext& operator=(const LogDataContext&) = delete;
 
+    LogDataProfile profile;
     CfgRecord globalCfg;
     ProgramSettings program;
     CommLink commLink;

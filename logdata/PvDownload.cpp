@@ -12,6 +12,34 @@
 namespace {
 constexpr int kFirstYear = 2000;
 constexpr int kLastYear = 2255;
+constexpr int kCurrentLimit = 400000;
+constexpr int kValueLimit = 8888;
+const QString kLineEnd = QStringLiteral("\r\n");
+
+bool validRecordTime(int year, int month, int day, int hour, int minute, int second)
+{
+    if (year < kFirstYear || year > kLastYear)
+        return false;
+    // Read as the text month/day/year hour:minute:second would be: each part a whole number in
+    // its range, the day one the month has.
+    return QDate(year, month, day).isValid() && QTime(hour, minute, second).isValid();
+}
+
+// Calls take(line) for every line ended by CR LF (what follows the last one is not looked at).
+template <typename Take>
+void forEachLine(const QString& text, Take take)
+{
+    qsizetype from = 0;
+    for (qsizetype end = text.indexOf(kLineEnd); end >= 0; end = text.indexOf(kLineEnd, from)) {
+        take(text.mid(from, end - from));
+        from = end + kLineEnd.size();
+    }
+}
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
 } // namespace
 
 QString pvtext::ignoredMessage(int ignored)
@@ -33,25 +61,15 @@ bool pvLineAccepted(const QString& line, bool binaryCs)
     if (!verifyCommCs(line + QLatin1Char('\r'), binaryCs))
         return false;
     const CfgFields fields(line);
-    const int year = fields.value(1);
-    if (year < kFirstYear || year > kLastYear)
-        return false;
-    // Read as the text month/day/year hour:minute:second would be: each part a whole number in
-    // its range, the day one the month has.
-    const QDate date(year, fields.value(2), fields.value(3));
-    const QTime time(fields.value(4), fields.value(5), fields.value(6));
-    return date.isValid() && time.isValid();
+    return validRecordTime(fields.value(1), fields.value(2), fields.value(3), fields.value(4), fields.value(5),
+                           fields.value(6));
 }
 
 PvCheckResult checkPvLines(const QString& rxText, bool binaryCs, clsList& rawList, LogProgress* progress)
 {
-    static const QString kLineEnd = QStringLiteral("\r\n");
     PvCheckResult result;
-    qsizetype from = 0;
     int step = 0;
-    for (qsizetype end = rxText.indexOf(kLineEnd); end >= 0; end = rxText.indexOf(kLineEnd, from)) {
-        const QString line = rxText.mid(from, end - from);
-        from = end + kLineEnd.size();
+    forEachLine(rxText, [&](const QString& line) {
         if (pvLineAccepted(line, binaryCs)) {
             rawList.AddItem(line);
             ++result.accepted;
@@ -60,6 +78,62 @@ PvCheckResult checkPvLines(const QString& rxText, bool binaryCs, clsList& rawLis
         }
         if (progress)
             progress->position(++step);
+    });
+    return result;
+}
+
+int olderPvCode(const QString& line)
+{
+    const int code = parameterValue(QStringView(line).left(line.indexOf(QLatin1Char(','))));
+    switch (code) {
+    case 9: return 10;
+    case 10: return 9;
+    case 137: return 138;
+    case 138: return 137;
+    default: return code;
     }
+}
+
+std::optional<QString> olderPvRecord(const QString& line)
+{
+    const QString text = line + QLatin1Char(',');
+    const CfgFields fields(text);
+    const int code = olderPvCode(line);
+    const qint32 value = fields.value(1);
+    const int month = fields.value(2);
+    const int day = fields.value(3);
+    const int year = fields.value(4);
+    const int hour = fields.value(5);
+    const int minute = fields.value(6);
+    const int second = fields.value(7);
+    if (!validRecordTime(year, month, day, hour, minute, second))
+        return std::nullopt;
+    const bool current = code >= 5 && code <= 8;
+    if (current ? value > kCurrentLimit : (value > kValueLimit || value < -kValueLimit))
+        return std::nullopt;
+    return QStringLiteral("%1,%2,").arg(code, 3, 10, QLatin1Char('0')).arg(year, 4, 10, QLatin1Char('0')) + twoDigits(month)
+        + QLatin1Char(',') + twoDigits(day) + QLatin1Char(',') + twoDigits(hour) + QLatin1Char(',') + twoDigits(minute)
+        + QLatin1Char(',') + twoDigits(second) + QLatin1Char(',') + QString::number(value);
+}
+
+PvCheckResult checkOlderPvLines(const QString& rxText, clsList& rawList, LogProgress* progress)
+{
+    PvCheckResult result;
+    int step = 0;
+    int lastCode = 0;
+    forEachLine(rxText, [&](const QString& line) {
+        const int code = olderPvCode(line);
+        if (code != lastCode) {
+            lastCode = code;
+            if (progress)
+                progress->position(++step);
+        }
+        if (const std::optional<QString> record = olderPvRecord(line)) {
+            rawList.AddItem(*record);
+            ++result.accepted;
+        } else if (!line.contains(QLatin1String("ACK"))) {
+            ++result.ignored;
+        }
+    });
     return result;
 }

@@ -2,6 +2,8 @@
 // The peak/valley download's texts and the check of what arrived, without a window or a unit.
 #include <QString>
 
+#include <optional>
+
 class clsList;
 class LogProgress;
 
@@ -56,3 +58,23 @@ struct PvCheckResult
 // Splits the received text at each CR LF (what follows the last one is not looked at) and adds
 // every accepted line to rawList as received. progress (when given) moves one step a line.
 PvCheckResult checkPvLines(const QString& rxText, bool binaryCs, clsList& rawList, LogProgress* progress = nullptr);
+
+// ---- Units below protocol 1.0 ----
+// Such a unit answers "P&V," with one bare line per peak and valley slot,
+// "code,value,month,day,year,hour,minute,second", and nothing else: the program puts this
+// count line in front of them (12 peaks and 12 valleys).
+inline const QString kOlderPvRequest = QStringLiteral("P&V,");
+inline const QString kOlderPvCountLine = QStringLiteral("000000024  Records\r\n");
+
+// The record code as such a unit numbers it (the leading number of the line), put right:
+// the unit has channels 2 and 3 (codes 9 and 10, valleys 137 and 138) the other way round.
+int olderPvCode(const QString& line);
+
+// One bare line read: the record line "FFF,YYYY,MM,DD,hh,nn,ss,value" when its date is valid
+// (years 2000 to 2255) and its value is in range (a winding current, codes 5 to 8, up to
+// 400000; any other value from -8888 to 8888), else nothing.
+std::optional<QString> olderPvRecord(const QString& line);
+
+// checkPvLines for such a unit: valid lines are added rebuilt; progress moves one step each
+// time the record code changes.
+PvCheckResult checkOlderPvLines(const QString& rxText, clsList& rawList, LogProgress* progress = nullptr);

@@ -40,8 +40,6 @@
 
 namespace {
 
-const QString kTerminalTag = QStringLiteral("Log Splice");
-
 // Design places and sizes in twips.
 constexpr int kClientWidth = 11445;
 constexpr int kClientHeight = 7230;
@@ -148,6 +146,7 @@ QString shownText(const QString& text)
 frmLog::frmLog(const LogOptions& options, QWidget* parent)
     : ProgramWindow(parent)
     , m_options(options)
+    , m_ctx(options.profile)
 {
     setObjectName(QStringLiteral("frmLog"));
     QFont windowFont(QStringLiteral("Arial"));
@@ -158,7 +157,7 @@ frmLog::frmLog(const LogOptions& options, QWidget* parent)
     m_progress = new frmBgraph(this, options.progressTicks);
     m_sink = std::make_unique<WindowProgress>(*m_progress, [this] { return programTitle(); });
     m_terminal = new frmTerminal(m_ctx.commLink, this);
-    m_terminal->setTag(kTerminalTag);
+    m_terminal->setTag(m_ctx.profile.terminalTag);
     installTerminalShortcut(this, m_terminal);
     // Line events of the serial port reach the user as a short box, dropped while another is open.
     m_ctx.commLink.setMsgBox([](const QString& text, int flags, const QString& title, int timeOutSeconds) {
@@ -253,7 +252,7 @@ void frmLog::buildControls()
     graphPage->installEventFilter(this);
     lstPv = new QListWidget(graphPage);
     lstPv->setObjectName(QStringLiteral("lstPv"));
-    graph = new HbkGraphic(graphPage);
+    graph = new HbkGraphic(graphPage, {}, m_ctx.profile.graph);
     graph->setObjectName(QStringLiteral("graph"));
     tabCtl->addTab(dataPage, QStringLiteral("Logged Data"));
     tabCtl->addTab(graphPage, QStringLiteral("Graphics"));
@@ -402,8 +401,9 @@ bool frmLog::Form_Load(const QString& commandLine)
     m_ctx.commLink.setProgramTitle(programTitle());
     setErrorBoxTitle(programTitle());
 
-    m_ctx.names = loadNameLists(record);
-    m_data.sourceNames = loadSourceNames();
+    m_ctx.names = loadNameLists(record, m_ctx.program.edition);
+    m_data.sourceNames = loadSourceNames(m_ctx.program.edition);
+    m_data.lossOfLifeCodes = m_ctx.profile.lossOfLifeCodes;
     m_ctx.loadPalette();
 
     setFileEntriesEnabled(false);
@@ -417,7 +417,7 @@ bool frmLog::Form_Load(const QString& commandLine)
     graph->Axis(0).timeStamp = true;
     graph->Axis(0).Title = QStringLiteral("Time");
     graph->setSeriesCount(0);
-    m_terminal->setTag(kTerminalTag);
+    m_terminal->setTag(m_ctx.profile.terminalTag);
     m_ctx.commLink.logRx = true;
     m_ctx.commLink.logTx = true;
 

@@ -41,6 +41,8 @@ struct LogOptions
     // The printer dialog of both prints. Empty: the standard one.
     TextPrinterDialog printerDialog;
     std::function<QDateTime()> clock;
+    // The edition the program is (its main picks it).
+    LogDataProfile profile = LogDataProfile::edition202();
 };
 
 class frmLog : public ProgramWindow
@@ -100,6 +102,8 @@ public:
     // What the download has received and not yet processed.
     QString receivedText() const { return m_rxText; }
     bool linkBusy() const { return m_linkBusy; }
+    // The first reply time-out of the download has passed.
+    bool timeoutSeen() const { return m_timeoutSeen; }
 
     // File > Open: asks about unsaved data, then reads the file; true when a log was loaded.
     bool fileOpen();
@@ -161,7 +165,14 @@ private:
     void downloadStart();
     void downloadProcess();
     void downloadTimedOut();
+    void downloadNoResponse();
     void downloadFinish();
+    bool olderStream() const;
+    void countOlderLines();
+    void advanceReceived();
+    void finishDelete();
+    void showDeleteFailure(const QString& text);
+    void showDeleteResult(const QString& reply);
     void setReceivedEcho(bool on);
     void waitProgressClosed();
     void showProgressStep(int picture, const QString& message);
@@ -188,6 +199,10 @@ private:
     qint32 m_lineCount = 0;
     qint32 m_ignoredCount = 0;
     bool m_overflowSeen = false;
+    bool m_timeoutSeen = false;      // the first time-out of a download has passed
+    bool m_endedByTimeout = false;   // ... and closed it
+    int m_lastRecordCode = 0;        // bare lines: the code the bar last moved for
+    qsizetype m_scannedTo = 0;       // bare lines: where the next line to count begins
     bool m_linkBusy = false;     // a configuration read or the delete holds the link
     bool m_inCommTick = false;
     bool m_inStates = false;

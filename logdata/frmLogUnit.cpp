@@ -23,11 +23,9 @@ namespace {
 
 constexpr int kTickMs = 10;
 constexpr int kReceivingTickMs = 500;
-constexpr int kRequestTimeoutMs = 1000;
-constexpr int kCountTimeoutMs = 15000;
-constexpr int kRecordTimeoutMs = 5000;
 constexpr int kDeleteTimeoutMs = 24000;
 constexpr int kTimeoutHold100ms = 20;
+constexpr int kNoResponseHold100ms = 5;
 constexpr float kMinimumProtocol = 0.7f;
 // The closing line stands within this many characters of the received text's end.
 constexpr int kClosingTail = 30;
@@ -52,7 +50,7 @@ void frmLog::buildUnitTimers()
     // After the link's own receive step, which was connected when the link was made.
     connect(&m_ctx.commLink.commTimer(), &QTimer::timeout, this, &frmLog::tmrCommOn_Timer);
     connect(&m_ctx.commLink, &CommLink::serialEvent, this, [this](int code) {
-        if (code == 1008)
+        if (code == 1008 && m_ctx.profile.overflowNote)
             m_overflowSeen = true;
     });
 }
@@ -70,6 +68,34 @@ void frmLog::showProgressStep(int picture, const QString& message)
 {
     m_progress->changePic(picture);
     m_progress->setMessage(shownText(message));
+}
+
+bool frmLog::olderStream() const
+{
+    return m_ctx.profile.olderProtocolStream && m_ctx.program.binaryCsFlag;
+}
+
+void frmLog::advanceReceived()
+{
+    if (m_lineCount > m_progress->barMaximum())
+        m_progress->setBarMaximum(m_lineCount);
+    m_progress->setBarValue(m_lineCount);
+    ++m_lineCount;
+}
+
+void frmLog::countOlderLines()
+{
+    // Bare lines carry no count: the bar moves each time the record code changes.
+    static const QString kLineEnd = QStringLiteral("\r\n");
+    for (qsizetype end = m_rxText.indexOf(kLineEnd, m_scannedTo); end >= 0;
+         end = m_rxText.indexOf(kLineEnd, m_scannedTo)) {
+        const int code = olderPvCode(m_rxText.mid(m_scannedTo, end - m_scannedTo));
+        m_scannedTo = end + kLineEnd.size();
+        if (code != m_lastRecordCode) {
+            m_lastRecordCode = code;
+            advanceReceived();
+        }
+    }
 }
 
 void frmLog::setReceivedEcho(bool on)
@@ -119,14 +145,23 @@ void frmLog::downloadStart()
 {
     CommLink& link = m_ctx.commLink;
     m_overflowSeen = false;
+    m_timeoutSeen = false;
+    m_endedByTimeout = false;
     m_data.unsavedData = true;
     setTabText(QString());
     m_downloadState = WaitAnnouncement;
     m_lineCount = 0;
     m_rxText.clear();
+    QString request = QStringLiteral("REC,P&V,");
+    if (olderStream()) {
+        request = kOlderPvRequest;
+        m_rxText = kOlderPvCountLine;
+        m_downloadState = WaitCount;
+        m_lastRecordCode = 0;
+    }
     link.rxBuffer.clear();
 
-    link.sendComm(addCommIdCs(link, QStringLiteral("REC,P&V,"), m_ctx.program.binaryCsFlag), kRequestTimeoutMs);
+    link.sendComm(addCommIdCs(link, request, m_ctx.program.binaryCsFlag), m_ctx.profile.requestTimeoutMs);
     link.keepTimer = true;
     m_linkBusy = false;
     tmrStates->setInterval(kTickMs);
@@ -155,19 +190,40 @@ void frmLog::tmrCommOn_Timer()
         QString work = piece;
         work.remove(QLatin1Char('\n'));
         const int lines = int(work.count(QLatin1Char('\r')));
-        if (m_downloadState == Receiving && lines > 0) {
+        work.replace(QLatin1Char('\r'), QStringLiteral("\r\n"));
+        m_rxText += work;
+        if (m_downloadState == Receiving && olderStream()) {
+            countOlderLines();
+        } else if (m_downloadState == Receiving && lines > 0) {
             const int last = m_lineCount + lines - 1;
             if (last > m_progress->barMaximum())
                 m_progress->setBarMaximum(last);
             m_progress->setBarValue(last);
             m_lineCount += lines;
         }
-        work.replace(QLatin1Char('\r'), QStringLiteral("\r\n"));
-        m_rxText += work;
+        if (m_ctx.profile.pieceTimeoutMs > 0)
+            link.timeoutMs = link.keepTimer ? m_ctx.profile.pieceTimeoutMs : m_ctx.profile.pieceTimeoutShortMs;
         link.restartTimeout();
     } else if (link.terminatorSeen) {
         // The link saw a line end in a piece already taken: its time-out must run again.
         link.terminatorSeen = false;
+    }
+    if (m_ctx.profile.firstTimeoutCompletes && link.timedOut && m_downloadState >= WaitAnnouncement
+        && m_downloadState <= Receiving) {
+        link.timedOut = false;
+        link.restartTimeout();
+        if (!m_timeoutSeen) {
+            m_timeoutSeen = true;
+            // A unit with a count that has sent at most that line gets a second chance; any
+            // other download is over: what came is all the unit had to give.
+            if (olderStream() || m_lineCount > 1) {
+                m_progress->setBarValue(m_progress->barMaximum());
+                m_rxText += QLatin1Char(':') + link.unitId + kPvClosing;
+                m_endedByTimeout = !olderStream();
+            }
+        } else {
+            downloadNoResponse();
+        }
     }
     m_inCommTick = false;
 }
@@ -186,10 +242,10 @@ void frmLog::tmrStates_Timer()
             setTabText(m_tabText + m_rxText.left(at + kPvAnnouncement.size()) + pvtext::commandOk()
                        + QStringLiteral("\r\n"));
             showProgressStep(frmBgraph::kBusyPicture, pvtext::commandOk());
-            link.timeoutMs = kCountTimeoutMs;
+            link.timeoutMs = m_ctx.profile.announcedTimeoutMs;
             link.restartTimeout();
             m_downloadState = WaitCount;
-        } else if (link.timedOut) {
+        } else if (link.timedOut && !m_ctx.profile.firstTimeoutCompletes) {
             m_downloadState = TimedOut;
         }
         break;
@@ -209,13 +265,19 @@ void frmLog::tmrStates_Timer()
             m_rxText = m_rxText.mid(at + kPvCountMark.size());
             // Lines that came with the count line, before this state could count them, are
             // lines received all the same: a time-out later must not take them for none.
-            m_lineCount += int(m_rxText.count(QStringLiteral("\r\n")));
+            m_scannedTo = 0;
+            if (olderStream())
+                countOlderLines();
+            else
+                m_lineCount += int(m_rxText.count(QStringLiteral("\r\n")));
             setReceivedEcho(false);
             tmrStates->start(kReceivingTickMs);
-            link.timeoutMs = kRecordTimeoutMs;
-            link.restartTimeout();
+            if (m_ctx.profile.countedTimeoutMs > 0) {
+                link.timeoutMs = m_ctx.profile.countedTimeoutMs;
+                link.restartTimeout();
+            }
             m_downloadState = Receiving;
-        } else if (link.timedOut) {
+        } else if (link.timedOut && !m_ctx.profile.firstTimeoutCompletes) {
             m_downloadState = TimedOut;
         }
         break;
@@ -224,12 +286,18 @@ void frmLog::tmrStates_Timer()
         const QString tail = m_rxText.right(kClosingTail);
         if (tail.contains(kPvClosing)) {
             const QString overflow = m_overflowSeen ? pvtext::overflow() : QString();
-            setTabText(tail + overflow);
+            const QString closing =
+                tail + (m_endedByTimeout ? pvtext::timedOut() + QStringLiteral("\r\n") : QString());
+            setTabText(closing + overflow);
             setReceivedEcho(true);
-            m_terminal->addTerminalData(tail, kCommColourBlack);
-            m_terminal->addTerminalControl(overflow, kCommColourRed);
+            if (m_ctx.profile.closingEchoAsData) {
+                m_terminal->addTerminalData(tail, kCommColourBlack);
+                m_terminal->addTerminalControl(overflow, kCommColourRed);
+            } else {
+                m_terminal->addTerminalControl(closing, kCommColourRed);
+            }
             m_downloadState = Processing;
-        } else if (link.timedOut) {
+        } else if (link.timedOut && !m_ctx.profile.firstTimeoutCompletes) {
             m_downloadState = TimedOut;
         }
         break;
@@ -264,7 +332,9 @@ void frmLog::downloadProcess()
         + now.toString(QStringLiteral("hh:mm:ss"));
     m_sink->start(pvtext::processing(), m_lineCount);
 
-    const PvCheckResult checked = checkPvLines(m_rxText, m_ctx.program.binaryCsFlag, m_data.rawList, m_sink.get());
+    const PvCheckResult checked = olderStream()
+        ? checkOlderPvLines(m_rxText, m_data.rawList, m_sink.get())
+        : checkPvLines(m_rxText, m_ctx.program.binaryCsFlag, m_data.rawList, m_sink.get());
     m_ignoredCount = checked.ignored;
     m_rxText.clear();
 
@@ -308,6 +378,30 @@ void frmLog::downloadTimedOut()
     }
 }
 
+void frmLog::downloadNoResponse()
+{
+    // The machine waits while the window says why; it finishes once the box is gone.
+    tmrStates->stop();
+    CommLink& link = m_ctx.commLink;
+    link.keepTimer = false;
+    link.timeoutMs = 0;
+    link.commTimer().stop();
+    link.closeComm();
+    m_progress->setBarVisible(false);
+    m_progress->changePic(frmBgraph::kFailurePicture);
+    m_progress->setDelay100ms(kNoResponseHold100ms);
+    m_progress->startCountdown();
+    waitProgressClosed();
+    const QString text = pvtext::noResponse();
+    myMsgBox(text.chopped(2), MsgBoxFlags::Critical, programTitle());
+    setTabText(text);
+    setReceivedEcho(true);
+    m_terminal->addTerminalControl(text, kCommColourRed);
+    m_rxText.clear();
+    m_downloadState = Finishing;
+    tmrStates->start(kTickMs);
+}
+
 void frmLog::downloadFinish()
 {
     // Any change loads the progress window again: only one that is still up is touched.
@@ -347,6 +441,19 @@ void frmLog::tmrPV_Timer()
     m_linkBusy = true;
 
     const bool binary = m_ctx.program.binaryCsFlag;
+    if (!m_ctx.profile.deleteSecondWait) {
+        // The first reply is the result; units below protocol 1.0 give none worth reading.
+        const QString reply = setCommCfgPlain(link, QStringLiteral("R,11111,"), kDeleteTimeoutMs, binary);
+        const QString head = QLatin1Char(':') + link.unitId + QStringLiteral("ACK=");
+        // Silence, or a reply too garbled or short to hold a result: the user is told to try
+        // again rather than shown an empty box.
+        if (!binary && (link.timedOut || !reply.startsWith(head) || reply.size() <= head.size() + 1))
+            showDeleteFailure(pvtext::notResponding());
+        else if (!binary)
+            showDeleteResult(reply);
+        finishDelete();
+        return;
+    }
     QString reply = setCommCfg(link, QStringLiteral("R,11111,"), false, kDeleteTimeoutMs, binary);
     if (reply.mid(3, 8) == QLatin1String("ACK=WAIT")) {
         showProgressStep(frmBgraph::kBusyPicture, pvtext::deleteReceived());
@@ -362,20 +469,34 @@ void frmLog::tmrPV_Timer()
             reply = setCommCfg(link, QString(), m_ctx.program.unitAckFlag, kDeleteTimeoutMs, binary);
         }
     }
-    if (reply == kReplyTimeout) {
-        showProgressStep(frmBgraph::kFailurePicture, pvtext::notResponding());
-        myMsgBox(pvtext::notResponding(), MsgBoxFlags::Critical, programTitle());
-    } else if (reply.isEmpty()) {
-        // A reply whose head did not read: the unit's history is as it was.
-        showProgressStep(frmBgraph::kFailurePicture, pvtext::notRecognised());
-        myMsgBox(pvtext::notRecognised(), MsgBoxFlags::Critical, programTitle());
-    } else {
-        QString message = reply.mid(7);
-        message.chop(1);
-        showProgressStep(frmBgraph::kDonePicture, message);
-        if (reply.mid(3, 6) != QLatin1String("ACK=OK"))
-            myMsgBox(message, MsgBoxFlags::Critical, programTitle());
-    }
+    if (reply == kReplyTimeout)
+        showDeleteFailure(pvtext::notResponding());
+    else if (reply.isEmpty())
+        showDeleteFailure(pvtext::notRecognised());   // a head that did not read: the history is as it was
+    else
+        showDeleteResult(reply);
+    finishDelete();
+}
+
+void frmLog::showDeleteFailure(const QString& text)
+{
+    showProgressStep(frmBgraph::kFailurePicture, text);
+    myMsgBox(text, MsgBoxFlags::Critical, programTitle());
+}
+
+void frmLog::showDeleteResult(const QString& reply)
+{
+    // The unit's result after ":" + ID + "ACK=", without the line end.
+    QString message = reply.mid(7);
+    message.chop(1);
+    showProgressStep(frmBgraph::kDonePicture, message);
+    if (reply.mid(3, 6) != QLatin1String("ACK=OK"))
+        myMsgBox(message, MsgBoxFlags::Critical, programTitle());
+}
+
+void frmLog::finishDelete()
+{
+    CommLink& link = m_ctx.commLink;
     m_progress->setDisableCancel(false);
     m_progress->startCountdown();
     if (m_progress->progressShown() && m_progress->countdownRunning())

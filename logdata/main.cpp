@@ -1,4 +1,6 @@
-// KRVLOG0202: the logged data utility, started by the launch pad with the settings string.
+// KRVLOG0202 and KRVLOG0201: the logged data utility, started by the launch pad with the
+// settings string. Both are built from these sources; the older edition's build picks its
+// profile here.
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/record/ProgramSettings.h"
 #include "logdata/frmLog.h"
@@ -12,7 +14,11 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     installMsgBoxAsErrorPresenter();
 
-    frmLog window;
+    LogOptions options;
+#ifdef KRV_LOGDATA_EDITION_201
+    options.profile = LogDataProfile::edition201();
+#endif
+    frmLog window(options);
     QObject::connect(&window, &frmLog::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     if (!window.Form_Load(settingsFromArguments(app.arguments())))
         return 0;

@@ -1,6 +1,7 @@
 #include "monitor/AuxGrids.h"
 
 #include "common/record/CfgSources.h"
+#include "common/record/EditionProfile.h"
 #include "common/text/NumberText.h"
 #include "monitor/MonitorTexts.h"
 
@@ -256,8 +257,11 @@ AlarmPanelCells alarmPanelTitles()
 }
 
 AlarmPanelCells alarmPanelCells(const CfgRecord& record, const NameLists& names, const QStringList& sourceNames,
-                                int itemData)
+                                int itemData, bool oneTriggerValue)
 {
+    const auto trigger = [&](const TriggerFlags& flags) {
+        return oneTriggerValue ? listName(names.triggerNames, qint16(triggerValue(flags))) : getTriggerMsg(flags);
+    };
     AlarmPanelCells cells = alarmPanelTitles();
     for (int r = 2; r <= 10; ++r)
         cells[size_t(r)][1] = QStringLiteral(" N/A");
@@ -285,7 +289,7 @@ AlarmPanelCells alarmPanelCells(const CfgRecord& record, const NameLists& names,
         cells[4][1] = scaled(channel.lothr);
         cells[5][1] = scaled(channel.hithr);
         cells[6][1] = scaled(channel.hyst);
-        cells[7][1] = blank(getTriggerMsg(channel.trigger));
+        cells[7][1] = blank(trigger(channel.trigger));
         cells[8][1] = blank(generalNumberText(channel.Pickup));
         cells[9][1] = blank(generalNumberText(channel.Dropoff));
         cells[10][1] = orNone(channel.oprat, QStringLiteral(" None"));
@@ -310,7 +314,7 @@ AlarmPanelCells alarmPanelCells(const CfgRecord& record, const NameLists& names,
             cells[3][1] = value(alarm.hyst);
             cells[4][1] = blank(enabledText(alarm.sFail));
             cells[5][1] = blank(enabledText(alarm.setback));
-            cells[6][1] = blank(getTriggerMsg(alarm.trigger));
+            cells[6][1] = blank(trigger(alarm.trigger));
         }
         if (!isPyrxSource(alarm.Source)) {
             cells[7][1] = blank(generalNumberText(alarm.Pickup));

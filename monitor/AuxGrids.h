@@ -136,6 +136,8 @@ QList<AlarmListEntry> alarmListEntries(const CfgRecord& record);
 using AlarmPanelCells = std::array<std::array<QString, kAlarmPanelColumns>, kAlarmPanelRows>;
 // The panel as rebuilt, before any selection.
 AlarmPanelCells alarmPanelTitles();
-// The panel for a list entry's item data.
+// The panel for a list entry's item data. The trigger row reads the initials of the set
+// trigger flags, or (oneTriggerValue, an edition with one trigger value per alarm) the name
+// of that value from the name lists.
 AlarmPanelCells alarmPanelCells(const CfgRecord& record, const NameLists& names, const QStringList& sourceNames,
-                                int itemData);
+                                int itemData, bool oneTriggerValue = false);

@@ -57,9 +57,6 @@ QString twoDigits(int n)
 
 } // namespace
 
-const std::array<int, kMainGridColumns> MainGridModel::kColumnTwips = {1650, 750, 1900, 1250, 1200, 1250,
-                                                                        750,  750, 750,  750,  200};
-
 void setPvRecordTime(PeakValleyRecord& record, const QDateTime& when)
 {
     const QDate d = when.date();
@@ -72,7 +69,8 @@ void setPvRecordTime(PeakValleyRecord& record, const QDateTime& when)
     record.second = qint16(t.second());
 }
 
-MainGridModel::MainGridModel()
+MainGridModel::MainGridModel(const MainGridLayout& layout)
+    : m_layout(layout)
 {
     MainGridRow heading;
     heading.heightTwips = kHeaderTwips;
@@ -120,7 +118,7 @@ void MainGridModel::setCell(int source, int column, const QString& text)
 int MainGridModel::widthTwips() const
 {
     int sum = kBorderTwips;
-    for (int w : kColumnTwips)
+    for (int w : m_layout.columnTwips)
         sum += w;
     return sum;
 }
@@ -153,49 +151,66 @@ void MainGridModel::rebuild(const CfgRecord& record, const QStringList& sourceNa
     m_wtaHeaderRow = 0;
     m_sourceRow.fill(0);
 
-    for (int s = 0; s < kMainGridSourceCodes; ++s) {
-        if (hasNoRow(s, sourceNames) || s >= int(record.sourceEnabled.size()) || record.sourceEnabled[s] == 0)
-            continue;
-        if (isLossOfLife(s) && m_lolHeaderRow == 0) {
-            MainGridRow lol;
-            lol.heightTwips = kLolHeaderTwips;
-            lol.header = true;
-            lol.cells[ColTitle] = QStringLiteral("Title");
-            lol.cells[ColPresent] = QStringLiteral("Rem Life") + kCrLf + QStringLiteral("(hours)");
-            lol.cells[ColSetPoints] = QStringLiteral("Expended Life") + kCrLf + QStringLiteral("(hours)");
-            lol.cells[ColAlarms] = QStringLiteral("Aging Rate") + kCrLf + QStringLiteral("(hours / hour)");
-            m_lolHeaderRow = int(m_rows.size());
-            m_rows << lol;
+    if (m_layout.fixedRows) {
+        // Sources 0..12 in their own rows, shown when enabled; the sensor failure always.
+        for (int s = 0; s < kSessionPeakSources; ++s)
+            addSourceRow(s, record, sourceNames, clearSession, now, seriesShown,
+                         s < int(record.sourceEnabled.size()) && record.sourceEnabled[s] != 0);
+        addSourceRow(SrcSensorFailure, record, sourceNames, clearSession, now, seriesShown);
+        addWtaRows(engineering);
+    } else {
+        for (int s = 0; s < kMainGridSourceCodes; ++s) {
+            if (hasNoRow(s, sourceNames) || s >= int(record.sourceEnabled.size()) || record.sourceEnabled[s] == 0)
+                continue;
+            if (isLossOfLife(s) && m_lolHeaderRow == 0)
+                addLossOfLifeHeading();
+            addSourceRow(s, record, sourceNames, clearSession, now, seriesShown);
         }
-        addSourceRow(s, record, sourceNames, clearSession, now, seriesShown);
-    }
-
-    if (engineering) {
-        MainGridRow wta;
-        wta.heightTwips = kRowTwips;
-        wta.header = true;
-        const char* const titles[] = {" WTA", " PGRAD", " DEVGRAD", " TC", " telapsed", " old IM"};
-        for (int c = 0; c < 6; ++c)
-            wta.cells[c] = QString::fromLatin1(titles[c]);
-        m_wtaHeaderRow = int(m_rows.size());
-        m_rows << wta;
-        for (int n = 1; n <= cfg::kWindingCount; ++n) {
-            MainGridRow winding;
-            winding.heightTwips = kRowTwips;
-            winding.cells[ColTitle] = QStringLiteral(" Winding %1").arg(n);
-            m_rows << winding;
-        }
+        if (engineering)
+            addWtaRows(true);
     }
     setFixedCells();
 }
 
+void MainGridModel::addLossOfLifeHeading()
+{
+    MainGridRow lol;
+    lol.heightTwips = kLolHeaderTwips;
+    lol.header = true;
+    lol.cells[ColTitle] = QStringLiteral("Title");
+    lol.cells[ColPresent] = QStringLiteral("Rem Life") + kCrLf + QStringLiteral("(hours)");
+    lol.cells[ColSetPoints] = QStringLiteral("Expended Life") + kCrLf + QStringLiteral("(hours)");
+    lol.cells[ColAlarms] = QStringLiteral("Aging Rate") + kCrLf + QStringLiteral("(hours / hour)");
+    m_lolHeaderRow = int(m_rows.size());
+    m_rows << lol;
+}
+
+void MainGridModel::addWtaRows(bool shown)
+{
+    const int height = shown ? m_layout.rowTwips : 0;
+    MainGridRow wta;
+    wta.heightTwips = height;
+    wta.header = true;
+    const char* const titles[] = {" WTA", " PGRAD", " DEVGRAD", " TC", " telapsed", " old IM"};
+    for (int c = 0; c < 6; ++c)
+        wta.cells[c] = QString::fromLatin1(titles[c]);
+    m_wtaHeaderRow = int(m_rows.size());
+    m_rows << wta;
+    for (int n = 1; n <= cfg::kWindingCount; ++n) {
+        MainGridRow winding;
+        winding.heightTwips = height;
+        winding.cells[ColTitle] = QStringLiteral(" Winding %1").arg(n);
+        m_rows << winding;
+    }
+}
+
 void MainGridModel::addSourceRow(int s, const CfgRecord& record, const QStringList& sourceNames, bool clearSession,
-                                 const QDateTime& now, const std::function<bool(int)>& seriesShown)
+                                 const QDateTime& now, const std::function<bool(int)>& seriesShown, bool shown)
 {
     MainGridRow row;
     row.mark = s;
-    row.heightTwips = kRowTwips;
-    row.cells[ColTitle] = QStringLiteral(" ") + sourceNames.at(s).toUpper();
+    row.heightTwips = m_layout.rowTwips;
+    row.cells[ColTitle] = QStringLiteral(" ") + sourceNames.value(s).toUpper();
     if (s < kSessionPeakSources && seriesShown && seriesShown(s))
         row.cells[ColGraph] = QStringLiteral("Y");
 
@@ -238,7 +253,7 @@ void MainGridModel::addSourceRow(int s, const CfgRecord& record, const QStringLi
     row.cells[ColSetPoints] = setPoints;
     row.cells[ColAlarms] = alarmList;
     row.cells[ColRelays] = relayList;
-    row.heightTwips += kLineTwips * lines;
+    row.heightTwips = shown ? row.heightTwips + kLineTwips * lines : 0;
     m_sourceRow[s] = int(m_rows.size());
     m_rows << row;
 }

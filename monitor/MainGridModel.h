@@ -52,17 +52,33 @@ struct PvPopup
     QString text;
 };
 
+// How the grid is laid out: one row per enabled source (loss-of-life rows included), or a
+// fixed grid with a row for each source 0..12 (0 high when the source is not enabled), the
+// sensor failure always shown and the WTA rows always there (0 high below the engineering
+// level). Data of the monitor's profile.
+struct MainGridLayout
+{
+    bool fixedRows = false;
+    int rowTwips = 255;
+    std::array<int, kMainGridColumns> columnTwips{1650, 750, 1900, 1250, 1200, 1250, 750, 750, 750, 750, 200};
+
+    static MainGridLayout standard() { return {}; }
+    static MainGridLayout fixed()
+    {
+        return {true, 240, {1650, 700, 1900, 1250, 1250, 1250, 750, 750, 750, 750, 200}};
+    }
+    bool operator==(const MainGridLayout&) const = default;
+};
+
 class MainGridModel
 {
 public:
     static constexpr int kHeaderTwips = 600;
-    static constexpr int kRowTwips = 255;
     static constexpr int kLolHeaderTwips = 500;
     static constexpr int kLineTwips = 250;       // each added line of a wrapped list
     static constexpr int kBorderTwips = 90;
-    static const std::array<int, kMainGridColumns> kColumnTwips;
-
-    MainGridModel();
+    explicit MainGridModel(const MainGridLayout& layout = MainGridLayout::standard());
+    const MainGridLayout& layout() const { return m_layout; }
 
     // Lays the grid out from the record. clearSession restarts the session's extremes;
     // seriesShown(s) tells whether the main graph shows series s (its "G" cell).
@@ -83,6 +99,9 @@ public:
     // and a "Y" empty; returns the source and whether its series is now shown. "X" cells and
     // every other cell give nothing.
     std::optional<QPair<int, bool>> toggleGraph(int row, int column);
+    // Where the selection goes after a click in the "G" column: the heading, or in a fixed
+    // grid the sensor failure row.
+    int rowAfterGraphClick() const { return m_layout.fixedRows ? sourceRow(SrcSensorFailure) : 0; }
     // Sets the "G" cell of a source that has a row.
     void setGraphCell(int source, bool shown);
 
@@ -103,10 +122,13 @@ public:
 
 private:
     void addSourceRow(int source, const CfgRecord& record, const QStringList& sourceNames, bool clearSession,
-                      const QDateTime& now, const std::function<bool(int)>& seriesShown);
+                      const QDateTime& now, const std::function<bool(int)>& seriesShown, bool shown = true);
+    void addLossOfLifeHeading();
+    void addWtaRows(bool shown);
     void setFixedCells();
     void setCell(int source, int column, const QString& text);
 
+    MainGridLayout m_layout;
     QList<MainGridRow> m_rows;
     std::array<int, kMainGridSourceCodes> m_sourceRow{};
     int m_lolHeaderRow = 0;

@@ -80,7 +80,15 @@ bool MonitorCommandQueue::postRelayCommand(const RelayCommand& command)
     return true;
 }
 
-bool MonitorCommandQueue::postPvReset(qint16 code)
+qint32 pvResetCode(int slot, bool peak, bool olderProtocol)
+{
+    if (!olderProtocol)
+        return qint32(peak ? slot : 128 + slot);
+    const int b = slot == 9 ? 10 : slot == 10 ? 9 : slot;
+    return qint32(1) << (2 * b + (peak ? 1 : 0));
+}
+
+bool MonitorCommandQueue::postPvReset(qint32 code)
 {
     if (m_pvResetCode != -1)
         return false;

@@ -32,6 +32,12 @@ struct RelayCommand
 // + (stop x 20 + relay + 9) + ",", so a stop of every relay is "T,0,29,".
 QString relayCommandText(const RelayCommand& command, bool olderProtocol);
 
+// The code of the reset of slot 0..11 of the unit's peaks or valleys ("PVA," + code + ",").
+// From protocol 1.0 the slot for a peak and 128 + slot for a valley; below it (olderProtocol)
+// one bit of a mask: 2^(2b + 1) for a peak, 2^(2b) for a valley, where b is the slot except
+// that slots 9 and 10 trade places.
+qint32 pvResetCode(int slot, bool peak, bool olderProtocol);
+
 // A temporary WTA speed: the acceleration factor and how long it holds, in seconds.
 struct WtaRequest
 {
@@ -66,7 +72,7 @@ public:
     // Refused (false) while another relay command waits.
     bool postRelayCommand(const RelayCommand& command);
     // Refused (false) while another reset waits.
-    bool postPvReset(qint16 code);
+    bool postPvReset(qint32 code);
 
     std::optional<WtaRequest> takeWta();
     std::optional<RelayCommand> takeRelayCommand();
@@ -74,7 +80,7 @@ public:
     const std::optional<WtaRequest>& wta() const { return m_wta; }
     const std::optional<RelayCommand>& relayCommand() const { return m_relay; }
     bool relayCommandPending() const { return m_relay.has_value(); }
-    qint16 pvResetCode() const { return m_pvResetCode; }
+    qint32 pvResetCode() const { return m_pvResetCode; }
     void clearPvReset() { m_pvResetCode = -1; }
     bool anyQueued() const { return m_wta || m_relay || m_pvResetCode != -1 || !m_undeliveredStops.isEmpty(); }
 
@@ -93,6 +99,6 @@ public:
 private:
     std::optional<WtaRequest> m_wta;
     std::optional<RelayCommand> m_relay;
-    qint16 m_pvResetCode = -1;
+    qint32 m_pvResetCode = -1;
     QList<qint16> m_undeliveredStops;
 };

@@ -16,6 +16,9 @@ MonitorProfile MonitorProfile::edition201()
     p.commandTimeoutMs = 300;
     p.keepAliveTimeoutMs = 100;
     p.keepAliveEvery = 11;
+    p.mainGrid = MainGridLayout::fixed();
+    p.wtaButtonInGrid = true;
+    p.olderGraphControl = true;
     return p;
 }
 

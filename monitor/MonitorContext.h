@@ -9,6 +9,7 @@
 #include "common/record/NameLists.h"
 #include "common/record/ProgramSettings.h"
 #include "common/unitio/UnitIo.h"
+#include "monitor/MainGridModel.h"
 
 #include <QDateTime>
 #include <QString>
@@ -48,6 +49,13 @@ struct MonitorProfile
     int commandTimeoutMs = 250;
     int keepAliveTimeoutMs = 200;
     int keepAliveEvery = 1;
+
+    // What the windows show: the main grid's layout; whether the WTA button stands in the
+    // main grid beside the WTA rows (else in the controls frame); whether the graphs are the
+    // older build of the graph control (no X title, zero lines, ValuesOff or stick-to-series).
+    MainGridLayout mainGrid = MainGridLayout::standard();
+    bool wtaButtonInGrid = false;
+    bool olderGraphControl = false;
 
     static MonitorProfile standard() { return {}; }
     static MonitorProfile edition201();

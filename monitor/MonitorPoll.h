@@ -68,6 +68,8 @@ public:
     bool lostNoticeOn() const { return m_lost; }
     bool updateEnabled() const { return m_updateEnabled; }
     bool exchangeRunning() const { return m_busy; }
+    // Below protocol 1.0 (two-byte checksums): the older relay command and reset forms.
+    bool olderProtocol() const;
     int dataRateSeconds() const { return m_dataRateSec; }
     void setDataRateSeconds(int seconds);
     void setGraphRateSeconds(int seconds);
@@ -136,8 +138,6 @@ private:
     // is all there is to it.
     bool deliverOnClosing(const QString& command, bool examined);
     bool deliverUntilDone(const QString& command, ClosingCommand what, bool examined);
-    // Below protocol 1.0 (two-byte checksums): the older relay command forms.
-    bool olderProtocol() const;
     // One command record by the edition's dialogue: its reply as acknowledged() reads it.
     QString sendCommand(const QString& record, int timeoutMs);
     bool acknowledged(const QString& reply) const;

@@ -74,6 +74,7 @@ constexpr int kClearPicture = 400;
 constexpr int kPausePicture = 401;
 constexpr int kPollPicture = 402;
 constexpr int kMainGraphSeries = 13;
+constexpr int kDeviationSlot = 11;
 
 QFont arial(double points, bool bold = false)
 {
@@ -156,6 +157,7 @@ frmMon::frmMon(const MonOptions& options, QWidget* parent)
     : QMainWindow(parent)
     , m_options(options)
     , m_ctx(options.profile)
+    , m_grid(options.profile.mainGrid)
 {
     setObjectName(QStringLiteral("frmMon"));
     setFont(arial(8.25));
@@ -192,6 +194,11 @@ QString frmMon::programTitle() const
 }
 
 // ---- Building the window ----
+
+GraphFeatures frmMon::graphFeatures() const
+{
+    return m_ctx.profile.olderGraphControl ? GraphFeatures::edition201() : GraphFeatures::standard();
+}
 
 void frmMon::buildMenus()
 {
@@ -341,8 +348,11 @@ QWidget* frmMon::buildControlsFrame()
     txtTime->setReadOnly(true);
     txtTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtTime->setFixedWidth(twipsToPixels(1700));
-    for (QWidget* w : {static_cast<QWidget*>(butWta), static_cast<QWidget*>(butPause),
-                       static_cast<QWidget*>(butUpdate), static_cast<QWidget*>(butExit), static_cast<QWidget*>(txtTime)})
+    // An edition that shows the WTA button beside the WTA rows of the main grid places it there.
+    if (!m_ctx.profile.wtaButtonInGrid)
+        row->addWidget(butWta);
+    for (QWidget* w : {static_cast<QWidget*>(butPause), static_cast<QWidget*>(butUpdate),
+                       static_cast<QWidget*>(butExit), static_cast<QWidget*>(txtTime)})
         row->addWidget(w);
     keepPlaceWhenHidden({frRefresh, butPause, butWta});
     return frControls;
@@ -357,7 +367,11 @@ QWidget* frmMon::buildMainTab()
     grdDsp = fixedGrid(QStringLiteral("grdDsp"), frMain);
     grdDsp->setColumnCount(kMainGridColumns);
     for (int c = 0; c < kMainGridColumns; ++c)
-        grdDsp->setColumnWidth(c, twipsToPixels(MainGridModel::kColumnTwips[c]));
+        grdDsp->setColumnWidth(c, twipsToPixels(m_grid.layout().columnTwips[size_t(c)]));
+    if (m_ctx.profile.wtaButtonInGrid) {
+        butWta->setParent(grdDsp);
+        butWta->hide();
+    }
     fitGridToCells();
     grdDsp->setMouseTracking(true);
     grdDsp->viewport()->setMouseTracking(true);
@@ -365,7 +379,7 @@ QWidget* frmMon::buildMainTab()
     connect(grdDsp, &QTableWidget::cellClicked, this, &frmMon::grdDsp_Click);
     layout->addWidget(grdDsp, 0, Qt::AlignLeft | Qt::AlignTop);
 
-    graphDsp = new HbkGraphic(frMain);
+    graphDsp = new HbkGraphic(frMain, {}, graphFeatures());
     graphDsp->setObjectName(QStringLiteral("graphDsp"));
     graphDsp->setSeriesCount(kMainGraphSeries);
     graphDsp->hide();
@@ -402,7 +416,7 @@ QWidget* frmMon::buildAuxTab()
         grdPyrx->setColumnWidth(c, twipsToPixels(PyrxGridModel::kColumnTwips[size_t(c)]));
     connect(grdPyrx, &QTableWidget::cellClicked, this, &frmMon::grdPyrx_Click);
     layout->addWidget(grdPyrx, 0, Qt::AlignLeft | Qt::AlignTop);
-    graphPyrx = new HbkGraphic(frPyrx);
+    graphPyrx = new HbkGraphic(frPyrx, {}, graphFeatures());
     graphPyrx->setObjectName(QStringLiteral("graphPyrx"));
     graphPyrx->setSeriesCount(kAuxSeries);
     graphPyrx->hide();
@@ -441,6 +455,8 @@ QWidget* frmMon::buildAlarmTab()
         panel->addWidget(grdAlarm[k]);
         lblTrigger[k] = new QLabel(alarmTriggerLegend(), page);
         lblTrigger[k]->setObjectName(QStringLiteral("lblTrigger%1").arg(k));
+        // One trigger value per alarm needs no legend for combined triggers.
+        lblTrigger[k]->setVisible(m_ctx.program.edition.triggerFlags);
         panel->addWidget(lblTrigger[k]);
         row->addLayout(panel);
         row->addStretch(1);
@@ -704,6 +720,19 @@ void frmMon::rebuildMainGrid()
     grdDsp->setSpan(0, ColUnitPeak, 1, 2);
     grdDsp->setSpan(0, ColSessionPeak, 1, 2);
     fitGridToCells();
+    placeWtaButton();
+}
+
+void frmMon::placeWtaButton()
+{
+    if (!m_ctx.profile.wtaButtonInGrid || m_grid.wtaHeaderRow() <= 0)
+        return;
+    // 200 twips right of column 6's left edge, three WTA rows above the grid's bottom.
+    const int wtaRowHeight = std::max(grdDsp->rowHeight(m_grid.wtaHeaderRow()), twipsToPixels(m_grid.layout().rowTwips));
+    butWta->adjustSize();
+    butWta->move(grdDsp->frameWidth() + grdDsp->columnViewportPosition(ColUnitPeak) + twipsToPixels(200),
+                 grdDsp->height() - 3 * wtaRowHeight);
+    butWta->raise();
 }
 
 void frmMon::fitGridToCells()
@@ -882,7 +911,8 @@ void frmMon::lstAlarm_Click(int k)
     if (list->currentIndex() < 0)
         return;
     const AlarmPanelCells cells =
-        alarmPanelCells(m_ctx.globalCfg, m_ctx.names, m_ctx.sourceNames, list->currentData().toInt());
+        alarmPanelCells(m_ctx.globalCfg, m_ctx.names, m_ctx.sourceNames, list->currentData().toInt(),
+                        !m_ctx.program.edition.triggerFlags);
     for (int r = 0; r < kAlarmPanelRows; ++r)
         for (int c = 0; c < kAlarmPanelColumns; ++c)
             setGridText(grdAlarm[size_t(k)], r, c, cells[size_t(r)][size_t(c)], c == 0 || c == 2 || r == 0);
@@ -1091,7 +1121,10 @@ void frmMon::butReset_Click()
             m_grid.setSessionValley(popup.source, extreme);
         return;
     }
-    const qint16 code = popup.source == 12 ? 139 : qint16(popup.isPeak ? popup.source : 128 + popup.source);
+    // The deviation temperature's one extreme is the unit's valley slot 11.
+    const bool older = m_poll->olderProtocol();
+    const qint32 code = popup.source == SrcDeviationTemp ? pvResetCode(kDeviationSlot, false, older)
+                                                         : pvResetCode(popup.source, popup.isPeak, older);
     if (m_poll->queue.postPvReset(code)) {
         butReset->setEnabled(false);
         m_poll->pollSoon();
@@ -1288,7 +1321,7 @@ void frmMon::grdDsp_Click(int row, int column)
         return;
     graphDsp->Series(toggled->first).visible = toggled->second;
     refreshMainGridCells();
-    grdDsp->setCurrentCell(0, column);
+    grdDsp->setCurrentCell(m_grid.rowAfterGraphClick(), column);
     graphDsp->GraphRedraw();
 }
 

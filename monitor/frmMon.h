@@ -5,6 +5,7 @@
 // engine and shows what the engine reads; the rules live in the engine and the grid model.
 #include "common/controls/dialogs/GraphColors.h"
 #include "common/controls/progress/frmBgraph.h"
+#include "common/graph/GraphLayout.h"
 #include "common/report/FileDialogs.h"
 #include "common/report/PagedTextPrinting.h"
 #include "monitor/AuxGrids.h"
@@ -175,6 +176,8 @@ private:
     void rebuildMainGrid();
     void refreshMainGridCells();
     void fitGridToCells();
+    void placeWtaButton();
+    GraphFeatures graphFeatures() const;
     void togglePyrxSeries(const PyrxGraphToggle& toggle);
     void showPaused(bool paused);
     void vcIla_Change();

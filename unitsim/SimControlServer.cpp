@@ -35,6 +35,8 @@ const char* const kHelp[] = {
     "gen1 silentsets on|off | gen1 key <key+index> <hex> | gen1 keys | gen1 firmware <n> [revision]",
     "gen1status freeze on|off | gen1status seed <n> | gen1status set <field> <value> | gen1status clear:",
     "  the older lines' status record B (a set field freezes the drift; clear drops the set fields)",
+    "gen1status present <channel> <value> | gen1status lease <s> | gen1status test: a channel's present",
+    "  value (0 the deviation), the relay test's lease (default 90 s), the relay test's state",
 };
 
 QStringList error(const QString& text)
@@ -253,7 +255,7 @@ QStringList SimControlServer::execute(SimUnit& unit, const QString& line)
         if (!refused.isEmpty())
             return error(refused);
     } else if (command == QLatin1String("gen1status") && words.size() >= 2) {
-        const QString refused = simGen1StatusControl(*unit.gen1Status(), words.mid(1));
+        const QString refused = simGen1StatusControl(*unit.gen1Status(), words.mid(1), &answer);
         if (!refused.isEmpty())
             return error(refused);
     } else if (command == QLatin1String("gen1") && words.size() >= 2) {

@@ -1,5 +1,7 @@
 #include "unitsim/SimGen1Status.h"
 
+#include "unitsim/SimGen1Line.h"
+
 #include <QMutexLocker>
 
 namespace {
@@ -114,10 +116,105 @@ void SimGen1Status::clearFields()
     m_fields.clear();
 }
 
+void SimGen1Status::setPresent(int slot, qint32 value)
+{
+    QMutexLocker lock(&m_mutex);
+    if (slot >= 0 && slot < int(m_present.size()))
+        m_present[slot] = value;
+    m_frozen = true;
+}
+
 void SimGen1Status::setClock(std::function<QDateTime()> clock)
 {
     QMutexLocker lock(&m_mutex);
     m_clock = std::move(clock);
+}
+
+QDateTime SimGen1Status::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+void SimGen1Status::expireRelayTest()
+{
+    if (m_testRunning && m_lastKeepAlive.msecsTo(now()) > m_leaseMs) {
+        m_testRunning = false;
+        m_testMask = 0;
+    }
+}
+
+void SimGen1Status::setRelayTest(qint32 mask)
+{
+    QMutexLocker lock(&m_mutex);
+    m_testRunning = true;
+    m_testMask = mask & 0xFFFF & ~kSfrBit;
+    m_lastKeepAlive = now();
+}
+
+void SimGen1Status::endRelayTest()
+{
+    QMutexLocker lock(&m_mutex);
+    m_testRunning = false;
+    m_testMask = 0;
+    m_lastKeepAlive = now();
+}
+
+void SimGen1Status::keepRelayTestAlive()
+{
+    QMutexLocker lock(&m_mutex);
+    // A keep-alive that comes after the lease ran out finds the test already ended.
+    expireRelayTest();
+    m_lastKeepAlive = now();
+}
+
+void SimGen1Status::setRelayTestLeaseMs(qint64 ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_leaseMs = qMax<qint64>(0, ms);
+}
+
+qint64 SimGen1Status::relayTestLeaseMs() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_leaseMs;
+}
+
+bool SimGen1Status::relayTestRunning()
+{
+    QMutexLocker lock(&m_mutex);
+    expireRelayTest();
+    return m_testRunning;
+}
+
+qint32 SimGen1Status::relayTestMask()
+{
+    QMutexLocker lock(&m_mutex);
+    expireRelayTest();
+    return m_testMask;
+}
+
+QDateTime SimGen1Status::lastKeepAlive() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastKeepAlive;
+}
+
+void SimGen1Status::resetPeakValley(SimGen1Kind kind, qint32 mask)
+{
+    QMutexLocker lock(&m_mutex);
+    const SimGen1StatusLayout layout = simGen1StatusLayout(kind);
+    const QDateTime stamp = now();
+    for (int bit = 0; bit < 2 * layout.channels; ++bit) {
+        if (!(mask & (1 << bit)))
+            continue;
+        const int c = bit / 2 + 1;
+        if (bit % 2 == 1) {
+            m_peaks[c] = {m_present[c], stamp};
+        } else {
+            const int slot = c == layout.deviationChannel ? kDeviationSlot : c;
+            m_valleys[slot] = {m_present[slot], stamp};
+        }
+    }
 }
 
 void SimGen1Status::step(const SimGen1StatusLayout& layout)
@@ -140,11 +237,12 @@ QString SimGen1Status::nextRecord(SimGen1Kind kind, const QString& recordC, cons
     const SimGen1StatusLayout layout = simGen1StatusLayout(kind);
     if (!m_frozen)
         step(layout);
-    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    const QDateTime stamp = now();
     for (int slot = 0; slot <= layout.channels; ++slot) {
-        track(slot, m_present[slot], true, now);
-        track(slot, m_present[slot], false, now);
+        track(slot, m_present[slot], true, stamp);
+        track(slot, m_present[slot], false, stamp);
     }
+    expireRelayTest();
 
     QList<qint32> fields(layout.fields, 0);
     const auto put = [&](int n, qint32 value) {
@@ -163,7 +261,12 @@ QString SimGen1Status::nextRecord(SimGen1Kind kind, const QString& recordC, cons
         putExtreme(7 * c + layout.peakOffset, m_peaks[c]);
         putExtreme(7 * c + layout.valleyOffset, m_valleys[c == layout.deviationChannel ? kDeviationSlot : c]);
     }
-    const std::array<qint32, 2> words = simGen1StateWords(recordC, recordD);
+    std::array<qint32, 2> words = simGen1StateWords(recordC, recordD);
+    if (m_testRunning) {
+        // Relay 8 (word 1 bit 5) keeps its own state.
+        const qint32 sfr = words[0] & (kSfrBit >> 8);
+        words = {(m_testMask >> 8) | sfr, m_testMask & 0xFF};
+    }
     put(layout.stateWord1(), words[0]);
     put(layout.stateWord1() + 1, words[1]);
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
@@ -175,7 +278,7 @@ QString SimGen1Status::nextRecord(SimGen1Kind kind, const QString& recordC, cons
     return line;
 }
 
-QString simGen1StatusControl(SimGen1Status& status, const QStringList& words)
+QString simGen1StatusControl(SimGen1Status& status, const QStringList& words, QStringList* answer)
 {
     const QString what = words.value(0).toLower();
     bool ok = true, ok2 = true;
@@ -192,8 +295,28 @@ QString simGen1StatusControl(SimGen1Status& status, const QStringList& words)
         if (!ok || !ok2 || field < 1)
             return QStringLiteral("set takes a field from 1 and a whole number");
         status.setField(field, value);
+    } else if (what == QLatin1String("present") && words.size() == 3) {
+        const int slot = words.at(1).toInt(&ok);
+        const qint32 value = words.at(2).toInt(&ok2);
+        if (!ok || !ok2 || slot < 0 || slot > 6)
+            return QStringLiteral("present takes a channel from 0 (the deviation) to 6 and a whole number");
+        status.setPresent(slot, value);
     } else if (what == QLatin1String("clear") && words.size() == 1) {
         status.clearFields();
+    } else if (what == QLatin1String("lease") && words.size() == 2) {
+        const double seconds = words.at(1).toDouble(&ok);
+        if (!ok || seconds < 0)
+            return QStringLiteral("the lease is a number of seconds");
+        status.setRelayTestLeaseMs(qint64(seconds * 1000));
+    } else if (what == QLatin1String("test") && words.size() == 1) {
+        if (answer) {
+            const bool running = status.relayTestRunning();
+            *answer << QStringLiteral("relay test %1, mask %2, last keep-alive %3")
+                           .arg(running ? QStringLiteral("running") : QStringLiteral("off"))
+                           .arg(status.relayTestMask())
+                           .arg(status.lastKeepAlive().isValid() ? status.lastKeepAlive().toString(Qt::ISODate)
+                                                                 : QStringLiteral("never"));
+        }
     } else {
         return QStringLiteral("unknown command (try help)");
     }
@@ -203,10 +326,55 @@ QString simGen1StatusControl(SimGen1Status& status, const QStringList& words)
 bool SimGen1StatusHandler::handle(const SimRequest& request, SimUnitState& unit, SimReply& reply)
 {
     const SimGen1Kind kind = simGen1Kind(unit.identity.firmware);
-    if (kind == SimGen1Kind::None || unit.identity.keyFormat || request.body != QLatin1String("QDDB,"))
+    if (kind == SimGen1Kind::None || unit.identity.keyFormat)
         return false;
-    if (!request.refusedByFault)
-        reply.add(unit.recordReply(m_status->nextRecord(kind, unit.records.record(QLatin1Char('C')),
-                                                        unit.records.record(QLatin1Char('D')))));
+    const QString& body = request.body;
+    if (body == QLatin1String("QDDB,")) {
+        if (!request.refusedByFault)
+            reply.add(unit.recordReply(m_status->nextRecord(kind, unit.records.record(QLatin1Char('C')),
+                                                            unit.records.record(QLatin1Char('D')))));
+        return true;
+    }
+    // The relay test and the reset are commands, not records: they are never stored.
+    const bool test = body.startsWith(QLatin1String("CT,"));
+    const bool reset = body.startsWith(QLatin1String("CPVA,"));
+    if (!test && !reset)
+        return false;
+    // Fields: whole numbers from 0 to 65535, each followed by ",".
+    QList<qint32> n;
+    bool numbers = body.endsWith(QLatin1Char(','));
+    const QString fields = body.mid(test ? 3 : 5);
+    for (const QString& field : fields.left(fields.size() - 1).split(QLatin1Char(','))) {
+        bool ok = false;
+        const int value = field.toInt(&ok);
+        numbers = numbers && ok && value >= 0 && value <= 0xFFFF;
+        n << value;
+    }
+    const bool valid = numbers && (test ? n.size() == 2 && (n.at(1) == 1 || (n.at(1) == 0 && n.at(0) == 0))
+                                        : n.size() == 1);
+    if (!valid) {
+        reply.add(unit.ackReply(QStringLiteral("ACK=ERR")));
+        return true;
+    }
+    if (!request.refusedByFault) {
+        unit.serviceLog.append(body.mid(1));
+        if (reset)
+            m_status->resetPeakValley(kind, n.at(0));
+        else if (n.at(1) == 1)
+            m_status->setRelayTest(n.at(0));
+        else
+            m_status->endRelayTest();
+    }
+    reply.add(unit.ackReply(QStringLiteral("ACK=OK")), kSimGen1SetReplyMs);
+    return true;
+}
+
+bool SimGen1StatusHandler::handleLine(const QByteArray& line, const QString&, SimUnitState& unit, SimReply& reply)
+{
+    if (simGen1Kind(unit.identity.firmware) == SimGen1Kind::None || unit.identity.keyFormat
+        || line != ":" + unit.identity.unitId.toLatin1() + "TMR\r")
+        return false;
+    m_status->keepRelayTestAlive();
+    reply.add(unit.ackReply(QStringLiteral("ACK=OK")));
     return true;
 }

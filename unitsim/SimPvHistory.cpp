@@ -1,6 +1,7 @@
 #include "unitsim/SimPvHistory.h"
 
 #include "unitsim/SimChecksum.h"
+#include "unitsim/SimOlderFirmware.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -220,14 +221,19 @@ SimReply SimPvHistory::deleteReply(const SimUnitState& unit)
 {
     QMutexLocker lock(&m_mutex);
     SimReply reply;
+    const bool older = simIsOlderFirmware(unit.identity);
+    const QString done = older ? QStringLiteral("ACK=OK, Command Executed ") : QStringLiteral("ACK=OK");
     switch (m_faults.deleteReply) {
     case SimPvFaults::Delete::WaitThenOk:
-        reply.add(unit.ackReply(QStringLiteral("ACK=WAIT")));
-        reply.add(unit.ackReply(QStringLiteral("ACK=OK")), m_deleteDelayMs);
-        m_records.clear();
-        break;
+        if (!older) {
+            reply.add(unit.ackReply(QStringLiteral("ACK=WAIT")));
+            reply.add(unit.ackReply(done), m_deleteDelayMs);
+            m_records.clear();
+            break;
+        }
+        [[fallthrough]];
     case SimPvFaults::Delete::FinalOnly:
-        reply.add(unit.ackReply(QStringLiteral("ACK=OK")), m_deleteDelayMs);
+        reply.add(unit.ackReply(done), m_deleteDelayMs);
         m_records.clear();
         break;
     case SimPvFaults::Delete::Err:
@@ -243,6 +249,27 @@ SimReply SimPvHistory::deleteReply(const SimUnitState& unit)
         break;
     }
     }
+    return reply;
+}
+
+void SimPvHistory::setBareLines(const std::optional<QStringList>& lines)
+{
+    QMutexLocker lock(&m_mutex);
+    m_bareLines = lines;
+}
+
+std::optional<QStringList> SimPvHistory::bareLines() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_bareLines;
+}
+
+SimReply SimPvHistory::bareStreamReply(const QStringList& lines) const
+{
+    const int lineMs = this->lineMs();
+    SimReply reply;
+    for (const QString& line : lines)
+        reply.add(line.toLatin1() + '\r', lineMs);
     return reply;
 }
 
@@ -282,7 +309,9 @@ QString SimPvHistory::controlHelp()
         "pv: the P&V history, one record a line | pv clear | pv add <CCC,YYYY,MM,DD,hh,nn,ss,value>\n"
         "  pv load <file> | pv generate <seed> <count> | pv pace <ms> | pv pace baud <n> | pv deldelay <ms>\n"
         "  pv fault badcs <k> | baddate <k> [1999|2256|day32] | silence <n> | noannounce | split <bytes>\n"
-        "  pv fault delete wait|final|err|silent|garbled | pv fault clear");
+        "  pv fault delete wait|final|err|silent|garbled | pv fault clear\n"
+        "  protocol 0.9: pv bare (the lines it sends) | pv bare add <code,value,month,day,year,hour,minute,second>\n"
+        "  | pv bare none (it sends nothing) | pv bare slots (its slots again)");
 }
 
 QString SimPvHistory::control(const QStringList& args, const QString& wRecord, QStringList* answer)
@@ -316,6 +345,15 @@ QString SimPvHistory::control(const QStringList& args, const QString& wRecord, Q
         if (!ok || baud < 1)
             return QStringLiteral("pace baud takes a baud rate from 1");
         setPacing(0, baud);
+    } else if (what == QLatin1String("bare") && args.size() == 1) {
+        *answer << bareLines().value_or(QStringList{QStringLiteral("(the unit's slots)")});
+    } else if (what == QLatin1String("bare") && args.size() == 2 && args.at(1) == QLatin1String("none")) {
+        setBareLines(QStringList());
+    } else if (what == QLatin1String("bare") && args.size() == 2 && args.at(1) == QLatin1String("slots")) {
+        setBareLines(std::nullopt);
+    } else if (what == QLatin1String("bare") && args.size() == 3 && args.at(1) == QLatin1String("add")) {
+        // Any text: a test may want a line the program must refuse.
+        setBareLines(bareLines().value_or(QStringList()) << args.at(2));
     } else if (what == QLatin1String("deldelay") && args.size() == 2 && n1ok) {
         setDeleteDelay(n1);
     } else if (what == QLatin1String("fault") && args.size() >= 2) {

@@ -11,13 +11,16 @@
 //   ":" + ID + "ACK=OK, Command Executed " + CR        the closing line
 // where a record line's checksum is the sum of its bytes up to and including the comma
 // before it. The command "C" + "R,11111," is answered by ":" + ID + "ACK=WAIT" + CR and,
-// after the delete delay, ":" + ID + "ACK=OK" + CR; the history is then empty.
+// after the delete delay, ":" + ID + "ACK=OK" + CR; the history is then empty. Units of the
+// older firmware (20200, 20201) send no "ACK=WAIT": after the delay their one reply is
+// ":" + ID + "ACK=OK, Command Executed " + CR.
 #include "unitsim/SimRequestHandler.h"
 
 #include <QMutex>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // How the stream and the delete go wrong when a test asks. Each stays until cleared.
 struct SimPvFaults
@@ -60,6 +63,13 @@ public:
     // The reply to the delete command; empties the history when the unit carries it out.
     SimReply deleteReply(const SimUnitState& unit);
 
+    // Units of protocol 0.9 answer "P&V," with bare lines (see SimOlderPvStream.h); a test may
+    // give the lines in place of the unit's slots (nothing: the slots).
+    void setBareLines(const std::optional<QStringList>& lines);
+    std::optional<QStringList> bareLines() const;
+    // The lines as such a unit plays them: each + CR, paced as the record lines are.
+    SimReply bareStreamReply(const QStringList& lines) const;
+
     // A record line as the unit sends it: record + "," + checksum + "," + CR.
     static QByteArray recordLine(const QString& record, bool binary, int checksumDelta = 0);
 
@@ -76,6 +86,7 @@ public:
 private:
     mutable QMutex m_mutex;
     QStringList m_records;
+    std::optional<QStringList> m_bareLines;
     SimPvFaults m_faults;
     int m_lineMs = 3;
     int m_paceBaud = 0;

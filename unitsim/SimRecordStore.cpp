@@ -1,6 +1,7 @@
 #include "unitsim/SimRecordStore.h"
 
 #include "unitsim/SimGen1Line.h"
+#include "unitsim/SimGen1Status.h"
 #include "unitsim/SimIdentity.h"
 #include "unitsim/SimOlderFirmware.h"
 #include "unitsim/SimProtocol09Status.h"
@@ -154,6 +155,9 @@ void SimRecordStore::applyIdentity(const SimIdentity& identity)
 {
     if (simGen1Firmware(identity.firmware)) {
         m_records.insert(QLatin1Char('V'), simGen1IdentityLine(identity));
+        // A JVW-line unit is one of three models and says which in its M record.
+        if (simGen1Kind(identity.firmware) == SimGen1Kind::JVW)
+            m_records.insert(QLatin1Char('M'), QStringLiteral("M,%1,").arg(identity.model));
         return;
     }
     const int protocol = identity.protocolTenths();

@@ -1,5 +1,7 @@
 #include "unitsim/SimRelayTestHandlers.h"
 
+#include "unitsim/SimGen1Status.h"
+
 #include <QStringList>
 
 bool simCommandNumbers(const QString& body, const QString& head, int count, QList<qint64>* numbers)
@@ -22,6 +24,9 @@ SimRelayTestHandler::SimRelayTestHandler(std::shared_ptr<SimLiveStatus> live) : 
 
 bool SimRelayTestHandler::handle(const SimRequest& request, SimUnitState& unit, SimReply& reply)
 {
+    // The older lines have their own relay test (SimGen1StatusHandler).
+    if (simGen1Kind(unit.identity.firmware) != SimGen1Kind::None)
+        return false;
     QList<qint64> n;
     if (!simCommandNumbers(request.body, QStringLiteral("CT,"), 3, &n) || (n.at(0) != 0 && n.at(0) != 1))
         return false;
@@ -48,7 +53,7 @@ SimPvResetHandler::SimPvResetHandler(std::shared_ptr<SimLiveStatus> live) : m_li
 
 bool SimPvResetHandler::handle(const SimRequest& request, SimUnitState& unit, SimReply& reply)
 {
-    if (!request.body.startsWith(QLatin1String("CPVA,")))
+    if (!request.body.startsWith(QLatin1String("CPVA,")) || simGen1Kind(unit.identity.firmware) != SimGen1Kind::None)
         return false;
     QList<qint64> n;
     const bool read = simCommandNumbers(request.body, QStringLiteral("CPVA,"), 1, &n);

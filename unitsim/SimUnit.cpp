@@ -1,6 +1,7 @@
 #include "unitsim/SimUnit.h"
 
 #include "unitsim/SimProtocol09Status.h"
+#include "unitsim/SimOlderPvStream.h"
 #include "unitsim/SimRelayTestHandlers.h"
 
 #include "unitsim/SimBootLoader.h"
@@ -332,6 +333,7 @@ std::shared_ptr<SimLiveStatus> SimUnit::enableLiveStatus(const SimLiveOptions& o
     addHandler(std::make_unique<SimRelayTestHandler>(live), true);
     addHandler(std::make_unique<SimPvResetHandler>(live), true);
     addHandler(std::make_unique<SimProtocol09Handler>(live), true);
+    addHandler(std::make_unique<SimProtocol09PvHandler>(live, m_pv), true);
     QMutexLocker lock(&m_mutex);
     m_live = live;
     return live;

@@ -1,5 +1,6 @@
 // unitsim: a simulated current-generation unit on a TCP port or a pseudo-terminal.
 #include "unitsim/SimBootLoader.h"
+#include "unitsim/SimGen1Status.h"
 #include "unitsim/SimServer.h"
 #include "unitsim/SimUnit.h"
 
@@ -71,6 +72,11 @@ const char kDescription[] =
     "of its mask bit, 29 ends every test, 30..41 end relay code - 29's; \"PVA,<mask>,\" restarts\n"
     "the peak (bit 2b + 1) and valley (bit 2b) of slot b, slots 9 and 10 exchanged, bit 22 the\n"
     "deviation; \"TMR\" answers ACK=OK; \"b\", \"w\" and \"R\" are unknown to it.\n"
+    "Its peak/valley download \"P&V,\" answers one bare line per slot, \"code,value,month,day,year,\n"
+    "hour,minute,second\" + CR (peaks 0..11, valleys 128..139; 9/10 and 137/138 exchanged on the\n"
+    "wire; no count, checksum or closing line), paced as \"pv pace\"; \"R,11111,\" answers ACK=OK\n"
+    "after \"pv deldelay\" and empties the slots. 20200 and 20201 answer \"R,11111,\" with one\n"
+    "\"ACK=OK, Command Executed \" after the delay and no ACK=WAIT.\n"
     "\n"
     "Older generation (the J5W line, --firmware 5201 to 5205): two-byte checksums always (a\n"
     "checksum byte may be CR or \",\"); one record line per letter from the line's defaults (level 5\n"
@@ -85,9 +91,18 @@ const char kDescription[] =
     "\"gen1 key\", \"gen1 keys\" and \"gen1 firmware <n>\" (the V identity changes while the unit runs).\n"
     "The J8W (--firmware 8201 to 8205), J4W (4201, 4202) and JVW (10201) lines likewise, from their\n"
     "own defaults (level 5 for 8201, 8204 and 4201; the J8W line with H and \"Y,10,10,8,\", the J4W\n"
-    "line with \"Y,10,\"). Every older line answers \"QDDB\" with its status\n"
+    "line with \"Y,10,\"). A JVW unit (model FK) is --model 3 (RM), 7 (HW)\n"
+    "or 9 (QY, the default), revision 3 unless --revision says otherwise; it answers \"QDDM\" with\n"
+    "\"M,<model>,\" and \"QDDY\" with \"Y,10,10,10,\", holds records W, G, C, D, E and I, and leaves\n"
+    "queries of F, H and J unanswered. Every older line answers \"QDDB\" with its status\n"
     "record: present values, each peak and valley with its time, the two relay state words (92, 62,\n"
-    "47 and 47 fields), drifting from a seed; control \"gen1status freeze|seed|set|clear\".\n"
+    "47 and 47 fields), drifting from a seed; control \"gen1status freeze|seed|set|present|clear\".\n"
+    "Their remote relay test: \"T,mask,1,\" energises exactly the relays of the mask (relay 1 bit 11,\n"
+    "2 bit 10, 3 bit 9, 4 bit 8, 5 bit 15, 6 bit 14, 7 bit 12, 9 to 12 bits 3 to 0; relay 8 is never\n"
+    "tested) and de-energises the others, and the state words then carry the mask; \"T,0,0,\" ends the\n"
+    "test. \":\" + ID + \"TMR\" + CR (no checksum) answers ACK=OK and keeps the test alive; it ends by\n"
+    "itself after 90 s without \"T\" or \"TMR\" (control \"gen1status lease <s>\"; \"gen1status test\"\n"
+    "shows it). \"PVA,mask,\" restarts the peak (bit 2c-1) or valley (bit 2c-2) of channel c.\n"
     "\n"
     "Examples:\n"
     "  unitsim --tcp 0                      listen on a free port and print it\n"
@@ -97,6 +112,7 @@ const char kDescription[] =
     "  unitsim --tcp 0 --firmware 20201 --revision 5 --cal-delay 3000   slow calibration answers\n"
     "  unitsim --pty /tmp/ttyCOM1 --boot-loader          a unit without firmware\n"
     "  unitsim --tcp 0 --firmware 5205 --id 00            a J5W-line unit\n"
+    "  unitsim --tcp 0 --firmware 10201 --model 3 --id 00 a JVW-line unit, model RM\n"
     "  unitsim --pty ./ttyCOM5 --baud 57600 --firmware 5204 --id 00\n"
     "  unitsim --pty ./ttyCOM5 --baud 57600 --firmware 5205 --id 00 --fixture :/unitsim/fixtures/j5w-cooling.txt\n"
     "                                       a J5W unit whose alarm 1 is a cooling stage (Send Data passes)\n"
@@ -227,10 +243,12 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     bool ok = true;
     SimOptions options;
-    options.identity.model = intValue(parser, QStringLiteral("model"), 4, &ok);
-    options.identity.aux = parser.isSet(QStringLiteral("aux"));
     options.identity.firmware = intValue(parser, QStringLiteral("firmware"), 20202, &ok);
-    options.identity.revision = intValue(parser, QStringLiteral("revision"), 2, &ok);
+    // A JVW-line unit is a QY of revision 3 unless told otherwise.
+    const bool jvw = simGen1Kind(options.identity.firmware) == SimGen1Kind::JVW;
+    options.identity.model = intValue(parser, QStringLiteral("model"), jvw ? 9 : 4, &ok);
+    options.identity.aux = parser.isSet(QStringLiteral("aux"));
+    options.identity.revision = intValue(parser, QStringLiteral("revision"), jvw ? 3 : 2, &ok);
     if (parser.isSet(QStringLiteral("id")))
         options.identity.unitId = parser.value(QStringLiteral("id"));
     options.identity.echo = parser.isSet(QStringLiteral("echo"));

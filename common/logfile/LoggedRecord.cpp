@@ -105,13 +105,13 @@ bool isDecimalNumber(QStringView text)
 
 } // namespace
 
-int mappedSource(int code, bool pvMode)
+int mappedSource(int code, bool pvMode, bool lossOfLifeCodes)
 {
     if (!pvMode)
         return code;
     if (code == reccode::kPowerFailure)
         return code;
-    if (code >= reccode::kExpendedLife1 && code <= reccode::kExpendedLife3)
+    if (lossOfLifeCodes && code >= reccode::kExpendedLife1 && code <= reccode::kExpendedLife3)
         return code - reccode::kExpendedLife1 + 23;
     if (code == reccode::kDeviationExtreme)
         return 12;
@@ -125,15 +125,15 @@ bool isTenthsSource(int source)
     return source >= 0 && source < 13 && (source < 5 || source > 8);
 }
 
-QString seriesLegend(int code, bool pvMode, const QStringList& sourceNames)
+QString seriesLegend(int code, bool pvMode, const QStringList& sourceNames, bool lossOfLifeCodes)
 {
-    const int source = mappedSource(code, pvMode);
+    const int source = mappedSource(code, pvMode, lossOfLifeCodes);
     const QString name = source >= 0 && source < sourceNames.size() ? sourceNames.at(source) : QString();
     if (!pvMode)
         return name;
     if (code == reccode::kPowerFailure)
         return QStringLiteral("Power Failures");
-    if (code >= reccode::kExpendedLife1 && code <= reccode::kExpendedLife3)
+    if (lossOfLifeCodes && code >= reccode::kExpendedLife1 && code <= reccode::kExpendedLife3)
         return name;
     return name + (code >= reccode::kValleyBase ? QStringLiteral(" <Valley>") : QStringLiteral(" <Peak>"));
 }

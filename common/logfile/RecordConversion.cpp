@@ -77,7 +77,7 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
             continue;
         }
 
-        const int source = mappedSource(*code, data.pvMode);
+        const int source = mappedSource(*code, data.pvMode, data.lossOfLifeCodes);
         if (*code != previousCode || !current) {
             previousCode = *code;
             auto series = std::make_shared<CLS_Series>();
@@ -87,7 +87,7 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
                 series->setQColor(palette[size_t(index) % palette.size()]);
             series->onY2 = false;
             series->tag = *code;
-            series->legend = seriesLegend(*code, data.pvMode, data.sourceNames);
+            series->legend = seriesLegend(*code, data.pvMode, data.sourceNames, data.lossOfLifeCodes);
             series->yTitle = seriesYTitle(source);
             if (data.pvMode && *code == reccode::kPowerFailure)
                 powerFailures = true;
@@ -131,7 +131,8 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
             for (size_t j = 0; j < data.series.size(); ++j) {
                 CLS_Series& other = *data.series[j];
                 const int code = seriesCode(other);
-                if (int(j) == s || (code >= reccode::kPowerFailure && code <= reccode::kExpendedLife3))
+                const int last = data.lossOfLifeCodes ? reccode::kExpendedLife3 : reccode::kPowerFailure;
+                if (int(j) == s || (code >= reccode::kPowerFailure && code <= last))
                     continue;
                 const int n = other.dataCount();
                 if (n > 0 && other.data(n - 1) != 0.0f) {

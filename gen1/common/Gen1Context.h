@@ -28,6 +28,8 @@ struct Gen1Context
     ConfigNote note;
     frmLabel progress;
     std::function<QDateTime()> clock;   // empty: the PC's present date and time
+    // The main window has unloaded while an exchange still waited: its failure shows no box.
+    bool windowGone = false;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
 };

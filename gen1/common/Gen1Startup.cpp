@@ -88,6 +88,8 @@ const FirmwareText kFirmwareTexts[] = {
 
 void showCritical(const Gen1Context& ctx, const QString& text)
 {
+    if (ctx.windowGone)
+        return;
     myMsgBox(text, MsgBoxFlags::Critical, ctx.programTitle);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <array>
+#include <functional>
 
 class QBoxLayout;
 class QCheckBox;
@@ -135,6 +136,13 @@ public:
     void unloadTransformerWindow() override;
     void loadOptionWindow() override;
     void unloadOptionWindow() override;
+    void runEditorSilently(Editor editor, int n) override
+    {
+        if (itemEditors)
+            itemEditors(editor, n);
+    }
+    // The main window's item editors.
+    std::function<void(Editor, int)> itemEditors;
 
     // The menu: the window filled from the data string and shown (modal when asked).
     frmSys4* showSystem(bool modal);

@@ -43,6 +43,7 @@ frmSDI::frmSDI(Gen1Context& ctx, QWidget* parent)
     buildMenus();
     m_windows = std::make_unique<ParameterWindows>(m_program, this);
     m_program.setWindows(m_windows.get());
+    m_windows->itemEditors = [this](Krv111Windows::Editor editor, int n) { runEditorSilently(editor, n); };
     m_program.optionMenusChanged = [this](const Krv111OptionMenus& menus) { showOptionMenus(menus); };
     connect(action(QStringLiteral("mnuSystem")), &QAction::triggered, this, [this] { m_windows->showSystem(true); });
     connect(action(QStringLiteral("mnuOption")), &QAction::triggered, this, [this] { m_windows->showOption(true); });
@@ -53,6 +54,8 @@ frmSDI::frmSDI(Gen1Context& ctx, QWidget* parent)
 frmSDI::~frmSDI()
 {
     m_program.setWindows(nullptr);
+    frmpyrx.release();
+    frmrly.release();
 }
 
 QAction* frmSDI::addItem(QMenu* menu, const QString& text, const QString& name)
@@ -121,6 +124,10 @@ void frmSDI::buildMenus()
     numbered(QStringLiteral("Alarm "), QStringLiteral("mnuAlarm"), 12);
     numbered(QStringLiteral("PYRX "), QStringLiteral("mnuPyrx"), 8);
     numbered(QStringLiteral("Relay "), QStringLiteral("mnuRelay"), 12);
+    for (int n = 1; n <= 8; ++n)
+        connect(action(QStringLiteral("mnuPyrx") + QString::number(n)), &QAction::triggered, this, [this, n] { mnupyrxs_Click(n); });
+    for (int n = 1; n <= 12; ++n)
+        connect(action(QStringLiteral("mnuRelay") + QString::number(n)), &QAction::triggered, this, [this, n] { mnurly_Click(n); });
     pars->addSeparator()->setObjectName(QStringLiteral("mnupspa2"));
     numbered(QStringLiteral("Retransmit "), QStringLiteral("mnuRetransmit"), 3);
     insertProgramMenu(pars);

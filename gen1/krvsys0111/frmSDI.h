@@ -4,6 +4,7 @@
 // flags, defaults and rebuilds of Krv111Program wired to its menus.
 #include "gen1/common/Gen1ConfigWindow.h"
 #include "gen1/configurators/krvsys0111/Krv111Program.h"
+#include "gen1/krvsys0111/ItemEditor.h"
 
 #include <QStringList>
 #include <array>
@@ -16,6 +17,8 @@ class QPlainTextEdit;
 namespace krv111 {
 
 class ParameterWindows;
+class clsPyrx;
+class clsRelay;
 
 inline const QString kProgramTitle = QStringLiteral("Enhanced Stelmarin Configuration");
 
@@ -48,8 +51,29 @@ public:
     // The model's menu items follow the flags (start-up, a retrieve, a send, an opened file).
     void showModelMenus(const ModelMenus& menus);
 
+    // The item editors the window holds, and the input of the module being edited.
+    EditorSlot<clsPyrx> frmpyrx;
+    EditorSlot<clsRelay> frmrly;
+    int editPyrxNr = 0;
+    // Parameters > "PYRX n" (1 to 8) and "Relay n" (1 to 12); shown while showForms is set.
+    void mnupyrxs_Click(int n);
+    void mnurly_Click(int n);
+    // The handlers of the editors' events.
+    void frmpyrx_update();
+    void frmpyrx_clos();
+    void frmrly_update();
+    void frmrly_clos();
+    // An editor opened, applied and released without being shown (the rebuilds).
+    void runEditorSilently(Krv111Windows::Editor editor, int n);
+    // Send Data's relay pass (with showForms false): every relay whose menu item is shown is
+    // opened and released unapplied, 50 ms apart; one that drives a cooling stage clears
+    // noCoolingAlarm.
+    void relaySendPass();
+
 protected:
     void FileNew(bool defaults) override { m_program.FileNew(defaults); }
+    QWidget* activationTarget() const override;
+    void Form_Unload() override;
 
 private:
     void buildMenus();
@@ -57,6 +81,8 @@ private:
     void showTableItems(const std::array<bool, 16>& items);
     void showVisibleList();
     void showOptionMenus(const Krv111OptionMenus& menus);
+    // The main window is disabled while an editor is shown, and enabled when it goes.
+    void releaseEditor(EditorSlotBase& slot);
 
     Krv111Program m_program;
     std::unique_ptr<ParameterWindows> m_windows;

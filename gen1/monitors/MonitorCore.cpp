@@ -12,23 +12,25 @@ constexpr int kStartTickMs = 50;
 constexpr int kPollMs = 1000;
 constexpr int kSoonMs = 100;
 constexpr int kFlashMs = 350;
+constexpr int kPeriodMs = 30000;
 constexpr int kLostLimit = 5;
 const QString kRetrieving = QStringLiteral("Retrieving configuration. Please wait...\r\n");
 } // namespace
 
 MonitorCore::MonitorCore(const MonitorLineProfile& profile, QObject* parent)
-    : QObject(parent), m_profile(profile), m_grids(fixedGrids(profile))
+    : QObject(parent), m_profile(profile), m_grids(fixedGrids(profile)), m_test(profile.relayTest)
 {
     m_ctx.programTitle = profile.title;
     for (const QString& caption : profile.resetCaptions)
         m_resetButtons.append({caption, true, false});
-    m_energizeChosen.fill(false);
     m_tmrStart.setInterval(kStartTickMs);
     m_timer1.setInterval(profile.firstPollMs);
     m_timer1.setSingleShot(true);
     m_flash.setInterval(kFlashMs);
+    m_timer5.setInterval(kPeriodMs);
     connect(&m_tmrStart, &QTimer::timeout, this, &MonitorCore::tmrStart_Timer);
     connect(&m_timer1, &QTimer::timeout, this, &MonitorCore::Timer1_Timer);
+    connect(&m_timer5, &QTimer::timeout, this, &MonitorCore::Timer5_Timer);
     connect(&m_flash, &QTimer::timeout, this, [this] { setNoticeShown(!m_noticeShown); });
 }
 
@@ -101,9 +103,12 @@ void MonitorCore::tmrStart_Timer()
     m_ctx.unit.unitIdentity = QString::number(m_ctx.unit.firmware);
     QString reply;
     if (!connectUnit(m_ctx, reply)) {
-        endProgram();
+        if (!m_unloaded)
+            endProgram();
         return;
     }
+    if (m_unloaded)
+        return;
     const QString letters = m_profile.startupLetters(m_ctx.cfgLevel);
     const int maximum = int(letters.size());
     for (int step = 0; step < maximum; ++step) {
@@ -140,8 +145,8 @@ void MonitorCore::tmrStart_Timer()
     fillRelayGrids(m_grids, m_profile, cfgLine(QStringLiteral("C")), cfgLine(QStringLiteral("D")), setback,
                    m_ctx.cfgLevel);
 
-    for (ResetButton& button : m_resetButtons)
-        button.enabled = true;
+    m_reset.enableButtons();
+    syncResetButtons();
     m_testPanelShown = true;
     emit displayChanged();
     m_ctx.commLink.waitDelayMs(500);
@@ -195,27 +200,180 @@ void MonitorCore::setRelayTest()
 
 void MonitorCore::mirrorTestChoices(const std::array<bool, kRelays>& energized)
 {
-    // While no relay test runs a changed choice sends nothing.
-    for (int i = 0; i < kTestColumns; ++i)
-        m_energizeChosen[i] = energized.at(testColumnRelay(i) - 1);
+    // The options follow the unit's relays as a click would: while no test runs that sends
+    // nothing; during a test the changed choices go out again.
+    bool soon = false;
+    for (int i = 0; i < kTestColumns; ++i) {
+        const bool on = energized.at(testColumnRelay(i) - 1);
+        if (on != m_test.energize(i))
+            soon = m_test.choose(i, on) || soon;
+    }
+    if (soon)
+        restartTimer(m_timer1, kSoonMs);
 }
 
 void MonitorCore::Timer1_Timer()
 {
     m_timer1.stop();
-    // A link that cannot be opened now (a busy port) is tried again at the next poll.
-    if (openComm(m_ctx, false)) {
-        // The relay test's and the reset's queued commands go out here, ahead of the status read.
-        retrieveData();
+    // A link that cannot be opened now (a busy port) is tried again at the next poll; what
+    // is queued waits for it.
+    const bool opened = openComm(m_ctx, false);
+    if (opened) {
+        sendQueued();
+        if (!m_unloaded)
+            retrieveData();
         m_ctx.commLink.closeComm();
     }
     if (m_unloaded)
         return;
     m_timer1.setInterval(kPollMs);
-    if (m_quitRequested)
+    if (m_quitRequested && closeMayEnd(opened)) {
         emit unloadRequested();
-    else
-        m_timer1.start();
+        return;
+    }
+    if (m_unloaded)
+        return;
+    m_timer1.start();
+}
+
+bool MonitorCore::closeMayEnd(bool linkOpened)
+{
+    if (!m_test.endDue())
+        return true;
+    // The relays must not be left energised unseen: the close waits until the end has gone out.
+    if (linkOpened) {
+        m_timer1.setInterval(kSoonMs);
+        return false;
+    }
+    if (++m_endTries < kEndTries)
+        return false;
+    const int answer = myMsgBox(kEndNotSentText, MsgBoxFlags::RetryCancel | MsgBoxFlags::Exclamation,
+                                m_ctx.programTitle);
+    m_endTries = 0;
+    return answer == MsgBoxResult::Cancel;
+}
+
+void MonitorCore::sendQueued()
+{
+    // In this order: the choices, the reset, the keep-alive, the test end. Each goes out
+    // once; the unit's answer is not examined.
+    if (m_test.choicesChanged()) {
+        sendED(m_test.takeChoices());
+        m_test.choicesSent();
+        emit displayChanged();
+    }
+    if (m_unloaded)
+        return;
+    if (m_reset.mask() != 0) {
+        pvClear(m_reset.take());
+        m_reset.enableButtons();
+        syncResetButtons();
+        emit displayChanged();
+    }
+    if (m_unloaded)
+        return;
+    if (m_test.takeKeepAlive())
+        sendTMR();
+    if (m_unloaded)
+        return;
+    if (m_test.takeEnd()) {
+        sendRTE();
+        m_test.endSent();
+        emit displayChanged();
+    }
+}
+
+void MonitorCore::sendED(const std::array<bool, kTestColumns>& choices)
+{
+    setCfgQ(m_ctx, QStringLiteral("T"), QString::number(relayTestMask(choices)) + QStringLiteral(",1"), 300, 0);
+}
+
+void MonitorCore::pvClear(quint16 mask)
+{
+    setCfgQ(m_ctx, QStringLiteral("PVA"), QString::number(mask), 300, 0);
+}
+
+void MonitorCore::sendTMR()
+{
+    // The keep-alive is a bare line without a checksum.
+    CommLink& link = m_ctx.commLink;
+    link.sendComm(QLatin1Char(':') + link.unitId + QStringLiteral("TMR\r"), 200);
+    link.waitCommReply();
+}
+
+void MonitorCore::sendRTE()
+{
+    setCfgQ(m_ctx, QStringLiteral("T"), QStringLiteral("0,0"), 200, 0);
+}
+
+void MonitorCore::Command3_Click(const QString& runPeriod)
+{
+    // No test starts once the program is closing: nothing would end it.
+    if (!m_testPanelShown || m_test.running() || m_quitRequested || m_unloaded)
+        return;
+    const std::optional<int> periods = runPeriodCount(runPeriod);
+    if (!periods) {
+        myMsgBox(kRunPeriodRefused, MsgBoxFlags::Exclamation, m_ctx.programTitle);
+        return;
+    }
+    m_test.start(*periods);
+    // A fresh period: nothing of an earlier test's timing carries over.
+    m_timer5.start();
+    emit displayChanged();
+}
+
+void MonitorCore::Command4_Click()
+{
+    stopTest(m_profile.relayTest.stopPullsPoll);
+}
+
+void MonitorCore::stopTest(bool pullPoll)
+{
+    if (!m_test.running())
+        return;
+    m_test.stop();
+    // The test's periods end with it, so a later test starts on a full period.
+    m_timer5.stop();
+    if (pullPoll)
+        restartTimer(m_timer1, kSoonMs);
+    emit displayChanged();
+}
+
+void MonitorCore::optionClick(int column, bool energize)
+{
+    if (column < 0 || column >= kTestColumns)
+        return;
+    if (m_test.choose(column, energize))
+        restartTimer(m_timer1, kSoonMs);
+    emit displayChanged();
+}
+
+void MonitorCore::Timer5_Timer()
+{
+    if (!m_test.running()) {
+        m_timer5.stop();
+        return;
+    }
+    if (m_test.periodElapsed()) {
+        m_timer5.stop();
+        Command4_Click();
+    }
+}
+
+void MonitorCore::cpv_Click(int index)
+{
+    if (index < 0 || index >= m_resetButtons.size() || !m_reset.buttonsEnabled())
+        return;
+    m_reset.click(index);
+    syncResetButtons();
+    restartTimer(m_timer1, kSoonMs);
+    emit displayChanged();
+}
+
+void MonitorCore::syncResetButtons()
+{
+    for (ResetButton& button : m_resetButtons)
+        button.enabled = m_reset.buttonsEnabled();
 }
 
 void MonitorCore::retrieveData()
@@ -257,10 +415,17 @@ void MonitorCore::restartTimer(QTimer& timer, int ms)
 
 bool MonitorCore::queryUnload(bool fromProgram)
 {
-    if (fromProgram || !m_timer1.isActive() || m_quitRequested)
+    if (fromProgram)
+        return true;
+    if (m_quitRequested)
+        return !m_test.endDue();
+    if (!m_timer1.isActive() && !m_test.running())
         return true;
     QApplication::beep();
     m_quitRequested = true;
+    m_endTries = 0;
+    // A running test is stopped; its end (already queued or queued now) goes with the next poll.
+    stopTest(false);
     restartTimer(m_timer1, kSoonMs);
     return false;
 }
@@ -268,7 +433,9 @@ bool MonitorCore::queryUnload(bool fromProgram)
 void MonitorCore::unload()
 {
     m_unloaded = true;
+    m_ctx.windowGone = true;
     m_tmrStart.stop();
     m_timer1.stop();
+    m_timer5.stop();
     m_flash.stop();
 }

@@ -5,6 +5,7 @@
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/monitors/MonitorProfile.h"
+#include "gen1/monitors/RelayTest.h"
 #include "gen1/monitors/monFunctions.h"
 
 #include <QObject>
@@ -15,9 +16,13 @@ class MonitorCore : public QObject
 {
     Q_OBJECT
 public:
-    // Test columns ry(0) to ry(10): relays 1 to 7, then 9 to 12 (relay 8 is never tested).
-    static constexpr int kTestColumns = 11;
-    static int testColumnRelay(int index) { return index < 7 ? index + 1 : index + 2; }
+    static constexpr int kTestColumns = ::kTestColumns;
+    static int testColumnRelay(int index) { return ::testColumnRelay(index); }
+    // Polls a close waits for the test end while the link cannot be opened, before it asks.
+    static constexpr int kEndTries = 10;
+    static inline const QString kEndNotSentText = QStringLiteral(
+        "The end of the relay test could not be sent to the unit. Relays may still be energized.\r\n"
+        "Check the connection and press Retry, or press Cancel to close anyway.");
 
     explicit MonitorCore(const MonitorLineProfile& profile, QObject* parent = nullptr);
     ~MonitorCore() override;
@@ -48,8 +53,19 @@ public:
     const QList<ResetButton>& resetButtons() const { return m_resetButtons; }
     bool testPanelShown() const { return m_testPanelShown; }
     bool testColumnShown(int index) const { return m_testColumnShown.at(index); }
-    bool energizeChosen(int index) const { return m_energizeChosen.at(index); }
+    bool energizeChosen(int index) const { return m_test.energize(index); }
+    const RelayTest& relayTest() const { return m_test; }
+    quint16 pvResetMask() const { return m_reset.mask(); }
     QStringList runPeriods() const;
+
+    // The user's gestures on the relay test panel and the reset buttons.
+    // Start with the run period's text; a period outside 0.5 to 10 minutes gets its box.
+    void Command3_Click(const QString& runPeriod);
+    void Command4_Click();
+    void optionClick(int column, bool energize);   // ery (true) or dry (false)
+    void cpv_Click(int index);
+    // The period timer's tick (every 30 s while a test runs).
+    void Timer5_Timer();
 
     int lostCount() const { return m_lostCount; }
     bool flashing() const { return m_flash.isActive(); }
@@ -59,12 +75,16 @@ public:
 
     QTimer& startTimer() { return m_tmrStart; }
     QTimer& pollTimer() { return m_timer1; }
+    QTimer& periodTimer() { return m_timer5; }
+    bool quitRequested() const { return m_quitRequested; }
 
     // Sets the interval; a running timer starts over with it, a stopped one stays stopped.
     static void restartTimer(QTimer& timer, int ms);
 
     // The window's close rules: a close the program asks for passes; so does one while no
-    // poll is pending; otherwise the close waits for one more poll, which ends the program.
+    // poll is pending and no relay test runs; otherwise the close waits for one more poll,
+    // which ends the test and the program. While a test's end is still to be sent no close
+    // passes: the polls try to send it (see Timer1_Timer).
     bool queryUnload(bool fromProgram);
     // The window unloads: every timer stops and no further exchange starts.
     void unload();
@@ -84,6 +104,14 @@ private:
     void applyChannelNames();
     void setRelayTest();
     void mirrorTestChoices(const std::array<bool, kRelays>& energized);
+    void sendQueued();
+    void sendED(const std::array<bool, kTestColumns>& choices);
+    void pvClear(quint16 mask);
+    void sendTMR();
+    void sendRTE();
+    void stopTest(bool pullPoll);
+    bool closeMayEnd(bool linkOpened);
+    void syncResetButtons();
     void setNoticeShown(bool shown);
     QString cfgLine(const QString& letter);
     void endProgram();
@@ -95,7 +123,8 @@ private:
     MonitorGrids m_grids;
     QList<ResetButton> m_resetButtons;
     std::array<bool, kTestColumns> m_testColumnShown{};
-    std::array<bool, kTestColumns> m_energizeChosen{};
+    RelayTest m_test;
+    PeakValleyReset m_reset;
     bool m_testPanelShown = false;
 
     QString m_caption;
@@ -106,9 +135,11 @@ private:
     bool m_unloaded = false;
 
     bool m_quitRequested = false;   // the next poll ends the program
+    int m_endTries = 0;             // polls since the close that could not send the test end
     int m_lostCount = 0;
 
     QTimer m_tmrStart;
     QTimer m_timer1;
+    QTimer m_timer5;
     QTimer m_flash;
 };

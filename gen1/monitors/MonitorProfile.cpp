@@ -88,6 +88,7 @@ MonitorLineProfile MonitorLineProfile::j4w()
     p.peakResetTitle = QStringLiteral("Peak Reset");
     p.valleyResetTitle = QStringLiteral("Valley Reset");
     p.firstPollMs = 1000;
+    p.relayTest.lastPeriodDropsKeepAlive = true;
     p.windowTwips = QSize(11865, 8610);
     return p;
 }
@@ -111,6 +112,8 @@ MonitorLineProfile MonitorLineProfile::j5w()
     p.peakResetTitle = QStringLiteral("Peak    Reset");
     p.valleyResetTitle = QStringLiteral("Valley  Reset");
     p.maximiseButton = false;
+    // The test end goes out with the next regular poll.
+    p.relayTest.stopPullsPoll = false;
     return p;
 }
 
@@ -150,6 +153,7 @@ MonitorLineProfile MonitorLineProfile::jvw()
     p.peakResetTitle = QStringLiteral("Peak  Reset");
     p.valleyResetTitle = QStringLiteral("Valley Reset");
     p.maximiseButton = false;
+    p.relayTest.stopHeldUntilEnd = true;
     return p;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // What tells the older-generation monitors apart: one plain value per instrument line. The
 // window and the module monFunctions are written once and read everything line-specific here.
+#include "gen1/monitors/RelayTest.h"
+
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -76,6 +78,7 @@ struct MonitorLineProfile
     bool thirdGridBorder = true;
 
     int firstPollMs = 200;
+    RelayTestRules relayTest;
 
     // Reset buttons cpv(0) onwards (2 per channel: even valley, odd peak) and their titles.
     QStringList resetCaptions;

@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -295,6 +296,7 @@ QWidget* frmMonitor::buildResetFrame(int parity, const QString& title)
         button->setEnabled(false);
         keepPlaceWhenHidden(button);
         layout->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, i] { m_core->cpv_Click(i); });
         m_cpv[i] = button;
     }
     layout->addStretch();
@@ -340,6 +342,8 @@ QFrame* frmMonitor::buildTestPanel()
         deEnergize->setChecked(true);
         energize->setEnabled(false);
         deEnergize->setEnabled(false);
+        connect(energize, &QRadioButton::clicked, this, [this, i] { m_core->optionClick(i, true); });
+        connect(deEnergize, &QRadioButton::clicked, this, [this, i] { m_core->optionClick(i, false); });
         columnLayout->addWidget(number);
         columnLayout->addWidget(energize);
         columnLayout->addWidget(deEnergize);
@@ -356,6 +360,10 @@ QFrame* frmMonitor::buildTestPanel()
     auto* stop = new QPushButton(QStringLiteral("Stop"), panel);
     stop->setObjectName(QStringLiteral("Command4"));
     stop->setEnabled(false);
+    m_command3 = start;
+    m_command4 = stop;
+    connect(start, &QPushButton::clicked, this, [this] { m_core->Command3_Click(m_combo2->currentText()); });
+    connect(stop, &QPushButton::clicked, this, [this] { m_core->Command4_Click(); });
     m_combo2 = new QComboBox(panel);
     m_combo2->setObjectName(QStringLiteral("Combo2"));
     m_combo2->setEditable(true);
@@ -374,6 +382,13 @@ QFrame* frmMonitor::buildTestPanel()
         "CAUTION: Running an unobserved relay test may put \npersonnel in danger if equipment starts unexpectedly. \n"
         "Check to be sure personnel are clear before running test.\n\n"
         "Relay number 8 (SFR) cannot be tested for safety reasons.\n"));
+    // The whole caution stays in sight, in the grids' small font.
+    QFont cautionFont = caution->font();
+    cautionFont.setPointSizeF(7);
+    caution->setFont(cautionFont);
+    caution->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    caution->setFixedHeight(QFontMetrics(cautionFont).lineSpacing() * 5 + 2 * caution->frameWidth()
+                            + int(caution->document()->documentMargin() * 2));
     layout->addWidget(caution, 4, 0, 1, 3);
     return panel;
 }
@@ -420,15 +435,22 @@ void frmMonitor::showCore()
     }
     m_frTest->setVisible(core.testPanelShown());
     m_hints->setVisible(!core.testPanelShown());
+    const RelayTest& test = core.relayTest();
+    m_command3->setEnabled(test.startEnabled());
+    m_command4->setEnabled(test.stopEnabled());
+    m_combo2->setEnabled(test.periodEnabled());
     for (int i = 0; i < MonitorCore::kTestColumns; ++i) {
         m_ry[i]->setVisible(core.testColumnShown(i));
+        m_ry[i]->setEnabled(test.columnsEnabled());
+        m_ery[i]->setEnabled(test.optionsEnabled());
+        m_dry[i]->setEnabled(test.optionsEnabled());
         (core.energizeChosen(i) ? m_ery[i] : m_dry[i])->setChecked(true);
     }
 }
 
 void frmMonitor::mnuExit_Click()
 {
-    unloadFromProgram();
+    close();
 }
 
 void frmMonitor::unloadFromProgram()

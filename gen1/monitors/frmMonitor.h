@@ -31,6 +31,9 @@ public:
     QPushButton* resetButton(int index) const { return m_cpv.value(index); }
     QWidget* testColumn(int index) const { return m_ry.value(index); }
     QRadioButton* energizeOption(int index) const { return m_ery.value(index); }
+    QRadioButton* deEnergizeOption(int index) const { return m_dry.value(index); }
+    QPushButton* startButton() const { return m_command3; }
+    QPushButton* stopButton() const { return m_command4; }
     QLabel* notice() const { return m_label9; }
     QLabel* noticePicture() const { return m_image1; }
     QWidget* cross() const { return m_cross; }
@@ -38,7 +41,7 @@ public:
     QFrame* testPanel() const { return m_frTest; }
     QComboBox* runPeriod() const { return m_combo2; }
 
-    // "&Exit": the window unloads at once.
+    // "&Exit": the window closes as through its close box, so a running test is ended first.
     void mnuExit_Click();
     void toggleTerminal();
 
@@ -64,6 +67,8 @@ private:
     QFrame* m_frTest = nullptr;
     QWidget* m_hints = nullptr;
     QComboBox* m_combo2 = nullptr;
+    QPushButton* m_command3 = nullptr;
+    QPushButton* m_command4 = nullptr;
     QList<QPushButton*> m_cpv;
     QList<QWidget*> m_ry;
     QList<QRadioButton*> m_ery;

@@ -261,30 +261,39 @@ TEST_F(LaunchPadWindow, ActionsStartTheirProgramOnceUnlessShiftIsHeld)
     EXPECT_EQ(w.launchedPrograms().programs().size(), 3);
 }
 
-TEST_F(LaunchPadWindow, AJ5wUnitChosenByHandStartsItsConfiguratorFilesOnly)
+TEST_F(LaunchPadWindow, AnOlderUnitChosenByHandStartsItsConfiguratorFilesOnly)
 {
     QFile list(QStringLiteral(KRV_LAUNCHPAD_APPLIST));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     writeAppList(QString::fromLatin1(list.readAll()));
     installProgram(QStringLiteral("J5WCFG0204"));
+    installProgram(QStringLiteral("JVWCFG0202"));
     frmLpd& w = open();
     ASSERT_TRUE(w.loaded());
     shift = true;   // the button stays for the next choice
     const struct
     {
+        const char* model;
         const char* version;
         const char* firmware;
-    } rows[] = {{"J5WSYS0201", "5201"}, {"J5WSYS0204", "5204"}, {"J5WSYS0205", "5205"}};
-    for (const auto& [version, firmware] : rows) {
-        chooseFileOnly(w, QStringLiteral("KPZ"), QString::fromLatin1(version));
+        const char* program;
+    } rows[] = {{"KPZ", "J5WSYS0201", "5201", "J5WCFG0204"},
+                {"KPZ", "J5WSYS0204", "5204", "J5WCFG0204"},
+                {"KPZ", "J5WSYS0205", "5205", "J5WCFG0204"},
+                // The JVW line's one firmware serves three models (model code 10).
+                {"RM", "JVWSYS0201", "10201", "JVWCFG0202"},
+                {"HW", "JVWSYS0201", "10201", "JVWCFG0202"},
+                {"QY", "JVWSYS0201", "10201", "JVWCFG0202"}};
+    for (const auto& [model, version, firmware, program] : rows) {
+        chooseFileOnly(w, QString::fromLatin1(model), QString::fromLatin1(version));
         const QString settings = w.settingsString();
-        EXPECT_EQ(getTextFromCsv(settings, 4), QStringLiteral("KPZ")) << version;
+        EXPECT_EQ(getTextFromCsv(settings, 4), QString::fromLatin1(model)) << version;
         EXPECT_EQ(getTextFromCsv(settings, 5).trimmed(), QString::fromLatin1(firmware)) << version;
-        EXPECT_TRUE(w.butAction[ActionConfiguration]->isEnabled()) << version;
+        EXPECT_TRUE(w.butAction[ActionConfiguration]->isEnabled()) << model << " " << version;
         const qsizetype before = launcher.starts().size();
         w.butAction_Click(ActionConfiguration);
         ASSERT_EQ(launcher.starts().size(), before + 1) << version;
-        EXPECT_EQ(launcher.starts().last().program, programFilePath(folder, QStringLiteral("J5WCFG0204")));
+        EXPECT_EQ(launcher.starts().last().program, programFilePath(folder, QString::fromLatin1(program)));
         EXPECT_EQ(launcher.starts().last().arguments, QStringList{settings});
     }
     shift = false;

@@ -560,3 +560,43 @@ TEST_F(LaunchPadSearch, NoUnitAnywhere)
     settleLayouts();
     EXPECT_EQ(listPlaces(), places);
 }
+
+TEST_F(LaunchPadSearch, JvwUnitKeepsTheModelItsMRecordNames)
+{
+    installProgram(QStringLiteral("JVWCFG0202"));
+    const struct
+    {
+        int model;          // the unit's M record; 0: the unit never answers "M"
+        const char* settings;
+    } cases[] = {
+        {9, "USTD, 9,0,QY, 10201, 3,0.0,00, 5,57600,N,8,1,,0,"},
+        {7, "USTD, 7,0,HW, 10201, 3,0.0,00, 5,57600,N,8,1,,0,"},
+        // Without an answer the model comes from the V record's flags alone.
+        {0, "USTD, 3,0,RM, 10201, 3,0.0,00, 5,57600,N,8,1,,0,"},
+    };
+    for (const auto& c : cases) {
+        SimIdentity jvw;
+        jvw.firmware = 10201;
+        jvw.revision = 3;
+        jvw.model = c.model ? c.model : 9;
+        SimUnitThread& sim = unitOnPty(QStringLiteral("com5_%1").arg(c.model), 57600, jvw);
+        if (!c.model)
+            sim.unit().addFault(simFault(QStringLiteral("QDDM"), SimFaultKind::NoReply, -1));
+        comMap.reset();   // the previous case's map goes first, or its restore would undo this one
+        mapPorts({{5, sim.ptyLinkPath()}});
+        window.reset();
+        frmLpd& w = open();
+        ASSERT_TRUE(w.loaded());
+        ASSERT_EQ(searchId(w), UnitSearch::Outcome::Found)
+            << c.model << qPrintable(w.search().statusHistory().join(QLatin1Char('|')))
+            << qPrintable(requestsOf(sim.unit()).join(QLatin1Char('|')));
+        EXPECT_EQ(w.settingsString(), QString::fromLatin1(c.settings));
+        EXPECT_TRUE(anyStartsWith(requestsOf(sim.unit()), QStringLiteral(":00QDDM,"))) << c.model;
+        const qsizetype before = launcher.starts().size();
+        w.butAction_Click(ActionConfiguration);
+        ASSERT_EQ(launcher.starts().size(), before + 1) << c.model;
+        EXPECT_EQ(launcher.starts().last().program, programFilePath(folder, QStringLiteral("JVWCFG0202")));
+        EXPECT_EQ(launcher.starts().last().arguments, QStringList{QString::fromLatin1(c.settings)});
+        sim.stop();
+    }
+}

@@ -1,168 +1,18 @@
 // The logged data window against the simulated unit: the peak/valley download over TCP and a
 // pseudo-terminal, its faults, merging into an opened file, closing during a download, and the
 // delete of the unit's history.
-#include "common/controls/msgbox/MsgBoxScript.h"
-#include "common/controls/msgbox/MyMsgBox.h"
-#include "common/graph/HbkGraphic.h"
-#include "common/platform/SystemSound.h"
-#include "common/services/PumpWait.h"
-#include "common/terminal/frmTerminal.h"
-#include "common/testsupport/ProgramUnderTest.h"
-#include "common/testsupport/ScopedEnv.h"
-#include "logdata/frmLog.h"
-#include "logdata/tests/LogTestHelpers.h"
-#include "unitsim/SimUnitThread.h"
-
-#include <QAction>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QToolButton>
-#include <gtest/gtest.h>
-#include <functional>
-#include <ostream>
-#include <memory>
-#include <optional>
-
-// Texts in failures read as text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "logdata/tests/DownloadFixture.h"
 
 namespace {
 
+using namespace logdl;
 using logwin::crlf;
 using logwin::readBytes;
 
-constexpr int kGenerousMs = 90000;
-const QStringList kThree{"000,2013,04,24,15,35,07,723", "128,2013,04,24,05,00,00,412", "470,2013,04,25,02,10,00,0"};
-const QString kClosing = QStringLiteral(":01ACK=OK, Command Executed \r\n");
-const QString kTimeoutText = QStringLiteral("Records receiving ended by timeout in communication.");
-const QString kDeleteQuestion = QStringLiteral(
-    "CAUTION!!!\r\n\r\nThis action will delete all peak and valley data that is stored in Stelmarin memory. "
-    "Do you want to continue?");
-
-
-// What follows a file's first line (the DATE line, which carries the time of the run).
-QByteArray afterFirstLine(const QByteArray& bytes)
-{
-    return bytes.mid(bytes.indexOf("\r\n") + 2);
-}
-
-
-class PvDownload : public testing::Test
+class PvDownload : public LogDownloadFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        MsgBoxScript::reset();
-        MsgBoxScript::setActive(true);
-        setSystemSoundRecorder([this](const QString& alias) { sounds << alias; });
-        fastTicks.setInterval(2);
-        QObject::connect(&fastTicks, &QTimer::timeout, [this] {
-            for (const auto& w : windows) {
-                w->progress().tickUnload();
-                w->progress().tickPicture();
-            }
-        });
-        fastTicks.start();
-    }
-
-    void TearDown() override
-    {
-        fastTicks.stop();
-        windows.clear();
-        sim.stop();
-        setSystemSoundRecorder({});
-        MsgBoxScript::reset();
-    }
-
-    void startSim(SimIdentity identity = SimIdentity(), bool pty = false)
-    {
-        SimOptions options;
-        options.identity = identity;
-        options.tcpPort = 0;
-        if (pty) {
-            ptyPath = dir.filePath(QStringLiteral("com3"));
-            options.ptyPath = ptyPath;
-        }
-        QString error;
-        ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
-        // A unit started again for the next case forgets the last one's traffic and faults.
-        sim.unit().clearLog();
-        sim.unit().clearFaults();
-        pv = sim.unit().pvHistory();
-        pv->setFaults(SimPvFaults());
-        pv->setRecords(kThree);
-        pv->setPacing(1);
-        pv->setDeleteDelay(400);
-    }
-
-    QString tcpSettings(int revision = 2) const
-    {
-        return QStringLiteral("USTD, 4,0,KP, 20202, %1,1.1,01, 0,115200,N,8,1,127.0.0.1,%2,").arg(revision).arg(sim.tcpPort());
-    }
-
-    frmLog& makeWindow(const QString& settings)
-    {
-        LogOptions options;
-        options.progressTicks = frmBgraph::Ticks::Manual;
-        options.clock = [] { return QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3)); };
-        options.fileDialog = [this](const QString&, bool, const FileFilter&) {
-            return dialogPaths.isEmpty() ? QString() : dialogPaths.takeFirst();
-        };
-        windows.push_back(std::make_unique<frmLog>(options));
-        frmLog& w = *windows.back();
-        EXPECT_TRUE(w.Form_Load(settings));
-        // The progress window's messages as each countdown begins.
-        QObject::connect(&w.progress(), &frmBgraph::countdownStarted, [this, &w] { finalMessages << w.progress().message(); });
-        return w;
-    }
-
-    bool idle(frmLog& w) const
-    {
-        return !w.tmrReceive->isActive() && !w.tmrPV->isActive() && w.downloadState() == frmLog::Idle && !w.linkBusy()
-            && !w.progress().progressShown();
-    }
-    bool waitIdle(frmLog& w) { return pumpWait(kGenerousMs, [&] { return idle(w); }); }
-
-    bool request(frmLog& w)
-    {
-        w.butReceive->click();
-        return waitIdle(w);
-    }
-
-    QStringList messages() const { return logwin::boxMessages(); }
-
-    // The frames the unit received, without their CR.
-    QStringList frames()
-    {
-        QStringList out;
-        for (const QByteArray& f : sim.unit().receivedFrames())
-            out << QString::fromLatin1(f).remove(QLatin1Char('\r'));
-        return out;
-    }
-
-    QStringList legends(frmLog& w) const
-    {
-        QStringList out;
-        for (const auto& s : w.data().series)
-            out << s->legend;
-        return out;
-    }
-
-    ProgramUnderTest program{QStringLiteral("KRVLOG0202")};
-    SimUnitThread sim;
-    std::shared_ptr<SimPvHistory> pv;
-    QTemporaryDir dir;
-    QString ptyPath;
-    std::vector<std::unique_ptr<frmLog>> windows;
-    QTimer fastTicks;
-    QStringList dialogPaths;
-    QStringList sounds;
-    QStringList finalMessages;
+    PvDownload() : LogDownloadFixture(QStringLiteral("KRVLOG0202"), LogDataProfile::edition202(), 20202, QStringLiteral("1.1")) {}
 };
 
 TEST_F(PvDownload, ThreeRecordsOverTcpAndAPseudoTerminal)
@@ -219,25 +69,7 @@ TEST_F(PvDownload, ThreeRecordsOverTcpAndAPseudoTerminal)
         EXPECT_TRUE(terminal.contains(QStringLiteral("ACK=OK, Command Executed"))) << qPrintable(terminal);
         EXPECT_FALSE(terminal.contains(QStringLiteral("128,2013,04,24,05,00,00,412"))) << qPrintable(terminal);
 
-        // Saved and exported as the conversion of the same three lines gives them.
-        const QString log = dir.filePath(QStringLiteral("kp.log"));
-        const QString logCsv = dir.filePath(QStringLiteral("kp-log.csv"));
-        const QString dataCsv = dir.filePath(QStringLiteral("kp-data.csv"));
-        dialogPaths << log << logCsv << dataCsv;
-        ASSERT_TRUE(w.fileSave(1));
-        ASSERT_TRUE(w.fileSave(2));
-        ASSERT_TRUE(w.fileSave(3));
-        EXPECT_EQ(afterFirstLine(readBytes(log)),
-                  crlf({"RECORDS: 3", "TYPE: P&V", "TITLE 01: Top Oil Temp", "TITLE 02: Off", "TITLE 03: Off"}) + crlf(kThree));
-        EXPECT_EQ(afterFirstLine(readBytes(logCsv)),
-                  crlf({"TYPE: Peak && Valley", "Field ID, Date/Time, Value", "000,04/24/2013 15:35:07,72.30",
-                        "Field ID, Date/Time, Value", "128,04/24/2013 05:00:00,41.20", "Field ID, Date/Time, Value",
-                        "470,04/25/2013 02:10:00,0.00"}));
-        EXPECT_EQ(afterFirstLine(readBytes(dataCsv)),
-                  crlf({"TYPE: Peak && Valley", "Date/Time,Top Oil Temp <Peak>,Top Oil Temp <Valley>,Power Failures",
-                        "04/24/2013 04:59:59,0.00,0.00,100.00", "04/24/2013 05:00:00,0.00,41.20,100.00",
-                        "04/24/2013 15:35:07,72.30,41.20,100.00", "04/25/2013 02:09:59,72.30,41.20,100.00",
-                        "04/25/2013 02:10:00,0.00,0.00,0.00"}));
+        expectThreeSavedAndExported(w);
         ASSERT_TRUE(waitIdle(w));
         windows.clear();
         sim.stop();

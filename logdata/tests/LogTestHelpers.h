@@ -1,13 +1,44 @@
 #pragma once
 // Small helpers shared by the logged data window's tests.
 #include "common/controls/msgbox/MsgBoxScript.h"
+#include "logdata/LogDataProfile.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <ostream>
 
 namespace logwin {
+
+// One edition of the program as the window tests start it.
+struct LogEdition
+{
+    const char* name;
+    QString programName;
+    LogDataProfile profile;
+    QString filesOnly;   // settings naming no unit
+    QString withUnit;    // settings naming a unit on TCP
+
+    static LogEdition edition202()
+    {
+        return {"edition202", QStringLiteral("KRVLOG0202"), LogDataProfile::edition202(),
+                QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,,0,"),
+                QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,5555,")};
+    }
+    static LogEdition edition201()
+    {
+        return {"edition201", QStringLiteral("KRVLOG0201"), LogDataProfile::edition201(),
+                QStringLiteral("USTD, 4,0,KP, 20201, 5,1.0,01, 0,115200,N,8,1,,0,"),
+                QStringLiteral("USTD, 4,0,KP, 20201, 5,1.0,01, 0,115200,N,8,1,127.0.0.1,5555,")};
+    }
+};
+
+// An edition in a test's name reads as its name.
+inline void PrintTo(const LogEdition& edition, std::ostream* os)
+{
+    *os << edition.name;
+}
 
 // The lines, each ended by CR LF.
 inline QByteArray crlf(const QStringList& lines)

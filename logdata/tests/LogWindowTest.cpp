@@ -33,8 +33,8 @@ namespace {
 using logwin::crlf;
 using logwin::readBytes;
 
-const QString kFilesOnly = QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,,0,");
-const QString kWithUnit = QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,5555,");
+const QString kFilesOnly = logwin::LogEdition::edition202().filesOnly;
+const QString kWithUnit = logwin::LogEdition::edition202().withUnit;
 const QString kUnsavedExit = QStringLiteral("Received data has not been saved. Save before exiting?");
 const QString kUnsavedOpen = QStringLiteral("Received data has not been saved. Save before opening a file?");
 
@@ -43,6 +43,11 @@ const QString kUnsavedOpen = QStringLiteral("Received data has not been saved. S
 class LogWindow : public testing::Test
 {
 protected:
+    explicit LogWindow(const logwin::LogEdition& edition = logwin::LogEdition::edition202())
+        : edition(edition), program(edition.programName)
+    {
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -68,6 +73,7 @@ protected:
         LogOptions options;
         options.progressTicks = frmBgraph::Ticks::Manual;
         options.clock = [] { return QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3)); };
+        options.profile = edition.profile;
         options.fileDialog = [this](const QString& name, bool forOpen, const FileFilter& filter) {
             dialogCalls << (forOpen ? QStringLiteral("open:") : QStringLiteral("save:")) + name + QLatin1Char('|')
                                + filter.filter;
@@ -132,7 +138,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    ProgramUnderTest program{QStringLiteral("KRVLOG0202")};
+    logwin::LogEdition edition;
+    ProgramUnderTest program;
     QTemporaryDir dir;
     QString pdf = dir.filePath(QStringLiteral("print.pdf"));
     std::vector<std::unique_ptr<frmLog>> windows;
@@ -141,6 +148,17 @@ protected:
     QStringList dialogCalls;
     QList<bool> printDialogs;
 };
+
+// The tests that hold for both editions of the program.
+class LogWindowEditions : public LogWindow, public testing::WithParamInterface<logwin::LogEdition>
+{
+protected:
+    LogWindowEditions() : LogWindow(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Editions, LogWindowEditions,
+                         testing::Values(logwin::LogEdition::edition202(), logwin::LogEdition::edition201()),
+                         [](const testing::TestParamInfo<logwin::LogEdition>& info) { return std::string(info.param.name); });
 
 TEST_F(LogWindow, StartsWithoutAUnitOnTheGraphicsTabAndWorksOnFiles)
 {
@@ -304,9 +322,9 @@ TEST_F(LogWindow, ListKeepsTwoUnitsOnTheAxes)
     EXPECT_EQ(w.graph->height(), w.lstPv->height());
 }
 
-TEST_F(LogWindow, ClosingWithUnsavedDataSavesFirst)
+TEST_P(LogWindowEditions, ClosingWithUnsavedDataSavesFirst)
 {
-    frmLog& w = makeWindow(kFilesOnly);
+    frmLog& w = makeWindow(edition.filesOnly);
     ASSERT_TRUE(openFile(w, pvLog()));
     // As a download leaves it.
     w.data().unsavedData = true;
@@ -347,7 +365,7 @@ TEST_F(LogWindow, ClosingWithUnsavedDataSavesFirst)
     EXPECT_TRUE(readBytes(saved).contains("RECORDS: 7\r\nTYPE: P&V\r\n"));
 
     // No closes without writing.
-    frmLog& other = makeWindow(kFilesOnly);
+    frmLog& other = makeWindow(edition.filesOnly);
     other.data().unsavedData = true;
     MsgBoxScript::push(MsgBoxResult::No);
     const int dialogs = int(dialogCalls.size());
@@ -355,9 +373,9 @@ TEST_F(LogWindow, ClosingWithUnsavedDataSavesFirst)
     EXPECT_EQ(int(dialogCalls.size()), dialogs);
 }
 
-TEST_F(LogWindow, OpeningWithUnsavedDataAsksFirst)
+TEST_P(LogWindowEditions, OpeningWithUnsavedDataAsksFirst)
 {
-    frmLog& w = makeWindow(kFilesOnly);
+    frmLog& w = makeWindow(edition.filesOnly);
     ASSERT_TRUE(openFile(w, pvLog()));
     w.data().unsavedData = true;
     const QString other = writeLog(QStringLiteral("other.log"), {"DATE: 01/02/2014   TIME: 09:02:00", "RECORDS: 2",
@@ -399,9 +417,9 @@ TEST_F(LogWindow, OpeningWithUnsavedDataAsksFirst)
     EXPECT_EQ(w.data().rawList.ListCount(), 7);
 }
 
-TEST_F(LogWindow, FormatErrorOverwriteQuestionAndFailedExport)
+TEST_P(LogWindowEditions, FormatErrorOverwriteQuestionAndFailedExport)
 {
-    frmLog& w = makeWindow(kFilesOnly);
+    frmLog& w = makeWindow(edition.filesOnly);
     ASSERT_TRUE(openFile(w, writeLog(QStringLiteral("bad.log"), {"DATE: 01/02/2014   TIME: 10:00:00", "Records: 2",
                                                                 "TYPE: MON", "000,2014,01,02,09,00,00,451"})));
     EXPECT_EQ(messages(), QStringList{"File format error!"});
@@ -446,9 +464,9 @@ TEST_F(LogWindow, FormatErrorOverwriteQuestionAndFailedExport)
     ASSERT_TRUE(waitIdle(w));
 }
 
-TEST_F(LogWindow, TerminalShortcut)
+TEST_P(LogWindowEditions, TerminalShortcut)
 {
-    frmLog& w = makeWindow(kFilesOnly);
+    frmLog& w = makeWindow(edition.filesOnly);
     w.activateWindow();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -457,7 +475,7 @@ TEST_F(LogWindow, TerminalShortcut)
     EXPECT_FALSE(w.terminal()->isVisible());
     QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
     EXPECT_TRUE(w.terminal()->isVisible());
-    EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Log Splice"));
+    EXPECT_EQ(w.terminal()->tag(), edition.profile.terminalTag);
 }
 
 TEST_F(LogWindow, PrintsTheTextAndTheGraph)
@@ -491,3 +509,103 @@ TEST_F(LogWindow, PrintsTheTextAndTheGraph)
 }
 
 } // namespace
+
+TEST_P(LogWindowEditions, UnreadableLinesStayInTheListButNotInTheGraphOrExports)
+{
+    frmLog& w = makeWindow(edition.filesOnly);
+    RecordedErrors errors;
+    const QStringList unreadable{"000,2013,04,24,16", "0x0,2013,04,24,16,00,00,700", "512,2013,04,24,16,00,00,700",
+                                 "000,2013,02,30,16,00,00,700", "000,2013,04,24,17,00,00,7e2"};
+    ASSERT_TRUE(openFile(w, writeLog(QStringLiteral("spoilt.log"),
+                                     QStringList{"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 7", "TYPE: P&V",
+                                                 "TITLE 01: Top Oil Temp", "TITLE 02: Off", "TITLE 03: Off",
+                                                 "000,2013,04,24,15,35,07,723", "128,2013,04,24,05,00,00,412"}
+                                         + unreadable)));
+    // Reported once for the conversion, kept in the record list and in a saved log.
+    EXPECT_EQ(errors.boxes.size(), 1);
+    EXPECT_EQ(w.data().rawList.ListCount(), 7);
+    EXPECT_EQ(w.data().pointList.ListCount(), 2);
+    EXPECT_EQ(w.graph->SeriesCount(), 2);
+    const QString log = dir.filePath(QStringLiteral("kept.log"));
+    const QString logCsv = dir.filePath(QStringLiteral("kept-log.csv"));
+    const QString dataCsv = dir.filePath(QStringLiteral("kept-data.csv"));
+    dialogPaths << log << logCsv << dataCsv;
+    ASSERT_TRUE(w.fileSave(1));
+    ASSERT_TRUE(w.fileSave(2));
+    ASSERT_TRUE(w.fileSave(3));
+    for (const QString& line : unreadable)
+        EXPECT_TRUE(readBytes(log).contains(line.toLatin1())) << qPrintable(line);
+    EXPECT_EQ(readBytes(logCsv).count("\r\n"), 6);    // header, type, two headings, two rows
+    EXPECT_EQ(readBytes(dataCsv).count("\r\n"), 5);   // header, type, headings, two times
+    ASSERT_TRUE(waitIdle(w));
+}
+
+// The older edition's own start-up and conversion.
+class LogWindow201 : public LogWindow
+{
+protected:
+    LogWindow201() : LogWindow(logwin::LogEdition::edition201()) {}
+};
+
+TEST_F(LogWindow201, StartsWithoutAUnitAndConvertsWithTheOlderCodes)
+{
+    frmLog& w = makeWindow(edition.filesOnly);
+    EXPECT_EQ(w.windowTitle(), w.programTitle());
+    EXPECT_EQ(w.tabCtl->currentIndex(), frmLog::TabGraphics);
+    EXPECT_EQ(w.terminal()->tag(), QStringLiteral("Log Splice r201"));
+    EXPECT_EQ(w.graph->features(), GraphFeatures::edition201());
+    EXPECT_EQ(w.context().commLink.retries, 20);
+    EXPECT_EQ(w.context().commLink.commTimer().interval(), 10);
+    for (int tab : {frmLog::TabLoggedData, frmLog::TabGraphics}) {
+        w.tabCtl->setCurrentIndex(tab);
+        EXPECT_FALSE(w.butReceive->isEnabled()) << tab;
+        EXPECT_FALSE(w.butPV->isEnabled()) << tab;
+    }
+
+    // Two identical records in a row, a deviation extreme and codes this edition has no
+    // expended life for.
+    ASSERT_TRUE(openFile(w, writeLog(QStringLiteral("pv.log"),
+                                     {"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 6", "TYPE: P&V",
+                                      "TITLE 01: Top Oil Temp", "TITLE 02: Off", "TITLE 03: Off",
+                                      "000,2013,04,24,15,35,07,723", "000,2013,04,24,15,35,07,723",
+                                      "005,2013,04,24,16,00,00,310", "139,2013,04,24,05,00,00,-12",
+                                      "471,2013,04,25,00,00,00,17"})));
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join('|'));
+    EXPECT_EQ(w.tabText().count(QStringLiteral("000,2013,04,24,15,35,07,723")), 1);
+    EXPECT_EQ(w.data().pointList.ListCount(), 5);
+    const QString twelve = w.data().sourceNames.value(12);
+    EXPECT_FALSE(twelve.isEmpty());
+    QStringList legends;
+    for (const auto& series : w.data().series)
+        legends << series->legend + QLatin1Char('|') + series->yTitle;
+    const QString degrees = QStringLiteral("Temperature ") + QChar(186) + QLatin1Char('C');
+    EXPECT_EQ(legends, (QStringList{"Top Oil Temp <Peak>|" + degrees, "Current 1 <Peak>|Amps",
+                                    twelve + " <Valley>|" + degrees, " <Valley>|" + degrees}));
+    EXPECT_EQ(w.data().series[2]->data(0), -1.2f);
+
+    // Exported.
+    const QString dataCsv = dir.filePath(QStringLiteral("pv-data.csv"));
+    dialogPaths << dataCsv;
+    ASSERT_TRUE(w.fileSave(3));
+    EXPECT_TRUE(readBytes(dataCsv).contains("Date/Time,Top Oil Temp <Peak>,Current 1 <Peak>,"));
+    ASSERT_TRUE(waitIdle(w));
+
+    // A monitor file of the older monitor: its unit-title line names the Y axis of its input.
+    ASSERT_TRUE(openFile(w, writeLog(QStringLiteral("mon.log"),
+                                     {"DATE: 01/02/2014   TIME: 09:02:00", "RECORDS: 4", "TYPE: MON",
+                                      "TITLE 01: Top Oil Temp", "TITLE 02: Off", "TITLE 03: Off",
+                                      "000,2014,01,02,09,00,00,451", "005,2014,01,02,09,00,00,120",
+                                      "013, YTITLE: Volts AC", "013,2014,01,02,09,00,00,1.500",
+                                      "013,2014,01,02,09,01,00,1.750"})));
+    ASSERT_EQ(w.graph->SeriesCount(), 3);
+    EXPECT_EQ(w.data().series[2]->yTitle, QStringLiteral("Volts AC"));
+    // Temperatures and amperes on the axes: the Pyrx input's volts cannot be ticked on.
+    tick(w, QStringLiteral("Top Oil Temp"), true);
+    tick(w, w.data().series[1]->legend, true);
+    w.data().series[2]->visible = true;
+    w.reloadList();
+    w.lstPv_ItemCheck();
+    EXPECT_FALSE(w.data().series[2]->visible);
+    EXPECT_TRUE(w.data().series[0]->visible);
+    EXPECT_TRUE(w.data().series[1]->visible);
+}

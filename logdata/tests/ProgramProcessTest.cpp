@@ -1,7 +1,10 @@
-// KRVLOG0202 run as a program.
+// KRVLOG0202 and KRVLOG0201 run as programs.
 #include "common/testsupport/ProgramRun.h"
 
 TEST(LogDataProgram, RefusesToRunWithoutTheSettingsString)
 {
-    expectRefusalWithoutSettings(QStringLiteral(KRV_LOGDATA_PROGRAM), QStringLiteral("Stelmarin Logged Data Utility"));
+    for (const char* path : {KRV_LOGDATA_PROGRAM, KRV_LOGDATA201_PROGRAM}) {
+        SCOPED_TRACE(path);
+        expectRefusalWithoutSettings(QString::fromLocal8Bit(path), QStringLiteral("Stelmarin Logged Data Utility"));
+    }
 }

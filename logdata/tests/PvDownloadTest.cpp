@@ -91,3 +91,62 @@ TEST(PvLines, Texts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(OlderPvLines, BareLinesAreReadRebuiltOrRefused)
+{
+    struct Case
+    {
+        const char* line;
+        const char* record;   // nullptr: refused
+    };
+    const Case cases[] = {
+        {"0,723,4,24,2013,15,35,7", "000,2013,04,24,15,35,07,723"},
+        // Channels 2 and 3 are the other way round on the wire.
+        {"9,652,7,15,2013,12,34,56", "010,2013,07,15,12,34,56,652"},
+        {"10,652,7,15,2013,12,34,56", "009,2013,07,15,12,34,56,652"},
+        {"137,-40,7,15,2013,12,34,56", "138,2013,07,15,12,34,56,-40"},
+        {"138,-40,7,15,2013,12,34,56", "137,2013,07,15,12,34,56,-40"},
+        {"139,-7,7,15,2013,12,34,56", "139,2013,07,15,12,34,56,-7"},
+        // Temperatures within -8888..8888; winding currents (codes 5 to 8) up to 400000.
+        {"0,8888,7,15,2013,12,35,0", "000,2013,07,15,12,35,00,8888"},
+        {"0,8889,7,15,2013,12,35,0", nullptr},
+        {"128,-8888,7,15,2013,12,35,0", "128,2013,07,15,12,35,00,-8888"},
+        {"128,-8889,7,15,2013,12,35,0", nullptr},
+        {"0,9000,7,15,2013,12,35,0", nullptr},
+        {"5,9000,7,15,2013,12,36,0", "005,2013,07,15,12,36,00,9000"},
+        {"8,400000,7,15,2013,12,36,0", "008,2013,07,15,12,36,00,400000"},
+        {"8,400001,7,15,2013,12,36,0", nullptr},
+        {"133,9000,7,15,2013,12,36,0", nullptr},
+        // Dates as the newer lines: 2000 to 2255, a real day and time.
+        {"0,1,1,1,2000,0,0,0", "000,2000,01,01,00,00,00,1"},
+        {"0,1,12,31,1999,23,59,59", nullptr},
+        {"0,1,1,1,2256,0,0,0", nullptr},
+        {"0,1,2,29,2013,0,0,0", nullptr},
+        {"0,1,13,1,2013,0,0,0", nullptr},
+        {"0,1,1,1,2013,24,0,0", nullptr},
+        {"0,0,0,0,0,0,0,0", nullptr},   // an empty slot
+        {":01ACK=OK, Command Executed ", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> record = olderPvRecord(QString::fromLatin1(c.line));
+        if (c.record)
+            EXPECT_EQ(record.value_or(QStringLiteral("refused")).toStdString(), std::string(c.record)) << c.line;
+        else
+            EXPECT_FALSE(record.has_value()) << c.line;
+    }
+}
+
+TEST(OlderPvLines, CheckCountsIgnoredLinesButNotTheClosingLine)
+{
+    clsList raw;
+    const QString text = QStringLiteral("9,652,7,15,2013,12,34,56\r\n0,9000,7,15,2013,12,35,00\r\n"
+                                        "5,9000,7,15,2013,12,36,00\r\n:01ACK=OK, Command Executed \r\n0,1,1,1");
+    const PvCheckResult result = checkOlderPvLines(text, raw);
+    EXPECT_EQ(result.accepted, 2);
+    EXPECT_EQ(result.ignored, 1);
+    EXPECT_EQ(raw.texts(), (QStringList{"005,2013,07,15,12,36,00,9000", "010,2013,07,15,12,34,56,652"}));
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 // The relay grid, the auxiliary input grid with its two graph axes, and the alarm panels,
 // without their widgets.
+#include "common/record/EditionProfile.h"
 #include "common/record/NameLists.h"
 #include "monitor/AuxGrids.h"
 
@@ -261,4 +262,24 @@ TEST(AlarmPanels, ListAndCells)
     EXPECT_EQ(pyrx[10][1], QStringLiteral(" None"));
     EXPECT_EQ(alarmTriggerLegend(),
               QStringLiteral("For multiple Trigger selections: D -> Daily,     W -> Weekly,    M -> Monthly,    C -> Calendar"));
+}
+
+TEST(AlarmPanels, OneTriggerValueReadsItsName)
+{
+    CfgRecord r = recordWithRelays();
+    const NameLists older = loadNameLists(r, EditionProfile::edition201());
+    const NameLists newer = loadNameLists(r);
+    struct Case
+    {
+        int value;
+        const char* name;
+    };
+    for (const Case c : {Case{0, " None"}, Case{1, " Daily"}, Case{2, " Calendar"}, Case{3, " Both"}}) {
+        setTriggerValue(r.alarms[2].trigger, c.value);
+        setTriggerValue(r.pyrx[0].trigger, c.value);
+        EXPECT_EQ(alarmPanelCells(r, older, names(), 2, true)[6][1], QString::fromLatin1(c.name)) << c.value;
+        EXPECT_EQ(alarmPanelCells(r, older, names(), 1000, true)[7][1], QString::fromLatin1(c.name)) << c.value;
+    }
+    // The same flags with four trigger flags per alarm read as their initials.
+    EXPECT_EQ(alarmPanelCells(r, newer, names(), 2)[6][1], QStringLiteral(" DC"));
 }

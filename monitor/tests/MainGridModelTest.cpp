@@ -2,6 +2,7 @@
 // peak/valley popup and the graph column.
 #include "monitor/MainGridModel.h"
 
+#include "common/record/EditionProfile.h"
 #include "common/record/NameLists.h"
 #include "common/testsupport/RecordedErrors.h"
 
@@ -296,4 +297,99 @@ TEST(MainGridModel, GraphColumn)
     EXPECT_FALSE(g.model.toggleGraph(0, ColGraph).has_value());
     g.model.setGraphCell(22, true);
     EXPECT_EQ(g.at(22, ColGraph), QStringLiteral("X"));
+}
+
+TEST(MainGridModel, FixedLayoutRowsAndHeights)
+{
+    // Sources 0, 5 and 12 enabled; 22 not, yet its row shows.
+    CfgRecord r = recordWith({0, 5, 12});
+    addAlarm(r, 1, 0, 850, 3);
+    addAlarm(r, 2, 0, 950, 3);
+    addAlarm(r, 3, 1, 700, 4);   // a source without a shown row still marks its relay
+    addAlarm(r, 4, 22, 700, 0);
+    addAlarm(r, 5, 22, 800, 0);
+    const QStringList names = loadSourceNames(EditionProfile::edition201());
+    struct Case
+    {
+        const char* name;
+        bool engineering;
+        int wtaHeight;
+    };
+    for (const Case c : {Case{"user level", false, 0}, Case{"engineering level", true, 240}}) {
+        SCOPED_TRACE(c.name);
+        MainGridModel model(MainGridLayout::fixed());
+        model.rebuild(r, names, c.engineering, true, kNow, [](int s) { return s == 0; });
+        const QList<MainGridRow>& rows = model.rows();
+        ASSERT_EQ(rows.size(), 19);
+        for (int s = 0; s <= 12; ++s)
+            EXPECT_EQ(model.sourceRow(s), s + 1) << s;
+        EXPECT_EQ(model.sourceRow(22), 14);
+        EXPECT_EQ(model.wtaHeaderRow(), 15);
+        EXPECT_EQ(model.lolHeaderRow(), 0);
+        QList<int> heights;
+        for (const MainGridRow& row : rows)
+            heights << row.heightTwips;
+        const int w = c.wtaHeight;
+        EXPECT_EQ(heights, (QList<int>{600, 240, 0, 0, 0, 0, 240, 0, 0, 0, 0, 0, 0, 240, 240, w, w, w, w}));
+        EXPECT_EQ(model.heightTwips(), 600 + 4 * 240 + 4 * w + 90);
+        EXPECT_EQ(model.widthTwips(), 1650 + 700 + 1900 + 3 * 1250 + 4 * 750 + 200 + 90);
+        EXPECT_EQ(rows.at(1).cells[ColTitle], QLatin1Char(' ') + names.at(0).toUpper());
+        EXPECT_EQ(rows.at(2).cells[ColTitle], QLatin1Char(' ') + names.at(1).toUpper()) << "hidden, still titled";
+        EXPECT_EQ(rows.at(14).cells[ColTitle], QStringLiteral(" SENSOR FAILURE"));
+        EXPECT_EQ(rows.at(14).cells[ColSetPoints], QStringLiteral(" -80/200")) << "one text for any number of alarms";
+        for (int col : {ColPresent, ColUnitPeak, ColUnitValley, ColSessionPeak, ColSessionValley})
+            EXPECT_EQ(rows.at(14).cells[size_t(col)], QStringLiteral(" N/A")) << col;
+        EXPECT_EQ(rows.at(14).cells[ColGraph], QStringLiteral("X"));
+        for (int row : {12, 13})
+            for (int col : {ColUnitValley, ColSessionValley})
+                EXPECT_EQ(rows.at(row).cells[size_t(col)], QStringLiteral(" N/A")) << row << ' ' << col;
+        EXPECT_EQ(rows.at(1).cells[ColSetPoints], QStringLiteral(" 85/95"));
+        EXPECT_EQ(rows.at(1).cells[ColAlarms], QStringLiteral(" 1/2"));
+        EXPECT_EQ(rows.at(1).cells[ColRelays], QStringLiteral(" 3"));
+        EXPECT_EQ(rows.at(1).cells[ColGraph], QStringLiteral("Y"));
+        EXPECT_TRUE(model.alarmOperates(4, 1));
+        const QStringList wtaTitles(rows.at(15).cells.begin(), rows.at(15).cells.begin() + 6);
+        EXPECT_EQ(wtaTitles, (QStringList{" WTA", " PGRAD", " DEVGRAD", " TC", " telapsed", " old IM"}));
+        EXPECT_EQ(rows.at(18).cells[ColTitle], QStringLiteral(" Winding 3"));
+    }
+
+    // A wrapped list grows its row by 250 twips a line; the extended range in row 14.
+    CfgRecord wide = r;
+    wide.scale250 = cfg::kTrue;
+    const qint32 points[] = {700, 750, 800, 850, 900, 950, 1000, 1050};
+    for (int i = 0; i < 8; ++i)
+        addAlarm(wide, 5 + i, 0, points[i], 0);
+    MainGridModel model(MainGridLayout::fixed());
+    model.rebuild(wide, names, false, true, kNow, {});
+    EXPECT_EQ(model.rows().at(1).heightTwips, 240 + 250);
+    EXPECT_EQ(model.cell(14, ColSetPoints), QStringLiteral(" -80/250"));
+}
+
+TEST(MainGridModel, FixedLayoutLiveCells)
+{
+    CfgRecord r = recordWith({0, 5, 12, 22});
+    addAlarm(r, 1, 22, 700, 2);
+    MainGridModel model(MainGridLayout::fixed());
+    const QStringList names = loadSourceNames(EditionProfile::edition201());
+    model.rebuild(r, names, true, true, kNow, {});
+    UnitStatus& st = r.status;
+    st.present[0] = 655;
+    st.present[1] = 300;   // not enabled: no cells, no point
+    st.present[5] = 412;
+    st.present[12] = -35;
+    st.valleys[11] = {2012, 5, 14, 3, 0, 0, -50};
+    st.relayAlarmed[1] = cfg::kTrue;
+    st.windingValues[0] = {25.5f, -0.75f, 420, 3600, 120};
+    const QList<QPair<int, float>> points = model.update(r, kNow);
+    model.updateWta(r);
+    EXPECT_EQ(points, (QList<QPair<int, float>>{{0, 65.5f}, {5, 412.0f}, {12, -3.5f}})) << "no point for row 14";
+    EXPECT_EQ(model.cell(1, ColPresent), QStringLiteral(" 65.5"));
+    EXPECT_EQ(model.cell(2, ColPresent), QString());
+    EXPECT_EQ(model.cell(6, ColPresent), QStringLiteral(" 412"));
+    EXPECT_EQ(model.cell(13, ColUnitPeak), QStringLiteral(" -5.0"));
+    EXPECT_EQ(model.cell(13, ColSessionPeak), QStringLiteral(" -3.5"));
+    EXPECT_EQ(model.cell(14, ColAlarmedRelays), QStringLiteral(" 2"));
+    EXPECT_EQ(model.cell(14, ColPresent), QStringLiteral(" N/A"));
+    const auto& w1 = model.rows().at(16).cells;
+    EXPECT_EQ(QStringList(w1.begin() + 1, w1.begin() + 6), (QStringList{"25.50", "-0.75", "420", "3600", "120"}));
 }

@@ -17,30 +17,10 @@ using namespace mon;
 
 namespace {
 
-// A C record of 24 alarms: the given ones enabled (number, source, set point, relay), the
-// others off.
-struct Alarm
+// A C record of 24 alarms.
+QString cRecord(std::initializer_list<SimAlarm> alarms)
 {
-    int number;
-    int source;
-    int setpoint;
-    int relay;
-};
-
-QString cRecord(std::initializer_list<Alarm> alarms)
-{
-    QString text = QStringLiteral("C,24,");
-    for (int n = 1; n <= 24; ++n) {
-        quint32 word = 0;
-        int setpoint = 700;
-        for (const Alarm& a : alarms)
-            if (a.number == n) {
-                word = 1u | (quint32(a.relay) << 1) | (quint32(a.source) << 11);
-                setpoint = a.setpoint;
-            }
-        text += QStringLiteral("%1,%2,%3,10,0,0,0,").arg(n).arg(word).arg(setpoint);
-    }
-    return text;
+    return alarmRecord(24, alarms);
 }
 
 class MainGridTest : public MonTest
@@ -156,7 +136,7 @@ TEST_F(MainGridTest, GridCasesFromTheUnitsRecords)
          [this](frmMon& w) {
              EXPECT_EQ(cell(w, 0, ColSetPoints), QStringLiteral(" 70/75/80/85/90/95/100\r\n 105"));
              const int row = w.grid().sourceRow(0);
-             EXPECT_EQ(w.grid().rows().at(row).heightTwips, MainGridModel::kRowTwips + 250);
+             EXPECT_EQ(w.grid().rows().at(row).heightTwips, w.grid().layout().rowTwips + 250);
              EXPECT_GT(w.grdDsp->rowHeight(row), w.grdDsp->rowHeight(w.grid().sourceRow(1)));
          }},
         {"the deviation and differential temperatures",

@@ -4,7 +4,9 @@
 #include "common/platform/SystemSound.h"
 #include "common/services/PumpWait.h"
 
+#include <QFile>
 #include <QPrinter>
+#include <QProcess>
 
 namespace mon {
 
@@ -33,6 +35,42 @@ QString tcpSettings201(quint16 port, const QString& level, int firmware)
 QString comSettings201(int com, const QString& level, int firmware)
 {
     return QStringLiteral("%1STD, 4,0,KP, %2,00, %3,9600,N,8,1,,0,").arg(level, unitOf201(firmware)).arg(com);
+}
+
+QString alarmRecord(int count, std::initializer_list<SimAlarm> alarms)
+{
+    QString text = QStringLiteral("C,%1,").arg(count);
+    for (int n = 1; n <= count; ++n) {
+        quint32 word = 0;
+        int setpoint = 700;
+        for (const SimAlarm& a : alarms)
+            if (a.number == n) {
+                word = 1u | (quint32(a.relay) << 1) | (quint32(a.trigger) << 7) | (quint32(a.source) << 11);
+                setpoint = a.setpoint;
+            }
+        text += QStringLiteral("%1,%2,%3,10,0,0,0,").arg(n).arg(word).arg(setpoint);
+    }
+    return text;
+}
+
+QStringList fileLinesOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<unreadable>")};
+    QString text = QString::fromLatin1(f.readAll());
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    return text.split(QStringLiteral("\r\n"));
+}
+
+std::optional<QString> pdfText(const QString& path)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!text.waitForFinished(30000) || text.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLatin1(text.readAllStandardOutput());
 }
 
 QStringList receivedLines(const SimUnit& unit)
@@ -199,6 +237,20 @@ QStringList MonTest::boxMessages() const
     for (const MsgBoxRecord& r : MsgBoxScript::records())
         out << r.message;
     return out;
+}
+
+void MonTest::checkPrintedMainTab(frmMon& w, const QString& fileName)
+{
+    printToPdf = dir.filePath(fileName);
+    w.tabMon->setCurrentIndex(0);
+    w.mnuFile_Click(2);
+    ASSERT_TRUE(QFile::exists(printToPdf));
+    const std::optional<QString> printed = pdfText(printToPdf);
+    if (!printed)
+        GTEST_SKIP() << "pdftotext is not available";
+    EXPECT_TRUE(printed->contains(w.windowTitle())) << qPrintable(*printed);
+    EXPECT_TRUE(printed->contains(QLatin1String("Print Date: ")));
+    EXPECT_TRUE(printed->contains(QLatin1String("Monitoring Elapsed time: ")));
 }
 
 } // namespace mon

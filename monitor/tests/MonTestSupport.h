@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace mon {
@@ -38,6 +39,21 @@ QStringList receivedBodies(const SimUnit& unit);
 // The configuration read's queries: V twice, then the letters.
 QStringList configurationQueries();
 int countOf(const QStringList& list, const QString& item);
+
+// A C record of count alarms: the given ones enabled, the others off.
+struct SimAlarm
+{
+    int number;
+    int source;
+    int setpoint;
+    int relay;
+    int trigger = 0;   // the Daily and Calendar bits (0 None, 1 Daily, 2 Calendar, 3 Both)
+};
+QString alarmRecord(int count, std::initializer_list<SimAlarm> alarms);
+// A file's lines split at CR LF (its last CR LF dropped); "<unreadable>" when it cannot be read.
+QStringList fileLinesOf(const QString& path);
+// The text of a PDF file as pdftotext reads it; nullopt when pdftotext cannot run.
+std::optional<QString> pdfText(const QString& path);
 
 
 class MonTest : public testing::Test
@@ -61,6 +77,9 @@ protected:
     static bool idle(frmMon& w);
     bool waitUnloaded(frmMon& w, int timeoutMs = kGenerousMs);
     QStringList boxMessages() const;
+    // Prints tab 0 to a PDF file of that name and checks the page's header: the caption,
+    // the print date and the elapsed time (skips when pdftotext cannot run).
+    void checkPrintedMainTab(frmMon& w, const QString& fileName);
 
     SimUnitThread sim;
     QTemporaryDir dir;

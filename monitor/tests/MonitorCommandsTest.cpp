@@ -90,3 +90,29 @@ TEST(MonitorCommands, RelayCommandFormsByProtocol)
         EXPECT_EQ(relayCommandText(c.command, true), QString::fromLatin1(c.below10)) << c.below10;
     }
 }
+
+TEST(MonitorCommands, PeakValleyResetCodesByProtocol)
+{
+    struct Case
+    {
+        int slot;
+        bool peak;
+        bool older;
+        qint32 code;
+    };
+    const Case cases[] = {
+        {0, true, false, 0},         {3, false, false, 131},     {11, false, false, 139},
+        {10, true, false, 10},       {0, true, true, 2},         {0, false, true, 1},
+        {3, true, true, 128},        {9, false, true, 1048576},  {10, true, true, 524288},
+        {9, true, true, 2097152},    {10, false, true, 262144},  {11, false, true, 4194304},
+        {8, true, true, 131072},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pvResetCode(c.slot, c.peak, c.older), c.code)
+            << c.slot << (c.peak ? " peak" : " valley") << (c.older ? " below 1.0" : " from 1.0");
+
+    // A mask bit above the 16-bit range waits in the queue whole.
+    MonitorCommandQueue q;
+    EXPECT_TRUE(q.postPvReset(4194304));
+    EXPECT_EQ(q.pvResetCode(), 4194304);
+}

@@ -28,17 +28,6 @@ constexpr int kHottestWinding = 4;
 
 const QString kDemoSettings = QStringLiteral("USTD, 4,1,KP, 20202, 2,1.1,00, 0,115200,N,8,1,,0,");
 
-QStringList fileLinesOf(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<unreadable>")};
-    QString text = QString::fromLatin1(f.readAll());
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
-    return text.split(QStringLiteral("\r\n"));
-}
-
 class MonitorSessionTest : public MonTest
 {
 protected:
@@ -218,18 +207,7 @@ TEST_F(MonitorSessionTest, GraphsPointsClearingAndSaving)
 
     // Printing tab 0 to a PDF file: the caption, the date, the elapsed time, the grid and the
     // graph below it.
-    printToPdf = dir.filePath(QStringLiteral("page.pdf"));
-    w.tabMon->setCurrentIndex(0);
-    w.mnuFile_Click(2);
-    ASSERT_TRUE(QFile::exists(printToPdf));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {printToPdf, QStringLiteral("-")});
-    if (!text.waitForFinished(30000) || text.exitCode() != 0)
-        GTEST_SKIP() << "pdftotext is not available";
-    const QString printed = QString::fromLatin1(text.readAllStandardOutput());
-    EXPECT_TRUE(printed.contains(w.windowTitle())) << qPrintable(printed);
-    EXPECT_TRUE(printed.contains(QLatin1String("Print Date: ")));
-    EXPECT_TRUE(printed.contains(QLatin1String("Monitoring Elapsed time: ")));
+    checkPrintedMainTab(w, QStringLiteral("page.pdf"));
 }
 
 TEST_F(MonitorSessionTest, DemoModeWithoutAnyUnit)

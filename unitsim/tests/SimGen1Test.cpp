@@ -193,3 +193,45 @@ TEST(SimGen1, ProgramHelpAndJ5wStart)
     for (const char* piece : {"--key-format", "5201 to 5205", "gen1 drift", "--firmware 5205 --id 00"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(piece))) << piece;
 }
+
+TEST(SimGen1, JvwUnitAnswersItsModelAndNoRecordItLacks)
+{
+    for (const int model : {3, 7, 9}) {
+        SimUnit unit;
+        SimOptions options;
+        options.identity.firmware = 10201;
+        options.identity.revision = 3;
+        options.identity.model = model;
+        options.identity.unitId = QStringLiteral("00");
+        ASSERT_TRUE(simApplyOptions(unit, options));
+        EXPECT_EQ(answer(unit, frame(QStringLiteral("QDDV,"))), frame(QStringLiteral("AV,10201,3,10,")));
+        EXPECT_EQ(answer(unit, frame(QStringLiteral("QDDM,"))), frame(QStringLiteral("AM,%1,").arg(model)));
+        EXPECT_EQ(answer(unit, frame(QStringLiteral("QDDY,"))), frame(QStringLiteral("AY,10,10,10,")));
+        EXPECT_EQ(answer(unit, frame(QStringLiteral("QDDG,"))), frame(QStringLiteral("AG,1,1,1,1,1,0,0,0,0,")));
+        EXPECT_EQ(answer(unit, frame(QStringLiteral("QDDI,"))),
+                  frame(QStringLiteral("AI,0,1,1,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,")));
+        for (const char* letter : {"F", "H", "J"})
+            EXPECT_TRUE(answer(unit, frame(QStringLiteral("QDD%1,").arg(QLatin1String(letter)))).isEmpty()) << letter;
+    }
+}
+
+TEST(SimGen1, JvwProgramIsAQyOfRevision3UnlessTold)
+{
+    const struct
+    {
+        QStringList extra;
+        const char* v;
+        const char* m;
+    } cases[] = {{{}, "AV,10201,3,10,", "AM,9,"}, {{"--model", "7", "--revision", "4"}, "AV,10201,4,10,", "AM,7,"}};
+    for (const auto& c : cases) {
+        QProcess program;
+        QString output;
+        const quint16 port =
+            startSimProgram(program, QStringList{"--tcp", "0", "--firmware", "10201", "--id", "00"} + c.extra, output);
+        ASSERT_NE(port, 0) << qPrintable(output);
+        EXPECT_EQ(exchangeOnce(port, frame(QStringLiteral("QDDV,"))), frame(QString::fromLatin1(c.v)));
+        EXPECT_EQ(exchangeOnce(port, frame(QStringLiteral("QDDM,"))), frame(QString::fromLatin1(c.m)));
+        program.terminate();
+        program.waitForFinished(5000);
+    }
+}

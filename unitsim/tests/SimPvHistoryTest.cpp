@@ -3,6 +3,7 @@
 #include "SimTestHelpers.h"
 
 #include "unitsim/SimControlServer.h"
+#include "unitsim/SimLiveStatus.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QFile>
@@ -239,4 +240,96 @@ TEST(SimPvProgram, HistoryFromTheCommandLine)
     const QString text = QString::fromLatin1(help.readAllStandardOutput());
     for (const char* option : {"--pv-history", "--pv-count", "--pv-seed", "--pv-line-ms", "--pv-baud", "REC,P&V,"})
         EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
+}
+
+namespace {
+
+// The older units: their one delete reply and, at protocol 0.9, the bare lines of the slots.
+class SimOlderPv : public ::testing::Test
+{
+protected:
+    void start(int firmware, int revision)
+    {
+        SimOptions options;
+        options.tcpPort = 0;
+        options.identity.firmware = firmware;
+        options.identity.revision = revision;
+        QString error;
+        ASSERT_TRUE(sim.start(options, &error)) << error.toStdString();
+        pv = sim.unit().pvHistory();
+        pv->setPacing(1);
+        pv->setDeleteDelay(50);
+    }
+
+    SimUnitThread sim;
+    std::shared_ptr<SimPvHistory> pv;
+};
+
+// ":01" + body + the two checksum bytes + "," + CR, the sum written out here.
+QByteArray binaryFrame(const QByteArray& body)
+{
+    const QByteArray head = ":01" + body;
+    int sum = 0;
+    for (char c : head)
+        sum += static_cast<unsigned char>(c);
+    return head + char(sum / 256) + char(sum % 256) + ",\r";
+}
+
+} // namespace
+
+TEST_F(SimOlderPv, Firmware20201AnswersTheDeleteOnceWithoutAWait)
+{
+    start(20201, 5);
+    pv->setRecords(kThree);
+    EXPECT_EQ(exchangeOnce(sim.tcpPort(), kDelete, 1), QByteArray(":01ACK=OK, Command Executed \r"));
+    EXPECT_TRUE(pv->records().isEmpty());
+    // Its stream is the newer firmware's.
+    pv->setRecords(kThree);
+    EXPECT_EQ(exchangeOnce(sim.tcpPort(), kRequest, 6), stream(kThree));
+}
+
+TEST_F(SimOlderPv, Protocol09UnitSendsItsSlotsAsBareLines)
+{
+    start(8211, 2);
+    const std::shared_ptr<SimLiveStatus> live = sim.unit().liveStatus();
+    ASSERT_TRUE(live);
+    for (int slot = 0; slot < SimLiveStatus::kSlots; ++slot) {
+        live->setPeak(slot, SimExtreme{});
+        live->setValley(slot, SimExtreme{});
+    }
+    const QDateTime when(QDate(2013, 7, 15), QTime(12, 34, 56));
+    live->setPeak(9, SimExtreme{652, when});      // channel 2
+    live->setValley(10, SimExtreme{-40, when});   // channel 3
+    live->setValley(11, SimExtreme{-7, when});    // the deviation temperature
+
+    const QByteArray got = exchangeOnce(sim.tcpPort(), binaryFrame("P&V,"), 24);
+    const QList<QByteArray> lines = got.split('\r');
+    ASSERT_EQ(lines.size(), 25) << got.toStdString();
+    EXPECT_EQ(lines.last(), QByteArray());
+    // Slots 9 and 10 go out under each other's codes; an empty slot is dated all 0.
+    EXPECT_EQ(lines.at(0), QByteArray("0,0,0,0,0,0,0,0"));
+    EXPECT_EQ(lines.at(8), QByteArray("8,0,0,0,0,0,0,0"));
+    EXPECT_EQ(lines.at(9), QByteArray("10,652,7,15,2013,12,34,56"));
+    EXPECT_EQ(lines.at(10), QByteArray("9,0,0,0,0,0,0,0"));
+    EXPECT_EQ(lines.at(12), QByteArray("128,0,0,0,0,0,0,0"));
+    EXPECT_EQ(lines.at(21), QByteArray("138,0,0,0,0,0,0,0"));
+    EXPECT_EQ(lines.at(22), QByteArray("137,-40,7,15,2013,12,34,56"));
+    EXPECT_EQ(lines.at(23), QByteArray("139,-7,7,15,2013,12,34,56"));
+    EXPECT_FALSE(got.contains("ACK")) << got.toStdString();
+
+    // Lines a test gives go out in their place, or none at all.
+    const auto control = [this](const char* line) {
+        return SimControlServer::execute(sim.unit(), QString::fromLatin1(line)).last();
+    };
+    EXPECT_EQ(control("pv bare add 5,9000,7,15,2013,12,36,00"), QStringLiteral("OK"));
+    EXPECT_EQ(exchangeOnce(sim.tcpPort(), binaryFrame("P&V,"), 1), QByteArray("5,9000,7,15,2013,12,36,00\r"));
+    EXPECT_EQ(control("pv bare none"), QStringLiteral("OK"));
+    EXPECT_EQ(pv->bareLines(), std::optional<QStringList>(QStringList()));
+
+    // The delete answers ACK=OK and empties the slots.
+    EXPECT_EQ(control("pv bare slots"), QStringLiteral("OK"));
+    EXPECT_FALSE(pv->bareLines().has_value());
+    EXPECT_EQ(exchangeOnce(sim.tcpPort(), binaryFrame("CR,11111,"), 1), QByteArray(":01ACK=OK\r"));
+    EXPECT_TRUE(live->peak(9).isEmpty());
+    EXPECT_TRUE(live->valley(11).isEmpty());
 }

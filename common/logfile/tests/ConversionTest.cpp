@@ -170,6 +170,18 @@ TEST_F(Conversion, PowerFailureStepsAndCodesThatComeBack)
     EXPECT_EQ(life.dataCount(), 1);
     EXPECT_EQ(life.legend, QStringLiteral("Winding 1 LOL"));
     EXPECT_EQ(life.yTitle, QStringLiteral("Hours"));
+
+    // An edition without expended life: 471 is a series like any other and drops at the
+    // failure with them.
+    LoggedData older = received({"470,2013,05,01,12,00,00,1", "470,2013,05,02,12,00,00,0", "004,2013,05,01,13,00,00,900",
+                                 "471,2013,05,01,14,00,00,12"});
+    older.lossOfLifeCodes = false;
+    convertRecs(older, palette, QString(), QString());
+    const CLS_Series& other = *older.series[size_t(older.seriesOfCode[471])];
+    EXPECT_EQ(other.legend, QStringLiteral(" <Valley>"));
+    ASSERT_EQ(other.dataCount(), 4);   // 0 at the first failure, 12, 12 at T - 1 s, 0 at T
+    EXPECT_FLOAT_EQ(other.data(1), 12.0f);
+    EXPECT_FLOAT_EQ(other.data(3), 0.0f);
 }
 
 TEST_F(Conversion, PaletteRepeatsBeyondItsColours)

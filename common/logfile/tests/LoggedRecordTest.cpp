@@ -101,4 +101,15 @@ TEST(LoggedRecord, CodesNameTheirSeries)
     }
     // The ordinal sign, a single Latin-1 byte.
     EXPECT_EQ(degrees.toLatin1().at(12), char(0xBA));
+
+    // An edition without expended-life codes reads 471 to 473 as it reads any code above 127.
+    for (int code : {471, 473}) {
+        const int source = mappedSource(code, true, false);
+        EXPECT_EQ(source, code - 128) << code;
+        EXPECT_EQ(seriesLegend(code, true, names, false), QStringLiteral(" <Valley>")) << code;
+        EXPECT_EQ(seriesYTitle(source), degrees) << code;
+        EXPECT_FALSE(isTenthsSource(source)) << code;
+    }
+    EXPECT_EQ(mappedSource(470, true, false), 470);
+    EXPECT_EQ(mappedSource(139, true, false), 12);
 }

@@ -31,10 +31,8 @@ QString dataString(const QString& w, const QString& g, const QStringList& extra,
     return lines(list);
 }
 
-// The J5W default setting list of a level. channelLines stands where the J5W list has its
-// RTD offsets and channel title; afterPv is put after the peak/valley line (level 5) or the
-// daylight-saving line (level 6).
-QString settingList(int level, const QStringList& channelLines, const QStringList& afterPv)
+// The enable lines every line's list begins with: alarms 1 to 12, outputs 1 to 3.
+QStringList enableLines()
 {
     QStringList list;
     for (int n = 1; n <= 12; ++n) {
@@ -43,6 +41,56 @@ QString settingList(int level, const QStringList& channelLines, const QStringLis
     }
     for (int k = 1; k <= 3; ++k)
         list << QStringLiteral("RTX %1: ENABLED").arg(k);
+    return list;
+}
+
+// The setback and alarm-time lines of a level-6 list as the defaults write them.
+QStringList setbackDateLines()
+{
+    return {QStringLiteral("SETBACK START DATE: 1/1"), QStringLiteral("SETBACK START TIME: 0:0"),
+            QStringLiteral("SETBACK STOP DATE: 1/1"), QStringLiteral("SETBACK STOP TIME: 0:0"),
+            QStringLiteral("ALARM TIME DAILY START: 0:0"), QStringLiteral("ALARM TIME DAILY LENGTH: 0:0"),
+            QStringLiteral("ALARM TIME CALENDAR START DATE: 1/1"), QStringLiteral("ALARM TIME CALENDAR START TIME: 0:0"),
+            QStringLiteral("ALARM TIME CALENDAR STOP DATE: 1/1"), QStringLiteral("ALARM TIME CALENDAR STOP TIME: 0:0")};
+}
+
+// One block per editable alarm (1 to 6, 7 (AUX), 9 to 12) and one per retransmit output.
+// equipment: the lines carry the connected equipment; rtxSource: the outputs' source word.
+QStringList itemBlocks(int level, bool equipment, const QString& rtxSource)
+{
+    QStringList list;
+    const int alarms[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12};
+    for (int n : alarms) {
+        const QString prefix = n == 7 ? QStringLiteral("ALARM 7 (AUX) ") : QStringLiteral("ALARM %1 ").arg(n);
+        const int setPoint = n <= 7 ? 65 + 5 * n : 60 + 5 * n;
+        list << prefix + QStringLiteral("SOURCE: REMOTE");
+        if (level == 6)
+            list << prefix + QStringLiteral("TRIGGER: NONE");
+        list << prefix + QStringLiteral("SEQUENCING: DISABLED") << prefix + QStringLiteral("CHECK: DISABLED");
+        if (level == 6)
+            list << prefix + QStringLiteral("SETBACK: DISABLED");
+        list << prefix + QStringLiteral("COIL STATUS: NORMALLY DE-ENERGIZED") << prefix + QStringLiteral("SENSOR FAILURE: OFF")
+             << prefix + QStringLiteral("SENSOR FAILURE EFFECT: DE-ENERGIZED");
+        if (equipment)
+            list << prefix + QStringLiteral("CONNECTED EQUIPMENT: CHANGE");
+        list << prefix + QStringLiteral("SET POINT: %1 °C").arg(setPoint) << prefix + QStringLiteral("HYSTERESIS: 1 °C");
+    }
+    for (int k = 1; k <= 3; ++k) {
+        const QString prefix = QStringLiteral("RTX %1 ").arg(k);
+        list << prefix + QStringLiteral("SOURCE: ") + rtxSource << prefix + QStringLiteral("ZERO SCALE: 4000 µA")
+             << prefix + QStringLiteral("FULL SCALE: 20000 µA") << prefix + QStringLiteral("ZERO REFERENCE: 0 °C")
+             << prefix + QStringLiteral("FULL REFERENCE: 160 °C");
+    }
+    list << QStringLiteral("END");
+    return list;
+}
+
+// The J5W default setting list of a level. channelLines stands where the J5W list has its
+// RTD offsets and channel title; afterPv is put after the peak/valley line (level 5) or the
+// daylight-saving line (level 6).
+QString settingList(int level, const QStringList& channelLines, const QStringList& afterPv)
+{
+    QStringList list = enableLines();
     list << QStringLiteral("DISPLAY CONSERVER: DISABLED") << QStringLiteral("DISPLAY FLASH: ENABLED");
     if (level == 6)
         list << QStringLiteral("SCALE RANGE: 200 °C");
@@ -57,36 +105,27 @@ QString settingList(int level, const QStringList& channelLines, const QStringLis
          << QStringLiteral("I MAX: 1000 A") << QStringLiteral("P RATING: 20 MVA") << QStringLiteral("ON GRADIENT: 20 °C")
          << QStringLiteral("OF GRADIENT: 20 °C") << QStringLiteral("OD GRADIENT: 20 °C") << QStringLiteral("LOW RES: 10 mOHM")
          << QStringLiteral("HIGH RES: 1 OHM");
-    if (level == 6) {
+    if (level == 6)
         list << QStringLiteral("SEASONAL SETBACK TEMPERATURE: 0 °C") << QStringLiteral("SEASONAL SETBACK CURRENT: 0 A")
-             << QStringLiteral("SETBACK START DATE: 1/1") << QStringLiteral("SETBACK START TIME: 0:0")
-             << QStringLiteral("SETBACK STOP DATE: 1/1") << QStringLiteral("SETBACK STOP TIME: 0:0")
-             << QStringLiteral("ALARM TIME DAILY START: 0:0") << QStringLiteral("ALARM TIME DAILY LENGTH: 0:0")
-             << QStringLiteral("ALARM TIME CALENDAR START DATE: 1/1") << QStringLiteral("ALARM TIME CALENDAR START TIME: 0:0")
-             << QStringLiteral("ALARM TIME CALENDAR STOP DATE: 1/1") << QStringLiteral("ALARM TIME CALENDAR STOP TIME: 0:0");
-    }
-    const int alarms[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12};
-    for (int n : alarms) {
-        const QString prefix = n == 7 ? QStringLiteral("ALARM 7 (AUX) ") : QStringLiteral("ALARM %1 ").arg(n);
-        const int setPoint = n <= 7 ? 65 + 5 * n : 60 + 5 * n;
-        list << prefix + QStringLiteral("SOURCE: REMOTE");
-        if (level == 6)
-            list << prefix + QStringLiteral("TRIGGER: NONE");
-        list << prefix + QStringLiteral("SEQUENCING: DISABLED") << prefix + QStringLiteral("CHECK: DISABLED");
-        if (level == 6)
-            list << prefix + QStringLiteral("SETBACK: DISABLED");
-        list << prefix + QStringLiteral("COIL STATUS: NORMALLY DE-ENERGIZED") << prefix + QStringLiteral("SENSOR FAILURE: OFF")
-             << prefix + QStringLiteral("SENSOR FAILURE EFFECT: DE-ENERGIZED")
-             << prefix + QStringLiteral("CONNECTED EQUIPMENT: CHANGE")
-             << prefix + QStringLiteral("SET POINT: %1 °C").arg(setPoint) << prefix + QStringLiteral("HYSTERESIS: 1 °C");
-    }
-    for (int k = 1; k <= 3; ++k) {
-        const QString prefix = QStringLiteral("RTX %1 ").arg(k);
-        list << prefix + QStringLiteral("SOURCE: WINDING") << prefix + QStringLiteral("ZERO SCALE: 4000 µA")
-             << prefix + QStringLiteral("FULL SCALE: 20000 µA") << prefix + QStringLiteral("ZERO REFERENCE: 0 °C")
-             << prefix + QStringLiteral("FULL REFERENCE: 160 °C");
-    }
-    list << QStringLiteral("END");
+             << setbackDateLines();
+    list << itemBlocks(level, true, QStringLiteral("WINDING"));
+    return lines(list);
+}
+
+// The FK line's default list: one format level, three channels, no transformer lines.
+QString fkSettingList()
+{
+    QStringList list = enableLines();
+    list << QStringLiteral("DISPLAY CONSERVER: DISABLED") << QStringLiteral("DISPLAY FLASH: ENABLED")
+         << QStringLiteral("PEAK/VALLEY EVENT: CONTINUOUS") << QStringLiteral("DAY LIGHT SAVING: ENABLE")
+         << QStringLiteral("SCALE RANGE: 250 °C") << QStringLiteral("OPERATOR SETUP: ENABLED")
+         << QStringLiteral("ALARM 8 (SFR) COIL STATUS: NORMALLY DE-ENERGIZED");
+    for (int k = 1; k <= 3; ++k)
+        list << QStringLiteral("RTD %1 OFFSET: 0 °C").arg(k);
+    for (int k = 1; k <= 3; ++k)
+        list << QStringLiteral("CHANNEL %1 TITLE: TOP OIL TEMPERATURE").arg(k);
+    list << QStringLiteral("SEASONAL SETBACK: 0 °C") << setbackDateLines();
+    list << itemBlocks(6, false, QStringLiteral("CHANNEL 2"));
     return lines(list);
 }
 
@@ -211,5 +250,38 @@ LineProfile LineProfile::j4w()
     p.fileNewOrder = {ParameterWindow::System, ParameterWindow::Option, ParameterWindow::Transformer};
     p.sendPassesRetransmits = false;
     p.sendChecksTitles = false;
+    return p;
+}
+
+LineProfile LineProfile::jvw()
+{
+    LineProfile p = j5w();
+    nameProgram(p, QStringLiteral("JVWCFG0202"), QStringLiteral("FK"), 9);
+    p.titleNamesModel = true;
+    p.firmwareLevels = {};
+    p.otherLevel = 6;
+    p.dataString6 = lines({QStringLiteral("W,-1,"), QStringLiteral("G,1,1,1,1,1,0,0,0,0,"),
+                           QStringLiteral("C,0,0,700,10,0,0,750,10,0,0,800,10,0,0,850,10,0,0,900,10,0,0,950,10,"),
+                           QStringLiteral("D,0,0,0,1000,10,0,0,1050,10,0,0,1100,10,0,0,1150,10,0,0,1200,10,"),
+                           QStringLiteral("E,2,4000,20000,0,1600,2,4000,20000,0,1600,2,4000,20000,0,1600,"),
+                           QStringLiteral("I,0,1,1,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,")});
+    p.settingList6 = fkSettingList();
+    // One format level: the level-5 texts are never chosen, and stay the line's own.
+    p.dataString5 = p.dataString6;
+    p.settingList5 = p.settingList6;
+    p.retrieveLetters = QStringLiteral("WCDEGI");
+    p.levelSixLetters = QString();
+    p.rtdTables = {QStringLiteral("&Table 1"), QStringLiteral("&Table 2"), QStringLiteral("&Table 3")};
+    // RM measures channel 1, HW channels 1 and 2, QY all three.
+    p.tablesByModel = {{3, 1}, {7, 2}};
+    p.fileNewOrder = {ParameterWindow::Option, ParameterWindow::System};
+    // The line's alarm and retransmit records are not the J5W ones: their editors' passes
+    // wait for the line's own editors.
+    p.retrievePassesItems = false;
+    p.retrieveWindowOrder = {ParameterWindow::Option, ParameterWindow::System};
+    p.transformerWindow = false;
+    p.systemWindow = SystemWindowKind::Sys9;
+    p.optionRows = fkEnableRows();
+    p.lockedOptionBits = {{3, (1u << 14) | (1u << 15)}};
     return p;
 }

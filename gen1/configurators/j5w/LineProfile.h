@@ -1,8 +1,11 @@
 #pragma once
-// What tells the J5W, J8W and J4W configurators apart: one program built three times, each
+// What tells the J5W, J8W, J4W and JVW configurators apart: one program built per line, each
 // with its line's profile. Every difference between the lines is a field here; the windows
 // and commands read it and never ask which program they are.
+#include "gen1/configurators/j5w/EnableMask.h"
+
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -32,12 +35,19 @@ struct TitleRequirement
 // The windows FileNew runs silently after loading the note.
 enum class ParameterWindow { Option, System, Transformer };
 
+// The system window a line shows: the J5W one (frmSys8) or the FK line's one of three
+// titled channels (frmSys9).
+enum class SystemWindowKind { Sys8, Sys9 };
+
 struct LineProfile
 {
     QString programName;      // "J5WCFG0204"
     QString programTitle;     // "Stelmarin KP-Z Configuration"
     QString description;      // the About window's description
     int modelType = 5;
+    // The title names the unit's model (the line serves several): title + " (" + model
+    // name + " model)".
+    bool titleNamesModel = false;
 
     // Firmware numbers with their own format level and peak/valley caption; any other
     // firmware gives otherLevel and pvHourly 1.
@@ -70,7 +80,18 @@ struct LineProfile
     QStringList rtdTables;
     bool tableSubmenu = true;
     QList<ParameterWindow> fileNewOrder;
-    // Retrieve Data's pass after the alarms and retransmit outputs.
+    // The RTD tables a model type calibrates: the first n of rtdTables (a type not listed: all).
+    QMap<int, int> tablesByModel;
+    // The Parameters menu and its windows.
+    bool transformerWindow = true;
+    SystemWindowKind systemWindow = SystemWindowKind::Sys8;
+    // The option window's rows in the order Apply walks them, and the mask bits a model type
+    // keeps on Disable (their rows locked).
+    QList<EnableRow> optionRows = enableRows();
+    QMap<int, quint32> lockedOptionBits;
+    // Retrieve Data's unseen pass: the alarms and retransmit outputs (when the line's editors
+    // take its records), then the windows.
+    bool retrievePassesItems = true;
     QList<ParameterWindow> retrieveWindowOrder{ParameterWindow::Option, ParameterWindow::System,
                                                ParameterWindow::Transformer};
     // Send Data's silent pass also loads the retransmit editors, and checks the titles.
@@ -82,8 +103,10 @@ struct LineProfile
     QString defaultDataString(int level) const { return level == 5 ? dataString5 : dataString6; }
     QString defaultSettingList(int level) const { return level == 5 ? settingList5 : settingList6; }
     QString retrieveOrder(int level) const { return level == 6 ? retrieveLetters + levelSixLetters : retrieveLetters; }
+    int tablesFor(int modelType) const { return tablesByModel.value(modelType, int(rtdTables.size())); }
 
     static LineProfile j5w();
     static LineProfile j8w();
     static LineProfile j4w();
+    static LineProfile jvw();
 };

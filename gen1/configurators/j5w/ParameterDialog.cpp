@@ -6,10 +6,39 @@
 #include "gen1/configurators/j5w/frmSDI.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace j5w {
+
+QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+std::array<QRadioButton*, 2> twoOptions(QGroupBox* box, const QString& name, const QString& one, const QString& zero,
+                                        bool oneFirst)
+{
+    auto* group = new QButtonGroup(box);
+    std::array<QRadioButton*, 2> opt{new QRadioButton(zero, box), new QRadioButton(one, box)};
+    auto* layout = new QHBoxLayout(box);
+    for (int i : oneFirst ? std::array<int, 2>{1, 0} : std::array<int, 2>{0, 1}) {
+        opt[i]->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
+        group->addButton(opt[i]);
+        layout->addWidget(opt[i]);
+    }
+    return opt;
+}
+
+void selectOption(const std::array<QRadioButton*, 2>& opt, bool one)
+{
+    opt[one ? 1 : 0]->setChecked(true);
+}
 
 QLineEdit* ParameterDialog::entryBox(QWidget* parent, const QString& name, int maxLength)
 {

@@ -4,12 +4,23 @@
 // Apply is refused, a silent one (loaded and unloaded unseen) never refuses.
 #include <QDialog>
 
+#include <array>
+
 class QBoxLayout;
+class QGroupBox;
+class QRadioButton;
 class QLineEdit;
 class QPushButton;
 
 namespace j5w {
 class frmSDI;
+
+// The system windows' frames: a named frame, and a frame of two options indexed by their
+// stored value (opt[1] is the first caption, shown first unless oneFirst is false).
+QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption);
+std::array<QRadioButton*, 2> twoOptions(QGroupBox* box, const QString& name, const QString& one, const QString& zero,
+                                        bool oneFirst = true);
+void selectOption(const std::array<QRadioButton*, 2>& opt, bool one);
 
 class ParameterDialog : public QDialog
 {

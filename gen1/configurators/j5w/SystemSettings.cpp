@@ -13,16 +13,36 @@ QString text(const char* s) { return QString::fromUtf8(s); }
 
 qint16 scaled16(const QString& entry, double factor)
 {
-    return static_cast<qint16>(roundHalfEven(parseDecimal(entry) * factor));
+    return static_cast<qint16>(scaledEntry(entry, factor));
 }
 
 qint32 scaled32(const QString& entry, double factor)
 {
-    return static_cast<qint32>(roundHalfEven(parseDecimal(entry) * factor));
+    return scaledEntry(entry, factor);
 }
 
 QString number(qint64 value) { return QString::number(value); }
 } // namespace
+
+QString enabledText(bool on)
+{
+    return on ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED");
+}
+
+QString sfrCoilText(bool energized)
+{
+    return energized ? QStringLiteral("NORMALLY ENERGIZED") : QStringLiteral("NORMALLY DE-ENERGIZED");
+}
+
+QString scaleRangeText(bool scale250)
+{
+    return scale250 ? text("250 °C") : text("200 °C");
+}
+
+qint32 scaledEntry(const QString& entry, double factor)
+{
+    return static_cast<qint32>(roundHalfEven(parseDecimal(entry) * factor));
+}
 
 const std::array<SystemPicker, 10>& systemPickers()
 {
@@ -134,7 +154,7 @@ QString applySystemValues(ConfigNote& note, int cfgLevel, int modelType, int pvH
 {
     NoteBox& list = note.settingList;
     const SystemLayout layout = systemLayout(modelType, cfgLevel, pvHourly);
-    const auto enabled = [](bool on) { return on ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"); };
+    const auto enabled = enabledText;
     const auto onOff = [](bool on) { return on ? QStringLiteral("ON") : QStringLiteral("OFF"); };
     static const char* const titles[] = {"OFF", "MANTK (MAIN TANK TEMPERATURE)", "AMBNT (AMBIENT TEMPERATURE)",
                                          "BOTTO (BOTTOM OIL TEMPERATURE)"};
@@ -146,9 +166,8 @@ QString applySystemValues(ConfigNote& note, int cfgLevel, int modelType, int pvH
     setText(list, QStringLiteral("DAY LIGHT SAVING: "), enabled(v.dlsEnabled));
     setText(list, QStringLiteral("PEAK/VALLEY EVENT: "),
             v.pvSecond ? layout.pvSecondCaption.toUpper() : QStringLiteral("CONTINUOUS"));
-    setText(list, QStringLiteral("SCALE RANGE: "), v.scale250 ? text("250 °C") : text("200 °C"));
-    setText(list, QStringLiteral("ALARM 8 (SFR) COIL STATUS: "),
-            v.sfrEnergized ? QStringLiteral("NORMALLY ENERGIZED") : QStringLiteral("NORMALLY DE-ENERGIZED"));
+    setText(list, QStringLiteral("SCALE RANGE: "), scaleRangeText(v.scale250));
+    setText(list, QStringLiteral("ALARM 8 (SFR) COIL STATUS: "), sfrCoilText(v.sfrEnergized));
     setText(list, layout.titleListLabel, QString::fromLatin1(titles[v.title]));
 
     // The checked entries: each that passes gets its list line and its field.

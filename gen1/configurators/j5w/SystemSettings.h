@@ -48,6 +48,13 @@ SystemLayout systemLayout(int modelType, int cfgLevel, int pvHourly);
 // once under "frmini".
 SystemValues readSystemValues(const ConfigNote& note, int cfgLevel);
 
+// The words and numbers both system windows (J5W frmSys8, FK frmSys9) write the same way.
+QString enabledText(bool on);            // "ENABLED" or "DISABLED"
+QString sfrCoilText(bool energized);     // "NORMALLY ENERGIZED" or "NORMALLY DE-ENERGIZED"
+QString scaleRangeText(bool scale250);   // "250 °C" or "200 °C"
+// An entry that passed its check, times the factor, rounded half to even.
+qint32 scaledEntry(const QString& entry, double factor);
+
 // Apply: the list lines, the checks and the fields. Returns the messages of the entries that
 // failed ("" when all passed); those entries' fields and lines keep their contents.
 QString applySystemValues(ConfigNote& note, int cfgLevel, int modelType, int pvHourly, SystemValues& values);

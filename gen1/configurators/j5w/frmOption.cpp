@@ -13,25 +13,11 @@
 
 namespace j5w {
 
-namespace {
-// The design's row numbers, kept as the controls' names.
-int rowOfBit(int bit)
-{
-    if (bit == 0)
-        return 1;
-    if (bit <= 7)
-        return bit + 1;
-    if (bit <= 11)
-        return bit + 5;
-    return bit - 7;
-}
-} // namespace
-
 frmOption::frmOption(frmSDI& main) : ParameterDialog(main, QStringLiteral("Alarm/Retransmit Option"))
 {
     auto* grid = new QGridLayout;
     int line = 0;
-    const auto addRow = [&](const QString& caption, int bit) {
+    const auto addRow = [&](const QString& caption, int bit, bool hidden) {
         auto* label = new QLabel(caption, this);
         grid->addWidget(label, line, 0);
         if (bit < 0) {
@@ -40,8 +26,8 @@ frmOption::frmOption(frmSDI& main) : ParameterDialog(main, QStringLiteral("Alarm
             auto* group = new QButtonGroup(this);
             auto* on = new QRadioButton(QStringLiteral("Enable"), this);
             auto* off = new QRadioButton(QStringLiteral("Disable"), this);
-            on->setObjectName(QStringLiteral("OPTION6_%1").arg(rowOfBit(bit)));
-            off->setObjectName(QStringLiteral("Option7_%1").arg(rowOfBit(bit)));
+            on->setObjectName(QStringLiteral("OPTION6_%1").arg(line));
+            off->setObjectName(QStringLiteral("Option7_%1").arg(line));
             group->addButton(on);
             group->addButton(off);
             on->setChecked(true);
@@ -49,18 +35,24 @@ frmOption::frmOption(frmSDI& main) : ParameterDialog(main, QStringLiteral("Alarm
             grid->addWidget(off, line, 2);
             m_enable.insert(bit, on);
             m_disable.insert(bit, off);
-            if (bit == 0) {
-                // Bit 0 is written back as read, never chosen.
+            if (hidden) {
+                // A row without a list line (J5W bit 0) is written back as read, never chosen.
                 for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(on), static_cast<QWidget*>(off)})
                     w->setVisible(false);
             }
         }
         ++line;
     };
-    for (const EnableRow& row : enableRows()) {
-        addRow(row.caption, row.bit);
-        if (row.bit == 7)
-            addRow(QStringLiteral("ALM8 (SFR)"), -1);
+    // The alarms first, alarm 8 after alarm 7 (AUX), then the retransmit outputs.
+    const QList<EnableRow>& rows = m_main.profile().optionRows;
+    for (bool outputs : {false, true}) {
+        for (const EnableRow& row : rows) {
+            if ((row.rtxItem != 0) != outputs)
+                continue;
+            addRow(row.caption, row.bit, row.listLabel.isEmpty());
+            if (row.alarmItem == 7)
+                addRow(QStringLiteral("ALM8 (SFR)"), -1, false);
+        }
     }
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -76,6 +68,17 @@ void frmOption::frmini()
         const bool on = mask & (1u << it.key());
         it.value()->setChecked(on);
         m_disable.value(it.key())->setChecked(!on);
+        it.value()->setEnabled(true);
+        m_disable.value(it.key())->setEnabled(true);
+    }
+    // Outputs the model does not have stay disabled.
+    const quint32 locked = m_main.profile().lockedOptionBits.value(m_main.context().unit.modelType);
+    for (auto it = m_enable.begin(); it != m_enable.end(); ++it) {
+        if (locked & (1u << it.key())) {
+            m_disable.value(it.key())->setChecked(true);
+            it.value()->setEnabled(false);
+            m_disable.value(it.key())->setEnabled(false);
+        }
     }
 }
 
@@ -86,7 +89,7 @@ void frmOption::butApply_Click()
         if (it.value()->isChecked())
             enabled |= 1u << it.key();
     Gen1Context& ctx = m_main.context();
-    m_main.showParameterItems(applyEnableMask(ctx.note, ctx.cfgLevel, m_main.mn1, enabled));
+    m_main.showParameterItems(applyEnableMask(ctx.note, ctx.cfgLevel, m_main.mn1, enabled, m_main.profile().optionRows));
     applyRejected = false;
 }
 

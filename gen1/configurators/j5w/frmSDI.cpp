@@ -17,6 +17,7 @@
 #include "gen1/configurators/j5w/frmRtx.h"
 #include "gen1/configurators/j5w/frmTable.h"
 #include "gen1/configurators/j5w/frmSys8.h"
+#include "gen1/configurators/j5w/frmSys9.h"
 #include "gen1/configurators/j5w/frmTrans.h"
 
 #include <QCursor>
@@ -66,12 +67,13 @@ void frmSDI::buildCommunicationMenu()
     m_commItems << retrieve << send << time;
     const auto table = [this](QAction* a, int index) {
         connect(a, &QAction::triggered, this, [this, index] { mnutb_Click(index); });
+        return a;
     };
     if (m_profile.tableSubmenu) {
         QMenu* tables = menu->addMenu(QStringLiteral("RTD &Table Calibration "));
         tables->menuAction()->setObjectName(QStringLiteral("mnutbl"));
         for (int i = 0; i < m_profile.rtdTables.size(); ++i)
-            table(item(tables, m_profile.rtdTables.at(i), QStringLiteral("mnutb_%1").arg(i)), i);
+            m_tableItems << table(item(tables, m_profile.rtdTables.at(i), QStringLiteral("mnutb_%1").arg(i)), i);
         m_commItems << tables->menuAction();
     } else {
         QAction* single = item(menu, m_profile.rtdTables.value(0), QStringLiteral("mnutbl"));
@@ -99,6 +101,8 @@ void frmSDI::buildParametersMenu()
         {"&Transformer", "mnutrans", ParameterWindow::Transformer},
     };
     for (const auto& w : windows) {
+        if (w.window == ParameterWindow::Transformer && !m_profile.transformerWindow)
+            continue;
         QAction* a = menu->addAction(QString::fromLatin1(w.text));
         a->setObjectName(QString::fromLatin1(w.name));
         const ParameterWindow which = w.window;
@@ -141,6 +145,10 @@ bool frmSDI::Form_Load(const QStringList& arguments)
     pvHourly = m_profile.pvHourlyFor(m_ctx.unit.firmware);
     FileNew(true);
     showForms = true;
+    if (m_profile.titleNamesModel) {
+        m_ctx.programTitle += QStringLiteral(" (") + m_ctx.modelNames.value(m_ctx.unit.modelType) + QStringLiteral(" model)");
+        setErrorBoxTitle(m_ctx.programTitle);
+    }
     // Untitled, the defaults as the saved copy, nothing modified.
     document().setUntitled();
     QDir::setCurrent(getPathUser());
@@ -158,6 +166,9 @@ void frmSDI::updateMenu()
 {
     for (QAction* a : m_commItems)
         a->setEnabled(m_ctx.commLink.connected);
+    const int tables = m_profile.tablesFor(m_ctx.unit.modelType);
+    for (int i = 0; i < m_tableItems.size(); ++i)
+        m_tableItems.at(i)->setEnabled(i < tables);
 }
 
 void frmSDI::FileNew(bool defaults)
@@ -181,7 +192,10 @@ void frmSDI::runParameterWindow(ParameterWindow window, bool shown)
         dialog = std::make_unique<frmOption>(*this);
         break;
     case ParameterWindow::System:
-        dialog = std::make_unique<frmSys8>(*this);
+        if (m_profile.systemWindow == SystemWindowKind::Sys9)
+            dialog = std::make_unique<frmSys9>(*this);
+        else
+            dialog = std::make_unique<frmSys8>(*this);
         break;
     case ParameterWindow::Transformer:
         dialog = std::make_unique<frmTrans>(*this);
@@ -257,12 +271,12 @@ void frmSDI::updateControlsUnseen()
         if (!messages.isEmpty())
             myMsgBox(messages, MsgBoxFlags::Critical, m_ctx.programTitle);
     };
-    for (int item = 1; item <= kAlarmItems; ++item) {
+    for (int item = 1; m_profile.retrievePassesItems && item <= kAlarmItems; ++item) {
         almIndex = item;
         refused(applyAlarmUnseen(m_ctx.note, env, item));
         m_ctx.commLink.waitDelayMs(50);
     }
-    for (int output = 1; output <= kRtxItems; ++output) {
+    for (int output = 1; m_profile.retrievePassesItems && output <= kRtxItems; ++output) {
         rtxIndex = output;
         refused(applyRtxUnseen(m_ctx.note, env, output));
         m_ctx.commLink.waitDelayMs(50);

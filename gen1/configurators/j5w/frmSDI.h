@@ -37,7 +37,8 @@ public:
     // The option window's mask; it outlives the window (the alarm editor changes it).
     qint32 mn1 = -1;
 
-    // Retrieve Data, Send Data, Set Time and the RTD table calibration follow the link.
+    // Retrieve Data, Send Data, Set Time and the RTD table calibration follow the link; the
+    // table items the model's channels.
     void updateMenu();
     void FileNew(bool defaults) override;
     // Shows a parameter window modally (shown) or loads and unloads it unseen.
@@ -102,6 +103,7 @@ private:
 
     LineProfile m_profile;
     QList<QAction*> m_commItems;   // enabled with a unit
+    QList<QAction*> m_tableItems;  // the RTD table submenu's items, by table
     std::array<QAction*, 12> m_alarmItems{};
     std::array<QAction*, 4> m_rtxItems{};
     QAction* m_alarmSeparator = nullptr;

@@ -16,36 +16,7 @@
 
 namespace j5w {
 
-namespace {
-QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(name);
-    return box;
-}
-
-// A frame of two options; the first caption is option (1), shown first.
-std::array<QRadioButton*, 2> twoOptions(QGroupBox* box, const QString& name, const QString& one, const QString& zero,
-                                        bool oneFirst = true)
-{
-    auto* group = new QButtonGroup(box);
-    std::array<QRadioButton*, 2> opt{new QRadioButton(zero, box), new QRadioButton(one, box)};
-    auto* layout = new QHBoxLayout(box);
-    for (int i : oneFirst ? std::array<int, 2>{1, 0} : std::array<int, 2>{0, 1}) {
-        opt[i]->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
-        group->addButton(opt[i]);
-        layout->addWidget(opt[i]);
-    }
-    return opt;
-}
-
-void select(const std::array<QRadioButton*, 2>& opt, bool one)
-{
-    opt[one ? 1 : 0]->setChecked(true);
-}
-} // namespace
-
-frmSys8::frmSys8(frmSDI& main) : ParameterDialog(main, QStringLiteral("System Parameters"))
+frmSys8::frmSys8(frmSDI& main) : SystemDialog(main, true)
 {
     frTTL = frame(this, QStringLiteral("frTTL"), QStringLiteral("Channel x Titles"));
     {
@@ -77,95 +48,9 @@ frmSys8::frmSys8(frmSDI& main) : ParameterDialog(main, QStringLiteral("System Pa
         form->addRow(QStringLiteral("Initial Differential (°C)"), txtIDF);
     }
 
-    frRTD = frame(this, QStringLiteral("frRTD"), QStringLiteral("RTD Offset (°C)"));
-    {
-        auto* form = new QFormLayout(frRTD);
-        for (int k = 0; k < 3; ++k) {
-            txtRTD[k] = entryBox(frRTD, QStringLiteral("txtRTD_%1").arg(k));
-            auto* label = new QLabel(QStringLiteral("Channel %1").arg(k + 1), frRTD);
-            lblRTD[k] = label;
-            form->addRow(label, txtRTD[k]);
-        }
-    }
-
-    frFlash = frame(this, QStringLiteral("frFlash"), QStringLiteral("Display Flash"));
-    optFLS = twoOptions(frFlash, QStringLiteral("optFLS"), QStringLiteral("Enable"), QStringLiteral("Disable"));
-    frCons = frame(this, QStringLiteral("frCons"), QStringLiteral("Display Conserver"));
-    optDCN = twoOptions(frCons, QStringLiteral("optDCN"), QStringLiteral("On"), QStringLiteral("Off"));
-    frOper = frame(this, QStringLiteral("frOper"), QStringLiteral("Operator Setup"));
-    optOPT = twoOptions(frOper, QStringLiteral("optOPT"), QStringLiteral("Enable"), QStringLiteral("Disable"));
-    frSFR = frame(this, QStringLiteral("frSFR"), QStringLiteral("Alarm 8 (SFR) Coil"));
-    optSFR = twoOptions(frSFR, QStringLiteral("optSFR"), QStringLiteral("Normally Energized"),
-                        QStringLiteral("Normally De-energized"), false);
-    frPV = frame(this, QStringLiteral("frPV"), QStringLiteral("Peak/Valley Event"));
-    optPV = twoOptions(frPV, QStringLiteral("optPV"), QStringLiteral("Hourly"), QStringLiteral("Continuous"));
-    frDLS = frame(this, QStringLiteral("frDLS"), QStringLiteral("Day Light Saving"));
-    optDLS = twoOptions(frDLS, QStringLiteral("optDLS"), QStringLiteral("Enable"), QStringLiteral("Disable"));
-    frSCL = frame(this, QStringLiteral("frSCL"), QStringLiteral("Scale Range"));
-    optSCL = twoOptions(frSCL, QStringLiteral("optSCL"), QStringLiteral("250 °C"), QStringLiteral("200 °C"));
-    frHYS = frame(this, QStringLiteral("frHYS"), QStringLiteral("Alarm Hysterisis (°C)"));
-    txtHYS = entryBox(frHYS, QStringLiteral("txtHYS"));
-    (new QHBoxLayout(frHYS))->addWidget(txtHYS);
-
-    frSBK = frame(this, QStringLiteral("frSBK"), QStringLiteral("Seasonal Setback"));
-    {
-        auto* form = new QFormLayout(frSBK);
-        txtSbkT = entryBox(frSBK, QStringLiteral("txtSbkT"), 7);
-        txtSbkA = entryBox(frSBK, QStringLiteral("txtSbkA"), 6);
-        pickers[0] = newDatePicker(frSBK, QStringLiteral("dtpSbkDate_0"));
-        pickers[1] = newTimePicker(frSBK, QStringLiteral("dtpSbkTime_0"));
-        pickers[2] = newDatePicker(frSBK, QStringLiteral("dtpSbkDate_1"));
-        pickers[3] = newTimePicker(frSBK, QStringLiteral("dtpSbkTime_1"));
-        form->addRow(QStringLiteral("Temperature (°C)"), txtSbkT);
-        form->addRow(QStringLiteral("Current (A)"), txtSbkA);
-        form->addRow(QStringLiteral("Start Date (MM/DD)"), pickers[0]);
-        form->addRow(QStringLiteral("Start Time (HH:MM)"), pickers[1]);
-        form->addRow(QStringLiteral("Stop Date (MM/DD)"), pickers[2]);
-        form->addRow(QStringLiteral("Stop Time (HH:MM)"), pickers[3]);
-    }
-    frALT = frame(this, QStringLiteral("frALT"), QStringLiteral("Alarm Time"));
-    {
-        auto* layout = new QVBoxLayout(frALT);
-        auto* daily = new QGroupBox(QStringLiteral("Daily"), frALT);
-        auto* dailyForm = new QFormLayout(daily);
-        pickers[4] = newTimePicker(daily, QStringLiteral("dtpDayTime_0"));
-        pickers[5] = newTimePicker(daily, QStringLiteral("dtpDayTime_1"));
-        dailyForm->addRow(QStringLiteral("Start Time (HH:MM)"), pickers[4]);
-        dailyForm->addRow(QStringLiteral("Length (HH:MM)"), pickers[5]);
-        auto* calendar = new QGroupBox(QStringLiteral("Calendar"), frALT);
-        auto* calendarForm = new QFormLayout(calendar);
-        pickers[6] = newDatePicker(calendar, QStringLiteral("dtpCalDate_0"));
-        pickers[7] = newTimePicker(calendar, QStringLiteral("dtpCalTime_0"));
-        pickers[8] = newDatePicker(calendar, QStringLiteral("dtpCalDate_1"));
-        pickers[9] = newTimePicker(calendar, QStringLiteral("dtpCalTime_1"));
-        calendarForm->addRow(QStringLiteral("Start Date (MM/DD)"), pickers[6]);
-        calendarForm->addRow(QStringLiteral("Start Time (HH:MM)"), pickers[7]);
-        calendarForm->addRow(QStringLiteral("Stop Date (MM/DD)"), pickers[8]);
-        calendarForm->addRow(QStringLiteral("Stop Time (HH:MM)"), pickers[9]);
-        layout->addWidget(daily);
-        layout->addWidget(calendar);
-    }
-    for (size_t i = 0; i < pickers.size(); ++i)
-        connect(pickers[i], &QDateTimeEdit::dateTimeChanged, this,
-                [this, i] { takePicker(pickers[i], m_values.pickers[i]); });
-
-    // Columns; a hidden frame leaves no gap.
-    const auto column = [](std::initializer_list<QWidget*> frames) {
-        auto* box = new QVBoxLayout;
-        for (QWidget* w : frames)
-            box->addWidget(w);
-        box->addStretch();
-        return box;
-    };
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(column({frTTL, frLTC, frRTD}));
-    columns->addLayout(column({frFlash, frCons, frOper, frSFR}));
-    columns->addLayout(column({frPV, frDLS, frSCL, frHYS}));
-    columns->addLayout(column({frSBK, frALT}));
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(columns);
-    addButtons(layout);
+    followPickers(m_values.pickers);
+    layOut({column({frTTL, frLTC, frRTD}), column({frFlash, frCons, frOper, frSFR}), column({frPV, frDLS, frSCL, frHYS}),
+            column({frSBK, frALT})});
     frmini();
 }
 
@@ -208,17 +93,15 @@ void frmSys8::showValues()
     txtHYS->setText(v.hysteresis);
     txtSbkT->setText(v.setbackTemperature);
     txtSbkA->setText(v.setbackCurrent);
-    select(optDCN, v.conserverOn);
-    select(optFLS, v.flashEnabled);
-    select(optOPT, v.operatorEnabled);
-    select(optSFR, v.sfrEnergized);
-    select(optAUTO, v.autoDelayOn);
-    select(optPV, v.pvSecond);
-    select(optDLS, v.dlsEnabled);
-    select(optSCL, v.scale250);
-    for (size_t i = 0; i < pickers.size(); ++i) {
-        showPicker(pickers[i], v.pickers[i]);
-    }
+    selectOption(optDCN, v.conserverOn);
+    selectOption(optFLS, v.flashEnabled);
+    selectOption(optOPT, v.operatorEnabled);
+    selectOption(optSFR, v.sfrEnergized);
+    selectOption(optAUTO, v.autoDelayOn);
+    selectOption(optPV, v.pvSecond);
+    selectOption(optDLS, v.dlsEnabled);
+    selectOption(optSCL, v.scale250);
+    showPickers(v.pickers);
 }
 
 void frmSys8::takeValues()

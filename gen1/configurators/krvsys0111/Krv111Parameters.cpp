@@ -4,13 +4,13 @@
 #include "common/text/NumberText.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Context.h"
+#include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 #include "gen1/configurators/krvsys0111/Krv111Program.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kG = QStringLiteral("G,");
 const QString kJ = QStringLiteral("J,");
 const QString kW = QStringLiteral("W,");
@@ -19,33 +19,6 @@ const QString kEnabled = QStringLiteral("ENABLED");
 const QString kDisabled = QStringLiteral("DISABLED");
 
 QString num(qint64 v) { return QString::number(v); }
-
-void rangeBox(const QString& message)
-{
-    myMsgBox(message, MsgBoxFlags::OkOnly + MsgBoxFlags::Critical);
-}
-
-// A two-state line: label + from becomes label + to when that line is there.
-void switchLine(NoteBox& list, const QString& label, const QString& from, const QString& to)
-{
-    const QString text = list.text();
-    const qsizetype at = text.indexOf(label + from);
-    if (at >= 0)
-        list.replaceRange(at + label.size(), from.size(), to);
-}
-
-// The text from one label up to the line break before the next becomes the given line.
-void replaceBlock(NoteBox& list, const QString& fromLabel, const QString& toLabel, const QString& line)
-{
-    const QString text = list.text();
-    const qsizetype from = text.indexOf(fromLabel);
-    if (from < 0)
-        return;
-    const qsizetype to = text.indexOf(toLabel, from);
-    if (to < 0)
-        return;
-    list.replaceRange(from, to - from, line + kCrLf);
-}
 
 // A value checked against its range: in range the field and the line, out of range the
 // "Error" line and its box.
@@ -151,20 +124,12 @@ void renameChannelLine(NoteBox& list, int channel, const QString& label)
 bool setCheckBox(NoteBox& list, bool checked, const QString& label)
 {
     if (checked)
-        switchLine(list, label, kDisabled, kEnabled);
+        switchListLine(list, label, kDisabled, kEnabled);
     else
-        switchLine(list, label, kEnabled, kDisabled);
+        switchListLine(list, label, kEnabled, kDisabled);
     return checked;
 }
 
-void setBit(quint32& mask, int bit, bool on)
-{
-    if (on)
-        mask |= (1u << bit);
-    else
-        mask &= ~(1u << bit);
-}
-bool bitOf(qint32 mask, int bit) { return (static_cast<quint32>(mask) >> bit) & 1u; }
 } // namespace
 
 // ---------------------------------------------------------------- system
@@ -221,7 +186,7 @@ bool applyKrv111System(Krv111Program& program, Krv111SystemValues& v)
     const auto set = [&](const QString& key, qint64 value, int n) { setSys(data, ctx.cfgLevel, key, num(value), n); };
     const auto box = [&](bool on, const QString& key, int n, const QString& label, const QString& yes, const QString& no) {
         set(key, on ? 1 : 0, n);
-        switchLine(list, label, on ? no : yes, on ? yes : no);
+        switchListLine(list, label, on ? no : yes, on ? yes : no);
     };
     bool ok = true;
 
@@ -241,7 +206,7 @@ bool applyKrv111System(Krv111Program& program, Krv111SystemValues& v)
         return s.channelTitles[channel][c].toUpper();
     };
     set(kG, v.titleCode[2], 1);
-    replaceBlock(list, QStringLiteral("CHANNEL 3 TITLE"), QStringLiteral("STEP SIZE"),
+    replaceListBlock(list, QStringLiteral("CHANNEL 3 TITLE"), QStringLiteral("STEP SIZE"),
                  QStringLiteral("CHANNEL 3 TITLE: ") + title(2, v.titleCode[2])
                      + (v.titleCode[2] != 0 ? QStringLiteral(" TEMPERATURE") : QString()));
     set(kG, v.titleCode[0], 14);
@@ -458,7 +423,7 @@ void Krv111Options::load(Krv111Program& program)
             hideMark(r);
     } else {
         for (int i = 1; i <= 8; ++i) {
-            if (bitOf(f.pyrxMask, i <= 3 ? i - 1 : i + 8))
+            if (maskBit(f.pyrxMask, i <= 3 ? i - 1 : i + 8))
                 continue;
             pyrx[i - 1].checked = false;
             pyrx[i - 1].visible = false;
@@ -485,7 +450,7 @@ void Krv111Options::load(Krv111Program& program)
     m_g13 = getSys(data, kG, 13);
     program.state.pyrxEnabledMask = pyrxEnabledMaskOf(m1, m_w2);
     for (int r = 0; r < 20; ++r)
-        display[r].checked = bitOf(m_w2, r + 3) && !display[r].marked;
+        display[r].checked = maskBit(m_w2, r + 3) && !display[r].marked;
     if (m_g13 == 0) {
         ltc.checked = false;
         clearDisable(11);
@@ -497,7 +462,7 @@ void Krv111Options::load(Krv111Program& program)
         ltc.checked = !ltc.marked;
     }
     for (int k = 1; k <= 3; ++k) {
-        if (!bitOf(m_w2, k - 1)) {
+        if (!maskBit(m_w2, k - 1)) {
             pyrx[k - 1].checked = false;
             for (int r : {k, k + 4, k + 11})
                 display[r].enabled = false;
@@ -506,7 +471,7 @@ void Krv111Options::load(Krv111Program& program)
         }
         pyrx[k - 1].checked = !pyrx[k - 1].marked && pyrx[k - 1].visible;
         if (f.kpFlag)
-            gpInput[k - 1] = k != 1 && bitOf(m_w3, 12 + k);
+            gpInput[k - 1] = k != 1 && maskBit(m_w3, 12 + k);
         pyrxRule(k);
     }
     if (f.kpFlag) {
@@ -515,18 +480,18 @@ void Krv111Options::load(Krv111Program& program)
         countRule();
     }
     for (int n = 0; n < 12; ++n)
-        alarm[n].checked = bitOf(m1, n);
+        alarm[n].checked = maskBit(m1, n);
     for (int i = 4; i <= 8; ++i) {
-        if (bitOf(m1, i + 8))
+        if (maskBit(m1, i + 8))
             pyrx[i - 1].checked = !pyrx[i - 1].marked && pyrx[i - 1].visible;
         else
             pyrx[i - 1].checked = false;
         pyrxRule(i);
     }
     for (int n = 0; n < 3; ++n)
-        retransmit[n].checked = bitOf(m1, 17 + n);
+        retransmit[n].checked = maskBit(m1, 17 + n);
     for (int n = 0; n < 12; ++n)
-        relay[n].checked = bitOf(m1, 20 + n);
+        relay[n].checked = maskBit(m1, 20 + n);
     pyrxRule(1);
 }
 
@@ -562,7 +527,7 @@ Krv111OptionMenus Krv111Options::apply(Krv111Program& program)
         }
         if (!label.isEmpty())
             setCheckBox(list, checked, label);
-        setBit(w2, r + 3, checked);
+        setMaskBit(w2, r + 3, checked);
     }
     // A3
     const bool ltcOn = setCheckBox(list, on(ltc), QStringLiteral("LTC FUNCTION: "));
@@ -571,7 +536,7 @@ Krv111OptionMenus Krv111Options::apply(Krv111Program& program)
     if (!ltcOn && f.nvbFlag && !f.qyFlag && m_g1 == 1) {
         m_g1 = 0;
         setSys(data, ctx.cfgLevel, kG, QStringLiteral("0"), 1);
-        replaceBlock(list, QStringLiteral("CHANNEL 3 TITLE"), QStringLiteral("STEP SIZE"), QStringLiteral("CHANNEL 3 TITLE: OFF"));
+        replaceListBlock(list, QStringLiteral("CHANNEL 3 TITLE"), QStringLiteral("STEP SIZE"), QStringLiteral("CHANNEL 3 TITLE: OFF"));
         display[9].visible = false;
     }
     // A4
@@ -585,13 +550,13 @@ Krv111OptionMenus Krv111Options::apply(Krv111Program& program)
         else
             setCheckBox(list, checked, label);
         menus.pyrx[k - 1] = checked;
-        setBit(w2, k - 1, checked);
-        setBit(mask, k - 1, checked);
+        setMaskBit(w2, k - 1, checked);
+        setMaskBit(mask, k - 1, checked);
         if (checked) {
             const bool gp = gpInput[k - 1];
-            setBit(w3, 12 + k, gp);
-            setBit(w3, k, !gp);
-            setBit(w3, k + 4, !gp);
+            setMaskBit(w3, 12 + k, gp);
+            setMaskBit(w3, k, !gp);
+            setMaskBit(w3, k + 4, !gp);
             if (!gp)
                 menus.pyrx[k - 1] = false;
         }
@@ -599,20 +564,20 @@ Krv111OptionMenus Krv111Options::apply(Krv111Program& program)
     // A6 to A10
     for (int n = 1; n <= 12; ++n) {
         menus.alarm[n - 1] = setCheckBox(list, on(alarm[n - 1]), QStringLiteral("ALARM ") + num(n) + QStringLiteral(": "));
-        setBit(w1, n - 1, menus.alarm[n - 1]);
+        setMaskBit(w1, n - 1, menus.alarm[n - 1]);
     }
     for (int i = 4; i <= 8; ++i) {
         menus.pyrx[i - 1] = setCheckBox(list, on(pyrx[i - 1]), QStringLiteral("PYRX AUX ") + num(i) + QStringLiteral(": "));
-        setBit(w1, i + 8, menus.pyrx[i - 1]);
-        setBit(mask, i - 1, menus.pyrx[i - 1]);
+        setMaskBit(w1, i + 8, menus.pyrx[i - 1]);
+        setMaskBit(mask, i - 1, menus.pyrx[i - 1]);
     }
     for (int n = 1; n <= 3; ++n) {
         menus.retransmit[n - 1] = setCheckBox(list, on(retransmit[n - 1]), QStringLiteral("RTX ") + num(n) + QStringLiteral(": "));
-        setBit(w1, n + 16, menus.retransmit[n - 1]);
+        setMaskBit(w1, n + 16, menus.retransmit[n - 1]);
     }
     for (int n = 1; n <= 12; ++n) {
         menus.relay[n - 1] = setCheckBox(list, on(relay[n - 1]), QStringLiteral("RELAY ") + num(n) + QStringLiteral(": "));
-        setBit(w1, n == 12 ? 31 : n + 19, menus.relay[n - 1]);
+        setMaskBit(w1, n == 12 ? 31 : n + 19, menus.relay[n - 1]);
     }
     // A11
     menus.retransmitSeparator = std::any_of(menus.retransmit.begin(), menus.retransmit.end(), [](bool b) { return b; });
@@ -692,7 +657,7 @@ bool krv111WindingActive(int winding, qint32 pyrxEnabledMask, qint32 w3)
 {
     if (winding == 1)
         return true;
-    return bitOf(pyrxEnabledMask, winding - 1) && !bitOf(w3, 12 + winding);
+    return maskBit(pyrxEnabledMask, winding - 1) && !maskBit(w3, 12 + winding);
 }
 
 Krv111TransformerValues readKrv111Transformer(const NoteBox& data)
@@ -724,11 +689,11 @@ bool applyKrv111Transformer(Krv111Program& program, Krv111TransformerValues& v)
     const auto set = [&](int field, qint64 value) { setSys(data, ctx.cfgLevel, kF, num(value), field); };
 
     const bool rect = v.windingType == 1;
-    switchLine(list, QStringLiteral("WINDING TYPE: "), rect ? QStringLiteral("CYLINDRICAL") : QStringLiteral("RECTANGULAR"),
+    switchListLine(list, QStringLiteral("WINDING TYPE: "), rect ? QStringLiteral("CYLINDRICAL") : QStringLiteral("RECTANGULAR"),
                rect ? QStringLiteral("RECTANGULAR") : QStringLiteral("CYLINDRICAL"));
     set(5, rect ? 1 : 0);
     const bool airNatural = v.air == 1;
-    switchLine(list, QStringLiteral("AIR CIRCULATION: "), airNatural ? QStringLiteral("FORCED") : QStringLiteral("NATURAL"),
+    switchListLine(list, QStringLiteral("AIR CIRCULATION: "), airNatural ? QStringLiteral("FORCED") : QStringLiteral("NATURAL"),
                airNatural ? QStringLiteral("NATURAL") : QStringLiteral("FORCED"));
     set(4, airNatural ? 1 : 0);
     s.airNaturalFlag = airNatural;
@@ -737,7 +702,7 @@ bool applyKrv111Transformer(Krv111Program& program, Krv111TransformerValues& v)
     set(3, v.circulation);
     s.fluidNaturalFlag = v.circulation == 1;
     const bool mineral = v.fluidType == 1;
-    switchLine(list, QStringLiteral("FLUID TYPE: "), mineral ? QStringLiteral("SILICON") : QStringLiteral("MINERAL"),
+    switchListLine(list, QStringLiteral("FLUID TYPE: "), mineral ? QStringLiteral("SILICON") : QStringLiteral("MINERAL"),
                mineral ? QStringLiteral("MINERAL") : QStringLiteral("SILICON"));
     set(1, mineral ? 1 : 0);
 

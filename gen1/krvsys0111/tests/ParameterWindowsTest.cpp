@@ -8,6 +8,7 @@
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 #include "gen1/configurators/krvsys0111/tests/Krv111Records.h"
+#include "gen1/krvsys0111/tests/Krv111ProgramFixture.h"
 #include "gen1/krvsys0111/ParameterWindows.h"
 #include "gen1/krvsys0111/frmSDI.h"
 
@@ -36,44 +37,11 @@ const QString kKpzPyrx = QStringLiteral("USTD, 5,1,KPZ with PYRX, 8211, 2,0.9,00
 const QString kQy = QStringLiteral("USTD, 9,0,QY, 8211, 2,0.9,00, 0,9600,N,8,1,,0,");
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Windows closed by OK or Cancel are gone.
-void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-class Parameters : public testing::Test
+class Parameters : public Krv111ProgramFixture
 {
 protected:
-    void SetUp() override
-    {
-        MsgBoxScript::reset();
-        MsgBoxScript::setActive(true);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        MsgBoxScript::reset();
-    }
-
-    void start(const QString& settings)
-    {
-        window = std::make_unique<krv111::frmSDI>(ctx);
-        window->program().wait = [](int) {};
-        ASSERT_TRUE(window->Form_Load({QStringLiteral("KRVCFG0111"), settings}));
-        MsgBoxScript::clearRecords();
-    }
     ParameterWindows& windows() { return window->parameterWindows(); }
-    Krv111State& state() { return window->state(); }
-    QString data() const { return ctx.note.dataString.text(); }
-    QString list() const { return ctx.note.settingList.text(); }
     QString visible() const { return window->state().visibleList; }
-    int field(char record, int n) const { return getSys(ctx.note.dataString, QString(QLatin1Char(record)) + ',', n); }
-    bool hasLine(const QString& line) const { return list().contains(line + kCrLf); }
-    QStringList boxes() const
-    {
-        QStringList messages;
-        for (const MsgBoxRecord& r : MsgBoxScript::records())
-            messages << r.message;
-        return messages;
-    }
     // A document read in as a file would be: the records as given, then the rebuild.
     void openData(const QString& text)
     {
@@ -83,9 +51,6 @@ protected:
         window->program().showText();
         MsgBoxScript::clearRecords();
     }
-
-    Gen1Context ctx;
-    std::unique_ptr<krv111::frmSDI> window;
 };
 
 // ---------------------------------------------------------------- system window

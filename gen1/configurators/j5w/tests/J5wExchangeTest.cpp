@@ -266,35 +266,13 @@ TEST_P(J5wExchange, RetrieveShowsTheTitleRuleOfAnAlarmItCannotApply)
 TEST_P(J5wExchange, SetTimeSendsTheClockOnce)
 {
     ASSERT_TRUE(start(GetParam()));
-    ctx.clock = [] { return QDateTime(QDate(2013, 7, 10), QTime(8, 50, 5)); };
-    sim.unit().clearLog();
-    MsgBoxScript::clearRecords();
-    window->action(QStringLiteral("mnust"))->trigger();
-    EXPECT_EQ(received(), (QList<QByteArray>{"\r", wireFrame(":00CS,2013,7,10,8,50,5,", 4, 148)}));
-    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    expectSetTimeSendsTheClockOnce();
 }
 
 INSTANTIATE_TEST_SUITE_P(Via, J5wExchange, testing::Values(Gen1Via::Tcp, Gen1Via::Pty), gen1ViaName);
 
-class J5wWizard : public SimHost
+class J5wWizard : public WizardHost
 {
-protected:
-    bool startWizard(int index, const QStringList& typed = {QStringLiteral("KRV2013")})
-    {
-        answerLogins(typed);
-        sim.unit().clearLog();
-        MsgBoxScript::clearRecords();
-        window->mnutb_Click(index);
-        return window->ctlCal() != nullptr;
-    }
-    j5w::frmTable* wizard() const { return window->ctlCal()->window(); }
-    QString point() const { return wizard()->lblPoint->text(); }
-
-    void SetUp() override
-    {
-        SimHost::SetUp();
-        ASSERT_TRUE(setMasterPassword(QStringLiteral("KRV2013")));
-    }
 };
 
 TEST_F(J5wWizard, TableOneWalksTenPoints)

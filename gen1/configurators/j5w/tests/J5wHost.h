@@ -37,6 +37,35 @@ inline bool writeNoteFile(const QString& path, int firmware, int modelType, cons
     return file.open(QIODevice::WriteOnly) && file.write(dataStringFileBytes(unit, QString(), data, list)) > 0;
 }
 
+// A menu's item texts, "-" for a separator.
+inline QStringList menuTexts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (QAction* a : actions)
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+// The lines of a CR LF text, each line ended by CR LF.
+inline QStringList crlfLines(const QString& text)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.last().isEmpty()) << "every line ends with CR LF";
+    lines.removeLast();
+    return lines;
+}
+
+// Opening the file is refused with the seven-line message, whose first three lines are given.
+inline void expectFileRefused(NoteDocument& document, const QString& path, const QStringList& firstLines)
+{
+    MsgBoxScript::clearRecords();
+    EXPECT_FALSE(document.openNoteFile(path));
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    const QStringList lines = MsgBoxScript::lastRecord().message.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines.mid(0, firstLines.size()), firstLines);
+}
+
 class Host : public testing::Test
 {
 protected:

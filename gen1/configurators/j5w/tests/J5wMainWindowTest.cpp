@@ -13,15 +13,6 @@
 
 using namespace j5wtest;
 
-namespace {
-QStringList menuTexts(const QList<QAction*>& actions)
-{
-    QStringList texts;
-    for (QAction* a : actions)
-        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return texts;
-}
-} // namespace
 
 class J5wMain : public Host
 {
@@ -154,14 +145,10 @@ TEST_F(J5wMain, SavedDocumentOpensTheSameInAFreshProgram)
     // A J8W file is refused with the library's message and changes nothing.
     const QString j8Path = dir.filePath(QStringLiteral("j8w.txt"));
     ASSERT_TRUE(writeNoteFile(j8Path, 8205, 8, LineProfile::j8w().dataString6, LineProfile::j8w().settingList6));
-    MsgBoxScript::clearRecords();
-    EXPECT_FALSE(second.document().openNoteFile(j8Path));
-    ASSERT_EQ(MsgBoxScript::records().size(), 1);
-    const QStringList lines = MsgBoxScript::lastRecord().message.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 7);
-    EXPECT_EQ(lines.at(0), QStringLiteral("This configuration file is not compatible with your Stelmarin KPZ."));
-    EXPECT_EQ(lines.at(1), QStringLiteral("It was created for an Stelmarin KP/NVB model, running firmware."));
-    EXPECT_EQ(lines.at(2), QStringLiteral("J8WSYS0205 or J8WSYS0305."));
+    expectFileRefused(second.document(), j8Path,
+                      {QStringLiteral("This configuration file is not compatible with your Stelmarin KPZ."),
+                       QStringLiteral("It was created for an Stelmarin KP/NVB model, running firmware."),
+                       QStringLiteral("J8WSYS0205 or J8WSYS0305.")});
     EXPECT_EQ(fresh.note.dataString.text(), savedData);
 }
 

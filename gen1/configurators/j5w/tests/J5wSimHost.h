@@ -5,6 +5,7 @@
 // effect Energized, 65.5 °C, 1.5 °C).
 #include "common/controls/dialogs/MasterPassword.h"
 #include "common/controls/dialogs/frmLogin.h"
+#include "gen1/configurators/j5w/frmTable.h"
 #include "tests/Gen1SimSupport.h"
 #include "tests/J5wHost.h"
 
@@ -33,14 +34,6 @@ inline QByteArray summedFrame(const QByteArray& head)
     for (char c : head)
         sum += quint8(c);
     return head + char(sum >> 8) + char(sum & 255) + ",\r";
-}
-
-// The note's record lines without their CR LF ends.
-inline QStringList noteLines(const QString& note)
-{
-    QStringList list = note.split(QStringLiteral("\r\n"));
-    list.removeLast();
-    return list;
 }
 
 // The progress bar's maximum of the first retrieving step (-1 none).
@@ -72,14 +65,20 @@ protected:
     // its load; false when either failed.
     bool start(Gen1Via via, int firmware = 5205, const std::function<void(SimUnit&)>& prepare = {})
     {
+        SimIdentity identity = Gen1SimTest::defaultIdentity();
+        identity.firmware = firmware;
+        return startLine(via, identity, LineProfile::j5w(), QStringLiteral(" 5,0,KPZ, %1, 1").arg(firmware), prepare,
+                         firmware == 5205 ? kCoolingFixture : QString());
+    }
+
+    // The same for a unit of any line; unitText: the settings string's model and firmware
+    // fields (" 5,0,KPZ, 5205, 1"); fixturePath: the unit's records ("" its line's defaults).
+    bool startLine(Gen1Via via, const SimIdentity& identity, LineProfile profile, const QString& unitText,
+                   const std::function<void(SimUnit&)>& prepare = {}, const QString& fixturePath = QString())
+    {
         SimOptions options;
-        options.identity = Gen1SimTest::defaultIdentity();
-        options.identity.firmware = firmware;
-        options.identity.model = profile.modelType;
-        if (!fixture.isEmpty())
-            options.fixturePath = fixture;
-        else if (firmware == 5205)
-            options.fixturePath = kCoolingFixture;
+        options.identity = identity;
+        options.fixturePath = fixturePath;
         if (via == Gen1Via::Tcp) {
             options.tcpPort = 0;
         } else {
@@ -96,18 +95,28 @@ protected:
             prepare(sim.unit());
         if (via == Gen1Via::Pty)
             comMap = std::make_unique<ComMap>(QStringLiteral("COM5=") + ptyPath);
-        const QString head = QStringLiteral("USTD, %1,0,%2, %3, 1,%4,00, ").arg(profile.modelType).arg(model).arg(firmware)
-                                 .arg(protocol);
-        const QString settings = via == Gen1Via::Tcp
-            ? head + QStringLiteral("0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())
-            : head + QStringLiteral("5,57600,N,8,1,,0,");
-        window = std::make_unique<j5w::frmSDI>(ctx, profile);
+        const QString settings = QStringLiteral("USTD,") + unitText
+            + (via == Gen1Via::Tcp ? QStringLiteral(",0.0,00, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())
+                                   : QStringLiteral(",0.0,00, 5,57600,N,8,1,,0,"));
+        const QString program = profile.programName;
+        window = std::make_unique<j5w::frmSDI>(ctx, std::move(profile));
         window->resize(900, 600);
         window->show();
-        return window->Form_Load({profile.programName, settings});
+        return window->Form_Load({program, settings});
     }
 
     QList<QByteArray> received() { return gen1ReceivedLines(sim.unit()); }
+
+    // Set Time with the clock at 2013-07-10 08:50:05 sends the one clock frame and shows nothing.
+    void expectSetTimeSendsTheClockOnce()
+    {
+        ctx.clock = [] { return QDateTime(QDate(2013, 7, 10), QTime(8, 50, 5)); };
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        window->action(QStringLiteral("mnust"))->trigger();
+        EXPECT_EQ(received(), (QList<QByteArray>{"\r", wireFrame(":00CS,2013,7,10,8,50,5,", 4, 148)}));
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    }
     QString data() const { return ctx.note.dataString.text(); }
 
     // Answers the next password windows: each text typed and OK pressed, "" Cancel.
@@ -137,13 +146,6 @@ protected:
         timer->start();
     }
 
-    // The line: its profile, the settings string's model and protocol, the unit's fixture
-    // ("" the line's defaults; the J5W unit at 5205 the cooling fixture).
-    LineProfile profile = LineProfile::j5w();
-    QString model = QStringLiteral("KPZ");
-    QString protocol = QStringLiteral("0.0");
-    QString fixture;
-
     TestFolders folders;
     QTemporaryDir dir;
     QString ptyPath;
@@ -151,6 +153,29 @@ protected:
     std::unique_ptr<ComMap> comMap;
     Gen1Context ctx;
     std::unique_ptr<j5w::frmSDI> window;
+};
+
+// The RTD table wizard, its password the suite's master password.
+class WizardHost : public SimHost
+{
+protected:
+    void SetUp() override
+    {
+        SimHost::SetUp();
+        ASSERT_TRUE(setMasterPassword(QStringLiteral("KRV2013")));
+    }
+
+    // Table index n (0-based) after the password typed; true when the wizard started.
+    bool startWizard(int index, const QStringList& typed = {QStringLiteral("KRV2013")})
+    {
+        answerLogins(typed);
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        window->mnutb_Click(index);
+        return window->ctlCal() != nullptr;
+    }
+    j5w::frmTable* wizard() const { return window->ctlCal()->window(); }
+    QString point() const { return wizard()->lblPoint->text(); }
 };
 
 } // namespace j5wtest

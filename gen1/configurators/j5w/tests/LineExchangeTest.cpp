@@ -52,16 +52,16 @@ QString letters(const QStringList& lines)
 class LineExchange : public SimHost
 {
 protected:
-    void useJ8w()
+    // The program with the line's profile and a unit of the line holding its defaults.
+    bool startJ8w(Gen1Via via, int firmware) { return startOf(via, LineProfile::j8w(), QStringLiteral("KP/NVB"), firmware); }
+    bool startJ4w(Gen1Via via, int firmware) { return startOf(via, LineProfile::j4w(), QStringLiteral("KP"), firmware); }
+    bool startOf(Gen1Via via, const LineProfile& profile, const QString& model, int firmware)
     {
-        profile = LineProfile::j8w();
-        model = QStringLiteral("KP/NVB");
-    }
-    void useJ4w()
-    {
-        profile = LineProfile::j4w();
-        model = QStringLiteral("KP");
-        protocol = QStringLiteral("0.7");
+        SimIdentity identity = Gen1SimTest::defaultIdentity();
+        identity.firmware = firmware;
+        identity.model = profile.modelType;
+        return startLine(via, identity, profile,
+                         QStringLiteral(" %1,0,%2, %3, 1").arg(profile.modelType).arg(model).arg(firmware));
     }
     j5w::frmAlarm* alarmEditor() const { return window->ctlAlarm() ? window->ctlAlarm()->window() : nullptr; }
 
@@ -87,8 +87,7 @@ protected:
 
 TEST_P(LineExchange, J8wSendChecksTheChannelThreeTitleThenWritesEveryLine)
 {
-    useJ8w();
-    ASSERT_TRUE(start(GetParam(), 8205));
+    ASSERT_TRUE(startJ8w(GetParam(), 8205));
     const QList<QByteArray> retrieve = retrieveFrames("WCDEFGHIJ");
     EXPECT_EQ(retrieve.at(1), wireFrame(":00QDDV,", 0x01, 0xF5));
     EXPECT_EQ(retrieve.at(8), wireFrame(":00QDDH,", 0x01, 0xE7));
@@ -111,7 +110,7 @@ TEST_P(LineExchange, J8wSendChecksTheChannelThreeTitleThenWritesEveryLine)
     EXPECT_TRUE(received().isEmpty());
 
     titleChannel(1);
-    const QStringList lines = noteLines(data());
+    const QStringList lines = crlfLines(data());
     EXPECT_EQ(letters(lines), QStringLiteral("WGFCDEHIJ"));
     sim.unit().clearLog();
     MsgBoxScript::clearRecords();
@@ -130,8 +129,7 @@ TEST_P(LineExchange, J8wSendChecksTheChannelThreeTitleThenWritesEveryLine)
 
 TEST_P(LineExchange, J8wLevelFiveRetrieveAsksHButNoJ)
 {
-    useJ8w();
-    ASSERT_TRUE(start(GetParam(), 8201));
+    ASSERT_TRUE(startJ8w(GetParam(), 8201));
     EXPECT_EQ(received(), retrieveFrames("WCDEFGHI"));
     EXPECT_EQ(retrieveMaximum(ctx.progress.steps()), 8);
     EXPECT_EQ(data(), LineProfile::j8w().dataString5);
@@ -139,8 +137,7 @@ TEST_P(LineExchange, J8wLevelFiveRetrieveAsksHButNoJ)
 
 TEST_P(LineExchange, J4wRetrieveAsksNoHAndSendChecksOnlyTheCoolingStage)
 {
-    useJ4w();
-    ASSERT_TRUE(start(GetParam(), 4202));
+    ASSERT_TRUE(startJ4w(GetParam(), 4202));
     EXPECT_EQ(received(), retrieveFrames("WCDEFGIJ"));
     EXPECT_EQ(retrieveMaximum(ctx.progress.steps()), 8);
     EXPECT_TRUE(gen1BoxTexts().isEmpty()) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
@@ -169,8 +166,7 @@ TEST_P(LineExchange, J4wRetrieveAsksNoHAndSendChecksOnlyTheCoolingStage)
 
 TEST_P(LineExchange, J4wSendsTheRetransmitOutputsAsTheFileHoldsThem)
 {
-    useJ4w();
-    ASSERT_TRUE(start(GetParam(), 4202));
+    ASSERT_TRUE(startJ4w(GetParam(), 4202));
     // A file whose first output has its zero above its full scale.
     const QString eLine = QStringLiteral("E,3,21000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600,");
     QString fileData = LineProfile::j4w().dataString6;
@@ -178,7 +174,7 @@ TEST_P(LineExchange, J4wSendsTheRetransmitOutputsAsTheFileHoldsThem)
     const QString path = dir.filePath(QStringLiteral("kp.txt"));
     ASSERT_TRUE(writeNoteFile(path, 4202, 4, fileData, LineProfile::j4w().settingList6));
     ASSERT_TRUE(window->document().openNoteFile(path));
-    ASSERT_TRUE(noteLines(data()).contains(eLine));
+    ASSERT_TRUE(crlfLines(data()).contains(eLine));
 
     coolingAlarmOne(j5w::SrcFluid);
     EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("C,"), 1), 8);
@@ -188,7 +184,7 @@ TEST_P(LineExchange, J4wSendsTheRetransmitOutputsAsTheFileHoldsThem)
     window->mnuwd_Click();
     ASSERT_EQ(MsgBoxScript::records().size(), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(MsgBoxScript::lastRecord().message.startsWith(QStringLiteral("The Data Being Sent Will Overwrite")));
-    const QStringList lines = noteLines(data());
+    const QStringList lines = crlfLines(data());
     EXPECT_EQ(letters(lines), QStringLiteral("WGFCDEIJ"));
     EXPECT_EQ(received(), sendFrames(lines));
     EXPECT_EQ(sim.unit().record(QLatin1Char('E')), eLine);
@@ -218,8 +214,7 @@ protected:
 
 TEST_F(LineWizard, J8wTableThreeTakesItsCountAndNumber)
 {
-    useJ8w();
-    ASSERT_TRUE(start(Gen1Via::Tcp, 8205));
+    ASSERT_TRUE(startJ8w(Gen1Via::Tcp, 8205));
     ASSERT_TRUE(window->action(QStringLiteral("mnutb_2"))->isEnabled());
     ASSERT_TRUE(startWizard(2));
     EXPECT_EQ(received(), (QList<QByteArray>{"\r", query('Y')}));
@@ -234,8 +229,7 @@ TEST_F(LineWizard, J8wTableThreeTakesItsCountAndNumber)
 
 TEST_F(LineWizard, J4wSingleCommandCalibratesTableOne)
 {
-    useJ4w();
-    ASSERT_TRUE(start(Gen1Via::Tcp, 4202));
+    ASSERT_TRUE(startJ4w(Gen1Via::Tcp, 4202));
     QAction* command = window->action(QStringLiteral("mnutbl"));
     ASSERT_TRUE(command->isEnabled());
     answerLogins({QStringLiteral("KRV2013")});

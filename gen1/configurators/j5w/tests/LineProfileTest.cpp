@@ -1,15 +1,13 @@
 // The three lines' profiles: levels, defaults and tables as data.
 #include "gen1/configurators/j5w/LineProfile.h"
+#include "tests/J5wHost.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 QStringList linesOf(const QString& text)
 {
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    EXPECT_TRUE(lines.last().isEmpty()) << "every line ends with CR LF";
-    lines.removeLast();
-    return lines;
+    return j5wtest::crlfLines(text);
 }
 } // namespace
 

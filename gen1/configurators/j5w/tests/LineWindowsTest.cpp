@@ -16,17 +16,6 @@
 
 using namespace j5wtest;
 
-namespace {
-QStringList menuTexts(const QAction* submenu)
-{
-    QStringList texts;
-    if (submenu && submenu->menu())
-        for (QAction* a : submenu->menu()->actions())
-            texts << a->text();
-    return texts;
-}
-} // namespace
-
 class LineWindows : public Host
 {
 };
@@ -48,7 +37,8 @@ TEST_F(LineWindows, J8wFilesOnlyStart)
     EXPECT_FALSE(ctx.note.settingList.text().contains(QStringLiteral("CHANNEL 2 TITLE")));
     for (const char* name : {"mnurd", "mnuwd", "mnust", "mnutbl"})
         EXPECT_FALSE(window->action(QString::fromLatin1(name))->isEnabled()) << name;
-    EXPECT_EQ(menuTexts(window->action(QStringLiteral("mnutbl"))),
+    ASSERT_TRUE(window->action(QStringLiteral("mnutbl"))->menu());
+    EXPECT_EQ(menuTexts(window->action(QStringLiteral("mnutbl"))->menu()->actions()),
               (QStringList{QStringLiteral("&Table 1"), QStringLiteral("&Table 2"), QStringLiteral("&Table 3")}));
     EXPECT_EQ(ctx.terminal->tag(), QStringLiteral("Stelmarin KP-NVB Configuration"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Record lines of a data string for the tests, and the default records as the two older
 // layouts wrote them.
+#include "common/controls/msgbox/MsgBoxScript.h"
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 #include "gen1/configurators/krvsys0111/Krv111File.h"
 
@@ -8,6 +9,15 @@
 #include <QStringList>
 
 namespace krv111test {
+
+// The texts of the boxes shown since the records were last cleared.
+inline QStringList boxMessages()
+{
+    QStringList messages;
+    for (const MsgBoxRecord& r : MsgBoxScript::records())
+        messages << r.message;
+    return messages;
+}
 
 inline QString recordLine(const QString& data, QChar letter)
 {

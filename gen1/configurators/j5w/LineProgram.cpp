@@ -1,4 +1,4 @@
-#include "gen1/configurators/j5w/ConfiguratorProgram.h"
+#include "gen1/configurators/j5w/LineProgram.h"
 
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "gen1/common/Gen1Context.h"
@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-int runConfiguratorProgram(int argc, char** argv, LineProfile profile)
+int runLineConfigurator(int argc, char** argv, LineProfile profile)
 {
     QApplication app(argc, argv);
     // The program ends when its main window unloads, not when some window happens to be last.

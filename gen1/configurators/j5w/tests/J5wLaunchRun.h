@@ -1,7 +1,6 @@
 #pragma once
-// A J5W-line configurator as a program: the launch pad finds the simulated unit of the line on
-// COM5, its "Configuration and Calibration" starts the configurator with the unit's settings
-// string, and the configurator retrieves the unit's configuration at its load.
+// A line configurator started as a program by the launch pad's "Configuration and
+// Calibration" for the simulated unit it found on a pseudo-terminal mapped as COM5.
 #include "common/services/PumpWait.h"
 #include "common/testsupport/ProgramRun.h"
 #include "tests/J5wSimHost.h"
@@ -11,23 +10,16 @@
 
 namespace j5wtest {
 
-struct LaunchPadStart
-{
-    int firmware, model;
-    QString program;    // the configurator the launch pad must start
-    QString settings;   // the settings string it must be started with
-    char lastLetter;    // the last record of its retrieve
-};
-
-inline void expectLaunchPadStartsConfigurator(const LaunchPadStart& c)
+// The launch pad finds the unit and starts the program with the settings string; the program
+// retrieves up to lastQuery and shows no box.
+inline void expectLaunchPadStartsAndRetrieves(const SimIdentity& identity, const QString& program,
+                                              const QByteArray& lastQuery, const QByteArray& settings)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     SimUnitThread sim;
     SimOptions options;
-    options.identity = Gen1SimTest::defaultIdentity();
-    options.identity.firmware = c.firmware;
-    options.identity.model = c.model;
+    options.identity = identity;
     options.ptyPath = dir.filePath(QStringLiteral("com5"));
     options.baud = 57600;
     QString error;
@@ -39,7 +31,6 @@ inline void expectLaunchPadStartsConfigurator(const LaunchPadStart& c)
                                             QStringLiteral("00"), 0, &exitCode);
     EXPECT_EQ(exitCode, 0) << qPrintable(said);
 
-    const QByteArray lastQuery = summedFrame(QByteArray(":00QDD") + c.lastLetter + ',');
     const bool retrieved = sim.unit().waitForLog(
         [&](const QList<SimLogEntry>& log) {
             for (const SimLogEntry& e : log)
@@ -49,16 +40,15 @@ inline void expectLaunchPadStartsConfigurator(const LaunchPadStart& c)
         },
         120000);
     EXPECT_TRUE(retrieved) << qPrintable(said);
-    const QList<qint64> programs = processesWithRoot(c.program, root);
+    const QList<qint64> programs = processesWithRoot(program, root);
     EXPECT_EQ(programs.size(), 1);
     for (qint64 id : programs) {
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(id));
         ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
-        const QList<QByteArray> arguments = cmdline.readAll().split('\0');
-        EXPECT_TRUE(arguments.contains(c.settings.toLatin1())) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(cmdline.readAll().split('\0').contains(settings));
         ::kill(pid_t(id), SIGTERM);
     }
-    EXPECT_TRUE(pumpWait(60000, [&] { return processesWithRoot(c.program, root).isEmpty(); }));
+    EXPECT_TRUE(pumpWait(60000, [&] { return processesWithRoot(program, root).isEmpty(); }));
     for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
         ADD_FAILURE() << "box: " << qPrintable(box.message);
 }

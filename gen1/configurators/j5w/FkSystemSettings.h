@@ -1,0 +1,39 @@
+#pragma once
+// The FK line's system window without the window: three titled channels with their RTD
+// offsets (record G), the SFR coil (D field 1), and in record I the peak/valley event, scale
+// range, daylight saving, seasonal setback and the ten setback and alarm-time pickers. The
+// channels a model type does not measure are switched off (title code 0).
+#include "gen1/common/Gen1Pickers.h"
+
+#include <QString>
+#include <array>
+
+class ConfigNote;
+
+// Title codes 0 (OFF) to 8: the window's caption ("TOPO (Top Oil Temperature)") and the
+// setting-list text (what the caption holds between the brackets, in capitals).
+inline constexpr int kFkTitleCodes = 9;
+QString fkTitleCaption(int code);
+QString fkTitleListText(int code);
+
+// The channels a model type measures: 3 (RM) one, 7 (HW) two, 9 (QY) three.
+int fkChannelCount(int modelType);
+
+struct FkSystemValues
+{
+    std::array<int, 3> title{1, 1, 1};   // title code of channels 1 to 3
+    std::array<QString, 3> rtdOffset;     // entries as typed
+    QString setbackTemperature;
+    bool conserverOn = false, flashEnabled = true, operatorEnabled = true, sfrEnergized = false, pvHourly = false,
+         scale250 = true, dlsEnabled = true;
+    std::array<PickerField, 10> pickers;   // over record I, in the order of systemPickers()
+};
+
+// frmini: the values of the note, the channels the model does not measure set to OFF. A
+// stored date or time no picker can show is reported once under "frmini".
+FkSystemValues readFkSystemValues(const ConfigNote& note, int modelType);
+
+// Apply: the list lines, the checks and the fields. Returns the messages of the entries that
+// failed ("" when all passed); those entries' fields and lines keep their contents, and the
+// entries that passed are rewritten in their display form.
+QString applyFkSystemValues(ConfigNote& note, int cfgLevel, FkSystemValues& values);

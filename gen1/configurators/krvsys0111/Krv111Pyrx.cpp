@@ -1,0 +1,231 @@
+#include "gen1/configurators/krvsys0111/Krv111Pyrx.h"
+
+#include "common/text/NumberText.h"
+#include "gen1/common/ConfigNote.h"
+#include "gen1/common/Gen1Context.h"
+#include "gen1/configurators/krvsys0111/Krv111ListLines.h"
+
+namespace {
+const QString kH = QStringLiteral("H,");
+
+int fieldOf(int n, int k) { return 8 * (n - 1) + k; }
+
+QString label(int n, const char* word)
+{
+    return QStringLiteral("PYRX ") + QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(word);
+}
+
+bool isAcRange(int range) { return range >= 7 && range <= kPyrxAmpsAc; }
+bool isDcRange(int range) { return range >= 0 && range <= 5; }
+} // namespace
+
+const std::array<PyrxRange, 11>& pyrxRanges()
+{
+    static const std::array<PyrxRange, 11> ranges{{
+        {"1 mA DC", 3, 100, 100, "1 mA DC", 1, "1 mA", 0.1, "0.1 mA"},
+        {"20 mA DC", 3, 2000, 100, "20 mA DC", 20, "20 mA", 2, "2 mA"},
+        {"5 V DC", 1, 500, 100, "5 V DC", 5, "5 V", 0.5, "0.5 V"},
+        {"75 V DC", 1, 7500, 100, "75 V DC", 75, "75 V", 7.5, "7.5 V"},
+        {"150 V DC", 1, 1500, 10, "150 V DC", 150, "150 V", 15, "15 V"},
+        {"300 V DC", 1, 3000, 10, "300 V DC", 300, "300 V", 30, "30 V"},
+        {"Dry Contract", 4, 1170, 100, "DRY CONTACT", 11.7, "11.7 V", 1.17, "1.17 V"},
+        {"5 V AC", 0, 500, 100, "5 V AC", 5, "5 V", 0.5, "0.5 V"},
+        {"150 V AC", 0, 1500, 10, "150 V AC", 150, "150 V", 15, "15 V"},
+        {"300 V AC", 0, 3000, 10, "300 V AC", 300, "300 V", 30, "30 V"},
+        {"Amps AC", 2, 0, 100, "", 0, "", 0, ""},
+    }};
+    return ranges;
+}
+
+QString pyrxUnitText(int range)
+{
+    if (range == kPyrxAmpsAc)
+        return QStringLiteral("A");
+    if (range == 0 || range == 1)
+        return QStringLiteral("mA");
+    return QStringLiteral("V");
+}
+
+int pyrxRangeOf(int kind, qint32 fullScale)
+{
+    if (kind == 2)
+        return kPyrxAmpsAc;
+    if (kind == 4)
+        return kPyrxDryContact;
+    const auto& ranges = pyrxRanges();
+    for (int r = 0; r < static_cast<int>(ranges.size()); ++r)
+        if (ranges[r].kind == kind && ranges[r].fullScale == fullScale)
+            return r;
+    return -1;
+}
+
+int triggerOfWord(qint32 word)
+{
+    switch (word & 48) {
+    case 48: return 0;
+    case 32: return 1;
+    case 16: return 2;
+    default: return 3;
+    }
+}
+
+qint32 triggerBits(int altim)
+{
+    switch (altim) {
+    case 2: return 16;
+    case 1: return 32;
+    case 0: return 48;
+    default: return 0;
+    }
+}
+
+QString pyrxTitle(int n) { return QStringLiteral("PYRX ") + blankSigned(n); }
+
+PyrxValues readPyrxInput(const Gen1Context& ctx, int n)
+{
+    const NoteBox& data = ctx.note.dataString;
+    std::array<qint32, 9> f{};
+    for (int k = 1; k <= 8; ++k)
+        f[k] = getSys(data, kH, fieldOf(n, k));
+    PyrxValues v;
+    v.range = pyrxRangeOf(f[1] / 2048, f[2]);
+    if (v.range >= 0) {
+        const double d = pyrxRanges()[v.range].multiplier;
+        v.hi = blankSigned(f[5] / d);
+        v.hys = blankSigned(f[4] / d);
+        v.lo = blankSigned(f[6] / d);
+        if (v.range == kPyrxAmpsAc)
+            v.acAmps = plainNumber(f[2] / 100.0);
+    }
+    v.altim = triggerOfWord(f[1]);
+    v.operateRelay = f[1] & 15;
+    v.associatedRelay = (f[1] >> 7) & 15;
+    v.pickup = blankSigned(f[7]);
+    v.dropout = blankSigned(f[8]);
+    return v;
+}
+
+namespace {
+struct Thresholds
+{
+    float hi, lo, hys;
+};
+// The rule reads the box it leaves only when the whole text is a number.
+std::optional<Thresholds> thresholdsWhenNumeric(const QString& left, const QString& hi, const QString& lo,
+                                                const QString& hys)
+{
+    bool ok = false;
+    parseDecimal(left, &ok);
+    if (!ok)
+        return std::nullopt;
+    return Thresholds{static_cast<float>(leadingNumberValue(hi)), static_cast<float>(leadingNumberValue(lo)),
+                      static_cast<float>(leadingNumberValue(hys))};
+}
+} // namespace
+
+std::optional<QString> pyrxHighAfterLow(const QString& hi, const QString& lo, const QString& hys)
+{
+    const auto t = thresholdsWhenNumeric(lo, hi, lo, hys);
+    if (!t || !(t->hi < t->lo + t->hys))
+        return std::nullopt;
+    return plainNumber(t->lo + t->hys);
+}
+
+std::optional<QString> pyrxLowAfterHigh(const QString& hi, const QString& lo, const QString& hys)
+{
+    const auto t = thresholdsWhenNumeric(hi, hi, lo, hys);
+    if (!t || !(t->hi < t->lo + t->hys))
+        return std::nullopt;
+    return plainNumber(t->hi - t->hys);
+}
+
+PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values, bool enabled)
+{
+    NoteBox& list = ctx.note.settingList;
+    PyrxApplyResult result;
+    const QString prefix = QStringLiteral("PYRX ") + QString::number(n);
+    const auto fail = [&](const QString& text) {
+        if (!enabled)
+            return;
+        rangeBox(prefix + text);
+        result.oor = true;
+    };
+    const auto line = [&](const char* word, const char* nextWord, const QString& value) {
+        replaceListBlock(list, label(n, word), label(n, nextWord), label(n, word) + QStringLiteral(": ") + value);
+    };
+
+    const int range = values.range >= 0 && values.range <= kPyrxAmpsAc ? values.range : 0;
+    const PyrxRange& spec = pyrxRanges()[range];
+    const double hi = leadingNumberValue(values.hi);
+    const double lo = leadingNumberValue(values.lo);
+    const double hys = leadingNumberValue(values.hys);
+    const double acAmps = leadingNumberValue(values.acAmps);
+    std::array<qint64, 9> f{};
+
+    if (range == kPyrxAmpsAc && acAmps > 100)
+        fail(QStringLiteral(" input scale AC current out of range. Use a value between 0 A and 100 A."));
+    const bool loError = hi <= lo;
+    if (loError)
+        fail(QStringLiteral(" threshold low has to be lower than threshold high. Use a value that is lower than threshold high"));
+
+    QString scaleText = QString::fromLatin1(spec.scaleText);
+    double highLimit = spec.highLimit;
+    QString highLimitText = QString::fromLatin1(spec.highLimitText);
+    double hysLimit = spec.hysteresisLimit;
+    QString hysLimitText = QString::fromLatin1(spec.hysteresisLimitText);
+    f[2] = spec.fullScale;
+    if (range == kPyrxAmpsAc) {
+        scaleText = values.acAmps + QStringLiteral(" A AC");
+        highLimit = acAmps;
+        highLimitText = values.acAmps + QStringLiteral(" A");
+        hysLimit = acAmps / 10;
+        hysLimitText = plainNumber(hysLimit) + QStringLiteral(" A");
+        f[2] = roundHalfEven(acAmps * 100);
+    }
+    line("INPUT SCALE", "TRIGGER", scaleText);
+    const bool hiError = hi > highLimit;
+    if (hiError)
+        fail(QStringLiteral(" threshold high is higher than input scale. Use a value lower than ") + highLimitText
+             + QLatin1Char('.'));
+    const bool hysError = hys > hysLimit;
+    if (hysError)
+        fail(QStringLiteral(" hysteresis is larger than 10% of input scale. Use a value lower than ") + hysLimitText
+             + QLatin1Char('.'));
+    f[1] = static_cast<qint64>(spec.kind) * 2048;
+    f[4] = roundHalfEven(hys * spec.multiplier);
+    f[5] = roundHalfEven(hi * spec.multiplier);
+    f[6] = roundHalfEven(lo * spec.multiplier);
+    if (isAcRange(range))
+        result.tableItems = std::pair{ctx.commLink.connected, false};
+    else if (isDcRange(range))
+        result.tableItems = std::pair{false, ctx.commLink.connected};
+
+    static const char* const kTriggers[] = {"BOTH", "CALENDAR", "DAILY", "NONE"};
+    const int altim = values.altim >= 0 && values.altim <= 3 ? values.altim : 3;
+    line("TRIGGER", "THRESHOLD HI", QString::fromLatin1(kTriggers[altim]));
+    f[1] += triggerBits(altim);
+
+    const QString unit = QLatin1Char(' ') + pyrxUnitText(range);
+    const auto threshold = [&](bool error, double v) { return error ? QStringLiteral("Error") : blankSigned(v) + unit; };
+    line("THRESHOLD HI", "THRESHOLD LO", threshold(hiError, hi));
+    line("THRESHOLD LO", "HYSTERESIS", threshold(loError, lo));
+    line("HYSTERESIS", "RELAY ASSOCIATION", threshold(hysError, hys));
+
+    const auto relayText = [](int r) { return r == 0 ? QStringLiteral("NONE") : blankSigned(r); };
+    line("RELAY ASSOCIATION", "OPERATE RELAY", relayText(values.associatedRelay));
+    f[1] += static_cast<qint64>(values.associatedRelay) * 128;
+    line("OPERATE RELAY", "PICKUP DELAY", relayText(values.operateRelay));
+    f[1] += values.operateRelay;
+
+    f[7] = roundHalfEven(leadingNumberValue(values.pickup));
+    f[8] = roundHalfEven(leadingNumberValue(values.dropout));
+    line("PICKUP DELAY", "DROPOUT DELAY", blankSigned(static_cast<double>(f[7])) + QStringLiteral(" S"));
+    const QString dropout = label(n, "DROPOUT DELAY");
+    const QString next = n < 8 ? QStringLiteral("PYRX ") + QString::number(n + 1) + QStringLiteral(" INPUT")
+                               : QStringLiteral("RELAY 1 SEQUENCING");
+    replaceListBlock(list, dropout, next, dropout + QStringLiteral(": ") + blankSigned(static_cast<double>(f[8])) + QStringLiteral(" S"));
+
+    for (int k = 1; k <= 8; ++k)
+        setSys(ctx.note.dataString, ctx.cfgLevel, kH, QString::number(f[k]), fieldOf(n, k));
+    return result;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// KRVCFG0111's editor of one output relay: the window frmRelay ("Relay Setup") and its
+// wrapper clsRelay, thin over Krv111Relay.h.
+#include "gen1/configurators/krvsys0111/Krv111Relay.h"
+#include "gen1/krvsys0111/ItemEditor.h"
+
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+
+namespace krv111 {
+
+class frmRelay : public EditorWindow
+{
+    Q_OBJECT
+public:
+    frmRelay();
+
+    std::array<QRadioButton*, 6> cr{};
+    QGroupBox* pect;
+    QLineEdit* perct;
+    QCheckBox *seq, *Chk;
+    std::array<QRadioButton*, 2> coil{}, seff{};
+    QListWidget* source;
+    // This relay's stage and the stage counts the equipment options keep.
+    RelayStages stages;
+    // An option of "Connected Equipment" chosen (by the user or by the opening).
+    void equipmentClicked(int k);
+};
+
+class clsRelay : public ItemEditor
+{
+    Q_OBJECT
+public:
+    explicit clsRelay(QObject* owner);
+    frmRelay* form() const { return m_form; }
+
+    // The model and the relay as opened (flags, counts, sources, titles, circulation).
+    void open(const RelayOpening& opening, const ModelFlags& flags, const ChannelTitles& titles);
+    // conn: the first selected of Alarm to None, else Change.
+    RelayValues values() const;
+    void showform(bool show, QWidget* ownerWindow);
+
+protected:
+    void cancelClicked() override;
+
+private:
+    frmRelay* m_form;
+    RelayOpening m_opening;
+    ModelFlags m_flags;
+    RelaySources m_sources;
+    bool m_changeAtOpen = false;
+};
+
+} // namespace krv111
