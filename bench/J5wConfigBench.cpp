@@ -11,7 +11,10 @@
 // each of the 14 items, 500 ms before and after "Done!"; Send: 50 ms after each of the 14
 // items checked, 500 ms after connecting and 500 ms before and after "Done!").
 //
-//   krv_bench_j5wcfg [--runs N]
+// With --line j8w the same runs use the J8W profile against the simulated J8W unit (firmware
+// 8205): nine records, and nine lines each set with its read-back.
+//
+//   krv_bench_j5wcfg [--runs N] [--line j5w|j8w]
 #include "bench/BenchStats.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
@@ -88,8 +91,12 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each command."), QStringLiteral("n"),
                       QStringLiteral("10")});
+    parser.addOption({QStringLiteral("line"), QStringLiteral("The line's profile: j5w or j8w."), QStringLiteral("line"),
+                      QStringLiteral("j5w")});
     parser.process(app);
     const int runs = qMax(1, parser.value(QStringLiteral("runs")).toInt());
+    const bool j8w = parser.value(QStringLiteral("line")) == QLatin1String("j8w");
+    const LineProfile profile = j8w ? LineProfile::j8w() : LineProfile::j5w();
 
     QTemporaryDir root;
     qputenv("KRV_FOLDER_ROOT", root.path().toLocal8Bit());
@@ -97,25 +104,32 @@ int main(int argc, char** argv)
 
     SimUnitThread sim;
     SimOptions options;
-    options.identity.firmware = 5205;
+    options.identity.firmware = j8w ? 8205 : 5205;
     options.identity.revision = 1;
-    options.identity.model = 5;
+    options.identity.model = profile.modelType;
     options.identity.unitId = QStringLiteral("00");
     options.tcpPort = 0;
     // A cooling stage, so that Send Data passes its checks.
-    options.fixturePath = QStringLiteral(":/unitsim/fixtures/j5w-cooling.txt");
+    if (!j8w)
+        options.fixturePath = QStringLiteral(":/unitsim/fixtures/j5w-cooling.txt");
     QString error;
     if (!sim.start(options, &error)) {
         std::fprintf(stderr, "unitsim: %s\n", qPrintable(error));
         return 1;
     }
+    if (j8w)   // alarm 1 on the main tank (channel 3's default title) driving fans
+        sim.unit().setRecord(
+            QStringLiteral("C,20,4,700,10,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,"));
 
     Gen1Context ctx;
-    j5w::frmSDI window(ctx, LineProfile::j5w());
-    const QString settings =
-        QStringLiteral("USTD, 5,0,KPZ, 5205, 1,0.0,00, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort());
+    j5w::frmSDI window(ctx, profile);
+    const QString settings = QStringLiteral("USTD, %1,0,%2, %3, 1,0.0,00, 0,115200,N,8,1,127.0.0.1,%4,")
+                                 .arg(profile.modelType)
+                                 .arg(j8w ? QStringLiteral("KP/NVB") : QStringLiteral("KPZ"))
+                                 .arg(options.identity.firmware)
+                                 .arg(sim.tcpPort());
     sim.unit().clearLog();
-    if (!window.Form_Load({QStringLiteral("J5WCFG0204"), settings})) {
+    if (!window.Form_Load({profile.programName, settings})) {
         std::fprintf(stderr, "the window did not load\n");
         return 1;
     }
@@ -136,6 +150,7 @@ int main(int argc, char** argv)
     }
     if (!MsgBoxScript::records().isEmpty() && MsgBoxScript::records().size() != runs)
         std::fprintf(stderr, "unexpected boxes: %s\n", qPrintable(MsgBoxScript::lastRecord().message));
+    std::printf("%s\n", qPrintable(profile.programName));
     report("Retrieve", retrieves, kRetrievePausesMs);
     report("Send", sends, kSendPausesMs);
     sim.stop();

@@ -179,6 +179,9 @@ QString applySystemValues(ConfigNote& note, int cfgLevel, int modelType, int pvH
         if (rtdOk[k])
             setText(list, QStringLiteral("RTD %1 OFFSET: ").arg(k + 1), v.rtdOffset[k] + text(" °C"));
     }
+    // A single-channel unit's list names its offset without a channel number.
+    if (!layout.rtd[1] && rtdOk[0])
+        setText(list, QStringLiteral("RTD OFFSET: "), v.rtdOffset[0] + text(" °C"));
     const float stepHigh = (modelType == 6 || modelType == 8) ? -0.4f : 0.0f;
     const bool stepOk = checkTxtLim(v.stepSize, -20, stepHigh, QStringLiteral("0.00"), QStringLiteral("Step size"),
                                     text("°C"), messages);

@@ -47,15 +47,6 @@ QByteArray setFrame(const QString& line)
     return head + char(sum >> 8) + char(sum & 255) + ",\r";
 }
 
-// The bar's maximum of the first retrieving step.
-int retrieveMaximum(const QList<frmLabel::Step>& steps)
-{
-    for (const frmLabel::Step& s : steps)
-        if (s.message.startsWith(QStringLiteral("Retrieving configuration")))
-            return s.maximum;
-    return -1;
-}
-
 QStringList lines(const QString& note)
 {
     QStringList list = note.split(QStringLiteral("\r\n"));

@@ -4,9 +4,11 @@
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/testsupport/TestFolders.h"
+#include "gen1/common/DataStringFile.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/j5w/frmSDI.h"
 
+#include <QFile>
 #include <QMenuBar>
 #include <gtest/gtest.h>
 #include <memory>
@@ -23,6 +25,16 @@ inline bool listHas(const ConfigNote& note, const QString& line)
 {
     return note.settingList.text().contains(QStringLiteral("\r\n") + line + QStringLiteral("\r\n"))
         || note.settingList.text().startsWith(line + QStringLiteral("\r\n"));
+}
+
+// A configuration file as the suite saves it for a unit of a firmware and model type.
+inline bool writeNoteFile(const QString& path, int firmware, int modelType, const QString& data, const QString& list)
+{
+    UnitInfo unit;
+    unit.firmware = firmware;
+    unit.modelType = modelType;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(dataStringFileBytes(unit, QString(), data, list)) > 0;
 }
 
 // A menu's item texts, "-" for a separator.

@@ -143,14 +143,8 @@ TEST_F(J5wMain, SavedDocumentOpensTheSameInAFreshProgram)
     EXPECT_EQ(second.windowTitle(), QStringLiteral("Stelmarin KP-Z Configuration - ") + path.toUpper());
 
     // A J8W file is refused with the library's message and changes nothing.
-    UnitInfo j8;
-    j8.firmware = 8205;
-    j8.modelType = 8;
     const QString j8Path = dir.filePath(QStringLiteral("j8w.txt"));
-    QFile file(j8Path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(dataStringFileBytes(j8, QString(), LineProfile::j8w().dataString6, LineProfile::j8w().settingList6));
-    file.close();
+    ASSERT_TRUE(writeNoteFile(j8Path, 8205, 8, LineProfile::j8w().dataString6, LineProfile::j8w().settingList6));
     expectFileRefused(second.document(), j8Path,
                       {QStringLiteral("This configuration file is not compatible with your Stelmarin KPZ."),
                        QStringLiteral("It was created for an Stelmarin KP/NVB model, running firmware."),

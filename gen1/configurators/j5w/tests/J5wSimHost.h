@@ -27,6 +27,24 @@ inline QByteArray wireFrame(const char* head, int s1, int s2)
     return gen1Frame(head, s1, s2);
 }
 
+// A frame of the record-line framing: head + the sum of its bytes in two bytes + "," + CR.
+inline QByteArray summedFrame(const QByteArray& head)
+{
+    quint32 sum = 0;
+    for (char c : head)
+        sum += quint8(c);
+    return head + char(sum >> 8) + char(sum & 255) + ",\r";
+}
+
+// The progress bar's maximum of the first retrieving step (-1 none).
+inline int retrieveMaximum(const QList<frmLabel::Step>& steps)
+{
+    for (const frmLabel::Step& s : steps)
+        if (s.message.startsWith(QStringLiteral("Retrieving configuration")))
+            return s.maximum;
+    return -1;
+}
+
 class SimHost : public testing::TestWithParam<Gen1Via>
 {
 protected:

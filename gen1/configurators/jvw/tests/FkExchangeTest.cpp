@@ -38,14 +38,6 @@ const QList<QByteArray> kRetrieveFrames{
     wireFrame(":00QDDI,", 1, 232),
 };
 
-int retrieveMaximum(const QList<frmLabel::Step>& steps)
-{
-    for (const frmLabel::Step& s : steps)
-        if (s.message.startsWith(QStringLiteral("Retrieving configuration")))
-            return s.maximum;
-    return -1;
-}
-
 bool passRan(const QList<frmLabel::Step>& steps)
 {
     for (const frmLabel::Step& s : steps)

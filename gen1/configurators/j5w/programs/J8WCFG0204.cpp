@@ -1,0 +1,8 @@
+// J8WCFG0204: the configurator of the J8W line (model KP-NVB), started by the launch pad with
+// the settings string.
+#include "gen1/configurators/j5w/LineProgram.h"
+
+int main(int argc, char** argv)
+{
+    return runLineConfigurator(argc, argv, LineProfile::j8w());
+}
