@@ -7,6 +7,8 @@
 // sets that picker.
 #include <QString>
 
+#include <array>
+
 class QDateTimeEdit;
 class QWidget;
 
@@ -45,3 +47,13 @@ QDateTimeEdit* newTimePicker(QWidget* parent, const QString& name);
 void showPicker(QDateTimeEdit* picker, const PickerField& field);
 // The picker's value as the user set it.
 void takePicker(const QDateTimeEdit* picker, PickerField& field);
+
+// The ten pickers of the setback and alarm-time frames, in the order their list lines are
+// written: the list label, date or time, and the record field of the month or the hour.
+struct SystemPicker
+{
+    const char* listLabel;
+    bool isDate;
+    int firstField;
+};
+const std::array<SystemPicker, 10>& systemPickers();

@@ -44,23 +44,6 @@ qint32 scaledEntry(const QString& entry, double factor)
     return static_cast<qint32>(roundHalfEven(parseDecimal(entry) * factor));
 }
 
-const std::array<SystemPicker, 10>& systemPickers()
-{
-    static const std::array<SystemPicker, 10> pickers{{
-        {"SETBACK START DATE: ", true, 4},
-        {"SETBACK START TIME: ", false, 6},
-        {"SETBACK STOP DATE: ", true, 8},
-        {"SETBACK STOP TIME: ", false, 10},
-        {"ALARM TIME DAILY START: ", false, 12},
-        {"ALARM TIME DAILY LENGTH: ", false, 14},
-        {"ALARM TIME CALENDAR START DATE: ", true, 16},
-        {"ALARM TIME CALENDAR START TIME: ", false, 18},
-        {"ALARM TIME CALENDAR STOP DATE: ", true, 20},
-        {"ALARM TIME CALENDAR STOP TIME: ", false, 22},
-    }};
-    return pickers;
-}
-
 SystemLayout systemLayout(int modelType, int cfgLevel, int pvHourly)
 {
     // The frames by model type: LTC functions, RTD channels, the titled channel.

@@ -9,14 +9,6 @@
 
 class ConfigNote;
 
-struct SystemPicker
-{
-    const char* listLabel;
-    bool isDate;
-    int firstField;   // record J field of the month or the hour
-};
-// The ten pickers in the order their list lines are written.
-const std::array<SystemPicker, 10>& systemPickers();
 
 struct SystemValues
 {

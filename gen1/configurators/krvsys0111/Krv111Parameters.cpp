@@ -4,6 +4,7 @@
 #include "common/text/NumberText.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Context.h"
+#include "gen1/common/Gen1Pickers.h"
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 #include "gen1/configurators/krvsys0111/Krv111Program.h"
 
@@ -35,25 +36,6 @@ bool checkedValue(Gen1Context& ctx, const QString& text, double low, double high
     rangeBox(message);
     return false;
 }
-
-struct PickerSpec
-{
-    const char* label;
-    bool isDate;
-    int field;
-};
-constexpr std::array<PickerSpec, 10> kPickers{{
-    {"SETBACK START DATE: ", true, 4},
-    {"SETBACK START TIME: ", false, 6},
-    {"SETBACK STOP DATE: ", true, 8},
-    {"SETBACK STOP TIME: ", false, 10},
-    {"ALARM TIME DAILY START: ", false, 12},
-    {"ALARM TIME DAILY LENGTH: ", false, 14},
-    {"ALARM TIME CALENDAR START DATE: ", true, 16},
-    {"ALARM TIME CALENDAR START TIME: ", false, 18},
-    {"ALARM TIME CALENDAR STOP DATE: ", true, 20},
-    {"ALARM TIME CALENDAR STOP TIME: ", false, 22},
-}};
 
 const std::array<const char*, 9> kGeneric{"", "Top Oil", "Winding", "X-Winding", "Y-Winding",
                                           "H-Winding", "Bottom Oil", "Ambient", "Fluid"};
@@ -158,8 +140,8 @@ Krv111SystemValues readKrv111System(const NoteBox& data)
     const auto j = [&](int n) { return getSys(data, kJ, n); };
     v.setbackTemperature = patternText(j(2) / 10.0, QStringLiteral("0.0"));
     v.setbackCurrent = num(j(3));
-    for (size_t i = 0; i < kPickers.size(); ++i)
-        v.pickers[i] = PickerField(kPickers[i].isDate, j(kPickers[i].field), j(kPickers[i].field + 1));
+    for (size_t i = 0; i < systemPickers().size(); ++i)
+        v.pickers[i] = PickerField(systemPickers()[i].isDate, j(systemPickers()[i].firstField), j(systemPickers()[i].firstField + 1));
     reportUnshownPickers(v.pickers.data(), static_cast<int>(v.pickers.size()), QStringLiteral("frmini"));
     v.displayConserver = g(9) != 0;
     v.displayFlash = g(5) != 0;
@@ -242,11 +224,11 @@ bool applyKrv111System(Krv111Program& program, Krv111SystemValues& v)
                        num(roundHalfEven(current)) + QStringLiteral(" A"),
                        QStringLiteral("Seasonal setback current value out of range. Use a value between -500 A and 500 A."));
 
-    for (size_t i = 0; i < kPickers.size(); ++i) {
+    for (size_t i = 0; i < systemPickers().size(); ++i) {
         const PickerField& p = v.pickers[i];
-        setText(list, QString::fromLatin1(kPickers[i].label), p.listText());
-        set(kJ, p.written(0), kPickers[i].field);
-        set(kJ, p.written(1), kPickers[i].field + 1);
+        setText(list, QString::fromLatin1(systemPickers()[i].listLabel), p.listText());
+        set(kJ, p.written(0), systemPickers()[i].firstField);
+        set(kJ, p.written(1), systemPickers()[i].firstField + 1);
     }
     return ok;
 }
