@@ -27,6 +27,13 @@ QString setCfgQ(Gen1Context& ctx, const QString& letter, const QString& fields, 
 // and stores it in the data string; "" on success, else the message to show.
 QString retrieveCfg(Gen1Context& ctx, const QString& key, const QString& index, NoteBox& note);
 
+// Reads the records of the letters, in order, into the data string under the retrieve mark,
+// the progress window's bar going from 0 to the number of letters. "" when all came (the link
+// still open, the mark still set). Otherwise the message to show: the link is closed, the
+// progress window unloaded, the mark cleared, and the data string, its saved copy and its
+// changed mark are as they were before, so that no mix of two configurations is left behind.
+QString retrieveRecords(Gen1Context& ctx, const QString& letters);
+
 // Sends every line of the note with the progress window; shows its own failure message.
 // A note with a line that cannot travel inside one frame sends nothing.
 void sendPars(Gen1Context& ctx, NoteBox& note);
