@@ -10,9 +10,16 @@
 #include "tests/J5wDefaults.h"
 #include "unitsim/SimUnitThread.h"
 
+#include "common/controls/dialogs/frmLogin.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 enum class Gen1Via { Tcp, Pty };
@@ -28,6 +35,15 @@ inline QByteArray gen1Frame(const char* head, int s1, int s2)
     return QByteArray(head) + char(s1) + char(s2) + ",\r";
 }
 
+// A frame of the record-line framing: head + the sum of its bytes in two bytes + "," + CR.
+inline QByteArray gen1SummedFrame(const QByteArray& head)
+{
+    quint32 sum = 0;
+    for (char c : head)
+        sum += quint8(c);
+    return head + char(sum >> 8) + char(sum & 255) + ",\r";
+}
+
 // Every line the unit received (frames and bare CRs), in order.
 inline QList<QByteArray> gen1ReceivedLines(const SimUnit& unit)
 {
@@ -36,6 +52,44 @@ inline QList<QByteArray> gen1ReceivedLines(const SimUnit& unit)
         if (e.received && e.kind != SimLogEntry::Kind::Ignored)
             lines << e.bytes;
     return lines;
+}
+
+// Answers the next windows of type T (a modal dialog run by the code under test): each time
+// one is shown, answer gets it; the watch ends after count answers.
+template<typename T>
+void gen1AnswerDialogs(QObject* owner, int count, std::function<void(T*, int)> answer)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, count, answer, done = 0]() mutable {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<T*>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            if (++done >= count)
+                timer->stop();
+            answer(dialog, done - 1);
+            return;
+        }
+    });
+    timer->start();
+}
+
+// Answers the next password windows: each text typed and OK pressed (a refused one is then
+// cancelled), "" Cancel.
+inline void gen1AnswerLogins(QObject* owner, const QStringList& typed)
+{
+    gen1AnswerDialogs<frmLogin>(owner, int(qMax<qsizetype>(typed.size(), 1)), [typed](frmLogin* login, int k) {
+        const QString text = k < typed.size() ? typed.at(k) : QString();
+        if (text.isEmpty()) {
+            login->butCancel()->click();
+            return;
+        }
+        login->txtPassword()->setText(text);
+        login->butOk_Click();
+        if (login->isVisible())
+            login->butCancel()->click();
+    });
 }
 
 // The texts of the message boxes so far.

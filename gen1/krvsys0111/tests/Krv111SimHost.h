@@ -42,13 +42,15 @@ protected:
         return id;
     }
 
-    // Starts the unit (prepared by prepare) and the program with the settings string's model
-    // fields (" 4,0,KP"); false when either failed.
-    bool start(Gen1Via via, const SimIdentity& unit = identity(), const QString& modelFields = kKpUnit,
-               const std::function<void(SimUnit&)>& prepare = {}, const QString& level = QStringLiteral("USTD"))
+    // Starts the unit as the members below describe it and the program with a settings string
+    // that names it; the load retrieves. False when either failed.
+    bool start(Gen1Via via = Gen1Via::Tcp)
     {
         SimOptions options;
         options.identity = unit;
+        options.fixturePath = fixture;
+        options.password = password;
+        options.rebootMs = rebootMs;
         if (via == Gen1Via::Tcp) {
             options.tcpPort = 0;
         } else {
@@ -69,10 +71,21 @@ protected:
             + (via == Gen1Via::Tcp ? QStringLiteral(" 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())
                                    : QStringLiteral(" 5,57600,N,8,1,,0,"));
         window = std::make_unique<krv111::frmSDI>(ctx);
+        // The pauses between silent editor runs only pace the window's events.
         window->program().wait = [](int) {};
         window->resize(900, 650);
+        window->show();
         return window->Form_Load({QStringLiteral("KRVCFG0111"), settings});
     }
+
+    // The unit and the settings string's model fields (" 4,0,KP"), level and the unit's records.
+    SimIdentity unit = identity();
+    QString modelFields = kKpUnit;
+    QString level = QStringLiteral("USTD");
+    QString fixture;             // "" the firmware's defaults
+    QString password;            // the unit's upload password ("" none)
+    int rebootMs = 3000;
+    std::function<void(SimUnit&)> prepare;
 
     QList<QByteArray> received() { return gen1ReceivedLines(sim.unit()); }
     // The unit's log and the boxes forgotten: what follows is one command's.
@@ -81,6 +94,7 @@ protected:
         sim.unit().clearLog();
         MsgBoxScript::clearRecords();
     }
+    Krv111State& state() { return window->state(); }
     QString data() const { return ctx.note.dataString.text(); }
     QAction* item(const char* name) const { return window->action(QString::fromLatin1(name)); }
 

@@ -28,13 +28,7 @@ inline QByteArray wireFrame(const char* head, int s1, int s2)
 }
 
 // A frame of the record-line framing: head + the sum of its bytes in two bytes + "," + CR.
-inline QByteArray summedFrame(const QByteArray& head)
-{
-    quint32 sum = 0;
-    for (char c : head)
-        sum += quint8(c);
-    return head + char(sum >> 8) + char(sum & 255) + ",\r";
-}
+inline QByteArray summedFrame(const QByteArray& head) { return gen1SummedFrame(head); }
 
 // The progress bar's maximum of the first retrieving step (-1 none).
 inline int retrieveMaximum(const QList<frmLabel::Step>& steps)
@@ -120,31 +114,7 @@ protected:
     QString data() const { return ctx.note.dataString.text(); }
 
     // Answers the next password windows: each text typed and OK pressed, "" Cancel.
-    void answerLogins(QStringList typed)
-    {
-        auto* timer = new QTimer(window.get());
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, typed]() mutable {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* login = qobject_cast<frmLogin*>(top);
-                if (!login || !login->isVisible())
-                    continue;
-                const QString text = typed.isEmpty() ? QString() : typed.takeFirst();
-                if (text.isEmpty()) {
-                    login->butCancel()->click();
-                } else {
-                    login->txtPassword()->setText(text);
-                    login->butOk_Click();
-                    if (login->isVisible())
-                        login->butCancel()->click();
-                }
-                if (typed.isEmpty())
-                    timer->stop();
-                return;
-            }
-        });
-        timer->start();
-    }
+    void answerLogins(const QStringList& typed) { gen1AnswerLogins(window.get(), typed); }
 
     TestFolders folders;
     QTemporaryDir dir;
