@@ -14,6 +14,18 @@ namespace krv111test {
 // The settings string's model fields of a KP unit without the module.
 inline const QString kKpUnit = QStringLiteral(" 4,0,KP");
 
+// A unit of firmware 8211, unit ID 00, of the model type, with or without the module.
+inline SimIdentity krv111Unit(int model = 4, bool module = false)
+{
+    SimIdentity id;
+    id.firmware = 8211;
+    id.revision = 2;
+    id.model = model;
+    id.aux = module;
+    id.unitId = QStringLiteral("00");
+    return id;
+}
+
 class Krv111SimHost : public testing::Test
 {
 protected:
@@ -31,16 +43,7 @@ protected:
         MsgBoxScript::reset();
     }
 
-    static SimIdentity identity(int model = 4, bool module = false)
-    {
-        SimIdentity id;
-        id.firmware = 8211;
-        id.revision = 2;
-        id.model = model;
-        id.aux = module;
-        id.unitId = QStringLiteral("00");
-        return id;
-    }
+    static SimIdentity identity(int model = 4, bool module = false) { return krv111Unit(model, module); }
 
     // Starts the unit as the members below describe it and the program with a settings string
     // that names it; the load retrieves. False when either failed.
