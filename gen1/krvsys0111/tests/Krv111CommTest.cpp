@@ -333,8 +333,11 @@ TEST_F(Krv111Comm, SendAsksForTheUnitsUploadPassword)
         EXPECT_EQ(ctx.commLink.state, CommClosed);
         EXPECT_FALSE(ctx.progress.progressShown());
     }
-    // The unit's number never reaches the terminal.
-    EXPECT_FALSE(ctx.terminal->window()->txtTerm->toPlainText().contains(QStringLiteral("1234")));
+    // The unit's number never reaches the terminal nor its capture; the reply shows masked.
+    frmTerminal* terminal = ctx.terminal->window();
+    EXPECT_FALSE(terminal->txtTerm->toPlainText().contains(QStringLiteral("1234")));
+    EXPECT_FALSE(terminal->log().text().contains(QStringLiteral("1234")));
+    EXPECT_TRUE(terminal->log().text().contains(QStringLiteral(":00AP,****"))) << terminal->log().text().toStdString();
 }
 
 TEST_F(Krv111Comm, AUnitWithoutPasswordAsksNone)
@@ -407,6 +410,62 @@ INSTANTIATE_TEST_SUITE_P(
                                                "200,1000,1000,1000,50,50,50,"),
                                 true}),
     [](const testing::TestParamInfo<CoolingCase>& info) { return std::string(info.param.name); });
+
+// A file made for another model (and opened anyway) is sent only after a second question;
+// a retrieve replaces it and the question goes.
+TEST_F(Krv111Comm, AFileOfAnotherModelAsksBeforeTheSend)
+{
+    ASSERT_TRUE(start());
+    state().fileModelAccepted = true;
+    state().fileModelText = QStringLiteral("NVB");
+    forget();
+    MsgBoxScript::push(MsgBoxResult::Cancel);
+    item("mnuCommSend")->trigger();
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral(
+                           "The file you are about to send was created for a NVB model, which is not the same as the "
+                           "KP model that is currently connected, or was selected in the Launch Pad model selection "
+                           "list.\r\nThis is not recommended, and should be avoided. Click <Cancel> to abort or <Ok> "
+                           "to send the file anyway.")});
+    EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("WARNING"));
+    EXPECT_TRUE(received().isEmpty());
+
+    item("mnuCommRetrieve")->trigger();
+    EXPECT_FALSE(state().fileModelAccepted);
+}
+
+// Closing the warning makes no choice: it counts as "SET UP COOLING CONTROL".
+TEST_F(Krv111Comm, ClosingTheCoolingWarningSetsUpCooling)
+{
+    ASSERT_TRUE(start());
+    forget();
+    gen1AnswerDialogs<krv111::frmlabel2>(window.get(), 1, [](krv111::frmlabel2* w, int) { w->close(); });
+    item("mnuCommSend")->trigger();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_FALSE(anySetFrame(received()));
+    EXPECT_TRUE(menu("mnuParameters")->isVisible());
+    menu("mnuParameters")->hide();
+}
+
+// A password the unit did not give is no absent password: nothing is asked, nothing is sent.
+TEST_F(Krv111Comm, APasswordThatCannotBeReadSendsNothing)
+{
+    fixture = kCoolingFixture;
+    password = QStringLiteral("1234");
+    ASSERT_TRUE(start());
+    forget();
+    sim.unit().addFault(simFault(QStringLiteral("P"), SimFaultKind::NoReply, -1));
+    int logins = 0;
+    gen1AnswerDialogs<frmLogin>(window.get(), 1, [&](frmLogin* login, int) {
+        ++logins;
+        login->butCancel()->click();
+    });
+    item("mnuCommSend")->trigger();
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("No response from remote unit. Try again.")});
+    EXPECT_FALSE(anySetFrame(received()));
+    EXPECT_EQ(ctx.commLink.state, CommClosed);
+    EXPECT_FALSE(ctx.progress.progressShown());
+}
 
 TEST_F(Krv111Comm, AnErrorInTheSettingListStopsTheSend)
 {
