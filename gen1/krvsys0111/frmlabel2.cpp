@@ -27,7 +27,7 @@ frmlabel2::frmlabel2(bool noCoolingAllowed, QWidget* parent) : QDialog(parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     Text1->setPlainText(QString(warningText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    Text1->setMinimumSize(520, 110);
+    Text1->setFixedSize(560, 84);
 
     cmdNoCooling = new QPushButton(QStringLiteral("NO COOLING CONTROL"), this);
     cmdNoCooling->setObjectName(QStringLiteral("cmdNoCooling"));
