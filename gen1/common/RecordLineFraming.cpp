@@ -154,6 +154,19 @@ QString retrieveRecords(Gen1Context& ctx, const QString& letters)
     return QString();
 }
 
+void finishRetrieve(Gen1Context& ctx, const std::function<void()>& updateControls)
+{
+    ctx.commLink.closeComm();
+    ctx.commLink.waitDelayMs(500);
+    ctx.progress.updateBG(QStringLiteral("Updating controls. Please wait..."), 0, 0);
+    updateControls();
+    ctx.commLink.waitDelayMs(500);
+    ctx.progress.updateBG(QStringLiteral("Done!"), 0, 0);
+    ctx.commLink.waitDelayMs(500);
+    ctx.progress.unload();
+    ctx.note.dataString.tag.clear();
+}
+
 bool noteSendable(const QString& note, int cfgLevel, QString* refusedLine)
 {
     for (const QString& line : noteLines(note)) {

@@ -6,6 +6,7 @@
 //   reply  ":" + ID + "A" + X + "," + payload + S1 S2 + "," + CR
 // S1 S2: the two-byte checksum of the link's frame layer. No acknowledgement, no "ACK=".
 #include <QString>
+#include <functional>
 
 struct Gen1Context;
 class NoteBox;
@@ -33,6 +34,11 @@ QString retrieveCfg(Gen1Context& ctx, const QString& key, const QString& index, 
 // progress window unloaded, the mark cleared, and the data string, its saved copy and its
 // changed mark are as they were before, so that no mix of two configurations is left behind.
 QString retrieveRecords(Gen1Context& ctx, const QString& letters);
+
+// The end of a retrieve whose records all came: the link closed, the controls updated from
+// the records behind "Updating controls. Please wait..." and "Done!", each with its pause,
+// the progress window unloaded and the retrieve mark cleared.
+void finishRetrieve(Gen1Context& ctx, const std::function<void()>& updateControls);
 
 // Sends every line of the note with the progress window; shows its own failure message.
 // A note with a line that cannot travel inside one frame sends nothing.

@@ -110,18 +110,12 @@ void frmSDI::mnuRetrieve_Click()
         myMsgBox(failure, MsgBoxFlags::Critical, m_ctx.programTitle);
         return;
     }
-    m_ctx.commLink.closeComm();
-    m_ctx.commLink.waitDelayMs(500);
-    m_ctx.progress.updateBG(QStringLiteral("Updating controls. Please wait..."), 0, 0);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_program.rebuildAfterRetrieve();
-    QGuiApplication::restoreOverrideCursor();
-    setEnabled(true);
-    m_ctx.commLink.waitDelayMs(500);
-    m_ctx.progress.updateBG(QStringLiteral("Done!"), 0, 0);
-    m_ctx.commLink.waitDelayMs(500);
-    m_ctx.progress.unload();
-    m_ctx.note.dataString.tag.clear();
+    finishRetrieve(m_ctx, [this] {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_program.rebuildAfterRetrieve();
+        QGuiApplication::restoreOverrideCursor();
+        setEnabled(true);
+    });
 }
 
 void frmSDI::mnuSend_Click()

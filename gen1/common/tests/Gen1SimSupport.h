@@ -101,6 +101,34 @@ inline QStringList gen1BoxTexts()
     return texts;
 }
 
+// Starts the unit of the options over TCP loopback (a free port) or on the pseudo-terminal
+// ptyPath, mapped as COM5, at 57600 baud; prepare (when given) runs before any program talks
+// to it. linkFields gets the settings string's link fields after the unit ID: " 0,115200,N,8,1,
+// 127.0.0.1," + port + "," or " 5,57600,N,8,1,,0,". False (the failure added) when it did not start.
+inline bool startGen1SimUnit(SimUnitThread& sim, SimOptions options, Gen1Via via, const QString& ptyPath,
+                             std::unique_ptr<ComMap>& comMap, const std::function<void(SimUnit&)>& prepare,
+                             QString* linkFields)
+{
+    if (via == Gen1Via::Tcp) {
+        options.tcpPort = 0;
+    } else {
+        options.ptyPath = ptyPath;
+        options.baud = 57600;
+    }
+    QString error;
+    if (!sim.start(options, &error)) {
+        ADD_FAILURE() << error.toStdString();
+        return false;
+    }
+    if (prepare)
+        prepare(sim.unit());
+    if (via == Gen1Via::Pty)
+        comMap = std::make_unique<ComMap>(QStringLiteral("COM5=") + ptyPath);
+    *linkFields = via == Gen1Via::Tcp ? QStringLiteral(" 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())
+                                      : QStringLiteral(" 5,57600,N,8,1,,0,");
+    return true;
+}
+
 class Gen1SimTest
 {
 public:

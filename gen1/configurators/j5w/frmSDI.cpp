@@ -230,16 +230,10 @@ void frmSDI::mnurd_Click()
         myMsgBox(failure, MsgBoxFlags::Critical, m_ctx.programTitle);
         return;
     }
-    m_ctx.commLink.closeComm();
-    m_ctx.commLink.waitDelayMs(500);
-    m_ctx.progress.updateBG(QStringLiteral("Updating controls. Please wait..."), 0, 0);
-    updateControlsUnseen();
-    updateMenu();
-    m_ctx.commLink.waitDelayMs(500);
-    m_ctx.progress.updateBG(QStringLiteral("Done!"), 0, 0);
-    m_ctx.commLink.waitDelayMs(500);
-    m_ctx.progress.unload();
-    m_ctx.note.dataString.tag.clear();
+    finishRetrieve(m_ctx, [this] {
+        updateControlsUnseen();
+        updateMenu();
+    });
 }
 
 void frmSDI::updateControlsUnseen()

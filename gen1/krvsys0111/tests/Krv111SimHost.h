@@ -54,25 +54,11 @@ protected:
         options.fixturePath = fixture;
         options.password = password;
         options.rebootMs = rebootMs;
-        if (via == Gen1Via::Tcp) {
-            options.tcpPort = 0;
-        } else {
-            ptyPath = dir.path() + QStringLiteral("/com5");
-            options.ptyPath = ptyPath;
-            options.baud = 57600;
-        }
-        QString error;
-        if (!sim.start(options, &error)) {
-            ADD_FAILURE() << error.toStdString();
+        ptyPath = dir.path() + QStringLiteral("/com5");
+        QString link;
+        if (!startGen1SimUnit(sim, options, via, ptyPath, comMap, prepare, &link))
             return false;
-        }
-        if (prepare)
-            prepare(sim.unit());
-        if (via == Gen1Via::Pty)
-            comMap = std::make_unique<ComMap>(QStringLiteral("COM5=") + ptyPath);
-        settings = level + QLatin1Char(',') + modelFields + QStringLiteral(", 8211, 2,0.9,00,")
-            + (via == Gen1Via::Tcp ? QStringLiteral(" 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())
-                                   : QStringLiteral(" 5,57600,N,8,1,,0,"));
+        settings = level + QLatin1Char(',') + modelFields + QStringLiteral(", 8211, 2,0.9,00,") + link;
         window = std::make_unique<krv111::frmSDI>(ctx);
         // The pauses between silent editor runs only pace the window's events.
         window->program().wait = [](int) {};

@@ -73,25 +73,11 @@ protected:
         SimOptions options;
         options.identity = identity;
         options.fixturePath = fixturePath;
-        if (via == Gen1Via::Tcp) {
-            options.tcpPort = 0;
-        } else {
-            ptyPath = dir.path() + QStringLiteral("/com5");
-            options.ptyPath = ptyPath;
-            options.baud = 57600;
-        }
-        QString error;
-        if (!sim.start(options, &error)) {
-            ADD_FAILURE() << error.toStdString();
+        ptyPath = dir.path() + QStringLiteral("/com5");
+        QString link;
+        if (!startGen1SimUnit(sim, options, via, ptyPath, comMap, prepare, &link))
             return false;
-        }
-        if (prepare)
-            prepare(sim.unit());
-        if (via == Gen1Via::Pty)
-            comMap = std::make_unique<ComMap>(QStringLiteral("COM5=") + ptyPath);
-        const QString settings = QStringLiteral("USTD,") + unitText
-            + (via == Gen1Via::Tcp ? QStringLiteral(",0.0,00, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())
-                                   : QStringLiteral(",0.0,00, 5,57600,N,8,1,,0,"));
+        const QString settings = QStringLiteral("USTD,") + unitText + QStringLiteral(",0.0,00,") + link;
         const QString program = profile.programName;
         window = std::make_unique<j5w::frmSDI>(ctx, std::move(profile));
         window->resize(900, 600);
