@@ -85,11 +85,10 @@ public:
     // Send Data's alarm and retransmit passes: the shown items opened and released unapplied.
     void alarmSendPass();
     void retransmitSendPass();
-    // The highest current an alarm or output on a current source may take.
-    qint32 getMaxCurrent(int source) const;
-
     // Send Data's module pass: all eight inputs opened and released unapplied.
     void pyrxSendPass();
+    // The highest current an alarm or output on a current source may take.
+    qint32 getMaxCurrent(int source) const;
 
     // The Communication menu. Retrieve Data also ends the load when a unit is configured.
     void mnuRetrieve_Click();
