@@ -333,19 +333,8 @@ void frmSDI::mnutb_Click(int index)
     QString answer;
     {
         ExchangeRunning running(*this);
-        if (!openComm(m_ctx, true))
+        if (!queryTablePointCounts(m_ctx, answer))
             return;
-        answer = getCfgQ(m_ctx, QStringLiteral("Y"), 500, 3);
-        m_ctx.commLink.closeComm();
-    }
-    if (answer == kReplyTimeout) {
-        myMsgBox(kNoResponseText, MsgBoxFlags::Critical, m_ctx.programTitle);
-        return;
-    }
-    // Replies that all had another head are no answer either.
-    if (answer == kReplyBadChecksum || answer.isEmpty() || answer.contains(QLatin1String("ERROR"))) {
-        myMsgBox(kCommErrorText, MsgBoxFlags::Critical, m_ctx.programTitle);
-        return;
     }
     releaseTable();
     m_ctlCal = new clsTable(this, m_ctx.cfgLevel, tableActive);
