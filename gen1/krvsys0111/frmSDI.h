@@ -88,6 +88,10 @@ public:
     // The highest current an alarm or output on a current source may take.
     qint32 getMaxCurrent(int source) const;
 
+    // A service command: the text (letter + "," + fields + ",") as one set frame, no read-back,
+    // the reply not examined, no message; the Communication menu is disabled meanwhile.
+    void sendCommCmd(const QString& text, int timeoutMs);
+
 protected:
     void FileNew(bool defaults) override { m_program.FileNew(defaults); }
     QWidget* activationTarget() const override;
