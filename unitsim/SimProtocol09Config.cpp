@@ -1,0 +1,96 @@
+#include "unitsim/SimProtocol09Config.h"
+
+#include "unitsim/SimLiveStatus.h"
+#include "unitsim/SimProtocol09Status.h"
+#include "unitsim/SimPvHistory.h"
+
+#include <QStringList>
+
+namespace {
+
+constexpr int kSetModel = 5;
+constexpr int kRelayMap = 6;
+constexpr int kDnp3 = 8;
+constexpr int kWindingCurrentOnCpu = 9;
+constexpr int kRelayMapField = 9;
+constexpr int kDnp3Field = 10;
+
+// The numbers of a service line "X,n1,...,nk,," (the configurator's form: its last field is
+// empty); false for any other shape.
+bool serviceNumbers(const QString& line, QChar letter, QList<qint64>* numbers)
+{
+    if (line.size() < 5 || line.at(0) != letter || line.at(1) != QLatin1Char(',') || !line.endsWith(QLatin1String(",,")))
+        return false;
+    const QStringList fields = line.mid(2, line.size() - 4).split(QLatin1Char(','));
+    for (const QString& f : fields) {
+        bool ok = false;
+        numbers->append(f.toLongLong(&ok));
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void setVField(SimRecordStore& records, int field, qint64 value)
+{
+    QStringList fields = records.record(QLatin1Char('V')).split(QLatin1Char(','));
+    if (field >= fields.size() - 1)
+        return;
+    fields[field] = QString::number(value);
+    records.set(fields.join(QLatin1Char(',')));
+}
+
+} // namespace
+
+bool SimProtocol09ConfigHandler::handle(const SimRequest& request, SimUnitState& unit, SimReply& reply)
+{
+    if (!simIsProtocol09(unit.identity) || !request.body.startsWith(QLatin1Char('C')))
+        return false;
+    const QString line = request.body.mid(1);
+    QList<qint64> n;
+    const bool clear = serviceNumbers(line, QLatin1Char('R'), &n) && n == QList<qint64>{11111};
+    n.clear();
+    const bool service = serviceNumbers(line, QLatin1Char('T'), &n) && n.size() == 2;
+    const QList<qint64> t = n;
+    n.clear();
+    const bool point = serviceNumbers(line, QLatin1Char('Z'), &n) && n.size() == 3;
+    if (!clear && !service && !point)
+        return false;
+    if (service && t.at(1) == kSetModel && simModelBits(int(t.at(0))) < 0) {
+        reply.add(unit.ackReply(QStringLiteral("ACK=ERR")));
+        return true;
+    }
+    reply.add(unit.ackReply(QStringLiteral("ACK=OK")));
+    if (request.refusedByFault)
+        return true;
+    unit.serviceLog.append(line);
+    if (clear) {
+        if (m_live) {
+            for (int slot = 0; slot < SimLiveStatus::kSlots; ++slot) {
+                m_live->setPeak(slot, SimExtreme{});
+                m_live->setValley(slot, SimExtreme{});
+            }
+        }
+        m_history->setRecords({});
+        if (m_history->bareLines())
+            m_history->setBareLines(QStringList());
+    } else if (service) {
+        const qint64 value = t.at(0);
+        switch (int(t.at(1))) {
+        case 2:
+            if (value == 13 && m_live)
+                m_live->clearRelayTimes();
+            break;
+        case kSetModel:
+            unit.identity.model = int(value);
+            unit.records.applyIdentity(unit.identity);
+            reply.reboot = true;
+            break;
+        case kRelayMap: setVField(unit.records, kRelayMapField, value); break;
+        case kDnp3: setVField(unit.records, kDnp3Field, value); break;
+        case kWindingCurrentOnCpu: break;   // no record shows it
+        default: break;
+        }
+    }
+    return true;
+}
