@@ -41,6 +41,7 @@ frmSDI::frmSDI(Gen1Context& ctx, QWidget* parent)
         return m_program.checkFileVersion(text, refusal);
     };
     buildMenus();
+    connectTableItems();
     m_windows = std::make_unique<ParameterWindows>(m_program, this);
     m_program.setWindows(m_windows.get());
     m_windows->itemEditors = [this](Krv111Windows::Editor editor, int n) { runEditorSilently(editor, n); };
@@ -54,6 +55,7 @@ frmSDI::frmSDI(Gen1Context& ctx, QWidget* parent)
 frmSDI::~frmSDI()
 {
     m_program.setWindows(nullptr);
+    releaseTables();
     frmalm.release();
     frmpyrx.release();
     frmrly.release();

@@ -1,6 +1,7 @@
 #pragma once
 // An older-generation program's context talking to the simulated J5W unit (firmware 5205,
 // unit 00) over TCP loopback or a pseudo-terminal mapped as COM5.
+#include "common/controls/dialogs/frmLogin.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/testsupport/RecordedErrors.h"
@@ -10,7 +11,11 @@
 #include "tests/J5wDefaults.h"
 #include "unitsim/SimUnitThread.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,6 +50,34 @@ inline QStringList gen1BoxTexts()
     for (const MsgBoxRecord& r : MsgBoxScript::records())
         texts << r.message;
     return texts;
+}
+
+// Answers the next password windows while a command runs: each text typed and OK pressed ("" or
+// a refused text: Cancel after it). The timer belongs to owner.
+inline void answerGen1Logins(QObject* owner, QStringList typed)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, typed]() mutable {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* login = qobject_cast<frmLogin*>(top);
+            if (!login || !login->isVisible())
+                continue;
+            const QString text = typed.isEmpty() ? QString() : typed.takeFirst();
+            if (text.isEmpty()) {
+                login->butCancel()->click();
+            } else {
+                login->txtPassword()->setText(text);
+                login->butOk_Click();
+                if (login->isVisible())
+                    login->butCancel()->click();
+            }
+            if (typed.isEmpty())
+                timer->stop();
+            return;
+        }
+    });
+    timer->start();
 }
 
 class Gen1SimTest

@@ -120,31 +120,7 @@ protected:
     QString data() const { return ctx.note.dataString.text(); }
 
     // Answers the next password windows: each text typed and OK pressed, "" Cancel.
-    void answerLogins(QStringList typed)
-    {
-        auto* timer = new QTimer(window.get());
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, typed]() mutable {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* login = qobject_cast<frmLogin*>(top);
-                if (!login || !login->isVisible())
-                    continue;
-                const QString text = typed.isEmpty() ? QString() : typed.takeFirst();
-                if (text.isEmpty()) {
-                    login->butCancel()->click();
-                } else {
-                    login->txtPassword()->setText(text);
-                    login->butOk_Click();
-                    if (login->isVisible())
-                        login->butCancel()->click();
-                }
-                if (typed.isEmpty())
-                    timer->stop();
-                return;
-            }
-        });
-        timer->start();
-    }
+    void answerLogins(const QStringList& typed) { answerGen1Logins(window.get(), typed); }
 
     TestFolders folders;
     QTemporaryDir dir;
