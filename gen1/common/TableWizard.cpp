@@ -2,6 +2,7 @@
 
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/link/CommFrame.h"
+#include "gen1/common/Gen1ConfigWindow.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/Gen1Startup.h"
 #include "gen1/common/RecordLineFraming.h"
@@ -172,12 +173,15 @@ void TableWizard::butBack_Click()
     showPoint();
 }
 
-bool queryTablePointCounts(Gen1Context& ctx, QString& answer)
+bool queryTablePointCounts(Gen1ConfigWindow& window, Gen1Context& ctx, QString& answer)
 {
-    if (!openComm(ctx, true))
-        return false;
-    answer = getCfgQ(ctx, QStringLiteral("Y"), 500, 3);
-    ctx.commLink.closeComm();
+    {
+        Gen1ConfigWindow::ExchangeRunning running(window);
+        if (!openComm(ctx, true))
+            return false;
+        answer = getCfgQ(ctx, QStringLiteral("Y"), 500, 3);
+        ctx.commLink.closeComm();
+    }
     if (answer == kReplyTimeout) {
         myMsgBox(kNoResponseText, MsgBoxFlags::Critical, ctx.programTitle);
         return false;

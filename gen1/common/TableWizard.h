@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <memory>
 
+class Gen1ConfigWindow;
 struct Gen1Context;
 class QLabel;
 class QPushButton;
@@ -92,7 +93,22 @@ private:
     bool m_ended = false;
 };
 
+// Ends a wizard that its holder lets go of (Done, a successor, the holder closing); the
+// holder's pointer is cleared first, so the wizard's last events no longer reach it.
+template <class Wizard>
+void releaseWizard(QPointer<Wizard>& wizard, QObject* holder)
+{
+    if (!wizard)
+        return;
+    Wizard* old = wizard;
+    wizard = nullptr;
+    old->disconnect(holder);
+    old->end();
+    old->deleteLater();
+}
+
 // The unit's table point counts for a wizard: "Y" read over a link opened for it (500 ms, 3
-// tries) and closed again. False after the link's own message, or after "No response from
-// remote unit. Try again." or "Communication Error. Check connection and try again.".
-bool queryTablePointCounts(Gen1Context& ctx, QString& answer);
+// tries) and closed again, as an exchange of the window. False after the link's own message,
+// or after "No response from remote unit. Try again." or "Communication Error. Check
+// connection and try again.".
+bool queryTablePointCounts(Gen1ConfigWindow& window, Gen1Context& ctx, QString& answer);

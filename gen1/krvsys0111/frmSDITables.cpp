@@ -13,20 +13,6 @@
 
 namespace krv111 {
 
-namespace {
-// Ends a wizard that its holder no longer keeps.
-void release(QPointer<clsTable>& wizard, QObject* holder)
-{
-    if (!wizard)
-        return;
-    clsTable* old = wizard;
-    wizard = nullptr;
-    old->disconnect(holder);
-    old->end();
-    old->deleteLater();
-}
-} // namespace
-
 void frmSDI::connectTableItems()
 {
     for (int k = 0; k < kKrv111Tables; ++k)
@@ -39,8 +25,11 @@ void frmSDI::mnutb_Click(int k)
         return;
     // Only the master password opens the tables, even after a send took the unit's own.
     m_program.state.uploadPasswordAllowed = false;
-    if (isPyrxTable(k)) {
-        const PyrxTableRange range = pyrxTableRange(m_ctx.note.dataString, k);
+    const bool pyrx = isPyrxTable(k);
+    PyrxTableRange range;
+    QString answer;
+    if (pyrx) {
+        range = pyrxTableRange(m_ctx.note.dataString, k);
         // Nothing to calibrate: every point would send 0 and overwrite the unit's table.
         if (range.fullscale == 0) {
             myMsgBox(pyrxTableRefusal(k), MsgBoxFlags::Exclamation, m_ctx.programTitle);
@@ -48,31 +37,23 @@ void frmSDI::mnutb_Click(int k)
         }
         if (!gen1Login(this))
             return;
-        release(lt, this);
-        lt = new clsTable(this);
-        lt->unit = range.unit;
-        lt->fullscale = range.fullscale;
-        connect(lt, &clsTable::done, this, &frmSDI::lt_done);
-        connect(lt, &clsTable::send, this, &frmSDI::lt_send);
-        lt->tblNumber(k);
-        pyrxTableActive = true;
+    } else if (!gen1Login(this) || !queryTablePointCounts(*this, m_ctx, answer)) {
         return;
     }
-    if (!gen1Login(this))
-        return;
-    QString answer;
-    {
-        ExchangeRunning running(*this);
-        if (!queryTablePointCounts(m_ctx, answer))
-            return;
+    // A new wizard of the same kind replaces the one open.
+    QPointer<clsTable>& wizard = pyrx ? lt : rt;
+    releaseWizard(wizard, this);
+    wizard = new clsTable(this);
+    if (pyrx) {
+        wizard->unit = range.unit;
+        wizard->fullscale = range.fullscale;
+    } else {
+        wizard->points = rtdPointCount(answer, k);
     }
-    release(rt, this);
-    rt = new clsTable(this);
-    rt->points = rtdPointCount(answer, k);
-    connect(rt, &clsTable::done, this, &frmSDI::rt_done);
-    connect(rt, &clsTable::send, this, &frmSDI::rt_send);
-    rt->tblNumber(k);
-    rtdTableActive = true;
+    connect(wizard, &clsTable::done, this, pyrx ? &frmSDI::lt_done : &frmSDI::rt_done);
+    connect(wizard, &clsTable::send, this, pyrx ? &frmSDI::lt_send : &frmSDI::rt_send);
+    wizard->tblNumber(k);
+    (pyrx ? pyrxTableActive : rtdTableActive) = true;
 }
 
 void frmSDI::lt_send()
@@ -89,13 +70,13 @@ void frmSDI::rt_send()
 
 void frmSDI::lt_done()
 {
-    release(lt, this);
+    releaseWizard(lt, this);
     pyrxTableActive = false;
 }
 
 void frmSDI::rt_done()
 {
-    release(rt, this);
+    releaseWizard(rt, this);
     rtdTableActive = false;
 }
 

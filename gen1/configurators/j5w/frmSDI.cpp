@@ -326,16 +326,9 @@ void frmSDI::mnust_Click()
 
 void frmSDI::mnutb_Click(int index)
 {
-    if (exchangeRunning())
-        return;
-    if (!gen1Login(this))
-        return;
     QString answer;
-    {
-        ExchangeRunning running(*this);
-        if (!queryTablePointCounts(m_ctx, answer))
-            return;
-    }
+    if (exchangeRunning() || !gen1Login(this) || !queryTablePointCounts(*this, m_ctx, answer))
+        return;
     releaseTable();
     m_ctlCal = new clsTable(this, m_ctx.cfgLevel, tableActive);
     connect(m_ctlCal, &clsTable::send, this, &frmSDI::ctlCal_send);
@@ -364,13 +357,7 @@ void frmSDI::ctlCal_done()
 
 void frmSDI::releaseTable()
 {
-    if (!m_ctlCal)
-        return;
-    clsTable* wizard = m_ctlCal;
-    m_ctlCal = nullptr;
-    wizard->disconnect(this);
-    wizard->end();
-    wizard->deleteLater();
+    releaseWizard(m_ctlCal, this);
 }
 
 QWidget* frmSDI::activationTarget() const
