@@ -42,6 +42,7 @@ frmSDI::frmSDI(Gen1Context& ctx, QWidget* parent)
     };
     buildMenus();
     connectCommMenu();
+    connectTableItems();
     m_windows = std::make_unique<ParameterWindows>(m_program, this);
     m_program.setWindows(m_windows.get());
     m_windows->itemEditors = [this](Krv111Windows::Editor editor, int n) { runEditorSilently(editor, n); };
@@ -55,6 +56,7 @@ frmSDI::frmSDI(Gen1Context& ctx, QWidget* parent)
 frmSDI::~frmSDI()
 {
     m_program.setWindows(nullptr);
+    releaseTables();
     frmalm.release();
     frmpyrx.release();
     frmrly.release();

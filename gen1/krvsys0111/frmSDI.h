@@ -6,6 +6,7 @@
 #include "gen1/configurators/krvsys0111/Krv111Program.h"
 #include "gen1/krvsys0111/ItemEditor.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <memory>
@@ -21,6 +22,7 @@ class clsAlarm;
 class clsPyrx;
 class clsRelay;
 class clsRtx;
+class clsTable;
 
 inline const QString kProgramTitle = QStringLiteral("Enhanced Stelmarin Configuration");
 
@@ -49,6 +51,16 @@ public:
     bool noCoolingAlarm = false;
     bool pyrxTableActive = false;
     bool rtdTableActive = false;
+
+    // Table calibration (frmSDITables.cpp): item k (0 to 18) of "Table Calibration ", the
+    // module table's wizard lt and the RTD table's wizard rt (both may run), and their events.
+    void mnutb_Click(int k);
+    QPointer<clsTable> lt;
+    QPointer<clsTable> rt;
+    void lt_send();
+    void lt_done();
+    void rt_send();
+    void rt_done();
 
     // The model's menu items follow the flags (start-up, a retrieve, a send, an opened file).
     void showModelMenus(const ModelMenus& menus);
@@ -103,6 +115,12 @@ protected:
     void Form_Unload() override;
 
 private:
+    // Table calibration: the items wired, the wizard window activation passes the focus to,
+    // and both wizards released (the main window closing).
+    void connectTableItems();
+    QWidget* tableWindow() const;
+    void releaseTables();
+
     void buildMenus();
     void connectCommMenu();
     // Send Data up to its end step; SetUpCooling: the user goes to set a relay up for cooling.

@@ -24,6 +24,8 @@ void frmSDI::releaseEditor(EditorSlotBase& slot)
 
 QWidget* frmSDI::activationTarget() const
 {
+    if (QWidget* wizard = tableWindow())
+        return wizard;
     for (const EditorSlotBase* slot : {static_cast<const EditorSlotBase*>(&frmalm), static_cast<const EditorSlotBase*>(&frmpyrx),
                                        static_cast<const EditorSlotBase*>(&frmrly), static_cast<const EditorSlotBase*>(&frmrtx)})
         if (QWidget* w = slot->shownWindow())
@@ -42,6 +44,7 @@ void frmSDI::Form_Unload()
         frmpyrx_clos();
     if (frmrly)
         frmrly_clos();
+    releaseTables();
     Gen1ConfigWindow::Form_Unload();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // An older-generation program's context talking to the simulated J5W unit (firmware 5205,
 // unit 00) over TCP loopback or a pseudo-terminal mapped as COM5.
+#include "common/controls/dialogs/frmLogin.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/testsupport/RecordedErrors.h"
@@ -77,7 +78,7 @@ void gen1AnswerDialogs(QObject* owner, int count, std::function<void(T*, int)> a
 
 // Answers the next password windows: each text typed and OK pressed (a refused one is then
 // cancelled), "" Cancel.
-inline void gen1AnswerLogins(QObject* owner, const QStringList& typed)
+inline void answerGen1Logins(QObject* owner, const QStringList& typed)
 {
     gen1AnswerDialogs<frmLogin>(owner, int(qMax<qsizetype>(typed.size(), 1)), [typed](frmLogin* login, int k) {
         const QString text = k < typed.size() ? typed.at(k) : QString();

@@ -299,27 +299,9 @@ void frmSDI::mnust_Click()
 
 void frmSDI::mnutb_Click(int index)
 {
-    if (exchangeRunning())
-        return;
-    if (!gen1Login(this))
-        return;
     QString answer;
-    {
-        ExchangeRunning running(*this);
-        if (!openComm(m_ctx, true))
-            return;
-        answer = getCfgQ(m_ctx, QStringLiteral("Y"), 500, 3);
-        m_ctx.commLink.closeComm();
-    }
-    if (answer == kReplyTimeout) {
-        myMsgBox(kNoResponseText, MsgBoxFlags::Critical, m_ctx.programTitle);
+    if (exchangeRunning() || !gen1Login(this) || !queryTablePointCounts(*this, m_ctx, answer))
         return;
-    }
-    // Replies that all had another head are no answer either.
-    if (answer == kReplyBadChecksum || answer.isEmpty() || answer.contains(QLatin1String("ERROR"))) {
-        myMsgBox(kCommErrorText, MsgBoxFlags::Critical, m_ctx.programTitle);
-        return;
-    }
     releaseTable();
     m_ctlCal = new clsTable(this, m_ctx.cfgLevel, tableActive);
     connect(m_ctlCal, &clsTable::send, this, &frmSDI::ctlCal_send);
@@ -348,13 +330,7 @@ void frmSDI::ctlCal_done()
 
 void frmSDI::releaseTable()
 {
-    if (!m_ctlCal)
-        return;
-    clsTable* wizard = m_ctlCal;
-    m_ctlCal = nullptr;
-    wizard->disconnect(this);
-    wizard->end();
-    wizard->deleteLater();
+    releaseWizard(m_ctlCal, this);
 }
 
 QWidget* frmSDI::activationTarget() const

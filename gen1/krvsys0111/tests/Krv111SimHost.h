@@ -67,6 +67,14 @@ protected:
         return window->Form_Load({QStringLiteral("KRVCFG0111"), settings});
     }
 
+    // The same for a unit of another model (the settings string's model fields " 6,1,NVB with PYRX").
+    bool start(Gen1Via via, const SimIdentity& model, const QString& fields)
+    {
+        unit = model;
+        modelFields = fields;
+        return start(via);
+    }
+
     // The unit and the settings string's model fields (" 4,0,KP"), level and the unit's records.
     SimIdentity unit = identity();
     QString modelFields = kKpUnit;

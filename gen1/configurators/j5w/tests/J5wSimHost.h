@@ -100,7 +100,7 @@ protected:
     QString data() const { return ctx.note.dataString.text(); }
 
     // Answers the next password windows: each text typed and OK pressed, "" Cancel.
-    void answerLogins(const QStringList& typed) { gen1AnswerLogins(window.get(), typed); }
+    void answerLogins(const QStringList& typed) { answerGen1Logins(window.get(), typed); }
 
     TestFolders folders;
     QTemporaryDir dir;
