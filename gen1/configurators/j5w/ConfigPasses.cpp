@@ -24,26 +24,29 @@ QString applyRtxUnseen(ConfigNote& note, const AlarmEnv& env, int output)
     return messages;
 }
 
+namespace {
+// A finding holds the number of the last item loaded that has it.
+void note(bool found, int number, int& member)
+{
+    if (found)
+        member = number;
+}
+} // namespace
+
 void SendChecks::noteAlarm(int number, const AlarmFindings& found)
 {
     if (found.cooling)
         noCoolingAlarm = false;
-    if (found.titleMismatch)
-        alarmSourceMismatch = number;
-    if (found.channelOff == 2)
-        alarmChannel2Off = number;
-    if (found.channelOff == 3)
-        alarmChannel3Off = number;
+    note(found.titleMismatch, number, alarmSourceMismatch);
+    note(found.channelOff == 2, number, alarmChannel2Off);
+    note(found.channelOff == 3, number, alarmChannel3Off);
 }
 
 void SendChecks::noteRtx(int number, const RtxFindings& found)
 {
-    if (found.titleMismatch)
-        rtxSourceMismatch = number;
-    if (found.channelOff == 2)
-        rtxChannel2Off = number;
-    if (found.channelOff == 3)
-        rtxChannel3Off = number;
+    note(found.titleMismatch, number, rtxSourceMismatch);
+    note(found.channelOff == 2, number, rtxChannel2Off);
+    note(found.channelOff == 3, number, rtxChannel3Off);
 }
 
 SendChecks collectSendChecks(const ConfigNote& note, const AlarmEnv& env, const std::function<bool(int)>& alarmVisible,

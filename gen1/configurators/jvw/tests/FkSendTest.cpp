@@ -1,8 +1,7 @@
 // JVWCFG0202 against the simulated JVW unit (firmware 10201, unit 00): the retrieve's editor
 // passes, and Send Data with its channel and cooling checks, its confirmation and its sets.
 #include "gen1/configurators/j5w/frmOption.h"
-#include "tests/FkHost.h"
-#include "tests/J5wSimHost.h"
+#include "tests/FkSimHost.h"
 
 #include <QMenu>
 #include <QRegularExpression>
@@ -11,21 +10,9 @@
 using namespace j5wtest;
 
 namespace {
-SimIdentity fkUnit(int modelType)
-{
-    SimIdentity id;
-    id.firmware = 10201;
-    id.revision = 3;
-    id.model = modelType;
-    id.unitId = QStringLiteral("00");
-    return id;
-}
-
 QStringList noteLines(const QString& text)
 {
-    QStringList list = text.split(QStringLiteral("\r\n"));
-    list.removeLast();
-    return list;
+    return crlfLines(text);
 }
 
 // The default list as the editors' passes leave it: their number values get the blank of the
@@ -41,24 +28,14 @@ QString normalFormOfDefaultList()
 }
 
 const QString kAlarmOnChannel2 = QStringLiteral("C,8,0,700,10,0,0,750,10,0,0,800,10,0,0,850,10,0,0,900,10,0,0,950,10,");
-
-QStringList setLetters(const QList<QByteArray>& wire)
-{
-    QStringList letters;
-    for (const QByteArray& line : wire)
-        if (line.startsWith(":00C"))
-            letters << QString::fromLatin1(line.mid(4, 1));
-    return letters;
-}
 } // namespace
 
-class FkSend : public SimHost
+class FkSend : public fktest::FkSimHost
 {
 protected:
     bool startFk(int modelType, const std::function<void(SimUnit&)>& prepare = {})
     {
-        return startLine(GetParam(), fkUnit(modelType), LineProfile::jvw(),
-                         QStringLiteral(" %1,0,%2, 10201, 3").arg(modelType).arg(fktest::modelName(modelType)), prepare);
+        return FkSimHost::startFk(GetParam(), modelType, prepare);
     }
 
     // Send Data refused with one warning: the Parameters menu pops up and the unit gets nothing.
@@ -161,15 +138,7 @@ TEST_P(FkSend, AUnitThatStopsAnsweringGetsThreeAttemptsAtTheLine)
 {
     ASSERT_TRUE(startFk(9));
     sim.unit().addFault(simFault(QStringLiteral("QDDC"), SimFaultKind::NoReply, -1));
-    sim.unit().clearLog();
-    MsgBoxScript::clearRecords();
-    MsgBoxScript::push(MsgBoxResult::Ok);
-    window->mnuwd_Click();
-    ASSERT_EQ(MsgBoxScript::records().size(), 2);
-    EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("Communication error. Please re-send."));
-    EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
-    EXPECT_EQ(setLetters(received()), (QStringList{"W", "G", "C", "C", "C"})) << "D, E and I are not sent";
-    EXPECT_FALSE(ctx.progress.progressShown());
+    EXPECT_EQ(sendEndingInCommunicationError(), (QStringList{"W", "G", "C", "C", "C"})) << "D, E and I are not sent";
 }
 
 INSTANTIATE_TEST_SUITE_P(Via, FkSend, testing::Values(Gen1Via::Tcp, Gen1Via::Pty), gen1ViaName);
