@@ -36,6 +36,16 @@ inline QByteArray summedFrame(const QByteArray& head)
     return head + char(sum >> 8) + char(sum & 255) + ",\r";
 }
 
+// The record letters of the set frames among the lines the unit received, in order.
+inline QStringList setLetters(const QList<QByteArray>& wire)
+{
+    QStringList letters;
+    for (const QByteArray& line : wire)
+        if (line.startsWith(":00C"))
+            letters << QString::fromLatin1(line.mid(4, 1));
+    return letters;
+}
+
 // The progress bar's maximum of the first retrieving step (-1 none).
 inline int retrieveMaximum(const QList<frmLabel::Step>& steps)
 {
@@ -118,6 +128,21 @@ protected:
         EXPECT_TRUE(MsgBoxScript::records().isEmpty());
     }
     QString data() const { return ctx.note.dataString.text(); }
+
+    // Send Data confirmed with OK on a unit that fails a set: after the send's error box, the
+    // letters of the set frames the unit received.
+    QStringList sendEndingInCommunicationError()
+    {
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        MsgBoxScript::push(MsgBoxResult::Ok);
+        window->mnuwd_Click();
+        EXPECT_EQ(MsgBoxScript::records().size(), 2);
+        EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("Communication error. Please re-send."));
+        EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
+        EXPECT_FALSE(ctx.progress.progressShown());
+        return setLetters(received());
+    }
 
     // Answers the next password windows: each text typed and OK pressed, "" Cancel.
     void answerLogins(QStringList typed)
