@@ -1,5 +1,6 @@
 #include "unitsim/SimControlServer.h"
 
+#include "unitsim/SimServer.h"
 #include "unitsim/SimUnit.h"
 
 #include <QDateTime>
@@ -20,6 +21,7 @@ const char* const kHelp[] = {
     "  stream: 100 bytes without a CR every <ms> (default 5) until the PC sends again",
     "fault clear | faults | get <letter> | set <letter> <record> | remove <letter>",
     "log | log clear | identity | reboot <ms> | caldelay <ms> | help",
+    "password <digits>: the upload password the P record holds (0: none); service: the service commands taken",
     "factory on|off: whether the unit holds factory calibration tables (off: T,12..T,14 answer ACK=ERR)",
     "live: the live status | live freeze | live drift | live seed <n> | live value <source> <value>",
     "  live peak|valley <slot> <value> <MM/DD/YYYY> <HH:MM:SS> | live peak|valley <slot> clear",
@@ -205,6 +207,11 @@ QStringList SimControlServer::execute(SimUnit& unit, const QString& line)
         if (!record.startsWith(words.at(1) + QLatin1Char(',')))
             return error(QStringLiteral("the record must begin with \"%1,\"").arg(words.at(1)));
         unit.setRecord(record);
+    } else if (command == QLatin1String("password") && words.size() == 2) {
+        if (!simSetPassword(unit, words.at(1)))
+            return error(QStringLiteral("the password is 1 to 9 decimal digits"));
+    } else if (command == QLatin1String("service") && words.size() == 1) {
+        answer << unit.serviceCommands();
     } else if (command == QLatin1String("remove") && words.size() == 2 && isLetterWord(words.at(1))) {
         unit.removeRecord(words.at(1).at(0));
     } else if (command == QLatin1String("log") && words.size() == 1) {

@@ -125,6 +125,12 @@ qint32 SimLiveStatus::present(int source) const
     return validSource(source) ? m_present[source] : 0;
 }
 
+void SimLiveStatus::clearRelayTimes()
+{
+    QMutexLocker lock(&m_mutex);
+    m_relayMs.fill(0);
+}
+
 void SimLiveStatus::setPeak(int slot, const SimExtreme& extreme)
 {
     QMutexLocker lock(&m_mutex);

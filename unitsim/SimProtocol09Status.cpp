@@ -40,7 +40,7 @@ bool simIsProtocol09(const SimIdentity& identity)
 
 QString simProtocol09FixturePath()
 {
-    return QStringLiteral(":/unitsim/fixtures/model4-protocol09.txt");
+    return QStringLiteral(":/unitsim/fixtures/krvsys0111.txt");
 }
 
 QString simProtocol09Status(SimLiveStatus& live, const SimRecordStore& records)

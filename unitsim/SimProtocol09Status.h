@@ -22,8 +22,8 @@
 // The unit of protocol 0.9 (firmware 8211).
 bool simIsProtocol09(const SimIdentity& identity);
 
-// The resource path of its default configuration (C, D, G, H and W in that protocol's layouts;
-// the V record follows the identity).
+// The resource path of its default configuration, the KRVSYS0111 defaults (C, D, E, F, G, H, J,
+// W, P and Y in that protocol's layouts; the V record follows the identity).
 QString simProtocol09FixturePath();
 
 // The "B" record of protocol 0.9 (after one step of the unit's values).

@@ -21,20 +21,6 @@ static void initFixtureResources()
 
 namespace {
 
-// Model bits of the V option word: HW 1, QY 2, KP 4, KPZ 8, NVB 16.
-int modelBits(int model)
-{
-    switch (model) {
-    case 4: return 4;
-    case 5: return 4 | 8;
-    case 6: return 16;
-    case 7: return 1;
-    case 8: return 4 | 16;
-    case 9: return 2;
-    default: return 0;
-    }
-}
-
 const int kModuleBit = 32;
 const int kInsulationLifeBit = 2048;
 
@@ -47,6 +33,20 @@ QString joinFields(const QStringList& fields)
 }
 
 } // namespace
+
+int simModelBits(int model)
+{
+    switch (model) {
+    case 3: return 0;
+    case 4: return 4;
+    case 5: return 4 | 8;
+    case 6: return 16;
+    case 7: return 1;
+    case 8: return 4 | 16;
+    case 9: return 2;
+    default: return -1;
+    }
+}
 
 QString SimRecordStore::letters() const
 {
@@ -167,12 +167,22 @@ void SimRecordStore::applyIdentity(const SimIdentity& identity)
         QStringList old{QStringLiteral("V"), QString::number(identity.firmware), QString::number(identity.revision),
                         QStringLiteral("0")};
         if (protocol >= 8) {
-            const int bits = modelBits(identity.model);
+            const int bits = qMax(0, simModelBits(identity.model));
             auto flag = [bits](int bit) { return (bits & bit) ? QStringLiteral("1") : QStringLiteral("0"); };
             old << flag(16) << flag(8) << flag(4) << (identity.aux ? QStringLiteral("1") : QStringLiteral("0"))
                 << (identity.aux ? QStringLiteral("65280") : QStringLiteral("0")) << QStringLiteral("0");
             if (protocol == 9)
                 old << QStringLiteral("0") << flag(1) << flag(2);
+        }
+        // A unit that changes its model keeps its options (initial differential, relay map,
+        // DNP3) and, with the module still fitted, the channels installed on it.
+        const QStringList before = record(QLatin1Char('V')).split(QLatin1Char(','));
+        if (before.size() == old.size() + 1 && before.value(1) == old.at(1)) {
+            for (int field : {3, 9, 10})
+                if (field < old.size())
+                    old[field] = before.at(field);
+            if (protocol >= 8 && identity.aux && before.at(8).toLongLong() != 0)
+                old[8] = before.at(8);
         }
         m_records.insert(QLatin1Char('V'), joinFields(old));
         return;
@@ -186,7 +196,7 @@ void SimRecordStore::applyIdentity(const SimIdentity& identity)
         fields << QStringLiteral("0");
     int options = fields.at(3).toInt();
     options &= ~(1 | 2 | 4 | 8 | 16 | kModuleBit);
-    options |= modelBits(identity.model) | (identity.aux ? kModuleBit : 0);
+    options |= qMax(0, simModelBits(identity.model)) | (identity.aux ? kModuleBit : 0);
     if (simIsOlderFirmware(identity))
         options &= ~kInsulationLifeBit; // that firmware has no insulation life
     fields[1] = QString::number(identity.firmware);

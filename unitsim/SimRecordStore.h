@@ -7,6 +7,10 @@
 
 struct SimIdentity;
 
+// The model bits of a model type as the V record's option word carries them: HW 1, QY 2, KP 4,
+// KPZ 8, NVB 16 (RM none); -1 for a number that is no model type.
+int simModelBits(int model);
+
 class SimRecordStore
 {
 public:

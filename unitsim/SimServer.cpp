@@ -4,7 +4,14 @@
 #include "unitsim/SimTcpTransport.h"
 #include "unitsim/SimUnit.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+
+bool simSetPassword(SimUnit& unit, const QString& digits)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
+    return number.match(digits).hasMatch() && unit.setRecord(QStringLiteral("P,") + digits + QLatin1Char(','));
+}
 
 bool simApplyOptions(SimUnit& unit, const SimOptions& options, QString* error)
 {
@@ -25,6 +32,11 @@ bool simApplyOptions(SimUnit& unit, const SimOptions& options, QString* error)
                 *error = QStringLiteral("the firmware date is \"MM/DD/YYYY HH:MM\"");
             return false;
         }
+    }
+    if (!options.password.isEmpty() && !simSetPassword(unit, options.password)) {
+        if (error)
+            *error = QStringLiteral("the password is 1 to 9 decimal digits");
+        return false;
     }
     if (options.liveStatus)
         unit.enableLiveStatus(options.live);

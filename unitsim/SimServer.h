@@ -28,6 +28,7 @@ struct SimOptions
     int holdBackMs = -1;     // TCP: hold small packets back (see SimUnit::setHoldBack); -1 never
     int paceBaud = 0;        // bytes in and out at this line speed (see SimUnit::setPaceBaud); 0 at once
     QString firmwareDate;    // "MM/DD/YYYY HH:MM" into the N record; empty: the records' own
+    QString password;        // the upload password of the P record ("P,1234,"); empty: the records' own
     bool liveStatus = true;  // the live-status personality (units of protocol 1.0 and above answer it)
     SimLiveOptions live;
     SimLoaderOptions loader; // the boot loader's family, wishes, end mark and faults
@@ -38,6 +39,10 @@ struct SimOptions
     int pvLineMs = 3;        // pause between record lines of a download
     int pvBaud = 0;          // > 0: each record line takes its time at this speed instead
 };
+
+// The unit's upload password: its P record becomes "P," + digits + ",". False (nothing
+// changed) unless the text is 1 to 9 decimal digits.
+bool simSetPassword(SimUnit& unit, const QString& digits);
 
 // Identity, records and timings of the options onto the unit.
 bool simApplyOptions(SimUnit& unit, const SimOptions& options, QString* error = nullptr);

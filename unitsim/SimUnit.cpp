@@ -2,6 +2,7 @@
 
 #include "unitsim/SimProtocol09Status.h"
 #include "unitsim/SimOlderPvStream.h"
+#include "unitsim/SimProtocol09Config.h"
 #include "unitsim/SimRelayTestHandlers.h"
 
 #include "unitsim/SimBootLoader.h"
@@ -44,6 +45,11 @@ SimUnit::SimUnit(const SimIdentity& identity)
     m_handlers.insert(m_handlers.begin(), std::make_unique<SimPvHandler>(m_pv));
     m_handlers.insert(m_handlers.begin(), std::make_unique<SimGen1Handler>(m_gen1));
     m_handlers.insert(m_handlers.begin(), std::make_unique<SimGen1StatusHandler>(m_gen1Status));
+    // The service forms of firmware 8211 go ahead of the current generation's service,
+    // calibration and P&V handlers, which would refuse or misread them.
+    auto protocol09 = std::make_unique<SimProtocol09ConfigHandler>(m_pv);
+    m_protocol09Config = protocol09.get();
+    m_handlers.insert(m_handlers.begin(), std::move(protocol09));
     // Every unit has its boot loader; it hears only raw lines, so its place among the
     // handlers does not matter.
     m_handlers.push_back(std::make_unique<SimBootLoaderHandler>());
@@ -336,6 +342,7 @@ std::shared_ptr<SimLiveStatus> SimUnit::enableLiveStatus(const SimLiveOptions& o
     addHandler(std::make_unique<SimProtocol09PvHandler>(live, m_pv), true);
     QMutexLocker lock(&m_mutex);
     m_live = live;
+    m_protocol09Config->setLiveStatus(live);
     return live;
 }
 

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+class SimProtocol09ConfigHandler;
+
 class SimUnit
 {
 public:
@@ -137,6 +139,7 @@ private:
     SimUnitState m_state;
     std::vector<std::unique_ptr<SimRequestHandler>> m_handlers;
     std::shared_ptr<SimLiveStatus> m_live;
+    SimProtocol09ConfigHandler* m_protocol09Config = nullptr;   // owned by m_handlers
     std::shared_ptr<SimGen1Line> m_gen1 = std::make_shared<SimGen1Line>();
     std::shared_ptr<SimGen1Status> m_gen1Status = std::make_shared<SimGen1Status>();
 

@@ -72,6 +72,18 @@ const char kDescription[] =
     "of its mask bit, 29 ends every test, 30..41 end relay code - 29's; \"PVA,<mask>,\" restarts\n"
     "the peak (bit 2b + 1) and valley (bit 2b) of slot b, slots 9 and 10 exchanged, bit 22 the\n"
     "deviation; \"TMR\" answers ACK=OK; \"b\", \"w\" and \"R\" are unknown to it.\n"
+    "Its configuration (the KRVSYS0111 firmware): \"V\" answers \"V,8211,<revision>,0,nvb,kpz,kp,\n"
+    "module,installed,relaymap,dnp3,hw,qy,\" (installed: channel k at bit 16 - k, 65280 all eight);\n"
+    "C, D, E, F, G, H, J and W hold the KRVSYS0111 defaults (fixture :/unitsim/fixtures/krvsys0111.txt;\n"
+    "krvsys0111-cooling.txt has alarm 1 operating relay 1 on Fan(s)), \"P\" the upload password\n"
+    "(\"P,0,\", or --password / control \"password\") and \"Y\" the RTD tables' point counts\n"
+    "(\"Y,12,12,12,\"). A set \"C\" + record is stored verbatim, blanks kept, and answers ACK=OK. The\n"
+    "configurator's service lines end with an empty field and answer ACK=OK at once:\n"
+    "\"R,11111,,\" empties the peaks, valleys and P&V log; \"T,13,2,,\" clears the relay times;\n"
+    "\"T,<model>,5,,\" makes the unit model type 3..9 (the V flags change, the records stay) and\n"
+    "reboots it for --reboot-ms; \"T,<x>,6,,\" sets the relay map (V field 9), \"T,<x>,8,,\" DNP3 (V\n"
+    "field 10), \"T,1,9,,\" winding current 1 on the CPU board; \"Z,<table>,<point>,<value>,,\" is a\n"
+    "calibration point. Each is kept in the service log (control: service).\n"
     "Its peak/valley download \"P&V,\" answers one bare line per slot, \"code,value,month,day,year,\n"
     "hour,minute,second\" + CR (peaks 0..11, valleys 128..139; 9/10 and 137/138 exchanged on the\n"
     "wire; no count, checksum or closing line), paced as \"pv pace\"; \"R,11111,\" answers ACK=OK\n"
@@ -108,6 +120,7 @@ const char kDescription[] =
     "  unitsim --tcp 0                      listen on a free port and print it\n"
     "  unitsim --pty /tmp/ttyCOM3 --baud 9600 --model 8\n"
     "  unitsim --pty /tmp/ttyCOM5 --firmware 8211        older protocol, two-byte checksums\n"
+    "  unitsim --tcp 0 --firmware 8211 --id 00 --model 8 --aux --password 1234   a KP/NVB KRVSYS0111 unit\n"
     "  unitsim --tcp 0 --firmware 20201 --revision 5     a unit for the 2.01 programs\n"
     "  unitsim --tcp 0 --firmware 20201 --revision 5 --cal-delay 3000   slow calibration answers\n"
     "  unitsim --pty /tmp/ttyCOM1 --boot-loader          a unit without firmware\n"
@@ -167,6 +180,7 @@ const char kDescription[] =
     "      targets: a letter (its query), Q, C<letter>, CT, CT<code>, CS, CZ, C, *\n"
     "  fault clear | faults | get <L> | set <L> <record> | remove <L> | log | log clear\n"
     "  identity | reboot <ms> | caldelay <ms> | holdback <ms>|off | pace <baud>|off | help | quit\n"
+    "  password <digits> | service\n"
     "  live | live freeze | live drift | live seed <n> | live value <source> <value>\n"
     "  live peak|valley <slot> <value> <MM/DD/YYYY> <HH:MM:SS> | live peak|valley <slot> clear\n"
     "  live relay <relay> <0|1> <alarmed 0|1> | live winding <n> <5 numbers> | live changed\n"
@@ -217,6 +231,7 @@ int main(int argc, char** argv)
         {QStringLiteral("no-factory-tables"), QStringLiteral("The unit holds no factory calibration tables: saving or restoring them (T,12 to T,14) answers ACK=ERR.")},
         {QStringLiteral("hold-back"), QStringLiteral("TCP: hold small packets back as an embedded stack with Nagle's algorithm does, the PC's delayed acknowledgement coming <ms> after a segment (0: only with its next request). Default: every reply at once."), QStringLiteral("ms")},
         {QStringLiteral("pace-baud"), QStringLiteral("Pace every byte in and out as a serial line at <n> baud does (ten bit times each). Default: at once."), QStringLiteral("n")},
+        {QStringLiteral("password"), QStringLiteral("The upload password the P record holds (\"P,1234,\"); default: the records' own (0, none)."), QStringLiteral("digits")},
         {QStringLiteral("firmware-date"), QStringLiteral("The firmware date the N record reports, \"MM/DD/YYYY HH:MM\"."), QStringLiteral("date")},
         {QStringLiteral("key-format"), QStringLiteral("An older-generation unit speaks the key framing (see above).")},
         {QStringLiteral("boot-loader"), QStringLiteral("The unit holds no valid firmware: only its boot loader runs (see above).")},
@@ -255,6 +270,7 @@ int main(int argc, char** argv)
     options.identity.bootLoader = parser.isSet(QStringLiteral("boot-loader"));
     options.identity.keyFormat = parser.isSet(QStringLiteral("key-format"));
     options.firmwareDate = parser.value(QStringLiteral("firmware-date"));
+    options.password = parser.value(QStringLiteral("password"));
     if (parser.isSet(QStringLiteral("checksum"))) {
         const QString form = parser.value(QStringLiteral("checksum"));
         if (form == QLatin1String("decimal"))
