@@ -6,6 +6,7 @@
 #include "gen1/configurators/krvsys0111/Krv111Program.h"
 #include "gen1/krvsys0111/ItemEditor.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <memory>
@@ -21,6 +22,7 @@ class clsAlarm;
 class clsPyrx;
 class clsRelay;
 class clsRtx;
+class clsTable;
 
 inline const QString kProgramTitle = QStringLiteral("Enhanced Stelmarin Configuration");
 
@@ -49,6 +51,16 @@ public:
     bool noCoolingAlarm = false;
     bool pyrxTableActive = false;
     bool rtdTableActive = false;
+
+    // Table calibration (frmSDITables.cpp): item k (0 to 18) of "Table Calibration ", the
+    // module table's wizard lt and the RTD table's wizard rt (both may run), and their events.
+    void mnutb_Click(int k);
+    QPointer<clsTable> lt;
+    QPointer<clsTable> rt;
+    void lt_send();
+    void lt_done();
+    void rt_send();
+    void rt_done();
 
     // The model's menu items follow the flags (start-up, a retrieve, a send, an opened file).
     void showModelMenus(const ModelMenus& menus);
@@ -85,8 +97,17 @@ public:
     // Send Data's alarm and retransmit passes: the shown items opened and released unapplied.
     void alarmSendPass();
     void retransmitSendPass();
+    // Send Data's module pass: all eight inputs opened and released unapplied.
+    void pyrxSendPass();
     // The highest current an alarm or output on a current source may take.
     qint32 getMaxCurrent(int source) const;
+
+    // The Communication menu. Retrieve Data also ends the load when a unit is configured.
+    void mnuRetrieve_Click();
+    void mnuSend_Click();
+    // A service command: the text (letter + "," + fields + ",") as one set frame, no read-back,
+    // the reply not examined, no message; the Communication menu is disabled meanwhile.
+    void sendCommCmd(const QString& text, int timeoutMs);
 
 protected:
     void FileNew(bool defaults) override { m_program.FileNew(defaults); }
@@ -94,14 +115,25 @@ protected:
     void Form_Unload() override;
 
 private:
+    // Table calibration: the items wired, the wizard window activation passes the focus to,
+    // and both wizards released (the main window closing).
+    void connectTableItems();
+    QWidget* tableWindow() const;
+    void releaseTables();
+
     void buildMenus();
+    void connectCommMenu();
+    // Send Data up to its end step; SetUpCooling: the user goes to set a relay up for cooling.
+    enum class SendEnd { Sent, Refused, SetUpCooling };
+    SendEnd sendData();
     QAction* addItem(QMenu* menu, const QString& text, const QString& name);
     void showTableItems(const std::array<bool, 16>& items);
     void showVisibleList();
     void showOptionMenus(const Krv111OptionMenus& menus);
     // The main window is disabled while an editor is shown, and enabled when it goes.
     void releaseEditor(EditorSlotBase& slot);
-    // Opens (without showing) and releases item 1 to count of each shown menu item, 50 ms apart.
+    // Opens (without showing) and releases item 1 to count of each shown menu item (every
+    // item when itemName is empty), 50 ms apart.
     void openAndRelease(const QString& itemName, int count, void (frmSDI::*open)(int), EditorSlotBase& slot);
 
     Krv111Program m_program;

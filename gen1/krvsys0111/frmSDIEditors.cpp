@@ -24,6 +24,8 @@ void frmSDI::releaseEditor(EditorSlotBase& slot)
 
 QWidget* frmSDI::activationTarget() const
 {
+    if (QWidget* wizard = tableWindow())
+        return wizard;
     for (const EditorSlotBase* slot : {static_cast<const EditorSlotBase*>(&frmalm), static_cast<const EditorSlotBase*>(&frmpyrx),
                                        static_cast<const EditorSlotBase*>(&frmrly), static_cast<const EditorSlotBase*>(&frmrtx)})
         if (QWidget* w = slot->shownWindow())
@@ -42,6 +44,7 @@ void frmSDI::Form_Unload()
         frmpyrx_clos();
     if (frmrly)
         frmrly_clos();
+    releaseTables();
     Gen1ConfigWindow::Form_Unload();
 }
 
@@ -265,7 +268,8 @@ void frmSDI::openAndRelease(const QString& itemName, int count, void (frmSDI::*o
 {
     for (int n = 1; n <= count; ++n) {
         QAction* item = action(itemName + QString::number(n));
-        if (!item || !item->isVisible())
+        // Every module input is checked, whether its item is shown or not.
+        if (!itemName.isEmpty() && (!item || !item->isVisible()))
             continue;
         (this->*open)(n);
         slot.release();
@@ -275,6 +279,7 @@ void frmSDI::openAndRelease(const QString& itemName, int count, void (frmSDI::*o
 
 void frmSDI::relaySendPass() { openAndRelease(QStringLiteral("mnuRelay"), 12, &frmSDI::mnurly_Click, frmrly); }
 void frmSDI::alarmSendPass() { openAndRelease(QStringLiteral("mnuAlarm"), 12, &frmSDI::mnualm_Click, frmalm); }
+void frmSDI::pyrxSendPass() { openAndRelease(QString(), 8, &frmSDI::mnupyrxs_Click, frmpyrx); }
 void frmSDI::retransmitSendPass() { openAndRelease(QStringLiteral("mnuRetransmit"), 3, &frmSDI::mnurtx_Click, frmrtx); }
 
 } // namespace krv111

@@ -1,6 +1,5 @@
 #include "gen1/configurators/j5w/RtdTable.h"
 
-#include "common/record/FirmwareTable.h"
 #include "common/text/NumberText.h"
 #include "gen1/common/KeyFraming.h"
 
@@ -19,14 +18,6 @@ double rtdPointTemperature(int p, int n, int cfgLevel)
     return n > 1 ? 290.0 * (p - 1) / (n - 1) - 90 : -90;
 }
 
-double pt100Resistance(double t)
-{
-    constexpr double a = 3.908e-3, b = -5.775e-7, c = -4.183e-12;
-    if (t > 0)
-        return 100 * (1 + a * t + b * t * t);
-    return 100 * (1 + a * t + b * t * t + c * (t - 100) * t * t * t);
-}
-
 QString rtdPointLabel(int p, int n, int cfgLevel)
 {
     if (p > n)
@@ -41,11 +32,6 @@ QString rtdPointOut(double temperature, int cfgLevel)
 {
     const qint64 tenths = roundHalfEven(temperature * 10);
     return cfgLevel >= 4 ? QString::number(tenths) : formatHex(tenths, 2);
-}
-
-int rtdPointCount(const QString& answer, int tableIndex)
-{
-    return int(leadingNumberValue(getTextFromCsv(answer, tableIndex + 2)));
 }
 
 QString rtdTableTitle(int r)

@@ -1,40 +1,14 @@
 #pragma once
-// The RTD table calibration wizard: clsTable walks the technician through the points of one
-// table in its window frmTable and raises send (the point's value is in out) and done.
-#include <QDialog>
-#include <QObject>
-#include <QPointer>
-
-class QLabel;
-class QPushButton;
-class QTimer;
+// The J5W line's RTD table calibration wizard: the older programs' table wizard over the
+// line's RTD points, with the holder's tableActive flag kept while it lives or its window is
+// active. The holder reads rtdNr, pntCtr and out (the point's value) on send.
+#include "gen1/common/TableWizard.h"
 
 namespace j5w {
 
-class frmTable : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit frmTable(QWidget* owner);
+using ::frmTable;
 
-    QLabel* lblTitle = nullptr;
-    QLabel* lblPoint = nullptr;
-    QPushButton* butSend = nullptr;
-    QPushButton* butBack = nullptr;
-    QPushButton* butNext = nullptr;
-    QPushButton* butDone = nullptr;
-    QTimer* tmrDelay = nullptr;
-
-signals:
-    void activated();
-    void closedByFrame();
-
-protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-};
-
-class clsTable : public QObject
+class clsTable : public TableWizard
 {
     Q_OBJECT
 public:
@@ -44,34 +18,15 @@ public:
     ~clsTable() override;
 
     int rtdNr = 0;
-    int pntCtr = 1;
     int nrPoints = 0;
-    QString out;
 
     void initTable(int r);
     // Ends the wizard: its window unloaded, the holder's flag cleared (also on destruction).
-    void end();
-    void SetFocus();
-    frmTable* window() const { return m_frm; }
-
-    // The tick of the 2-second lock after a send.
-    void tmrDelay_Timer();
-
-signals:
-    void done();
-    void send();
+    void end() override;
 
 private:
-    void showPoint();
-    void butSend_Click();
-    void butNext_Click();
-    void butBack_Click();
-
-    QPointer<frmTable> m_frm;
     int m_cfgLevel;
     bool& m_active;
-    double m_temperature = 0;
-    bool m_ended = false;
 };
 
 } // namespace j5w

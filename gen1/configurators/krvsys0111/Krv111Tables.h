@@ -1,0 +1,78 @@
+#pragma once
+// The KRVSYS0111 unit's calibration tables without the window. Table numbers: 0 to 2 are RTD
+// tables 1 to 3; 3 + 2i and 4 + 2i the AC and DC tables of module input i + 1 (i = 0 to 7).
+// An RTD table has the points 1 to n that the unit reports, from -90 to 250 degrees; a module
+// table the points 0 to 7, from 0 to the input's full scale.
+#include "gen1/common/TablePoints.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class NoteBox;
+
+inline constexpr int kKrv111Tables = 19;
+// The points of a module table as the wizard is created (0 to 7).
+inline constexpr int kPyrxTablePoints = 7;
+
+inline bool isPyrxTable(int number) { return number >= 3; }
+// The RTD channel (0 to 2) or the module input (0 to 7) of a table.
+inline int tableChannel(int number) { return number < 3 ? number : (number - 3) / 2; }
+// The wizard's caption: "RTD Calibration" or "PYRX Module Calibration".
+QString krv111TableCaption(int number);
+// "RTD  1 Table Calibration", "PYRX AUX  3 AC Table Calibration".
+QString krv111TableTitle(int number);
+
+// The unit text (" V", " A", " mA") and full scale of a module table, from the input's word
+// and scale in the H record; an AC table of inputs 1 to 3 read as a winding current (its W3
+// bit 13 + input clear) is a 10 A table. A kind or scale without a row gives "" and 0.
+struct PyrxTableRange
+{
+    QString unit;
+    qint32 fullscale = 0;
+};
+PyrxTableRange pyrxTableRange(const NoteBox& data, int number);
+// The box of a module table that has nothing to calibrate (full scale 0): its eight points would
+// all send 0 and overwrite the unit's table.
+QString pyrxTableRefusal(int number);
+
+// The temperature of point p of an RTD table of n points: 12 points -90, -40, -10, 20 ... 230,
+// 250; any other count evenly from -90 to 250.
+double krv111RtdTemperature(int p, int n);
+
+// "Point  1: Set resistor to 64.30 ohms for -90.0ºC"; sends tenths of a degree.
+class Krv111RtdPoints : public TablePoints
+{
+public:
+    Krv111RtdPoints(int n, const QString& title) : m_n(n), m_title(title) {}
+    int lastPoint() const override { return m_n; }
+    QString label(int p) const override;
+    QString finishedLabel() const override { return m_title + QStringLiteral(" finished"); }
+    QString value(int p) const override;
+
+private:
+    int m_n;
+    QString m_title;
+};
+
+// "Point  1: 0.00 V" for point 0; sends tenths of the unit for a full scale of 120 and up,
+// hundredths below.
+class PyrxTablePoints : public TablePoints
+{
+public:
+    PyrxTablePoints(int lastPoint, const PyrxTableRange& range, const QString& title)
+        : m_last(lastPoint), m_range(range), m_title(title)
+    {
+    }
+    int firstPoint() const override { return 0; }
+    int lastPoint() const override { return m_last; }
+    QString label(int p) const override;
+    QString finishedLabel() const override { return m_title + QStringLiteral(" finished"); }
+    QString value(int p) const override;
+
+private:
+    double pointValue(int p) const;
+
+    int m_last;
+    PyrxTableRange m_range;
+    QString m_title;
+};
