@@ -276,6 +276,7 @@ TEST_F(Tables, BothWizardsRunAndTheCloseBoxActsAsDone)
     EXPECT_EQ(window->rt, nullptr);
     EXPECT_FALSE(window->rtdTableActive);
     EXPECT_EQ(activated(), window.get());
+    MsgBoxScript::push(MsgBoxResult::No);   // a changed document is not saved
     EXPECT_TRUE(window->unloadWindow());
 }
 
@@ -287,6 +288,7 @@ TEST_F(Tables, MainWindowClosesWithAWizardOpen)
     QPointer<frmTable> rtdWindow = rtd();
     QPointer<frmTable> pyrxWindow = pyrx();
     ASSERT_TRUE(rtdWindow && pyrxWindow);
+    MsgBoxScript::push(MsgBoxResult::No);
     EXPECT_TRUE(window->unloadWindow());
     settle();
     EXPECT_TRUE(rtdWindow.isNull());
