@@ -3,6 +3,7 @@
 #include "unitsim/SimLiveStatus.h"
 #include "unitsim/SimProtocol09Status.h"
 #include "unitsim/SimPvHistory.h"
+#include "unitsim/SimRelayTestHandlers.h"
 
 #include <QStringList>
 
@@ -15,20 +16,11 @@ constexpr int kWindingCurrentOnCpu = 9;
 constexpr int kRelayMapField = 9;
 constexpr int kDnp3Field = 10;
 
-// The numbers of a service line "X,n1,...,nk,," (the configurator's form: its last field is
-// empty); false for any other shape.
-bool serviceNumbers(const QString& line, QChar letter, QList<qint64>* numbers)
+// The numbers of a service command "C" + letter + "," + n1 + "," + ... + nk + ",," (the
+// configurator's form: its last field is empty); false for any other shape.
+bool serviceNumbers(const QString& body, const QString& head, int count, QList<qint64>* numbers)
 {
-    if (line.size() < 5 || line.at(0) != letter || line.at(1) != QLatin1Char(',') || !line.endsWith(QLatin1String(",,")))
-        return false;
-    const QStringList fields = line.mid(2, line.size() - 4).split(QLatin1Char(','));
-    for (const QString& f : fields) {
-        bool ok = false;
-        numbers->append(f.toLongLong(&ok));
-        if (!ok)
-            return false;
-    }
-    return true;
+    return body.endsWith(QLatin1String(",,")) && simCommandNumbers(body.chopped(1), head, count, numbers);
 }
 
 void setVField(SimRecordStore& records, int field, qint64 value)
@@ -46,14 +38,14 @@ bool SimProtocol09ConfigHandler::handle(const SimRequest& request, SimUnitState&
 {
     if (!simIsProtocol09(unit.identity) || !request.body.startsWith(QLatin1Char('C')))
         return false;
-    const QString line = request.body.mid(1);
+    const QString& body = request.body;
     QList<qint64> n;
-    const bool clear = serviceNumbers(line, QLatin1Char('R'), &n) && n == QList<qint64>{11111};
+    const bool clear = serviceNumbers(body, QStringLiteral("CR,"), 1, &n) && n.value(0) == 11111;
     n.clear();
-    const bool service = serviceNumbers(line, QLatin1Char('T'), &n) && n.size() == 2;
+    const bool service = serviceNumbers(body, QStringLiteral("CT,"), 2, &n);
     const QList<qint64> t = n;
     n.clear();
-    const bool point = serviceNumbers(line, QLatin1Char('Z'), &n) && n.size() == 3;
+    const bool point = serviceNumbers(body, QStringLiteral("CZ,"), 3, &n);
     if (!clear && !service && !point)
         return false;
     if (service && t.at(1) == kSetModel && simModelBits(int(t.at(0))) < 0) {
@@ -63,7 +55,7 @@ bool SimProtocol09ConfigHandler::handle(const SimRequest& request, SimUnitState&
     reply.add(unit.ackReply(QStringLiteral("ACK=OK")));
     if (request.refusedByFault)
         return true;
-    unit.serviceLog.append(line);
+    unit.serviceLog.append(body.mid(1));
     if (clear) {
         if (m_live) {
             for (int slot = 0; slot < SimLiveStatus::kSlots; ++slot) {

@@ -1,10 +1,21 @@
 #include "common/terminal/PasswordReplyMask.h"
 
 namespace {
+
+// Longer than any checksum: a reply that runs on past it is garbled, and the mask lets go at
+// the next line end rather than hide what follows.
+constexpr int kLongestChecksum = 12;
+
 bool isPasswordReplyHead(const QString& head)
 {
     return head.size() == 6 && head.at(0) == QLatin1Char(':') && head.mid(3) == QLatin1String("AP,");
 }
+
+bool isLineEnd(QChar ch)
+{
+    return ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
+}
+
 } // namespace
 
 QString PasswordReplyMask::apply(const QString& received)
@@ -12,19 +23,47 @@ QString PasswordReplyMask::apply(const QString& received)
     QString out;
     out.reserve(received.size());
     for (const QChar ch : received) {
-        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
-            reset();
-            out += ch;
-            continue;
-        }
-        if (m_masking) {
-            if (ch == QLatin1Char(',')) {
+        switch (m_part) {
+        case Part::Password:
+            if (isLineEnd(ch)) {
+                reset();
                 out += ch;
+            } else if (ch == QLatin1Char(',')) {
+                out += ch;
+                m_part = Part::Checksum;
                 m_fieldMasked = false;
             } else if (!m_fieldMasked) {
                 out += QStringLiteral("****");
                 m_fieldMasked = true;
             }
+            continue;
+        case Part::Checksum:
+            // The reply ends with "," + CR after at least one checksum byte; any other byte,
+            // "," and CR included, belongs to the checksum.
+            if (isLineEnd(ch) && (m_commaHeld || m_checksumLength > kLongestChecksum)) {
+                if (m_commaHeld)
+                    out += QLatin1Char(',');
+                reset();
+                out += ch;
+                continue;
+            }
+            if (m_commaHeld)
+                ++m_checksumLength;   // the held "," was a checksum byte after all
+            m_commaHeld = ch == QLatin1Char(',') && m_checksumLength > 0;
+            if (!m_commaHeld) {
+                ++m_checksumLength;
+                if (!m_fieldMasked) {
+                    out += QStringLiteral("****");
+                    m_fieldMasked = true;
+                }
+            }
+            continue;
+        case Part::None:
+            break;
+        }
+        if (isLineEnd(ch)) {
+            reset();
+            out += ch;
             continue;
         }
         out += ch;
@@ -33,7 +72,7 @@ QString PasswordReplyMask::apply(const QString& received)
         else if (!m_head.isEmpty() && m_head.size() < 6)
             m_head += ch;
         if (isPasswordReplyHead(m_head)) {
-            m_masking = true;
+            m_part = Part::Password;
             m_fieldMasked = false;
             m_head.clear();
         }
@@ -44,6 +83,8 @@ QString PasswordReplyMask::apply(const QString& received)
 void PasswordReplyMask::reset()
 {
     m_head.clear();
-    m_masking = false;
+    m_part = Part::None;
     m_fieldMasked = false;
+    m_checksumLength = 0;
+    m_commaHeld = false;
 }

@@ -34,6 +34,11 @@ QStringList frameBodies(const QList<QByteArray>& frames);
 // The retrieve's queries: V twice, then the letters.
 QStringList retrieveQueries(const QString& letters = QStringLiteral("CDEFGHJTWPIUKLMN"));
 
+// On a loaded machine a reply can come after the link's usual reply time-out, and the link
+// then asks again. Tests that compare the exact list of queries with a unit that always
+// answers give the link a patient time-out, so a late reply is not taken for a lost one.
+constexpr int kPatientReplyMs = 8000;
+
 SimFault fault(const QString& target, SimFaultKind kind, int times);
 
 // Every Yes/No box answered Yes, every other box with its default button.

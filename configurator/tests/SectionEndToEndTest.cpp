@@ -60,6 +60,7 @@ TEST_F(SectionEndToEnd, RetransmitEditHoldsBackItsCalibrationUntilTheNextRetriev
 TEST_F(SectionEndToEnd, ExpendedLifeResetAsksThenResetsAndRetrieves)
 {
     frmSDI& w = connected();
+    w.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
     QStringList countdownMessages;
     QObject::connect(&w.progress(), &frmBgraph::countdownStarted,
                      [&](int) { countdownMessages << w.progress().message(); });

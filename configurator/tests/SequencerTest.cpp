@@ -161,6 +161,7 @@ TEST_P(MenuCommands, SendTheirTexts)
 {
     const MenuCommandCase& c = GetParam();
     frmSDI& w = connected();
+    w.context().commLink.minTimeoutMs = kPatientReplyMs;
     if (c.before)
         c.before(w);
     c.item(w)->trigger();

@@ -257,6 +257,18 @@ void Gen1ConfigWindow::smnSearchFindNext()
         findIt(shownView(), m_findState);
 }
 
+void Gen1ConfigWindow::findFromStart(const QString& text)
+{
+    QPlainTextEdit* view = shownView();
+    QTextCursor start = view->textCursor();
+    start.movePosition(QTextCursor::Start);
+    view->setTextCursor(start);
+    m_findState.findText = text;
+    m_findState.findDirection = kFindDown;
+    m_findState.findTextChanged = true;
+    findIt(view, m_findState);
+}
+
 void Gen1ConfigWindow::printText(QPrinter& printer, const QString& text, int copies,
                                  const std::function<void(int copy)>& beforeJob)
 {

@@ -69,6 +69,9 @@ public:
     TextFont noteFont() const { return m_font; }
     void smnSearchFind();
     void smnSearchFindNext();
+    // Find Next of the text searched down from the start of the shown view (the search text
+    // becomes it).
+    void findFromStart(const QString& text);
     void smnFilePrint();
     // Prints the text once per copy, each copy its own job, in the font and colour last chosen;
     // beforeJob (when given) prepares the printer for each job.

@@ -10,10 +10,13 @@ void prepareGen1Login(frmLogin& dialog)
     dialog.refusalFlags = MsgBoxFlags::OkOnly;
 }
 
-bool gen1Login(QWidget* parent)
+bool gen1Login(QWidget* parent, const QString& caption, bool allowUnitPassword, qint64 unitPassword)
 {
     frmLogin dialog(parent);
     prepareGen1Login(dialog);
+    dialog.setWindowTitle(caption);
+    dialog.allowUserPassword = allowUnitPassword;
+    dialog.testPassword = unitPassword;
     dialog.exec();
     return dialog.loginSucceeded;
 }

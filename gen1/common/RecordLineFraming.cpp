@@ -126,6 +126,47 @@ QString retrieveCfg(Gen1Context& ctx, const QString& key, const QString& index, 
     return QString();
 }
 
+QString retrieveRecords(Gen1Context& ctx, const QString& letters)
+{
+    ConfigNote& note = ctx.note;
+    NoteBox& data = note.dataString;
+    const QString dataBefore = data.text();
+    const QString savedBefore = note.savedCopy;
+    const bool modifiedBefore = note.noteModified;
+
+    data.tag = QStringLiteral("S");
+    const int maximum = int(letters.size());
+    const QString retrieving = QStringLiteral("Retrieving configuration. Please wait...\r\n");
+    for (int k = 0; k < maximum; ++k) {
+        ctx.progress.updateBG(retrieving, k, maximum);
+        const QString failure = retrieveCfg(ctx, QString(letters.at(k)), QString(), data);
+        if (!failure.isEmpty()) {
+            ctx.progress.unload();
+            data.tag.clear();
+            ctx.commLink.closeComm();
+            data.setText(dataBefore);
+            note.savedCopy = savedBefore;
+            note.noteModified = modifiedBefore;
+            return failure;
+        }
+    }
+    ctx.progress.updateBG(retrieving, maximum, maximum);
+    return QString();
+}
+
+void finishRetrieve(Gen1Context& ctx, const std::function<void()>& updateControls)
+{
+    ctx.commLink.closeComm();
+    ctx.commLink.waitDelayMs(500);
+    ctx.progress.updateBG(QStringLiteral("Updating controls. Please wait..."), 0, 0);
+    updateControls();
+    ctx.commLink.waitDelayMs(500);
+    ctx.progress.updateBG(QStringLiteral("Done!"), 0, 0);
+    ctx.commLink.waitDelayMs(500);
+    ctx.progress.unload();
+    ctx.note.dataString.tag.clear();
+}
+
 bool noteSendable(const QString& note, int cfgLevel, QString* refusedLine)
 {
     for (const QString& line : noteLines(note)) {

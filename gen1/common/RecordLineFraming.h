@@ -6,6 +6,7 @@
 //   reply  ":" + ID + "A" + X + "," + payload + S1 S2 + "," + CR
 // S1 S2: the two-byte checksum of the link's frame layer. No acknowledgement, no "ACK=".
 #include <QString>
+#include <functional>
 
 struct Gen1Context;
 class NoteBox;
@@ -26,6 +27,18 @@ QString setCfgQ(Gen1Context& ctx, const QString& letter, const QString& fields, 
 // Reads one record (a one-letter key) or key (longer keys, the key framing) from the unit
 // and stores it in the data string; "" on success, else the message to show.
 QString retrieveCfg(Gen1Context& ctx, const QString& key, const QString& index, NoteBox& note);
+
+// Reads the records of the letters, in order, into the data string under the retrieve mark,
+// the progress window's bar going from 0 to the number of letters. "" when all came (the link
+// still open, the mark still set). Otherwise the message to show: the link is closed, the
+// progress window unloaded, the mark cleared, and the data string, its saved copy and its
+// changed mark are as they were before, so that no mix of two configurations is left behind.
+QString retrieveRecords(Gen1Context& ctx, const QString& letters);
+
+// The end of a retrieve whose records all came: the link closed, the controls updated from
+// the records behind "Updating controls. Please wait..." and "Done!", each with its pause,
+// the progress window unloaded and the retrieve mark cleared.
+void finishRetrieve(Gen1Context& ctx, const std::function<void()>& updateControls);
 
 // Sends every line of the note with the progress window; shows its own failure message.
 // A note with a line that cannot travel inside one frame sends nothing.

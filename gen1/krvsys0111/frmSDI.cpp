@@ -41,6 +41,7 @@ frmSDI::frmSDI(Gen1Context& ctx, QWidget* parent)
         return m_program.checkFileVersion(text, refusal);
     };
     buildMenus();
+    connectCommMenu();
     connectTableItems();
     m_windows = std::make_unique<ParameterWindows>(m_program, this);
     m_program.setWindows(m_windows.get());
@@ -219,9 +220,8 @@ bool frmSDI::Form_Load(const QStringList& arguments)
     if (m_ctx.unit.factoryMode)
         for (QAction* a : m_factoryItems)
             a->setEnabled(true);
-    // The retrieve that ends a connected start comes with the Communication commands; until
-    // then the table items follow the defaults.
     m_program.updateMnuTable();
+    mnuRetrieve_Click();
     return true;
 }
 

@@ -97,9 +97,14 @@ public:
     // Send Data's alarm and retransmit passes: the shown items opened and released unapplied.
     void alarmSendPass();
     void retransmitSendPass();
+    // Send Data's module pass: all eight inputs opened and released unapplied.
+    void pyrxSendPass();
     // The highest current an alarm or output on a current source may take.
     qint32 getMaxCurrent(int source) const;
 
+    // The Communication menu. Retrieve Data also ends the load when a unit is configured.
+    void mnuRetrieve_Click();
+    void mnuSend_Click();
     // A service command: the text (letter + "," + fields + ",") as one set frame, no read-back,
     // the reply not examined, no message; the Communication menu is disabled meanwhile.
     void sendCommCmd(const QString& text, int timeoutMs);
@@ -117,13 +122,18 @@ private:
     void releaseTables();
 
     void buildMenus();
+    void connectCommMenu();
+    // Send Data up to its end step; SetUpCooling: the user goes to set a relay up for cooling.
+    enum class SendEnd { Sent, Refused, SetUpCooling };
+    SendEnd sendData();
     QAction* addItem(QMenu* menu, const QString& text, const QString& name);
     void showTableItems(const std::array<bool, 16>& items);
     void showVisibleList();
     void showOptionMenus(const Krv111OptionMenus& menus);
     // The main window is disabled while an editor is shown, and enabled when it goes.
     void releaseEditor(EditorSlotBase& slot);
-    // Opens (without showing) and releases item 1 to count of each shown menu item, 50 ms apart.
+    // Opens (without showing) and releases item 1 to count of each shown menu item (every
+    // item when itemName is empty), 50 ms apart.
     void openAndRelease(const QString& itemName, int count, void (frmSDI::*open)(int), EditorSlotBase& slot);
 
     Krv111Program m_program;

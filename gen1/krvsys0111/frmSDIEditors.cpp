@@ -268,7 +268,8 @@ void frmSDI::openAndRelease(const QString& itemName, int count, void (frmSDI::*o
 {
     for (int n = 1; n <= count; ++n) {
         QAction* item = action(itemName + QString::number(n));
-        if (!item || !item->isVisible())
+        // Every module input is checked, whether its item is shown or not.
+        if (!itemName.isEmpty() && (!item || !item->isVisible()))
             continue;
         (this->*open)(n);
         slot.release();
@@ -278,6 +279,7 @@ void frmSDI::openAndRelease(const QString& itemName, int count, void (frmSDI::*o
 
 void frmSDI::relaySendPass() { openAndRelease(QStringLiteral("mnuRelay"), 12, &frmSDI::mnurly_Click, frmrly); }
 void frmSDI::alarmSendPass() { openAndRelease(QStringLiteral("mnuAlarm"), 12, &frmSDI::mnualm_Click, frmalm); }
+void frmSDI::pyrxSendPass() { openAndRelease(QString(), 8, &frmSDI::mnupyrxs_Click, frmpyrx); }
 void frmSDI::retransmitSendPass() { openAndRelease(QStringLiteral("mnuRetransmit"), 3, &frmSDI::mnurtx_Click, frmrtx); }
 
 } // namespace krv111

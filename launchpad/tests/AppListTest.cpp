@@ -139,6 +139,18 @@ TEST(AppList, TheSuitesOwnList)
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->appNames[ActionConfiguration], QStringLiteral("KRVCFG0202"));
     EXPECT_EQ(current->modelCode, 11);
+    // Firmware 8211 under every model, with or without the module: its own configurator and
+    // the 2.01 monitor and logged data utility.
+    file.seek(0);
+    EXPECT_TRUE(QString::fromLatin1(file.readAll())
+                    .remove(QLatin1Char('\r'))
+                    .split(QLatin1Char('\n'))
+                    .contains(QStringLiteral("8211,2,11,0.9,KRVSYS0111,KRVCFG0111,KRVMON0201,KRVLOG0201,None")));
+    const AppListEntry* older = list.entry(selectApplications(list, 8211));
+    ASSERT_NE(older, nullptr);
+    EXPECT_EQ(older->modelCode, 11);
+    EXPECT_EQ(older->appNames[ActionConfiguration], QStringLiteral("KRVCFG0111"));
+    EXPECT_EQ(older->appNames[ActionMonitor], QStringLiteral("KRVMON0201"));
 }
 
 TEST(AppList, Paths)

@@ -213,20 +213,9 @@ TEST(Krvsys0111Unit, ModelChangeKeepsTheRecordsAndReboots)
     ASSERT_TRUE(connectTo(socket, port));
     socket.write(wire("CT,6,5,,", 0x024C));
     EXPECT_EQ(readReplies(socket), QByteArray(":00ACK=OK\r"));
-    if (socket.state() == QAbstractSocket::ConnectedState)
-        socket.waitForDisconnected(5000);
-    EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState);
-    EXPECT_TRUE(sim.unit().isRebooting());
-    QTcpSocket refused;
-    refused.connectToHost(QStringLiteral("127.0.0.1"), port);
-    const bool connected = refused.waitForConnected(5000);
-    if (sim.unit().isRebooting()) {
-        EXPECT_FALSE(connected);
-    }
-    refused.abort();
+    expectAwayForReboot(socket, sim.unit(), port);
 
     // Back as an NVB unit: new flags, the relay map option and every record kept.
-    ASSERT_TRUE(sim.unit().waitForLog([&sim](const QList<SimLogEntry>&) { return !sim.unit().isRebooting(); }, 10000));
     QByteArray v;
     for (int attempt = 0; attempt < 100 && !v.startsWith(":00AV,"); ++attempt)
         v = exchangeOnce(port, frame(QStringLiteral("QDDV,")));

@@ -99,21 +99,9 @@ TEST_F(SimTcp, ServiceCommandsAndReboot)
     ASSERT_TRUE(connectTo(socket, port));
     socket.write(command(QStringLiteral("T,7,1,0,")));
     EXPECT_EQ(readReplies(socket), QByteArray(":01ACK=OK\r"));
-    if (socket.state() == QAbstractSocket::ConnectedState)
-        socket.waitForDisconnected(5000);
-    EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState);
-    EXPECT_TRUE(sim.unit().isRebooting());
-
-    QTcpSocket refused;
-    refused.connectToHost(QStringLiteral("127.0.0.1"), port);
-    const bool connected = refused.waitForConnected(5000);
-    if (sim.unit().isRebooting()) { // only meaningful while the reboot lasts
-        EXPECT_FALSE(connected);
-    }
-    refused.abort();
+    expectAwayForReboot(socket, sim.unit(), port);
 
     // Back after the reboot, with the option in its V record.
-    ASSERT_TRUE(sim.unit().waitForLog([this](const QList<SimLogEntry>&) { return !sim.unit().isRebooting(); }, 10000));
     QByteArray reply;
     for (int attempt = 0; attempt < 100 && !reply.startsWith(":01AV,"); ++attempt)
         reply = exchangeOnce(port, query("V"));

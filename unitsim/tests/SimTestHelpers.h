@@ -9,6 +9,10 @@
 #include <QTcpSocket>
 #include <initializer_list>
 
+#include "unitsim/SimUnit.h"
+
+#include <gtest/gtest.h>
+
 // A W record ("W,26,26," and the flags) with the listed sources enabled and none displayed.
 inline QString simSourceRecord(std::initializer_list<int> sources)
 {
@@ -67,4 +71,22 @@ inline quint16 startSimProgram(QProcess& program, const QStringList& arguments, 
             port = m.captured(1).toUShort();
     }
     return port;
+}
+
+// After a reply that reboots the unit: its connection drops and, while the reboot lasts, a new
+// connection is refused; then waits until the unit is back.
+inline void expectAwayForReboot(QTcpSocket& socket, SimUnit& unit, quint16 port)
+{
+    if (socket.state() == QAbstractSocket::ConnectedState)
+        socket.waitForDisconnected(5000);
+    EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(unit.isRebooting());
+    QTcpSocket refused;
+    refused.connectToHost(QStringLiteral("127.0.0.1"), port);
+    const bool connected = refused.waitForConnected(5000);
+    if (unit.isRebooting()) { // only meaningful while the reboot lasts
+        EXPECT_FALSE(connected);
+    }
+    refused.abort();
+    EXPECT_TRUE(unit.waitForLog([&unit](const QList<SimLogEntry>&) { return !unit.isRebooting(); }, 10000));
 }

@@ -184,4 +184,53 @@ TEST(PasswordReplyMask, HidesPasswordAndChecksumInAnyPieces)
     EXPECT_EQ(mask.apply(QStringLiteral(":01AP,,0,\r")), QStringLiteral(":01AP,,****,\r"));
 }
 
+TEST(PasswordReplyMask, HidesATwoByteChecksumWhateverItsBytes)
+{
+    // The older protocols' checksum is two raw bytes, the sum div 256 and mod 256; either may
+    // be the code of "," or CR, which must neither end the mask early nor show.
+    auto reply = [](const QString& password) {
+        const QString head = QStringLiteral(":00AP,") + password + QLatin1Char(',');
+        int sum = 0;
+        for (const QChar ch : head)
+            sum += ch.unicode();
+        return head + QChar(sum / 256) + QChar(sum % 256) + QStringLiteral(",\r");
+    };
+    auto synthetic = [](char first, char second) {
+        return QStringLiteral(":00AP,1234,") + QLatin1Char(first) + QLatin1Char(second) + QStringLiteral(",\r");
+    };
+    const QString masked = QStringLiteral(":00AP,****,****,\r");
+    const QString next = QStringLiteral(":00ACK=OK\r");
+    const QString cases[] = {
+        reply(QStringLiteral("1234")),       // bytes 2 and "M"
+        reply(QStringLiteral("9999994")),    // second byte CR
+        reply(QStringLiteral("99995000")),   // second byte ","
+        synthetic(',', '\r'), synthetic('\r', ','), synthetic(',', ','), synthetic('\r', '\r'), synthetic('\n', 'x'),
+    };
+    for (const QString& c : cases) {
+        const QString stream = c + next;
+        const std::string name = QString(c).replace(QLatin1Char('\r'), QStringLiteral("<CR>")).toStdString();
+        {
+            PasswordReplyMask mask;
+            EXPECT_EQ(mask.apply(stream), masked + next) << name;
+        }
+        for (int cut = 1; cut < stream.size(); ++cut) {
+            PasswordReplyMask mask;
+            QString shown = mask.apply(stream.left(cut));
+            shown += mask.apply(stream.mid(cut));
+            EXPECT_EQ(shown, masked + next) << name << " cut " << cut;
+        }
+        PasswordReplyMask mask;
+        QString shown;
+        for (const QChar ch : stream)
+            shown += mask.apply(QString(ch));
+        EXPECT_EQ(shown, masked + next) << name << " byte by byte";
+    }
+    // A reply cut short hides at most the line after it, never the lines after that.
+    PasswordReplyMask mask;
+    const QString cutShort = mask.apply(QStringLiteral(":00AP,1234,") + QStringLiteral(":00AV,8211,2,0,0,0,1,0,0,0,0,0,0,xy,\r")
+                                        + next);
+    EXPECT_FALSE(cutShort.contains(QLatin1String("1234")));
+    EXPECT_TRUE(cutShort.endsWith(next)) << cutShort.toStdString();
+}
+
 } // namespace

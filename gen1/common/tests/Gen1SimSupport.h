@@ -1,7 +1,6 @@
 #pragma once
 // An older-generation program's context talking to the simulated J5W unit (firmware 5205,
 // unit 00) over TCP loopback or a pseudo-terminal mapped as COM5.
-#include "common/controls/dialogs/frmLogin.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/testsupport/RecordedErrors.h"
@@ -11,6 +10,8 @@
 #include "tests/J5wDefaults.h"
 #include "unitsim/SimUnitThread.h"
 
+#include "common/controls/dialogs/frmLogin.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 enum class Gen1Via { Tcp, Pty };
@@ -33,6 +35,15 @@ inline QByteArray gen1Frame(const char* head, int s1, int s2)
     return QByteArray(head) + char(s1) + char(s2) + ",\r";
 }
 
+// A frame of the record-line framing: head + the sum of its bytes in two bytes + "," + CR.
+inline QByteArray gen1SummedFrame(const QByteArray& head)
+{
+    quint32 sum = 0;
+    for (char c : head)
+        sum += quint8(c);
+    return head + char(sum >> 8) + char(sum & 255) + ",\r";
+}
+
 // Every line the unit received (frames and bare CRs), in order.
 inline QList<QByteArray> gen1ReceivedLines(const SimUnit& unit)
 {
@@ -41,6 +52,44 @@ inline QList<QByteArray> gen1ReceivedLines(const SimUnit& unit)
         if (e.received && e.kind != SimLogEntry::Kind::Ignored)
             lines << e.bytes;
     return lines;
+}
+
+// Answers the next windows of type T (a modal dialog run by the code under test): each time
+// one is shown, answer gets it; the watch ends after count answers.
+template<typename T>
+void gen1AnswerDialogs(QObject* owner, int count, std::function<void(T*, int)> answer)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, count, answer, done = 0]() mutable {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<T*>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            if (++done >= count)
+                timer->stop();
+            answer(dialog, done - 1);
+            return;
+        }
+    });
+    timer->start();
+}
+
+// Answers the next password windows: each text typed and OK pressed (a refused one is then
+// cancelled), "" Cancel.
+inline void gen1AnswerLogins(QObject* owner, const QStringList& typed)
+{
+    gen1AnswerDialogs<frmLogin>(owner, int(qMax<qsizetype>(typed.size(), 1)), [typed](frmLogin* login, int k) {
+        const QString text = k < typed.size() ? typed.at(k) : QString();
+        if (text.isEmpty()) {
+            login->butCancel()->click();
+            return;
+        }
+        login->txtPassword()->setText(text);
+        login->butOk_Click();
+        if (login->isVisible())
+            login->butCancel()->click();
+    });
 }
 
 // The texts of the message boxes so far.
@@ -52,32 +101,32 @@ inline QStringList gen1BoxTexts()
     return texts;
 }
 
-// Answers the next password windows while a command runs: each text typed and OK pressed ("" or
-// a refused text: Cancel after it). The timer belongs to owner.
-inline void answerGen1Logins(QObject* owner, QStringList typed)
+// Starts the unit of the options over TCP loopback (a free port) or on the pseudo-terminal
+// ptyPath, mapped as COM5, at 57600 baud; prepare (when given) runs before any program talks
+// to it. linkFields gets the settings string's link fields after the unit ID: " 0,115200,N,8,1,
+// 127.0.0.1," + port + "," or " 5,57600,N,8,1,,0,". False (the failure added) when it did not start.
+inline bool startGen1SimUnit(SimUnitThread& sim, SimOptions options, Gen1Via via, const QString& ptyPath,
+                             std::unique_ptr<ComMap>& comMap, const std::function<void(SimUnit&)>& prepare,
+                             QString* linkFields)
 {
-    auto* timer = new QTimer(owner);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, typed]() mutable {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* login = qobject_cast<frmLogin*>(top);
-            if (!login || !login->isVisible())
-                continue;
-            const QString text = typed.isEmpty() ? QString() : typed.takeFirst();
-            if (text.isEmpty()) {
-                login->butCancel()->click();
-            } else {
-                login->txtPassword()->setText(text);
-                login->butOk_Click();
-                if (login->isVisible())
-                    login->butCancel()->click();
-            }
-            if (typed.isEmpty())
-                timer->stop();
-            return;
-        }
-    });
-    timer->start();
+    if (via == Gen1Via::Tcp) {
+        options.tcpPort = 0;
+    } else {
+        options.ptyPath = ptyPath;
+        options.baud = 57600;
+    }
+    QString error;
+    if (!sim.start(options, &error)) {
+        ADD_FAILURE() << error.toStdString();
+        return false;
+    }
+    if (prepare)
+        prepare(sim.unit());
+    if (via == Gen1Via::Pty)
+        comMap = std::make_unique<ComMap>(QStringLiteral("COM5=") + ptyPath);
+    *linkFields = via == Gen1Via::Tcp ? QStringLiteral(" 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())
+                                      : QStringLiteral(" 5,57600,N,8,1,,0,");
+    return true;
 }
 
 class Gen1SimTest

@@ -1,8 +1,12 @@
 // The record-line framing against the simulated J5W unit: queries, sets with their read-back,
 // retrieve and send of a whole note.
 #include "common/link/CommFrame.h"
+#include "common/terminal/frmTerminal.h"
 #include "gen1/common/RecordLineFraming.h"
 #include "tests/Gen1SimSupport.h"
+
+#include <QFile>
+#include <QTextEdit>
 
 namespace {
 const char* const kErrorBox = "Communication error. Please re-send.";
@@ -257,4 +261,53 @@ TEST_F(RecordLineTcp, NoteLineThatCarriesAnotherFrameSendsNothing)
     EXPECT_TRUE(boxTexts().at(0).contains(QStringLiteral("C,1,2,:00CT,5,4,0,")));
     EXPECT_EQ(MsgBoxScript::records().at(0).flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
     EXPECT_TRUE(sim.unit().serviceCommands().isEmpty());
+}
+
+// The upload password of a unit of firmware 8211 is read as it is, while the terminal and its
+// capture show the reply masked, whatever bytes its two-byte checksum holds.
+TEST(RecordLinePassword, ReplyIsMaskedInTheTerminalAndItsCapture)
+{
+    struct Case
+    {
+        const char* password;
+        QByteArray reply;   // as the unit sends it
+    };
+    const Case cases[] = {
+        {"1234", gen1Frame(":00AP,1234,", 2, 0x4D)},
+        {"9999994", gen1Frame(":00AP,9999994,", 3, 13)},   // the checksum's second byte is a CR
+    };
+    for (const Case& c : cases) {
+        Gen1SimTest t;
+        SimIdentity id = Gen1SimTest::defaultIdentity();
+        id.firmware = 8211;
+        id.revision = 2;
+        id.model = 4;
+        ASSERT_TRUE(t.start(Gen1Via::Tcp, id));
+        ASSERT_TRUE(t.sim.unit().setRecord(QStringLiteral("P,%1,").arg(QLatin1String(c.password))));
+        attachTerminal(t.ctx, nullptr);
+        t.ctx.commLink.logRx = t.ctx.commLink.logTx = true;
+        ASSERT_TRUE(t.open());
+        EXPECT_EQ(getCfgQ(t.ctx, QStringLiteral("P"), 500, 3), QStringLiteral("P,%1,").arg(QLatin1String(c.password)));
+        bool sent = false;
+        for (const SimLogEntry& e : t.sim.unit().log())
+            sent = sent || (!e.received && e.kind == SimLogEntry::Kind::Reply && e.bytes == c.reply);
+        EXPECT_TRUE(sent) << "the wire carries the reply unchanged";
+
+        frmTerminal* terminal = t.ctx.terminal->window();
+        ASSERT_NE(terminal, nullptr);
+        const QString shown = terminal->log().text();
+        EXPECT_TRUE(shown.contains(QLatin1String(":00AP,****,****,<CR>"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QLatin1String(c.password))) << shown.toStdString();
+        EXPECT_FALSE(terminal->txtTerm->toPlainText().contains(QLatin1String(c.password)));
+        t.ctx.commLink.closeComm();
+        terminal->unload();
+        ASSERT_FALSE(terminal->capturePath().isEmpty());
+        QFile capture(terminal->capturePath());
+        if (capture.open(QIODevice::ReadOnly)) {   // unless LogSplice has taken it already
+            const QByteArray bytes = capture.readAll();
+            EXPECT_TRUE(bytes.contains("AP,****,****,")) << bytes.toStdString();
+            EXPECT_FALSE(bytes.contains(c.password));
+        }
+        t.stop();
+    }
 }

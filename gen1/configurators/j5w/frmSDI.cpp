@@ -225,42 +225,15 @@ void frmSDI::mnurd_Click()
     QString reply;
     if (!connectUnit(m_ctx, reply))
         return;
-    ConfigNote& note = m_ctx.note;
-    NoteBox& data = note.dataString;
-    // A retrieve that fails part-way leaves the document as it was.
-    const QString dataBefore = data.text();
-    const QString savedBefore = note.savedCopy;
-    const bool modifiedBefore = note.noteModified;
-
-    data.tag = QStringLiteral("S");
-    const QString letters = m_profile.retrieveOrder(m_ctx.cfgLevel);
-    const int maximum = int(letters.size());
-    const QString retrieving = QStringLiteral("Retrieving configuration. Please wait...\r\n");
-    for (int k = 0; k < maximum; ++k) {
-        m_ctx.progress.updateBG(retrieving, k, maximum);
-        const QString failure = retrieveCfg(m_ctx, QString(letters.at(k)), QString(), data);
-        if (!failure.isEmpty()) {
-            m_ctx.progress.unload();
-            data.tag.clear();
-            m_ctx.commLink.closeComm();
-            data.setText(dataBefore);
-            note.savedCopy = savedBefore;
-            note.noteModified = modifiedBefore;
-            myMsgBox(failure, MsgBoxFlags::Critical, m_ctx.programTitle);
-            return;
-        }
+    const QString failure = retrieveRecords(m_ctx, m_profile.retrieveOrder(m_ctx.cfgLevel));
+    if (!failure.isEmpty()) {
+        myMsgBox(failure, MsgBoxFlags::Critical, m_ctx.programTitle);
+        return;
     }
-    m_ctx.progress.updateBG(retrieving, maximum, maximum);
-    m_ctx.commLink.closeComm();
-    m_ctx.commLink.waitDelayMs(500);
-    m_ctx.progress.updateBG(QStringLiteral("Updating controls. Please wait..."), 0, 0);
-    updateControlsUnseen();
-    updateMenu();
-    m_ctx.commLink.waitDelayMs(500);
-    m_ctx.progress.updateBG(QStringLiteral("Done!"), 0, 0);
-    m_ctx.commLink.waitDelayMs(500);
-    m_ctx.progress.unload();
-    data.tag.clear();
+    finishRetrieve(m_ctx, [this] {
+        updateControlsUnseen();
+        updateMenu();
+    });
 }
 
 void frmSDI::updateControlsUnseen()

@@ -2,6 +2,7 @@
 
 #include "common/services/ErrorHandler.h"
 #include "common/text/NumberText.h"
+#include "gen1/common/ConfigNote.h"
 #include "gen1/common/UnitInfo.h"
 
 #include <cmath>
@@ -42,6 +43,30 @@ ModelFlags modelFlagsOf(int modelType, bool pyrxOption)
     case 9: f.qyFlag = true; break;
     default: break;
     }
+    return f;
+}
+
+qint32 pyrxMaskOfInstalledWord(qint32 installed)
+{
+    qint32 mask = 0;
+    for (int k = 1; k <= 8; ++k)
+        if (installed >> (16 - k) & 1)
+            mask |= 1 << (k <= 3 ? k - 1 : k + 8);
+    return mask;
+}
+
+ModelFlags modelFlagsOfV(const QString& vAnswer)
+{
+    ModelFlags f;
+    f.nvbFlag = getData(vAnswer, 4) != 0;
+    f.kpzFlag = getData(vAnswer, 5) != 0;
+    f.kpFlag = getData(vAnswer, 6) != 0;
+    f.pyrxPresent = getData(vAnswer, 7) != 0;
+    f.pyrxMask = pyrxMaskOfInstalledWord(getData(vAnswer, 8));
+    f.hwFlag = getData(vAnswer, 11) != 0;
+    f.qyFlag = getData(vAnswer, 12) != 0;
+    if (f.kpFlag && f.nvbFlag)
+        f.kpzFlag = false;
     return f;
 }
 

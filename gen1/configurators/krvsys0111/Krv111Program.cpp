@@ -14,6 +14,7 @@ namespace {
 constexpr int kEditorPauseMs = 50;
 constexpr qint16 kOpenFile = 1;
 constexpr qint16 kResetDefaults = 2;
+constexpr qint16 kRetrieve = 10;
 
 // The reading's hourglass gives way to the normal pointer (the question may follow).
 void normalPointer()
@@ -132,6 +133,11 @@ void Krv111Program::upd()
         unloadApplying(&Krv111Windows::unloadTransformerWindow);
     }
     state.layoutUpgraded = false;
+    rebuildInputsAndRelays();
+}
+
+void Krv111Program::rebuildInputsAndRelays()
+{
     state.showForms = false;
     for (int n = 1; n <= 8; ++n) {
         m_windows->runEditorSilently(Krv111Windows::Editor::Pyrx, n);
@@ -143,6 +149,32 @@ void Krv111Program::upd()
         wait(kEditorPauseMs);
     }
     state.showForms = true;
+}
+
+bool Krv111Program::takeUnitModel(const QString& vAnswer)
+{
+    state.flags = modelFlagsOfV(vAnswer);
+    const QString text = modelText(state.flags);
+    if (text == state.currentModelText)
+        return false;
+    state.currentModelText = text;
+    if (modelMenusChanged)
+        modelMenusChanged(modelMenus());
+    return true;
+}
+
+void Krv111Program::rebuildAfterRetrieve()
+{
+    setPyrxEnabledMaskFromNote();
+    const bool owner = beginRebuild(kRetrieve);
+    m_windows->systemWindowFromNote();
+    unloadApplying(&Krv111Windows::unloadSystemWindow);
+    rebuildInputsAndRelays();
+    if (state.flags.kpFlag) {
+        m_windows->transformerWindowFromNote();
+        unloadApplying(&Krv111Windows::unloadTransformerWindow);
+    }
+    endRebuild(owner);
 }
 
 void Krv111Program::updateMnuTable()

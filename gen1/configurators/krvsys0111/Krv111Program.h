@@ -91,6 +91,13 @@ public:
     // After a file was opened: system and transformer windows, module inputs, relays.
     void upd();
     void updateMnuTable();
+    // Takes over the model of the unit's "V" answer. True when its text is another than
+    // currentModelText: the model's menu items then follow it and currentModelText becomes it.
+    bool takeUnitModel(const QString& vAnswer);
+    // After the records were retrieved: the system window (and through titUpdate the option
+    // window, alarms and retransmit outputs), the module inputs, the table items, the relays
+    // and the transformer window, then the visible list once.
+    void rebuildAfterRetrieve();
     // The visible list and the S line from the full list and the data string.
     void showText();
     // showText unless an outer operation rebuilds the document (it runs showText at its end).
@@ -113,6 +120,8 @@ public:
 
 private:
     void setPyrxEnabledMaskFromNote();
+    // The module inputs, the table items and the relays, each editor run without being shown.
+    void rebuildInputsAndRelays();
     // Unloads a window that applies itself silently on its way.
     void unloadApplying(void (Krv111Windows::*unload)());
 

@@ -1,33 +1,524 @@
-// KRVCFG0111's Communication menu against the simulated unit: the service commands.
+// KRVCFG0111's Communication menu against the simulated KRVSYS0111 unit: the load's retrieve,
+// a retrieve that fails part-way, the model from "V" (and a factory model change), Send Data
+// with its password, cooling and error checks, the round trip, and the service commands.
 #include "gen1/krvsys0111/tests/Krv111SimHost.h"
 
+#include "common/controls/dialogs/MasterPassword.h"
+#include "common/terminal/frmTerminal.h"
+#include "gen1/krvsys0111/AlarmEditor.h"
+#include "gen1/krvsys0111/RelayEditor.h"
+#include "gen1/krvsys0111/frmlabel2.h"
+
+#include <QComboBox>
+#include <QFile>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <QTimer>
 
 using namespace krv111test;
 
 namespace {
 
-class ServiceCommands : public Krv111SimHost
+const QString kCoolingFixture = QStringLiteral(":/unitsim/fixtures/krvsys0111-cooling.txt");
+const QString kMaster = QStringLiteral("KRV2013");
+const QString kModelChangedRetrieve = QStringLiteral(
+    "This model that is currently connected is different from what was connected or selected in the Launch "
+    "Pad model selection list.\r\n Model has been updated.");
+const QString kFindErrors = QStringLiteral(
+    "Find Error(s) in the Setting.\r\nPlease Correct any Error(s) before Attempting to Resend Data.");
+const QString kOverwrite = QStringLiteral(
+    "The Data Being Sent Will Overwrite ALL Data Currently Stored in the Stelmarin.\r\n"
+    "Default Values Will Replace ALL Parameters Not Changed by the User.");
+
+QByteArray query(char letter)
+{
+    return gen1SummedFrame(QByteArray(":00QDD") + letter + ',');
+}
+
+// The record lines of a data string, by letter.
+QMap<QChar, QString> recordLines(const QString& data)
+{
+    QMap<QChar, QString> lines;
+    for (const QString& line : data.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        lines.insert(line.at(0), line);
+    return lines;
+}
+
+bool anySetFrame(const QList<QByteArray>& lines)
+{
+    return std::any_of(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith(":00C"); });
+}
+
+class Krv111Comm : public Krv111SimHost
+{
+protected:
+    void SetUp() override
+    {
+        Krv111SimHost::SetUp();
+        ASSERT_TRUE(setMasterPassword(kMaster));
+    }
+
+    QStringList boxes() const { return gen1BoxTexts(); }
+    QString lastProgress() const
+    {
+        const QList<frmLabel::Step> steps = ctx.progress.steps();
+        return steps.isEmpty() ? QString() : steps.last().message;
+    }
+    QMenu* menu(const char* name) const { return window->findChild<QMenu*>(QString::fromLatin1(name)); }
+    // Answers the cooling warning with one of its buttons (true: "NO COOLING CONTROL"), noting
+    // whether that button could be pressed.
+    void answerCoolingWarning(bool noCooling, bool* noCoolingEnabled = nullptr, QString* text = nullptr)
+    {
+        gen1AnswerDialogs<krv111::frmlabel2>(window.get(), 1, [=](krv111::frmlabel2* w, int) {
+            if (noCoolingEnabled)
+                *noCoolingEnabled = w->cmdNoCooling->isEnabled();
+            if (text)
+                *text = w->Text1->toPlainText();
+            (noCooling && w->cmdNoCooling->isEnabled() ? w->cmdNoCooling : w->cmdSetUpCooling)->click();
+        });
+    }
+};
+
+// ---------------------------------------------------------------- retrieve
+
+TEST_F(Krv111Comm, TheLoadRetrievesTheEightRecordsOfAKpUnit)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(received(), (QList<QByteArray>{"\r", gen1Frame(":00QDDV,", 0x01, 0xF5), gen1Frame(":00QDDC,", 0x01, 0xE2),
+                                             gen1Frame(":00QDDD,", 0x01, 0xE3), gen1Frame(":00QDDE,", 0x01, 0xE4),
+                                             gen1Frame(":00QDDF,", 0x01, 0xE5), gen1Frame(":00QDDG,", 0x01, 0xE6),
+                                             gen1Frame(":00QDDH,", 0x01, 0xE7), gen1Frame(":00QDDW,", 0x01, 0xF6),
+                                             gen1Frame(":00QDDJ,", 0x01, 0xE9)}));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(item("mnuTransformer")->isVisible());
+    EXPECT_FALSE(window->Text1()->toPlainText().contains(QStringLiteral("Error")));
+    EXPECT_EQ(lastProgress(), QStringLiteral("Done!"));
+    EXPECT_FALSE(ctx.progress.progressShown());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(state().rebuildState, 0);
+    EXPECT_EQ(state().currentModelText, QStringLiteral("KP"));
+    // The bar runs over the eight records.
+    int maximum = -1;
+    for (const frmLabel::Step& step : ctx.progress.steps())
+        if (step.message.startsWith(QStringLiteral("Retrieving configuration")))
+            maximum = step.maximum;
+    EXPECT_EQ(maximum, 8);
+    EXPECT_EQ(recordLines(data()).value(QLatin1Char('C')), sim.unit().record(QLatin1Char('C')));
+    EXPECT_EQ(recordLines(data()).value(QLatin1Char('H')), sim.unit().record(QLatin1Char('H')));
+}
+
+// A retrieve that fails at any record leaves the document as it was: the data string, its saved
+// copy and its changed mark; the message is the link's.
+TEST_F(Krv111Comm, ARetrieveThatFailsPartWayPutsTheDocumentBack)
+{
+    ASSERT_TRUE(start());
+    // A document of the user's: alarm 1's set point changed and not saved.
+    ctx.note.dataString.setText(data().replace(QStringLiteral("C,0,700,"), QStringLiteral("C,0,720,")));
+    const QString before = data();
+    const QString savedBefore = ctx.note.savedCopy;
+    const bool modifiedBefore = ctx.note.noteModified;
+    ASSERT_TRUE(modifiedBefore);
+    struct Case
+    {
+        const char* target;
+        SimFaultKind kind;
+        QString message;
+    };
+    const Case cases[] = {
+        {"E", SimFaultKind::NoReply, QStringLiteral("No response from remote unit. Try again.")},
+        {"H", SimFaultKind::BadChecksum, QStringLiteral("Communication Error. Check connection and try again.")},
+        {"J", SimFaultKind::OtherUnit, QStringLiteral("Communication Error. Check connection and try again.")},
+        {"V", SimFaultKind::NoReply, QStringLiteral("No response from remote unit. Try again.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        sim.unit().clearFaults();
+        sim.unit().addFault(simFault(QString::fromLatin1(c.target), c.kind, -1));
+        // The unit's records differ from the document's, so a mix would show.
+        sim.unit().setRecord(QStringLiteral("C,0,740,10,0,0,0,750,10,0,0,0,800,10,0,0,0,850,10,0,0,0,900,10,0,0,0,950,10,"
+                                            "0,0,0,1000,10,0,0,0,1050,10,0,0,0,1100,10,0,0,0,1150,10,0,0,0,1200,10,0,0,0,"
+                                            "1250,10,0,0,"));
+        forget();
+        item("mnuCommRetrieve")->trigger();
+        EXPECT_EQ(boxes(), QStringList{c.message});
+        EXPECT_EQ(data(), before);
+        EXPECT_EQ(ctx.note.savedCopy, savedBefore);
+        EXPECT_EQ(ctx.note.noteModified, modifiedBefore);
+        EXPECT_TRUE(ctx.note.dataString.tag.isEmpty());
+        EXPECT_FALSE(ctx.progress.progressShown());
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_EQ(ctx.commLink.state, CommClosed);
+    }
+}
+
+// ---------------------------------------------------------------- the model from "V"
+
+struct InstalledCase
+{
+    qint32 installed;
+    qint32 mask;
+    QList<int> inputs;   // the inputs with a table item (and from 4 on a PYRX item)
+};
+
+class InstalledWord : public Krv111Comm, public testing::WithParamInterface<InstalledCase>
 {
 };
 
-// The text goes out as one set frame with the empty last field; nothing is read back.
-TEST_F(ServiceCommands, SendCommCmdSendsOneFrameWithoutReadBack)
+TEST_P(InstalledWord, BecomesTheModuleMask)
 {
-    ASSERT_TRUE(start(Gen1Via::Tcp));
+    const InstalledCase& c = GetParam();
+    unit = identity(5, true);
+    modelFields = QStringLiteral(" 5,1,KPZ with PYRX");
+    prepare = [&c](SimUnit& u) { u.setRecord(QStringLiteral("V,8211,2,0,0,1,1,1,%1,0,0,0,0,").arg(c.installed)); };
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(state().currentModelText, QStringLiteral("KPZ with PYRX"));
+    EXPECT_EQ(state().flags.pyrxMask, c.mask);
+    for (int input = 1; input <= 8; ++input) {
+        const bool offered = c.inputs.contains(input);
+        // Inputs 1 to 3 read the winding currents here: they have no editor of their own.
+        EXPECT_EQ(item(QStringLiteral("mnuPyrx%1").arg(input).toLatin1())->isVisible(), offered && input > 3) << input;
+        EXPECT_EQ(window->mnutb(2 * input + 1)->isVisible() || window->mnutb(2 * input + 2)->isVisible(), offered)
+            << input;
+    }
+    const QString path = dir.filePath(QStringLiteral("kpz.txt"));
+    ASSERT_TRUE(window->document().SaveFileAs(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith(QStringLiteral("\xfaS,0,1,1,1,%1,0,0,\r\n").arg(c.mask).toLatin1()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Krv111Comm, InstalledWord,
+                         testing::Values(InstalledCase{65280, 126983, {1, 2, 3, 4, 5, 6, 7, 8}},
+                                         InstalledCase{53248, 4099, {1, 2, 4}}));
+
+TEST_F(Krv111Comm, AFactoryModelChangeShowsAtTheNextRetrieve)
+{
+    level = QStringLiteral("FSTD");
+    rebootMs = 300;
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(item("mnuSetNVB")->isVisible());
     forget();
-    QMenu* comm = window->findChild<QMenu*>(QStringLiteral("mnuComm"));
+    item("mnuSetNVB")->trigger();
+    EXPECT_EQ(received(), (QList<QByteArray>{"\r", gen1Frame(":00CT,6,5,,", 0x02, 0x4C)}));
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(sim.unit().serviceCommands(), QStringList{QStringLiteral("T,6,5,,")});
+
+    // Once the unit is back.
+    ctx.commLink.waitDelayMs(int(sim.unit().rebootRemainingMs()) + 100);
+    ASSERT_FALSE(sim.unit().isRebooting());
+    forget();
+    item("mnuCommRetrieve")->trigger();
+    EXPECT_EQ(boxes(), QStringList{kModelChangedRetrieve});
+    EXPECT_FALSE(item("mnuTransformer")->isVisible());
+    EXPECT_TRUE(window->mnutb(1)->isVisible());
+    EXPECT_EQ(state().currentModelText, QStringLiteral("NVB"));
+    // The same model again: no box.
+    forget();
+    item("mnuCommRetrieve")->trigger();
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// ---------------------------------------------------------------- service commands
+
+TEST_F(Krv111Comm, ServiceItemsSendTheirLineOnceWithoutReadBack)
+{
+    level = QStringLiteral("FSTD");
+    ASSERT_TRUE(start());
+    struct Case
+    {
+        const char* item;
+        QByteArray frame;
+    };
+    const Case cases[] = {
+        {"mnuCommClearPV", gen1Frame(":00CR,11111,,", 0x02, 0xA8)},
+        {"mnuCommClearRelayTime", gen1Frame(":00CT,13,2,,", 0x02, 0x77)},
+        {"mnuNewRelayMap", gen1SummedFrame(":00CT,1,6,,")},
+        {"mnuOldRelayMap", gen1SummedFrame(":00CT,0,6,,")},
+        {"mnuWindingCurrent1", gen1SummedFrame(":00CT,1,9,,")},
+        {"mnuEnableDnp3", gen1SummedFrame(":00CT,1,8,,")},
+        {"mnuDisableDnp3", gen1SummedFrame(":00CT,0,8,,")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        forget();
+        item(c.item)->trigger();
+        EXPECT_EQ(received(), (QList<QByteArray>{"\r", c.frame}));
+        EXPECT_TRUE(boxes().isEmpty());
+        EXPECT_EQ(ctx.commLink.state, CommClosed);
+        EXPECT_TRUE(menu("mnuComm")->menuAction()->isEnabled());
+    }
+
+    // Set Time: the clock once.
+    ctx.clock = [] { return QDateTime(QDate(2013, 7, 10), QTime(8, 50, 5)); };
+    forget();
+    item("mnuCommSetTime")->trigger();
+    EXPECT_EQ(received(), (QList<QByteArray>{"\r", gen1SummedFrame(":00CS,2013,7,10,8,50,5,")}));
+    EXPECT_TRUE(boxes().isEmpty());
+
+    // Without a unit only the link speaks.
+    sim.stop();
+    forget();
+    item("mnuCommClearPV")->trigger();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().contains(QStringLiteral("is not currently available"))) << boxes().first().toStdString();
+    EXPECT_TRUE(menu("mnuComm")->menuAction()->isEnabled());
+}
+
+TEST_F(Krv111Comm, SendCommCmdDisablesTheCommunicationMenuMeanwhile)
+{
+    ASSERT_TRUE(start());
+    forget();
+    QMenu* comm = menu("mnuComm");
     bool disabledMeanwhile = false;
     QTimer sample;
     QObject::connect(&sample, &QTimer::timeout, [&] { disabledMeanwhile |= !comm->menuAction()->isEnabled(); });
     sample.start(1);
-    window->sendCommCmd(QStringLiteral("T,13,2,"), 800);
+    window->sendCommCmd(QStringLiteral("Z,0,1,-900,"), 1000);
     sample.stop();
-    EXPECT_EQ(received(), (QList<QByteArray>{"\r", gen1Frame(":00CT,13,2,,", 0x02, 0x77)}));
-    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
-    EXPECT_TRUE(comm->menuAction()->isEnabled());
+    EXPECT_EQ(received(), (QList<QByteArray>{"\r", gen1Frame(":00CZ,0,1,-900,,", 0x03, 0x3A)}));
     EXPECT_TRUE(disabledMeanwhile);
+    EXPECT_TRUE(comm->menuAction()->isEnabled());
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// ---------------------------------------------------------------- send
+
+TEST_F(Krv111Comm, SendAsksForTheUnitsUploadPassword)
+{
+    fixture = kCoolingFixture;
+    password = QStringLiteral("1234");
+    ASSERT_TRUE(start());
+    ctx.terminal->ensure();
+    struct Case
+    {
+        QStringList typed;
+        bool passes;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("999")}, false},
+        {{QString()}, false},
+        {{QStringLiteral("1234")}, true},
+        {{kMaster}, true},
+        {{QStringLiteral("999"), QStringLiteral("1234")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.join(QLatin1Char('/')).toStdString());
+        forget();
+        // The overwrite question answered Cancel: what passes goes no further.
+        MsgBoxScript::setHandler([](const MsgBoxRequest& r) {
+            return r.message == kOverwrite ? MsgBoxResult::Cancel : MsgBoxResult::Ok;
+        });
+        int logins = 0;
+        gen1AnswerDialogs<frmLogin>(window.get(), int(c.typed.size()), [&](frmLogin* login, int k) {
+            ++logins;
+            EXPECT_EQ(login->windowTitle(), QStringLiteral("File Upload Password"));
+            if (c.typed.at(k).isEmpty()) {
+                login->butCancel()->click();
+                return;
+            }
+            login->txtPassword()->setText(c.typed.at(k));
+            login->butOk_Click();
+            if (login->isVisible() && k + 1 == c.typed.size())
+                login->butCancel()->click();
+        });
+        item("mnuCommSend")->trigger();
+        MsgBoxScript::setHandler({});
+        EXPECT_EQ(logins, c.typed.size());
+        EXPECT_EQ(boxes().contains(QStringLiteral("Invalid Password, try again!")), c.typed.first() == QStringLiteral("999"));
+        EXPECT_EQ(boxes().contains(kOverwrite), c.passes);
+        EXPECT_FALSE(anySetFrame(received()));
+        EXPECT_EQ(ctx.commLink.state, CommClosed);
+        EXPECT_FALSE(ctx.progress.progressShown());
+    }
+    // The unit's number never reaches the terminal nor its capture; the reply shows masked.
+    frmTerminal* terminal = ctx.terminal->window();
+    EXPECT_FALSE(terminal->txtTerm->toPlainText().contains(QStringLiteral("1234")));
+    EXPECT_FALSE(terminal->log().text().contains(QStringLiteral("1234")));
+    EXPECT_TRUE(terminal->log().text().contains(QStringLiteral(":00AP,****"))) << terminal->log().text().toStdString();
+}
+
+TEST_F(Krv111Comm, AUnitWithoutPasswordAsksNone)
+{
+    fixture = kCoolingFixture;
+    ASSERT_TRUE(start());
+    forget();
+    int logins = 0;
+    gen1AnswerDialogs<frmLogin>(window.get(), 1, [&](frmLogin* login, int) {
+        ++logins;
+        login->butCancel()->click();
+    });
+    MsgBoxScript::push(MsgBoxResult::Cancel);
+    item("mnuCommSend")->trigger();
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(boxes(), QStringList{kOverwrite});
+    // V and P asked, nothing set.
+    EXPECT_EQ(received(), (QList<QByteArray>{"\r", query('V'), query('P')}));
+}
+
+struct CoolingCase
+{
+    const char* name;
+    QString fRecord;   // "" the defaults' (fluid natural, air forced)
+    bool noCoolingEnabled;
+};
+
+class CoolingWarning : public Krv111Comm, public testing::WithParamInterface<CoolingCase>
+{
+};
+
+TEST_P(CoolingWarning, ComesBeforeASendWithoutACoolingStage)
+{
+    const CoolingCase& c = GetParam();
+    prepare = [&c](SimUnit& u) {
+        if (!c.fRecord.isEmpty())
+            u.setRecord(c.fRecord);
+    };
+    ASSERT_TRUE(start());
+    forget();
+    bool enabled = !c.noCoolingEnabled;
+    QString text;
+    answerCoolingWarning(true, &enabled, &text);
+    MsgBoxScript::push(MsgBoxResult::Cancel);
+    item("mnuCommSend")->trigger();
+    EXPECT_EQ(enabled, c.noCoolingEnabled);
+    EXPECT_EQ(text, QStringLiteral("No Cooling Stages Have Been Defined. \n"
+                                   "If the Stelmarin Will NOT Be Controlling Cooling Apparatus, Click the "
+                                   "\"No Cooling Control\" Button.\n"
+                                   "If the Stelmarin Is Required to Control Cooling Apparatus, Click the "
+                                   "\"Set Up Cooling Control\" Button.\n"));
+    EXPECT_FALSE(anySetFrame(received()));
+    if (c.noCoolingEnabled) {
+        // "NO COOLING CONTROL" goes on to the overwrite question (answered Cancel).
+        EXPECT_EQ(boxes(), QStringList{kOverwrite});
+    } else {
+        // "SET UP COOLING CONTROL": nothing sent, the Parameters menu pops up.
+        EXPECT_TRUE(boxes().isEmpty());
+        EXPECT_TRUE(menu("mnuParameters")->isVisible());
+        menu("mnuParameters")->hide();
+    }
+    EXPECT_EQ(ctx.commLink.state, CommClosed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Krv111Comm, CoolingWarning,
+    testing::Values(CoolingCase{"ForcedAir", QString(), false},
+                    CoolingCase{"AllNatural",
+                                QStringLiteral("F,1,5000,1,1,0,500,1000,1000,1000,2000,200,200,200,200,200,200,200,200,"
+                                               "200,1000,1000,1000,50,50,50,"),
+                                true}),
+    [](const testing::TestParamInfo<CoolingCase>& info) { return std::string(info.param.name); });
+
+// A file made for another model (and opened anyway) is sent only after a second question;
+// a retrieve replaces it and the question goes.
+TEST_F(Krv111Comm, AFileOfAnotherModelAsksBeforeTheSend)
+{
+    ASSERT_TRUE(start());
+    state().fileModelAccepted = true;
+    state().fileModelText = QStringLiteral("NVB");
+    forget();
+    MsgBoxScript::push(MsgBoxResult::Cancel);
+    item("mnuCommSend")->trigger();
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral(
+                           "The file you are about to send was created for a NVB model, which is not the same as the "
+                           "KP model that is currently connected, or was selected in the Launch Pad model selection "
+                           "list.\r\nThis is not recommended, and should be avoided. Click <Cancel> to abort or <Ok> "
+                           "to send the file anyway.")});
+    EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("WARNING"));
+    EXPECT_TRUE(received().isEmpty());
+
+    item("mnuCommRetrieve")->trigger();
+    EXPECT_FALSE(state().fileModelAccepted);
+}
+
+// Closing the warning makes no choice: it counts as "SET UP COOLING CONTROL".
+TEST_F(Krv111Comm, ClosingTheCoolingWarningSetsUpCooling)
+{
+    ASSERT_TRUE(start());
+    forget();
+    gen1AnswerDialogs<krv111::frmlabel2>(window.get(), 1, [](krv111::frmlabel2* w, int) { w->close(); });
+    item("mnuCommSend")->trigger();
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_FALSE(anySetFrame(received()));
+    EXPECT_TRUE(menu("mnuParameters")->isVisible());
+    menu("mnuParameters")->hide();
+}
+
+// A password the unit did not give is no absent password: nothing is asked, nothing is sent.
+TEST_F(Krv111Comm, APasswordThatCannotBeReadSendsNothing)
+{
+    fixture = kCoolingFixture;
+    password = QStringLiteral("1234");
+    ASSERT_TRUE(start());
+    forget();
+    sim.unit().addFault(simFault(QStringLiteral("P"), SimFaultKind::NoReply, -1));
+    int logins = 0;
+    gen1AnswerDialogs<frmLogin>(window.get(), 1, [&](frmLogin* login, int) {
+        ++logins;
+        login->butCancel()->click();
+    });
+    item("mnuCommSend")->trigger();
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("No response from remote unit. Try again.")});
+    EXPECT_FALSE(anySetFrame(received()));
+    EXPECT_EQ(ctx.commLink.state, CommClosed);
+    EXPECT_FALSE(ctx.progress.progressShown());
+}
+
+TEST_F(Krv111Comm, AnErrorInTheSettingListStopsTheSend)
+{
+    fixture = kCoolingFixture;
+    ASSERT_TRUE(start());
+    setText(ctx.note.settingList, QStringLiteral("RTD 1 OFFSET: "), QStringLiteral("Error"));
+    window->program().showText();
+    window->showSettingList(false);
+    forget();
+    item("mnuCommSend")->trigger();
+    EXPECT_EQ(boxes(), QStringList{kFindErrors});
+    EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("WARNING"));
+    EXPECT_FALSE(anySetFrame(received()));
+    EXPECT_EQ(window->shownView(), window->Text1());
+    const QTextCursor selection = window->Text1()->textCursor();
+    EXPECT_EQ(selection.selectedText(), QStringLiteral("Error"));
+    EXPECT_EQ(selection.selectionStart(), window->Text1()->toPlainText().indexOf(QStringLiteral("Error")));
+}
+
+// After the retrieve, alarm 1 gets relay 1 as a fan stage; the send writes every line and
+// reads it back, and the unit then holds the document.
+TEST_F(Krv111Comm, RoundTrip)
+{
+    ASSERT_TRUE(start());
+    window->mnualm_Click(1);
+    ASSERT_TRUE(window->frmalm);
+    krv111::frmAlarm* alarm = window->frmalm->form();
+    alarm->oprelay->setCurrentIndex(alarm->oprelay->findText(QStringLiteral("Relay 1")));
+    alarm->Command2->click();
+    ASSERT_TRUE(window->frmrly);
+    krv111::frmRelay* relay = window->frmrly->form();
+    relay->cr[kEquipFan]->click();
+    relay->Command2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window->frmrly);
+
+    forget();
+    ctx.progress.clearSteps();
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    item("mnuCommSend")->trigger();
+    EXPECT_EQ(boxes(), QStringList{kOverwrite});
+
+    QList<QByteArray> expected{"\r", query('V'), query('P'), "\r"};
+    const QMap<QChar, QString> lines = recordLines(data());
+    for (char letter : {'G', 'F', 'C', 'D', 'E', 'H', 'J', 'W'})
+        expected << gen1SummedFrame(":00C" + lines.value(QLatin1Char(letter)).toLatin1()) << query(letter);
+    EXPECT_EQ(received(), expected);
+    EXPECT_TRUE(sim.unit().record(QLatin1Char('C')).startsWith(QStringLiteral("C,1,700,10,0,0,")));
+    EXPECT_TRUE(sim.unit().record(QLatin1Char('D')).startsWith(QStringLiteral("D,32,-1,160,-1,")));
+    for (auto it = lines.begin(); it != lines.end(); ++it)
+        EXPECT_EQ(sim.unit().record(it.key()), it.value()) << it.key().toLatin1();
+    EXPECT_EQ(lastProgress(), QStringLiteral("Done!"));
+    EXPECT_FALSE(ctx.progress.progressShown());
 }
 
 } // namespace

@@ -14,6 +14,18 @@ namespace krv111test {
 // The settings string's model fields of a KP unit without the module.
 inline const QString kKpUnit = QStringLiteral(" 4,0,KP");
 
+// A unit of firmware 8211, unit ID 00, of the model type, with or without the module.
+inline SimIdentity krv111Unit(int model = 4, bool module = false)
+{
+    SimIdentity id;
+    id.firmware = 8211;
+    id.revision = 2;
+    id.model = model;
+    id.aux = module;
+    id.unitId = QStringLiteral("00");
+    return id;
+}
+
 class Krv111SimHost : public testing::Test
 {
 protected:
@@ -31,48 +43,38 @@ protected:
         MsgBoxScript::reset();
     }
 
-    static SimIdentity identity(int model = 4, bool module = false)
-    {
-        SimIdentity id;
-        id.firmware = 8211;
-        id.revision = 2;
-        id.model = model;
-        id.aux = module;
-        id.unitId = QStringLiteral("00");
-        return id;
-    }
+    static SimIdentity identity(int model = 4, bool module = false) { return krv111Unit(model, module); }
 
-    // Starts the unit (prepared by prepare) and the program with the settings string's model
-    // fields (" 4,0,KP"); false when either failed.
-    bool start(Gen1Via via, const SimIdentity& unit = identity(), const QString& modelFields = kKpUnit,
-               const std::function<void(SimUnit&)>& prepare = {}, const QString& level = QStringLiteral("USTD"))
+    // Starts the unit as the members below describe it and the program with a settings string
+    // that names it; the load retrieves. False when either failed.
+    bool start(Gen1Via via = Gen1Via::Tcp)
     {
         SimOptions options;
         options.identity = unit;
-        if (via == Gen1Via::Tcp) {
-            options.tcpPort = 0;
-        } else {
-            ptyPath = dir.path() + QStringLiteral("/com5");
-            options.ptyPath = ptyPath;
-            options.baud = 57600;
-        }
-        QString error;
-        if (!sim.start(options, &error)) {
-            ADD_FAILURE() << error.toStdString();
+        options.fixturePath = fixture;
+        options.password = password;
+        options.rebootMs = rebootMs;
+        ptyPath = dir.path() + QStringLiteral("/com5");
+        QString link;
+        if (!startGen1SimUnit(sim, options, via, ptyPath, comMap, prepare, &link))
             return false;
-        }
-        if (prepare)
-            prepare(sim.unit());
-        if (via == Gen1Via::Pty)
-            comMap = std::make_unique<ComMap>(QStringLiteral("COM5=") + ptyPath);
-        settings = level + QLatin1Char(',') + modelFields + QStringLiteral(", 8211, 2,0.9,00,")
-            + (via == Gen1Via::Tcp ? QStringLiteral(" 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())
-                                   : QStringLiteral(" 5,57600,N,8,1,,0,"));
+        settings = level + QLatin1Char(',') + modelFields + QStringLiteral(", 8211, 2,0.9,00,") + link;
         window = std::make_unique<krv111::frmSDI>(ctx);
+        // The pauses between silent editor runs only pace the window's events.
         window->program().wait = [](int) {};
         window->resize(900, 650);
+        window->show();
         return window->Form_Load({QStringLiteral("KRVCFG0111"), settings});
     }
+
+    // The unit and the settings string's model fields (" 4,0,KP"), level and the unit's records.
+    SimIdentity unit = identity();
+    QString modelFields = kKpUnit;
+    QString level = QStringLiteral("USTD");
+    QString fixture;             // "" the firmware's defaults
+    QString password;            // the unit's upload password ("" none)
+    int rebootMs = 3000;
+    std::function<void(SimUnit&)> prepare;
 
     QList<QByteArray> received() { return gen1ReceivedLines(sim.unit()); }
     // The unit's log and the boxes forgotten: what follows is one command's.
@@ -81,6 +83,7 @@ protected:
         sim.unit().clearLog();
         MsgBoxScript::clearRecords();
     }
+    Krv111State& state() { return window->state(); }
     QString data() const { return ctx.note.dataString.text(); }
     QAction* item(const char* name) const { return window->action(QString::fromLatin1(name)); }
 

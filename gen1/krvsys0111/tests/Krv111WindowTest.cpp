@@ -225,13 +225,15 @@ TEST_F(Window, ClosingRefusedOnlyWhileTheProgressWindowShows)
 
 TEST_F(Window, ModuleTableItemsWithAUnit)
 {
-    // A host in the settings: the Communication items are enabled, nothing is retrieved yet.
+    // A host in the settings: the Communication items are enabled and the load's retrieve
+    // finds a host that never answers; the defaults stay.
     QTcpServer unit;
     ASSERT_TRUE(unit.listen(QHostAddress::LocalHost));
     ASSERT_TRUE(start(QStringLiteral("USTD, 4,1,KP with PYRX, 8211, 2,0.9,00, 0,9600,N,8,1,127.0.0.1,%1,")
                           .arg(unit.serverPort())));
     EXPECT_TRUE(ctx.commLink.connected);
-    EXPECT_FALSE(unit.waitForNewConnection(300));
+    EXPECT_TRUE(unit.hasPendingConnections() || unit.waitForNewConnection(300));
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("No response from remote unit. Try again.")});
     EXPECT_TRUE(item("mnuCommRetrieve")->isEnabled());
     EXPECT_TRUE(item("mnuTableCalItem")->isEnabled());
     // A KP unit has no channel 2, channel 3 or LTC differential row: their display bits are cleared.

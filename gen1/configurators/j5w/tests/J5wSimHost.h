@@ -28,13 +28,7 @@ inline QByteArray wireFrame(const char* head, int s1, int s2)
 }
 
 // A frame of the record-line framing: head + the sum of its bytes in two bytes + "," + CR.
-inline QByteArray summedFrame(const QByteArray& head)
-{
-    quint32 sum = 0;
-    for (char c : head)
-        sum += quint8(c);
-    return head + char(sum >> 8) + char(sum & 255) + ",\r";
-}
+inline QByteArray summedFrame(const QByteArray& head) { return gen1SummedFrame(head); }
 
 // The progress bar's maximum of the first retrieving step (-1 none).
 inline int retrieveMaximum(const QList<frmLabel::Step>& steps)
@@ -79,25 +73,11 @@ protected:
         SimOptions options;
         options.identity = identity;
         options.fixturePath = fixturePath;
-        if (via == Gen1Via::Tcp) {
-            options.tcpPort = 0;
-        } else {
-            ptyPath = dir.path() + QStringLiteral("/com5");
-            options.ptyPath = ptyPath;
-            options.baud = 57600;
-        }
-        QString error;
-        if (!sim.start(options, &error)) {
-            ADD_FAILURE() << error.toStdString();
+        ptyPath = dir.path() + QStringLiteral("/com5");
+        QString link;
+        if (!startGen1SimUnit(sim, options, via, ptyPath, comMap, prepare, &link))
             return false;
-        }
-        if (prepare)
-            prepare(sim.unit());
-        if (via == Gen1Via::Pty)
-            comMap = std::make_unique<ComMap>(QStringLiteral("COM5=") + ptyPath);
-        const QString settings = QStringLiteral("USTD,") + unitText
-            + (via == Gen1Via::Tcp ? QStringLiteral(",0.0,00, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())
-                                   : QStringLiteral(",0.0,00, 5,57600,N,8,1,,0,"));
+        const QString settings = QStringLiteral("USTD,") + unitText + QStringLiteral(",0.0,00,") + link;
         const QString program = profile.programName;
         window = std::make_unique<j5w::frmSDI>(ctx, std::move(profile));
         window->resize(900, 600);
@@ -120,7 +100,7 @@ protected:
     QString data() const { return ctx.note.dataString.text(); }
 
     // Answers the next password windows: each text typed and OK pressed, "" Cancel.
-    void answerLogins(const QStringList& typed) { answerGen1Logins(window.get(), typed); }
+    void answerLogins(const QStringList& typed) { gen1AnswerLogins(window.get(), typed); }
 
     TestFolders folders;
     QTemporaryDir dir;

@@ -56,6 +56,39 @@ TEST(Krv111Model, FlagsTextsAndSLinesByModelType)
     }
 }
 
+// The unit's "V" answer: its flags, and its installed word (channel k at bit 16 - k) in the
+// module mask's own layout (inputs 1 to 3 at bits 0 to 2, 4 to 8 at bits 12 to 16).
+TEST(Krv111Model, TheModelOfTheUnitsVAnswer)
+{
+    struct Case
+    {
+        const char* v;
+        const char* text;
+        qint32 mask;
+    };
+    const Case cases[] = {
+        {"V,8211,2,0,0,0,1,0,0,0,0,0,0,", "KP", 0},
+        {"V,8211,2,0,0,1,1,1,65280,0,0,0,0,", "KPZ with PYRX", 126983},
+        {"V,8211,2,0,1,0,0,1,53248,0,0,0,0,", "NVB with PYRX", 4099},
+        {"V,8211,2,0,1,1,1,0,0,0,0,0,0,", "KP/NVB", 0},            // no KPZ flag beside NVB
+        {"V,8211,2,0,0,0,0,1,32768,0,0,0,1,", "QY with PYRX", 1},   // channel 1 only
+        {"V,8211,2,0,0,0,0,1,256,0,0,1,0,", "HW with PYRX", 65536}, // channel 8 only
+        {"V,8211,2,0,0,0,0,0,0,0,0,0,0,", "RM", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.v);
+        const ModelFlags f = modelFlagsOfV(QString::fromLatin1(c.v));
+        EXPECT_EQ(modelText(f), QString::fromLatin1(c.text));
+        EXPECT_EQ(f.pyrxMask, c.mask);
+        EXPECT_FALSE(f.kpzFlag && f.nvbFlag);
+    }
+    EXPECT_EQ(pyrxMaskOfInstalledWord(65280), kAllPyrxInputs);
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_EQ(pyrxMaskOfInstalledWord(1 << (16 - k)), 1 << (k <= 3 ? k - 1 : k + 8)) << k;
+    // Bits outside the eight channels mean nothing.
+    EXPECT_EQ(pyrxMaskOfInstalledWord(0xFF), 0);
+}
+
 TEST(Krv111Model, ChannelTitlesFirstMatchingRule)
 {
     QList<int> codes;

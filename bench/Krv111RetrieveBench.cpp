@@ -1,0 +1,135 @@
+// KRVCFG0111's Retrieve Data: the main window (in this process, offscreen) retrieves a KP/NVB
+// unit with the module (firmware 8211) from the simulated unit over TCP loopback, many times.
+// Printed per run (medians): the time from the menu command to "Done!", the same less the
+// pauses the command makes on purpose (500 ms after connecting, 500 ms after the records,
+// 500 ms before "Done!", and 50 ms between each of the 35 silent editor runs), the exchanges,
+// and the number of visible-list rebuilds (showText) a retrieve runs, which must be one.
+// Then the rebuild alone (the silent windows and editors without their pauses), and one
+// showText on the full default list.
+//
+//   krv_bench_krv111 [--runs N]
+#include "bench/BenchStats.h"
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "gen1/common/Gen1Context.h"
+#include "gen1/krvsys0111/frmSDI.h"
+#include "unitsim/SimUnitThread.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+constexpr double kPausesToDoneMs = 3 * 500 + 35 * 50;
+constexpr double kPauseAfterDoneMs = 500;
+// What the link costs that is not the program's work: a reply completes on the receive tick
+// after the one that saw its CR (two 50 ms ticks an exchange), and a TCP open is looked at
+// after 200 ms, then a CR with 20 ms either side.
+constexpr double kTicksPerExchangeMs = 2 * 50;
+constexpr double kTcpOpenMs = 200 + 20 + 20;
+
+int requests(const QList<SimLogEntry>& log)
+{
+    int n = 0;
+    for (const SimLogEntry& e : log)
+        n += e.received && e.kind == SimLogEntry::Kind::Request;
+    return n;
+}
+
+double elapsedMs(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("Retrieves to run."), QStringLiteral("n"),
+                      QStringLiteral("10")});
+    parser.process(app);
+    const int runs = qMax(1, parser.value(QStringLiteral("runs")).toInt());
+
+    QTemporaryDir root;
+    qputenv("KRV_FOLDER_ROOT", root.path().toLocal8Bit());
+    MsgBoxScript::setActive(true);
+
+    SimUnitThread sim;
+    SimOptions options;
+    options.identity.firmware = 8211;
+    options.identity.revision = 2;
+    options.identity.model = 8;
+    options.identity.aux = true;
+    options.identity.unitId = QStringLiteral("00");
+    options.tcpPort = 0;
+    QString error;
+    if (!sim.start(options, &error)) {
+        std::fprintf(stderr, "unitsim: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    Gen1Context ctx;
+    krv111::frmSDI window(ctx);
+    int showTexts = 0;
+    const std::function<void()> shown = window.program().visibleListChanged;
+    window.program().visibleListChanged = [&] {
+        ++showTexts;
+        shown();
+    };
+    const QString settings =
+        QStringLiteral("USTD, 8,1,KP/NVB with PYRX, 8211, 2,0.9,00, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort());
+    if (!window.Form_Load({QStringLiteral("KRVCFG0111"), settings})) {
+        std::fprintf(stderr, "the window did not load\n");
+        return 1;
+    }
+
+    std::vector<double> toDone, beyondPauses, exchanges, showTextRuns;
+    for (int k = 0; k < runs; ++k) {
+        sim.unit().clearLog();
+        showTexts = 0;
+        QElapsedTimer timer;
+        timer.start();
+        window.action(QStringLiteral("mnuCommRetrieve"))->trigger();
+        const double ms = elapsedMs(timer) - kPauseAfterDoneMs;
+        toDone.push_back(ms);
+        beyondPauses.push_back(ms - kPausesToDoneMs);
+        exchanges.push_back(requests(sim.unit().log()));
+        showTextRuns.push_back(showTexts);
+    }
+    if (!MsgBoxScript::records().isEmpty())
+        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(MsgBoxScript::lastRecord().message));
+
+    // The rebuild's own work: the same silent runs without their pauses.
+    window.program().wait = [](int) {};
+    std::vector<double> rebuilds;
+    for (int k = 0; k < runs; ++k) {
+        QElapsedTimer timer;
+        timer.start();
+        window.program().rebuildAfterRetrieve();
+        rebuilds.push_back(elapsedMs(timer));
+    }
+
+    window.program().FileNew(true);
+    std::vector<double> showText;
+    for (int k = 0; k < 5 * runs; ++k) {
+        QElapsedTimer timer;
+        timer.start();
+        window.program().showText();
+        showText.push_back(elapsedMs(timer));
+    }
+
+    std::printf("KRVCFG0111 Retrieve Data, KP/NVB with PYRX, %d runs\n", runs);
+    std::printf("  menu command to \"Done!\"      median %.0f ms  (p90 %.0f ms)\n", median(toDone),
+                percentile(toDone, 0.9));
+    std::printf("  less the fixed pauses (%.0f ms) median %.0f ms  (p90 %.0f ms)\n", kPausesToDoneMs,
+                median(beyondPauses), percentile(beyondPauses, 0.9));
+    std::printf("  exchanges per retrieve       %.0f (their receive ticks and the TCP open: %.0f ms)\n",
+                median(exchanges), median(exchanges) * kTicksPerExchangeMs + kTcpOpenMs);
+    std::printf("  showText runs per retrieve   %.0f (min %.0f, max %.0f)\n", median(showTextRuns),
+                *std::min_element(showTextRuns.begin(), showTextRuns.end()),
+                *std::max_element(showTextRuns.begin(), showTextRuns.end()));
+    std::printf("  rebuild without its pauses   median %.1f ms\n", median(rebuilds));
+    std::printf("  one showText, default list   median %.2f ms\n", median(showText));
+    sim.stop();
+    return 0;
+}
