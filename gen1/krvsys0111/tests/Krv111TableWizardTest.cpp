@@ -87,10 +87,18 @@ protected:
 
 TEST_F(Tables, RtdTableOneTakesTheUnitsCountAfterTheMasterPassword)
 {
+    fixture = QStringLiteral(":/unitsim/fixtures/krvsys0111-cooling.txt");
+    password = QStringLiteral("1234");
     ASSERT_TRUE(start());
-    // After a send to a unit with an upload password its number is still refused here.
-    state().uploadPasswordAllowed = true;
-    state().unitUploadPassword = 1234;
+    // A send takes the unit's number (its overwrite question cancelled: nothing is written)...
+    MsgBoxScript::setHandler([](const MsgBoxRequest& r) {
+        return r.message.startsWith(QStringLiteral("The Data Being Sent")) ? MsgBoxResult::Cancel : MsgBoxResult::Ok;
+    });
+    gen1AnswerLogins(window.get(), {QStringLiteral("1234")});
+    item("mnuCommSend")->trigger();
+    MsgBoxScript::setHandler({});
+    ASSERT_TRUE(state().uploadPasswordAllowed);
+    // ... which the tables still refuse.
     runItem(0, {QStringLiteral("1234")});
     EXPECT_FALSE(state().uploadPasswordAllowed);
     EXPECT_EQ(window->rt, nullptr);
