@@ -11,8 +11,6 @@
 class NoteBox;
 
 inline constexpr int kKrv111Tables = 19;
-// The points of a module table as the wizard is created (0 to 7).
-inline constexpr int kPyrxTablePoints = 7;
 
 inline bool isPyrxTable(int number) { return number >= 3; }
 // The RTD channel (0 to 2) or the module input (0 to 7) of a table.
@@ -34,10 +32,6 @@ PyrxTableRange pyrxTableRange(const NoteBox& data, int number);
 // The box of a module table that has nothing to calibrate (full scale 0): its eight points would
 // all send 0 and overwrite the unit's table.
 QString pyrxTableRefusal(int number);
-
-// The temperature of point p of an RTD table of n points: 12 points -90, -40, -10, 20 ... 230,
-// 250; any other count evenly from -90 to 250.
-double krv111RtdTemperature(int p, int n);
 
 // "Point  1: Set resistor to 64.30 ohms for -90.0ºC"; sends tenths of a degree.
 class Krv111RtdPoints : public TablePoints
@@ -70,8 +64,6 @@ public:
     QString value(int p) const override;
 
 private:
-    double pointValue(int p) const;
-
     int m_last;
     PyrxTableRange m_range;
     QString m_title;
