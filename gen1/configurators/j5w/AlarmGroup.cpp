@@ -109,6 +109,16 @@ bool alarmTitleMismatch(const AlarmEnv& env, int sourceOption)
     return false;
 }
 
+int alarmChannelOff(const AlarmEnv& env, int sourceOption)
+{
+    for (const ChannelRequirement& r : env.profile->channelRules) {
+        const qint32 title = r.gField == 1 ? env.g1 : r.gField == 2 ? env.g2 : env.g3;
+        if (r.alarmOption == sourceOption && title == 0)
+            return r.channel;
+    }
+    return 0;
+}
+
 qint32 loadCurrentLimit(const AlarmEnv& env)
 {
     return qMin<qint32>(env.maxCurrent, std::numeric_limits<qint16>::max());
@@ -140,13 +150,16 @@ AlarmValues loadAlarm(const NoteBox& data, const AlarmEnv& env, int item, AlarmF
         const int trigger = b & 96;
         v.altim = trigger == 96 ? 0 : trigger == 64 ? 1 : trigger == 32 ? 2 : 3;
     }
-    selectEquipment(v, equipment >= EqFans && equipment <= EqChange ? equipment : EqAlarm);
+    if (env.profile->alarmEquipment)
+        selectEquipment(v, equipment >= EqFans && equipment <= EqChange ? equipment : EqAlarm);
     const bool loadCurrent = isLoadCurrent(v.source);
     v.setpoint = storedText(env, setPoint, loadCurrent);
     v.ahys = storedText(env, hysteresis, loadCurrent);
     if (findings) {
         findings->titleMismatch = alarmTitleMismatch(env, v.source);
-        findings->cooling = env.profile->coolingSources.contains(v.source) && (v.conn == EqFans || v.conn == EqPumps);
+        findings->channelOff = alarmChannelOff(env, v.source);
+        findings->cooling = env.profile->everyAlarmCools
+            || (env.profile->coolingSources.contains(v.source) && (v.conn == EqFans || v.conn == EqPumps));
     }
     return v;
 }
@@ -163,8 +176,10 @@ QString checkAlarm(const AlarmValues& v, const AlarmEnv& env, int item)
         if (!range(v.setpoint, -40, limit))
             messages += prefix + utf(" setpoint out of range. Use a value between -40 °C and ") + QString::number(limit)
                 + utf(" °C.") + kCrLf;
-        if (!range(v.ahys, 1, 20))
-            messages += prefix + utf(" hysteresis out of range. Use a value between 1 °C and 20 °C.") + kCrLf;
+        const int minimum = env.profile->hysteresisMinimum;
+        if (!range(v.ahys, minimum, 20))
+            messages += prefix + utf(" hysteresis out of range. Use a value between ") + QString::number(minimum)
+                + utf(" °C and 20 °C.") + kCrLf;
     } else {
         const qint32 limit = loadCurrentLimit(env);
         if (!range(v.setpoint, 0, limit))
@@ -176,14 +191,21 @@ QString checkAlarm(const AlarmValues& v, const AlarmEnv& env, int item)
     if (alarmTitleMismatch(env, v.source))
         messages += prefix + QStringLiteral(" source doesn't match ") + env.profile->titledChannel
             + QStringLiteral(" title. Use another setting.") + kCrLf;
+    if (const int channel = alarmChannelOff(env, v.source))
+        messages += prefix + channelOffText(channel);
     return messages;
+}
+
+QString channelOffText(int channel)
+{
+    return QStringLiteral(" source, channel %1 is turned off. Use another setting.").arg(channel) + kCrLf;
 }
 
 AlarmFields encodeAlarm(const AlarmValues& v, const AlarmEnv& env)
 {
     AlarmFields f;
     f.wordA = v.coil + 2 * v.sfail + 4 * sourceCode(*env.profile, v.source) + 64 * v.chk + 128 * v.seq;
-    f.wordB = v.seff + 4 * v.conn;
+    f.wordB = v.seff + (env.profile->alarmEquipment ? 4 * v.conn : 0);
     if (env.cfgLevel == 6)
         f.wordB += 128 * v.sbk + 32 * (3 - v.altim);
     const double scale = isLoadCurrent(v.source) ? 1.0 : 10.0;
@@ -216,7 +238,8 @@ void writeAlarm(ConfigNote& note, const AlarmEnv& env, int item, const AlarmValu
     line("COIL STATUS: ", v.coil ? QStringLiteral("NORMALLY ENERGIZED") : QStringLiteral("NORMALLY DE-ENERGIZED"));
     line("SENSOR FAILURE: ", v.sfail ? QStringLiteral("ON") : QStringLiteral("OFF"));
     line("SENSOR FAILURE EFFECT: ", QString::fromLatin1(effects[qBound(0, v.seff, 2)]));
-    line("CONNECTED EQUIPMENT: ", QString::fromLatin1(equipment[qBound(0, v.conn, 5)]));
+    if (env.profile->alarmEquipment)
+        line("CONNECTED EQUIPMENT: ", QString::fromLatin1(equipment[qBound(0, v.conn, 5)]));
     line("SET POINT: ", printNumberText(leadingNumberValue(v.setpoint)) + unit);
     line("HYSTERESIS: ", printNumberText(leadingNumberValue(v.ahys)) + unit);
 

@@ -66,6 +66,7 @@ struct AlarmFindings
 {
     bool cooling = false;         // a temperature or load source drives fans or pumps
     bool titleMismatch = false;   // the source needs a channel title the note does not have
+    int channelOff = 0;           // the source's channel (2 or 3) is turned off
 };
 
 // The decode of mnualm_Click: the choices as the setters leave them (the coil before the
@@ -74,12 +75,16 @@ AlarmValues loadAlarm(const NoteBox& data, const AlarmEnv& env, int item, AlarmF
 
 // True when the source option needs a channel title that record G field 1 does not hold.
 bool alarmTitleMismatch(const AlarmEnv& env, int sourceOption);
+// The channel (2 or 3) the source option needs while record G turns it off; 0 when none.
+int alarmChannelOff(const AlarmEnv& env, int sourceOption);
 bool isLoadCurrent(int sourceOption);
 // The load-current limit: F7, but no more than a 16-bit field holds.
 qint32 loadCurrentLimit(const AlarmEnv& env);
 
 // The checks of the update handler: every failing check's message and CR LF ("" when all pass).
 QString checkAlarm(const AlarmValues& v, const AlarmEnv& env, int item);
+// The message of a source on a channel that is turned off, after the "Alarm 1" or "RTX 1" label.
+QString channelOffText(int channel);
 
 // The four fields the choices encode to.
 struct AlarmFields

@@ -17,11 +17,36 @@ QString applyAlarmUnseen(ConfigNote& note, const AlarmEnv& env, int item)
 
 QString applyRtxUnseen(ConfigNote& note, const AlarmEnv& env, int output)
 {
-    const RtxValues v = loadRtx(note.dataString, env, output);
+    const RtxValues v = inNewEditor(loadRtx(note.dataString, env, output), *env.profile);
     const QString messages = checkRtx(v, env, output);
     if (messages.isEmpty())
         writeRtx(note, env, output, v);
     return messages;
+}
+
+namespace {
+// A finding holds the number of the last item loaded that has it.
+void note(bool found, int number, int& member)
+{
+    if (found)
+        member = number;
+}
+} // namespace
+
+void SendChecks::noteAlarm(int number, const AlarmFindings& found)
+{
+    if (found.cooling)
+        noCoolingAlarm = false;
+    note(found.titleMismatch, number, alarmSourceMismatch);
+    note(found.channelOff == 2, number, alarmChannel2Off);
+    note(found.channelOff == 3, number, alarmChannel3Off);
+}
+
+void SendChecks::noteRtx(int number, const RtxFindings& found)
+{
+    note(found.titleMismatch, number, rtxSourceMismatch);
+    note(found.channelOff == 2, number, rtxChannel2Off);
+    note(found.channelOff == 3, number, rtxChannel3Off);
 }
 
 SendChecks collectSendChecks(const ConfigNote& note, const AlarmEnv& env, const std::function<bool(int)>& alarmVisible,
@@ -33,10 +58,7 @@ SendChecks collectSendChecks(const ConfigNote& note, const AlarmEnv& env, const 
             continue;
         AlarmFindings found;
         loadAlarm(note.dataString, env, item, &found);
-        if (found.cooling)
-            checks.noCoolingAlarm = false;
-        if (found.titleMismatch)
-            checks.alarmSourceMismatch = alarmNumber(item);
+        checks.noteAlarm(alarmNumber(item), found);
         if (pause)
             pause();
     }
@@ -45,10 +67,9 @@ SendChecks collectSendChecks(const ConfigNote& note, const AlarmEnv& env, const 
     for (int output = 1; output <= kRtxItems; ++output) {
         if (!rtxVisible(output))
             continue;
-        bool mismatch = false;
-        loadRtx(note.dataString, env, output, &mismatch);
-        if (mismatch)
-            checks.rtxSourceMismatch = output;
+        RtxFindings found;
+        loadRtx(note.dataString, env, output, &found);
+        checks.noteRtx(output, found);
         if (pause)
             pause();
     }
@@ -61,6 +82,19 @@ QString sendWarning(const SendChecks& checks, const LineProfile& profile)
         return QStringLiteral("No Cooling Stages Have Been Defined.\r\n"
                               "Please Set Up at least One Alarm Set Point for a Cooling Function before Attempting to "
                               "Resend Data.");
+    const auto channelOff = [](const char* item, int number, int channel) {
+        const QString kind = QString::fromLatin1(item);
+        return kind + QStringLiteral(" %1 Source is Set to Channel %2. But Channel %2 is Off.\r\n").arg(number).arg(channel)
+            + QStringLiteral("Please Change ") + kind + QStringLiteral(" Source Setting before Attempting to Resend Data.");
+    };
+    if (checks.alarmChannel2Off)
+        return channelOff("Alarm", checks.alarmChannel2Off, 2);
+    if (checks.rtxChannel2Off)
+        return channelOff("Retransmit", checks.rtxChannel2Off, 2);
+    if (checks.alarmChannel3Off)
+        return channelOff("Alarm", checks.alarmChannel3Off, 3);
+    if (checks.rtxChannel3Off)
+        return channelOff("Retransmit", checks.rtxChannel3Off, 3);
     if (!profile.sendChecksTitles)
         return QString();
     const QString title = QStringLiteral(" Source doesn't Match ") + profile.titledChannel + QStringLiteral(" Title.\r\n");

@@ -2,7 +2,7 @@
 // The passes of the main window over every alarm and retransmit output without their windows:
 // after a retrieve each is loaded and applied, so the records and the setting list take their
 // normal form; before a send the visible ones are loaded to collect the send checks.
-#include "gen1/configurators/j5w/AlarmGroup.h"
+#include "gen1/configurators/j5w/RtxGroup.h"
 
 #include <QString>
 #include <functional>
@@ -18,6 +18,11 @@ struct SendChecks
     bool noCoolingAlarm = true;
     int alarmSourceMismatch = 0;   // the alarm number (9 to 12 for items 8 to 11)
     int rtxSourceMismatch = 0;
+    // The alarm and output numbers on a channel that is turned off.
+    int alarmChannel2Off = 0, rtxChannel2Off = 0, alarmChannel3Off = 0, rtxChannel3Off = 0;
+    // Records what an alarm's or an output's load found: number 1 to 12 or 1 to 3.
+    void noteAlarm(int number, const AlarmFindings& found);
+    void noteRtx(int number, const RtxFindings& found);
 };
 
 // Alarm item i or retransmit output k loaded and applied as an update without the window does

@@ -275,9 +275,23 @@ LineProfile LineProfile::jvw()
     // RM measures channel 1, HW channels 1 and 2, QY all three.
     p.tablesByModel = {{3, 1}, {7, 2}};
     p.fileNewOrder = {ParameterWindow::Option, ParameterWindow::System};
-    // The line's alarm and retransmit records are not the J5W ones: their editors' passes
-    // wait for the line's own editors.
-    p.retrievePassesItems = false;
+    // Sources are the remote contact and the channels; a channel the system window turned off
+    // takes no alarm or output.
+    p.alarmSources = {{0, Remote, QStringLiteral("REMOTE")},
+                      {1, 1, QStringLiteral("CHANNEL 1")},
+                      {2, 2, QStringLiteral("CHANNEL 2")},
+                      {3, 3, QStringLiteral("CHANNEL 3")}};
+    p.rtxSources = {{1, 0, QStringLiteral("CHANNEL 1")}, {2, 1, QStringLiteral("CHANNEL 2")}, {3, 2, QStringLiteral("CHANNEL 3")}};
+    p.rtxOptions = {QStringLiteral("Channel 1"), QStringLiteral("Channel 2"), QStringLiteral("Channel 3")};
+    p.rtxKeepsSelection = true;
+    p.titleRules = {};
+    p.titledChannel = QString();
+    p.channelRules = {{2, 2, 2}, {3, 3, 3}};
+    p.everyAlarmCools = true;
+    p.alarmEquipment = false;
+    p.hysteresisMinimum = 0;
+    p.setPointFormat = QStringLiteral("0.0");
+    p.sendChecksTitles = false;
     p.retrieveWindowOrder = {ParameterWindow::Option, ParameterWindow::System};
     p.transformerWindow = false;
     p.systemWindow = SystemWindowKind::Sys9;

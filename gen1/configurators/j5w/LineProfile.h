@@ -32,6 +32,15 @@ struct TitleRequirement
     int titleCode;
 };
 
+// A source that needs its channel on: the channel is off while its title code (record G
+// field gField) is 0.
+struct ChannelRequirement
+{
+    int alarmOption;  // the alarm editor's choice (the retransmit choice is one less)
+    int channel;      // the channel's number in the messages (2 or 3)
+    int gField;
+};
+
 // The windows FileNew runs silently after loading the note.
 enum class ParameterWindow { Option, System, Transformer };
 
@@ -71,7 +80,20 @@ struct LineProfile
     QList<LineRtxSource> rtxSources;
     QList<TitleRequirement> titleRules;    // empty: no title checks on the line
     QString titledChannel;                 // "Channel 2" in the title messages; "" none
+    QList<ChannelRequirement> channelRules; // empty: no channel checks on the line
     QList<int> coolingSources;             // alarm editor choices that may be cooling stages
+    // Every decoded alarm is a cooling stage (the line's alarms have no connected equipment).
+    bool everyAlarmCools = false;
+    // The alarms' connected equipment (word B bits 2 to 4, its list line and the CHANGE
+    // question on closing).
+    bool alarmEquipment = true;
+    int hysteresisMinimum = 1;             // degrees Celsius
+    // The retransmit editor's source options in index order; empty: the J5W nine.
+    QStringList rtxOptions;
+    // A stored retransmit code without an option leaves the editor's selection as it was (a
+    // new editor: the first option), and Apply writes the selected option's code; otherwise
+    // nothing is selected and the stored code is written back.
+    bool rtxKeepsSelection = false;
     // Set points and references: "" the number-to-text form of the stored tenths, else a
     // display format ("0.0").
     QString setPointFormat;
@@ -89,9 +111,7 @@ struct LineProfile
     // keeps on Disable (their rows locked).
     QList<EnableRow> optionRows = enableRows();
     QMap<int, quint32> lockedOptionBits;
-    // Retrieve Data's unseen pass: the alarms and retransmit outputs (when the line's editors
-    // take its records), then the windows.
-    bool retrievePassesItems = true;
+    // Retrieve Data's unseen pass: the alarms and retransmit outputs, then these windows.
     QList<ParameterWindow> retrieveWindowOrder{ParameterWindow::Option, ParameterWindow::System,
                                                ParameterWindow::Transformer};
     // Send Data's silent pass also loads the retransmit editors, and checks the titles.
@@ -104,6 +124,8 @@ struct LineProfile
     QString defaultSettingList(int level) const { return level == 5 ? settingList5 : settingList6; }
     QString retrieveOrder(int level) const { return level == 6 ? retrieveLetters + levelSixLetters : retrieveLetters; }
     int tablesFor(int modelType) const { return tablesByModel.value(modelType, int(rtdTables.size())); }
+    // A model's RTD tables are its measuring channels.
+    int channelsFor(int modelType) const { return tablesFor(modelType); }
 
     static LineProfile j5w();
     static LineProfile j8w();

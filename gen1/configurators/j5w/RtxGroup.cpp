@@ -34,6 +34,16 @@ QString rtxSourceCaption(int option)
     return QString::fromLatin1(captions[qBound(0, option, 8)]);
 }
 
+QStringList rtxOptionCaptions(const LineProfile& profile)
+{
+    if (!profile.rtxOptions.isEmpty())
+        return profile.rtxOptions;
+    QStringList captions;
+    for (int o = 0; o <= RtxBottomOil; ++o)
+        captions << rtxSourceCaption(o);
+    return captions;
+}
+
 QString rtxReferenceFormat(int sourceOption)
 {
     return sourceOption == RtxILoad ? QStringLiteral("0") : QStringLiteral("0.0");
@@ -44,7 +54,19 @@ bool rtxTitleMismatch(const AlarmEnv& env, int sourceOption)
     return sourceOption >= 0 && alarmTitleMismatch(env, sourceOption + 1);
 }
 
-RtxValues loadRtx(const NoteBox& data, const AlarmEnv& env, int output, bool* titleMismatch)
+int rtxChannelOff(const AlarmEnv& env, int sourceOption)
+{
+    return sourceOption >= 0 ? alarmChannelOff(env, sourceOption + 1) : 0;
+}
+
+RtxValues inNewEditor(RtxValues v, const LineProfile& profile)
+{
+    if (v.source < 0 && profile.rtxKeepsSelection)
+        v.source = 0;
+    return v;
+}
+
+RtxValues loadRtx(const NoteBox& data, const AlarmEnv& env, int output, RtxFindings* findings)
 {
     const int first = rtxFirstField(output);
     const auto field = [&](int k) { return getSys(data, kE, first + k); };
@@ -60,8 +82,10 @@ RtxValues loadRtx(const NoteBox& data, const AlarmEnv& env, int output, bool* ti
     const QString format = rtxReferenceFormat(v.source);
     v.zeroT = patternText(loadCurrent ? field(3) : field(3) / 10.0, format);
     v.fullT = patternText(loadCurrent ? field(4) : field(4) / 10.0, format);
-    if (titleMismatch)
-        *titleMismatch = rtxTitleMismatch(env, v.source);
+    if (findings) {
+        findings->titleMismatch = rtxTitleMismatch(env, v.source);
+        findings->channelOff = rtxChannelOff(env, v.source);
+    }
     return v;
 }
 
@@ -106,6 +130,8 @@ QString checkRtx(const RtxValues& v, const AlarmEnv& env, int output)
     if (rtxTitleMismatch(env, v.source))
         messages += prefix + QStringLiteral(" source doesn't match ") + env.profile->titledChannel
             + QStringLiteral(" title. Use another setting.") + kCrLf;
+    if (const int channel = rtxChannelOff(env, v.source))
+        messages += prefix + channelOffText(channel);
     return messages;
 }
 
@@ -142,39 +168,50 @@ void writeRtx(ConfigNote& note, const AlarmEnv& env, int output, const RtxValues
         setSys(note.dataString, env.cfgLevel, kE, QString::number(values[k]), first + k);
 }
 
-QList<int> offeredRtxSources(const AlarmEnv& env)
+QList<SourceOffer> offeredRtxSources(const AlarmEnv& env)
 {
+    const LineProfile& profile = *env.profile;
+    const QStringList captions = rtxOptionCaptions(profile);
     QList<int> options;
-    switch (env.modelType) {
-    case 4:
-        options = {RtxFluid, RtxWinding, RtxILoad};
-        break;
-    case 5:
-        options = {RtxFluid, RtxWinding, RtxILoad};
-        if (env.g1 == 2)
-            options.prepend(RtxAmbient);
-        if (env.g1 == 3)
-            options.append(RtxBottomOil);
-        break;
-    case 6:
-        options = {RtxMainTank, RtxLtcTank, RtxDifferential, RtxDeviation};
-        break;
-    case 8:
-        options = {RtxFluid, RtxWinding, RtxILoad, RtxLtcTank, RtxDifferential, RtxDeviation};
-        if (env.g1 == 1)
-            options.append(RtxMainTank);
-        if (env.g1 == 2)
-            options.append(RtxAmbient);
-        if (env.g1 == 3)
-            options.append(RtxBottomOil);
-        std::sort(options.begin(), options.end());
-        break;
-    default:
-        for (int o = 0; o <= 8; ++o)
+    if (!profile.rtxOptions.isEmpty()) {
+        // A line of measuring channels offers the model's channels.
+        for (int o = 0; o < qMin(int(captions.size()), profile.channelsFor(env.modelType)); ++o)
             options.append(o);
-        break;
+    } else {
+        switch (env.modelType) {
+        case 4:
+            options = {RtxFluid, RtxWinding, RtxILoad};
+            break;
+        case 5:
+            options = {RtxFluid, RtxWinding, RtxILoad};
+            if (env.g1 == 2)
+                options.prepend(RtxAmbient);
+            if (env.g1 == 3)
+                options.append(RtxBottomOil);
+            break;
+        case 6:
+            options = {RtxMainTank, RtxLtcTank, RtxDifferential, RtxDeviation};
+            break;
+        case 8:
+            options = {RtxFluid, RtxWinding, RtxILoad, RtxLtcTank, RtxDifferential, RtxDeviation};
+            if (env.g1 == 1)
+                options.append(RtxMainTank);
+            if (env.g1 == 2)
+                options.append(RtxAmbient);
+            if (env.g1 == 3)
+                options.append(RtxBottomOil);
+            std::sort(options.begin(), options.end());
+            break;
+        default:
+            for (int o = 0; o < captions.size(); ++o)
+                options.append(o);
+            break;
+        }
     }
-    return options;
+    QList<SourceOffer> offers;
+    for (int o : options)
+        offers.append({o, captions.value(o), rtxChannelOff(env, o) == 0});
+    return offers;
 }
 
 } // namespace j5w

@@ -19,6 +19,8 @@ int rtxFirstField(int output);   // record E field of the output's source code
 enum RtxSourceOption { RtxAmbient, RtxFluid, RtxWinding, RtxILoad, RtxMainTank, RtxLtcTank, RtxDifferential,
                        RtxDeviation, RtxBottomOil };
 QString rtxSourceCaption(int option);
+// The editor's source options of a line in index order.
+QStringList rtxOptionCaptions(const LineProfile& profile);
 
 struct RtxValues
 {
@@ -34,10 +36,20 @@ struct RtxValues
 // "0" for load current, else "0.0": the format of the two reference boxes.
 QString rtxReferenceFormat(int sourceOption);
 
-// The decode of mnurtx_Click; titleMismatch tells Send Data the source needs a channel title
-// the note does not have.
-RtxValues loadRtx(const NoteBox& data, const AlarmEnv& env, int output, bool* titleMismatch = nullptr);
+// What loading an output found for Send Data.
+struct RtxFindings
+{
+    bool titleMismatch = false;   // the source needs a channel title the note does not have
+    int channelOff = 0;           // the source's channel (2 or 3) is turned off
+};
+
+// The decode of mnurtx_Click.
+RtxValues loadRtx(const NoteBox& data, const AlarmEnv& env, int output, RtxFindings* findings = nullptr);
 bool rtxTitleMismatch(const AlarmEnv& env, int sourceOption);
+int rtxChannelOff(const AlarmEnv& env, int sourceOption);
+// The choice a new editor shows for the loaded values: a code without an option keeps the
+// window's first option on a line whose editor keeps its selection.
+RtxValues inNewEditor(RtxValues v, const LineProfile& profile);
 
 // The checks of the update handler: every failing check's message and CR LF ("" when all pass).
 QString checkRtx(const RtxValues& v, const AlarmEnv& env, int output);
@@ -52,7 +64,7 @@ RtxFields encodeRtx(const RtxValues& v, const AlarmEnv& env);
 // Writes the list lines (those the list has) and the five fields of a checked output.
 void writeRtx(ConfigNote& note, const AlarmEnv& env, int output, const RtxValues& v);
 
-// The source options the window offers for a model type (the others hidden).
-QList<int> offeredRtxSources(const AlarmEnv& env);
+// The source options the window offers for a model type in index order (the others hidden).
+QList<SourceOffer> offeredRtxSources(const AlarmEnv& env);
 
 } // namespace j5w

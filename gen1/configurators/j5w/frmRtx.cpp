@@ -1,6 +1,7 @@
 #include "gen1/configurators/j5w/frmRtx.h"
 
 #include "common/text/NumberText.h"
+#include "gen1/configurators/j5w/LineProfile.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -23,13 +24,11 @@ QString rewritten(QLineEdit* box, const QString& format)
 }
 } // namespace
 
-frmRtx::frmRtx(QWidget* owner) : EditorWindow(owner, QStringLiteral("Analog Retransmit Setup"))
+frmRtx::frmRtx(QWidget* owner, const QStringList& options, bool keepsSelection)
+    : EditorWindow(owner, QStringLiteral("Analog Retransmit Setup")), m_keepsSelection(keepsSelection)
 {
     setObjectName(QStringLiteral("frmRtx"));
-    QStringList sources;
-    for (int o = 0; o <= 8; ++o)
-        sources << rtxSourceCaption(o);
-    QGroupBox* sourceFrame = optionFrame(QStringLiteral("R_source"), QStringLiteral("Source"), sources, source);
+    QGroupBox* sourceFrame = optionFrame(QStringLiteral("R_source"), QStringLiteral("Source"), options, source);
 
     const auto scaleFrame = [&](const QString& name, const QString& caption, QLineEdit*& current, const QString& currentName,
                                 QLineEdit*& reference, const QString& referenceName, QLabel*& referenceUnit) {
@@ -84,22 +83,30 @@ RtxValues frmRtx::values()
 void frmRtx::setValues(const RtxValues& v)
 {
     m_storedCode = v.storedCode;
-    selectOption(source, v.source);
-    showSource(v.source);
+    if (source->button(v.source) || !m_keepsSelection) {
+        selectOption(source, v.source);
+        showSource(v.source);
+    }
     Zero_I->setText(v.zeroI);
     Full_I->setText(v.fullI);
     Zero_T->setText(v.zeroT);
     Full_T->setText(v.fullT);
 }
 
-void frmRtx::applyLayout(const QList<int>& offered)
+void frmRtx::applyLayout(const QList<SourceOffer>& offered)
 {
     for (QAbstractButton* b : source->buttons())
-        b->setVisible(offered.contains(source->id(b)));
+        b->setVisible(false);
+    for (const SourceOffer& offer : offered) {
+        QAbstractButton* b = source->button(offer.option);
+        b->setEnabled(offer.enabled);
+        b->setVisible(true);
+    }
     adjustSize();
 }
 
-clsRtx::clsRtx(QWidget* owner) : EditorWrapper(new frmRtx(owner))
+clsRtx::clsRtx(QWidget* owner, const LineProfile& profile)
+    : EditorWrapper(new frmRtx(owner, rtxOptionCaptions(profile), profile.rtxKeepsSelection))
 {
 }
 
@@ -108,7 +115,7 @@ void clsRtx::setRtxTitle(const QList<std::pair<QString, int>>& visibleItems, con
     window()->fillTitles(visibleItems, title);
 }
 
-void clsRtx::setShowForm(bool show, const QList<int>& offered)
+void clsRtx::setShowForm(bool show, const QList<SourceOffer>& offered)
 {
     if (show) {
         window()->show();

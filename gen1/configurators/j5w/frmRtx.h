@@ -15,12 +15,14 @@ class frmRtx : public EditorWindow
 {
     Q_OBJECT
 public:
-    explicit frmRtx(QWidget* owner);
+    // options: the source options' captions in index order; keepsSelection: a source without
+    // an option leaves the selection as it is (else nothing is selected).
+    frmRtx(QWidget* owner, const QStringList& options, bool keepsSelection);
 
     // The entries as the properties read them (the boxes rewritten in their formats).
     RtxValues values();
     void setValues(const RtxValues& v);
-    void applyLayout(const QList<int>& offered);
+    void applyLayout(const QList<SourceOffer>& offered);
 
     QString fmtS = QStringLiteral("0.0");
     QButtonGroup* source = nullptr;
@@ -34,19 +36,20 @@ public:
 private:
     void showSource(int option);
     qint32 m_storedCode = 0;
+    bool m_keepsSelection = false;
 };
 
 class clsRtx : public EditorWrapper
 {
     Q_OBJECT
 public:
-    explicit clsRtx(QWidget* owner);
+    clsRtx(QWidget* owner, const LineProfile& profile);
 
     frmRtx* window() const { return static_cast<frmRtx*>(m_window.data()); }
     RtxValues values() { return window()->values(); }
     void setValues(const RtxValues& v) { window()->setValues(v); }
     void setRtxTitle(const QList<std::pair<QString, int>>& visibleItems, const QString& title);
-    void setShowForm(bool show, const QList<int>& offered);
+    void setShowForm(bool show, const QList<SourceOffer>& offered);
 };
 
 } // namespace j5w

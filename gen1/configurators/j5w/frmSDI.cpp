@@ -244,12 +244,12 @@ void frmSDI::updateControlsUnseen()
         if (!messages.isEmpty())
             myMsgBox(messages, MsgBoxFlags::Critical, m_ctx.programTitle);
     };
-    for (int item = 1; m_profile.retrievePassesItems && item <= kAlarmItems; ++item) {
+    for (int item = 1; item <= kAlarmItems; ++item) {
         almIndex = item;
         refused(applyAlarmUnseen(m_ctx.note, env, item));
         m_ctx.commLink.waitDelayMs(50);
     }
-    for (int output = 1; m_profile.retrievePassesItems && output <= kRtxItems; ++output) {
+    for (int output = 1; output <= kRtxItems; ++output) {
         rtxIndex = output;
         refused(applyRtxUnseen(m_ctx.note, env, output));
         m_ctx.commLink.waitDelayMs(50);
@@ -264,13 +264,10 @@ void frmSDI::mnuwd_Click()
     if (exchangeRunning())
         return;
     ExchangeRunning running(*this);
-    const SendChecks checks = collectSendChecks(
+    sendChecks = collectSendChecks(
         m_ctx.note, editorEnv(), [this](int item) { return m_alarmItems[item]->isVisible(); },
         [this](int output) { return m_rtxItems[output]->isVisible(); }, [this] { m_ctx.commLink.waitDelayMs(50); });
-    noCoolingAlarm = checks.noCoolingAlarm;
-    alarmSourceMismatch = checks.alarmSourceMismatch;
-    rtxSourceMismatch = checks.rtxSourceMismatch;
-    const QString warning = sendWarning(checks, m_profile);
+    const QString warning = sendWarning(sendChecks, m_profile);
     if (!warning.isEmpty()) {
         myMsgBox(warning, MsgBoxFlags::Exclamation | MsgBoxFlags::OkOnly, QStringLiteral("WARNING"));
         // Straight to the editors.
@@ -380,10 +377,7 @@ void frmSDI::mnualm_Click(int item)
     const AlarmEnv env = editorEnv();
     AlarmFindings found;
     m_ctlAlarm->setValues(loadAlarm(m_ctx.note.dataString, env, item, &found));
-    if (found.titleMismatch)
-        alarmSourceMismatch = alarmNumber(item);
-    if (found.cooling)
-        noCoolingAlarm = false;
+    sendChecks.noteAlarm(alarmNumber(item), found);
     m_ctlAlarm->setShowForm(showForms, alarmLayout(env));
 }
 
@@ -400,7 +394,7 @@ void frmSDI::ctlAlarm_update()
         myMsgBox(messages, MsgBoxFlags::Critical, m_ctx.programTitle);
         return;
     }
-    if (v.conn == EqChange && editor->cs) {
+    if (m_profile.alarmEquipment && v.conn == EqChange && editor->cs) {
         const QString q = QStringLiteral("\"");
         const QString question = q + QStringLiteral("Connected Equipment ") + q + QStringLiteral(" is Currently Set to ") + q
             + QStringLiteral("CHANGE") + q + QStringLiteral(". Please Select an Option other than ") + q
@@ -442,7 +436,7 @@ void frmSDI::mnurtx_Click(int output)
 {
     if (!editorReloading || !m_ctlRtx) {
         releaseRtx();
-        m_ctlRtx = new clsRtx(this);
+        m_ctlRtx = new clsRtx(this, m_profile);
         connect(m_ctlRtx, &EditorWrapper::update, this, &frmSDI::ctlRtx_update);
         connect(m_ctlRtx, &EditorWrapper::reload, this, &frmSDI::ctlRtx_reload);
     }
@@ -450,10 +444,9 @@ void frmSDI::mnurtx_Click(int output)
     m_ctlRtx->setRtxTitle(visibleItems(QList<QAction*>(m_rtxItems.begin(), m_rtxItems.end())),
                           m_rtxItems[output]->text());
     const AlarmEnv env = editorEnv();
-    bool mismatch = false;
-    m_ctlRtx->setValues(loadRtx(m_ctx.note.dataString, env, output, &mismatch));
-    if (mismatch)
-        rtxSourceMismatch = output;
+    RtxFindings found;
+    m_ctlRtx->setValues(loadRtx(m_ctx.note.dataString, env, output, &found));
+    sendChecks.noteRtx(output, found);
     m_ctlRtx->setShowForm(showForms, offeredRtxSources(env));
 }
 

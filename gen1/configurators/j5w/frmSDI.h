@@ -4,6 +4,7 @@
 // the unit's format level and the silent pass of the parameter windows.
 #include "gen1/common/Gen1ConfigWindow.h"
 #include "gen1/configurators/j5w/AlarmGroup.h"
+#include "gen1/configurators/j5w/ConfigPasses.h"
 #include "gen1/configurators/j5w/EnableMask.h"
 #include "gen1/configurators/j5w/LineProfile.h"
 
@@ -61,9 +62,7 @@ public:
     QMenu* parametersMenu() const { return m_parametersMenu; }
 
     // The send checks the editors' loads leave.
-    bool noCoolingAlarm = true;
-    int alarmSourceMismatch = 0;
-    int rtxSourceMismatch = 0;
+    SendChecks sendChecks;
 
     // The alarm and retransmit editors (one of each at a time) and their handlers.
     int almIndex = 0;

@@ -392,11 +392,11 @@ TEST(RtxGroup, LoadingAndWritingBack)
         for (int k = 0; k < 5; ++k)
             doc.field("E,", 6 + k, fields.at(k).toLongLong());
         const QString listBefore = doc.note.settingList.text();
-        bool mismatch = false;
-        const RtxValues v = loadRtx(doc.note.dataString, doc.env(), 2, &mismatch);
+        RtxFindings found;
+        const RtxValues v = loadRtx(doc.note.dataString, doc.env(), 2, &found);
         EXPECT_EQ(v.source, c.source) << c.name;
         EXPECT_EQ(v.zeroT, QString::fromLatin1(c.zeroT)) << c.name;
-        EXPECT_EQ(mismatch, c.mismatch) << c.name;
+        EXPECT_EQ(found.titleMismatch, c.mismatch) << c.name;
         const QString refused = applyRtxUnseen(doc.note, doc.env(), 2);
         EXPECT_EQ(refused.isEmpty(), QByteArray(c.written) != "") << c.name;
         QStringList after;
@@ -433,7 +433,10 @@ TEST(RtxGroup, LayoutOffersTheModelsSources)
         env.profile = &profile;
         env.modelType = c.modelType;
         env.g1 = c.g1;
-        EXPECT_EQ(offeredRtxSources(env), c.options) << c.modelType << " " << c.g1;
+        QList<int> options;
+        for (const SourceOffer& offer : offeredRtxSources(env))
+            options.append(offer.option);
+        EXPECT_EQ(options, c.options) << c.modelType << " " << c.g1;
     }
 }
 

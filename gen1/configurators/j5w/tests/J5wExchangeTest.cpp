@@ -138,18 +138,8 @@ TEST_P(J5wExchange, SendStopsAtALineTheUnitDoesNotConfirm)
     ASSERT_TRUE(start(GetParam()));
     // Every read-back of D answers a changed field.
     sim.unit().gen1Line()->addDrift({QStringLiteral("D"), 3, QStringLiteral("+1"), -1});
-    sim.unit().clearLog();
-    MsgBoxScript::clearRecords();
-    MsgBoxScript::push(MsgBoxResult::Ok);
-    window->mnuwd_Click();
-    ASSERT_EQ(MsgBoxScript::records().size(), 2);
-    EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("Communication error. Please re-send."));
-    QStringList setLetters;
-    for (const QByteArray& line : received())
-        if (line.startsWith(":00C"))
-            setLetters << QString::fromLatin1(line.mid(4, 1));
-    EXPECT_EQ(setLetters, (QStringList{"W", "G", "F", "C", "D", "D", "D"})) << "three attempts at D, nothing after it";
-    EXPECT_FALSE(ctx.progress.progressShown());
+    EXPECT_EQ(sendEndingInCommunicationError(), (QStringList{"W", "G", "F", "C", "D", "D", "D"}))
+        << "three attempts at D, nothing after it";
 }
 
 TEST_P(J5wExchange, SendRefusesAnotherUnit)

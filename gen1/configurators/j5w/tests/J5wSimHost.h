@@ -30,6 +30,16 @@ inline QByteArray wireFrame(const char* head, int s1, int s2)
 // A frame of the record-line framing: head + the sum of its bytes in two bytes + "," + CR.
 inline QByteArray summedFrame(const QByteArray& head) { return gen1SummedFrame(head); }
 
+// The record letters of the set frames among the lines the unit received, in order.
+inline QStringList setLetters(const QList<QByteArray>& wire)
+{
+    QStringList letters;
+    for (const QByteArray& line : wire)
+        if (line.startsWith(":00C"))
+            letters << QString::fromLatin1(line.mid(4, 1));
+    return letters;
+}
+
 // The progress bar's maximum of the first retrieving step (-1 none).
 inline int retrieveMaximum(const QList<frmLabel::Step>& steps)
 {
@@ -98,6 +108,21 @@ protected:
         EXPECT_TRUE(MsgBoxScript::records().isEmpty());
     }
     QString data() const { return ctx.note.dataString.text(); }
+
+    // Send Data confirmed with OK on a unit that fails a set: after the send's error box, the
+    // letters of the set frames the unit received.
+    QStringList sendEndingInCommunicationError()
+    {
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        MsgBoxScript::push(MsgBoxResult::Ok);
+        window->mnuwd_Click();
+        EXPECT_EQ(MsgBoxScript::records().size(), 2);
+        EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("Communication error. Please re-send."));
+        EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
+        EXPECT_FALSE(ctx.progress.progressShown());
+        return setLetters(received());
+    }
 
     // Answers the next password windows: each text typed and OK pressed, "" Cancel.
     void answerLogins(const QStringList& typed) { gen1AnswerLogins(window.get(), typed); }

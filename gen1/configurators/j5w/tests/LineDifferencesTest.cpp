@@ -189,10 +189,10 @@ TEST(LineDifferences, RetransmitCodesAndTheCodesALineCannotShow)
         LineDoc doc(c.line);
         doc.field("G,", 1, c.g1);
         doc.field("E,", 6, c.code);
-        bool mismatch = false;
-        const RtxValues v = loadRtx(doc.note.dataString, doc.env(), 2, &mismatch);
+        RtxFindings found;
+        const RtxValues v = loadRtx(doc.note.dataString, doc.env(), 2, &found);
         EXPECT_EQ(v.source, c.source) << name;
-        EXPECT_EQ(mismatch, c.mismatch) << name;
+        EXPECT_EQ(found.titleMismatch, c.mismatch) << name;
         const QString refused = applyRtxUnseen(doc.note, doc.env(), 2);
         EXPECT_EQ(refused.isEmpty(), !c.mismatch) << name;
         EXPECT_EQ(doc.get("E,", 6), c.code) << name << ": only the line's own codes are ever written";

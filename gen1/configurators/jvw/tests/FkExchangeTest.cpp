@@ -1,8 +1,7 @@
 // JVWCFG0202 against the simulated JVW unit (firmware 10201, unit 00): Retrieve Data at
 // start-up with the line's six records and its failure, Set Time, and the third table's
 // calibration wizard.
-#include "tests/FkHost.h"
-#include "tests/J5wSimHost.h"
+#include "tests/FkSimHost.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,22 +9,6 @@
 using namespace j5wtest;
 
 namespace {
-// The JVW unit of a model type, as the launch pad names it in the settings string.
-SimIdentity fkUnit(int modelType)
-{
-    SimIdentity id;
-    id.firmware = 10201;
-    id.revision = 3;
-    id.model = modelType;
-    id.unitId = QStringLiteral("00");
-    return id;
-}
-
-QString fkUnitText(int modelType)
-{
-    return QStringLiteral(" %1,0,%2, 10201, 3").arg(modelType).arg(fktest::modelName(modelType));
-}
-
 // CR, then the queries of V and of the line's records with their checksum bytes.
 const QList<QByteArray> kRetrieveFrames{
     "\r",
@@ -47,13 +30,8 @@ bool passRan(const QList<frmLabel::Step>& steps)
 }
 } // namespace
 
-class FkExchange : public WizardHost
+class FkExchange : public fktest::FkSimHost
 {
-protected:
-    bool startFk(Gen1Via via, int modelType, const std::function<void(SimUnit&)>& prepare = {})
-    {
-        return startLine(via, fkUnit(modelType), LineProfile::jvw(), fkUnitText(modelType), prepare);
-    }
 };
 
 TEST_P(FkExchange, RetrieveAsksTheSixRecordsAndBringsThemInNormalForm)
