@@ -60,7 +60,7 @@ QString pyrxTableRefusal(int number)
 
 QString Krv111RtdPoints::label(int p) const
 {
-    const double t = rtdProposedTemperature(p, m_n);
+    const double t = rtdProposedTemperature(p, lastPoint());
     return QStringLiteral("Point ") + signedText(p) + QStringLiteral(": Set resistor to ")
         + patternText(rtdResistance(t), QStringLiteral("0.00")) + QStringLiteral(" ohms for ")
         + patternText(t, QStringLiteral("0.0")) + kDegree + QLatin1Char('C');
@@ -68,7 +68,7 @@ QString Krv111RtdPoints::label(int p) const
 
 QString Krv111RtdPoints::value(int p) const
 {
-    return QString::number(roundHalfEven(rtdProposedTemperature(p, m_n) * 10));
+    return QString::number(roundHalfEven(rtdProposedTemperature(p, lastPoint()) * 10));
 }
 
 QString PyrxTablePoints::label(int p) const
