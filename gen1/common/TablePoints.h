@@ -20,8 +20,6 @@ public:
     virtual QString value(int p) const = 0;
 };
 
-// The resistance of a Pt100 element at t degrees Celsius (Callendar-Van Dusen, IEC 60751).
-double pt100Resistance(double t);
 // The point count of table index n (0-based) from the unit's "Y" answer ("Y,10,8," gives 10
 // for index 0); 0 when the answer has no such field.
 int rtdPointCount(const QString& answer, int tableIndex);

@@ -1,7 +1,6 @@
 #pragma once
 // An older-generation program's context talking to the simulated J5W unit (firmware 5205,
 // unit 00) over TCP loopback or a pseudo-terminal mapped as COM5.
-#include "common/controls/dialogs/frmLogin.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/testsupport/RecordedErrors.h"

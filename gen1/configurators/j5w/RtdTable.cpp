@@ -1,5 +1,6 @@
 #include "gen1/configurators/j5w/RtdTable.h"
 
+#include "common/calibration/CalibrationPoint.h"
 #include "common/text/NumberText.h"
 #include "gen1/common/KeyFraming.h"
 
@@ -24,7 +25,7 @@ QString rtdPointLabel(int p, int n, int cfgLevel)
         return kRtdFinishedText;
     const double t = rtdPointTemperature(p, n, cfgLevel);
     return QStringLiteral("Point %1: ").arg(p) + patternText(t, QStringLiteral("0.0"))
-        + QString::fromUtf8(" °C, Set resistor value to ") + patternText(pt100Resistance(t), QStringLiteral("0.0"))
+        + QString::fromUtf8(" °C, Set resistor value to ") + patternText(rtdResistance(t), QStringLiteral("0.0"))
         + QStringLiteral(" ohm");
 }
 

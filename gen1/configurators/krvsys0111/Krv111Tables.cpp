@@ -1,5 +1,6 @@
 #include "gen1/configurators/krvsys0111/Krv111Tables.h"
 
+#include "common/calibration/CalibrationPoint.h"
 #include "common/text/NumberText.h"
 #include "gen1/common/ConfigNote.h"
 
@@ -57,45 +58,28 @@ QString pyrxTableRefusal(int number)
         + QStringLiteral(" has no input range that can be calibrated.");
 }
 
-double krv111RtdTemperature(int p, int n)
-{
-    if (n == 12) {
-        if (p == 1)
-            return -90;
-        if (p == 12)
-            return 250;
-        return 30.0 * p - 100;
-    }
-    return n > 1 ? (340.0 * p - 340) / (n - 1) - 90 : -90;
-}
-
 QString Krv111RtdPoints::label(int p) const
 {
-    const double t = krv111RtdTemperature(p, m_n);
+    const double t = rtdProposedTemperature(p, lastPoint());
     return QStringLiteral("Point ") + signedText(p) + QStringLiteral(": Set resistor to ")
-        + patternText(pt100Resistance(t), QStringLiteral("0.00")) + QStringLiteral(" ohms for ")
+        + patternText(rtdResistance(t), QStringLiteral("0.00")) + QStringLiteral(" ohms for ")
         + patternText(t, QStringLiteral("0.0")) + kDegree + QLatin1Char('C');
 }
 
 QString Krv111RtdPoints::value(int p) const
 {
-    return QString::number(roundHalfEven(krv111RtdTemperature(p, m_n) * 10));
-}
-
-double PyrxTablePoints::pointValue(int p) const
-{
-    return double(p) * m_range.fullscale / kPyrxTablePoints;
+    return QString::number(roundHalfEven(rtdProposedTemperature(p, lastPoint()) * 10));
 }
 
 QString PyrxTablePoints::label(int p) const
 {
     return QStringLiteral("Point ") + signedText(p + 1) + QStringLiteral(": ")
-        + patternText(pointValue(p), QStringLiteral("0.00")) + m_range.unit;
+        + patternText(pyrxProposedValue(p, m_range.fullscale), QStringLiteral("0.00")) + m_range.unit;
 }
 
 QString PyrxTablePoints::value(int p) const
 {
     // 150 V and 300 V tables in tenths, all smaller ones in hundredths.
-    const double scaled = pointValue(p) * (m_range.fullscale < 120 ? 100 : 10);
+    const double scaled = pyrxProposedValue(p, m_range.fullscale) * (m_range.fullscale < 120 ? 100 : 10);
     return QString::number(roundHalfEven(scaled));
 }

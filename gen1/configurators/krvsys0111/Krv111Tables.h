@@ -11,8 +11,6 @@
 class NoteBox;
 
 inline constexpr int kKrv111Tables = 19;
-// The points of a module table as the wizard is created (0 to 7).
-inline constexpr int kPyrxTablePoints = 7;
 
 inline bool isPyrxTable(int number) { return number >= 3; }
 // The RTD channel (0 to 2) or the module input (0 to 7) of a table.
@@ -35,44 +33,42 @@ PyrxTableRange pyrxTableRange(const NoteBox& data, int number);
 // all send 0 and overwrite the unit's table.
 QString pyrxTableRefusal(int number);
 
-// The temperature of point p of an RTD table of n points: 12 points -90, -40, -10, 20 ... 230,
-// 250; any other count evenly from -90 to 250.
-double krv111RtdTemperature(int p, int n);
-
-// "Point  1: Set resistor to 64.30 ohms for -90.0ºC"; sends tenths of a degree.
-class Krv111RtdPoints : public TablePoints
+// What both kinds share: the points up to lastPoint, and the title + " finished" past it.
+class Krv111TablePoints : public TablePoints
 {
 public:
-    Krv111RtdPoints(int n, const QString& title) : m_n(n), m_title(title) {}
-    int lastPoint() const override { return m_n; }
-    QString label(int p) const override;
+    Krv111TablePoints(int lastPoint, const QString& title) : m_last(lastPoint), m_title(title) {}
+    int lastPoint() const override { return m_last; }
     QString finishedLabel() const override { return m_title + QStringLiteral(" finished"); }
-    QString value(int p) const override;
 
 private:
-    int m_n;
+    int m_last;
     QString m_title;
 };
 
-// "Point  1: 0.00 V" for point 0; sends tenths of the unit for a full scale of 120 and up,
-// hundredths below.
-class PyrxTablePoints : public TablePoints
+// The points 1 to n of an RTD table, from -90 to 250 degrees (12 points: -90, -40, -10, 20 ...
+// 230, 250): "Point  1: Set resistor to 64.30 ohms for -90.0ºC"; sends tenths of a degree.
+class Krv111RtdPoints : public Krv111TablePoints
+{
+public:
+    using Krv111TablePoints::Krv111TablePoints;
+    QString label(int p) const override;
+    QString value(int p) const override;
+};
+
+// The points 0 to lastPoint of a module table, from 0 to the full scale: "Point  1: 0.00 V" for
+// point 0; sends tenths of the unit for a full scale of 120 and up, hundredths below.
+class PyrxTablePoints : public Krv111TablePoints
 {
 public:
     PyrxTablePoints(int lastPoint, const PyrxTableRange& range, const QString& title)
-        : m_last(lastPoint), m_range(range), m_title(title)
+        : Krv111TablePoints(lastPoint, title), m_range(range)
     {
     }
     int firstPoint() const override { return 0; }
-    int lastPoint() const override { return m_last; }
     QString label(int p) const override;
-    QString finishedLabel() const override { return m_title + QStringLiteral(" finished"); }
     QString value(int p) const override;
 
 private:
-    double pointValue(int p) const;
-
-    int m_last;
     PyrxTableRange m_range;
-    QString m_title;
 };

@@ -32,6 +32,14 @@ protected:
         ASSERT_TRUE(setMasterPassword(kMaster));
     }
 
+    // The unit of the model type, with or without the module, named so by the settings string;
+    // the load retrieves its records.
+    bool startUnit(int model, bool module, const QString& fields)
+    {
+        unit = identity(model, module);
+        modelFields = fields;
+        return start();
+    }
     // Table item k after the password windows are answered with typed; the unit's log and the
     // boxes start empty.
     void runItem(int k, const QStringList& typed = {kMaster})
@@ -79,12 +87,20 @@ protected:
 
 TEST_F(Tables, RtdTableOneTakesTheUnitsCountAfterTheMasterPassword)
 {
-    ASSERT_TRUE(start(Gen1Via::Tcp));
-    // After a send to a unit with an upload password its number is still refused here.
-    window->state().uploadPasswordAllowed = true;
-    window->state().unitUploadPassword = 1234;
+    fixture = QStringLiteral(":/unitsim/fixtures/krvsys0111-cooling.txt");
+    password = QStringLiteral("1234");
+    ASSERT_TRUE(start());
+    // A send takes the unit's number (its overwrite question cancelled: nothing is written)...
+    MsgBoxScript::setHandler([](const MsgBoxRequest& r) {
+        return r.message.startsWith(QStringLiteral("The Data Being Sent")) ? MsgBoxResult::Cancel : MsgBoxResult::Ok;
+    });
+    answerGen1Logins(window.get(), {QStringLiteral("1234")});
+    item("mnuCommSend")->trigger();
+    MsgBoxScript::setHandler({});
+    ASSERT_TRUE(state().uploadPasswordAllowed);
+    // ... which the tables still refuse.
     runItem(0, {QStringLiteral("1234")});
-    EXPECT_FALSE(window->state().uploadPasswordAllowed);
+    EXPECT_FALSE(state().uploadPasswordAllowed);
     EXPECT_EQ(window->rt, nullptr);
     EXPECT_EQ(gen1BoxTexts(), QStringList{QStringLiteral("Invalid Password, try again!")});
     EXPECT_TRUE(received().isEmpty());
@@ -127,7 +143,7 @@ TEST_F(Tables, RtdTableOneTakesTheUnitsCountAfterTheMasterPassword)
 
 TEST_F(Tables, RtdTableWithoutAUsableCountAnswer)
 {
-    ASSERT_TRUE(start(Gen1Via::Tcp));
+    ASSERT_TRUE(start());
     // Cancel: nothing on the wire.
     runItem(0, {QString()});
     EXPECT_TRUE(received().isEmpty());
@@ -166,7 +182,7 @@ TEST_F(Tables, RtdTableWithoutAUsableCountAnswer)
 
 TEST_F(Tables, ModuleTableOfA150VoltInput)
 {
-    ASSERT_TRUE(start(Gen1Via::Tcp, identity(6, true), kNvbModule));
+    ASSERT_TRUE(startUnit(6, true, kNvbModule));
     QAction* item = window->mnutb(3);
     ASSERT_EQ(item->text(), QStringLiteral("&PYRX Aux 1 AC"));
     EXPECT_TRUE(item->isVisible());
@@ -200,7 +216,7 @@ TEST_F(Tables, ModuleTableOfA150VoltInput)
 
 TEST_F(Tables, WindingCurrentInputIsATenAmpTable)
 {
-    ASSERT_TRUE(start(Gen1Via::Tcp, identity(4, true), kKpModule));
+    ASSERT_TRUE(startUnit(4, true, kKpModule));
     // Input 2 reads winding 2's current (W3 bit 14 clear), whatever its own range says.
     ASSERT_EQ(getSys(ctx.note.dataString, QStringLiteral("W,"), 3) >> 14 & 1, 0);
     setInput(2, 1, 7500);
@@ -229,7 +245,7 @@ TEST_F(Tables, WindingCurrentInputIsATenAmpTable)
 
 TEST_F(Tables, InputWithoutACalibratableRangeIsRefused)
 {
-    ASSERT_TRUE(start(Gen1Via::Tcp, identity(4, true), kKpModule));
+    ASSERT_TRUE(startUnit(4, true, kKpModule));
     struct Case
     {
         int input;
@@ -257,7 +273,7 @@ TEST_F(Tables, InputWithoutACalibratableRangeIsRefused)
 
 TEST_F(Tables, BothWizardsRunAndTheCloseBoxActsAsDone)
 {
-    ASSERT_TRUE(start(Gen1Via::Tcp, identity(4, true), kKpModule));
+    ASSERT_TRUE(startUnit(4, true, kKpModule));
     window->show();
     runItem(0);
     runItem(3);
@@ -276,17 +292,19 @@ TEST_F(Tables, BothWizardsRunAndTheCloseBoxActsAsDone)
     EXPECT_EQ(window->rt, nullptr);
     EXPECT_FALSE(window->rtdTableActive);
     EXPECT_EQ(activated(), window.get());
+    MsgBoxScript::push(MsgBoxResult::No);   // a changed document is not saved
     EXPECT_TRUE(window->unloadWindow());
 }
 
 TEST_F(Tables, MainWindowClosesWithAWizardOpen)
 {
-    ASSERT_TRUE(start(Gen1Via::Tcp, identity(4, true), kKpModule));
+    ASSERT_TRUE(startUnit(4, true, kKpModule));
     runItem(0);
     runItem(3);
     QPointer<frmTable> rtdWindow = rtd();
     QPointer<frmTable> pyrxWindow = pyrx();
     ASSERT_TRUE(rtdWindow && pyrxWindow);
+    MsgBoxScript::push(MsgBoxResult::No);
     EXPECT_TRUE(window->unloadWindow());
     settle();
     EXPECT_TRUE(rtdWindow.isNull());

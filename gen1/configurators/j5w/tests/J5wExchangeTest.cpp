@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace j5wtest;
@@ -318,6 +319,26 @@ TEST_F(J5wWizard, TableTwoSendsItsNumber)
     wizard()->butSend->click();
     EXPECT_EQ(received(), (QList<QByteArray>{"\r", wireFrame(":00CZ, 1, 2,-486,", 3, 89)}));
     EXPECT_TRUE(received().size() == 2) << "no read-back";
+}
+
+TEST_F(J5wWizard, CloseBoxOrEscapeLetsTheMainWindowClose)
+{
+    ASSERT_TRUE(start(Gen1Via::Tcp));
+    for (bool escape : {false, true}) {
+        ASSERT_TRUE(startWizard(0));
+        EXPECT_FALSE(window->Form_QueryUnload());
+        if (escape)
+            QTest::keyClick(wizard(), Qt::Key_Escape);
+        else
+            wizard()->close();
+        EXPECT_FALSE(window->tableActive) << escape;
+        EXPECT_FALSE(wizard()->isVisible());
+        // Held until Done or the next start.
+        EXPECT_NE(window->ctlCal(), nullptr);
+        // The retrieved document is not saved.
+        MsgBoxScript::push(MsgBoxResult::No);
+        EXPECT_TRUE(window->Form_QueryUnload()) << escape;
+    }
 }
 
 TEST_F(J5wWizard, RefusalsAndFailuresStartNoWizard)

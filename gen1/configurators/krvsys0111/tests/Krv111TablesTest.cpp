@@ -1,5 +1,6 @@
 // The unit's calibration tables without the window: the RTD and module points (what each asks
 // for and what it sends), the range of a module table from the input's settings, the titles.
+#include "common/calibration/CalibrationPoint.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 #include "gen1/configurators/krvsys0111/Krv111Tables.h"
@@ -82,7 +83,7 @@ TEST(Krv111Tables, ModulePointsSendTenthsFromOneHundredTwentyUp)
          {"0", "286", "571", "857", "1143", "1429", "1714", "2000"}},
     };
     for (const Case& c : cases) {
-        const PyrxTablePoints points(kPyrxTablePoints, {QString::fromLatin1(c.unit), c.fullscale}, krv111TableTitle(3));
+        const PyrxTablePoints points(kPyrxLastPoint, {QString::fromLatin1(c.unit), c.fullscale}, krv111TableTitle(3));
         EXPECT_EQ(points.firstPoint(), 0);
         const QStringList l = labels(points);
         ASSERT_EQ(l.size(), 8) << c.fullscale;
