@@ -3,6 +3,7 @@
 // answered by their default buttons and recorded, in a folder root of its own.
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/services/PumpWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,8 @@ inline QProcessEnvironment programEnvironment(const QTemporaryDir& dir)
 }
 
 #ifdef Q_OS_UNIX
+#include <csignal>
+
 // The processes of a program whose environment names this folder root (the launch pad starts
 // programs detached, so only the system knows their ids).
 inline QList<qint64> processesWithRoot(const QString& program, const QString& root)
@@ -41,6 +44,24 @@ inline QList<qint64> processesWithRoot(const QString& program, const QString& ro
             ids << id;
     }
     return ids;
+}
+
+// Ends the programs the launch pad started in the folder (each started with the settings
+// string when one is given, else with any) and expects them gone and no box shown.
+inline void endLaunchedPrograms(const QString& program, const QTemporaryDir& dir, const QByteArray& settings = {})
+{
+    const QString root = dir.filePath(QStringLiteral("root"));
+    for (qint64 id : processesWithRoot(program, root)) {
+        if (!settings.isEmpty()) {
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(id));
+            EXPECT_TRUE(cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(settings))
+                << settings.constData();
+        }
+        ::kill(pid_t(id), SIGTERM);
+    }
+    EXPECT_TRUE(pumpWait(60000, [&] { return processesWithRoot(program, root).isEmpty(); }));
+    for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
+        ADD_FAILURE() << "box: " << qPrintable(box.message);
 }
 
 // The launch pad run headless in the folder: it looks for the unit ID on COM1 to COM16 (COM5

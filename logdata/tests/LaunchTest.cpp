@@ -33,11 +33,7 @@ TEST(LogDataLaunch, TheLaunchPadStartsTheOlderEditionForTheOlderUnits)
         EXPECT_EQ(exitCode, 0) << qPrintable(said);
         const QString program = QString::fromLocal8Bit(KRV_LOGDATA201_PROGRAM);
         EXPECT_TRUE(pumpWait(60000, [&] { return processesWithRoot(program, root).size() == 1; })) << qPrintable(said);
-        for (qint64 id : processesWithRoot(program, root))
-            ::kill(pid_t(id), SIGTERM);
-        EXPECT_TRUE(pumpWait(60000, [&] { return processesWithRoot(program, root).isEmpty(); }));
-        for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
-            ADD_FAILURE() << "box: " << qPrintable(box.message);
+        endLaunchedPrograms(program, dir);
     }
 }
 #endif

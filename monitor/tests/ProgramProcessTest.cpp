@@ -75,14 +75,9 @@ TEST(MonitorProgram, TheLaunchPadsMonitorButtonStartsItAndItPolls)
             },
             120000);
         const QString program = QString::fromLocal8Bit(c.program);
-        const QList<qint64> monitors = processesWithRoot(program, root);
         EXPECT_TRUE(polled) << qPrintable(said);
-        EXPECT_EQ(monitors.size(), 1);
-        for (qint64 id : monitors)
-            ::kill(pid_t(id), SIGTERM);
-        EXPECT_TRUE(pumpWait(60000, [&] { return processesWithRoot(program, root).isEmpty(); }));
-        for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
-            ADD_FAILURE() << "box: " << qPrintable(box.message);
+        EXPECT_EQ(processesWithRoot(program, root).size(), 1);
+        endLaunchedPrograms(program, dir);
     }
 }
 #endif

@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-
 // The launch pad finds the unit and starts the program with the settings string; the program
 // retrieves up to lastQuery and shows no box.
 inline void expectLaunchPadStartsAndRetrieves(const SimIdentity& identity, const QString& program,
@@ -43,17 +41,8 @@ inline void expectLaunchPadStartsAndRetrieves(const SimIdentity& identity, const
         },
         120000);
     EXPECT_TRUE(retrieved) << qPrintable(said);
-    const QList<qint64> programs = processesWithRoot(program, root);
-    EXPECT_EQ(programs.size(), 1);
-    for (qint64 id : programs) {
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(id));
-        ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(cmdline.readAll().split('\0').contains(settings));
-        ::kill(pid_t(id), SIGTERM);
-    }
-    EXPECT_TRUE(pumpWait(60000, [&] { return processesWithRoot(program, root).isEmpty(); }));
-    for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
-        ADD_FAILURE() << "box: " << qPrintable(box.message);
+    EXPECT_EQ(processesWithRoot(program, root).size(), 1);
+    endLaunchedPrograms(program, dir, settings);
 }
 
 #endif

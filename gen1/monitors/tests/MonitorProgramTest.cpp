@@ -48,17 +48,8 @@ TEST(MonitorPrograms, TheLaunchPadStartsTheJ8wMonitorAndItPolls)
             return polls >= 2;
         },
         120000);
-    const QList<qint64> monitors = processesWithRoot(QStringLiteral(KRV_J8WMON_PROGRAM), root);
     EXPECT_TRUE(polled) << qPrintable(said);
-    EXPECT_EQ(monitors.size(), 1);
-    for (qint64 id : monitors) {
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(id));
-        ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(cmdline.readAll().split('\0').contains("USTD, 8,0,KP/NVB, 8205, 1,0.0,00, 5,57600,N,8,1,,0,"));
-        ::kill(pid_t(id), SIGTERM);
-    }
-    EXPECT_TRUE(pumpWait(60000, [&] { return processesWithRoot(QStringLiteral(KRV_J8WMON_PROGRAM), root).isEmpty(); }));
-    for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
-        ADD_FAILURE() << "box: " << qPrintable(box.message);
+    EXPECT_EQ(processesWithRoot(QStringLiteral(KRV_J8WMON_PROGRAM), root).size(), 1);
+    endLaunchedPrograms(QStringLiteral(KRV_J8WMON_PROGRAM), dir, "USTD, 8,0,KP/NVB, 8205, 1,0.0,00, 5,57600,N,8,1,,0,");
 }
 #endif
