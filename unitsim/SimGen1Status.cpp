@@ -1,6 +1,7 @@
 #include "unitsim/SimGen1Status.h"
 
 #include "unitsim/SimGen1Line.h"
+#include "unitsim/SimRelayTestHandlers.h"
 
 #include <QMutexLocker>
 
@@ -341,17 +342,12 @@ bool SimGen1StatusHandler::handle(const SimRequest& request, SimUnitState& unit,
     if (!test && !reset)
         return false;
     // Fields: whole numbers from 0 to 65535, each followed by ",".
-    QList<qint32> n;
-    bool numbers = body.endsWith(QLatin1Char(','));
-    const QString fields = body.mid(test ? 3 : 5);
-    for (const QString& field : fields.left(fields.size() - 1).split(QLatin1Char(','))) {
-        bool ok = false;
-        const int value = field.toInt(&ok);
-        numbers = numbers && ok && value >= 0 && value <= 0xFFFF;
-        n << value;
-    }
-    const bool valid = numbers && (test ? n.size() == 2 && (n.at(1) == 1 || (n.at(1) == 0 && n.at(0) == 0))
-                                        : n.size() == 1);
+    QList<qint64> n;
+    bool valid = test ? simCommandNumbers(body, QStringLiteral("CT,"), 2, &n)
+                      : simCommandNumbers(body, QStringLiteral("CPVA,"), 1, &n);
+    for (qint64 value : n)
+        valid = valid && value >= 0 && value <= 0xFFFF;
+    valid = valid && (!test || n.at(1) == 1 || (n.at(1) == 0 && n.at(0) == 0));
     if (!valid) {
         reply.add(unit.ackReply(QStringLiteral("ACK=ERR")));
         return true;
@@ -359,9 +355,9 @@ bool SimGen1StatusHandler::handle(const SimRequest& request, SimUnitState& unit,
     if (!request.refusedByFault) {
         unit.serviceLog.append(body.mid(1));
         if (reset)
-            m_status->resetPeakValley(kind, n.at(0));
+            m_status->resetPeakValley(kind, int(n.at(0)));
         else if (n.at(1) == 1)
-            m_status->setRelayTest(n.at(0));
+            m_status->setRelayTest(int(n.at(0)));
         else
             m_status->endRelayTest();
     }

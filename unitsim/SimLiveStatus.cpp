@@ -131,6 +131,13 @@ void SimLiveStatus::clearRelayTimes()
     m_relayMs.fill(0);
 }
 
+void SimLiveStatus::clearPeaksAndValleys()
+{
+    QMutexLocker lock(&m_mutex);
+    m_peaks.fill(SimExtreme{});
+    m_valleys.fill(SimExtreme{});
+}
+
 void SimLiveStatus::setPeak(int slot, const SimExtreme& extreme)
 {
     QMutexLocker lock(&m_mutex);

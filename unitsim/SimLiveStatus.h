@@ -79,6 +79,8 @@ public:
     bool relayAlarmed(int relay) const;
     qint64 relaySeconds(int relay) const;
     void clearRelayTimes();
+    // Every peak and valley forgotten (the unit's "clear peak/valley history").
+    void clearPeaksAndValleys();
     void setWinding(int winding, const SimWindingValues& values);
     // Relay tests (driven from the PC): a relay under test holds the coil state the PC chose
     // instead of the one its alarms and normal coil give. A test ends when the PC stops it or

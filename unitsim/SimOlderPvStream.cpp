@@ -50,12 +50,8 @@ bool SimProtocol09PvHandler::handle(const SimRequest& request, SimUnitState& uni
     }
     if (request.body == QLatin1String("CR,11111,")) {
         reply.add(unit.ackReply(QStringLiteral("ACK=OK")), m_history->deleteDelay());
-        for (int slot = 0; slot < SimLiveStatus::kSlots; ++slot) {
-            m_live->setPeak(slot, SimExtreme{});
-            m_live->setValley(slot, SimExtreme{});
-        }
-        if (m_history->bareLines())
-            m_history->setBareLines(QStringList());
+        m_live->clearPeaksAndValleys();
+        m_history->emptyBareLines();
         return true;
     }
     return false;

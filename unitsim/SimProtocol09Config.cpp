@@ -57,15 +57,10 @@ bool SimProtocol09ConfigHandler::handle(const SimRequest& request, SimUnitState&
         return true;
     unit.serviceLog.append(body.mid(1));
     if (clear) {
-        if (m_live) {
-            for (int slot = 0; slot < SimLiveStatus::kSlots; ++slot) {
-                m_live->setPeak(slot, SimExtreme{});
-                m_live->setValley(slot, SimExtreme{});
-            }
-        }
+        if (m_live)
+            m_live->clearPeaksAndValleys();
         m_history->setRecords({});
-        if (m_history->bareLines())
-            m_history->setBareLines(QStringList());
+        m_history->emptyBareLines();
     } else if (service) {
         const qint64 value = t.at(0);
         switch (int(t.at(1))) {

@@ -258,6 +258,13 @@ void SimPvHistory::setBareLines(const std::optional<QStringList>& lines)
     m_bareLines = lines;
 }
 
+void SimPvHistory::emptyBareLines()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_bareLines)
+        m_bareLines = QStringList();
+}
+
 std::optional<QStringList> SimPvHistory::bareLines() const
 {
     QMutexLocker lock(&m_mutex);

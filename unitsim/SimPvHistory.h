@@ -67,6 +67,8 @@ public:
     // give the lines in place of the unit's slots (nothing: the slots).
     void setBareLines(const std::optional<QStringList>& lines);
     std::optional<QStringList> bareLines() const;
+    // Bare lines given by a test are emptied (the unit's log cleared); the slots stay as they are.
+    void emptyBareLines();
     // The lines as such a unit plays them: each + CR, paced as the record lines are.
     SimReply bareStreamReply(const QStringList& lines) const;
 

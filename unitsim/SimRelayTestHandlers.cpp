@@ -6,7 +6,8 @@
 
 bool simCommandNumbers(const QString& body, const QString& head, int count, QList<qint64>* numbers)
 {
-    if (!body.startsWith(head) || !body.endsWith(QLatin1Char(',')))
+    // The head alone ("CT,") has no field and nothing to chop.
+    if (!body.startsWith(head) || body.size() <= head.size() || !body.endsWith(QLatin1Char(',')))
         return false;
     const QStringList fields = body.mid(head.size()).chopped(1).split(QLatin1Char(','));
     if (fields.size() != count)

@@ -212,13 +212,9 @@ bool connectUnit(Gen1Context& ctx, QString& reply)
     ctx.commLink.waitDelayMs(500);
 
     const QString answer = getCfgQ(ctx, QStringLiteral("V"), 500, 3);
-    QString failure;
-    if (answer == kReplyTimeout) {
-        failure = kNoResponseText;
-    } else if (answer == kReplyBadChecksum || answer.isEmpty()) {
-        // Replies that all failed the head check (another unit, noise) are no answer either.
-        failure = kCommErrorText;
-    } else {
+    // Replies that all failed the head check (another unit, noise) are no answer either.
+    QString failure = replyFailureText(answer);
+    if (failure.isEmpty()) {
         reply = answer;
         const QString identity = getTextFromCsv(answer, 2);
         if (ctx.unit.unitIdentity.isEmpty())

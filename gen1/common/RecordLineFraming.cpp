@@ -113,17 +113,24 @@ QString setCfgQ(Gen1Context& ctx, const QString& letter, const QString& fields, 
         [&](const QString& readBack) { return readBack == line || readBackAccepted(ctx, letter, line, readBack); });
 }
 
+QString replyFailureText(const QString& answer)
+{
+    if (answer == kReplyTimeout)
+        return kNoResponseText;
+    if (answer == kReplyBadChecksum || answer.isEmpty())
+        return kCommErrorText;
+    return QString();
+}
+
 QString retrieveCfg(Gen1Context& ctx, const QString& key, const QString& index, NoteBox& note)
 {
     const QString answer = key.size() == 1 ? getCfgQ(ctx, key + index, 500, 3)
                                            : getCfgR(ctx.commLink, key, index, 500, 3);
-    if (answer == kReplyTimeout)
-        return kNoResponseText;
     // An empty answer (every reply had another head) would blank the record's line.
-    if (answer == kReplyBadChecksum || answer.isEmpty())
-        return kCommErrorText;
-    setTxtCfg(note, key, index, answer, false);
-    return QString();
+    const QString failure = replyFailureText(answer);
+    if (failure.isEmpty())
+        setTxtCfg(note, key, index, answer, false);
+    return failure;
 }
 
 QString retrieveRecords(Gen1Context& ctx, const QString& letters)

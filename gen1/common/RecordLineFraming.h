@@ -15,6 +15,10 @@ class NoteBox;
 // another head). At least one and at most tries attempts.
 QString getCfgQ(Gen1Context& ctx, const QString& letter, int timeoutMs, int tries);
 
+// The message for an answer of getCfgQ that is no reply: "No response…" after the time-out,
+// "Communication Error…" for bad checksums or only replies of another head; "" for a reply.
+QString replyFailureText(const QString& answer);
+
 // Trims the reply back to its last "," + CR and checks the two bytes before the final ","
 // against the sum of everything before them.
 bool verifyCsQ(QString& reply);

@@ -112,14 +112,6 @@ QString TableWizard::pointText(int, const QString& value) const
     return value;
 }
 
-void TableWizard::SetFocus()
-{
-    if (m_frm) {
-        m_frm->raise();
-        m_frm->activateWindow();
-    }
-}
-
 void TableWizard::showPoint()
 {
     if (finished()) {
@@ -182,14 +174,11 @@ bool queryTablePointCounts(Gen1ConfigWindow& window, Gen1Context& ctx, QString& 
         answer = getCfgQ(ctx, QStringLiteral("Y"), 500, 3);
         ctx.commLink.closeComm();
     }
-    if (answer == kReplyTimeout) {
-        myMsgBox(kNoResponseText, MsgBoxFlags::Critical, ctx.programTitle);
-        return false;
-    }
-    // Replies that all had another head are no answer either.
-    if (answer == kReplyBadChecksum || answer.isEmpty() || answer.contains(QLatin1String("ERROR"))) {
-        myMsgBox(kCommErrorText, MsgBoxFlags::Critical, ctx.programTitle);
-        return false;
-    }
-    return true;
+    QString failure = replyFailureText(answer);
+    if (failure.isEmpty() && answer.contains(QLatin1String("ERROR")))
+        failure = kCommErrorText;
+    if (failure.isEmpty())
+        return true;
+    myMsgBox(failure, MsgBoxFlags::Critical, ctx.programTitle);
+    return false;
 }

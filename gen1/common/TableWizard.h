@@ -64,9 +64,7 @@ public:
     // Ends the wizard: its window unloaded (also on destruction).
     virtual void end();
     bool ended() const { return m_ended; }
-    void SetFocus();
     frmTable* window() const { return m_frm; }
-    const TablePoints* tablePoints() const { return m_points.get(); }
 
     // The tick of the 2-second lock after a send.
     void tmrDelay_Timer();

@@ -210,17 +210,15 @@ bool frmSDI::Form_Load(const QStringList& arguments)
     if (m_ctx.terminal)
         m_ctx.terminal->setTag(m_ctx.programTitle);
 
-    if (!m_ctx.commLink.connected) {
-        m_program.updateMnuTable();
+    m_program.updateMnuTable();
+    if (!m_ctx.commLink.connected)
         return true;
-    }
     for (QAction* a : m_commItems)
         a->setEnabled(true);
     m_tableMenu->menuAction()->setEnabled(true);
     if (m_ctx.unit.factoryMode)
         for (QAction* a : m_factoryItems)
             a->setEnabled(true);
-    m_program.updateMnuTable();
     mnuRetrieve_Click();
     return true;
 }

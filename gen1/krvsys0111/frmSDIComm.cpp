@@ -31,16 +31,6 @@ const QString kOverwrite = QStringLiteral(
     "The Data Being Sent Will Overwrite ALL Data Currently Stored in the Stelmarin.\r\n"
     "Default Values Will Replace ALL Parameters Not Changed by the User.");
 
-QString otherModelSendQuestion(const QString& fileModelText, const QString& currentModelText)
-{
-    return QStringLiteral("The file you are about to send was created for a ") + fileModelText
-           + QStringLiteral(" model, which is not the same as the ") + currentModelText
-           + QStringLiteral(" model that is currently connected, or was selected in the Launch Pad model "
-                            "selection list.\r\n"
-                            "This is not recommended, and should be avoided. Click <Cancel> to abort or <Ok> to "
-                            "send the file anyway.");
-}
-
 // The service items and the texts they send.
 struct ServiceItem
 {
@@ -137,7 +127,7 @@ frmSDI::SendEnd frmSDI::sendData()
 {
     Krv111State& s = m_program.state;
     if (s.fileModelAccepted) {
-        const int answer = myMsgBox(otherModelSendQuestion(s.fileModelText, s.currentModelText),
+        const int answer = myMsgBox(otherModelFileQuestion(s.fileModelText, s.currentModelText, QStringLiteral("send")),
                                     MsgBoxFlags::OkCancel + MsgBoxFlags::Exclamation + MsgBoxFlags::DefaultButton2,
                                     QStringLiteral("WARNING"));
         if (answer != MsgBoxResult::Ok)
@@ -151,8 +141,8 @@ frmSDI::SendEnd frmSDI::sendData()
     // A password that could not be read is no absent password: nothing is sent.
     if (!password.startsWith(QStringLiteral("P,"))) {
         m_ctx.progress.unload();
-        myMsgBox(password == kReplyTimeout ? kNoResponseText : kCommErrorText, MsgBoxFlags::Critical,
-                 m_ctx.programTitle);
+        const QString failure = replyFailureText(password);
+        myMsgBox(failure.isEmpty() ? kCommErrorText : failure, MsgBoxFlags::Critical, m_ctx.programTitle);
         return SendEnd::Refused;
     }
     s.unitUploadPassword = getData(password, 1);

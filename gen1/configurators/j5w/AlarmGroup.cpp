@@ -124,6 +124,11 @@ qint32 loadCurrentLimit(const AlarmEnv& env)
     return qMin<qint32>(env.maxCurrent, std::numeric_limits<qint16>::max());
 }
 
+int temperatureLimit(const AlarmEnv& env)
+{
+    return env.cfgLevel == 6 ? 250 : 200;
+}
+
 AlarmValues loadAlarm(const NoteBox& data, const AlarmEnv& env, int item, AlarmFindings* findings)
 {
     const QString key = alarmRecord(item);
@@ -168,24 +173,21 @@ QString checkAlarm(const AlarmValues& v, const AlarmEnv& env, int item)
 {
     const QString prefix = QStringLiteral("Alarm %1").arg(alarmNumber(item));
     QString messages;
-    const auto range = [&](const QString& entry, double low, double high) {
-        return entryInRange(entry, low, high);
-    };
     if (!isLoadCurrent(v.source)) {
-        const int limit = env.cfgLevel == 6 ? 250 : 200;
-        if (!range(v.setpoint, -40, limit))
+        const int limit = temperatureLimit(env);
+        if (!entryInRange(v.setpoint, -40, limit))
             messages += prefix + utf(" setpoint out of range. Use a value between -40 °C and ") + QString::number(limit)
                 + utf(" °C.") + kCrLf;
         const int minimum = env.profile->hysteresisMinimum;
-        if (!range(v.ahys, minimum, 20))
+        if (!entryInRange(v.ahys, minimum, 20))
             messages += prefix + utf(" hysteresis out of range. Use a value between ") + QString::number(minimum)
                 + utf(" °C and 20 °C.") + kCrLf;
     } else {
         const qint32 limit = loadCurrentLimit(env);
-        if (!range(v.setpoint, 0, limit))
+        if (!entryInRange(v.setpoint, 0, limit))
             messages += prefix + QStringLiteral(" setpoint out of range. Use a value between 0 A and ") + QString::number(limit)
                 + QStringLiteral(" A.") + kCrLf;
-        if (!range(v.ahys, 0, 200))
+        if (!entryInRange(v.ahys, 0, 200))
             messages += prefix + QStringLiteral(" hysteresis out of range. Use a value between 0 A and 200 A.") + kCrLf;
     }
     if (alarmTitleMismatch(env, v.source))

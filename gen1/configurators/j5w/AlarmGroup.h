@@ -80,6 +80,8 @@ int alarmChannelOff(const AlarmEnv& env, int sourceOption);
 bool isLoadCurrent(int sourceOption);
 // The load-current limit: F7, but no more than a 16-bit field holds.
 qint32 loadCurrentLimit(const AlarmEnv& env);
+// The highest temperature a set point or reference may take: 250 °C at level 6, else 200 °C.
+int temperatureLimit(const AlarmEnv& env);
 
 // The checks of the update handler: every failing check's message and CR LF ("" when all pass).
 QString checkAlarm(const AlarmValues& v, const AlarmEnv& env, int item);

@@ -105,7 +105,7 @@ QString checkRtx(const RtxValues& v, const AlarmEnv& env, int output)
             + utf(" full scale setting out of range. Use a value between RTX zero scale setting (MIN: 0 µA) and 24000 µA.")
             + kCrLf;
     if (v.source != RtxILoad) {
-        const int limit = env.cfgLevel == 6 ? 250 : 200;
+        const int limit = temperatureLimit(env);
         const auto message = [&](const char* which) {
             return prefix + QString::fromLatin1(which)
                 + utf(" scale temperature setting out of range. Use a value between -40 °C and ") + QString::number(limit)

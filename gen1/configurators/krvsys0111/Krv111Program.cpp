@@ -24,15 +24,15 @@ void normalPointer()
 }
 } // namespace
 
-QString otherModelFileQuestion(const QString& fileModelText, const QString& currentModelText)
+QString otherModelFileQuestion(const QString& fileModelText, const QString& currentModelText, const QString& verb)
 {
-    return QStringLiteral("The file you are about to open was created for a ") + fileModelText
+    return QStringLiteral("The file you are about to ") + verb + QStringLiteral(" was created for a ") + fileModelText
            + QStringLiteral(" model, which is not the same as the ") + currentModelText
            + QStringLiteral(" model that is currently connected, or was selected in the Launch Pad model "
                             "selection list.")
            + QStringLiteral("\r\n")
-           + QStringLiteral("This is not recommended, and should be avoided. Click <Cancel> to abort or <Ok> to "
-                            "open the file anyway.");
+           + QStringLiteral("This is not recommended, and should be avoided. Click <Cancel> to abort or <Ok> to ")
+           + verb + QStringLiteral(" the file anyway.");
 }
 
 Krv111Program::Krv111Program(Gen1Context& ctx) : m_ctx(ctx)

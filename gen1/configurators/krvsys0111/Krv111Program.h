@@ -131,4 +131,5 @@ private:
 };
 
 // The question before a file of another model is opened.
-QString otherModelFileQuestion(const QString& fileModelText, const QString& currentModelText);
+QString otherModelFileQuestion(const QString& fileModelText, const QString& currentModelText,
+                               const QString& verb = QStringLiteral("open"));
