@@ -11,7 +11,7 @@
 #include "bench/BenchStats.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "gen1/common/Gen1Context.h"
-#include "gen1/krvsys0111/frmSDI.h"
+#include "gen1/configurators/krvsys0111/frmSDI.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "gen1/krvsys0111/AlarmEditor.h"
+#include "gen1/configurators/krvsys0111/AlarmEditor.h"
 
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/text/NumberText.h"

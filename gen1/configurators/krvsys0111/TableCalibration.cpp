@@ -1,4 +1,4 @@
-#include "gen1/krvsys0111/TableCalibration.h"
+#include "gen1/configurators/krvsys0111/TableCalibration.h"
 
 #include "gen1/configurators/krvsys0111/Krv111Tables.h"
 

@@ -2,11 +2,11 @@
 // silent passes of the rebuilds and of Send Data.
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "gen1/common/Gen1Context.h"
-#include "gen1/krvsys0111/AlarmEditor.h"
-#include "gen1/krvsys0111/PyrxEditor.h"
-#include "gen1/krvsys0111/RelayEditor.h"
-#include "gen1/krvsys0111/RtxEditor.h"
-#include "gen1/krvsys0111/frmSDI.h"
+#include "gen1/configurators/krvsys0111/AlarmEditor.h"
+#include "gen1/configurators/krvsys0111/PyrxEditor.h"
+#include "gen1/configurators/krvsys0111/RelayEditor.h"
+#include "gen1/configurators/krvsys0111/RtxEditor.h"
+#include "gen1/configurators/krvsys0111/frmSDI.h"
 
 #include <QAction>
 

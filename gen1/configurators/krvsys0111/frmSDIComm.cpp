@@ -6,8 +6,8 @@
 #include "gen1/common/Gen1Login.h"
 #include "gen1/common/Gen1Startup.h"
 #include "gen1/common/RecordLineFraming.h"
-#include "gen1/krvsys0111/frmSDI.h"
-#include "gen1/krvsys0111/frmlabel2.h"
+#include "gen1/configurators/krvsys0111/frmSDI.h"
+#include "gen1/configurators/krvsys0111/frmlabel2.h"
 
 #include <QCursor>
 #include <QGuiApplication>

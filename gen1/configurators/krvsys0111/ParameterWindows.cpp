@@ -1,4 +1,4 @@
-#include "gen1/krvsys0111/ParameterWindows.h"
+#include "gen1/configurators/krvsys0111/ParameterWindows.h"
 
 #include "common/text/NumberText.h"
 #include "gen1/common/ConfigNote.h"

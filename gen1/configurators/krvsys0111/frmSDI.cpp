@@ -1,9 +1,9 @@
-#include "gen1/krvsys0111/frmSDI.h"
+#include "gen1/configurators/krvsys0111/frmSDI.h"
 
 #include "common/services/AppFolders.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/Gen1Startup.h"
-#include "gen1/krvsys0111/ParameterWindows.h"
+#include "gen1/configurators/krvsys0111/ParameterWindows.h"
 
 #include <QDir>
 #include <QMenu>

@@ -4,7 +4,7 @@
 // flags, defaults and rebuilds of Krv111Program wired to its menus.
 #include "gen1/common/Gen1ConfigWindow.h"
 #include "gen1/configurators/krvsys0111/Krv111Program.h"
-#include "gen1/krvsys0111/ItemEditor.h"
+#include "gen1/configurators/krvsys0111/ItemEditor.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // KRVCFG0111's main window in the test process talking to the simulated KRVSYS0111 unit
 // (firmware 8211, protocol 0.9, unit 00) over TCP loopback or a pseudo-terminal mapped as COM5.
 #include "common/testsupport/TestFolders.h"
-#include "gen1/krvsys0111/frmSDI.h"
+#include "gen1/configurators/krvsys0111/frmSDI.h"
 #include "tests/Gen1SimSupport.h"
 
 #include <QApplication>

@@ -7,13 +7,13 @@
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/tests/Krv111Records.h"
-#include "gen1/krvsys0111/AlarmEditor.h"
-#include "gen1/krvsys0111/ParameterWindows.h"
-#include "gen1/krvsys0111/PyrxEditor.h"
-#include "gen1/krvsys0111/RelayEditor.h"
-#include "gen1/krvsys0111/RtxEditor.h"
-#include "gen1/krvsys0111/frmSDI.h"
-#include "gen1/krvsys0111/tests/Krv111ProgramFixture.h"
+#include "gen1/configurators/krvsys0111/AlarmEditor.h"
+#include "gen1/configurators/krvsys0111/ParameterWindows.h"
+#include "gen1/configurators/krvsys0111/PyrxEditor.h"
+#include "gen1/configurators/krvsys0111/RelayEditor.h"
+#include "gen1/configurators/krvsys0111/RtxEditor.h"
+#include "gen1/configurators/krvsys0111/frmSDI.h"
+#include "gen1/configurators/krvsys0111/tests/Krv111ProgramFixture.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // buttons, and its wrapper clsAlarm, thin over Krv111Alarm.h.
 #include "common/controls/entry/UpDown.h"
 #include "gen1/configurators/krvsys0111/Krv111Alarm.h"
-#include "gen1/krvsys0111/ItemEditor.h"
+#include "gen1/configurators/krvsys0111/ItemEditor.h"
 
 #include <array>
 #include <functional>

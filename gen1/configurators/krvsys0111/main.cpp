@@ -2,7 +2,7 @@
 // launch pad with the settings string.
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "gen1/common/Gen1Context.h"
-#include "gen1/krvsys0111/frmSDI.h"
+#include "gen1/configurators/krvsys0111/frmSDI.h"
 
 #include <QApplication>
 

@@ -1,13 +1,13 @@
 // KRVCFG0111's Communication menu against the simulated KRVSYS0111 unit: the load's retrieve,
 // a retrieve that fails part-way, the model from "V" (and a factory model change), Send Data
 // with its password, cooling and error checks, the round trip, and the service commands.
-#include "gen1/krvsys0111/tests/Krv111SimHost.h"
+#include "gen1/configurators/krvsys0111/tests/Krv111SimHost.h"
 
 #include "common/controls/dialogs/MasterPassword.h"
 #include "common/terminal/frmTerminal.h"
-#include "gen1/krvsys0111/AlarmEditor.h"
-#include "gen1/krvsys0111/RelayEditor.h"
-#include "gen1/krvsys0111/frmlabel2.h"
+#include "gen1/configurators/krvsys0111/AlarmEditor.h"
+#include "gen1/configurators/krvsys0111/RelayEditor.h"
+#include "gen1/configurators/krvsys0111/frmlabel2.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -8,9 +8,9 @@
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 #include "gen1/configurators/krvsys0111/tests/Krv111Records.h"
-#include "gen1/krvsys0111/tests/Krv111ProgramFixture.h"
-#include "gen1/krvsys0111/ParameterWindows.h"
-#include "gen1/krvsys0111/frmSDI.h"
+#include "gen1/configurators/krvsys0111/tests/Krv111ProgramFixture.h"
+#include "gen1/configurators/krvsys0111/ParameterWindows.h"
+#include "gen1/configurators/krvsys0111/frmSDI.h"
 
 #include <QAction>
 #include <QCheckBox>

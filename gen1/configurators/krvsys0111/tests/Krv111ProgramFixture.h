@@ -5,7 +5,7 @@
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/tests/Krv111Records.h"
-#include "gen1/krvsys0111/frmSDI.h"
+#include "gen1/configurators/krvsys0111/frmSDI.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // KRVCFG0111's editor of one input of the auxiliary module: the window frmPyrx ("PYRX Setup")
 // and its wrapper clsPyrx, thin over Krv111Pyrx.h.
 #include "gen1/configurators/krvsys0111/Krv111Pyrx.h"
-#include "gen1/krvsys0111/ItemEditor.h"
+#include "gen1/configurators/krvsys0111/ItemEditor.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // KRVCFG0111's editor of one analog retransmit output: the window frmRtx ("Analog Retransmit
 // Setup") and its wrapper clsRtx, thin over Krv111Alarm.h.
 #include "gen1/configurators/krvsys0111/Krv111Alarm.h"
-#include "gen1/krvsys0111/ItemEditor.h"
+#include "gen1/configurators/krvsys0111/ItemEditor.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "gen1/krvsys0111/frmlabel2.h"
+#include "gen1/configurators/krvsys0111/frmlabel2.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

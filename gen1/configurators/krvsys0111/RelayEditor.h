@@ -2,7 +2,7 @@
 // KRVCFG0111's editor of one output relay: the window frmRelay ("Relay Setup") and its
 // wrapper clsRelay, thin over Krv111Relay.h.
 #include "gen1/configurators/krvsys0111/Krv111Relay.h"
-#include "gen1/krvsys0111/ItemEditor.h"
+#include "gen1/configurators/krvsys0111/ItemEditor.h"
 
 #include <array>
 

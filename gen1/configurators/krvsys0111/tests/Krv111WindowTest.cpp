@@ -10,7 +10,7 @@
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 #include "gen1/configurators/krvsys0111/Krv111File.h"
 #include "gen1/configurators/krvsys0111/tests/Krv111Records.h"
-#include "gen1/krvsys0111/frmSDI.h"
+#include "gen1/configurators/krvsys0111/frmSDI.h"
 
 #include <QAction>
 #include <QApplication>

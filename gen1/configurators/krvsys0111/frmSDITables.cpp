@@ -1,13 +1,13 @@
 // The table calibration of KRVCFG0111: the 19 items of "Table Calibration " start a wizard
 // over an RTD table (its point count read from the unit) or a module table (its range from
 // the input's settings); the wizards' points go to the unit as service commands.
-#include "gen1/krvsys0111/frmSDI.h"
+#include "gen1/configurators/krvsys0111/frmSDI.h"
 
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/Gen1Login.h"
 #include "gen1/configurators/krvsys0111/Krv111Tables.h"
-#include "gen1/krvsys0111/TableCalibration.h"
+#include "gen1/configurators/krvsys0111/TableCalibration.h"
 
 #include <QAction>
 

@@ -1,6 +1,6 @@
 // The launch pad finds a KRVSYS0111 unit on COM5 in its second pass, and "Configuration and
 // Calibration" starts KRVCFG0111, which retrieves the unit's records at the end of its load.
-#include "gen1/krvsys0111/tests/Krv111SimHost.h"
+#include "gen1/configurators/krvsys0111/tests/Krv111SimHost.h"
 #include "tests/Gen1LaunchRun.h"
 
 #ifdef Q_OS_UNIX

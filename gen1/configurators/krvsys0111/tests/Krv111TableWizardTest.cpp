@@ -4,9 +4,9 @@
 // window (both at once, the close box, activation, closing the main window).
 #include "common/controls/dialogs/MasterPassword.h"
 #include "gen1/common/TableWizard.h"
-#include "gen1/krvsys0111/TableCalibration.h"
-#include "gen1/krvsys0111/tests/Krv111ProgramFixture.h"
-#include "gen1/krvsys0111/tests/Krv111SimHost.h"
+#include "gen1/configurators/krvsys0111/TableCalibration.h"
+#include "gen1/configurators/krvsys0111/tests/Krv111ProgramFixture.h"
+#include "gen1/configurators/krvsys0111/tests/Krv111SimHost.h"
 
 #include <QAction>
 #include <QLabel>
