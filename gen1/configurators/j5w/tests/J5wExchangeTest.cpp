@@ -368,7 +368,7 @@ TEST_F(J5wWizard, RefusalsAndFailuresStartNoWizard)
         EXPECT_FALSE(startWizard(0)) << counts;
         ASSERT_EQ(gen1BoxTexts().size(), 1) << counts;
         EXPECT_EQ(gen1BoxTexts().at(0), QStringLiteral("Communication Error. Check connection and try again.")) << counts;
-        EXPECT_EQ(received().count(query("Y")), 3) << counts;
+        EXPECT_EQ(received().count(summedFrame(":00QDDY,")), 3) << counts;
     }
 
     // An answer without the table's count: a table of no points, finished at once.
