@@ -52,7 +52,6 @@ bool isUpperHex(QChar c)
 {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
-
 } // namespace
 
 QString getCfgQ(Gen1Context& ctx, const QString& letter, int timeoutMs, int tries,
