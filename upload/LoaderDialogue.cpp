@@ -58,6 +58,8 @@ LoaderDialogue::LoaderDialogue(CommLink& link, CfgRecord& record, ProgramSetting
     m_modelTimer.setInterval(kModelDelayMs);
     connect(&m_modelTimer, &QTimer::timeout, this, &LoaderDialogue::sendModel);
     connect(&m_link.commTimer(), &QTimer::timeout, this, &LoaderDialogue::step);
+    // What the unit said and no step had read when a line went out is the unit's text all the same.
+    connect(&m_link, &CommLink::inputDiscarded, this, &LoaderDialogue::appendReceived);
     // Records are paced to the millisecond; a coarse timer may add a twentieth to each pause.
     m_link.commTimer().setTimerType(Qt::PreciseTimer);
     // On a serial line the loader's "*" means the record has left the line: the next one
