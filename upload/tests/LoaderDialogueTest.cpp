@@ -548,25 +548,28 @@ TEST(LoaderDialogue, LoaderThatEndsBeforeTheFileIsAFailureNamingWhatItTook)
 
 TEST(LoaderDialogue, UnitThatClosesRightAfterItsRebootLineIsDone)
 {
-    // The unit's REBOOT line and the end of its connection come while the program is busy
-    // elsewhere: the line is there to be read, and the upload is complete.
+    // The unit's last lines and the end of its connection come while the program is busy
+    // elsewhere: no step reads between the termination record and the close. The lines are
+    // there to be read, and the upload is complete.
     Rig rig;
     SimOptions options = loaderOptions(7);
     options.loader.rebootDropsLine = true;
     ASSERT_TRUE(rig.start(options, Via::Tcp));
+    const QStringList lines = firmwareLines(5, 12);
     QTimer& receive = rig.host->context.link.commTimer();
     bool held = false;
-    rig.host->onReceivedChanged = [&] {
-        if (!held && rig.host->dialogue.receivedData().contains(QStringLiteral("S-file download finished successfully."))) {
+    rig.host->onSentChanged = [&] {
+        if (!held && rig.host->dialogue.linesSent() == lines.size()) {
             held = true;
             receive.stop();
         }
     };
-    ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("fw_NewFlash.txt"), firmwareLines(5, 12))));
+    ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("fw_NewFlash.txt"), lines)));
     QTcpSocket& socket = rig.host->context.link.socket().socket();
     ASSERT_TRUE(UploadTestHost::waitFor([&] { return held && socket.state() == QAbstractSocket::UnconnectedState; }, kGenerousMs));
+    ASSERT_TRUE(rig.host->dialogue.uploading());
     ASSERT_GT(socket.bytesAvailable(), 0);
-    rig.host->onReceivedChanged = nullptr;
+    rig.host->onSentChanged = nullptr;
     receive.start();
     ASSERT_TRUE(rig.waitForEnd());
 

@@ -292,12 +292,12 @@ TEST_F(UploadWindow, CommandFileIsSentLineByLineWithTheUnitsAnswersShown)
     EXPECT_EQ(w.playedCommands(), (QStringList{v, n, v}));
     const int pace = recordPacingMs(v.size(), 9600);
     EXPECT_EQ(w.playedWaits(), (QList<int>{20 + pace, 300 + recordPacingMs(n.size(), 9600), 300 + pace}));
-    ASSERT_TRUE(pumpWait(5000, [&] { return received().size() >= 3; }));
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return received().size() >= 3; }));
     EXPECT_EQ(received(), (QList<QByteArray>{(v + QLatin1Char('\r')).toLatin1(), (n + QLatin1Char('\r')).toLatin1(),
                                              (v + QLatin1Char('\r')).toLatin1()}));
     EXPECT_EQ(w.dialogue().sentData(), v + QStringLiteral("\r\n") + n + QStringLiteral("\r\n") + v + QStringLiteral("\r\n"));
     // The unit's three answers.
-    ASSERT_TRUE(pumpWait(5000, [&] {
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] {
         const QString text = w.dialogue().receivedData();
         return text.count(QStringLiteral(":01AV,20202,")) == 2 && text.contains(QStringLiteral(":01AN,"));
     })) << qPrintable(w.dialogue().receivedData());
@@ -326,7 +326,7 @@ TEST_F(UploadWindow, CommandFileAtTheDefaultWaitLosesNoAnswerOverTcp)
     EXPECT_EQ(w.playedWaits(), QList<int>(6, 20 + recordPacingMs(v.size(), kTcpPacingBaud)));
 
     const QString answer = QStringLiteral(":01AV,20202,");
-    ASSERT_TRUE(pumpWait(5000, [&] { return w.dialogue().receivedData().count(answer) >= 6; }))
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.dialogue().receivedData().count(answer) >= 6; }))
         << qPrintable(w.dialogue().receivedData());
     QTest::qWait(300);   // nothing is shown twice either
     EXPECT_EQ(w.dialogue().receivedData().count(answer), 6) << qPrintable(w.dialogue().receivedData());
