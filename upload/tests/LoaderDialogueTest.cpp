@@ -14,6 +14,7 @@
 #include "unitsim/SimUnitThread.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -501,23 +502,28 @@ TEST(LoaderDialogue, SlowLoaderWithinTheMinuteIsNotCutOff)
     EXPECT_EQ(rig.recordsReceived(), 14);
 }
 
-TEST(LoaderDialogue, JoinedOrCutFileIsRefusedBeforeAnythingIsSent)
+TEST(LoaderDialogue, JoinedCutOrOversizedFileIsRefusedBeforeAnythingIsSent)
 {
     // Two good files one after the other: the loader would end its download at the first
     // one's termination record. A file cut after a record: the loader would wait for ever.
+    // A good file grown past any firmware's size: refused before it is read.
     const QStringList one = firmwareLines(5, 6);
-    struct Case { const char* name; QStringList lines; int badLine; };
+    struct Case { const char* name; QStringList lines; qint64 size; QString message; };
     const Case cases[] = {
-        {"joined", one + firmwareLines(5, 9), int(one.size()) + 1},
-        {"cut", one.mid(0, one.size() - 1), int(one.size())},
+        {"joined", one + firmwareLines(5, 9), 0, firmwareFileDamagedMessage(one.size() + 1)},
+        {"cut", one.mid(0, one.size() - 1), 0, firmwareFileDamagedMessage(one.size())},
+        {"oversized", one, kMaxFirmwareFileBytes + 1, firmwareFileTooLargeMessage(kMaxFirmwareFileBytes + 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
         ASSERT_TRUE(rig.start(loaderOptions(7), Via::Tcp));
-        EXPECT_FALSE(rig.host->sendFirmware(rig.file(QStringLiteral("fw_NewFlash.txt"), c.lines)));
+        const QString path = rig.file(QStringLiteral("fw_NewFlash.txt"), c.lines);
+        if (c.size != 0)
+            ASSERT_TRUE(QFile::resize(path, c.size));   // sparse: nothing to write
+        EXPECT_FALSE(rig.host->sendFirmware(path));
         QTest::qWait(300);
-        EXPECT_EQ(rig.boxTexts(), QStringList{firmwareFileDamagedMessage(c.badLine)});
+        EXPECT_EQ(rig.boxTexts(), QStringList{c.message});
         EXPECT_TRUE(rig.received().isEmpty());
         EXPECT_FALSE(rig.host->dialogue.uploading());
     }
