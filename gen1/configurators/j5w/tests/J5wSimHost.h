@@ -91,7 +91,7 @@ protected:
         const QString program = profile.programName;
         window = std::make_unique<j5w::frmSDI>(ctx, std::move(profile));
         window->resize(900, 600);
-        window->show();
+        // The load shows the window before its retrieve.
         return window->Form_Load({program, settings});
     }
 
