@@ -339,29 +339,8 @@ TEST_F(J5wWizard, APointSentDuringAnotherExchangeIsRefusedVisibly)
         SCOPED_TRACE(item);
         sim.unit().clearLog();
         MsgBoxScript::clearRecords();
-        bool duringExchange = false;
-        bool sendEnabled = false;
-        bool doneEnabled = false;
-        bool locked = true;
-        // Pressed at the exchange's first wait.
-        QTimer::singleShot(0, window.get(), [&] {
-            duringExchange = window->exchangeRunning();
-            wizard()->butSend->click();
-            sendEnabled = wizard()->butSend->isEnabled();
-            doneEnabled = wizard()->butDone->isEnabled();
-            locked = wizard()->tmrDelay->isActive();
-        });
-        window->action(QString::fromLatin1(item))->trigger();
-        EXPECT_TRUE(duringExchange);
-        ASSERT_FALSE(MsgBoxScript::records().isEmpty());
-        const MsgBoxRecord refusal = MsgBoxScript::records().first();
-        EXPECT_EQ(refusal.message, QStringLiteral("The point was not sent: the unit is busy with another exchange.\r\n"
-                                                  "Send the point again when that exchange has ended."));
-        EXPECT_EQ(refusal.title, QStringLiteral("Stelmarin KP-Z Configuration"));
-        EXPECT_EQ(refusal.flags & MsgBoxFlags::IconMask, MsgBoxFlags::Exclamation);
-        EXPECT_TRUE(sendEnabled);
-        EXPECT_TRUE(doneEnabled);
-        EXPECT_FALSE(locked);
+        expectPointRefused(pressSendDuringExchange(*window, *wizard(), *window->action(QString::fromLatin1(item))),
+                           QStringLiteral("Stelmarin KP-Z Configuration"));
         EXPECT_EQ(zFrames(), 0);
         EXPECT_TRUE(wizard()->butSend->isEnabled());
     }

@@ -246,6 +246,23 @@ TEST_F(LineWizard, J4wSingleCommandCalibratesTableOne)
     wizard()->butDone->click();
 }
 
+// A point pressed during another exchange is refused in every line the window serves.
+TEST_F(LineWizard, J8wPointPressedDuringARetrieveIsRefused)
+{
+    ASSERT_TRUE(startJ8w(Gen1Via::Tcp, 8205));
+    ASSERT_TRUE(startWizard(2));
+    expectPointRefusedDuringRetrieve(wireFrame(":00CZ, 2, 1,-900,", 0x03, 0x50));
+}
+
+TEST_F(LineWizard, J4wPointPressedDuringARetrieveIsRefused)
+{
+    ASSERT_TRUE(startJ4w(Gen1Via::Tcp, 4202));
+    answerLogins({QStringLiteral("KRV2013")});
+    window->action(QStringLiteral("mnutbl"))->trigger();
+    ASSERT_TRUE(window->ctlCal());
+    expectPointRefusedDuringRetrieve(summedFrame(":00CZ, 0, 1,-900,"));
+}
+
 // The main window stands before the start-up retrieve, so that a retrieve that fails has it
 // behind its box, in every line.
 class StartUpWindow : public SimHost

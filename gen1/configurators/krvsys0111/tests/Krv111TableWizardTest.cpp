@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 
 using namespace krv111test;
@@ -173,28 +172,7 @@ TEST_F(Tables, APointSentDuringAnotherExchangeIsRefusedVisibly)
         frmTable* w = wizard->window();
         const qsizetype zBefore = zCommands();
         forget();
-        bool duringExchange = false;
-        bool sendEnabled = false;
-        bool doneEnabled = false;
-        bool locked = true;
-        // Pressed at the exchange's first wait.
-        QTimer::singleShot(0, window.get(), [&] {
-            duringExchange = window->exchangeRunning();
-            w->butSend->click();
-            sendEnabled = w->butSend->isEnabled();
-            doneEnabled = w->butDone->isEnabled();
-            locked = w->tmrDelay->isActive();
-        });
-        item(c.item)->trigger();
-        EXPECT_TRUE(duringExchange);
-        ASSERT_FALSE(MsgBoxScript::records().isEmpty());
-        const MsgBoxRecord refusal = MsgBoxScript::records().first();
-        EXPECT_EQ(refusal.message, QStringLiteral("The point was not sent: the unit is busy with another exchange.\r\n"
-                                                  "Send the point again when that exchange has ended."));
-        EXPECT_EQ(refusal.title, krv111::kProgramTitle);
-        EXPECT_TRUE(sendEnabled);
-        EXPECT_TRUE(doneEnabled);
-        EXPECT_FALSE(locked);
+        expectPointRefused(pressSendDuringExchange(*window, *w, *item(c.item)), krv111::kProgramTitle);
         EXPECT_EQ(zCommands(), zBefore);
         EXPECT_TRUE(w->butSend->isEnabled());
     }
