@@ -40,7 +40,8 @@ NoteDocument::NoteDocument(Gen1Context& ctx, RecentFiles& recent, Hooks hooks)
 
 QString NoteDocument::caption() const
 {
-    return m_ctx.programTitle + QStringLiteral(" - ") + (m_path.isEmpty() ? QStringLiteral("Untitled") : m_path.toUpper());
+    // The path as given: on a file system that tells cases apart another spelling is another file.
+    return m_ctx.programTitle + QStringLiteral(" - ") + (m_path.isEmpty() ? QStringLiteral("Untitled") : m_path);
 }
 
 bool NoteDocument::changed() const { return noteChanged(m_ctx.note); }

@@ -34,7 +34,7 @@ public:
 
     // The document's real path ("" when untitled); the caption only shows it.
     QString path() const { return m_path; }
-    // Program title + " - Untitled", or + " - " + the path in upper case.
+    // Program title + " - Untitled", or + " - " + the path as given.
     QString caption() const;
     // The note holds changes worth saving.
     bool changed() const;

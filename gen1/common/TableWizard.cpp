@@ -141,6 +141,15 @@ void TableWizard::tmrDelay_Timer()
     m_frm->butDone->setEnabled(true);
 }
 
+void TableWizard::pointNotSent()
+{
+    if (m_ended || !m_frm)
+        return;
+    m_frm->tmrDelay->stop();
+    m_frm->butDone->setEnabled(true);
+    m_frm->butSend->setEnabled(!finished());
+}
+
 void TableWizard::butNext_Click()
 {
     if (finished()) {
@@ -163,6 +172,21 @@ void TableWizard::butBack_Click()
             m_frm->butBack->setEnabled(false);
     }
     showPoint();
+}
+
+void sendTablePoint(Gen1ConfigWindow& window, const Gen1Context& ctx, TableWizard& wizard,
+                    const std::function<bool()>& send)
+{
+    QPointer<TableWizard> sent(&wizard);
+    if (window.exchangeRunning()) {
+        wizard.pointNotSent();
+        myMsgBox(QStringLiteral("The point was not sent: the unit is busy with another exchange.\r\n"
+                                "Send the point again when that exchange has ended."),
+                 MsgBoxFlags::Exclamation, ctx.programTitle);
+        return;
+    }
+    if (!send() && sent)
+        sent->pointNotSent();
 }
 
 bool queryTablePointCounts(Gen1ConfigWindow& window, Gen1Context& ctx, QString& answer)

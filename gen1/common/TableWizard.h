@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class Gen1ConfigWindow;
@@ -68,6 +69,9 @@ public:
 
     // The tick of the 2-second lock after a send.
     void tmrDelay_Timer();
+    // The holder's word, from its send handler, that the point did not reach the unit: the point
+    // is not shown as sent (Send and Done enabled again, no lock).
+    void pointNotSent();
 
 signals:
     void done();
@@ -104,6 +108,13 @@ void releaseWizard(QPointer<Wizard>& wizard, QObject* holder)
     old->end();
     old->deleteLater();
 }
+
+// The holder's send of the wizard's point: send opens the link (with its messages), sends the
+// point and says whether it went out. While another exchange with the unit runs (Retrieve
+// Data, Send Data, Set Time, another point) nothing is sent and a box says so. A point that did
+// not go out is never shown as sent.
+void sendTablePoint(Gen1ConfigWindow& window, const Gen1Context& ctx, TableWizard& wizard,
+                    const std::function<bool()>& send);
 
 // The unit's table point counts for a wizard: "Y" read over a link opened for it (500 ms, 3
 // tries; a count that does not fit makes a bad reply) and closed again, as an exchange of the

@@ -5,13 +5,16 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/testsupport/RecordedErrors.h"
 #include "common/testsupport/ScopedEnv.h"
+#include "gen1/common/Gen1ConfigWindow.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/Gen1Startup.h"
+#include "gen1/common/TableWizard.h"
 #include "tests/J5wDefaults.h"
 #include "unitsim/SimUnitThread.h"
 
 #include "common/controls/dialogs/frmLogin.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,6 +102,46 @@ inline QStringList gen1BoxTexts()
     for (const MsgBoxRecord& r : MsgBoxScript::records())
         texts << r.message;
     return texts;
+}
+
+// Send pressed on a wizard's point at the first wait of the exchange a command runs (the
+// menus stay usable beside the wizard), and what the wizard showed right after.
+struct SendPressedDuringExchange
+{
+    bool exchangeRunning = false;
+    bool sendEnabled = false;
+    bool doneEnabled = false;
+    bool locked = true;
+};
+
+inline SendPressedDuringExchange pressSendDuringExchange(Gen1ConfigWindow& window, frmTable& wizard, QAction& command)
+{
+    SendPressedDuringExchange seen;
+    QTimer::singleShot(0, &window, [&] {
+        seen.exchangeRunning = window.exchangeRunning();
+        wizard.butSend->click();
+        seen.sendEnabled = wizard.butSend->isEnabled();
+        seen.doneEnabled = wizard.butDone->isEnabled();
+        seen.locked = wizard.tmrDelay->isActive();
+    });
+    command.trigger();
+    return seen;
+}
+
+// Such a point was refused: the first box says so, under the program's title, and nothing
+// showed the point as sent.
+inline void expectPointRefused(const SendPressedDuringExchange& seen, const QString& programTitle)
+{
+    EXPECT_TRUE(seen.exchangeRunning);
+    ASSERT_FALSE(MsgBoxScript::records().isEmpty());
+    const MsgBoxRecord refusal = MsgBoxScript::records().first();
+    EXPECT_EQ(refusal.message, QStringLiteral("The point was not sent: the unit is busy with another exchange.\r\n"
+                                              "Send the point again when that exchange has ended."));
+    EXPECT_EQ(refusal.title, programTitle);
+    EXPECT_EQ(refusal.flags & MsgBoxFlags::IconMask, MsgBoxFlags::Exclamation);
+    EXPECT_TRUE(seen.sendEnabled);
+    EXPECT_TRUE(seen.doneEnabled);
+    EXPECT_FALSE(seen.locked);
 }
 
 // Starts the unit of the options over TCP loopback (a free port) or on the pseudo-terminal

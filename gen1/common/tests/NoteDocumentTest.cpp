@@ -89,10 +89,11 @@ TEST_F(Document, SavedFileHoldsTheNoteAndOpensUnchangedInAFreshHost)
     ASSERT_TRUE(doc->FileSave());
     EXPECT_EQ(dialogCalls, QStringList{QStringLiteral("save:")});
     EXPECT_EQ(bytesOf(file), kJ5wLevel6.toLatin1() + "\xF9" + kList.toLatin1() + "\r\n");
-    EXPECT_EQ(caption, kTitle + QStringLiteral(" - ") + file.toUpper());
+    // The caption names the file as it is spelt: in capitals it would name another file.
+    EXPECT_EQ(caption, kTitle + QStringLiteral(" - ") + file);
     EXPECT_EQ(recent.entry(1), file);
 
-    // The real path is kept: a second save writes the same file, not the upper-cased one.
+    // A second save writes the same file, not an upper-cased one.
     change();
     ASSERT_TRUE(doc->FileSave());
     EXPECT_EQ(dialogCalls.size(), 1);
@@ -264,7 +265,7 @@ TEST_F(Document, OpenAsksToSaveAChangedDocumentFirst)
         EXPECT_EQ(ctx.note.dataString.text().startsWith(QStringLiteral("W,-7,")), c.opened) << c.name;
     }
     EXPECT_EQ(refreshes, 1);
-    EXPECT_EQ(caption, kTitle + QStringLiteral(" - ") + other.toUpper());
+    EXPECT_EQ(caption, kTitle + QStringLiteral(" - ") + other);
 
     // A recent item reopens the document by its real path.
     ctx.note.dataString.setText(kJ5wLevel6);

@@ -18,6 +18,5 @@ int runLineConfigurator(int argc, char** argv, LineProfile profile)
     QObject::connect(&window, &j5w::frmSDI::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     if (!window.Form_Load(app.arguments()))
         return 0;
-    window.show();
     return app.exec();
 }

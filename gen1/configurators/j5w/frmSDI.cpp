@@ -150,8 +150,10 @@ bool frmSDI::Form_Load(const QStringList& arguments)
         m_ctx.programTitle += QStringLiteral(" (") + m_ctx.modelNames.value(m_ctx.unit.modelType) + QStringLiteral(" model)");
         setErrorBoxTitle(m_ctx.programTitle);
     }
-    // Untitled, the defaults as the saved copy, nothing modified.
+    // Untitled, the defaults as the saved copy, nothing modified; the window stands before any
+    // exchange, so that the start-up retrieve's boxes have it behind them.
     document().setUntitled();
+    show();
     QDir::setCurrent(getPathUser());
     mn1 = -1;
     if (m_ctx.terminal)
@@ -310,15 +312,18 @@ void frmSDI::mnutb_Click(int index)
 
 void frmSDI::ctlCal_send()
 {
-    if (!m_ctlCal || exchangeRunning())
-        return;
-    ExchangeRunning running(*this);
-    if (!openComm(m_ctx, true))
+    if (!m_ctlCal)
         return;
     const QString fields = signedText(m_ctlCal->rtdNr) + QLatin1Char(',') + signedText(m_ctlCal->pntCtr)
         + QLatin1Char(',') + m_ctlCal->out;
-    setCfgQ(m_ctx, QStringLiteral("Z"), fields, 500, 0);
-    m_ctx.commLink.closeComm();
+    sendTablePoint(*this, m_ctx, *m_ctlCal, [this, fields] {
+        ExchangeRunning running(*this);
+        if (!openComm(m_ctx, true))
+            return false;
+        setCfgQ(m_ctx, QStringLiteral("Z"), fields, 500, 0);
+        m_ctx.commLink.closeComm();
+        return true;
+    });
 }
 
 void frmSDI::ctlCal_done()

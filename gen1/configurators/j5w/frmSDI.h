@@ -25,7 +25,7 @@ public:
     frmSDI(Gen1Context& ctx, LineProfile profile, QWidget* parent = nullptr);
     ~frmSDI() override;
 
-    // The load: false (after its box) when the program must end.
+    // The load: false (after its box) when the program must end; otherwise the window is shown.
     bool Form_Load(const QStringList& arguments);
 
     Gen1Context& context() { return m_ctx; }

@@ -1,6 +1,5 @@
 #include "gen1/configurators/krvsys0111/AlarmEditor.h"
 
-#include "common/controls/msgbox/MyMsgBox.h"
 #include "common/text/NumberText.h"
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 
@@ -243,10 +242,9 @@ void frmAlarm::boxLeft(int i)
     ScaledSpin* spin = UD_Ctr[i];
     const QString unit = ALM_Label[i]->text();
     QApplication::beep();
-    myMsgBox(A_title->text() + QString::fromLatin1(kBoxWords[i]) + QLatin1Char('(') + ALM_Var[i]->text() + QLatin1Char(' ')
-                 + unit + QStringLiteral(") out of range. Use a value between ") + spin->text(spin->minimum())
-                 + QStringLiteral(" and ") + spin->text(spin->maximum()) + QLatin1Char(' ') + unit,
-             MsgBoxFlags::OkOnly + MsgBoxFlags::Critical);
+    rangeBox(A_title->text() + QString::fromLatin1(kBoxWords[i]) + QLatin1Char('(') + ALM_Var[i]->text() + QLatin1Char(' ')
+             + unit + QStringLiteral(") out of range. Use a value between ") + spin->text(spin->minimum())
+             + QStringLiteral(" and ") + spin->text(spin->maximum()) + QLatin1Char(' ') + unit);
     ALM_Var[i]->setText(spin->text(spin->value()));
     ALM_Var[i]->setFocus();
 }

@@ -1,6 +1,7 @@
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/services/ErrorHandler.h"
 #include "common/text/NumberText.h"
 #include "gen1/common/ConfigNote.h"
 
@@ -26,7 +27,7 @@ void replaceListBlock(NoteBox& list, const QString& fromLabel, const QString& to
 
 void rangeBox(const QString& message)
 {
-    myMsgBox(message, MsgBoxFlags::OkOnly + MsgBoxFlags::Critical);
+    myMsgBox(message, MsgBoxFlags::OkOnly + MsgBoxFlags::Critical, programBoxTitle());
 }
 
 QString blankSigned(double value) { return printNumberText(value); }

@@ -55,6 +55,13 @@ qint32 pyrxMaskOfInstalledWord(qint32 installed)
     return mask;
 }
 
+qint32 pyrxMaskOfV(qint32 field)
+{
+    // An installed word has bits 8 to 15 only; anything beyond them is the mask itself.
+    constexpr qint32 kInstalledBits = 0xFF00;
+    return (field & ~kInstalledBits) != 0 ? field : pyrxMaskOfInstalledWord(field);
+}
+
 ModelFlags modelFlagsOfV(const QString& vAnswer)
 {
     ModelFlags f;
@@ -62,7 +69,7 @@ ModelFlags modelFlagsOfV(const QString& vAnswer)
     f.kpzFlag = getData(vAnswer, 5) != 0;
     f.kpFlag = getData(vAnswer, 6) != 0;
     f.pyrxPresent = getData(vAnswer, 7) != 0;
-    f.pyrxMask = pyrxMaskOfInstalledWord(getData(vAnswer, 8));
+    f.pyrxMask = pyrxMaskOfV(getData(vAnswer, 8));
     f.hwFlag = getData(vAnswer, 11) != 0;
     f.qyFlag = getData(vAnswer, 12) != 0;
     if (f.kpFlag && f.nvbFlag)

@@ -30,11 +30,14 @@ ModelFlags modelFlagsOf(int modelType, bool pyrxOption);
 ModelFlags updateSettings(const UnitInfo& unit);
 
 // The unit's "V" answer ("V," and its fields): field 4 nvb, 5 kpz, 6 kp, 7 the module, 8 its
-// installed channels, 11 hw, 12 qy. A KP/NVB unit has no KPZ flag.
+// inputs (pyrxMaskOfV), 11 hw, 12 qy. A KP/NVB unit has no KPZ flag.
 ModelFlags modelFlagsOfV(const QString& vAnswer);
 // The installed word of "V" (channel k at bit 16 - k, 65280 all eight) in pyrxMask's layout
 // (channel k at bit k - 1 for k up to 3, bit k + 8 from 4 on).
 qint32 pyrxMaskOfInstalledWord(qint32 installed);
+// Field 8 of "V": an installed word, converted; a value with any bit outside bits 8 to 15
+// cannot be one and is the mask itself (126983 all eight).
+qint32 pyrxMaskOfV(qint32 field);
 
 // "KP/NVB", "NVB", "KP", "KPZ", "QY", "HW" or "RM", with " with PYRX" when the module is there.
 QString modelText(const ModelFlags& flags);

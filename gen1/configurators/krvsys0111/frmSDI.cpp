@@ -1,6 +1,7 @@
 #include "gen1/configurators/krvsys0111/frmSDI.h"
 
 #include "common/services/AppFolders.h"
+#include "common/services/ErrorHandler.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/Gen1Startup.h"
 #include "gen1/configurators/krvsys0111/ParameterWindows.h"
@@ -188,6 +189,7 @@ bool frmSDI::Form_Load(const QStringList& arguments)
     s.rebuildState = 0;
     s.showForms = false;
 
+    setErrorBoxTitle(m_ctx.programTitle);
     if (!mainFormLoad(m_ctx, arguments))
         return false;
     m_ctx.cfgLevel = 6;

@@ -106,8 +106,9 @@ public:
     void mnuRetrieve_Click();
     void mnuSend_Click();
     // A service command: the text (letter + "," + fields + ",") as one set frame, no read-back,
-    // the reply not examined, no message; the Communication menu is disabled meanwhile.
-    void sendCommCmd(const QString& text, int timeoutMs);
+    // the reply not examined, no message; the Communication menu is disabled meanwhile. False
+    // when the link could not be opened (after its own message).
+    bool sendCommCmd(const QString& text, int timeoutMs);
 
 protected:
     void FileNew(bool defaults) override { m_program.FileNew(defaults); }

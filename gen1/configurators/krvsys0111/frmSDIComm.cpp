@@ -66,17 +66,18 @@ void frmSDI::connectCommMenu()
     }
 }
 
-void frmSDI::sendCommCmd(const QString& text, int timeoutMs)
+bool frmSDI::sendCommCmd(const QString& text, int timeoutMs)
 {
-    if (!openComm(m_ctx, true))
-        return;
     ExchangeRunning running(*this);
+    if (!openComm(m_ctx, true))
+        return false;
     QAction* comm = findChild<QMenu*>(QStringLiteral("mnuComm"))->menuAction();
     comm->setEnabled(false);
     // The text keeps its final ",", so the line ends in two: "T,13,2," goes out as T,13,2,,
     setCfgQ(m_ctx, text.left(1), text.mid(2), timeoutMs, 0);
     m_ctx.commLink.closeComm();
     comm->setEnabled(true);
+    return true;
 }
 
 void frmSDI::mnuRetrieve_Click()
@@ -171,7 +172,9 @@ frmSDI::SendEnd frmSDI::sendData()
         warning.exec();
         if (!warning.noCoolingConfirmed)
             return SendEnd::SetUpCooling;
-    } else if (s.visibleList.contains(QStringLiteral("Error"))) {
+    }
+    // Without a cooling stage as with one, a setting marked as an error is never sent.
+    if (s.visibleList.contains(QStringLiteral("Error"))) {
         m_ctx.progress.unload();
         myMsgBox(kFindErrors, MsgBoxFlags::Exclamation + MsgBoxFlags::OkOnly, QStringLiteral("WARNING"));
         showSettingList(true);

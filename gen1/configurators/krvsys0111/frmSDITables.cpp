@@ -58,14 +58,14 @@ void frmSDI::mnutb_Click(int k)
 
 void frmSDI::lt_send()
 {
-    if (lt && !exchangeRunning())
-        sendCommCmd(lt->out, 1000);
+    if (lt)
+        sendTablePoint(*this, m_ctx, *lt, [this, out = lt->out] { return sendCommCmd(out, 1000); });
 }
 
 void frmSDI::rt_send()
 {
-    if (rt && !exchangeRunning())
-        sendCommCmd(rt->out, 1000);
+    if (rt)
+        sendTablePoint(*this, m_ctx, *rt, [this, out = rt->out] { return sendCommCmd(out, 1000); });
 }
 
 void frmSDI::lt_done()

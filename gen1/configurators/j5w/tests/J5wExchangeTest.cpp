@@ -321,6 +321,51 @@ TEST_F(J5wWizard, TableTwoSendsItsNumber)
     EXPECT_TRUE(received().size() == 2) << "no read-back";
 }
 
+// Send pressed while another exchange with the unit runs (the menus stay usable beside the
+// wizard) sends nothing: a box says so and the point stays unsent, to be sent again afterwards.
+TEST_F(J5wWizard, APointSentDuringAnotherExchangeIsRefusedVisibly)
+{
+    ASSERT_TRUE(start(Gen1Via::Tcp));
+    ASSERT_TRUE(startWizard(0));
+    const auto zFrames = [this] {
+        const QList<QByteArray> wire = received();
+        return std::count_if(wire.begin(), wire.end(), [](const QByteArray& l) { return l.startsWith(":00CZ"); });
+    };
+    // Send Data's confirmation is cancelled: the exchange up to it is what counts.
+    MsgBoxScript::setHandler([](const MsgBoxRequest& r) {
+        return r.message.startsWith(QStringLiteral("The Data Being Sent")) ? MsgBoxResult::Cancel : MsgBoxResult::Ok;
+    });
+    for (const char* item : {"mnurd", "mnuwd", "mnust"}) {
+        SCOPED_TRACE(item);
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        expectPointRefused(pressSendDuringExchange(*window, *wizard(), *window->action(QString::fromLatin1(item))),
+                           QStringLiteral("Stelmarin KP-Z Configuration"));
+        EXPECT_EQ(zFrames(), 0);
+        EXPECT_TRUE(wizard()->butSend->isEnabled());
+    }
+    MsgBoxScript::setHandler({});
+
+    // Sent again once the exchange has ended, the point goes out.
+    sim.unit().clearLog();
+    MsgBoxScript::clearRecords();
+    wizard()->butSend->click();
+    EXPECT_EQ(received(), (QList<QByteArray>{"\r", wireFrame(":00CZ, 0, 1,-900,", 3, 78)}));
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    EXPECT_FALSE(wizard()->butSend->isEnabled());
+    window->ctlCal()->tmrDelay_Timer();
+
+    // A link that cannot be opened sends nothing either: after the link's own message the point
+    // is not shown as sent.
+    wizard()->butNext->click();
+    sim.stop();
+    wizard()->butSend->click();
+    EXPECT_EQ(MsgBoxScript::records().size(), 1);
+    EXPECT_TRUE(wizard()->butSend->isEnabled());
+    EXPECT_TRUE(wizard()->butDone->isEnabled());
+    EXPECT_FALSE(wizard()->tmrDelay->isActive());
+}
+
 TEST_F(J5wWizard, CloseBoxOrEscapeLetsTheMainWindowClose)
 {
     ASSERT_TRUE(start(Gen1Via::Tcp));

@@ -140,7 +140,7 @@ TEST_F(J5wMain, SavedDocumentOpensTheSameInAFreshProgram)
     EXPECT_EQ(fresh.note.dataString.text(), savedData);
     EXPECT_EQ(fresh.note.settingList.text(), savedList);
     EXPECT_FALSE(second.document().changed());
-    EXPECT_EQ(second.windowTitle(), QStringLiteral("Stelmarin KP-Z Configuration - ") + path.toUpper());
+    EXPECT_EQ(second.windowTitle(), QStringLiteral("Stelmarin KP-Z Configuration - ") + path);
 
     // A J8W file is refused with the library's message and changes nothing.
     const QString j8Path = dir.filePath(QStringLiteral("j8w.txt"));

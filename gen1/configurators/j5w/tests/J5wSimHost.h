@@ -91,7 +91,7 @@ protected:
         const QString program = profile.programName;
         window = std::make_unique<j5w::frmSDI>(ctx, std::move(profile));
         window->resize(900, 600);
-        window->show();
+        // The load shows the window before its retrieve.
         return window->Form_Load({program, settings});
     }
 
@@ -126,6 +126,24 @@ protected:
 
     // Answers the next password windows: each text typed and OK pressed, "" Cancel.
     void answerLogins(const QStringList& typed) { answerGen1Logins(window.get(), typed); }
+
+    // Send pressed on the open wizard's point during Retrieve Data: refused with a box under the
+    // program's title, no point on the wire; sent once the retrieve has ended.
+    void expectPointRefusedDuringRetrieve(const QByteArray& pointFrame)
+    {
+        j5w::frmTable& wizard = *window->ctlCal()->window();
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        expectPointRefused(pressSendDuringExchange(*window, wizard, *window->action(QStringLiteral("mnurd"))),
+                           ctx.programTitle);
+        EXPECT_FALSE(received().contains(pointFrame));
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        wizard.butSend->click();
+        EXPECT_EQ(received(), (QList<QByteArray>{"\r", pointFrame}));
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+        window->ctlCal()->tmrDelay_Timer();
+    }
 
     TestFolders folders;
     QTemporaryDir dir;

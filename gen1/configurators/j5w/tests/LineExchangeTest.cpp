@@ -296,3 +296,53 @@ TEST_F(LineWizard, J4wSingleCommandCalibratesTableOne)
     window->ctlCal()->tmrDelay_Timer();
     wizard()->butDone->click();
 }
+
+// A point pressed during another exchange is refused in every line the window serves.
+TEST_F(LineWizard, J8wPointPressedDuringARetrieveIsRefused)
+{
+    ASSERT_TRUE(startJ8w(Gen1Via::Tcp, 8205));
+    ASSERT_TRUE(startWizard(2));
+    expectPointRefusedDuringRetrieve(wireFrame(":00CZ, 2, 1,-900,", 0x03, 0x50));
+}
+
+TEST_F(LineWizard, J4wPointPressedDuringARetrieveIsRefused)
+{
+    ASSERT_TRUE(startJ4w(Gen1Via::Tcp, 4202));
+    answerLogins({QStringLiteral("KRV2013")});
+    window->action(QStringLiteral("mnutbl"))->trigger();
+    ASSERT_TRUE(window->ctlCal());
+    expectPointRefusedDuringRetrieve(summedFrame(":00CZ, 0, 1,-900,"));
+}
+
+// The main window stands before the start-up retrieve, so that a retrieve that fails has it
+// behind its box, in every line.
+class StartUpWindow : public SimHost
+{
+protected:
+    void expectWindowBehindAFailedRetrieve(const LineProfile& profile, const QString& model, int firmware, int revision)
+    {
+        SimIdentity identity = Gen1SimTest::defaultIdentity();
+        identity.firmware = firmware;
+        identity.revision = revision;
+        identity.model = profile.modelType;
+        QList<bool> windowShown;
+        MsgBoxScript::setHandler([this, &windowShown](const MsgBoxRequest&) {
+            windowShown << (window && window->isVisible());
+            return MsgBoxResult::Ok;
+        });
+        const bool loaded = startLine(
+            Gen1Via::Tcp, identity, profile,
+            QStringLiteral(" %1,0,%2, %3, %4").arg(profile.modelType).arg(model).arg(firmware).arg(revision),
+            [](SimUnit& unit) { unit.addFault(simFault(QStringLiteral("QDDG"), SimFaultKind::BadChecksum, 3)); });
+        MsgBoxScript::setHandler({});
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(gen1BoxTexts(), QStringList{QStringLiteral("Communication Error. Check connection and try again.")});
+        EXPECT_EQ(windowShown, QList<bool>{true});
+        EXPECT_EQ(window->windowTitle(), ctx.programTitle + QStringLiteral(" - Untitled"));
+    }
+};
+
+TEST_F(StartUpWindow, J5w) { expectWindowBehindAFailedRetrieve(LineProfile::j5w(), QStringLiteral("KPZ"), 5205, 1); }
+TEST_F(StartUpWindow, J8w) { expectWindowBehindAFailedRetrieve(LineProfile::j8w(), QStringLiteral("KP/NVB"), 8205, 1); }
+TEST_F(StartUpWindow, J4w) { expectWindowBehindAFailedRetrieve(LineProfile::j4w(), QStringLiteral("KP"), 4202, 1); }
+TEST_F(StartUpWindow, Jvw) { expectWindowBehindAFailedRetrieve(LineProfile::jvw(), QStringLiteral("QY"), 10201, 3); }

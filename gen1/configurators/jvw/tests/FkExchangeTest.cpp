@@ -122,6 +122,13 @@ TEST_F(FkWizard, TableTwoOfAQyWalksTheUnitsTenPoints)
     EXPECT_TRUE(MsgBoxScript::records().isEmpty());
 }
 
+TEST_F(FkWizard, APointPressedDuringARetrieveIsRefused)
+{
+    ASSERT_TRUE(startFk(Gen1Via::Tcp, 9));
+    ASSERT_TRUE(startWizard(1));
+    expectPointRefusedDuringRetrieve(wireFrame(":00CZ, 1, 1,-900,", 3, 79));
+}
+
 TEST_F(FkWizard, AnRmCalibratesItsOneTable)
 {
     ASSERT_TRUE(startFk(Gen1Via::Tcp, 3));

@@ -285,6 +285,8 @@ TEST_F(AlarmEditors, LeavingABoxOutOfRange)
         f->ALM_Var[c.box]->setText(c.typed);
         leave(f->ALM_Var[c.box]);
         EXPECT_EQ(boxes(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        if (!c.message.isEmpty())
+            EXPECT_EQ(MsgBoxScript::lastRecord().title, krv111::kProgramTitle);
         EXPECT_EQ(f->ALM_Var[c.box]->text(), c.restored);
         closeEditors();
     }
@@ -488,6 +490,8 @@ TEST_F(AlarmEditors, SystemApplyKeepsValuesOutsideNewLimits)
     EXPECT_TRUE(boxes().contains(
         QStringLiteral("Alarm 1 setpoint ( 230 °C) out of range. Use a value between -40 °C and  200 °C.")));
     EXPECT_TRUE(boxes().contains(QStringLiteral("Alarm 2 setpoint ( 3000 A) out of range. Use a value between 0 A and 2000 A.")));
+    for (const MsgBoxRecord& box : MsgBoxScript::records())
+        EXPECT_EQ(box.title, krv111::kProgramTitle) << box.message.toStdString();
 
     // The spin holds the nearest limit while the box shows the stored value.
     frmAlarm* f = openAlarm(1);

@@ -32,6 +32,10 @@ const QString kOverwrite = QStringLiteral(
     "The Data Being Sent Will Overwrite ALL Data Currently Stored in the Stelmarin.\r\n"
     "Default Values Will Replace ALL Parameters Not Changed by the User.");
 
+// Record F of a unit whose fluid and air circulate naturally: "NO COOLING CONTROL" may be chosen.
+const QString kAllNaturalF = QStringLiteral(
+    "F,1,5000,1,1,0,500,1000,1000,1000,2000,200,200,200,200,200,200,200,200,200,1000,1000,1000,50,50,50,");
+
 QByteArray query(char letter)
 {
     return gen1SummedFrame(QByteArray(":00QDD") + letter + ',');
@@ -184,6 +188,23 @@ TEST_F(Krv111Comm, ARecordOfAnotherLayoutIsABadReply)
     EXPECT_EQ(recordLines(before).value(QLatin1Char('F')).count(QLatin1Char(',')), 26);
 }
 
+// The main window stands before the start-up retrieve: a retrieve that fails has it behind its box.
+TEST_F(Krv111Comm, TheWindowStandsBehindAFailedStartUpRetrieve)
+{
+    prepare = [](SimUnit& u) { u.addFault(simFault(QStringLiteral("QDDG"), SimFaultKind::BadChecksum, 3)); };
+    QList<bool> windowShown;
+    MsgBoxScript::setHandler([this, &windowShown](const MsgBoxRequest&) {
+        windowShown << (window && window->isVisible());
+        return MsgBoxResult::Ok;
+    });
+    const bool loaded = start();
+    MsgBoxScript::setHandler({});
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Communication Error. Check connection and try again.")});
+    EXPECT_EQ(windowShown, QList<bool>{true});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Enhanced Stelmarin Configuration - Untitled"));
+}
+
 // ---------------------------------------------------------------- the model from "V"
 
 struct InstalledCase
@@ -214,6 +235,10 @@ TEST_P(InstalledWord, BecomesTheModuleMask)
         EXPECT_EQ(window->mnutb(2 * input + 1)->isVisible() || window->mnutb(2 * input + 2)->isVisible(), offered)
             << input;
     }
+    // The next Send writes the inputs the unit has as enabled (W1 bits 12 to 16: inputs 4 to 8).
+    const qint32 w1 = getSys(ctx.note.dataString, QStringLiteral("W,"), 1);
+    for (int input = 4; input <= 8; ++input)
+        EXPECT_EQ(w1 >> (input + 8) & 1, c.inputs.contains(input) ? 1 : 0) << input;
     const QString path = dir.filePath(QStringLiteral("kpz.txt"));
     ASSERT_TRUE(window->document().SaveFileAs(path));
     QFile file(path);
@@ -223,7 +248,9 @@ TEST_P(InstalledWord, BecomesTheModuleMask)
 
 INSTANTIATE_TEST_SUITE_P(Krv111Comm, InstalledWord,
                          testing::Values(InstalledCase{65280, 126983, {1, 2, 3, 4, 5, 6, 7, 8}},
-                                         InstalledCase{53248, 4099, {1, 2, 4}}));
+                                         InstalledCase{53248, 4099, {1, 2, 4}},
+                                         // The mask itself, as some units report it.
+                                         InstalledCase{126983, 126983, {1, 2, 3, 4, 5, 6, 7, 8}}));
 
 TEST_F(Krv111Comm, AFactoryModelChangeShowsAtTheNextRetrieve)
 {
@@ -436,10 +463,7 @@ TEST_P(CoolingWarning, ComesBeforeASendWithoutACoolingStage)
 INSTANTIATE_TEST_SUITE_P(
     Krv111Comm, CoolingWarning,
     testing::Values(CoolingCase{"ForcedAir", QString(), false},
-                    CoolingCase{"AllNatural",
-                                QStringLiteral("F,1,5000,1,1,0,500,1000,1000,1000,2000,200,200,200,200,200,200,200,200,"
-                                               "200,1000,1000,1000,50,50,50,"),
-                                true}),
+                    CoolingCase{"AllNatural", kAllNaturalF, true}),
     [](const testing::TestParamInfo<CoolingCase>& info) { return std::string(info.param.name); });
 
 // A file made for another model (and opened anyway) is sent only after a second question;
@@ -498,15 +522,40 @@ TEST_F(Krv111Comm, APasswordThatCannotBeReadSendsNothing)
     EXPECT_FALSE(ctx.progress.progressShown());
 }
 
-TEST_F(Krv111Comm, AnErrorInTheSettingListStopsTheSend)
+// With a cooling stage, and without one after "NO COOLING CONTROL", a setting marked as an
+// error stops the send.
+struct ErrorCheckCase
 {
-    fixture = kCoolingFixture;
+    const char* name;
+    QString fixture;
+    QString fRecord;   // "" the fixture's
+    bool coolingWarning;
+};
+
+class ErrorCheck : public Krv111Comm, public testing::WithParamInterface<ErrorCheckCase>
+{
+};
+
+TEST_P(ErrorCheck, AnErrorInTheSettingListStopsTheSend)
+{
+    const ErrorCheckCase& c = GetParam();
+    fixture = c.fixture;
+    prepare = [&c](SimUnit& u) {
+        if (!c.fRecord.isEmpty())
+            u.setRecord(c.fRecord);
+    };
     ASSERT_TRUE(start());
     setText(ctx.note.settingList, QStringLiteral("RTD 1 OFFSET: "), QStringLiteral("Error"));
     window->program().showText();
     window->showSettingList(false);
     forget();
+    bool warned = false;
+    gen1AnswerDialogs<krv111::frmlabel2>(window.get(), 1, [&warned](krv111::frmlabel2* w, int) {
+        warned = true;
+        w->cmdNoCooling->click();
+    });
     item("mnuCommSend")->trigger();
+    EXPECT_EQ(warned, c.coolingWarning);
     EXPECT_EQ(boxes(), QStringList{kFindErrors});
     EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("WARNING"));
     EXPECT_FALSE(anySetFrame(received()));
@@ -514,7 +563,14 @@ TEST_F(Krv111Comm, AnErrorInTheSettingListStopsTheSend)
     const QTextCursor selection = window->Text1()->textCursor();
     EXPECT_EQ(selection.selectedText(), QStringLiteral("Error"));
     EXPECT_EQ(selection.selectionStart(), window->Text1()->toPlainText().indexOf(QStringLiteral("Error")));
+    EXPECT_EQ(ctx.commLink.state, CommClosed);
+    EXPECT_FALSE(ctx.progress.progressShown());
 }
+
+INSTANTIATE_TEST_SUITE_P(Krv111Comm, ErrorCheck,
+                         testing::Values(ErrorCheckCase{"CoolingStage", kCoolingFixture, QString(), false},
+                                         ErrorCheckCase{"NoCoolingControl", QString(), kAllNaturalF, true}),
+                         [](const testing::TestParamInfo<ErrorCheckCase>& info) { return std::string(info.param.name); });
 
 // After the retrieve, alarm 1 gets relay 1 as a fan stage; the send writes every line and
 // reads it back, and the unit then holds the document.

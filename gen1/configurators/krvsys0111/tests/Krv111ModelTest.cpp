@@ -89,6 +89,31 @@ TEST(Krv111Model, TheModelOfTheUnitsVAnswer)
     EXPECT_EQ(pyrxMaskOfInstalledWord(0xFF), 0);
 }
 
+// Field 8 of "V" is an installed word only when it has no bit outside bits 8 to 15; any other
+// value is the module mask as it stands.
+TEST(Krv111Model, TheUnitsInputFieldIsAnInstalledWordOrTheMaskItself)
+{
+    const struct
+    {
+        qint32 field;
+        qint32 mask;
+    } cases[] = {
+        {65280, kAllPyrxInputs},           // every channel installed
+        {0, 0},
+        {32768 | 256, 1 | 65536},          // channels 1 and 8
+        {kAllPyrxInputs, kAllPyrxInputs},  // the mask of all eight, kept
+        {4099, 4099},                      // inputs 1, 2 and 4 as a mask
+        {65280 | 1, 65280 | 1},            // bit 0 beside the word: no installed word
+        {1 << 16, 1 << 16},                // input 8 alone as a mask
+        {-1, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pyrxMaskOfV(c.field), c.mask) << c.field;
+        const QString v = QStringLiteral("V,8211,2,0,0,1,1,1,%1,0,0,0,0,").arg(c.field);
+        EXPECT_EQ(modelFlagsOfV(v).pyrxMask, c.mask) << c.field;
+    }
+}
+
 TEST(Krv111Model, ChannelTitlesFirstMatchingRule)
 {
     QList<int> codes;

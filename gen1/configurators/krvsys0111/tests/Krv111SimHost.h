@@ -62,8 +62,7 @@ protected:
         window = std::make_unique<krv111::frmSDI>(ctx);
         // The pauses between silent editor runs only pace the window's events.
         window->program().wait = [](int) {};
-        window->resize(900, 650);
-        window->show();
+        // The load shows the window before its retrieve.
         return window->Form_Load({QStringLiteral("KRVCFG0111"), settings});
     }
 

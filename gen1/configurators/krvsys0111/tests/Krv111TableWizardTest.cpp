@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 using namespace krv111test;
 
@@ -139,6 +140,49 @@ TEST_F(Tables, RtdTableOneTakesTheUnitsCountAfterTheMasterPassword)
     rtd()->butDone->click();
     EXPECT_EQ(window->rt, nullptr);
     EXPECT_FALSE(window->rtdTableActive);
+}
+
+// Send pressed while another exchange with the unit runs (the menus stay usable beside the
+// wizards) sends nothing: a box says so and the point stays unsent, to be sent again afterwards.
+TEST_F(Tables, APointSentDuringAnotherExchangeIsRefusedVisibly)
+{
+    fixture = QStringLiteral(":/unitsim/fixtures/krvsys0111-cooling.txt");
+    ASSERT_TRUE(startUnit(4, true, kKpModule));
+    runItem(0);
+    runItem(3);
+    ASSERT_TRUE(rtd() && pyrx());
+    const auto zCommands = [this] {
+        const QStringList commands = sim.unit().serviceCommands();
+        return std::count_if(commands.begin(), commands.end(), [](const QString& c) { return c.startsWith(QStringLiteral("Z,")); });
+    };
+    // Send Data's overwrite question is cancelled: the exchange up to it is what counts.
+    MsgBoxScript::setHandler([](const MsgBoxRequest& r) {
+        return r.message.startsWith(QStringLiteral("The Data Being Sent")) ? MsgBoxResult::Cancel : MsgBoxResult::Ok;
+    });
+    const struct
+    {
+        const char* item;
+        bool pyrxTable;
+    } cases[] = {
+        {"mnuCommRetrieve", false}, {"mnuCommSend", false}, {"mnuCommSetTime", true}, {"mnuCommClearPV", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        TableWizard* wizard = c.pyrxTable ? static_cast<TableWizard*>(window->lt) : window->rt;
+        frmTable* w = wizard->window();
+        const qsizetype zBefore = zCommands();
+        forget();
+        expectPointRefused(pressSendDuringExchange(*window, *w, *item(c.item)), krv111::kProgramTitle);
+        EXPECT_EQ(zCommands(), zBefore);
+        EXPECT_TRUE(w->butSend->isEnabled());
+    }
+    MsgBoxScript::setHandler({});
+
+    // Sent again once the exchange has ended, the point goes out.
+    forget();
+    sendPoint(window->rt);
+    EXPECT_EQ(sim.unit().serviceCommands().last(), QStringLiteral("Z,0,1,-900,,"));
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
 }
 
 TEST_F(Tables, RtdTableWithoutAUsableCountAnswer)

@@ -3,6 +3,7 @@
 // another model's file, refusals).
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/services/ErrorHandler.h"
 #include "common/testsupport/ProgramRun.h"
 #include "common/testsupport/TestFolders.h"
 #include "gen1/common/ConfigNote.h"
@@ -187,6 +188,19 @@ TEST_F(Window, WithoutSettingsTheProgramEnds)
     }));
 }
 
+// The error handler's boxes carry the program's title, not the executable's name.
+TEST_F(Window, ErrorBoxesCarryTheProgramsTitle)
+{
+    setErrorBoxTitle(QString());
+    ASSERT_TRUE(start(kKp));
+    installMsgBoxAsErrorPresenter();
+    handleError(QStringLiteral("upd"), ErrorInfo{5, QStringLiteral("Invalid procedure call"), QStringLiteral("upd")});
+    setErrorBoxPresenter({});
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("Enhanced Stelmarin Configuration"));
+    EXPECT_TRUE(MsgBoxScript::lastRecord().message.contains(QStringLiteral("Procedure: upd\r\n")));
+}
+
 TEST_F(Window, ViewsAndSelection)
 {
     ASSERT_TRUE(start(kKpNvbPyrx));
@@ -271,12 +285,13 @@ TEST_F(Window, SaveAsWritesDataByteAndSLineAndReopensUnchanged)
     const QString path = dir.filePath(QStringLiteral("kpz.txt"));
     ASSERT_TRUE(window->document().SaveFileAs(path));
     EXPECT_EQ(readFile(path), (data + kSep + QStringLiteral("S,0,1,1,1,126983,0,0,") + kCrLf).toLatin1());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Enhanced Stelmarin Configuration - ") + path);
 
     window->program().FileNew(true);
     ASSERT_TRUE(window->document().openNoteFile(path));
     EXPECT_TRUE(MsgBoxScript::records().isEmpty());
     EXPECT_EQ(ctx.note.dataString.text(), data);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Enhanced Stelmarin Configuration - ") + path.toUpper());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Enhanced Stelmarin Configuration - ") + path);
     EXPECT_EQ(window->state().flags, modelFlagsOf(5, true));
     EXPECT_FALSE(window->document().changed());
     EXPECT_EQ(window->state().rebuildState, 0);
