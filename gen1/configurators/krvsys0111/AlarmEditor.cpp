@@ -1,5 +1,6 @@
 #include "gen1/configurators/krvsys0111/AlarmEditor.h"
 
+#include "common/controls/entry/TypedTextGuard.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/text/NumberText.h"
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
@@ -236,7 +237,7 @@ bool frmAlarm::Check_Limits(int i)
     return true;
 }
 
-void frmAlarm::boxLeft(int i)
+void frmAlarm::boxLeft(int i, Qt::FocusReason reason)
 {
     if (Check_Limits(i))
         return;
@@ -249,6 +250,7 @@ void frmAlarm::boxLeft(int i)
              MsgBoxFlags::OkOnly + MsgBoxFlags::Critical);
     ALM_Var[i]->setText(spin->text(spin->value()));
     ALM_Var[i]->setFocus();
+    leavingRefused(reason);
 }
 
 bool frmAlarm::eventFilter(QObject* watched, QEvent* event)
@@ -259,7 +261,7 @@ bool frmAlarm::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             for (int i = 0; i < 4; ++i)
                 if (watched == ALM_Var[i])
-                    boxLeft(i);
+                    boxLeft(i, reason);
     }
     return EditorWindow::eventFilter(watched, event);
 }

@@ -110,7 +110,7 @@ public:
     void sendCommCmd(const QString& text, int timeoutMs);
 
 protected:
-    void FileNew(bool defaults) override { m_program.FileNew(defaults); }
+    void FileNew(bool defaults) override;
     QWidget* activationTarget() const override;
     void Form_Unload() override;
 
