@@ -23,7 +23,7 @@ public:
                 return;
             }
             dialog->selectFile(m_paths.takeFirst());
-            dialog->accept();
+            QMetaObject::invokeMethod(dialog, "accept");
         });
         m_timer.start();
     }

@@ -67,8 +67,7 @@ TEST_F(J5wEditors, TypedValueIsAppliedByAClick)
     MsgBoxScript::clearRecords();
     QTest::mouseClick(alarm()->butApply(), Qt::LeftButton);
     EXPECT_TRUE(MsgBoxScript::records().isEmpty());
-    EXPECT_EQ(alarm()->setpoint->text(), QStringLiteral(" 110"));
-    EXPECT_TRUE(data().contains(QStringLiteral(",110,")));
+    EXPECT_TRUE(listHas(ctx.note, QString::fromUtf8("ALARM 9 SET POINT:  110 °C")));
 }
 
 TEST_F(J5wEditors, ChoicesReactAsTheRulesSay)
