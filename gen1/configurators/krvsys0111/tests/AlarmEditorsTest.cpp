@@ -314,7 +314,7 @@ TEST_F(AlarmEditors, TypedValueThenAClickOnApplyOrOk)
     QTest::mouseClick(f->Command2, Qt::LeftButton);
     settle();
     EXPECT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(window->frmalm) << "the refused entry keeps its window open";
+    ASSERT_TRUE(window->frmalm) << "the refused entry keeps its window open";
     EXPECT_TRUE(box->hasFocus());
     EXPECT_EQ(box->text(), QStringLiteral("72.5"));
     EXPECT_EQ(block('C', 1), QStringLiteral("0,725,10,0,0"));
