@@ -486,7 +486,7 @@ TEST_F(CtrVarTest, ButtonsActOnTheTypedTextOrNotAtAll)
     QCoreApplication::processEvents();
     ASSERT_EQ(tool->focusPolicy() & Qt::ClickFocus, 0) << "a tool button takes no focus on a click";
     QList<int> seen;   // the value each click found
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(tool), static_cast<QAbstractButton*>(push), static_cast<QAbstractButton*>(cancel)})
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{tool, push, cancel})
         QObject::connect(b, &QAbstractButton::clicked, vc, [&] { seen << vc->Value(); });
 
     struct Press
