@@ -220,6 +220,14 @@ TEST_F(RtxCalibrationWindowTest, TypedCoefficientIsSentByAClickOrNotAtAll)
     ASSERT_TRUE(waitIdle(w));
     EXPECT_EQ(sim.unit().record(QLatin1Char('M')),
               "M,3,1,1.000000,1.000000,2,1.100000,1.050000,3,1.000000,0.950000,");
+
+    // Cancel throws a refused text away: the window closes and nothing more is sent.
+    sim.unit().clearLog();
+    QPointer<frmRtxCalib> open = c;
+    typeInto(QStringLiteral("abc"));
+    QTest::mouseClick(c->butCancel, Qt::LeftButton);
+    EXPECT_TRUE(pumpWait(kGenerousMs, [&open] { return !open || !open->isVisible(); }));
+    EXPECT_TRUE(commandFrames().isEmpty());
 }
 
 TEST_F(RtxCalibrationWindowTest, UserMethodWithTheRemoteReading)
