@@ -1,6 +1,7 @@
 #include "configurator/frmCalib.h"
 
 #include "common/calibration/CalibrationProfile.h"
+#include "common/controls/entry/TypedTextGuard.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/visibility/KeepPlace.h"
@@ -133,6 +134,7 @@ void frmCalib::buildWindow()
     connect(butBack, &QPushButton::clicked, this, &frmCalib::butBack_Click);
     connect(butNext, &QPushButton::clicked, this, &frmCalib::butNext_Click);
     connect(butDone, &QPushButton::clicked, this, &frmCalib::butDone_Click);
+    setDiscardsTypedText(butDone);
     butSend->setEnabled(false);
     butBack->setEnabled(false);
     butNext->setEnabled(false);

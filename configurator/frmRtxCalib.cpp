@@ -1,6 +1,7 @@
 #include "configurator/frmRtxCalib.h"
 
 #include "common/calibration/RtxCalibration.h"
+#include "common/controls/entry/TypedTextGuard.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/record/RtxCoefficients.h"
 #include "configurator/frmSDI.h"
@@ -177,6 +178,9 @@ void frmRtxCalib::buildWindow()
     butApply = new QPushButton(QStringLiteral("Apply"), this);
     butRestore = new QPushButton(QStringLiteral("Restore"), this);
     m_buttons = {butOk, butCancel, butApply, butRestore};
+    // OK and Apply send what the entries hold; Cancel and Restore throw unsent edits away.
+    setDiscardsTypedText(butCancel);
+    setDiscardsTypedText(butRestore);
     connect(butOk, &QPushButton::clicked, this, &frmRtxCalib::butOk_Click);
     connect(butCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(butApply, &QPushButton::clicked, this, &frmRtxCalib::butApply_Click);

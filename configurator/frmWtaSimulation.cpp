@@ -2,6 +2,7 @@
 
 #include "common/controls/dialogs/GraphColors.h"
 #include "common/controls/entry/Latin1Input.h"
+#include "common/controls/entry/TypedTextGuard.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
@@ -192,6 +193,7 @@ void frmWtaSimulation::buildWindow()
     connect(butClearAll, &QPushButton::clicked, this, &frmWtaSimulation::butClearAll_Click);
     connect(butClear, &QPushButton::clicked, this, &frmWtaSimulation::butClear_Click);
     connect(butExit, &QPushButton::clicked, this, &QWidget::close);
+    setDiscardsTypedText(butExit);
 
     setCentralWidget(central);
     resize(px(kGraphWidthTwips) + m_panel->width() + px(3 * kPanelGapTwips),

@@ -1,6 +1,7 @@
 #include "monitor/frmMon.h"
 
 #include "common/controls/dialogs/frmAbout.h"
+#include "common/controls/entry/TypedTextGuard.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
@@ -343,6 +344,7 @@ QWidget* frmMon::buildControlsFrame()
     connect(butUpdate, &QToolButton::clicked, this, &frmMon::butUpdate_Click);
     butExit = graphicButton(QStringLiteral("Exit"), kExitPicture, QStringLiteral("Exit Monitor"), frControls);
     connect(butExit, &QToolButton::clicked, this, &frmMon::butExit_Click);
+    setDiscardsTypedText(butExit);
     txtTime = new QLineEdit(QStringLiteral("00:00:00"), frControls);
     txtTime->setObjectName(QStringLiteral("txtTime"));
     txtTime->setReadOnly(true);

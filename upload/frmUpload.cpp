@@ -2,6 +2,7 @@
 
 #include "common/controls/dialogs/frmAbout.h"
 #include "common/controls/entry/Latin1Input.h"
+#include "common/controls/entry/TypedTextGuard.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
@@ -255,6 +256,7 @@ void frmUpload::buildControls()
     connect(butSend[SendCommand], &QToolButton::clicked, this, [this] { butSend_Click(SendCommand); });
     connect(butClear, &QToolButton::clicked, this, &frmUpload::butClear_Click);
     connect(butExit, &QToolButton::clicked, this, &frmUpload::butExit_Click);
+    setDiscardsTypedText(butExit);
     connect(chk485, &QCheckBox::clicked, this, &frmUpload::chk485_Click);
 }
 

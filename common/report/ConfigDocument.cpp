@@ -118,6 +118,13 @@ bool ConfigDocument::openFile(const QString& path)
     return true;
 }
 
+void ConfigDocument::setUntitled()
+{
+    m_fileName = untitledName();
+    if (m_hooks.setCaption)
+        m_hooks.setCaption(caption());
+}
+
 bool ConfigDocument::confirmClose(const QString& windowCaption)
 {
     if (!m_reportChanged)

@@ -64,6 +64,10 @@ public:
     // become the program's record, with the file name, caption and recent files following.
     bool openFile(const QString& path);
 
+    // A new document (Reset Defaults): "Untitled", so that the next Save asks for a name
+    // instead of writing the defaults over the file that was open.
+    void setUntitled();
+
     // Closing: asks whether to save unsaved changes. True when the window may close.
     bool confirmClose(const QString& windowCaption);
 

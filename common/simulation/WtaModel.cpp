@@ -36,12 +36,13 @@ double limitScriptValue(double v)
     return std::clamp(v, -kScriptValueLimit, kScriptValueLimit);
 }
 
-// Top oil plus a rise in ºC, in hundredths. A current far beyond its winding's rating gives a
+// Top oil plus a rise in ºC, in hundredths, rounded as one sum: rounding the rise alone first
+// moves a tie of the sum to the wrong side. A current far beyond its winding's rating gives a
 // rise no entry takes; it is held where the sum stays a number.
 qint64 aboveTopOil(qint64 topOil, double riseDegrees)
 {
     constexpr double kRiseLimit = 1e15;   // hundredths of ºC
-    return topOil + roundHalfEven(std::clamp(riseDegrees * 100, -kRiseLimit, kRiseLimit));
+    return roundHalfEven(double(topOil) + std::clamp(riseDegrees * 100, -kRiseLimit, kRiseLimit));
 }
 
 // A cell's kind ('a' adds, 'r' adds a random part, 0 sets) and its number.
@@ -105,6 +106,14 @@ Correction computeCorrection(const CfgRecord& record, qint32 maxRating, bool dir
     if (record.windingType >= 0 && record.windingType < int(windingTerm.size()))
         c.types += windingTerm[size_t(record.windingType)];
     return c;
+}
+
+qint64 windingTemperature(qint64 topOil, double ultimate, double deviation, double elapsed, double timeConstant)
+{
+    if (elapsed > kDecayLengths * timeConstant)
+        return aboveTopOil(topOil, ultimate);
+    const double decay = timeConstant > 0 ? std::pow(10.0, -elapsed / timeConstant) : 0.0;
+    return std::max(aboveTopOil(topOil, ultimate - deviation * decay), topOil);
 }
 
 // ---- The model ------------------------------------------------------------------------
@@ -337,12 +346,7 @@ void WtaModel::updateWindingTemperature(Second& s)
         || m_active[1] != m_prevActive[1])
         recalculate(s);
 
-    const double decay = s.timeConstant > 0 ? std::pow(10.0, -double(s.elapsed) / s.timeConstant) : 0.0;
-    qint64 temp = aboveTopOil(s.topOil, s.ultimate - s.deviation * decay);
-    temp = std::max(temp, s.topOil);
-    if (double(s.elapsed) > kDecayLengths * s.timeConstant)
-        temp = aboveTopOil(s.topOil, s.ultimate);
-    s.windingTemp = temp;
+    s.windingTemp = windingTemperature(s.topOil, s.ultimate, s.deviation, double(s.elapsed), s.timeConstant);
 }
 
 void WtaModel::recalculate(Second& s)

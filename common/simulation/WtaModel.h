@@ -51,6 +51,11 @@ struct Correction
 // not positive (it has nothing to divide by).
 Correction computeCorrection(const CfgRecord& record, qint32 maxRating, bool directedFlow);
 
+// The winding temperature in hundredths of ºC: top oil (hundredths) plus the rise
+// U - D x 10^(-elapsed / timeConstant) in ºC, the sum rounded as one number (halves to even)
+// and never below top oil; beyond four time constants top oil plus U.
+qint64 windingTemperature(qint64 topOil, double ultimate, double deviation, double elapsed, double timeConstant);
+
 // The state between steps, as the window's entries hold it (scaled integers; a value the
 // model makes may lie outside an entry's range, which the entry then refuses).
 struct WtaState

@@ -1,5 +1,7 @@
 #include "configurator/editors/EditorLayout.h"
 
+#include "common/controls/dialogs/EditButtons.h"
+#include "common/controls/entry/TypedTextGuard.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/platform/Twips.h"
@@ -95,6 +97,9 @@ QAbstractButton* editBarButton(QWidget* parent, const QString& name, const QStri
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setIconSize(QSize(16, 16));
     placeTwips(b, QPoint(bar.x() + index * (size.width() + kEditButtonGap), bar.y()), size);
+    // OK and Apply act on what the entries hold; Cancel and Restore throw unapplied edits away.
+    if (index == kEditButtonCancel || index == kEditButtonRestore)
+        setDiscardsTypedText(b);
     return b;
 }
 

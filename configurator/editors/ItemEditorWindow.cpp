@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace {
 constexpr int kItemRole = Qt::UserRole;
@@ -173,6 +174,9 @@ void ItemEditorWindow::lstItems_Click(int row)
         if (item != itemNr)
             playSystemSound(QStringLiteral("SystemHand"));
         selectRowQuietly(rowOf(itemNr));
+        // A click makes a row current first and selects it after: the current item's row is
+        // selected again once the view has done so.
+        QTimer::singleShot(0, this, [this] { selectRowQuietly(rowOf(itemNr)); });
         return;
     }
     itemNr = item;

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWindow>
 
 using namespace sdi;
@@ -152,6 +153,32 @@ TEST_F(CalibrationWindow, PointsRunToFinishedAndBack)
     EXPECT_EQ(c.txtStatus->toPlainText(), QStringLiteral("  Sending RTD 2 calibration data..."));
     for (QPushButton* b : {c.butSend, c.butBack, c.butNext, c.butDone})
         EXPECT_FALSE(b->isEnabled());
+}
+
+// A point value typed and sent by a click on Apply, without Enter or Tab: the click sends
+// what was typed, or nothing when the entry refuses it.
+TEST_F(CalibrationWindow, TypedPointIsSentByAClickOrNotAtAll)
+{
+    frmCalib& c = open();
+    manualOn(c, 0);
+    c.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&c, kGenerousMs));
+    QLineEdit* box = c.vcPoint->Txt_Ctr();
+    for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("900")}) {
+        MsgBoxScript::clearRecords();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::mouseClick(c.butSend, Qt::LeftButton);
+        EXPECT_TRUE(sent.isEmpty()) << qPrintable(typed);
+        EXPECT_EQ(boxMessages().size(), 1) << qPrintable(typed);
+        EXPECT_EQ(c.vcPoint->Value(), -900);
+        EXPECT_TRUE(box->hasFocus());
+    }
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("-50"));
+    QTest::mouseClick(c.butSend, Qt::LeftButton);
+    EXPECT_EQ(sent, QStringList{"Z,0,1,-500,"});
 }
 
 TEST_F(CalibrationWindow, OlderFirmwareOffersOnlyManual)

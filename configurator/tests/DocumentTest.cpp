@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -144,6 +145,52 @@ TEST_F(DocumentTest, ChangeIsRedAndTheReminderCanBeStopped)
     EXPECT_EQ(MsgBoxScript::records().size(), 1);
     w.updateText(true);
     EXPECT_EQ(MsgBoxScript::records().size(), 2);
+}
+
+// Reset Defaults starts an untitled document. Open with every box on its default answer
+// ("save first": Yes) then asks where to save instead of writing the defaults over the file
+// that was open.
+TEST_F(DocumentTest, ResetDefaultsThenOpenNeverWritesOverTheOpenedFile)
+{
+    const QString first = dir.filePath(QStringLiteral("first.txt"));
+    const QString second = dir.filePath(QStringLiteral("second.txt"));
+    const QString defaults = dir.filePath(QStringLiteral("defaults.txt"));
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"))));
+    for (const QString& path : {second, first}) {
+        w.context().globalCfg.notes = QFileInfo(path).baseName();
+        w.updateText(false);
+        dialogPaths = QStringList{path};
+        ASSERT_TRUE(w.fileSave(true));
+    }
+    dialogPaths = QStringList{first};
+    ASSERT_TRUE(w.fileOpen());
+    ASSERT_EQ(w.txtFileName(), first);
+    const QByteArray kept = fileBytes(first);
+
+    MsgBoxScript::clearRecords();
+    MsgBoxScript::push(MsgBoxResult::Yes);   // restore the defaults
+    w.mnuFile[0]->trigger();
+    EXPECT_TRUE(w.context().globalCfg.notes.isEmpty());
+    EXPECT_EQ(w.txtFileName(), QStringLiteral("Untitled"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Untitled") + kTitle);
+    ASSERT_TRUE(w.reportChanged);
+
+    // The save dialog cancelled: nothing written, nothing opened.
+    dialogsShown = 0;
+    w.mnuFile[1]->trigger();
+    EXPECT_EQ(boxMessages().value(1), QStringLiteral("Do you want to save the current file before opening a new one?"));
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_EQ(fileBytes(first), kept);
+    EXPECT_EQ(w.txtFileName(), QStringLiteral("Untitled"));
+
+    // Answered: the defaults go to the file named, then the other file opens.
+    dialogPaths = QStringList{defaults, second};
+    w.mnuFile[1]->trigger();
+    EXPECT_EQ(w.txtFileName(), second);
+    EXPECT_EQ(w.context().globalCfg.notes, QStringLiteral("second"));
+    EXPECT_EQ(fileBytes(first), kept);
+    EXPECT_TRUE(QFile::exists(defaults));
 }
 
 // A file of a newer program and a picture renamed to ".txt": each is refused with its own

@@ -11,11 +11,13 @@
 #include "configurator/tests/EditorTestSupport.h"
 
 #include "common/controls/entry/ctrVar.h"
+#include "common/controls/msgbox/MsgBoxScript.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QTest>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -33,6 +35,11 @@ struct ProtocolCase
     int firstItem;         // the first item the list shows
     int rows;              // rows in list mode
     QString lossMessage;
+    // An entry typed into and then left by a click on a button: two values typed in turn,
+    // each with what the entry shows once it is applied, and a text its limits refuse
+    // (none: the editor has no entry).
+    std::array<std::pair<const char*, const char*>, 2> typed{};
+    const char* refused = nullptr;
 };
 
 void PrintTo(const ProtocolCase& c, std::ostream* os) { *os << c.name; }
@@ -101,6 +108,23 @@ protected:
         return QString::number(r->cneqp());
     }
 
+    // The entry of each editor that the typed case uses; an alarm needs a source with a set
+    // point first (a change, so OK and Apply are offered).
+    ctrVar* typedEntry(ItemEditorWrapper* editor)
+    {
+        if (auto* a = qobject_cast<clsAlarms*>(editor)) {
+            a->window()->optSource[SrcWinding1Temp]->click();
+            return a->window()->vcHysteresis;
+        }
+        if (auto* p = qobject_cast<clsPyrxAlarms*>(editor))
+            return p->window()->vcPickup;
+        if (auto* x = qobject_cast<clsRtx*>(editor)) {
+            x->window()->optSource[SrcWinding1Temp]->click();
+            return x->window()->vcUa[1];
+        }
+        return nullptr;
+    }
+
     QString group(frmSDI& w) { return itemGroup(w.context().globalCfg, GetParam().letter, GetParam().firstItem); }
 
     static void expectView(ItemEditorWindow* f)
@@ -164,6 +188,34 @@ TEST_P(ItemEditorProtocol, ButtonsAndClosing)
     EXPECT_EQ(f->itemNr, c.firstItem);
     EXPECT_TRUE(f->changesPending());
 
+    // A click or Down on another row is refused the same way, and the highlight stays on the
+    // current item's row (the view selects a clicked row after making it current), also
+    // after Restore.
+    QListWidget* list = f->lstItems;
+    const auto selectedRows = [list] {
+        QCoreApplication::processEvents();
+        QList<int> rows;
+        for (QListWidgetItem* item : list->selectedItems())
+            rows << list->row(item);
+        return rows;
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(sounds.count(QStringLiteral("SystemHand")), 2);
+    EXPECT_EQ(selectedRows(), QList<int>{0});
+    EXPECT_EQ(list->currentRow(), 0);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(sounds.count(QStringLiteral("SystemHand")), 3);
+    EXPECT_EQ(selectedRows(), QList<int>{0});
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(f->itemNr, c.firstItem);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    f->butRestore->click();
+    EXPECT_EQ(selectedRows(), QList<int>{0});
+    EXPECT_EQ(list->currentRow(), 0);
+    expectView(f);
+    change(editor);
+
     // Cancel drops the change.
     f->butCancel->click();
     EXPECT_EQ(events, QStringList{QStringLiteral("EvClose")});
@@ -197,6 +249,81 @@ TEST_P(ItemEditorProtocol, ButtonsAndClosing)
     EXPECT_FALSE(w.alarmEditorOpen || w.pyrxEditorOpen || w.rtxEditorOpen || (w.relayEditorOpen && w.ctlRelays() == editor));
 }
 
+// A value typed and then confirmed by a mouse click on OK or Apply, without Enter or Tab:
+// the click takes the typed text first, or refuses it with the entry's message and does
+// nothing.
+TEST_P(ItemEditorProtocol, TypedValueIsTakenByAClickOnOkOrApply)
+{
+    const ProtocolCase& c = GetParam();
+    if (!c.refused)
+        GTEST_SKIP() << "no entry";
+    frmSDI& w = filesOnly(c.module);
+    const QString stored = group(w);
+    ctrVar* vc = nullptr;
+    // As a user types: into the box that has the focus, over its whole text.
+    const auto typeInto = [&](const char* text) {
+        vc->Txt_Ctr()->setFocus();
+        vc->Txt_Ctr()->selectAll();
+        QTest::keyClicks(vc->Txt_Ctr(), QString::fromLatin1(text));
+    };
+    const auto openAndType = [&](const char* text) {
+        ItemEditorWrapper* editor = open(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor->frm(), sdi::kGenerousMs));
+        vc = typedEntry(editor);
+        typeInto(text);
+        return editor->frm();
+    };
+
+    // Typed, then OK: written, then closed; opened again it shows what was typed.
+    ItemEditorWindow* f = openAndType(c.typed[0].first);
+    expectEdit(f);
+    QTest::mouseClick(f->butOk, Qt::LeftButton);
+    EXPECT_EQ(events, (QStringList{QStringLiteral("EvUpdate"), QStringLiteral("EvClose")}));
+    EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_NE(group(w), stored);
+
+    // Typed, then Apply: what the record holds is what was typed.
+    f = openAndType(c.typed[1].first);
+    QTest::mouseClick(f->butApply, Qt::LeftButton);
+    EXPECT_EQ(events, QStringList{QStringLiteral("EvUpdate")});
+    EXPECT_EQ(shown(vc), QString::fromLatin1(c.typed[1].second));
+    const QString applied = group(w);
+    f->butCancel->click();
+    f = openAndType(c.typed[0].first);
+    QTest::mouseClick(f->butApply, Qt::LeftButton);
+    EXPECT_EQ(shown(vc), QString::fromLatin1(c.typed[0].second));
+    EXPECT_NE(group(w), applied);
+    const QString typedFirst = group(w);
+
+    // Refused: the entry's message, its old value shown, the window stays and nothing is
+    // written.
+    for (const char* text : {c.refused, "abc"}) {
+        SCOPED_TRACE(text);
+        for (QAbstractButton* b : {f->butApply, f->butOk}) {
+            events.clear();
+            MsgBoxScript::clearRecords();
+            typeInto(text);
+            QTest::mouseClick(b, Qt::LeftButton);
+            EXPECT_TRUE(events.isEmpty());
+            EXPECT_EQ(boxes().size(), 1);
+            EXPECT_EQ(sdi::lastBox().flags & 0xF0, 16);
+            EXPECT_EQ(shown(vc), QString::fromLatin1(c.typed[0].second));
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_TRUE(vc->Txt_Ctr()->hasFocus());
+            EXPECT_EQ(group(w), typedFirst);
+        }
+    }
+
+    // Cancel throws what was typed away without a word.
+    events.clear();
+    MsgBoxScript::clearRecords();
+    typeInto(c.refused);
+    QTest::mouseClick(f->butCancel, Qt::LeftButton);
+    EXPECT_EQ(events, QStringList{QStringLiteral("EvClose")});
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(group(w), typedFirst);
+}
+
 TEST_P(ItemEditorProtocol, ClosingTheMainWindowClosesTheEditor)
 {
     const ProtocolCase& c = GetParam();
@@ -216,13 +343,16 @@ TEST_P(ItemEditorProtocol, ClosingTheMainWindowClosesTheEditor)
 INSTANTIATE_TEST_SUITE_P(
     Editors, ItemEditorProtocol,
     testing::Values(ProtocolCase{"alarms", false, QLatin1Char('C'), 1, 24,
-                                 QStringLiteral("Changes made to this alarm parameters will be lost.")},
+                                 QStringLiteral("Changes made to this alarm parameters will be lost."),
+                                 {{{"2", "2.0"}, {"3", "3.0"}}}, "500"},
                     ProtocolCase{"channels", true, QLatin1Char('H'), 2, 7,
-                                 QStringLiteral("Changes made to this alarm will be lost.")},
+                                 QStringLiteral("Changes made to this alarm will be lost."), {{{"7", "7"}, {"9", "9"}}},
+                                 "100000"},
                     ProtocolCase{"relays", false, QLatin1Char('D'), 1, 12,
                                  QStringLiteral("Changes made to this relay will be lost.")},
                     ProtocolCase{"retransmit", false, QLatin1Char('E'), 1, 3,
-                                 QStringLiteral("Changes made to this retransmit channel will be lost.")}),
+                                 QStringLiteral("Changes made to this retransmit channel will be lost."),
+                                 {{{"15000", "15000"}, {"16000", "16000"}}}, "30000"}),
     [](const testing::TestParamInfo<ProtocolCase>& info) { return std::string(info.param.name); });
 
 class EditorActivation : public EditorTest

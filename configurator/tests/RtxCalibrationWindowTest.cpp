@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace sdi;
@@ -185,6 +186,48 @@ TEST_F(RtxCalibrationWindowTest, OkClosesTheWindowASecondAfterTheUnitTookIt)
     EXPECT_EQ(w.context().globalCfg.rtx[1].calFactorA, 1.1f);
     EXPECT_EQ(sim.unit().record(QLatin1Char('M')),
               "M,3,1,1.000000,1.000000,2,1.100000,1.050000,3,1.000000,0.950000,");
+}
+
+// A coefficient typed and sent by a mouse click on OK or Apply, without Enter or Tab: the
+// click sends what was typed, or nothing at all when the entry refuses it.
+TEST_F(RtxCalibrationWindowTest, TypedCoefficientIsSentByAClickOrNotAtAll)
+{
+    frmSDI& w = connected();
+    frmRtxCalib* c = open(w, {kMaster});
+    ASSERT_TRUE(c);
+    choose(*c, rtxFactoryDirect, 2);
+    c->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c, kGenerousMs));
+    QLineEdit* box = c->vcFactory[1]->Txt_Ctr();
+    const auto typeInto = [box](const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    };
+    for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("1,1"), QStringLiteral("9")}) {
+        MsgBoxScript::clearRecords();
+        typeInto(typed);
+        QTest::mouseClick(c->butOk, Qt::LeftButton);
+        EXPECT_EQ(boxMessages().size(), 1) << qPrintable(typed);
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_TRUE(c->butApply->isEnabled());
+        EXPECT_FALSE(c->closeOnOk);
+    }
+    EXPECT_TRUE(commandFrames().isEmpty());
+
+    typeInto(QStringLiteral("1.1"));
+    QTest::mouseClick(c->butApply, Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(sim.unit().record(QLatin1Char('M')),
+              "M,3,1,1.000000,1.000000,2,1.100000,1.050000,3,1.000000,0.950000,");
+
+    // Cancel throws a refused text away: the window closes and nothing more is sent.
+    sim.unit().clearLog();
+    QPointer<frmRtxCalib> open = c;
+    typeInto(QStringLiteral("abc"));
+    QTest::mouseClick(c->butCancel, Qt::LeftButton);
+    EXPECT_TRUE(pumpWait(kGenerousMs, [&open] { return !open || !open->isVisible(); }));
+    EXPECT_TRUE(commandFrames().isEmpty());
 }
 
 TEST_F(RtxCalibrationWindowTest, UserMethodWithTheRemoteReading)

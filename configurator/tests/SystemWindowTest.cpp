@@ -6,7 +6,9 @@
 
 #include "common/codec/CfgEncoder.h"
 #include "common/controls/entry/ctrVar.h"
+#include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include <QTest>
 #include "common/record/CfgSources.h"
 
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTimeEdit>
 
@@ -96,6 +99,44 @@ TEST_F(SystemWindow, KpRowsAndOffsetLimits)
     EXPECT_EQ(w.context().globalCfg.date, cfgDateText(fixedNow));
     EXPECT_EQ(f->butCancel->text(), QStringLiteral("Exit"));
     f->butCancel->click();
+    EXPECT_FALSE(w.frmSystemActive);
+}
+
+// A setback temperature typed and confirmed by a click on OK or Apply, without Enter or Tab.
+TEST_F(SystemWindow, TypedValueIsTakenByAClickOnOkOrApply)
+{
+    frmSDI& w = filesOnly();
+    frmSystem* f = open(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, sdi::kGenerousMs));
+    ctrVar* vc = f->vcSetback[0];
+    const auto typeInto = [&](const QString& text) {
+        vc->Txt_Ctr()->setFocus();
+        vc->Txt_Ctr()->selectAll();
+        QTest::keyClicks(vc->Txt_Ctr(), text);
+    };
+    const QString j = record(w, 'J');
+
+    typeInto(QStringLiteral("-5"));
+    QTest::mouseClick(f->butApply, Qt::LeftButton);
+    EXPECT_EQ(w.context().globalCfg.setbackTemperature, -50);
+    EXPECT_EQ(shown(vc), QStringLiteral("-5.0"));
+    EXPECT_NE(record(w, 'J'), j);
+
+    // Refused with the entry's message; the window stays and the record keeps -5.0.
+    for (const QString& typed : {QStringLiteral("60"), QStringLiteral("5,5")}) {
+        MsgBoxScript::clearRecords();
+        typeInto(typed);
+        QTest::mouseClick(f->butOk, Qt::LeftButton);
+        EXPECT_EQ(boxes().size(), 1) << qPrintable(typed);
+        EXPECT_TRUE(boxes().value(0).startsWith(QStringLiteral("Seasonal setback temperature (") + typed))
+            << qPrintable(boxes().value(0));
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(w.context().globalCfg.setbackTemperature, -50);
+    }
+
+    typeInto(QStringLiteral("5.0"));
+    QTest::mouseClick(f->butOk, Qt::LeftButton);
+    EXPECT_EQ(w.context().globalCfg.setbackTemperature, 50);
     EXPECT_FALSE(w.frmSystemActive);
 }
 

@@ -154,6 +154,32 @@ TEST_F(WtaWindowTest, SingleStepsShowTheModelsValuesAndTypedValuesTakeEffectAtTh
     EXPECT_TRUE(boxMessages().isEmpty()) << qPrintable(boxMessages().join(QStringLiteral(" | ")));
 }
 
+// A current typed and a step started by a mouse click on Single, without Enter or Tab: the
+// step runs on what was typed, or not at all when the entry refuses it.
+TEST_F(WtaWindowTest, SingleClickedAfterTypingStepsOnTheTypedValueOrNotAtAll)
+{
+    frmSDI& w = engineeringWindow();
+    frmWtaSimulation& s = open(w);
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&s] { return s.isActiveWindow(); }));
+    QLineEdit* box = s.vcIM->Txt_Ctr();
+    const auto typeAndClick = [&](const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::mouseClick(s.butSingle, Qt::LeftButton);
+    };
+    typeAndClick(QStringLiteral("abc"));
+    EXPECT_EQ(boxMessages().size(), 1);
+    EXPECT_EQ(s.vcElapsed->Value(), 0) << "no step";
+    EXPECT_EQ(s.vcIM->Value(), 0);
+
+    typeAndClick(QStringLiteral("1000"));
+    EXPECT_EQ(s.vcIM->Value(), 1000);
+    EXPECT_EQ(s.vcElapsed->Value(), 100);
+    EXPECT_EQ(s.vcWT->Txt_Ctr()->text(), QStringLiteral("32.22"));
+    EXPECT_EQ(boxMessages().size(), 1);
+}
+
 TEST_F(WtaWindowTest, RunDisablesTheStartStateAndPauseRestoresAndRedraws)
 {
     frmSDI& w = engineeringWindow();

@@ -1,5 +1,6 @@
 #include "common/controls/entry/ctrVar.h"
 
+#include "common/controls/entry/TypedTextGuard.h"
 #include "common/controls/entry/UpDown.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/platform/Twips.h"
@@ -144,6 +145,7 @@ ctrVar::ctrVar(QWidget* parent)
     connect(m_tmr, &QTimer::timeout, this, &ctrVar::Tmr_Ctr_Timer);
 
     setFocusProxy(m_txt);
+    guardTypedText(m_txt, [this] { return takeTypedText(); });
     resize(sizeHint());
     spinnerValueChanged();
     m_edited = false;
@@ -497,6 +499,7 @@ void ctrVar::setTextColor(const QColor& color)
 
 void ctrVar::showText(const QString& text, const QColor& color)
 {
+    m_shownText = text;
     m_txt->setText(text);
     setTextColor(color);
 }
@@ -556,12 +559,18 @@ bool ctrVar::rangeCheck(double scaled)
             return true;
         }
     }
+    refuse(formatScaled(double(v / float(effectiveMult()))) + QLatin1Char(' ') + Unit() + QStringLiteral(") out of range"));
+    return false;
+}
 
+// The refusal of an entry: the quantity, what was wrong with it (from the bracket on) and the
+// range, then the value shown again.
+void ctrVar::refuse(const QString& what)
+{
     const float mult = float(effectiveMult());
-    const QString unit = Unit();
-    const QString msg = m_ctrMsg + QStringLiteral(" (") + formatScaled(double(v / mult)) + QLatin1Char(' ') + unit
-        + QStringLiteral(") out of range. Use a value between ") + formatScaled(double(float(m_min) / mult))
-        + QStringLiteral(" and ") + formatScaled(double(float(m_max) / mult)) + QLatin1Char(' ') + unit;
+    const QString msg = m_ctrMsg + QStringLiteral(" (") + what + QStringLiteral(". Use a value between ")
+        + formatScaled(double(float(m_min) / mult)) + QStringLiteral(" and ") + formatScaled(double(float(m_max) / mult))
+        + QLatin1Char(' ') + Unit();
     bool cancel = false;
     emit offLimits(msg, &cancel);
     if (!cancel) {
@@ -575,12 +584,41 @@ bool ctrVar::rangeCheck(double scaled)
             m_txt->setFocus(Qt::OtherFocusReason);
     }
     redisplay();
-    return false;
 }
 
+// The typed text is a number, with "." as the point, and may be followed by the unit. Any
+// other text is refused: reading it as 0, or as the number it begins with ("95,5" as 95),
+// would store a value nobody typed.
 bool ctrVar::checkTypedText()
 {
-    return rangeCheck(leadingNumberValue(m_txt->text()) * double(effectiveMult()));
+    const QString typed = m_txt->text().trimmed();
+    QString number = typed;
+    const QString unit = Unit().trimmed();
+    if (!unit.isEmpty() && number.endsWith(unit, Qt::CaseInsensitive))
+        number = number.chopped(unit.size()).trimmed();
+    bool isNumber = false;
+    const double value = parseDecimal(number, &isNumber);
+    if (!isNumber) {
+        refuse(typed + QStringLiteral(") is not a number"));
+        return false;
+    }
+    return rangeCheck(value * double(effectiveMult()));
+}
+
+bool ctrVar::leaveCheck()
+{
+    if (!textIsSentinelWord() && !checkTypedText())
+        return false;
+    if (m_edited) {
+        m_edited = false;
+        emit Change();
+    }
+    return true;
+}
+
+bool ctrVar::takeTypedText()
+{
+    return m_txt->text() == m_shownText || leaveCheck();
 }
 
 // ---- Text box events --------------------------------------------------------------------
@@ -654,14 +692,11 @@ void ctrVar::onFocusOut(Qt::FocusReason reason)
     // field; checking then would open a second box over the first.
     if (m_showingMessage || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return;
-    if (!textIsSentinelWord() && !checkTypedText()) {
+    if (!leaveCheck()) {
         if (m_txt->isVisible() && m_txt->isEnabled())
             m_txt->setFocus(Qt::OtherFocusReason);
+        leavingRefused(reason);
         return;
-    }
-    if (m_edited) {
-        m_edited = false;
-        emit Change();
     }
     m_ud->release();
     m_step = 1;

@@ -97,6 +97,12 @@ public:
     // The acceleration timer's tick: the step grows tenfold.
     void Tmr_Ctr_Timer();
 
+    // What leaving the box does with text typed into it, without leaving: true when the
+    // text was taken (or nothing was typed), false when it was refused with its message and
+    // the previous value is shown again. A button of the window that takes no focus runs
+    // this before it acts (TypedTextGuard.h).
+    bool takeTypedText();
+
 signals:
     // The text differs from the last text seen (typing or redisplay), Enter confirmed an
     // accepted entry, or the box was left after its text changed.
@@ -114,7 +120,9 @@ private:
     int effectiveMult() const;
     QString formatScaled(double engineeringValue) const;
     bool rangeCheck(double scaled);
+    void refuse(const QString& what);
     bool checkTypedText();
+    bool leaveCheck();
     void setSpinnerValue(int v);
     void spinnerValueChanged();
     void redisplay();
@@ -157,6 +165,8 @@ private:
     QColor m_color = Qt::black;
 
     QString m_lastText;
+    // The text the control itself put in the box last: anything else was typed.
+    QString m_shownText;
     bool m_edited = false;
     bool m_spinnerShown = false;
     int m_textWidthTwips = 735;

@@ -7,9 +7,11 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
@@ -33,6 +35,8 @@ constexpr int kBottomWithButtons = 600;
 constexpr int kBottomWithoutButtons = 800;
 constexpr int kRightMargin = 300;
 constexpr int kMinWidth = 5000;
+// Room the platform's frame takes on either side of the window.
+constexpr int kFrameAllowance = 240;
 
 QString labelText(QString text)
 {
@@ -40,6 +44,43 @@ QString labelText(QString text)
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
+}
+
+// Each line that is wider than the room broken at its blanks so that it fits; a line that
+// fits stays as it is (columns of text keep lining up), and a word wider than the room alone
+// is cut.
+QString wrappedToWidth(const QString& text, const QFontMetrics& metrics, int room)
+{
+    const auto fits = [&](const QString& s) { return metrics.horizontalAdvance(s) <= room; };
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (fits(line)) {
+            lines << line;
+            continue;
+        }
+        QString current;
+        bool started = false;
+        for (const QString& word : line.split(QLatin1Char(' '))) {
+            if (!started) {
+                current = word;
+                started = true;
+            } else if (fits(current + QLatin1Char(' ') + word)) {
+                current += QLatin1Char(' ') + word;
+            } else {
+                lines << current;
+                current = word;
+            }
+            while (current.size() > 1 && !fits(current)) {
+                qsizetype cut = current.size() - 1;
+                while (cut > 1 && !fits(current.left(cut)))
+                    --cut;
+                lines << current.left(cut);
+                current = current.mid(cut);
+            }
+        }
+        lines << current;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -124,13 +165,25 @@ bool frmMyMsgBox::timeOutRunning() const
 
 void frmMyMsgBox::setMessage(const QString& text)
 {
-    m_lblMsg->setText(labelText(text));
+    m_message = labelText(text);
     layoutBox();
 }
 
 QString frmMyMsgBox::message() const
 {
-    return m_lblMsg->text();
+    return m_message;
+}
+
+int frmMyMsgBox::labelRoomPixels() const
+{
+    // The screen the owner is on; the box is centred on it.
+    const QWidget* owner = parentWidget();
+    const QScreen* s = owner ? owner->screen() : screen();
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    if (!s)
+        return INT_MAX;
+    return s->availableGeometry().width() - twipsToPixels(kLabelLeft + kRightMargin + 2 * kFrameAllowance);
 }
 
 void frmMyMsgBox::layoutBox()
@@ -167,6 +220,7 @@ void frmMyMsgBox::layoutBox()
         m_tmrOut->start();
     }
 
+    m_lblMsg->setText(wrappedToWidth(m_message, QFontMetrics(m_lblMsg->font()), labelRoomPixels()));
     m_lblMsg->adjustSize();
     const int labelRight = kLabelLeft + pixelsToTwips(m_lblMsg->width());
     const int labelBottom = kLabelTop + pixelsToTwips(m_lblMsg->height());

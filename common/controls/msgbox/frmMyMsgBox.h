@@ -24,6 +24,8 @@ public:
     QString butCaption2;
     QString butCaption3;
 
+    // The message as given (line breaks as "\n"); the label shows it with lines wider than
+    // the owner's screen broken at blanks, so that the box fits the screen.
     void setMessage(const QString& text);
     QString message() const;
 
@@ -61,9 +63,12 @@ protected:
 
 private:
     void layoutBox();
+    // The widest label the owner's screen has room for, in pixels.
+    int labelRoomPixels() const;
     void formActivate();
     void unload(int result);
 
+    QString m_message;
     QLabel* m_lblMsg = nullptr;
     QLabel* m_picMsg = nullptr;
     std::array<QPushButton*, 3> m_buttons{};

@@ -119,6 +119,30 @@ TEST(WtaCorrection, TermsClassesAndLimits)
         EXPECT_EQ(weightClass(value), cls) << value;
 }
 
+TEST(WtaModel, WindingTemperatureIsTopOilPlusTheRiseRoundedAsOneSum)
+{
+    struct Case
+    {
+        const char* name;
+        qint64 topOil;      // hundredths of ºC
+        double u, d;        // ºC
+        double elapsed, timeConstant;
+        qint64 expected;    // hundredths of ºC
+    };
+    const Case cases[] = {
+        // 45.07 + 5.88 - 2.595 = 48.355: the sum's tie goes to the even 48.36; the rise
+        // alone (3.285) would round to 3.28 and give 48.35
+        {"tie of the sum goes to even", 4507, 5.88, 2.595, 0, 100, 4836},
+        {"tie of the sum stays even", 4506, 5.88, 2.595, 0, 100, 4834},
+        {"one time constant: a tenth of D left", 2500, 20, 20, 100, 100, 2500 + 1800},
+        {"a falling rise never goes below top oil", 3000, 5, 10, 0, 100, 3000},
+        {"beyond four time constants: top oil plus U", 4507, 5.885, 50, 401, 100, 5096},
+        {"no time constant: no decay", 2500, 10, 5, 0, 0, 3500},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(windingTemperature(c.topOil, c.u, c.d, c.elapsed, c.timeConstant), c.expected) << c.name;
+}
+
 TEST(WtaModel, WindingRatingsGiveEachStageItsRatedCurrent)
 {
     CfgRecord r = transformer();

@@ -1,5 +1,6 @@
 #include "gen1/configurators/krvsys0111/AlarmEditor.h"
 
+#include "common/controls/entry/TypedTextGuard.h"
 #include "common/text/NumberText.h"
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 
@@ -235,7 +236,7 @@ bool frmAlarm::Check_Limits(int i)
     return true;
 }
 
-void frmAlarm::boxLeft(int i)
+void frmAlarm::boxLeft(int i, Qt::FocusReason reason)
 {
     if (Check_Limits(i))
         return;
@@ -247,6 +248,7 @@ void frmAlarm::boxLeft(int i)
              + QStringLiteral(" and ") + spin->text(spin->maximum()) + QLatin1Char(' ') + unit);
     ALM_Var[i]->setText(spin->text(spin->value()));
     ALM_Var[i]->setFocus();
+    leavingRefused(reason);
 }
 
 bool frmAlarm::eventFilter(QObject* watched, QEvent* event)
@@ -257,7 +259,7 @@ bool frmAlarm::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             for (int i = 0; i < 4; ++i)
                 if (watched == ALM_Var[i])
-                    boxLeft(i);
+                    boxLeft(i, reason);
     }
     return EditorWindow::eventFilter(watched, event);
 }

@@ -80,7 +80,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void boxLeft(int i);
+    void boxLeft(int i, Qt::FocusReason reason);
     void enableParameters(bool setpoint, bool sensorFailure, bool setback, bool trigger, bool relay, bool delays);
 };
 

@@ -178,6 +178,15 @@ void frmSDI::showVisibleList()
     document().sLine = m_program.state.sLine;
 }
 
+void frmSDI::FileNew(bool defaults)
+{
+    // Reset Defaults starts a new document: a later Save asks where, instead of writing the
+    // defaults over the file that was open.
+    if (defaults)
+        document().setUntitled();
+    m_program.FileNew(defaults);
+}
+
 bool frmSDI::Form_Load(const QStringList& arguments)
 {
     Krv111State& s = m_program.state;

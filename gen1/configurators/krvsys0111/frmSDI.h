@@ -111,7 +111,7 @@ public:
     bool sendCommCmd(const QString& text, int timeoutMs);
 
 protected:
-    void FileNew(bool defaults) override { m_program.FileNew(defaults); }
+    void FileNew(bool defaults) override;
     QWidget* activationTarget() const override;
     void Form_Unload() override;
 

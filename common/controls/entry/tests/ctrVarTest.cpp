@@ -1,3 +1,4 @@
+#include "common/controls/entry/TypedTextGuard.h"
 #include "common/controls/entry/UpDown.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -140,10 +142,23 @@ TEST_F(CtrVarTest, TypedEntriesAreCheckedAgainstTheLimits)
         {1, 0, 100, 7, "100.5", true, 100, "100", {}},   // a half goes to the even neighbour
         {1, 0, 100, 7, "100.6", false, 7, "7",
          "Type (101 xxx) out of range. Use a value between 0 and 100 xxx"},
-        {1, 0, 100, 7, "42abc", true, 42, "42", {}},     // the leading number counts
-        {1, 1, 100, 7, "abc", false, 7, "7",             // no number reads 0
-         "Type (0 xxx) out of range. Use a value between 1 and 100 xxx"},
         {100, 0, 50, 0, "1.005", true, 100, "1.00", {}},
+        // A number followed by the unit is the number; any other text is no number at all
+        // and is refused, even where 0 would be in range.
+        {10, 0, 100, 50, "42 xxx", true, 420, "42.0", {}},
+        {10, 0, 100, 50, " 42XXX ", true, 420, "42.0", {}},
+        {10, 0, 100, 50, "abc", false, 50, "5.0",
+         "Type (abc) is not a number. Use a value between 0.0 and 100.0 xxx"},
+        {10, 0, 100, 50, "95,5", false, 50, "5.0",
+         "Type (95,5) is not a number. Use a value between 0.0 and 100.0 xxx"},
+        {10, 0, 100, 50, "42abc", false, 50, "5.0",
+         "Type (42abc) is not a number. Use a value between 0.0 and 100.0 xxx"},
+        {10, 0, 100, 50, "1e2", false, 50, "5.0",
+         "Type (1e2) is not a number. Use a value between 0.0 and 100.0 xxx"},
+        {10, 0, 100, 50, "-", false, 50, "5.0",
+         "Type (-) is not a number. Use a value between 0.0 and 100.0 xxx"},
+        {10, 0, 100, 50, " ", false, 50, "5.0",
+         "Type () is not a number. Use a value between 0.0 and 100.0 xxx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -453,6 +468,83 @@ TEST_F(CtrVarTest, SpinnerPressChecksTheTypedTextFirst)
     QTest::mouseClick(ud, Qt::LeftButton, {}, QPoint(ud->width() / 2, 2));
     EXPECT_EQ(vc->Value(), 6);
     EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+// A button of the window acts on what the entry holds: what was typed is taken (or refused
+// with its message) before the button acts, pressed by mouse or shortcut, whether or not the
+// button takes the focus.
+TEST_F(CtrVarTest, ButtonsActOnTheTypedTextOrNotAtAll)
+{
+    auto* tool = new QToolButton(w.get());
+    tool->setText(QStringLiteral("&Apply"));
+    auto* push = new QPushButton(QStringLiteral("O&K"), w.get());
+    auto* cancel = new QToolButton(w.get());
+    setDiscardsTypedText(cancel);
+    w->layout()->addWidget(tool);
+    w->layout()->addWidget(push);
+    w->layout()->addWidget(cancel);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tool->focusPolicy() & Qt::ClickFocus, 0) << "a tool button takes no focus on a click";
+    QList<int> seen;   // the value each click found
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{tool, push, cancel})
+        QObject::connect(b, &QAbstractButton::clicked, vc, [&] { seen << vc->Value(); });
+
+    struct Press
+    {
+        const char* name;
+        QAbstractButton* button;
+        bool byShortcut;
+    };
+    const Press presses[] = {{"tool button", tool, false}, {"push button", push, false},
+                             {"tool button's shortcut", tool, true}, {"push button's shortcut", push, true}};
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.name);
+        const auto press = [&] {
+            if (p.byShortcut)
+                QTest::keyClick(w.get(), p.button == tool ? Qt::Key_A : Qt::Key_K, Qt::AltModifier);
+            else
+                QTest::mouseClick(p.button, Qt::LeftButton);
+            // A shortcut clicks a moment later, as it shows the button pressed first.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !p.button->isDown(); }));
+        };
+        setUp(10, 0, 50, 50);
+        MsgBoxScript::clearRecords();
+        seen.clear();
+        type(QStringLiteral("12.3"));
+        press();
+        EXPECT_EQ(seen, QList<int>{123});
+        EXPECT_TRUE(boxTexts().isEmpty());
+
+        // Refused: the message, the old value, the focus kept, and the button does nothing.
+        setUp(10, 0, 50, 50);
+        seen.clear();
+        for (const QString& typed : {QStringLiteral("99"), QStringLiteral("abc")}) {
+            MsgBoxScript::clearRecords();
+            type(typed);
+            press();
+            EXPECT_TRUE(seen.isEmpty()) << qPrintable(typed);
+            EXPECT_EQ(boxTexts().size(), 1) << qPrintable(typed);
+            EXPECT_EQ(vc->Value(), 50);
+            EXPECT_EQ(txt->text(), QStringLiteral("5.0"));
+            EXPECT_TRUE(txt->hasFocus());
+        }
+    }
+
+    // A button that throws the typed text away acts without a check.
+    setUp(10, 0, 50, 50);
+    MsgBoxScript::clearRecords();
+    seen.clear();
+    type(QStringLiteral("99"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(seen, QList<int>{50});
+    EXPECT_TRUE(boxTexts().isEmpty());
+
+    // Nothing typed: nothing is checked again.
+    seen.clear();
+    vc->setValue(77);
+    txt->setFocus();
+    QTest::mouseClick(tool, Qt::LeftButton);
+    EXPECT_EQ(seen, QList<int>{77});
 }
 
 TEST_F(CtrVarTest, LockedFieldShowsNoSpinner)

@@ -3,6 +3,7 @@
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/controls/msgbox/frmMyMsgBox.h"
 #include "common/platform/SystemSound.h"
+#include "common/platform/Twips.h"
 #include "common/services/ErrorHandler.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -327,7 +329,7 @@ TEST_F(MyMsgBoxTest, LayoutInTwips)
     frmMyMsgBox longBox;
     longBox.ctr = OkOnly;
     longBox.butCaption1 = "A rather long caption for the only button";
-    longBox.setMessage("Line 1\r\n" + QString(140, 'x') + "\r\nLine 3");
+    longBox.setMessage("Line 1\r\n" + QString(60, 'x') + "\r\nLine 3");
     EXPECT_GT(longBox.windowWidthTwips(), 5000);
     EXPECT_EQ(longBox.lblMsg()->text().count('\n'), 2);
     EXPECT_GT(longBox.buttonWidthTwips(0), 900);
@@ -341,6 +343,40 @@ TEST_F(MyMsgBoxTest, LayoutInTwips)
     EXPECT_EQ(note.shownButtonCount(), 0);
     EXPECT_EQ(note.windowHeightTwips(), note.buttonTopTwips() + 800);
     EXPECT_EQ(note.buttonTopTwips(), shortBox.buttonTopTwips());
+}
+
+// A box fits the screen of its owner: a line wider than the screen is broken at its blanks
+// (a word wider than the screen alone is cut), lines that fit keep their breaks and blanks.
+TEST_F(MyMsgBoxTest, LongLinesWrapToFitTheOwnersScreen)
+{
+    QWidget owner;
+    owner.show();
+    const int screenWidth = owner.screen()->availableGeometry().width();
+    const QString warning = QStringLiteral(
+        "Retransmit 1 is set to a source that is disabled on this unit: channel 2 is switched off in the System "
+        "window, so the unit would send a fixed value on this output. Please check Alarm/Retransmit Option, System "
+        "and Retransmit settings before sending the configuration to the unit.");
+    frmMyMsgBox box(&owner);
+    box.ctr = OkOnly | Exclamation;
+    const QString longWord = QString(400, 'w');
+    box.setMessage(warning + "\r\nColumn  A   B\r\n" + longWord);
+    const QFontMetrics metrics(box.lblMsg()->font());
+    ASSERT_GT(metrics.horizontalAdvance(warning), screenWidth) << "the line must not fit as it is";
+
+    EXPECT_LE(box.width(), screenWidth);
+    EXPECT_EQ(box.message(), warning + "\nColumn  A   B\n" + longWord);
+    const QStringList lines = box.lblMsg()->text().split('\n');
+    const qsizetype column = lines.indexOf("Column  A   B");
+    ASSERT_GT(column, 1) << qPrintable(box.lblMsg()->text());
+    EXPECT_EQ(lines.mid(0, column).join(' '), warning) << "every word kept, in order";
+    EXPECT_EQ(lines.mid(column + 1).join(QString()), longWord);
+    EXPECT_GT(lines.size() - column - 1, 1) << "the word wider than the screen is cut";
+    for (const QString& line : lines)
+        EXPECT_LE(twipsToPixels(960) + metrics.horizontalAdvance(line) + twipsToPixels(300), screenWidth) << qPrintable(line);
+    // Short messages are laid out as before.
+    box.setMessage("Short.\r\n  indented");
+    EXPECT_EQ(box.lblMsg()->text(), "Short.\n  indented");
+    EXPECT_EQ(box.windowWidthTwips(), 5000);
 }
 
 TEST_F(MyMsgBoxTest, PresentsTheErrorHandlersBox)

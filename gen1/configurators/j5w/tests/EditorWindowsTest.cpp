@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace j5wtest;
 
@@ -50,6 +51,23 @@ TEST_F(J5wEditors, AlarmNineRefusesOutOfRangeEntriesInOneBox)
     EXPECT_EQ(MsgBoxScript::records().size(), 1);
     EXPECT_TRUE(alarm()->isVisible());
     EXPECT_EQ(data(), before);
+}
+
+// A set point typed and applied by a mouse click, without leaving the box first.
+TEST_F(J5wEditors, TypedValueIsAppliedByAClick)
+{
+    ASSERT_TRUE(start());
+    window->mnualm(8)->trigger();
+    ASSERT_TRUE(alarm());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(alarm()));
+    QLineEdit* box = alarm()->setpoint;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("110"));
+    MsgBoxScript::clearRecords();
+    QTest::mouseClick(alarm()->butApply(), Qt::LeftButton);
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    EXPECT_TRUE(listHas(ctx.note, QString::fromUtf8("ALARM 9 SET POINT:  110 °C")));
 }
 
 TEST_F(J5wEditors, ChoicesReactAsTheRulesSay)

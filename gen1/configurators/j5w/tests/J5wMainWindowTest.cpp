@@ -1,5 +1,7 @@
 // J5WCFG0204's main window: start-up, defaults, menus, Reset Defaults and its files.
+#include "common/testsupport/FileDialogAnswers.h"
 #include "common/testsupport/ProgramRun.h"
+#include "common/testsupport/TestFiles.h"
 #include "gen1/common/DataStringFile.h"
 #include "gen1/configurators/j5w/frmSys8.h"
 #include "tests/J5wHost.h"
@@ -120,6 +122,33 @@ TEST_F(J5wMain, ResetDefaultsReplacesTheDocumentAndRunsTheWindows)
     EXPECT_TRUE(window->mnualm(9)->isVisible());
     EXPECT_FALSE(window->document().changed());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Stelmarin KP-Z Configuration - Untitled"));
+}
+
+// Reset Defaults starts an untitled document (the line's code path for J5W, J8W, J4W and
+// JVW): Open with the default answers ("save first": Yes) asks where to save instead of
+// writing the defaults over the file that was open.
+TEST_F(J5wMain, ResetDefaultsThenOpenNeverWritesOverTheOpenedFile)
+{
+    ASSERT_TRUE(start());
+    setSys(ctx.note.dataString, 6, QStringLiteral("F,"), QStringLiteral("7000"), 2);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Unit7.txt"));
+    ASSERT_TRUE(window->document().SaveFileAs(path));
+    ASSERT_TRUE(window->document().openNoteFile(path));
+    const QByteArray kept = fileBytes(path);
+
+    window->action(QStringLiteral("mnuFileNew"))->trigger();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Stelmarin KP-Z Configuration - Untitled"));
+    setSys(ctx.note.dataString, 6, QStringLiteral("F,"), QStringLiteral("6000"), 2);
+    ASSERT_TRUE(window->document().changed());
+    MsgBoxScript::clearRecords();
+    {
+        FileDialogAnswers dialogs;
+        window->action(QStringLiteral("mnuFileOpen"))->trigger();
+        EXPECT_EQ(dialogs.seen, QStringList{QStringLiteral("save")}) << "the save dialog, cancelled: nothing opens";
+    }
+    EXPECT_EQ(MsgBoxScript::records().size(), 1);
+    EXPECT_EQ(fileBytes(path), kept);
 }
 
 TEST_F(J5wMain, SavedDocumentOpensTheSameInAFreshProgram)

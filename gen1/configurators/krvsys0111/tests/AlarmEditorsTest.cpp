@@ -292,6 +292,36 @@ TEST_F(AlarmEditors, LeavingABoxOutOfRange)
     }
 }
 
+// A set point typed and confirmed by a mouse click on Apply or OK, without leaving the box
+// first: the click writes what was typed, or, when leaving the box refuses it, does nothing.
+TEST_F(AlarmEditors, TypedValueThenAClickOnApplyOrOk)
+{
+    start();
+    setAlarm(1, 0, 700, 10);
+    frmAlarm* f = openAlarm(1);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QLineEdit* box = f->ALM_Var[0];
+    const auto typeInto = [box](const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    };
+    typeInto(QStringLiteral("72.5"));
+    QTest::mouseClick(f->Command, Qt::LeftButton);
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,725,10,0,0"));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+
+    typeInto(QStringLiteral("300"));
+    QTest::mouseClick(f->Command2, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(boxes().size(), 1);
+    ASSERT_TRUE(window->frmalm) << "the refused entry keeps its window open";
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->text(), QStringLiteral("72.5"));
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,725,10,0,0"));
+}
+
 TEST_F(AlarmEditors, RelayListOffersPresentRelays)
 {
     start();

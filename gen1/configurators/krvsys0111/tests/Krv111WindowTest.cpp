@@ -4,6 +4,7 @@
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/services/ErrorHandler.h"
+#include "common/testsupport/FileDialogAnswers.h"
 #include "common/testsupport/ProgramRun.h"
 #include "common/testsupport/TestFolders.h"
 #include "gen1/common/ConfigNote.h"
@@ -295,6 +296,33 @@ TEST_F(Window, SaveAsWritesDataByteAndSLineAndReopensUnchanged)
     EXPECT_EQ(window->state().flags, modelFlagsOf(5, true));
     EXPECT_FALSE(window->document().changed());
     EXPECT_EQ(window->state().rebuildState, 0);
+}
+
+// Reset Defaults starts an untitled document: Open with the default answers ("save first":
+// Yes) asks where to save instead of writing the defaults over the file that was open.
+TEST_F(Window, ResetDefaultsThenOpenNeverWritesOverTheOpenedFile)
+{
+    ASSERT_TRUE(start(kKp));
+    setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("3"), 1);
+    const QString path = dir.filePath(QStringLiteral("kp.txt"));
+    ASSERT_TRUE(window->document().SaveFileAs(path));
+    ASSERT_TRUE(window->document().openNoteFile(path));
+    const QByteArray kept = readFile(path);
+
+    item("mnuFileNew")->trigger();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Enhanced Stelmarin Configuration - Untitled"));
+    EXPECT_EQ(window->document().path(), QString());
+    // A change after it: Open offers to save first.
+    setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("1"), 1);
+    ASSERT_TRUE(window->document().changed());
+    MsgBoxScript::clearRecords();
+    {
+        FileDialogAnswers dialogs;
+        item("mnuFileOpen")->trigger();
+        EXPECT_EQ(dialogs.seen, QStringList{QStringLiteral("save")}) << "the save dialog, cancelled: nothing opens";
+    }
+    EXPECT_EQ(MsgBoxScript::records().size(), 1);
+    EXPECT_EQ(readFile(path), kept);
 }
 
 TEST_F(Window, AnotherModelsFileAsksFirst)

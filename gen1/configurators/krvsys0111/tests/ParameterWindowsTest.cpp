@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace krv111test;
@@ -113,6 +114,21 @@ TEST_F(Parameters, SystemRangesOneBoxPerBadValue)
     w->Capply->click();
     EXPECT_EQ(boxes(), (QStringList{rtd1, step}));
     EXPECT_TRUE(visible().contains(QStringLiteral("RTD 1 OFFSET: Error")));
+}
+
+// A value typed and applied by a mouse click on OK, without leaving the box first.
+TEST_F(Parameters, TypedValueIsAppliedByAClick)
+{
+    start(kKp);
+    krv111::frmSys4* w = windows().showSystem(false);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->txtSbkT->setFocus();
+    w->txtSbkT->selectAll();
+    QTest::keyClicks(w->txtSbkT, QStringLiteral("-12.5"));
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(field('J', 2), -125);
+    EXPECT_TRUE(boxes().isEmpty());
+    settle();
 }
 
 TEST_F(Parameters, SystemApplyByModel)
