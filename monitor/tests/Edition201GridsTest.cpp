@@ -491,6 +491,8 @@ TEST_F(Edition201Grids, GraphLayoutAndDisplayOptions)
         EXPECT_FALSE(shown->isHidden()) << qPrintable(shown->objectName());
     pumpWait(200);
     EXPECT_GE(w.graphDsp->y(), w.grdDsp->y() + w.grdDsp->height()) << "below the grid";
+    // Below the long grid of the edition the graph is not squeezed: the window grows instead.
+    EXPECT_GE(w.graphDsp->height(), twipsToPixels(3000));
     const auto clearAtCorner = [&] {
         const QRect b = w.butClear[0]->geometry();
         return b.right() < w.graphDsp->width() && b.bottom() < w.graphDsp->height()
