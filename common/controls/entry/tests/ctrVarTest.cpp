@@ -501,6 +501,8 @@ TEST_F(CtrVarTest, TheWidestValueAndTheUnitAreShownWhole)
         int scaled;
         const char* text;
     };
+    // Away from the box: while the spinner shows, the unit may give way to it.
+    w->next->setFocus();
     for (const Case& c : {Case{10, 0.f, 14999.8f, 149998, "14999.8"}, Case{1, 0.f, 9999999.f, 9999999, "9999999"},
                           Case{100, -999.99f, 0.f, -99999, "-999.99"}}) {
         vc->setMult(c.mult);
@@ -508,7 +510,9 @@ TEST_F(CtrVarTest, TheWidestValueAndTheUnitAreShownWhole)
         vc->setMax(c.max);
         vc->setValue(c.scaled);
         vc->setUnit(QStringLiteral("Volts DC/DRY"));
+        // The window takes the room its layout now asks for.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
         ASSERT_EQ(txt->text(), QString::fromLatin1(c.text));
         // With the cursor at the end, the box's left edge still shows the first character.
         txt->end(false);
