@@ -153,17 +153,22 @@ TEST_F(WindowSweep, SharedWindows)
         progress.setMessage(QStringLiteral("Command Sent. Please wait for execution..."));
         check(&progress, program);
     }
-    {
+    // The login, bare and with the older programs' caption before its box.
+    for (const QString& prompt : {QString(), QStringLiteral("&Password:")}) {
         frmLogin login;
         login.setWindowTitle(QStringLiteral("File Upload Password"));
+        login.setPrompt(prompt);
         login.show();
         check(&login, program);
     }
     {
         FindState state;
         QPlainTextEdit view;
-        frmFind find(state, &view);
-        find.show();
-        check(&find, program);
+        for (const QString& prompt : {QString(), QStringLiteral("Fi&nd What:")}) {
+            frmFind find(state, &view);
+            find.setPrompt(prompt);
+            find.show();
+            check(&find, program);
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "common/controls/entry/UpDown.h"
 #include "common/controls/entry/ctrVar.h"
+#include "common/controls/window/CaptionRoom.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,10 +41,6 @@ namespace {
 // Rows and columns of a list or grid looked at (the rest repeats what they show).
 constexpr int kMostRows = 400;
 constexpr int kMostColumns = 60;
-// The window frame's share of a title bar, per the common desktop: the window's icon with
-// its padding, and each of the caption buttons.
-constexpr int kTitleIconRoom = 32;
-constexpr int kTitleButtonWidth = 46;
 
 QString plain(QString text)
 {
@@ -270,14 +266,7 @@ private:
         const QString title = m_window->windowTitle();
         if (title.trimmed().isEmpty())
             return;
-        const QFontMetrics fm(QFontDatabase::systemFont(QFontDatabase::TitleFont));
-        const Qt::WindowFlags flags = m_window->windowFlags();
-        int buttons = 1;   // close
-        if (flags & Qt::WindowMinimizeButtonHint)
-            ++buttons;
-        if (flags & Qt::WindowMaximizeButtonHint)
-            ++buttons;
-        const int needed = fm.horizontalAdvance(title) + kTitleIconRoom + buttons * kTitleButtonWidth;
+        const int needed = captionWidth(m_window);
         if (needed > m_window->width())
             report(m_window, title, QStringLiteral("title needs %1 px wide, has %2 px").arg(needed).arg(m_window->width()));
     }
