@@ -355,7 +355,10 @@ void frmLog::layoutTabPages()
     const int height = std::max(page->height() - 2 * margin, 0);
     txtData->setGeometry(margin, margin, width, height);
     QWidget* graphPage = lstPv->parentWidget();
-    const int listWidth = px(kListWidth);
+    // The design's width, or the longest legend's with the list's frame and scroll bar.
+    const int rows = lstPv->count() > 0 ? lstPv->sizeHintForColumn(0) : 0;
+    const int listWidth = std::max(px(kListWidth), rows + 2 * lstPv->frameWidth()
+                                                       + lstPv->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     lstPv->setGeometry(graphPage->width() - margin - listWidth, margin, listWidth,
                        std::max(graphPage->height() - 2 * margin, 0));
     resizeGraphic(false);
@@ -549,6 +552,8 @@ void frmLog::reloadList()
     }
     lstPv->setCurrentRow(selected >= 0 && selected < lstPv->count() ? selected : -1);
     m_reloading = false;
+    // The list is as wide as its longest legend needs.
+    layoutTabPages();
 }
 
 void frmLog::lstPv_ItemCheck()

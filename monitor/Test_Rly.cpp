@@ -3,9 +3,13 @@
 #include "common/platform/Twips.h"
 
 #include <QComboBox>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +25,60 @@ QFont arial825()
 QString relayTestHeading()
 {
     return QStringLiteral("Test Interval   Energize          De-energize       (mm:ss)");
+}
+
+RelayTestHeading::RelayTestHeading(QWidget* parent) : QLabel(relayTestHeading(), parent)
+{
+}
+
+QStringList RelayTestHeading::words() const
+{
+    // The caption's words are set apart by runs of blanks; one blank stays inside a word.
+    return text().split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts);
+}
+
+void RelayTestHeading::alignTo(const Test_Rly& row)
+{
+    const QStringList list = words();
+    if (list.size() != 4)
+        return;
+    const QFontMetrics fm = fontMetrics();
+    const int blank = fm.horizontalAdvance(QLatin1Char(' '));
+    int width[4];
+    for (int i = 0; i < 4; ++i)
+        width[i] = fm.horizontalAdvance(list.at(i));
+    // "Energize" and "De-energize" over their options, "Test Interval" just before them (over
+    // the interval list), "(mm:ss)" after them; no word over another.
+    int energize = row.Opt_Coil[0]->geometry().center().x() - width[1] / 2;
+    energize = std::max(energize, width[0] + 2 * blank);
+    const int deEnergize = std::max(row.Opt_Coil[1]->geometry().center().x() - width[2] / 2, energize + width[1] + 2 * blank);
+    m_lefts = {energize - 2 * blank - width[0], energize, deEnergize, deEnergize + width[2] + 2 * blank};
+    updateGeometry();
+    update();
+}
+
+QSize RelayTestHeading::sizeHint() const
+{
+    QSize size = QLabel::sizeHint();
+    const QStringList list = words();
+    if (!m_lefts.isEmpty() && m_lefts.size() == list.size())
+        size.setWidth(std::max(size.width(), m_lefts.last() + fontMetrics().horizontalAdvance(list.last()) + 2 * margin()));
+    return size;
+}
+
+void RelayTestHeading::paintEvent(QPaintEvent* event)
+{
+    const QStringList list = words();
+    if (m_lefts.size() != list.size()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const QRect inside = contentsRect();
+    for (int i = 0; i < list.size(); ++i)
+        painter.drawText(QRect(inside.left() + m_lefts.at(i), inside.top(), inside.width(), inside.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, list.at(i));
 }
 
 Test_Rly::Test_Rly(QWidget* parent)
@@ -41,6 +99,8 @@ Test_Rly::Test_Rly(QWidget* parent)
         Lst_Time->addItem(QStringLiteral("%1:%2").arg(i / 2).arg(i % 2 ? QStringLiteral("30") : QStringLiteral("00")));
     Lst_Time->setCurrentIndex(-1);
     place(Lst_Time, 720, 860);
+    // The longest interval ("10:00") shown whole at the font in use.
+    Lst_Time->resize(std::max(Lst_Time->width(), Lst_Time->sizeHint().width()), h);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     for (int n = 0; n < 2; ++n) {

@@ -5,6 +5,8 @@
 //
 // While the row is disabled (a command of some row waits to be sent) its timers wait too:
 // the test timer looks again every 100 ms, the cycle timer every 10 ms.
+#include <QLabel>
+#include <QList>
 #include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
@@ -83,3 +85,28 @@ private:
 
 // The label above the rows.
 QString relayTestHeading();
+
+// The label above the rows: its caption (relayTestHeading) as the label's text, its words
+// standing over the rows' columns whatever the font: "Energize" and "De-energize" over the two
+// coil options, "Test Interval" just before them, "(mm:ss)" after them.
+class RelayTestHeading : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit RelayTestHeading(QWidget* parent = nullptr);
+
+    // The words over the columns of a row that stands at the label's left edge.
+    void alignTo(const Test_Rly& row);
+    // Where each word begins, in the label.
+    QList<int> wordLefts() const { return m_lefts; }
+    QStringList words() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QList<int> m_lefts;
+};

@@ -6,6 +6,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/controls/visibility/Blinker.h"
+#include "common/controls/visibility/GridFit.h"
 #include "common/controls/visibility/KeepPlace.h"
 #include "common/graph/GraphScale.h"
 #include "common/graph/HbkGraphic.h"
@@ -66,6 +67,8 @@ constexpr int kAuxSeries = 8;
 constexpr int kFirstAuxSource = 13;
 constexpr quint32 kConfirmColour = 8421631;   // light red
 constexpr int kGraphGapTwips = 100;
+// Below a long grid a graph keeps at least this height (twips): the window grows instead.
+constexpr int kGraphMinimumTwips = 3000;
 constexpr int kTabInsulationLife = 4;
 constexpr int kPopupGapTwips = 100;
 constexpr int kLostPicture = 114;
@@ -134,6 +137,8 @@ void setGridText(QTableWidget* grid, int row, int column, const QString& text, b
 // add up to more than the total in twips).
 void fitGrid(QTableWidget* grid, int minWidthTwips, int minHeightTwips)
 {
+    // The design's columns and rows were made for its font: none narrower than its text.
+    fitCellsToText(grid);
     int width = 2 * grid->frameWidth();
     for (int c = 0; c < grid->columnCount(); ++c)
         width += grid->columnWidth(c);
@@ -384,6 +389,7 @@ QWidget* frmMon::buildMainTab()
     graphDsp = new HbkGraphic(frMain, {}, graphFeatures());
     graphDsp->setObjectName(QStringLiteral("graphDsp"));
     graphDsp->setSeriesCount(kMainGraphSeries);
+    graphDsp->setMinimumHeight(twipsToPixels(kGraphMinimumTwips));
     graphDsp->hide();
     layout->addWidget(graphDsp, 1);
     layout->addStretch(0);
@@ -421,6 +427,7 @@ QWidget* frmMon::buildAuxTab()
     graphPyrx = new HbkGraphic(frPyrx, {}, graphFeatures());
     graphPyrx->setObjectName(QStringLiteral("graphPyrx"));
     graphPyrx->setSeriesCount(kAuxSeries);
+    graphPyrx->setMinimumHeight(twipsToPixels(kGraphMinimumTwips));
     graphPyrx->hide();
     layout->addWidget(graphPyrx, 1);
     layout->addStretch(0);
@@ -473,21 +480,22 @@ QWidget* frmMon::buildRelayTab()
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("RELAY TEST"));
     auto* layout = new QVBoxLayout(page);
-    Lbl_Relay = new QLabel(relayTestHeading(), page);
+    // The grid, the rows beside it, each at its relay's row, and the heading over the rows:
+    // placed by hand, not by layout.
+    auto* area = new QWidget(page);
+    area->setObjectName(QStringLiteral("frRelay"));
+    Lbl_Relay = new RelayTestHeading(area);
     Lbl_Relay->setObjectName(QStringLiteral("Lbl_Relay"));
     Lbl_Relay->setAutoFillBackground(true);
     QPalette white = Lbl_Relay->palette();
     white.setColor(QPalette::Window, Qt::white);
     Lbl_Relay->setPalette(white);
     Lbl_Relay->setFont(arial(8.25));
-    // The rows stand beside the grid, each at its relay's row: placed by hand, not by layout.
-    auto* area = new QWidget(page);
-    area->setObjectName(QStringLiteral("frRelay"));
     grdRelay = fixedGrid(QStringLiteral("grdRelay"), area);
     grdRelay->setColumnCount(kRelayGridColumns);
     for (int c = 0; c < kRelayGridColumns; ++c)
         grdRelay->setColumnWidth(c, twipsToPixels(RelayGridModel::kColumnTwips[size_t(c)]));
-    grdRelay->move(0, 0);
+    grdRelay->move(0, Lbl_Relay->sizeHint().height() + twipsToPixels(60));
     for (int i = 0; i < int(ctrTestRelay.size()); ++i) {
         Test_Rly* row = new Test_Rly(area);
         row->setObjectName(QStringLiteral("ctrTestRelay%1").arg(i));
@@ -498,11 +506,7 @@ QWidget* frmMon::buildRelayTab()
         connect(row, &Test_Rly::EvDeEnergize, this, [this, i] { relayTestEvent(i, RelayEvent::DeEnergize); });
         ctrTestRelay[size_t(i)] = row;
     }
-    auto* top = new QHBoxLayout;
-    top->addSpacing(twipsToPixels(RelayGridModel().widthTwips() + 100));
-    top->addWidget(Lbl_Relay);
-    top->addStretch(1);
-    layout->addLayout(top);
+    Lbl_Relay->alignTo(*ctrTestRelay[0]);
     layout->addWidget(area, 1);
     return page;
 }
@@ -745,10 +749,18 @@ void frmMon::fitGridToCells()
 void frmMon::refreshMainGridCells()
 {
     const QList<MainGridRow>& rows = m_grid.rows();
+    bool changed = false;
     for (int r = 0; r < rows.size() && r < grdDsp->rowCount(); ++r)
         for (int c = 0; c < kMainGridColumns; ++c)
-            if (QTableWidgetItem* item = grdDsp->item(r, c); item && item->text() != rows.at(r).cells[c])
+            if (QTableWidgetItem* item = grdDsp->item(r, c); item && item->text() != rows.at(r).cells[c]) {
                 item->setText(rows.at(r).cells[c]);
+                changed = true;
+            }
+    // A value wider than its column widens it.
+    if (changed) {
+        fitGridToCells();
+        placeWtaButton();
+    }
 }
 
 void frmMon::butClear_Click(int k)
@@ -860,11 +872,16 @@ void frmMon::rebuildAuxGrids()
     }
     fitGrid(grdRelay, m_relayGrid.widthTwips(), m_relayGrid.heightTwips());
     const bool factory = m_ctx.program.factoryAccess || m_ctx.program.engineeringAccess;
+    // The rows stand beside the grid, each at its relay's row as the grid shows it; the
+    // heading stands over them.
+    const int rowsLeft = grdRelay->x() + grdRelay->width() + twipsToPixels(100);
+    Lbl_Relay->setGeometry(rowsLeft, 0, Lbl_Relay->sizeHint().width(), Lbl_Relay->sizeHint().height());
     for (int i = 0; i < int(ctrTestRelay.size()); ++i) {
         Test_Rly* row = ctrTestRelay[size_t(i)];
         const RelayGridRow& relay = relayRows.value(i + 1);
         row->setFactoryLevel(factory);
-        row->move(grdRelay->x() + grdRelay->width() + twipsToPixels(100), grdRelay->y() + twipsToPixels(relay.topTwips));
+        const int rowTop = i + 1 < grdRelay->rowCount() ? grdRelay->rowViewportPosition(i + 1) : twipsToPixels(relay.topTwips);
+        row->move(rowsLeft, grdRelay->y() + grdRelay->frameWidth() + rowTop);
         if (relay.enabled)
             row->setRowEnabled(true);
         row->setVisible(relay.enabled && relay.testRowShown);
@@ -899,6 +916,7 @@ void frmMon::showPyrxCells()
     for (int r = 0; r < m_pyrxGrid.rows().size() && r < grdPyrx->rowCount(); ++r)
         for (int c = 0; c < kPyrxGridColumns; ++c)
             setGridText(grdPyrx, r, c, m_pyrxGrid.cell(r, c), r == 0);
+    fitGrid(grdPyrx, m_pyrxGrid.widthTwips(), m_pyrxGrid.heightTwips());
 }
 
 void frmMon::showRelayCells()

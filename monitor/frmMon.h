@@ -24,6 +24,7 @@ class HbkGraphic;
 class QAction;
 class QComboBox;
 class QPrinter;
+class RelayTestHeading;
 class Test_Rly;
 class QFrame;
 class QGroupBox;
@@ -98,7 +99,7 @@ public:
     std::array<QComboBox*, 2> lstAlarm{};
     std::array<QTableWidget*, 2> grdAlarm{};
     std::array<QLabel*, 2> lblTrigger{};
-    QLabel* Lbl_Relay = nullptr;
+    RelayTestHeading* Lbl_Relay = nullptr;
     QTableWidget* grdRelay = nullptr;
     std::array<Test_Rly*, 12> ctrTestRelay{};
     QFrame* frPV = nullptr;

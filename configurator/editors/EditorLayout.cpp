@@ -11,13 +11,22 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
+#include <QVariant>
+
+#include <algorithm>
 
 namespace {
 const QSize kEntrySize(1750, 405);
 constexpr int kDelayMaximum = 99999;
 constexpr int kRelayIcon = 304;
 constexpr int kEditButtonGap = 60;
+// The width (pixels) a control was placed with, before its text widened it.
+constexpr char kDesignWidth[] = "designWidth";
 } // namespace
 
 int twipsPx(int twips)
@@ -28,6 +37,39 @@ int twipsPx(int twips)
 void placeTwips(QWidget* widget, const QPoint& topLeft, const QSize& size)
 {
     widget->setGeometry(twipsPx(topLeft.x()), twipsPx(topLeft.y()), twipsPx(size.width()), twipsPx(size.height()));
+    widget->setProperty(kDesignWidth, widget->width());
+    fitWidthToText(widget);
+}
+
+void fitWidthToText(QWidget* widget)
+{
+    // Check and option boxes, buttons and one-line labels: their design width was made for
+    // the design's font.
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    // A label two lines high is made to wrap its text.
+    const bool oneLineLabel = label && !label->wordWrap() && label->pixmap().isNull()
+        && label->height() < 2 * label->fontMetrics().lineSpacing();
+    const bool textControl = oneLineLabel
+        || qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget)
+        || qobject_cast<const QPushButton*>(widget);
+    if (!textControl)
+        return;
+    int needed = widget->sizeHint().width();
+    if (auto* box = qobject_cast<const QAbstractButton*>(widget); box && !qobject_cast<const QPushButton*>(widget)) {
+        // A check or option box: the room its style gives the text beside the indicator.
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QStyle::SubElement contents = qobject_cast<const QCheckBox*>(widget) ? QStyle::SE_CheckBoxContents
+                                                                                  : QStyle::SE_RadioButtonContents;
+        const int room = box->style()->subElementRect(contents, &option, box).width();
+        needed = std::max(needed, box->width() - room + box->fontMetrics().size(Qt::TextShowMnemonic, box->text()).width());
+    }
+    // Never narrower than the design, and back to it when a smaller font needs less.
+    const QVariant design = widget->property(kDesignWidth);
+    const int width = std::max(design.isValid() ? design.toInt() : widget->width(), needed);
+    if (width != widget->width())
+        widget->resize(width, widget->height());
 }
 
 void placeTwips(QWidget* widget, const QRect& rect)
@@ -101,6 +143,21 @@ QAbstractButton* editBarButton(QWidget* parent, const QString& name, const QStri
     if (index == kEditButtonCancel || index == kEditButtonRestore)
         setDiscardsTypedText(b);
     return b;
+}
+
+void fitButtonBar(const std::array<QAbstractButton*, 4>& buttons)
+{
+    int width = 0;
+    for (QAbstractButton* b : buttons)
+        width = std::max({width, b->width(), b->sizeHint().width()});
+    if (width == buttons[0]->width())
+        return;
+    // The bar keeps its right end: the buttons grow to its left.
+    int right = buttons[3]->geometry().right() + 1;
+    for (int i = 3; i >= 0; --i) {
+        buttons[size_t(i)]->setGeometry(right - width, buttons[size_t(i)]->y(), width, buttons[size_t(i)]->height());
+        right -= width + twipsPx(kEditButtonGap);
+    }
 }
 
 bool boxTicked(const QCheckBox* box)

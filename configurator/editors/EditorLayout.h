@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <array>
 
 class QAbstractButton;
 class QCheckBox;
@@ -15,8 +16,13 @@ class QWidget;
 class ctrVar;
 
 int twipsPx(int twips);
+// Places a control as its design gives it; a check or option box, a button or a one-line
+// label is made wider where its text needs more room at the font in use.
 void placeTwips(QWidget* widget, const QPoint& topLeft, const QSize& size);
 void placeTwips(QWidget* widget, const QRect& rect);
+// Widens a check or option box, a button or a one-line label to its text (for texts set
+// after the control was placed).
+void fitWidthToText(QWidget* widget);
 
 // A frame with its caption at a place given in twips.
 QGroupBox* frameAt(QWidget* parent, const QString& objectName, const QString& caption, const QRect& rect);
@@ -34,6 +40,8 @@ QAbstractButton* relayButtonAt(QWidget* parent, const QString& objectName, const
 // button's top left is `bar`: a picture over its caption.
 QAbstractButton* editBarButton(QWidget* parent, const QString& name, const QString& caption, int index, const QPoint& bar,
                                const QSize& size);
+// The four buttons as wide as the widest caption needs, the bar's right end where it was.
+void fitButtonBar(const std::array<QAbstractButton*, 4>& buttons);
 
 // A check box in any state but cleared counts as ticked, so that a state the window cannot
 // read never clears what the record holds.

@@ -55,6 +55,7 @@ ItemEditorWindow::ItemEditorWindow(ItemEditorHost& host, const ItemEditorDesign&
     butRestore = editBarButton(frCfg, QStringLiteral("butRestore"), QStringLiteral("Restore"), 3, design.buttonBar, design.buttonSize);
     editButtons = {butOk, butCancel, butApply, butRestore};
     setViewButtons(editButtons, kExitIcon);
+    fitButtonBar(editButtons);
     connect(butRestore, &QAbstractButton::clicked, this, &ItemEditorWindow::butRestore_Click);
 
     const int width = design.listFrame.x() + std::max(design.listFrame.width(), design.cfgFrame.width()) + kRightMargin;
@@ -82,6 +83,9 @@ void ItemEditorWindow::finishConfigFrame()
     const QFont font = editorFont();
     for (QWidget* child : frCfg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         child->setFont(font);
+    // The controls were placed in the frame's font; their text now has the editors' font.
+    for (QWidget* child : frCfg->findChildren<QWidget*>())
+        fitWidthToText(child);
 }
 
 void ItemEditorWindow::fillRelayChoices(QComboBox* list, int selected) const

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -92,6 +93,7 @@ void frmRtx::buildControls()
     }
     // None is offered only once the window is shown.
     optSource[SrcNone]->hide();
+    placeSourceColumns();
     connect(m_sources, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on)
             optSource_Click(id);
@@ -152,11 +154,42 @@ QString frmRtx::listRow(int item) const
     return assyRtxList(item, record(), host().editorEdition().record);
 }
 
+// The second column of sources moves left (not past the first column's captions) where its
+// captions would run past the frame's edge at the font in use.
+void frmRtx::placeSourceColumns()
+{
+    int firstRight = 0;
+    int secondLeft = 0;
+    int secondRight = 0;
+    int place = 0;
+    for (int index : kShownSources) {
+        const QRect r = optSource[size_t(index)]->geometry();
+        const int designLeft = twipsPx(120 + (place / kSourceRows) * 2150);
+        if (place / kSourceRows == 0) {
+            firstRight = std::max(firstRight, r.left() + optSource[size_t(index)]->sizeHint().width());
+        } else {
+            secondLeft = designLeft;
+            secondRight = std::max(secondRight, designLeft + r.width());
+        }
+        ++place;
+    }
+    const int overflow = secondRight - (frSource->width() - twipsPx(60));
+    const int left = overflow > 0 ? std::max(firstRight + twipsPx(60), secondLeft - overflow) : secondLeft;
+    place = 0;
+    for (int index : kShownSources) {
+        if (place++ / kSourceRows > 0)
+            optSource[size_t(index)]->move(left, optSource[size_t(index)]->y());
+    }
+}
+
 void frmRtx::showSourceOptions(const QStringList& sourceNames)
 {
     const CfgRecord& r = record();
-    for (int channelSource : {int(SrcChannel1), int(SrcChannel2), int(SrcChannel3)})
+    for (int channelSource : {int(SrcChannel1), int(SrcChannel2), int(SrcChannel3)}) {
         optSource[size_t(channelSource)]->setText(QLatin1Char(' ') + sourceNames.value(channelSource));
+        fitWidthToText(optSource[size_t(channelSource)]);
+    }
+    placeSourceColumns();
     for (int index : kShownSources) {
         optSource[size_t(index)]->setVisible(isSet(r.sourcePossible[size_t(index)]));
         optSource[size_t(index)]->setEnabled(isSet(r.sourceEnabled[size_t(index)]));

@@ -53,6 +53,7 @@ protected:
 
 private:
     void buildControls();
+    void placeSourceColumns();
     void selectSource(int source);
     void applyReferenceScale(int index);
     void resetLoopCurrents();

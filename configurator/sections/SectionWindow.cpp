@@ -39,6 +39,7 @@ void SectionWindow::buildButtonBar(int windowWidth)
     connect(butRestore, &QAbstractButton::clicked, this, [this] { restore(); });
     editButtons = {butOk, butCancel, butApply, butRestore};
     setViewButtons(editButtons, kExitIcon);
+    fitButtonBar(editButtons);
 }
 
 void SectionWindow::placeButtonBar(int topTwips)

@@ -4,6 +4,7 @@
 #include "common/rules/ConfigChanges.h"
 #include "configurator/editors/EditorLayout.h"
 #include "configurator/sections/SectionWindowHost.h"
+#include "common/platform/Twips.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,6 +14,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -159,7 +162,7 @@ void frmSetup::buildControls()
     cbLtcOn = enableBox(frAux[kFunctionFrame], QStringLiteral("cbLtcOn"), QRect(150, 550, 1000, 300));
     connect(cbLtcOn, &QCheckBox::clicked, this, &frmSetup::cbLtcOn_Click);
 
-    buildButtonBar(kWindowWidth + (displayRowsPerSource() ? kRowsExtraWidth : 0));
+    buildButtonBar(kWindowWidth + rowsExtraWidth());
 }
 
 bool frmSetup::displayRowsPerSource() const
@@ -172,9 +175,6 @@ void frmSetup::buildDisplayRows()
     for (int i = 0; i < kDisplayRows; ++i) {
         auto* row = new QWidget(frAux[kDisplayFrame]);
         row->setObjectName(QStringLiteral("frDsp_%1").arg(i));
-        const int column = i / kDisplayColumnRows;
-        placeTwips(row, QRect(100 + column * kDisplayRowWidth, kRowTop + (i % kDisplayColumnRows) * kRowHeight,
-                              kDisplayRowWidth, kRowHeight));
         frDsp[size_t(i)] = row;
         cbDsp[size_t(i)] = enableBox(row, QStringLiteral("cbDsp_%1").arg(i), QRect(50, 0, 850, 300));
         connect(cbDsp[size_t(i)], &QCheckBox::clicked, this, [this, i] { cbDsp_Click(i); });
@@ -189,6 +189,47 @@ void frmSetup::buildDisplayRows()
         connect(lstTitle[size_t(c)], &QComboBox::currentIndexChanged, this, [this, c] { lstTitle_Click(c); });
     }
     frDsp[kHiddenDisplayRow]->hide();
+
+    // Where the font needs more room than the design gives (a longer label, a title list as
+    // wide as the longest channel function), the columns move apart and the rows widen.
+    int boxRight = 0;
+    int labelRight = 0;
+    int rtdLabelRight = 0;
+    for (int i = 0; i < kDisplayRows; ++i) {
+        boxRight = std::max(boxRight, cbDsp[size_t(i)]->geometry().right() + 1);
+        (isRtdRow(i) ? rtdLabelRight : labelRight) = std::max(isRtdRow(i) ? rtdLabelRight : labelRight,
+                                                              lblDsp[size_t(i)]->geometry().right() + 1);
+    }
+    QComboBox* list = lstTitle[0];
+    int listWidth = 0;
+    {
+        const QSignalBlocker quiet(list);
+        list->addItems(inputFunctionNames());
+        listWidth = std::max(list->width(), list->sizeHint().width());
+        list->clear();
+    }
+    const int gap = twipsPx(50);
+    const int boxShift = std::max(0, boxRight + gap - twipsPx(950));
+    const int listShift = std::max(0, rtdLabelRight + boxShift - twipsPx(1500));
+    const int rowWidth = std::max({twipsPx(kDisplayRowWidth), labelRight + boxShift + gap,
+                                   twipsPx(1500) + listShift + listWidth + gap});
+    m_displayRowExtra = std::max(0, pixelsToTwips(rowWidth) - kDisplayRowWidth);
+    for (int i = 0; i < kDisplayRows; ++i) {
+        const int column = i / kDisplayColumnRows;
+        placeTwips(frDsp[size_t(i)], QRect(100 + column * (kDisplayRowWidth + m_displayRowExtra),
+                                           kRowTop + (i % kDisplayColumnRows) * kRowHeight,
+                                           kDisplayRowWidth + m_displayRowExtra, kRowHeight));
+        lblDsp[size_t(i)]->move(lblDsp[size_t(i)]->x() + boxShift, lblDsp[size_t(i)]->y());
+    }
+    for (QComboBox* title : lstTitle)
+        title->setGeometry(twipsPx(1500) + listShift, title->y(), listWidth, title->height());
+}
+
+// The window and the display frame are wider than the design by this (twips) with one
+// display row per source.
+int frmSetup::rowsExtraWidth() const
+{
+    return displayRowsPerSource() ? kRowsExtraWidth + 2 * m_displayRowExtra : 0;
 }
 
 bool frmSetup::ltcTicked() const
@@ -207,8 +248,8 @@ void frmSetup::layoutFrames()
     QRect function = kFunctionRect;
     const bool rows = displayRowsPerSource();
     if (rows) {
-        display.setWidth(display.width() + kRowsExtraWidth);
-        function.moveLeft(function.left() + kRowsExtraWidth);
+        display.setWidth(display.width() + rowsExtraWidth());
+        function.moveLeft(function.left() + rowsExtraWidth());
     }
     if (!isSet(r.pyrxOption)) {
         // Without the module its frame's place goes to the display list.
@@ -242,7 +283,7 @@ void frmSetup::layoutFrames()
     } else {
         placeButtonBar(kDisplayRect.bottom() + 1 + kButtonGap);
     }
-    setFixedSize(twipsPx(kWindowWidth + (rows ? kRowsExtraWidth : 0)), twipsPx(bottom));
+    setFixedSize(twipsPx(kWindowWidth + rowsExtraWidth()), twipsPx(bottom));
 }
 
 void frmSetup::updateControls()

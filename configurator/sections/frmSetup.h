@@ -71,6 +71,9 @@ private:
     void showDisplayRows();
     bool displayRowsPerSource() const;
     bool ltcTicked() const;
+    int rowsExtraWidth() const;
 
     SetupCopies m_copies;
+    // How much wider than the design (twips) the display rows are where the font needs it.
+    int m_displayRowExtra = 0;
 };

@@ -18,6 +18,8 @@
 #include <QTabBar>
 #include <QTimeEdit>
 
+#include <algorithm>
+
 namespace {
 
 // Design, in twips.
@@ -186,6 +188,11 @@ void frmSystem::buildControls()
                                QRect(1900, 1740, 1150, 300));
     optScale[1] = optionButton(frOptions, m_scale, QStringLiteral("optScale_1"), QStringLiteral("250 \u00B0C"), 1,
                                QRect(3100, 1740, 1000, 300));
+    // Where the first option's caption needs more room than the design gives, the second
+    // option of each pair moves right.
+    const int secondLeft = std::max({optMode[1]->x(), optMode[0]->geometry().right() + 1, optScale[0]->geometry().right() + 1});
+    for (QRadioButton* second : {optMode[1], optScale[1]})
+        second->move(secondLeft, second->y());
 
     buildSetback();
     if (fourSchedules())

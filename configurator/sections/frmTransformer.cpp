@@ -3,6 +3,7 @@
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
+#include "common/platform/Twips.h"
 #include "common/rules/TransformerRules.h"
 #include "common/services/ErrorHandler.h"
 #include "configurator/SequencerCommands.h"
@@ -16,6 +17,8 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -27,7 +30,7 @@ constexpr int kTopFrameWidth = 2850;
 constexpr int kTopFrameHeight = 1500;
 constexpr int kTopFrameGap = 90;
 constexpr int kWindingTop = kMargin + kTopFrameHeight + 60;
-constexpr int kWindingWidth = kWindowWidth - 2 * kMargin;
+
 constexpr int kRowTop = 780;            // first winding row inside its frame
 constexpr int kRowHeight = 965;         // one winding: its gradient line over its rating line
 constexpr int kRatingOffset = 420;
@@ -39,7 +42,8 @@ constexpr int kIlaHeight = 900;
 constexpr int kButtonGap = 150;
 constexpr int kBottomGap = 200;
 const QSize kButtonSize(1000, 520);
-const QSize kWindingEntrySize(1240, 405);
+constexpr int kWindingEntryHeight = 405;
+constexpr int kWindingEntryGap = 5;       // between an entry and the next column
 const QSize kTopEntrySize(2000, 405);
 const QSize kHoursEntrySize(1800, 405);
 
@@ -78,6 +82,20 @@ void setUp(ctrVar* vc, const EntrySpec& spec, const QString& message)
     vc->setMin(spec.minimum);
     vc->setUnit(spec.unit);
     vc->setCtrMsg(message);
+}
+
+// The winding columns' width: the design's, or as wide as the widest winding entry with its
+// unit needs at the fonts in use (a rating of 999.99 MVA).
+int windingColumnWidth()
+{
+    int widest = 0;
+    for (const EntrySpec& spec : {currentSpec(), secondarySpec(), gradientSpec(), ratingSpec()}) {
+        ctrVar probe;
+        setUp(&probe, spec, QString());
+        probe.setMaxLength(7);
+        widest = std::max(widest, probe.sizeHint().width());
+    }
+    return std::max(kColumnWidth, pixelsToTwips(widest) + kWindingEntryGap);
 }
 
 // Back to the entry's own limits, without the "default" a stored value may have given it.
@@ -195,7 +213,7 @@ void frmTransformer::buildControls()
     if (m_host.sectionEdition().insulationLife)
         buildIlaFrame();
 
-    buildButtonBar(kWindowWidth);
+    buildButtonBar(m_windowWidth);
     for (QButtonGroup* group : {m_fluid, m_wtype})
         connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {
             if (on)
@@ -217,44 +235,52 @@ void frmTransformer::buildControls()
 
 void frmTransformer::buildWindingRows()
 {
+    const int columnWidth = windingColumnWidth();
+    m_windowWidth = std::max(kWindowWidth, kColumnLeft + 9 * columnWidth + 2 * kMargin + kMargin);
     frWinding = frameAt(this, QStringLiteral("frWinding"), QStringLiteral("WINDING PARAMETERS"),
-                        QRect(kMargin, kWindingTop, kWindingWidth, kWindingHeights[2]));
-    const auto column = [](int c) { return kColumnLeft + c * kColumnWidth; };
+                        QRect(kMargin, kWindingTop, windingWidth(), kWindingHeights[2]));
+    const auto column = [columnWidth](int c) { return kColumnLeft + c * columnWidth; };
+    const QSize entrySize(columnWidth - kWindingEntryGap, kWindingEntryHeight);
     QLabel* maximum = labelAt(frWinding, QStringLiteral("lblImax"), QStringLiteral("Maximum Current"),
-                              QRect(column(0), 240, kColumnWidth, 480));
+                              QRect(column(0), 240, columnWidth, 480));
     maximum->setWordWrap(true);
     maximum->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    labelAt(frWinding, QStringLiteral("lblCt"), QStringLiteral("CT Ratio"), QRect(column(1), 270, 2 * kColumnWidth, 240))
+    labelAt(frWinding, QStringLiteral("lblCt"), QStringLiteral("CT Ratio"), QRect(column(1), 270, 2 * columnWidth, 240))
         ->setAlignment(Qt::AlignHCenter);
-    labelAt(frWinding, QStringLiteral("lblCtPrimary"), QStringLiteral("Primary"), QRect(column(1), 510, kColumnWidth, 240));
-    labelAt(frWinding, QStringLiteral("lblCtSecondary"), QStringLiteral("Secondary"), QRect(column(2), 510, kColumnWidth, 240));
+    labelAt(frWinding, QStringLiteral("lblCtPrimary"), QStringLiteral("Primary"), QRect(column(1), 510, columnWidth, 240));
+    labelAt(frWinding, QStringLiteral("lblCtSecondary"), QStringLiteral("Secondary"), QRect(column(2), 510, columnWidth, 240));
     labelAt(frWinding, QStringLiteral("lblGrad"), QStringLiteral("Gradients and Power"),
-            QRect(column(3), 270, 6 * kColumnWidth, 240))
+            QRect(column(3), 270, 6 * columnWidth, 240))
         ->setAlignment(Qt::AlignHCenter);
     for (int k = 0; k < cfg::kCoolingStages; ++k)
         labelAt(frWinding, QStringLiteral("lblStage_%1").arg(k), QLatin1String(kStageNames[k]),
-                QRect(column(3 + k), 510, kColumnWidth, 240));
+                QRect(column(3 + k), 510, columnWidth, 240));
 
     for (int w = 0; w < cfg::kWindingCount; ++w) {
         const int top = kRowTop + w * kRowHeight;
         lblWind[size_t(w)] = labelAt(frWinding, QStringLiteral("lblWind_%1").arg(w), QString::number(w + 1),
                                      QRect(150, top + 60, 250, 240));
-        vcImax[size_t(w)] = entry(frWinding, QStringLiteral("vcImax_%1").arg(w), QPoint(column(0), top), kWindingEntrySize);
+        vcImax[size_t(w)] = entry(frWinding, QStringLiteral("vcImax_%1").arg(w), QPoint(column(0), top), entrySize);
         setUp(vcImax[size_t(w)], currentSpec(), windingValueName(WindingValue::MaxCurrent, w));
-        vcCtPrimary[size_t(w)] = entry(frWinding, QStringLiteral("vcCtPrimary_%1").arg(w), QPoint(column(1), top), kWindingEntrySize);
+        vcCtPrimary[size_t(w)] = entry(frWinding, QStringLiteral("vcCtPrimary_%1").arg(w), QPoint(column(1), top), entrySize);
         setUp(vcCtPrimary[size_t(w)], currentSpec(), windingValueName(WindingValue::CtPrimary, w));
         vcCtSecondary[size_t(w)] =
-            entry(frWinding, QStringLiteral("vcCtSecondary_%1").arg(w), QPoint(column(2), top), kWindingEntrySize);
+            entry(frWinding, QStringLiteral("vcCtSecondary_%1").arg(w), QPoint(column(2), top), entrySize);
         setUp(vcCtSecondary[size_t(w)], secondarySpec(), windingValueName(WindingValue::CtSecondary, w));
         for (int k = 0; k < cfg::kCoolingStages; ++k) {
             const int i = 6 * w + k;
-            vcGrad[size_t(i)] = entry(frWinding, QStringLiteral("vcGrad_%1").arg(i), QPoint(column(3 + k), top), kWindingEntrySize);
+            vcGrad[size_t(i)] = entry(frWinding, QStringLiteral("vcGrad_%1").arg(i), QPoint(column(3 + k), top), entrySize);
             setUp(vcGrad[size_t(i)], gradientSpec(), windingValueName(WindingValue::Gradient, w, k));
             vcRatng[size_t(i)] = entry(frWinding, QStringLiteral("vcRatng_%1").arg(i),
-                                       QPoint(column(3 + k), top + kRatingOffset), kWindingEntrySize);
+                                       QPoint(column(3 + k), top + kRatingOffset), entrySize);
             setUp(vcRatng[size_t(i)], ratingSpec(), windingValueName(WindingValue::Rating, w, k));
         }
     }
+}
+
+int frmTransformer::windingWidth() const
+{
+    return m_windowWidth - 2 * kMargin;
 }
 
 void frmTransformer::reportError(const QString& procedure, const QString& what) const
@@ -396,12 +422,12 @@ void frmTransformer::layoutFrames()
     const int buttonsTop = below + twipsPx(kButtonGap);
     for (QAbstractButton* b : {butOk, butCancel, butApply, butRestore})
         b->move(b->x(), buttonsTop);
-    setFixedSize(twipsPx(kWindowWidth), buttonsTop + twipsPx(kButtonSize.height() + kBottomGap));
+    setFixedSize(twipsPx(m_windowWidth), buttonsTop + twipsPx(kButtonSize.height() + kBottomGap));
 }
 
 void frmTransformer::buildIlaFrame()
 {
-    frIla = frameAt(this, QStringLiteral("frIla"), QStringLiteral("INSULATION LIFE"), QRect(kMargin, 0, kWindingWidth, kIlaHeight));
+    frIla = frameAt(this, QStringLiteral("frIla"), QStringLiteral("INSULATION LIFE"), QRect(kMargin, 0, windingWidth(), kIlaHeight));
     labelAt(frIla, QStringLiteral("lblEOL"), QStringLiteral("End Of Life"), QRect(150, 390, 1100, 240));
     vcEOL = entry(frIla, QStringLiteral("vcEOL"), QPoint(1300, 330), kHoursEntrySize);
     setUp(vcEOL, {1, 10000, 300000, QStringLiteral("hours")}, QStringLiteral("End Of Life"));

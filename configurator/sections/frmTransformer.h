@@ -81,6 +81,7 @@ private:
     void showCapacity(float usGallons, int unit);
     void applyOnanFloor(int w);
     void reportError(const QString& procedure, const QString& what) const;
+    int windingWidth() const;
 
     QButtonGroup* m_fluid = nullptr;
     QButtonGroup* m_wtype = nullptr;
@@ -89,4 +90,6 @@ private:
     std::array<bool, 3> m_windingShown{true, true, true};
     int m_weightUnit = 0;
     int m_capacityUnit = 0;
+    // The design's width (twips), or wider where the winding entries need more room.
+    int m_windowWidth = 11925;
 };

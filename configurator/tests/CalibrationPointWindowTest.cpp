@@ -15,6 +15,7 @@
 #include "unitsim/SimCalibrationTables.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -416,6 +417,12 @@ TEST_F(CalibrationWindow, PyrxInputsProposeFractionsOfTheirFullScale)
     manualOn(c, 1);
     EXPECT_EQ(c.lblPoint->text(), QStringLiteral("Point 1: "));
     EXPECT_FALSE(c.lblOhms->isVisible());
+    // The point shows its value with its unit after it, whole (not a bare number).
+    c.butNext->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(c.vcPoint->Unit().isEmpty());
+    EXPECT_TRUE(c.vcPoint->Lbl_Ctr()->isVisible()) << qPrintable(c.vcPoint->Unit());
+    EXPECT_LE(c.vcPoint->Lbl_Ctr()->geometry().right(), c.vcPoint->rect().right());
     for (int k = 1; k <= 3; ++k)
         c.butNext->click();
     EXPECT_EQ(c.lblPoint->text(), QStringLiteral("Point 4: "));

@@ -245,6 +245,11 @@ void Gen1ConfigWindow::smnSearchFind()
     if (!m_find) {
         m_find = new frmFind(m_findState, shownView(), this);
         m_find->setProperty("view", QVariant::fromValue<QObject*>(shownView()));
+        m_find->setPrompt(QStringLiteral("Fi&nd What:"));
+        QFont bold = m_find->font();
+        bold.setPointSizeF(8.25);
+        bold.setBold(true);
+        m_find->setFont(bold);
     }
     m_find->showFind();
 }

@@ -6,6 +6,7 @@
 void prepareGen1Login(frmLogin& dialog)
 {
     dialog.allowUserPassword = false;
+    dialog.setPrompt(QStringLiteral("&Password:"));
     dialog.refusalText = QStringLiteral("Invalid Password, try again!");
     dialog.refusalFlags = MsgBoxFlags::OkOnly;
 }

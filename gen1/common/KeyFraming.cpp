@@ -34,7 +34,7 @@ QString keyChecksum(const QString& address, const QString& hexBytes)
     int sum = address.toInt(nullptr, 16);
     for (qsizetype i = 0; i + 1 < hexBytes.size(); i += 2)
         sum += hexBytes.mid(i, 2).toInt(nullptr, 16);
-    return formatHex(~sum, 1);
+    return keyHexText(~sum, 1);
 }
 
 bool readBackAccepted(const QString& key, const QString& value, const QString& readBack)
@@ -54,7 +54,7 @@ bool readBackAccepted(const QString& key, const QString& value, const QString& r
 }
 } // namespace
 
-QString formatHex(qint64 number, int bytes)
+QString keyHexText(qint64 number, int bytes)
 {
     QString text = QString::number(quint32(number), 16).toUpper();
     const int digits = 2 * bytes;
@@ -67,7 +67,7 @@ QString formatHex(qint64 number, int bytes)
 
 QString unitAddressHex(const QString& unitId)
 {
-    return formatHex(qint64(roundHalfEven(leadingNumberValue(unitId))), 1);
+    return keyHexText(qint64(roundHalfEven(leadingNumberValue(unitId))), 1);
 }
 
 bool keyHasIndex(const QString& key, int modelType)

@@ -11,7 +11,7 @@ class CommLink;
 
 // Upper-case hexadecimal text of a number in n bytes (2n digits; a negative number as its
 // 32-bit two's complement; longer texts keep their rightmost 2n digits).
-QString formatHex(qint64 number, int bytes);
+QString keyHexText(qint64 number, int bytes);
 
 // A unit ID as the oldest units take their address: its value in two hexadecimal digits.
 QString unitAddressHex(const QString& unitId);

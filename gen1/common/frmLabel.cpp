@@ -23,6 +23,7 @@ void frmLabel::updateBG(const QString& message, int value, int maximum)
     if (!m_window) {
         // Manual ticks: this window never counts itself down.
         m_window = std::make_unique<frmBgraph>(m_owner, frmBgraph::Ticks::Manual);
+        m_window->setBarPlace(frmBgraph::BarPlace::AboveMessage);
     }
     frmBgraph& w = *m_window;
     if (!m_caption.isEmpty())

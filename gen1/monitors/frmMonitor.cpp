@@ -3,6 +3,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/controls/progress/frmBgraph.h"
+#include "common/controls/visibility/GridFit.h"
 #include "common/controls/visibility/KeepPlace.h"
 #include "common/platform/AppIdentity.h"
 #include "common/platform/Twips.h"
@@ -101,24 +102,32 @@ void drawGrid(QTableWidget* view, const MonitorGrid& grid)
             if (r > 0 && c > 0 && item->background() != background)
                 item->setBackground(background);
         }
-    int width = 2;
-    for (int c = 0; c < grid.cols(); ++c) {
-        const int w = twipsToPixels(grid.colWidths.at(c));
-        if (view->isColumnHidden(c) != (w == 0))
-            view->setColumnHidden(c, w == 0);
-        if (w > 0 && view->columnWidth(c) != w)
-            view->setColumnWidth(c, w);
-        width += w;
-    }
+    // The design's widths and heights, or more where the text needs it at the font in use.
     for (int r = 0; r < grid.rows(); ++r) {
         const int h = twipsToPixels(grid.rowHeights.at(r));
         if (view->isRowHidden(r) != (h == 0))
             view->setRowHidden(r, h == 0);
+    }
+    int width = 2;
+    for (int c = 0; c < grid.cols(); ++c) {
+        const int design = twipsToPixels(grid.colWidths.at(c));
+        if (view->isColumnHidden(c) != (design == 0))
+            view->setColumnHidden(c, design == 0);
+        const int w = design > 0 ? qMax(design, columnTextWidth(view, c)) : 0;
+        if (w > 0 && view->columnWidth(c) != w)
+            view->setColumnWidth(c, w);
+        width += w;
+    }
+    int height = 2;
+    for (int r = 0; r < grid.rows(); ++r) {
+        const int design = twipsToPixels(grid.rowHeights.at(r));
+        const int h = design > 0 ? qMax(design, rowTextHeight(view, r)) : 0;
         if (h > 0 && view->rowHeight(r) != h)
             view->setRowHeight(r, h);
+        height += h;
     }
     view->setFrameShape(grid.border ? QFrame::StyledPanel : QFrame::NoFrame);
-    view->setFixedSize(qMax(width, twipsToPixels(grid.widthTwips)), twipsToPixels(gridHeight(grid)) + 2);
+    view->setFixedSize(qMax(width, twipsToPixels(grid.widthTwips)), qMax(height, twipsToPixels(gridHeight(grid)) + 2));
 }
 
 QLabel* boldLabel(const QString& text, QWidget* parent)

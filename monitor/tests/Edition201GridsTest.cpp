@@ -214,8 +214,9 @@ TEST_F(Edition201Grids, MainGridCases)
              EXPECT_EQ(w.grdDsp->columnSpan(0, ColUnitPeak), 2);
              EXPECT_EQ(w.grdDsp->item(0, ColUnitPeak)->font().pointSizeF(), 7.0);
              const int widths[] = {1650, 700, 1900, 1250, 1250, 1250, 750, 750, 750, 750, 200};
+             // The design's widths, wider where a text needs more at the font in use.
              for (int c = 0; c < 11; ++c)
-                 EXPECT_EQ(w.grdDsp->columnWidth(c), twipsToPixels(widths[c])) << c;
+                 EXPECT_GE(w.grdDsp->columnWidth(c), twipsToPixels(widths[c])) << c;
              EXPECT_EQ(w.grdDsp->rowHeight(1), twipsToPixels(240));
              EXPECT_EQ(w.grdDsp->rowHeight(0), twipsToPixels(600));
          }},
@@ -373,7 +374,8 @@ TEST_F(Edition201Grids, AlarmPanelsAndRelayGrid)
     EXPECT_EQ(relays.at(2).cells[2], QLatin1Char(' ') + w.context().sourceNames.at(0));
     EXPECT_EQ(relays.at(3).cells[1], QStringLiteral(" None"));
     EXPECT_EQ(relays.at(5).cells[1], QLatin1Char(' ') + w.context().sourceNames.at(13));
-    EXPECT_EQ(w.ctrTestRelay[1]->y() - w.grdRelay->y(), twipsToPixels(relays.at(2).topTwips)) << "beside its row";
+    EXPECT_EQ(w.ctrTestRelay[1]->y() - w.grdRelay->y(), w.grdRelay->frameWidth() + w.grdRelay->rowViewportPosition(2))
+        << "beside its row";
 
     // The Pyrx grid: the channel's row in its format, its relay alarmed per poll.
     EXPECT_GT(w.grdPyrx->rowHeight(1), 0);
@@ -491,6 +493,8 @@ TEST_F(Edition201Grids, GraphLayoutAndDisplayOptions)
         EXPECT_FALSE(shown->isHidden()) << qPrintable(shown->objectName());
     pumpWait(200);
     EXPECT_GE(w.graphDsp->y(), w.grdDsp->y() + w.grdDsp->height()) << "below the grid";
+    // Below the long grid of the edition the graph is not squeezed: the window grows instead.
+    EXPECT_GE(w.graphDsp->height(), twipsToPixels(3000));
     const auto clearAtCorner = [&] {
         const QRect b = w.butClear[0]->geometry();
         return b.right() < w.graphDsp->width() && b.bottom() < w.graphDsp->height()

@@ -80,6 +80,22 @@ TEST_F(RelayTestTest, StartEnergizedThenStop)
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(w.ctrTestRelay[size_t(i)]->isHidden() == false, i == 1 || i == 2 || i == 4) << i;
     EXPECT_EQ(w.Lbl_Relay->text(), QStringLiteral("Test Interval   Energize          De-energize       (mm:ss)"));
+    // Each row at its relay's grid row, and the heading's "Energize" and "De-energize" over
+    // the rows' two coil options whatever the font.
+    for (int relay : {2, 3, 5}) {
+        const Test_Rly* r = w.ctrTestRelay[size_t(relay - 1)];
+        EXPECT_EQ(r->y(), w.grdRelay->y() + w.grdRelay->frameWidth() + w.grdRelay->rowViewportPosition(relay)) << relay;
+    }
+    const QStringList words = w.Lbl_Relay->words();
+    ASSERT_EQ(words, (QStringList{"Test Interval", "Energize", "De-energize", "(mm:ss)"}));
+    const QFontMetrics fm = w.Lbl_Relay->fontMetrics();
+    for (int k : {0, 1}) {
+        const QRect option = row->Opt_Coil[size_t(k)]->geometry().translated(row->pos());
+        const int left = w.Lbl_Relay->x() + w.Lbl_Relay->wordLefts().at(k + 1);
+        const int centre = left + fm.horizontalAdvance(words.at(k + 1)) / 2;
+        EXPECT_GE(centre, option.left()) << qPrintable(words.at(k + 1));
+        EXPECT_LE(centre, option.right()) << qPrintable(words.at(k + 1));
+    }
     EXPECT_FALSE(row->But_Cycle->isVisibleTo(row)) << "user level";
     EXPECT_EQ(row->Lst_Time->currentText(), QStringLiteral("0:30"));
     EXPECT_EQ(relayState(w, 3), QStringLiteral(" De-enr"));

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,10 @@ frmFind::frmFind(FindState& state, QWidget* view, QWidget* parent)
     m_txtFind = new QLineEdit(this);
     m_txtFind->setObjectName(QStringLiteral("txtFind"));
     m_txtFind->setToolTip(QStringLiteral("Text to Find"));
+    m_lblFind = new QLabel(this);
+    m_lblFind->setObjectName(QStringLiteral("lblFind"));
+    m_lblFind->setBuddy(m_txtFind);
+    m_lblFind->hide();
     m_chkCase = new QCheckBox(QStringLiteral("Match &Case"), this);
     m_chkCase->setObjectName(QStringLiteral("chkCase"));
     m_chkCase->setToolTip(QStringLiteral("Case Sensitivity"));
@@ -49,8 +54,11 @@ frmFind::frmFind(FindState& state, QWidget* view, QWidget* parent)
     m_butCancel->setToolTip(QStringLiteral("Return to Notepad"));
     m_butCancel->setAutoDefault(false);
 
+    auto* search = new QHBoxLayout;
+    search->addWidget(m_lblFind);
+    search->addWidget(m_txtFind, 1);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(m_txtFind, 0, 0, 1, 2);
+    grid->addLayout(search, 0, 0, 1, 2);
     grid->addWidget(m_butFind, 0, 2);
     grid->addWidget(m_chkCase, 1, 0);
     grid->addWidget(direction, 1, 1);
@@ -66,6 +74,12 @@ frmFind::frmFind(FindState& state, QWidget* view, QWidget* parent)
     connect(m_butCancel, &QPushButton::clicked, this, &frmFind::butCancel_Click);
 
     loadState();
+}
+
+void frmFind::setPrompt(const QString& caption)
+{
+    m_lblFind->setText(caption);
+    m_lblFind->setVisible(!caption.isEmpty());
 }
 
 void frmFind::loadState()

@@ -5,6 +5,7 @@
 #include <array>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -24,6 +25,9 @@ public:
     // search text.
     void findNext();
 
+    // A caption before the search box ("Fi&nd What:" in the older programs); none unless set.
+    void setPrompt(const QString& caption);
+    QLabel* lblFind() const { return m_lblFind; }
     QLineEdit* txtFind() const { return m_txtFind; }
     QCheckBox* chkCase() const { return m_chkCase; }
     QRadioButton* optDirection(int index) const { return m_optDirection.at(index); }
@@ -41,6 +45,7 @@ private:
 
     FindState& m_state;
     QWidget* m_view;
+    QLabel* m_lblFind = nullptr;
     QLineEdit* m_txtFind = nullptr;
     QCheckBox* m_chkCase = nullptr;
     std::array<QRadioButton*, 2> m_optDirection{};

@@ -3,9 +3,11 @@
 #include "common/controls/dialogs/LoginCheck.h"
 #include "common/controls/dialogs/MasterPassword.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/controls/window/CaptionRoom.h"
 #include "common/services/ErrorHandler.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -53,16 +55,32 @@ frmLogin::frmLogin(QWidget* parent)
     m_butCancel->setObjectName(QStringLiteral("butCancel"));
     m_butCancel->setAutoDefault(false);
 
+    m_lblPassword = new QLabel(this);
+    m_lblPassword->setObjectName(QStringLiteral("lblPassword"));
+    m_lblPassword->setBuddy(m_txtPassword);
+    m_lblPassword->hide();
+
+    auto* password = new QHBoxLayout;
+    password->addWidget(m_lblPassword);
+    password->addWidget(m_txtPassword, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_butOk);
     buttons->addWidget(m_butCancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_txtPassword);
+    layout->addLayout(password);
     layout->addLayout(buttons);
 
+    // "File Upload Password" is wider than the box and its two buttons.
+    keepCaptionWhole(this);
     connect(m_butOk, &QPushButton::clicked, this, &frmLogin::butOk_Click);
     connect(m_butCancel, &QPushButton::clicked, this, &frmLogin::reject);
+}
+
+void frmLogin::setPrompt(const QString& caption)
+{
+    m_lblPassword->setText(caption);
+    m_lblPassword->setVisible(!caption.isEmpty());
 }
 
 void frmLogin::showEvent(QShowEvent* event)

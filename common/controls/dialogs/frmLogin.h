@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -21,6 +22,9 @@ public:
     QString refusalText = QStringLiteral("Invalid password, try again!");
     int refusalFlags = 48;            // exclamation icon, OK only
 
+    // A caption before the password box ("&Password:" in the older programs); none unless set.
+    void setPrompt(const QString& caption);
+    QLabel* lblPassword() const { return m_lblPassword; }
     QLineEdit* txtPassword() const { return m_txtPassword; }
     QPushButton* butOk() const { return m_butOk; }
     QPushButton* butCancel() const { return m_butCancel; }
@@ -34,6 +38,7 @@ protected:
 private:
     void refuse();
 
+    QLabel* m_lblPassword = nullptr;
     QLineEdit* m_txtPassword = nullptr;
     QPushButton* m_butOk = nullptr;
     QPushButton* m_butCancel = nullptr;

@@ -8,11 +8,16 @@
 #include "common/text/NumberText.h"
 
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +34,9 @@ constexpr int kSpinnerOverlap = 15;
 constexpr int kLabelGap = 55;
 constexpr int kControlWidth = 1530;
 constexpr int kControlHeight = 405;
+// The text box's own room on each side of its text, inside its frame (Qt's line edit keeps it).
+constexpr int kBoxTextMarginPx = 2;
+constexpr int kCursorPx = 1;
 
 constexpr int kFirstAccelerationMs = 2000;
 constexpr int kAccelerationMs = 5000;
@@ -156,19 +164,73 @@ ctrVar::~ctrVar()
     m_tmr->stop();
 }
 
+// The design size, wider where the box and its unit need more room at the fonts in use.
 QSize ctrVar::sizeHint() const
 {
-    return QSize(px(kControlWidth), px(kControlHeight));
+    const int unitWidth = m_lbl->text().isEmpty() ? 0 : m_lbl->sizeHint().width();
+    const int needed = px(kTextLeft) + textBoxPx() + px(kLabelGap) + unitWidth;
+    return QSize(qMax(px(kControlWidth), needed), px(kControlHeight));
+}
+
+QSize ctrVar::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+// The text box's width: its design width, or wider when the font needs more room for the
+// widest text the box shows.
+int ctrVar::textBoxPx() const
+{
+    const int design = px(m_textWidthTwips);
+    QStyleOptionFrame opt;
+    opt.initFrom(m_txt);
+    opt.rect = QRect(0, 0, design, px(kTextHeight));
+    opt.lineWidth = m_txt->hasFrame() ? m_txt->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, m_txt) : 0;
+    const int inside = m_txt->style()->subElementRect(QStyle::SE_LineEditContents, &opt, m_txt).width();
+    const QMargins margins = m_txt->textMargins();
+    // The text box also keeps room for its cursor after the last character.
+    const int around = design - inside + margins.left() + margins.right() + 2 * kBoxTextMarginPx + kCursorPx;
+    return qMax(design, qCeil(QFontMetricsF(m_txt->font()).horizontalAdvance(widestText())) + around);
+}
+
+QString ctrVar::widestText() const
+{
+    const float mult = float(effectiveMult());
+    const QFontMetricsF fm(m_txt->font());
+    QString widest = m_txt->text();
+    for (const int limit : {m_min, m_max}) {
+        const QString text = formatScaled(double(float(limit) / mult));
+        if (fm.horizontalAdvance(text) > fm.horizontalAdvance(widest))
+            widest = text;
+    }
+    return widest;
+}
+
+// The box and the unit placed again when the widest text has changed the box's width.
+void ctrVar::fitBox()
+{
+    if (textBoxPx() == m_txt->width())
+        return;
+    updateGeometry();
+    growToUnit();
+    layoutControls(m_spinnerShown);
+}
+
+// A control its window places by hand (no layout sizes it) grows to the right to keep its
+// unit in view.
+void ctrVar::growToUnit()
+{
+    const QWidget* host = parentWidget();
+    if (!host || (host->layout() && host->layout()->indexOf(const_cast<ctrVar*>(this)) >= 0))
+        return;
+    const int needed = sizeHint().width();
+    if (width() < needed)
+        resize(needed, height());
 }
 
 int ctrVar::px(int t) const
 {
     return twipsToPixels(t, logicalDpiX());
-}
-
-int ctrVar::twips(int pixels) const
-{
-    return pixelsToTwips(pixels, logicalDpiX());
 }
 
 int ctrVar::effectiveMult() const
@@ -228,6 +290,7 @@ void ctrVar::setMax(float x)
         setTextColor(kGreen);
     }
     m_max = m;
+    fitBox();
 }
 
 float ctrVar::Min() const
@@ -245,6 +308,7 @@ void ctrVar::setMin(float x)
         setTextColor(kGreen);
     }
     m_min = m;
+    fitBox();
 }
 
 bool ctrVar::Locked() const
@@ -342,6 +406,7 @@ void ctrVar::setMaxLength(int length)
     m_maxLength = length;
     m_txt->setMaxLength(qMax(1, length));
     m_textWidthTwips = length < 8 ? kNarrowTextWidth : length * 100 + 150;
+    updateGeometry();
     layoutControls(m_spinnerShown);
 }
 
@@ -353,6 +418,8 @@ QString ctrVar::Unit() const
 void ctrVar::setUnit(const QString& text)
 {
     m_lbl->setText(text);
+    updateGeometry();
+    growToUnit();
     layoutControls(m_spinnerShown);
 }
 
@@ -502,6 +569,7 @@ void ctrVar::showText(const QString& text, const QColor& color)
     m_shownText = text;
     m_txt->setText(text);
     setTextColor(color);
+    fitBox();
 }
 
 // The current state shown again, flags untouched.
@@ -747,25 +815,24 @@ void ctrVar::Tmr_Ctr_Timer()
 void ctrVar::layoutControls(bool spinnerShown)
 {
     m_spinnerShown = spinnerShown && m_ctrVisible && !m_txt->isReadOnly();
-    const int controlWidth = twips(width());
-    m_txt->setGeometry(px(kTextLeft), px(kTextTop), px(m_textWidthTwips), px(kTextHeight));
+    const int textLeft = px(kTextLeft);
+    const int textWidth = textBoxPx();
+    m_txt->setGeometry(textLeft, px(kTextTop), textWidth, px(kTextHeight));
 
     m_lbl->adjustSize();
-    const int labelWidth = twips(m_lbl->width());
-    int labelLeft = kTextLeft + m_textWidthTwips + kLabelGap;
-    int needed = m_textWidthTwips + labelWidth + kLabelGap;
+    int labelLeft = textLeft + textWidth + px(kLabelGap);
     if (m_spinnerShown) {
-        const int spinnerLeft = kTextLeft + m_textWidthTwips - kSpinnerOverlap;
-        m_ud->setGeometry(px(spinnerLeft), px(kTextTop), px(kSpinnerWidth), px(kTextHeight));
+        const int spinnerLeft = textLeft + textWidth - px(kSpinnerOverlap);
+        m_ud->setGeometry(spinnerLeft, px(kTextTop), px(kSpinnerWidth), px(kTextHeight));
         m_ud->show();
         m_ud->raise();
-        labelLeft = spinnerLeft + kSpinnerWidth + kLabelGap;
-        needed = m_textWidthTwips + kSpinnerWidth + labelWidth + kLabelGap;
+        labelLeft = spinnerLeft + px(kSpinnerWidth) + px(kLabelGap);
     } else {
         m_ud->hide();
     }
-    m_lbl->move(px(labelLeft), px(kTextTop) + (px(kTextHeight) - m_lbl->height()) / 2);
-    m_lbl->setVisible(m_ctrVisible && needed <= controlWidth);
+    m_lbl->move(labelLeft, px(kTextTop) + (px(kTextHeight) - m_lbl->height()) / 2);
+    // The unit shows only where the control has room for all of it.
+    m_lbl->setVisible(m_ctrVisible && labelLeft + m_lbl->width() <= width());
 }
 
 void ctrVar::resizeEvent(QResizeEvent* event)

@@ -76,6 +76,10 @@ public:
     QString FormatTxt() const;
     void setFormatTxt(const QString& format);
 
+    // The widest text the box shows: a limit as a number, or the text it shows now. The box is
+    // at least as wide as this text needs at its font.
+    QString widestText() const;
+
     // The design-time property store: written in a fixed order; on reading every entry is
     // optional and a malformed one is ignored. Max and Min are stored scaled.
     QList<QPair<QString, QVariant>> writeProperties() const;
@@ -89,10 +93,13 @@ public:
     QLabel* Lbl_Ctr() const { return m_lbl; }
     QTimer* Tmr_Ctr() const { return m_tmr; }
 
-    // Text box width in twips (735 below MaxLength 8, else MaxLength x 100 + 150).
+    // The text box's design width in twips (735 below MaxLength 8, else MaxLength x 100 + 150);
+    // on screen it is wider where the font needs more room for the widest text (widestText).
     int textWidthTwips() const { return m_textWidthTwips; }
 
     QSize sizeHint() const override;
+    // A layout never squeezes the control below the room its box and unit need.
+    QSize minimumSizeHint() const override;
 
     // The acceleration timer's tick: the step grows tenfold.
     void Tmr_Ctr_Timer();
@@ -130,8 +137,10 @@ private:
     void setTextColor(const QColor& color);
     bool textIsSentinelWord() const;
     void layoutControls(bool spinnerShown);
+    int textBoxPx() const;
+    void fitBox();
+    void growToUnit();
     int px(int twips) const;
-    int twips(int pixels) const;
 
     void onTextChanged(const QString& text);
     void onKeyPress(QKeyEvent* event, bool* consumed);

@@ -29,6 +29,9 @@ constexpr int kBarWidth = 6375;
 constexpr int kBarHeight = 300;
 // The label sits centred in the window above this much room at the bottom when the bar is hidden.
 constexpr int kBottomRoomWithoutBar = 500;
+// The bar above the message: level with the picture's top, the message this far under it.
+constexpr int kBarTopAbove = kPicTop;
+constexpr int kMessageUnderBar = 150;
 
 constexpr int kActivateHold = 15;
 constexpr int kMessageHold = 10;
@@ -203,10 +206,21 @@ QString frmBgraph::message() const
     return m_lblMsg->text();
 }
 
+void frmBgraph::setBarPlace(BarPlace place)
+{
+    m_barPlace = place;
+    const int top = place == BarPlace::AboveMessage ? kBarTopAbove : kBarTop;
+    m_bgComm->setGeometry(twipsRect(kBarLeft, top, kBarWidth, kBarHeight));
+    if (!m_lblMsg->text().isEmpty())
+        centreLabel();
+}
+
 void frmBgraph::setBarVisible(bool visible)
 {
     ensureLoaded();
     m_bgComm->setVisible(visible);
+    if (m_barPlace == BarPlace::AboveMessage && !m_lblMsg->text().isEmpty())
+        centreLabel();
 }
 
 bool frmBgraph::barVisible() const
@@ -372,7 +386,9 @@ void frmBgraph::centreLabel()
     m_lblMsg->adjustSize();
     const int w = pixelsToTwips(m_lblMsg->width());
     const int h = pixelsToTwips(m_lblMsg->height());
-    const int top = barVisible() ? (kBarTop - h) / 2 : (kWindowHeight - kBottomRoomWithoutBar - h) / 2;
+    int top = (kWindowHeight - kBottomRoomWithoutBar - h) / 2;
+    if (barVisible())
+        top = m_barPlace == BarPlace::AboveMessage ? kBarTopAbove + kBarHeight + kMessageUnderBar : (kBarTop - h) / 2;
     const int left = kBarLeft + (kBarWidth - w) / 2;
     m_lblMsg->move(twipsToPixels(left), twipsToPixels(top));
 }

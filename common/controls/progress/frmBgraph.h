@@ -23,6 +23,9 @@ class frmBgraph : public QWidget
     Q_OBJECT
 public:
     enum class Ticks { Timers, Manual };
+    // Where the bar stands: under the message (this suite's design) or above it (the older
+    // programs' progress window).
+    enum class BarPlace { BelowMessage, AboveMessage };
 
     explicit frmBgraph(QWidget* owner = nullptr, Ticks ticks = Ticks::Timers);
     ~frmBgraph() override;
@@ -38,6 +41,8 @@ public:
     QString caption() const;
     void setMessage(const QString& message);
     QString message() const;
+    void setBarPlace(BarPlace place);
+    BarPlace barPlace() const { return m_barPlace; }
     void setBarVisible(bool visible);
     bool barVisible() const;
     void setBarMaximum(int maximum);
@@ -98,6 +103,7 @@ private:
     void centreLabel();
 
     Ticks m_ticks;
+    BarPlace m_barPlace = BarPlace::BelowMessage;
     QLabel* m_picIcon = nullptr;
     QLabel* m_lblMsg = nullptr;
     QProgressBar* m_bgComm = nullptr;

@@ -9,6 +9,7 @@
 #include "gen1/common/Gen1ConfigWindow.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/Gen1Startup.h"
+#include "gen1/common/frmLabel.h"
 #include "common/terminal/LazyTerminal.h"
 #include "common/terminal/frmTerminal.h"
 #include "tests/J5wDefaults.h"
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QImage>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTimer>
 #include <QClipboard>
 #include <QLineEdit>
@@ -164,6 +167,12 @@ TEST_F(Frame, FindAndFindNextInTheShownView)
     ASSERT_TRUE(window->findWindow());
     EXPECT_TRUE(window->findWindow()->isVisible());
     frmFind* find = window->findWindow();
+    // The search box is captioned, with its access key, in the window's bold 8.25-point font.
+    EXPECT_TRUE(find->lblFind()->isVisible());
+    EXPECT_EQ(find->lblFind()->text(), QStringLiteral("Fi&nd What:"));
+    EXPECT_EQ(find->lblFind()->buddy(), find->txtFind());
+    EXPECT_TRUE(find->font().bold());
+    EXPECT_EQ(find->font().pointSizeF(), 8.25);
     EXPECT_FALSE(find->chkCase()->isChecked());
     EXPECT_TRUE(find->optDirection(kFindDown)->isChecked());
     find->txtFind()->setText(QStringLiteral("alarm"));
@@ -182,6 +191,25 @@ TEST_F(Frame, FindAndFindNextInTheShownView)
     find->butFind_Click();
     ASSERT_EQ(MsgBoxScript::records().size(), 1);
     EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("Cannot find \"alarm\""));
+}
+
+TEST(Gen1Progress, TheBarStandsAboveItsMessage)
+{
+    frmLabel progress;
+    progress.updateBG(QStringLiteral("Retrieving Configuration Data. Please wait..."), 3, 8);
+    frmBgraph* w = progress.window();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->barVisible());
+    const QRect bar = w->bgComm()->geometry();
+    const QRect message = w->lblMsg()->geometry();
+    EXPECT_LE(bar.bottom(), message.top()) << "bar " << bar.y() << "+" << bar.height() << ", message " << message.y();
+    EXPECT_GE(message.left(), 0);
+    EXPECT_LE(message.right(), w->width());
+    // Without the bar the message keeps the window's middle.
+    progress.updateBG(QStringLiteral("Sending Configuration Data. Please wait..."), 0, 0);
+    EXPECT_FALSE(w->barVisible());
+    EXPECT_LT(w->lblMsg()->geometry().top(), message.top());
+    progress.unload();
 }
 
 namespace {

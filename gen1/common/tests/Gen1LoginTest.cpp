@@ -4,6 +4,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "gen1/common/Gen1Login.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -34,4 +35,19 @@ TEST(Gen1Login, AWrongPasswordKeepsTheWindowOpenAndCancelGivesNoSuccess)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(dlg.loginSucceeded);
     MsgBoxScript::reset();
+}
+
+TEST(Gen1Login, ThePasswordBoxIsCaptionedWithItsAccessKey)
+{
+    frmLogin dlg;
+    prepareGen1Login(dlg);
+    dlg.show();
+    EXPECT_TRUE(dlg.lblPassword()->isVisible());
+    EXPECT_EQ(dlg.lblPassword()->text(), QStringLiteral("&Password:"));
+    EXPECT_EQ(dlg.lblPassword()->buddy(), dlg.txtPassword());
+    EXPECT_LT(dlg.lblPassword()->geometry().right(), dlg.txtPassword()->geometry().left());
+    // The suite's own login shows the box alone.
+    frmLogin plain;
+    plain.show();
+    EXPECT_FALSE(plain.lblPassword()->isVisible());
 }

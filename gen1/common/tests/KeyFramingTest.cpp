@@ -10,7 +10,7 @@ TEST(KeyFraming, HexTextInBytes)
         {-2, 1, "FE"}, {0x1234, 2, "1234"}, {0x1234, 3, "001234"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(formatHex(c.number, c.bytes), QString::fromLatin1(c.text)) << c.number << " " << c.bytes;
+        EXPECT_EQ(keyHexText(c.number, c.bytes), QString::fromLatin1(c.text)) << c.number << " " << c.bytes;
 }
 
 TEST(KeyFraming, UnitAddress)

@@ -32,7 +32,7 @@ QString rtdPointLabel(int p, int n, int cfgLevel)
 QString rtdPointOut(double temperature, int cfgLevel)
 {
     const qint64 tenths = roundHalfEven(temperature * 10);
-    return cfgLevel >= 4 ? QString::number(tenths) : formatHex(tenths, 2);
+    return cfgLevel >= 4 ? QString::number(tenths) : keyHexText(tenths, 2);
 }
 
 QString rtdTableTitle(int r)

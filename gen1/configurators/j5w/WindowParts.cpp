@@ -1,5 +1,7 @@
 #include "gen1/configurators/j5w/WindowParts.h"
 
+#include "common/controls/window/CaptionRoom.h"
+
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLineEdit>
@@ -39,6 +41,8 @@ void makeFixedDialog(QWidget* dialog, const QString& caption)
 {
     dialog->setWindowTitle(caption);
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A window as narrow as its rows would cut its caption ("Alarm/Re... it Option").
+    keepCaptionWhole(dialog);
 }
 
 ApplyDone makeApplyDone(QWidget* parent)

@@ -5,6 +5,8 @@
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 
+namespace krv111 {
+
 namespace {
 const QString kH = QStringLiteral("H,");
 
@@ -229,3 +231,5 @@ PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values
         setSys(ctx.note.dataString, ctx.cfgLevel, kH, QString::number(f[k]), fieldOf(n, k));
     return result;
 }
+
+} // namespace krv111

@@ -14,6 +14,8 @@
 
 struct Gen1Context;
 
+namespace krv111 {
+
 struct PyrxRange
 {
     const char* caption;     // the editor's option
@@ -69,3 +71,5 @@ struct PyrxApplyResult
 // The update of input n: "Error" lines always, messages and oor only for an enabled input
 // (its menu item visible); the block is written whatever the checks found.
 PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values, bool enabled);
+
+} // namespace krv111

@@ -575,9 +575,45 @@ TEST_F(CtrVarTest, MaxLengthSetsTheTextWidthAndVisibilityHidesTheParts)
     EXPECT_TRUE(txt->isVisible());
     EXPECT_FALSE(vc->UD_Ctr()->isVisible()) << "showing does not bring the spinner back";
 
-    // A label too wide for the control is hidden rather than cut.
+    // A label too wide for a control held at its width is hidden rather than cut.
+    vc->setFixedWidth(vc->width());
     vc->setUnit(QStringLiteral("a very long unit text indeed"));
     EXPECT_FALSE(vc->Lbl_Ctr()->isVisible());
+}
+
+// The widest value the limits allow stays in view whole, and a host that lays the control out
+// gives its unit the room it needs: 14999.8 never shows as "4999.8", and a long unit is not
+// dropped.
+TEST_F(CtrVarTest, TheWidestValueAndTheUnitAreShownWhole)
+{
+    struct Case
+    {
+        int mult;
+        float min, max;
+        int scaled;
+        const char* text;
+    };
+    // Away from the box: while the spinner shows, the unit may give way to it.
+    w->next->setFocus();
+    for (const Case& c : {Case{10, 0.f, 14999.8f, 149998, "14999.8"}, Case{1, 0.f, 9999999.f, 9999999, "9999999"},
+                          Case{100, -999.99f, 0.f, -99999, "-999.99"}}) {
+        vc->setMult(c.mult);
+        vc->setMin(c.min);
+        vc->setMax(c.max);
+        vc->setValue(c.scaled);
+        vc->setUnit(QStringLiteral("Volts DC/DRY"));
+        // The window takes the room its layout now asks for.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(txt->text(), QString::fromLatin1(c.text));
+        // With the cursor at the end, the box's left edge still shows the first character.
+        txt->end(false);
+        const QRect inside = txt->contentsRect();
+        EXPECT_EQ(txt->cursorPositionAt(QPoint(inside.left() + 1, inside.center().y())), 0) << c.text;
+        EXPECT_TRUE(vc->Lbl_Ctr()->isVisible()) << c.text;
+        EXPECT_LE(vc->Lbl_Ctr()->geometry().right(), vc->rect().right()) << c.text;
+        EXPECT_GE(vc->Lbl_Ctr()->geometry().left(), txt->geometry().right()) << c.text;
+    }
 }
 
 TEST_F(CtrVarTest, DisablingStopsTheAcceleration)

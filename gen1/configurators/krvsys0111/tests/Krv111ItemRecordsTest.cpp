@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace krv111;
 using namespace krv111test;
 
 namespace {

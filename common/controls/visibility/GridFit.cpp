@@ -1,0 +1,104 @@
+#include "common/controls/visibility/GridFit.h"
+
+#include <QAbstractItemDelegate>
+#include <QFontMetricsF>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableWidget>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace {
+
+// Whether the cell shows its own text: a span drawn from a cell above or to its left covers it.
+bool spanStart(const QTableWidget* grid, int row, int column)
+{
+    const QRect rect = grid->visualRect(grid->model()->index(row, column));
+    if (column > 0 && grid->columnSpan(row, column) > 1 && grid->visualRect(grid->model()->index(row, column - 1)) == rect)
+        return false;
+    return !(row > 0 && grid->rowSpan(row, column) > 1 && grid->visualRect(grid->model()->index(row - 1, column)) == rect);
+}
+
+// Qt's item views keep this much room on each side of a cell's text, and one pixel for the
+// grid line.
+int textMargins(const QTableWidget* grid)
+{
+    return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + (grid->showGrid() ? 1 : 0);
+}
+
+int spanWidth(const QTableWidget* grid, int row, int column)
+{
+    int width = 0;
+    for (int c = column; c < column + std::max(1, grid->columnSpan(row, column)); ++c)
+        width += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
+    return width;
+}
+
+} // namespace
+
+int columnTextWidth(const QTableWidget* grid, int column)
+{
+    int needed = 0;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        if (grid->isRowHidden(r) || grid->rowHeight(r) == 0)
+            continue;
+        // The cell whose span ends in this column (this column's own cell, most often).
+        for (int c = 0; c <= column; ++c) {
+            if (c + std::max(1, grid->columnSpan(r, c)) - 1 != column || !spanStart(grid, r, c))
+                continue;
+            const QTableWidgetItem* item = grid->item(r, c);
+            if (!item || item->text().trimmed().isEmpty())
+                break;
+            const QFontMetricsF fm(item->font().resolve(grid->font()));
+            int text = 0;
+            // Lines the text breaks itself stay whole; a one-line text may wrap at its blanks.
+            const QStringList lines = item->text().split(QLatin1Char('\n'));
+            for (const QString& line : lines) {
+                if (grid->wordWrap() && lines.size() == 1) {
+                    for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        text = std::max(text, qCeil(fm.horizontalAdvance(word)));
+                } else {
+                    text = std::max(text, qCeil(fm.horizontalAdvance(line)));
+                }
+            }
+            const int others = spanWidth(grid, r, c) - grid->columnWidth(column);
+            needed = std::max(needed, text + textMargins(grid) - others);
+            break;
+        }
+    }
+    return needed;
+}
+
+int rowTextHeight(const QTableWidget* grid, int row)
+{
+    int needed = 0;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QTableWidgetItem* item = grid->item(row, c);
+        if (grid->isColumnHidden(c) || !item || item->text().trimmed().isEmpty() || !spanStart(grid, row, c)
+            || grid->rowSpan(row, c) > 1)
+            continue;
+        QStyleOptionViewItem option;
+        option.initFrom(grid->viewport());
+        option.font = grid->font();
+        option.fontMetrics = grid->fontMetrics();
+        option.rect = QRect(0, 0, spanWidth(grid, row, c) - (grid->showGrid() ? 1 : 0), std::max(1, grid->rowHeight(row)));
+        if (grid->wordWrap())
+            option.features |= QStyleOptionViewItem::WrapText;
+        const QModelIndex index = grid->model()->index(row, c);
+        needed = std::max(needed, grid->itemDelegateForIndex(index)->sizeHint(option, index).height());
+    }
+    return needed;
+}
+
+void fitCellsToText(QTableWidget* grid)
+{
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (!grid->isColumnHidden(c))
+            grid->setColumnWidth(c, std::max(grid->columnWidth(c), columnTextWidth(grid, c)));
+    }
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        if (!grid->isRowHidden(r) && grid->rowHeight(r) > 0)
+            grid->setRowHeight(r, std::max(grid->rowHeight(r), rowTextHeight(grid, r)));
+    }
+}

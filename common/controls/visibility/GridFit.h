@@ -1,0 +1,16 @@
+#pragma once
+// Grids laid out in twips for the design's font: at the fonts in use their cells may need
+// more room. These give the room a grid's text needs, so a column or a row is never narrower
+// than its text (they only ever add room to the design's sizes).
+class QTableWidget;
+
+// The width column c needs: its longest line (or, for a one-line text the grid wraps, its
+// longest word) with the cell's margins; a cell spanning columns puts what it needs beyond the other
+// columns of its span on its last one. Hidden rows do not count.
+int columnTextWidth(const QTableWidget* grid, int column);
+
+// The height row r needs for its cells' text at the columns' present widths.
+int rowTextHeight(const QTableWidget* grid, int row);
+
+// Every column and every shown row (a row 0 high stays hidden) at least as large as its text needs.
+void fitCellsToText(QTableWidget* grid);

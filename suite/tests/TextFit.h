@@ -1,0 +1,14 @@
+#pragma once
+// Whether every text a window shows has the room it needs at the fonts the platform gives:
+// labels, buttons, check and option boxes, frame captions, drop-down lists (every row),
+// text boxes, list rows, grid cells, column headers and tabs. A window is checked as it is
+// on screen; the caller gives it the content to check (the longest captions, the widest
+// values). Every page of a tabbed window is checked.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// One line per text that does not fit: "<window>: <widget path> (<class>) "<text>" needs
+// <n> px, has <m> px". The window is shown (off screen) and laid out first.
+QStringList textFitProblems(QWidget* window, const QString& windowName);

@@ -1,0 +1,109 @@
+// Every window of every program shows its whole text at the fonts the platform gives: a
+// label, button, check or option box, frame caption, list row, drop-down row, entry, grid
+// cell, column heading or tab whose text is wider (or taller) than its room is named with
+// its window. Each window is opened as the program opens it, with the content that needs
+// the most room: every row of its lists, the widest value its entries hold, the longest
+// captions its states give.
+#include "suite/tests/WindowSweep.h"
+
+#include "common/testsupport/ProgramUnderTest.h"
+#include "configurator/clsTableCal.h"
+#include "configurator/frmCalib.h"
+#include "configurator/frmSDI.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <memory>
+
+namespace {
+
+// A configurator's settings string at the engineering level, for a unit without a port.
+QString configuratorSettings(int firmware, int revision, const QString& protocol)
+{
+    return QStringLiteral("ESTD, 4,1,KP with PYRX, %1, %2,%3,01, 0,115200,N,8,1,,0,").arg(firmware).arg(revision).arg(protocol);
+}
+
+} // namespace
+
+class ConfiguratorSweep : public WindowSweep
+{
+protected:
+    // The configurator of an edition, every item editor, section window, calibration window
+    // and shared window it opens.
+    void sweep(const QString& program, const ConfiguratorEdition& edition, const QString& settings)
+    {
+        ProgramUnderTest identity(program);
+        SdiOptions options;
+        options.edition = edition;
+        options.progressTicks = frmBgraph::Ticks::Manual;
+        options.inputBox = [](const QString&, const QString&, const QString& defaultText) { return defaultText; };
+        options.fileDialog = [](const QString&, bool) { return QString(); };
+        auto w = std::make_unique<frmSDI>(options);
+        ASSERT_TRUE(w->Form_Load(settings));
+        CfgRecord& r = w->context().globalCfg;
+        // The widest captions: the current inputs' "Winding n Current" and a dry contact's
+        // "Volts DC/DRY" on the first auxiliary input.
+        for (int i = 0; i < cfg::kPyrxCount; ++i) {
+            r.pyrx[size_t(i)].installed = -1;
+            r.pyrx[size_t(i)].enabled = -1;
+        }
+        r.pyrx[1].currentInput = -1;
+        r.pyrx[0].InputType = 4;
+        r.pyrx[0].ScaleVal = 1000;
+        // The widest values: an "Amps AC" input of full scale 9999.9 (thresholds to 14999.8).
+        r.pyrx[2].currentInput = 0;
+        r.pyrx[2].InputType = 2;
+        r.pyrx[2].ScaleVal = 99999;
+        w->updateText(false);
+        w->show();
+        check(w.get(), program);
+
+        checkAndClose(program, [&] { w->showSetupWindow(); });
+        checkAndClose(program, [&] { w->showSystemWindow(); });
+        checkAndClose(program, [&] { w->showTransformerWindow(); });
+        checkAndClose(program, [&] { w->showAlarmEditor(0); });
+        checkAndClose(program, [&] { w->showPyrxAlarmEditor(0); });
+        checkAndClose(program, [&] { w->showRelayEditor(0); });
+        checkAndClose(program, [&] { w->showRtxEditor(0); });
+        checkAndClose(program, [&] { w->showCalibrationTables(); });
+        checkAndClose(program, [&] { w->showRtxCalibration(); });
+        checkAndClose(program, [&] { w->mnuOpt[4]->trigger(); });
+        checkAndClose(program, [&] { w->mnuAbout_Click(); });
+        checkAndClose(program, [&] { w->mnuSearch_Click(0); });
+        checkTerminal(w.get(), program);
+
+        // The table calibrations: several channels, and one channel with its point shown.
+        for (const bool pyrx : {false, true}) {
+            for (const int channel : {0, 1}) {
+                const QList<QWidget*> windows = opened(program, [&] {
+                    pyrx ? w->showPyrxCalibration(channel) : w->showRtdCalibration(channel);
+                });
+                clsTableCal* wrapper = pyrx ? static_cast<clsTableCal*>(w->tblPyrxCal()) : w->tblRtdCal();
+                ASSERT_NE(wrapper, nullptr);
+                frmCalib* calib = wrapper->window();
+                ASSERT_NE(calib, nullptr);
+                calib->optMethod[0]->click();
+                if (channel == 0) {
+                    calib->cbChannel[pyrx ? 1 : 0]->click();
+                }
+                check(calib, program);
+                calib->butDone->click();
+                QApplication::processEvents();
+                EXPECT_FALSE(windows.isEmpty());
+            }
+        }
+    }
+};
+
+TEST_F(ConfiguratorSweep, Edition202)
+{
+    sweep(QStringLiteral("KRVCFG0202"), ConfiguratorEdition::edition202(), configuratorSettings(20202, 2, QStringLiteral("1.1")));
+}
+
+TEST_F(ConfiguratorSweep, Edition201)
+{
+    sweep(QStringLiteral("KRVCFG0201"), ConfiguratorEdition::edition201(), configuratorSettings(20201, 5, QStringLiteral("1.0")));
+}
+
