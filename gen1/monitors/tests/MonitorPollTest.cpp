@@ -139,6 +139,7 @@ TEST_F(J8wPoll, LostConnectionCountsFailedReadsAndFlashes)
 
     // A link that cannot be opened: nothing sent, and the poll counts as a failed read.
     m.sim.unit().clearLog();
+    const QString last = cell(m, 1, 1);
     CommLink& link = m.core->ctx().commLink;
     const quint16 port = link.socket().port();
     link.socket().setPort(1);
@@ -147,7 +148,7 @@ TEST_F(J8wPoll, LostConnectionCountsFailedReadsAndFlashes)
     EXPECT_EQ(m.core->lostCount(), 9);
     EXPECT_TRUE(m.core->flashing());
     EXPECT_TRUE(m.received().isEmpty());
-    EXPECT_EQ(cell(m, 1, 1), present);
+    EXPECT_EQ(cell(m, 1, 1), last);
     link.socket().setPort(port);
     m.pollOnce();
     EXPECT_EQ(m.statusQueries(), 1);
