@@ -13,7 +13,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSource = QStringLiteral("frmLog");
-// The largest RECORDS count the progress bar takes (one more than it is its maximum).
+// The largest RECORDS count the progress bar takes (the bar runs to one more).
 constexpr int kMaxRecordsCount = 1000000000;
 
 QString twoDigits(int n)
