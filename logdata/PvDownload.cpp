@@ -3,11 +3,16 @@
 #include "common/codec/CfgFields.h"
 #include "common/link/CommFrame.h"
 #include "common/logfile/LogProgress.h"
+#include "common/logfile/LoggedRecord.h"
 #include "common/logfile/clsList.h"
 #include "common/text/NumberText.h"
 
 #include <QDate>
 #include <QTime>
+
+#include <array>
+#include <cmath>
+#include <limits>
 
 namespace {
 constexpr int kFirstYear = 2000;
@@ -39,6 +44,29 @@ void forEachLine(const QString& text, Take take)
 QString twoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// An older unit has channels 2 and 3 (codes 9 and 10, valleys 137 and 138) the other way round.
+int putRight(int code)
+{
+    switch (code) {
+    case 9: return 10;
+    case 10: return 9;
+    case 137: return 138;
+    case 138: return 137;
+    default: return code;
+    }
+}
+
+// The number a field begins with, when a Long holds it as written; the field reader would
+// wrap a larger one round into the Long's range (4294967396 reading as 100).
+std::optional<qint32> longAsWritten(QStringView field)
+{
+    const double number = leadingNumberValue(field.toString());
+    if (!std::isfinite(number) || number < double(std::numeric_limits<qint32>::min())
+        || number > double(std::numeric_limits<qint32>::max()))
+        return std::nullopt;
+    return parameterValue(field);
 }
 } // namespace
 
@@ -84,28 +112,31 @@ PvCheckResult checkPvLines(const QString& rxText, bool binaryCs, clsList& rawLis
 
 int olderPvCode(const QString& line)
 {
-    const int code = parameterValue(QStringView(line).left(line.indexOf(QLatin1Char(','))));
-    switch (code) {
-    case 9: return 10;
-    case 10: return 9;
-    case 137: return 138;
-    case 138: return 137;
-    default: return code;
-    }
+    return putRight(parameterValue(QStringView(line).left(line.indexOf(QLatin1Char(',')))));
 }
 
 std::optional<QString> olderPvRecord(const QString& line)
 {
     const QString text = line + QLatin1Char(',');
     const CfgFields fields(text);
-    const int code = olderPvCode(line);
-    const qint32 value = fields.value(1);
-    const int month = fields.value(2);
-    const int day = fields.value(3);
-    const int year = fields.value(4);
-    const int hour = fields.value(5);
-    const int minute = fields.value(6);
-    const int second = fields.value(7);
+    // code, value, month, day, year, hour, minute, second, each as the unit wrote it
+    std::array<qint32, 8> field{};
+    for (int n = 0; n < int(field.size()); ++n) {
+        const std::optional<qint32> number = longAsWritten(fields.text(n));
+        if (!number)
+            return std::nullopt;
+        field[size_t(n)] = *number;
+    }
+    const int code = putRight(field[0]);
+    if (code < 0 || code >= reccode::kCodeCount)
+        return std::nullopt;
+    const qint32 value = field[1];
+    const int month = field[2];
+    const int day = field[3];
+    const int year = field[4];
+    const int hour = field[5];
+    const int minute = field[6];
+    const int second = field[7];
     if (!validRecordTime(year, month, day, hour, minute, second))
         return std::nullopt;
     const bool current = code >= 5 && code <= 8;

@@ -12,6 +12,12 @@ inline QString mergeQuestion()
 {
     return QStringLiteral("Logged Data Utility already contain Peak & Valley values. Data will be merged. Proceed anyway?");
 }
+// Asked instead when the window holds a monitor log.
+inline QString clearMonitorLogQuestion()
+{
+    return QStringLiteral("The window holds monitor records, which cannot be merged with the unit's Peak & Valley "
+                          "values. Clear the window and proceed?");
+}
 inline QString noResponse()
 {
     return QStringLiteral(" No response from connected unit.") + QStringLiteral(" Check communication link and try again.")
@@ -70,9 +76,10 @@ inline const QString kOlderPvCountLine = QStringLiteral("000000024  Records\r\n"
 // the unit has channels 2 and 3 (codes 9 and 10, valleys 137 and 138) the other way round.
 int olderPvCode(const QString& line);
 
-// One bare line read: the record line "FFF,YYYY,MM,DD,hh,nn,ss,value" when its date is valid
-// (years 2000 to 2255) and its value is in range (a winding current, codes 5 to 8, up to
-// 400000; any other value from -8888 to 8888), else nothing.
+// One bare line read: the record line "FFF,YYYY,MM,DD,hh,nn,ss,value" when its code is a
+// record code (0 to 511), its date is valid (years 2000 to 2255) and its value is in range (a
+// winding current, codes 5 to 8, up to 400000; any other value from -8888 to 8888), each
+// number as written (one a Long cannot hold refuses the line), else nothing.
 std::optional<QString> olderPvRecord(const QString& line);
 
 // checkPvLines for such a unit: valid lines are added rebuilt; progress moves one step each

@@ -405,7 +405,7 @@ bool frmLog::Form_Load(const QString& commandLine)
     setErrorBoxTitle(programTitle());
 
     m_ctx.names = loadNameLists(record, m_ctx.program.edition);
-    m_data.sourceNames = loadSourceNames(m_ctx.program.edition);
+    restoreSourceNames();
     m_data.lossOfLifeCodes = m_ctx.profile.lossOfLifeCodes;
     m_ctx.loadPalette();
 
@@ -487,11 +487,18 @@ void frmLog::mnuAbout_Click()
     showAboutWindow(m_ctx.program, this);
 }
 
+void frmLog::restoreSourceNames()
+{
+    m_data.sourceNames = loadSourceNames(m_ctx.program.edition);
+}
+
 void frmLog::butClear_Click()
 {
     setTabText(QString());
     lstPv->clear();
     m_data.clear(unitConnected());
+    // Names a file's TITLE and RECCODE lines gave belong to that file alone (opening clears too).
+    restoreSourceNames();
     for (int axis = 0; axis <= 2; ++axis)
         graph->Axis(axis).ZoomOn = false;
     graph->setSeriesCount(0);

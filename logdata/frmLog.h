@@ -161,6 +161,8 @@ private:
     void tabCtl_Click(int previousTab);
     void layoutTabPages();
     void installSeries();
+    // The source names as the window starts with them.
+    void restoreSourceNames();
     void buildUnitTimers();
     void downloadStart();
     void downloadProcess();

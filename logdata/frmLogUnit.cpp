@@ -108,10 +108,21 @@ void frmLog::setReceivedEcho(bool on)
 
 void frmLog::butReceive_Click()
 {
-    if (m_data.rawList.ListCount() > 0
-        && myMsgBox(pvtext::mergeQuestion(), MsgBoxFlags::OkCancel | MsgBoxFlags::Question, programTitle())
-               != MsgBoxResult::Ok)
+    if (!m_data.pvMode) {
+        // The unit's peaks and valleys cannot join a monitor log: their codes mean other
+        // things there, and the log would be saved as monitor data. The window is cleared
+        // first (the log stays in its file), after asking when it holds records.
+        if (m_data.rawList.ListCount() > 0
+            && myMsgBox(pvtext::clearMonitorLogQuestion(), MsgBoxFlags::OkCancel | MsgBoxFlags::Question,
+                        programTitle())
+                   != MsgBoxResult::Ok)
+            return;
+        butClear_Click();
+    } else if (m_data.rawList.ListCount() > 0
+               && myMsgBox(pvtext::mergeQuestion(), MsgBoxFlags::OkCancel | MsgBoxFlags::Question, programTitle())
+                      != MsgBoxResult::Ok) {
         return;
+    }
     tmrReceive->start();
 }
 

@@ -6,6 +6,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/controls/visibility/Blinker.h"
+#include "common/controls/visibility/CrossMark.h"
 #include "common/controls/visibility/GridFit.h"
 #include "common/controls/visibility/KeepPlace.h"
 #include "common/graph/GraphScale.h"
@@ -18,6 +19,7 @@
 #include "common/text/NumberText.h"
 #include "monitor/Test_Rly.h"
 #include "common/platform/AppIdentity.h"
+#include "common/platform/EndRequests.h"
 #include "common/platform/Twips.h"
 #include "common/record/CfgSources.h"
 #include "common/record/OemOptions.h"
@@ -260,10 +262,19 @@ void frmMon::buildClientArea()
     txtLost->setFixedWidth(twipsToPixels(1330));
     m_lostBlinker = new Blinker(500, {txtLost, imgLost}, this);
     m_lostBlinker->stop(false);
+    lineX = new CrossMark(2, central);
+    lineX->setObjectName(QStringLiteral("lineX"));
+    lineX->setFixedSize(imgLost->sizeHint());
+    keepPlaceWhenHidden(lineX);
+    lineX->hide();
     top->addWidget(imgLogo);
     top->addWidget(lblCompany);
     top->addStretch(1);
-    top->addWidget(imgLost);
+    // The cross is drawn over the picture.
+    auto* lost = new QGridLayout;
+    lost->addWidget(imgLost, 0, 0, Qt::AlignCenter);
+    lost->addWidget(lineX, 0, 0, Qt::AlignCenter);
+    top->addLayout(lost);
     top->addWidget(txtLost);
     top->addWidget(buildControlsFrame());
     layout->addLayout(top);
@@ -670,6 +681,9 @@ bool frmMon::Form_Load(const QString& commandLine)
     m_terminal->cbSaveLog->setChecked(false);
     m_ctx.commLink.logRx = true;
     m_ctx.commLink.logTx = true;
+    // The system ending the program (a signal, the end of the session) closes the window as
+    // its close box does: running relay tests are stopped first.
+    connect(&EndRequests::instance(), &EndRequests::endRequested, this, &QWidget::close, Qt::UniqueConnection);
     show();
     return true;
 }
@@ -1255,6 +1269,8 @@ void frmMon::showDemoNotice()
     m_lostBlinker->stop(true);
     txtLost->show();
     imgLost->show();
+    lineX->show();
+    lineX->raise();
     txtLost->repaint();
     // Without a unit these never come back: their room goes to the wider notice.
     for (QWidget* w : {static_cast<QWidget*>(frRefresh), static_cast<QWidget*>(butPause), static_cast<QWidget*>(butWta)}) {

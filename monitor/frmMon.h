@@ -79,6 +79,7 @@ public:
     QLabel* lblCompany = nullptr;
     QLabel* txtLost = nullptr;
     QLabel* imgLost = nullptr;
+    QWidget* lineX = nullptr;   // the red cross over imgLost (lineX(0) and lineX(1)), in demo mode only
     QWidget* frControls = nullptr;
     QGroupBox* frRefresh = nullptr;
     std::array<QLabel*, 2> lblRefresh{};

@@ -253,11 +253,16 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
     usPerChar = 100;
 
     CommStatus result = CommUnavailable;
+    bool closedMeanwhile = false;
     if (tcpMode) {
         m_tcp.startConnect();
         TcpTransport::LinkState linkState = TcpTransport::StateClosed;
+        const quint64 closes = m_closeCount;
         for (int poll = 1; poll <= kTcpPolls; ++poll) {
-            waitDelayMs(kTcpPollMs);
+            // A close during the wait (the program is ending) ends the connect at once.
+            closedMeanwhile = pumpWait(kTcpPollMs, [this, closes] { return m_closeCount != closes; });
+            if (closedMeanwhile)
+                break;
             linkState = m_tcp.linkState();
             if (linkState == TcpTransport::StateConnected) {
                 retriesLeft = retries;
@@ -318,7 +323,7 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
             result = CommBusy;
         }
     } else if (result == CommUnavailable) {
-        if (showMessages)
+        if (showMessages && !closedMeanwhile)
             requestBox(unavailableMessage(), kCommBoxCritical, 0);
         control(QStringLiteral(" UNAVAILABLE.\r\n"));
         retriesLeft = retries;

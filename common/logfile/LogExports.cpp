@@ -58,6 +58,8 @@ CsvTable buildCsvTable(const LoggedData& data, LogProgress* progress)
 
     // The gaps of each column on their own: nothing before its first value, a straight line
     // in time between two values (the slope in single precision), the last value held after.
+    // Monitor records stay in file order, so two values of a column may share their time:
+    // no line runs between them and the earlier value is held.
     const size_t rows = table.times.size();
     for (size_t c = 0; c < table.columns; ++c) {
         size_t lastRow = rows;
@@ -69,7 +71,8 @@ CsvTable buildCsvTable(const LoggedData& data, LogProgress* progress)
                 const float b = table.cell(r, c);
                 const double ta = serialFromSeconds(table.times[lastRow]);
                 const double tb = serialFromSeconds(table.times[r]);
-                const float slope = float((double(b) - double(a)) / (tb - ta));
+                const float slope =
+                    table.times[r] == table.times[lastRow] ? 0.0f : float((double(b) - double(a)) / (tb - ta));
                 for (size_t k = lastRow + 1; k < r; ++k)
                     table.cell(k, c) = float(double(a) + double(slope) * (serialFromSeconds(table.times[k]) - ta));
             }

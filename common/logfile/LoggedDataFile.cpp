@@ -13,6 +13,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSource = QStringLiteral("frmLog");
+// The largest RECORDS count the progress bar takes (the bar runs to one more).
+constexpr int kMaxRecordsCount = 1000000000;
 
 QString twoDigits(int n)
 {
@@ -88,7 +90,9 @@ LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& rec
         record.inputFunction[size_t(input)] = 0;
     updateChannelNames(data.sourceNames, record);
 
-    open.recordsCount = int(leadingNumberValue(lines.at(1).mid(9)));
+    // The count only sizes the bar: any number the line holds (negative, beyond any file)
+    // is brought within the bar's range.
+    open.recordsCount = int(qBound(0.0, leadingNumberValue(lines.at(1).mid(9)), double(kMaxRecordsCount)));
     if (progress)
         progress->start(QStringLiteral("Loading Log File records..."), open.recordsCount + 1);
 

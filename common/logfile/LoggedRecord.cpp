@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -199,7 +200,9 @@ std::optional<LoggedRecord> readLoggedRecord(const QString& line)
         return std::nullopt;
     bool ok = false;
     const double value = valueText.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    // The graph keeps single precision: a value beyond it would be drawn and exported as
+    // infinity, so it is as unreadable as one that is no number.
+    if (!ok || !std::isfinite(value) || std::abs(value) > double(std::numeric_limits<float>::max()))
         return std::nullopt;
     return LoggedRecord{*code, *seconds, value};
 }

@@ -55,7 +55,8 @@ std::optional<int> readRecordCode(const QString& line);
 
 // The line read at its fixed positions, or nothing when it cannot be: shorter than 25
 // characters, a code that is not three digits or lies above 511, a separator that is not
-// ",", a date or time that does not exist, or a value that is not a decimal number.
+// ",", a date or time that does not exist, or a value that is not a decimal number or lies
+// beyond single precision (the graph's).
 std::optional<LoggedRecord> readLoggedRecord(const QString& line);
 
 // A record as the writers write it: "000,2013,04,24,15,35,07," + the value text.

@@ -42,16 +42,24 @@ QString readTextFile(const QString& path, bool* ok)
 bool saveBytesFile(const QString& path, const QByteArray& bytes, QString* errorText)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // Unbuffered, each write reaches the system: a disk that fills up part-way through takes
+    // a part, and the write of the rest is refused with the system's reason ("No space left
+    // on device"). A buffered write loses that reason and reads "Unknown error".
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (errorText)
             *errorText = f.errorString();
         return false;
     }
-    if (f.write(bytes) != bytes.size()) {
-        if (errorText)
-            *errorText = f.errorString();
-        f.cancelWriting();
-        return false;
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = f.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            if (errorText)
+                *errorText = f.errorString();
+            f.cancelWriting();
+            return false;
+        }
+        written += n;
     }
     if (!f.commit()) {
         if (errorText)

@@ -223,6 +223,10 @@ void MonitorCore::Timer1_Timer()
         if (!m_unloaded)
             retrieveData();
         m_ctx.commLink.closeComm();
+    } else if (!m_unloaded) {
+        // A unit switched off or unplugged from the network only ever gives a failed open:
+        // it counts as a failed read, or the last values would stay on screen as if live.
+        countRead(false);
     }
     if (m_unloaded)
         return;
@@ -383,19 +387,24 @@ void MonitorCore::retrieveData()
     const QString failure = retrieveCfg(m_ctx, QStringLiteral("B"), QString(), m_txtStatus);
     if (m_unloaded)
         return;
-    if (!failure.isEmpty()) {
-        ++m_lostCount;
-        if (m_lostCount > kLostLimit && !m_flash.isActive())
-            m_flash.start();
-    } else {
-        m_flash.stop();
-        setNoticeShown(false);
-    }
+    countRead(failure.isEmpty());
     const QString status = statusLine();
     refreshValues(m_grids, m_profile, status);
     mirrorTestChoices(updateRLY(m_grids, m_profile, status, m_ctx.unit.modelType));
     clearZeroCols(m_grids);
     emit displayChanged();
+}
+
+void MonitorCore::countRead(bool good)
+{
+    if (good) {
+        m_flash.stop();
+        setNoticeShown(false);
+        return;
+    }
+    ++m_lostCount;
+    if (m_lostCount > kLostLimit && !m_flash.isActive())
+        m_flash.start();
 }
 
 void MonitorCore::setNoticeShown(bool shown)

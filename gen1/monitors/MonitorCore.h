@@ -67,6 +67,7 @@ public:
     // The period timer's tick (every 30 s while a test runs).
     void Timer5_Timer();
 
+    // Failed status reads, and polls whose link could not be opened, since the start.
     int lostCount() const { return m_lostCount; }
     bool flashing() const { return m_flash.isActive(); }
     QString configuration() const { return m_txtCfg.text(); }
@@ -101,6 +102,9 @@ signals:
 private:
     void tmrStart_Timer();
     void retrieveData();
+    // A status read's outcome for the lost-connection count: past the limit a failure starts
+    // the flashing, a good read stops it.
+    void countRead(bool good);
     void applyChannelNames();
     void setRelayTest();
     void mirrorTestChoices(const std::array<bool, kRelays>& energized);
@@ -136,7 +140,7 @@ private:
 
     bool m_quitRequested = false;   // the next poll ends the program
     int m_endTries = 0;             // polls since the close that could not send the test end
-    int m_lostCount = 0;
+    int m_lostCount = 0;            // never reset
 
     QTimer m_tmrStart;
     QTimer m_timer1;

@@ -3,9 +3,11 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/controls/progress/frmBgraph.h"
+#include "common/controls/visibility/CrossMark.h"
 #include "common/controls/visibility/GridFit.h"
 #include "common/controls/visibility/KeepPlace.h"
 #include "common/platform/AppIdentity.h"
+#include "common/platform/EndRequests.h"
 #include "common/platform/Twips.h"
 #include "common/terminal/frmTerminal.h"
 #include "gen1/common/Gen1About.h"
@@ -22,7 +24,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,22 +36,6 @@
 namespace {
 const QColor kStateDiffers(255, 128, 128);
 constexpr int kFailurePicture = 110;
-
-// Two red lines across the notice: the unit is not connected.
-class CrossMark : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setPen(QPen(Qt::red, 3));
-        p.drawLine(rect().topLeft(), rect().bottomRight());
-        p.drawLine(rect().bottomLeft(), rect().topRight());
-    }
-};
 
 QTableWidget* newGrid(QWidget* parent, const QString& name)
 {
@@ -214,7 +199,7 @@ void frmMonitor::buildWindow()
     m_image1->setObjectName(QStringLiteral("Image1"));
     if (hasResourceIcon(kFailurePicture))
         m_image1->setPixmap(resourceIcon(kFailurePicture));
-    m_cross = new CrossMark(frComm);
+    m_cross = new CrossMark(3, frComm);
     m_cross->setObjectName(QStringLiteral("lineX"));
     m_cross->setFixedSize(twipsToPixels(480), twipsToPixels(480));
     m_label9 = new QLabel(frComm);
@@ -270,11 +255,11 @@ void frmMonitor::buildWindow()
     auto* terminalKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
     connect(terminalKey, &QShortcut::activated, this, &frmMonitor::toggleTerminal);
 
-    const QSize size(twipsToPixels(profile.windowTwips.width()), twipsToPixels(profile.windowTwips.height()));
-    if (profile.maximiseButton)
-        resize(size);
-    else
-        setFixedSize(size);
+    // The design size, or what the content needs when that is more: the layout keeps the
+    // window at least as large as its content (the relay grids and the test panel grow once
+    // the configuration is read), so nothing is hidden under something else. A window
+    // without a maximise button is not a window of a fixed size.
+    resize(twipsToPixels(profile.windowTwips.width()), twipsToPixels(profile.windowTwips.height()));
     setWindowFlag(Qt::WindowMaximizeButtonHint, profile.maximiseButton);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -415,6 +400,9 @@ bool frmMonitor::Form_Load(const QStringList& arguments)
     ctx.terminal->ensure().cbSaveLog->setChecked(false);
     ctx.commLink.logRx = true;
     ctx.commLink.logTx = true;
+    // The system ending the program (a signal, the end of the session) closes the window as
+    // its close box does: a running relay test is ended first.
+    connect(&EndRequests::instance(), &EndRequests::endRequested, this, &QWidget::close, Qt::UniqueConnection);
     showCore();
     show();
     return true;

@@ -213,6 +213,55 @@ TEST_F(PvDownload, MergesIntoAnOpenedFileAndRefusesToCloseMeanwhile)
     EXPECT_TRUE(w.unloadWindow());
 }
 
+TEST_F(PvDownload, AMonitorLogIsClearedBeforeTheUnitsRecordsComeIn)
+{
+    startSim();
+    const QString path = dir.filePath(QStringLiteral("session.log"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QStringList monitored{"000,2013,04,24,16,00,00,310", "005,2013,04,24,16,00,00,12"};
+    f.write(crlf(QStringList{"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 2", "TYPE: MON", "TITLE 01: Top Oil Temp",
+                             "TITLE 02: Off", "TITLE 03: Off"}
+                 + monitored));
+    f.close();
+    struct Case
+    {
+        const char* name;
+        int answer;
+        bool downloaded;
+    };
+    const Case cases[] = {{"cleared", MsgBoxResult::Ok, true}, {"kept", MsgBoxResult::Cancel, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmLog& w = makeWindow(tcpSettings());
+        dialogPaths << path;
+        w.mnuFile[0]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        ASSERT_FALSE(w.data().pvMode);
+        ASSERT_EQ(w.data().rawList.texts(), monitored);
+
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        MsgBoxScript::push(c.answer);
+        ASSERT_TRUE(request(w));
+        ASSERT_FALSE(MsgBoxScript::records().isEmpty());
+        EXPECT_TRUE(MsgBoxScript::records().first().message.contains(QStringLiteral("cannot be merged")))
+            << qPrintable(MsgBoxScript::records().first().message);
+        EXPECT_EQ(MsgBoxScript::records().first().flags, MsgBoxFlags::OkCancel | MsgBoxFlags::Question);
+        if (!c.downloaded) {
+            EXPECT_TRUE(frames().isEmpty());
+            EXPECT_EQ(w.data().rawList.texts(), monitored);
+            EXPECT_FALSE(w.data().pvMode);
+            continue;
+        }
+        // The unit's records alone, read as peaks and valleys: the valley is 41.2, not 412.
+        EXPECT_EQ(w.data().rawList.texts(), kThree);
+        EXPECT_TRUE(w.data().pvMode);
+        EXPECT_EQ(legends(w), (QStringList{"Top Oil Temp <Peak>", "Top Oil Temp <Valley>", "Power Failures"}));
+        expectThreeSavedAndExported(w);
+    }
+}
+
 TEST_F(PvDownload, AnotherUnitAtTheConfigurationReadGetsNothingSent)
 {
     SimIdentity other;

@@ -241,6 +241,46 @@ TEST_F(LogWindow, StartsWithoutAUnitOnTheGraphicsTabAndWorksOnFiles)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+TEST_P(LogWindowEditions, NamesAFileGivesAreItsOwn)
+{
+    // A RECCODE line names a code for the records of its file: the next file, or anything
+    // after Clear Window, has the unit's names again.
+    const QStringList head{"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 2", "TYPE: P&V", "TITLE 01: Top Oil Temp"};
+    const QString named = writeLog(QStringLiteral("named.log"), head + QStringList{"RECCODE 001: Hot Spot One",
+                                                                                  "000,2013,04,24,15,35,07,723",
+                                                                                  "001,2013,04,24,16,00,00,800"});
+    const QString plain = writeLog(QStringLiteral("plain.log"), head + QStringList{"001,2013,04,24,16,00,00,800",
+                                                                                  "001,2013,04,24,17,00,00,810"});
+    const QString monitor = writeLog(QStringLiteral("monitor.log"),
+                                     {"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 2", "TYPE: MON",
+                                      "001,2013,04,24,16,00,00,800", "001,2013,04,24,16,00,01,801"});
+    struct Step
+    {
+        const char* name;
+        QString file;
+        bool clearFirst;
+        QStringList legends;
+    };
+    const Step steps[] = {
+        {"the named file", named, false, {"Top Oil Temp <Peak>", "Hot Spot One <Peak>"}},
+        {"a file without the name", plain, false, {"Winding 1 Temp <Peak>"}},
+        {"the named file again", named, false, {"Top Oil Temp <Peak>", "Hot Spot One <Peak>"}},
+        {"a monitor file after Clear Window", monitor, true, {"Winding 1 Temp"}},
+    };
+    frmLog& w = makeWindow(edition.filesOnly);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.clearFirst)
+            QTest::mouseClick(w.butClear, Qt::LeftButton);
+        ASSERT_TRUE(openFile(w, step.file));
+        QStringList legends;
+        for (const auto& series : w.data().series)
+            legends << series->legend;
+        EXPECT_EQ(legends, step.legends);
+    }
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(QLatin1Char('|')));
+}
+
 TEST_F(LogWindow, StartsWithAUnitOnTheLoggedDataTab)
 {
     frmLog& w = makeWindow(kWithUnit);

@@ -128,6 +128,20 @@ TEST(OlderPvLines, BareLinesAreReadRebuiltOrRefused)
         {"0,1,1,1,2013,24,0,0", nullptr},
         {"0,0,0,0,0,0,0,0", nullptr},   // an empty slot
         {":01ACK=OK, Command Executed ", nullptr},
+        // Every number as written: one a Long cannot hold is no value the unit sent (a 32-bit
+        // reading would make 4294967396 a 100, and 4294967296 the code 0).
+        {"4,4294967396,7,15,2013,12,35,0", nullptr},
+        {"5,-4294967296,7,15,2013,12,35,0", nullptr},
+        {"5,-2147483648,7,15,2013,12,35,0", "005,2013,07,15,12,35,00,-2147483648"},
+        {"4294967296,100,7,15,2013,12,35,0", nullptr},
+        {"0,100,4294967303,15,2013,12,35,0", nullptr},
+        {"0,100,7,15,4294969309,12,35,0", nullptr},
+        {"0,100,7,15,2013,12,35,4294967296", nullptr},
+        // The record codes are 0 to 511: the log holds three digits.
+        {"511,100,7,15,2013,12,35,0", "511,2013,07,15,12,35,00,100"},
+        {"512,100,7,15,2013,12,35,0", nullptr},
+        {"-1,100,7,15,2013,12,35,0", nullptr},
+        {"12345678901234567890,100,7,15,2013,12,35,0", nullptr},
     };
     for (const Case& c : cases) {
         const std::optional<QString> record = olderPvRecord(QString::fromLatin1(c.line));
@@ -142,10 +156,11 @@ TEST(OlderPvLines, CheckCountsIgnoredLinesButNotTheClosingLine)
 {
     clsList raw;
     const QString text = QStringLiteral("9,652,7,15,2013,12,34,56\r\n0,9000,7,15,2013,12,35,00\r\n"
-                                        "5,9000,7,15,2013,12,36,00\r\n:01ACK=OK, Command Executed \r\n0,1,1,1");
+                                        "5,9000,7,15,2013,12,36,00\r\n512,100,7,15,2013,12,37,00\r\n"
+                                        "4,4294967396,7,15,2013,12,38,00\r\n:01ACK=OK, Command Executed \r\n0,1,1,1");
     const PvCheckResult result = checkOlderPvLines(text, raw);
     EXPECT_EQ(result.accepted, 2);
-    EXPECT_EQ(result.ignored, 1);
+    EXPECT_EQ(result.ignored, 3);
     EXPECT_EQ(raw.texts(), (QStringList{"005,2013,07,15,12,36,00,9000", "010,2013,07,15,12,34,56,652"}));
 }
 

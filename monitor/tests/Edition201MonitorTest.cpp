@@ -496,6 +496,7 @@ TEST_F(Edition201Monitor, DemoModeOpensOnlyFilesOfItsEdition)
     EXPECT_EQ(w.txtLost->text(), QStringLiteral("Demo mode\r\nNo serial connection"));
     EXPECT_TRUE(w.txtLost->isVisibleTo(&w));
     EXPECT_TRUE(w.imgLost->isVisibleTo(&w));
+    EXPECT_TRUE(w.lineX->isVisibleTo(&w));
     EXPECT_FALSE(w.frRefresh->isVisibleTo(&w));
     EXPECT_FALSE(w.butPause->isVisibleTo(&w));
     EXPECT_TRUE(w.mnuFile[0]->isEnabled());

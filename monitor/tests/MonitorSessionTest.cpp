@@ -219,6 +219,10 @@ TEST_F(MonitorSessionTest, DemoModeWithoutAnyUnit)
     EXPECT_EQ(w.txtLost->text(), QStringLiteral("Demo mode\r\nNo serial connection"));
     EXPECT_TRUE(w.txtLost->isVisible());
     EXPECT_TRUE(w.imgLost->isVisible());
+    // The red cross over the picture.
+    EXPECT_TRUE(w.lineX->isVisible());
+    EXPECT_EQ(w.lineX->geometry().center(), w.imgLost->geometry().center());
+    EXPECT_GE(w.lineX->width() * 2, w.imgLost->width());
     pumpWait(1200);
     EXPECT_TRUE(w.txtLost->isVisible()) << "it does not blink";
     EXPECT_TRUE(w.frRefresh->isHidden());

@@ -15,6 +15,10 @@
 #include <QTableWidget>
 #include "common/graph/HbkGraphic.h"
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
 using namespace mon;
 
 namespace {
@@ -276,6 +280,31 @@ TEST_F(RelayTestTest, ClosingWithTestsRunningStopsThemAll)
     EXPECT_EQ(live().relayUnderTest(2), -1);
     EXPECT_EQ(live().relayUnderTest(5), -1);
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(RelayTestTest, TheSystemEndingTheProgramStopsTheTestsFirst)
+{
+    // A process manager (SIGTERM), the session or the display going away (SIGHUP), Ctrl+C
+    // (SIGINT): each closes the window as its close box does.
+    const std::pair<int, const char*> endSignals[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+    for (const auto& [number, name] : endSignals) {
+        SCOPED_TRACE(name);
+        startRelayUnit();
+        frmMon& w = startMonitor();
+        w.ctrTestRelay[2]->But_Start->click();
+        ASSERT_TRUE(sent(w));
+        ASSERT_EQ(live().relayUnderTest(3), 0);
+        sim.unit().clearLog();
+        std::raise(number);
+        ASSERT_TRUE(waitUnloaded(w));
+        EXPECT_EQ(serviceBodies(), QStringList{"T,1,0,0,"});
+        EXPECT_EQ(live().relayUnderTest(3), -1);
+        EXPECT_TRUE(boxMessages().isEmpty()) << qPrintable(boxMessages().join('|'));
+        windows.clear();
+        sim.stop();
+    }
+}
+#endif
 
 TEST_F(RelayTestTest, ClosingAsksWhenTheUnitIgnoresTheStop)
 {

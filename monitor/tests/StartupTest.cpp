@@ -64,6 +64,7 @@ TEST_F(MonitorStartup, ReadsTheConfigurationThenPollsOverTcp)
     const QStringList lines = receivedLines(sim.unit());
     EXPECT_EQ(lines.at(8), QStringLiteral(":00QDDB,481,"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Stelmarin Monitor - Model: KP - ID: 00"));
+    EXPECT_FALSE(w.lineX->isVisible()) << "the red cross is demo mode's";
     EXPECT_TRUE(boxMessages().isEmpty()) << qPrintable(boxMessages().join('|'));
     EXPECT_TRUE(errors->boxes.isEmpty()) << qPrintable(errors->boxes.join('|'));
 

@@ -9,9 +9,16 @@
 #include "common/testsupport/RecordedErrors.h"
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace logtest;
+
+// Texts in failures read as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -135,6 +142,71 @@ TEST_F(Conversion, DataExportWithoutPowerFailuresAndHiddenSeries)
                                         "04/24/2013 10:00:04,54.00,77.00,10.00",
                                         "04/24/2013 10:00:05,55.00,77.00,20.00",
                                         "04/24/2013 10:00:10,60.00,77.00,20.00"}));
+}
+
+TEST_F(Conversion, NeitherTheGraphNorTheExportsReadInfinity)
+{
+    // Files opened as the window opens them: a value beyond single precision (the graph's)
+    // is unreadable as any other bad value, and a code that comes back at a time it already
+    // had (monitor records stay in file order) holds its value over the rows between.
+    const QString head = QStringLiteral("DATE: 04/24/2013   TIME: 10:00:09\r\nRECORDS: 3\r\n");
+    const QString titles = QStringLiteral("TITLE 01: Top Oil Temp\r\nTITLE 02: Off\r\nTITLE 03: Off\r\n");
+    const QString huge = QStringLiteral("1") + QString(39, QLatin1Char('0'));
+    struct Case
+    {
+        const char* name;
+        QString body;
+        int unreadable;
+        QStringList dataExport;   // from the column titles on
+    };
+    const Case cases[] = {
+        {"a value beyond single precision, monitor",
+         QStringLiteral("TYPE: MON\r\n") + titles + QStringLiteral("000,2013,04,24,10,00,00,500\r\n000,2013,04,24,10,00,05,")
+             + huge + QStringLiteral("\r\n000,2013,04,24,10,00,09,-") + huge + QStringLiteral("\r\n"),
+         2,
+         {"Date/Time,Top Oil Temp", "04/24/2013 10:00:00,50.00"}},
+        {"a value beyond single precision, peaks and valleys",
+         QStringLiteral("TYPE: P&V\r\n") + titles + QStringLiteral("005,2013,04,24,10,00,00,") + huge
+             + QStringLiteral("\r\n005,2013,04,24,10,00,05,250\r\n"),
+         1,
+         {"Date/Time,Winding 1 Current <Peak>", "04/24/2013 10:00:05,250.00"}},
+        {"the largest value single precision holds",
+         QStringLiteral("TYPE: MON\r\n") + titles
+             + QStringLiteral("005,2013,04,24,10,00,00,340282346638528859811704183484516925440\r\n"
+                              "005,2013,04,24,10,00,05,0\r\n"),
+         0,
+         {"Date/Time,Winding 1 Current", "04/24/2013 10:00:00,340282346638528859811704183484516925440.00",
+          "04/24/2013 10:00:05,0.00"}},
+        {"a code back at a time it had",
+         QStringLiteral("TYPE: MON\r\n") + titles
+             + QStringLiteral("000,2013,04,24,10,00,00,500\r\n001,2013,04,24,10,00,05,300\r\n"
+                              "000,2013,04,24,10,00,00,700\r\n000,2013,04,24,10,00,09,900\r\n"),
+         0,
+         {"Date/Time,Top Oil Temp,Winding 1 Temp,Top Oil Temp", "04/24/2013 10:00:00,1000000.00,1000000.00,50.00",
+          "04/24/2013 10:00:05,1000000.00,30.00,50.00", "04/24/2013 10:00:00,1000000.00,30.00,70.00",
+          "04/24/2013 10:00:09,1000000.00,30.00,90.00"}},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("case.log"));
+        ASSERT_TRUE(writeFile(file, (head + c.body).toLatin1()));
+        LoggedData data;
+        data.sourceNames = loadSourceNames();
+        data.rawList.setSorted(false);   // as the window opens a file: lines in file order
+        CfgRecord record;
+        RecordedErrors errors;
+        const LogOpen opened = openLoggedDataFile(file, data, record);
+        ASSERT_EQ(opened.result, LogOpenResult::Loaded);
+        const ConversionResult result = convertRecs(data, palette, opened.headerText, QString());
+        EXPECT_EQ(result.unreadableLines, c.unreadable);
+        for (const auto& series : data.series)
+            for (int i = 0; i < series->dataCount(); ++i)
+                EXPECT_TRUE(std::isfinite(series->data(i))) << qPrintable(series->legend) << " point " << i;
+        EXPECT_EQ(fileLines(csvDataBytes(data, kNow)).mid(2), c.dataExport);
+        for (const QString& row : fileLines(csvLogBytes(data, kNow)))
+            EXPECT_FALSE(row.contains(QLatin1String("inf")) || row.contains(QLatin1String("nan"))) << qPrintable(row);
+    }
 }
 
 TEST_F(Conversion, PowerFailureStepsAndCodesThatComeBack)

@@ -152,22 +152,40 @@ TEST_F(LogFile, HeaderRules)
 
 TEST_F(LogFile, RecordsCountOnlySizesTheBar)
 {
-    QList<QStringList> loaded;
-    for (const char* count : {"RECORDS: 2", "RECORDS: 99", "RECORDS: x"}) {
+    struct Case
+    {
+        const char* count;
+        int barMaximum;
+        int recordsCount;
+    };
+    const Case cases[] = {
+        {"RECORDS: 2", 3, 2},
+        {"RECORDS: 99", 100, 99},
+        {"RECORDS: x", 1, 0},
+        {"RECORDS: -5", 1, 0},
+        // Beyond what any file holds, beyond an int, at the int's end: the bar stops at its
+        // largest and the file loads as any other.
+        {"RECORDS: 99999999999999999999", 1000000001, 1000000000},
+        {"RECORDS: 2147483647", 1000000001, 1000000000},
+    };
+    const QStringList records{"000,2013,04,24,15,35,07,723", "128,2013,04,24,05,00,00,412"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
         const QString file = path(QStringLiteral("count.log"));
-        ASSERT_TRUE(writeFile(file, crlfLines({"DATE: 01/02/2014   TIME: 10:00:00", QString::fromLatin1(count), "TYPE: P&V",
-                                                "000,2013,04,24,15,35,07,723", "128,2013,04,24,05,00,00,412"})));
+        ASSERT_TRUE(writeFile(file, crlfLines(QStringList{"DATE: 01/02/2014   TIME: 10:00:00", QString::fromLatin1(c.count),
+                                                          "TYPE: P&V"}
+                                              + records)));
         LoggedData data = freshData();
         CfgRecord record;
         BarProgress bar;
-        ASSERT_EQ(openLoggedDataFile(file, data, record, &bar).result, LogOpenResult::Loaded);
+        const LogOpen opened = openLoggedDataFile(file, data, record, &bar);
+        ASSERT_EQ(opened.result, LogOpenResult::Loaded);
+        EXPECT_EQ(opened.recordsCount, c.recordsCount);
         EXPECT_EQ(bar.messages, QStringList{"Loading Log File records..."});
-        EXPECT_EQ(bar.maximum, QByteArray(count) == "RECORDS: 99" ? 100 : QByteArray(count) == "RECORDS: 2" ? 3 : 1);
+        EXPECT_EQ(bar.maximum, c.barMaximum);
         EXPECT_EQ(bar.last, 2);
-        loaded << data.rawList.texts();
+        EXPECT_EQ(data.rawList.texts(), records);
     }
-    EXPECT_EQ(loaded.at(0), loaded.at(1));
-    EXPECT_EQ(loaded.at(0), loaded.at(2));
 }
 
 TEST_F(LogFile, TitleAndRecCodeLinesRenameSources)

@@ -30,6 +30,11 @@ TEST(LoggedRecord, LinesReadAtTheirPositions)
         {"000,2013,04,24,15,35,07,7.2.3", false, 0, 0},
         {"000;2013,04,24,15,35,07,723", false, 0, 0},           // separator
         {"013, YTITLE: mA", false, 0, 0},                       // a unit title is no record
+        // The graph's single precision holds the value or the line is unreadable.
+        {"005,2013,04,24,15,35,07,340282346638528859811704183484516925440", true, 5, 3.4028234663852886e38},
+        {"005,2013,04,24,15,35,07,-340282346638528859811704183484516925440", true, 5, -3.4028234663852886e38},
+        {"005,2013,04,24,15,35,07,1000000000000000000000000000000000000000", false, 0, 0},
+        {"005,2013,04,24,15,35,07,-1000000000000000000000000000000000000000", false, 0, 0},
     };
     for (const Case& c : cases) {
         const std::optional<LoggedRecord> r = readLoggedRecord(QString::fromLatin1(c.line));

@@ -1,6 +1,7 @@
 #include "common/platform/AppIdentity.h"
 #include "common/platform/ComPortMap.h"
 #include "common/platform/CpuTime.h"
+#include "common/platform/EndRequests.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/SerialDeviceAccess.h"
 #include "common/platform/SystemSound.h"
@@ -9,11 +10,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
 
 TEST(KnownFolders, RedirectedBelowOneRoot)
 {
@@ -133,3 +139,23 @@ TEST(SerialDeviceAccess, ExistencePermissionAndOwningGroup)
     EXPECT_FALSE(access.groupMayOpen);
 #endif
 }
+
+#ifdef Q_OS_UNIX
+TEST(EndRequests, EachSignalToEndIsOneRequestThroughTheEventLoop)
+{
+    int requests = 0;
+    QObject receiver;
+    QObject::connect(&EndRequests::instance(), &EndRequests::endRequested, &receiver, [&] { ++requests; });
+    for (int number : {SIGTERM, SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(number);
+        const int before = requests;
+        std::raise(number);
+        EXPECT_EQ(requests, before) << "nothing runs inside the signal handler";
+        QElapsedTimer waited;
+        waited.start();
+        while (requests == before && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(requests, before + 1);
+    }
+}
+#endif

@@ -18,6 +18,13 @@
 #include <chrono>
 #include <thread>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 // Each test gets its own folder root and an installation at <tmp>/Stelmarin/Applications.
@@ -194,6 +201,32 @@ TEST_F(Services, TextFilesLineEndsAndSafeSave)
     EXPECT_EQ(fileBytes(path), "x\r\n");
     EXPECT_TRUE(QDir(install.path()).entryList({"*.txt*"}, QDir::Files).size() == 1);
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(Services, ASaveTheSystemStopsPartWayNamesTheCause)
+{
+    // A disk that fills up during a save takes part of the bytes and refuses the rest with
+    // its reason. A file size limit does the same with another reason, and needs no small
+    // disk: the reason the system gives is the one reported, never "Unknown error".
+    const QString path = install.path() + "/big.txt";
+    writeBytes(path, "old");
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString why;
+    const bool saved = saveBytesFile(path, QByteArray(65536, 'x'), &why);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(why, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(fileBytes(path), "old");
+    EXPECT_EQ(QDir(install.path()).entryList({"big.txt*"}, QDir::Files), QStringList{"big.txt"});
+}
+#endif
 
 TEST(PumpWait, ConditionEndsWaitAndEventsRun)
 {

@@ -137,18 +137,45 @@ TEST_F(J8wPoll, LostConnectionCountsFailedReadsAndFlashes)
     m.pollOnce();
     EXPECT_FALSE(m.core->flashing());
 
-    // A link that cannot be opened: nothing sent, nothing counted.
+    // A link that cannot be opened: nothing sent, and the poll counts as a failed read.
     m.sim.unit().clearLog();
+    const QString last = cell(m, 1, 1);
     CommLink& link = m.core->ctx().commLink;
     const quint16 port = link.socket().port();
     link.socket().setPort(1);
     m.pollOnce();
     m.pollOnce();
-    EXPECT_EQ(m.core->lostCount(), 7);
+    EXPECT_EQ(m.core->lostCount(), 9);
+    EXPECT_TRUE(m.core->flashing());
     EXPECT_TRUE(m.received().isEmpty());
+    EXPECT_EQ(cell(m, 1, 1), last);
     link.socket().setPort(port);
     m.pollOnce();
     EXPECT_EQ(m.statusQueries(), 1);
+    EXPECT_FALSE(m.core->flashing());
+}
+
+TEST_F(J8wPoll, AUnitWhosePortClosesIsLostAfterTheSameCount)
+{
+    // A unit switched off, or unplugged from the network, only ever gives a failed open.
+    startUp();
+    m.pollOnce();
+    ASSERT_TRUE(m.core->statusLine().startsWith(QStringLiteral("B,")));
+    const QString present = cell(m, 1, 1);
+    const int before = m.core->lostCount();
+    ASSERT_FALSE(m.core->flashing());
+
+    m.sim.stop();
+    for (int failed = 1; failed <= 6; ++failed) {
+        m.pollOnce();
+        EXPECT_EQ(m.core->lostCount(), before + failed);
+        EXPECT_EQ(m.core->flashing(), before + failed > 5) << failed;
+        EXPECT_EQ(cell(m, 1, 1), present) << "the last values stay";
+    }
+    EXPECT_TRUE(m.core->flashing());
+    EXPECT_TRUE(pumpWait(5000, [&] { return m.core->noticeShown(); }));
+    EXPECT_EQ(m.core->noticeText(), QStringLiteral("Lost connection"));
+    EXPECT_TRUE(m.boxTexts().isEmpty());
 }
 
 TEST_F(J8wPoll, RepliesWithAnotherLetterAreFailedReadsAndKeepTheLastGoodValues)

@@ -12,6 +12,10 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
 namespace {
 const QByteArray kKeepAlive = ":00TMR\r";
 
@@ -462,6 +466,27 @@ TEST(MonitorRelayTestWindow, ExitEndsARunningTestFirst)
     EXPECT_EQ(m.sim.unit().serviceCommands().last(), QStringLiteral("T,0,0,"));
     EXPECT_TRUE(m.boxTexts().isEmpty());
 }
+
+#ifdef Q_OS_UNIX
+TEST(MonitorRelayTestWindow, TheSystemEndingTheProgramEndsARunningTestFirst)
+{
+    // SIGTERM (a process manager) is handled as the close box: the test end goes out, then
+    // the program ends. The other end requests take the same way (see the 2.02 monitor's).
+    RelayTestSim m;
+    WindowRun run(m, j5wLine());
+    frmMonitor& w = run.window;
+    w.core().Command3_Click(QStringLiteral(" 2"));
+    w.core().optionClick(0, true);
+    ASSERT_TRUE(pumpWait(30000, [&] { return m.sim.unit().gen1Status()->relayTestRunning(); }));
+
+    std::raise(SIGTERM);
+    ASSERT_TRUE(pumpWait(30000, [&] { return run.ended; }));
+    EXPECT_TRUE(w.isUnloaded());
+    EXPECT_FALSE(m.sim.unit().gen1Status()->relayTestRunning());
+    EXPECT_EQ(m.sim.unit().serviceCommands().last(), QStringLiteral("T,0,0,"));
+    EXPECT_TRUE(m.boxTexts().isEmpty());
+}
+#endif
 
 TEST(MonitorRelayTestWindow, ExitWithoutATestClosesAfterOnePoll)
 {

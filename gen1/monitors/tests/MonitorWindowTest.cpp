@@ -7,10 +7,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 TEST(MonitorWindow, WithoutSettingsTheProgramEnds)
 {
@@ -115,4 +120,102 @@ TEST(MonitorWindow, DrawsTheUnitAndClosesAfterOneMorePoll)
     EXPECT_EQ(m.statusQueries(), polls + 1);
     EXPECT_EQ(window.core().ctx().commLink.state, CommClosed);
     EXPECT_TRUE(m.boxTexts().isEmpty());
+}
+
+namespace {
+// Records the link's connection lines (each round of a connect's wait writes a dot).
+struct ControlLines : CommTerminal
+{
+    void addTerminalData(const QString&, CommColour) override {}
+    void addTerminalImediate(const QString&, CommColour) override {}
+    void addTerminalControl(const QString& text, CommColour) override { lines << text; }
+    QStringList lines;
+};
+
+// Where a widget stands in the window.
+QRect inWindow(const QWidget* widget, const QWidget& window)
+{
+    return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+}
+} // namespace
+
+TEST(MonitorWindow, TheWindowHoldsEverythingItShows)
+{
+    // Once the configuration is read the relay grids and the test panel have their full
+    // height: every line's window takes what they need, with or without a maximise button.
+    for (const MonitorLine& line : {j8wLine(8205), j4wLine(4205), j5wLine(5205), jvwLine()}) {
+        SCOPED_TRACE(line.profile.programName.toStdString());
+        MonitorSim m;
+        ASSERT_TRUE(m.startUnit(line));
+        frmMonitor window(line.profile);
+        ASSERT_TRUE(window.Form_Load({line.profile.programName, m.settings()}));
+        ASSERT_TRUE(pumpWait(60000, [&] { return window.core().pollTimer().isActive(); }));
+        pumpWait(50);
+        ASSERT_TRUE(window.testPanel()->isVisible());
+        EXPECT_EQ(bool(window.windowFlags() & Qt::WindowMaximizeButtonHint), line.profile.maximiseButton);
+
+        QList<QWidget*> shown{window.grid(0), window.grid(1), window.grid(2), window.testPanel(),
+                              window.resetButton(0)->parentWidget(), window.resetButton(1)->parentWidget(),
+                              window.notice()->parentWidget()};
+        const QRect client = inWindow(window.centralWidget(), window);
+        for (int i = 0; i < shown.size(); ++i) {
+            const QRect r = inWindow(shown.at(i), window);
+            EXPECT_TRUE(client.contains(r)) << qPrintable(shown.at(i)->objectName());
+            for (int j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(r.intersects(inWindow(shown.at(j), window)))
+                    << qPrintable(shown.at(i)->objectName()) << " and " << qPrintable(shown.at(j)->objectName());
+        }
+        // The caution's last line stands inside the panel.
+        const QPlainTextEdit* caution = window.testPanel()->findChild<QPlainTextEdit*>(QStringLiteral("Text3"));
+        ASSERT_NE(caution, nullptr);
+        EXPECT_TRUE(window.testPanel()->rect().contains(QRect(caution->mapTo(window.testPanel(), QPoint(0, 0)), caution->size())));
+        EXPECT_TRUE(window.close() || pumpWait(30000, [&] { return window.isUnloaded(); }));
+    }
+}
+
+TEST(MonitorWindow, ClosingWhileThePollConnectsEndsTheConnectAtOnce)
+{
+    MonitorSim m;
+    ASSERT_TRUE(m.startUnit(j5wLine()));
+    frmMonitor window(MonitorLineProfile::j5w());
+    bool ended = false;
+    QObject::connect(&window, &frmMonitor::programEnded, [&] { ended = true; });
+    ASSERT_TRUE(window.Form_Load({QStringLiteral("J5WMON0204"), m.settings()}));
+    ASSERT_TRUE(pumpWait(60000, [&] { return window.core().pollTimer().isActive(); }));
+
+    // A unit whose connection queue is full: a connect to it waits and waits.
+    QTcpServer full;
+    full.setListenBacklogSize(0);
+    ASSERT_TRUE(full.listen(QHostAddress::LocalHost));
+    full.pauseAccepting();
+    QTcpSocket queued;
+    queued.connectToHost(QHostAddress::LocalHost, full.serverPort());
+    ASSERT_TRUE(queued.waitForConnected(5000));
+    CommLink& link = window.core().ctx().commLink;
+    link.socket().setPort(full.serverPort());
+    ControlLines control;
+    link.setTerminal(&control);
+
+    // The close comes once the poll's connect has waited one round.
+    const QString opening = QStringLiteral("Opening TCP/IP -> 127.0.0.1:%1...").arg(full.serverPort());
+    const QString round = QStringLiteral(".");
+    qsizetype closedAt = -1;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        const qsizetype at = control.lines.indexOf(QRegularExpression(QStringLiteral(".*") + QRegularExpression::escape(opening)));
+        if (at >= 0 && control.lines.indexOf(round, at) >= 0) {
+            closer.stop();
+            closedAt = control.lines.size();
+            window.close();
+        }
+    });
+    closer.start();
+    ASSERT_TRUE(pumpWait(60000, [&] { return control.lines.contains(QStringLiteral(" UNAVAILABLE.\r\n")); }));
+    ASSERT_GE(closedAt, 0);
+    EXPECT_TRUE(ended);
+    // Not one more round of the connect after the close.
+    EXPECT_EQ(control.lines.mid(closedAt).count(round), 0) << qPrintable(control.lines.mid(closedAt).join('|'));
+    EXPECT_TRUE(m.boxTexts().isEmpty());
+    link.setTerminal(nullptr);
 }

@@ -1,0 +1,26 @@
+#pragma once
+// The system asking the program to end: on Linux the signals SIGTERM (a process manager),
+// SIGHUP (the session or the display going away) and SIGINT (Ctrl+C); on Windows the end of
+// the logon session and a console's close or break. A window that connects to it ends as
+// through its close box, so what must still reach a unit (the end of a relay test) goes out
+// before the program ends.
+#include <QObject>
+
+class EndRequests : public QObject
+{
+    Q_OBJECT
+public:
+    // The process's one listener; the system's handlers are installed at the first call, from
+    // the thread of the event loop that delivers the requests.
+    static EndRequests& instance();
+    ~EndRequests() override;
+
+signals:
+    // Delivered through the event loop, once for each request the system makes.
+    void endRequested();
+
+private:
+    EndRequests();
+    void install();
+    void deliver();
+};
