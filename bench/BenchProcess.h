@@ -1,30 +1,15 @@
 #pragma once
 // A monitor program measured while it polls the simulated unit: started headless in a folder
 // root of its own, measured from its first status poll for a number of wall-clock seconds.
+#include "common/platform/CpuTime.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
-
-// User and system CPU time of a process in seconds (/proc/<pid>/stat fields 14 and 15).
-inline double cpuSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const double ticks = double(fields.at(11).toLongLong() + fields.at(12).toLongLong());
-    return ticks / double(sysconf(_SC_CLK_TCK));
-}
 
 struct PolledRun
 {
@@ -63,11 +48,11 @@ inline bool measureWhilePolling(SimUnitThread& sim, const QString& program, cons
         return false;
     }
     sim.unit().clearLog();
-    const double cpuStart = cpuSeconds(monitor.processId());
+    const double cpuStart = processCpuSeconds(monitor.processId());
     QElapsedTimer wall;
     wall.start();
     QThread::sleep(unsigned(seconds));
-    const double cpuEnd = cpuSeconds(monitor.processId());
+    const double cpuEnd = processCpuSeconds(monitor.processId());
     run->wallSeconds = double(wall.elapsed()) / 1000.0;
     run->cpuPercent = (cpuEnd - cpuStart) / run->wallSeconds * 100.0;
     run->log = sim.unit().log();
