@@ -15,6 +15,7 @@
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/DataStringFile.h"
 #include "gen1/common/KeyFraming.h"
+#include "gen1/common/RecordLayouts.h"
 #include "gen1/common/RecordLineFraming.h"
 #include "gen1/common/TablePoints.h"
 #include "gen1/common/UnitInfo.h"
@@ -97,7 +98,7 @@ void checkReplies(const QString& payload, const QString& detail)
 void checkNote(const QString& payload, const Options& o, const QString& detail)
 {
     QString refused;
-    noteSendable(payload, o.level, &refused);
+    noteSendable(payload, o.level, recordLayoutsOf(payload), &refused);
 
     NoteBox reader;
     reader.setText(payload);
@@ -169,12 +170,14 @@ void checkFile(const QByteArray& bytes, const Options& o, const QString& detail)
     const QString path = writtenFile(bytes);
     if (path.isEmpty())
         return;
-    const DataStringFileRead read = readDataStringFile(path, o.unit, o.level, modelNames);
+    // The records the program reads: those the file holds, with their own field counts.
+    const RecordLayouts layouts = recordLayoutsOf(text);
+    const DataStringFileRead read = readDataStringFile(path, o.unit, o.level, modelNames, layouts);
     if (read.status != DataStringFileRead::Loaded)
         return;
     const QByteArray saved = dataStringFileBytes(o.unit, QString(), read.dataString, read.settingList);
     FUZZ_CHECK(!writtenFile(saved).isEmpty(), detail);
-    const DataStringFileRead again = readDataStringFile(path, o.unit, o.level, modelNames);
+    const DataStringFileRead again = readDataStringFile(path, o.unit, o.level, modelNames, layouts);
     FUZZ_CHECK(again.status == DataStringFileRead::Loaded && again.dataString == read.dataString
                    && (o.unit.firmware == 8211 || again.settingList == read.settingList),
                detail + QStringLiteral("\nsaved: ") + fuzzVisible(saved));
