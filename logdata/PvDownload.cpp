@@ -88,9 +88,12 @@ bool pvLineAccepted(const QString& line, bool binaryCs)
 {
     if (!verifyCommCs(line + QLatin1Char('\r'), binaryCs))
         return false;
+    // The conversion reads the date and time at their positions: a line with them elsewhere
+    // could never be shown.
     const CfgFields fields(line);
     return validRecordTime(fields.value(1), fields.value(2), fields.value(3), fields.value(4), fields.value(5),
-                           fields.value(6));
+                           fields.value(6))
+        && readRecordTime(line).has_value();
 }
 
 PvCheckResult checkPvLines(const QString& rxText, bool binaryCs, clsList& rawList, LogProgress* progress)

@@ -52,7 +52,8 @@ inline const QString kPvClosing = QStringLiteral("ACK=OK, Command Executed \r\n"
 
 // Whether one received line (without its line end) is a record to keep: the line followed
 // by CR passes the frame checksum (decimal, or the two-byte form), and its fields 1 to 6 make
-// a valid date and time with a year from 2000 to 2255.
+// a valid date and time with a year from 2000 to 2255, at the positions the conversion reads
+// them (four digits of year, two of each other field).
 bool pvLineAccepted(const QString& line, bool binaryCs);
 
 struct PvCheckResult

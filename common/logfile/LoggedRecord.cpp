@@ -174,12 +174,9 @@ std::optional<qint64> secondsFromFields(int year, int month, int day, int hour, 
     return (date.toJulianDay() - epochJulianDay()) * kSecondsPerDay + hour * 3600 + minute * 60 + second;
 }
 
-std::optional<LoggedRecord> readLoggedRecord(const QString& line)
+std::optional<qint64> readRecordTime(const QString& line)
 {
-    if (line.size() < kValueStart + 1)
-        return std::nullopt;
-    const std::optional<int> code = readRecordCode(line);
-    if (!code)
+    if (line.size() < kValueStart)
         return std::nullopt;
     for (int comma : {3, 8, 11, 14, 17, 20, 23})
         if (line.at(comma) != u',')
@@ -192,7 +189,17 @@ std::optional<LoggedRecord> readLoggedRecord(const QString& line)
     const int second = digitsAt(line, 21, 2);
     if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
         return std::nullopt;
-    const std::optional<qint64> seconds = secondsFromFields(year, month, day, hour, minute, second);
+    return secondsFromFields(year, month, day, hour, minute, second);
+}
+
+std::optional<LoggedRecord> readLoggedRecord(const QString& line)
+{
+    if (line.size() < kValueStart + 1)
+        return std::nullopt;
+    const std::optional<int> code = readRecordCode(line);
+    if (!code)
+        return std::nullopt;
+    const std::optional<qint64> seconds = readRecordTime(line);
     if (!seconds)
         return std::nullopt;
     const QStringView valueText = QStringView(line).mid(kValueStart).trimmed();

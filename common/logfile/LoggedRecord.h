@@ -53,6 +53,10 @@ struct LoggedRecord
 // The code at characters 1-3, when it is three digits naming a code below 512.
 std::optional<int> readRecordCode(const QString& line);
 
+// The date and time of a line read at their fixed positions (characters 5 to 23, each field
+// its digits between commas), or nothing when they are not there or do not exist.
+std::optional<qint64> readRecordTime(const QString& line);
+
 // The line read at its fixed positions, or nothing when it cannot be: shorter than 25
 // characters, a code that is not three digits or lies above 511, a separator that is not
 // ",", a date or time that does not exist, or a value that is not a decimal number or lies

@@ -437,6 +437,10 @@ private:
             if (m_state.colour != m_colourIndex) {
                 m_colourIndex = m_state.colour;
                 m_colour = colourOf(m_colourIndex);
+                // Index 0 of a missing or empty table reads as the default colour before and
+                // after a table with "auto" first is given to it.
+                if (size_t(m_colourIndex) >= std::max<size_t>(m_doc.colours.size(), 1))
+                    m_doc.colourBeyondTable = true;
             }
             const QColor& colour = m_colour;
             if (!m_doc.runs.empty() && m_doc.runs.back().colour == colour)
@@ -571,9 +575,11 @@ std::optional<QByteArray> appendRtf(const QByteArray& log, const QByteArray& cap
     if (log.trimmed().isEmpty()) {
         // The first capture becomes the log, byte for byte. One whose end leaves what follows
         // unread (a destination word left in force at its top level) would refuse every later
-        // capture, so such a one becomes the log as the suite writes its text and colours.
+        // capture, and one whose text names a colour past its table's end would refuse every
+        // capture bringing enough new colours to reach that index; such a one becomes the log
+        // as the suite writes its text and colours.
         const QByteArray probe = writeRtf({{QStringLiteral("-\n"), QColor(0, 0, 0)}});
-        if (appendRtf(capture, probe))
+        if (!captured->colourBeyondTable && appendRtf(capture, probe))
             return capture;
         return writeRtf(captured->runs);
     }

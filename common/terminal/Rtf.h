@@ -30,6 +30,9 @@ struct RtfDocument
     qsizetype colourTableBegin = -1;             // the "{" of the colour table group
     qsizetype colourTableEnd = -1;               // its "}"
     bool colourTableOpenEntry = false;           // its last entry lacks the closing ";"
+    bool colourBeyondTable = false;              // some text names a colour past the table's
+                                                 // end, so reads as the default colour, which
+                                                 // a colour added to the table would change
     qsizetype fontTableEnd = -1;                 // the "}" of the font table group
     qsizetype headerEnd = -1;                    // just after "\rtf1" and the character set
                                                  // and default font words that follow it
@@ -51,5 +54,6 @@ std::optional<RtfDocument> readRtf(const QByteArray& bytes, QString* error = nul
 // returned: nullopt when either input is not readable RTF, or when the result would not
 // read as the log's text and colours followed by the capture's (nothing is then to be
 // written). error then says why. With an empty log the capture becomes the log: as it is,
-// unless it could not take a later capture, then as writeRtf writes its text and colours.
+// unless it could not take every later capture (a destination left in force at its end,
+// text naming a colour its table lacks), then as writeRtf writes its text and colours.
 std::optional<QByteArray> appendRtf(const QByteArray& log, const QByteArray& capture, QString* error = nullptr);

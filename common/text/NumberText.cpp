@@ -22,6 +22,11 @@ double roundHalfEven(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
+    // From 2^52 on a double has no fraction: nothing to round, and scaling the largest of
+    // them would make them infinite.
+    constexpr double kNoFraction = 4503599627370496.0;
+    if (decimals >= 0 && std::fabs(value) >= kNoFraction)
+        return value;
     const double scale = std::pow(10.0, decimals);
     const double scaled = value * scale;
     // A value written with a decimal half (2.675, stored as 2.67499...) counts as a half.

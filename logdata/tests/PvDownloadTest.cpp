@@ -41,6 +41,11 @@ TEST(PvLines, WhichLinesAreKept)
         {withSum("000,2013,04,24,23,60,00,723"), false},
         {withSum("000,2013,04,24,23,00,60,723"), false},
         {withSum("000,2013,04,-1,23,00,00,723"), false},
+        // The same characters, the checksum still right, but the date and time not at the
+        // positions the conversion reads.
+        {withSum("470,2013,04,25,02,1,00,00"), false},
+        {withSum("470,2013,4,025,02,10,00,0"), false},
+        {withSum(QString::fromLatin1("128,2013\0,04,24,05,00,00,412", 28)), false},
         // No test on the code or the value.
         {withSum("999,2013,04,24,15,35,07,-5"), true},
         {withSum("000,2013"), false},

@@ -1,6 +1,7 @@
 #pragma once
 // Logs written by hand for the tests, and the logged data as a KP with given input functions
 // names its sources.
+#include "common/logfile/LogProgress.h"
 #include "common/logfile/LoggedData.h"
 #include "common/record/CfgRecord.h"
 #include "common/record/NameLists.h"
@@ -12,6 +13,15 @@
 #include <array>
 
 namespace logtest {
+
+// Takes every progress report and shows nothing.
+struct SilentProgress : LogProgress
+{
+    void start(const QString&, int) override {}
+    void restart(const QString&, int, int) override {}
+    void position(int) override {}
+    void finish(const QString&) override {}
+};
 
 // The source names of a unit whose RTD inputs have these functions (1 = "Top Oil Temp").
 inline QStringList sourceNamesFor(std::array<qint16, 3> functions)

@@ -288,18 +288,46 @@ TEST(Rtf, AppendToAForeignLogAddsOnlyMissingColours)
                                                      {QStringLiteral("connection\n"), connectionTextColour()}}));
 }
 
-// A first capture whose top level ends inside a destination word (\tc here) reads as its text
-// up to that word; kept byte for byte as the new log it would refuse every later capture.
+// A first capture that, kept byte for byte as the new log, would refuse later captures: one
+// whose top level ends inside a destination word (\tc) reads as its text up to that word; one
+// whose text names a colour past its table's end reads it in the default colour, which the
+// colours a later capture adds to the table would change.
 TEST(Rtf, FirstCaptureThatCouldTakeNoOtherIsWrittenAnew)
 {
-    const QByteArray odd = "{\\rtf1\\ansi\\deff0{\\colortbl ;\\red0\\green0\\blue255;}\\cf1 kept\\par\\tc1 not read\\par}";
-    const auto log = appendRtf(QByteArray(), odd);
-    ASSERT_TRUE(log);
-    EXPECT_EQ(readRtf(*log)->runs, readRtf(odd)->runs);
-    const QByteArray next = writeRtf({{QStringLiteral("next\n"), receivedTextColour()}});
-    const auto spliced = appendRtf(*log, next);
-    ASSERT_TRUE(spliced) << "the log took its first capture, so it takes the next";
-    EXPECT_EQ(plainTextOf(readRtf(*spliced)->runs), QStringLiteral("kept\nnext\n"));
+    const QByteArray farColour = "{\\rtf1n{\\colortbl\\blue2;;;} \\cf4A}";
+    const struct
+    {
+        const char* name;
+        QByteArray first;
+        QByteArray next;
+    } cases[] = {
+        {"destination left in force",
+         "{\\rtf1\\ansi\\deff0{\\colortbl ;\\red0\\green0\\blue255;}\\cf1 kept\\par\\tc1 not read\\par}",
+         writeRtf({{QStringLiteral("next\n"), receivedTextColour()}})},
+        {"colour past the table, the same capture next", farColour, farColour},
+        {"colour past the table, a suite capture next", farColour,
+         writeRtf({{QStringLiteral("sent\n"), sentTextColour()},
+                   {QStringLiteral("connection\n"), connectionTextColour()},
+                   {QStringLiteral("header\n"), headerTextColour()}})},
+        {"colour without any table", "{\\rtf1 \\cf2 x}",
+         writeRtf({{QStringLiteral("sent\n"), sentTextColour()}, {QStringLiteral("connection\n"), connectionTextColour()}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto log = appendRtf(QByteArray(), c.first);
+        ASSERT_TRUE(log);
+        EXPECT_NE(log->toStdString(), c.first.toStdString()) << "kept byte for byte";
+        EXPECT_EQ(readRtf(*log)->runs, readRtf(c.first)->runs);
+        QString error;
+        const auto spliced = appendRtf(*log, c.next, &error);
+        EXPECT_TRUE(spliced) << "the log took its first capture, so it takes the next: " << error.toStdString();
+        if (!spliced)
+            continue;
+        QString expected = plainTextOf(readRtf(c.first)->runs);
+        if (!expected.endsWith(QLatin1Char('\n')))
+            expected += QLatin1Char('\n');
+        EXPECT_EQ(plainTextOf(readRtf(*spliced)->runs), expected + plainTextOf(readRtf(c.next)->runs));
+    }
 }
 
 TEST(Rtf, AppendRefusesUnreadableInput)

@@ -45,6 +45,21 @@ TEST(NumberText, RoundHalfEvenToDecimals)
     EXPECT_DOUBLE_EQ(roundHalfEven(-0.35, 1), -0.4);
 }
 
+// A value too large to have decimals, as a record line may carry: scaling it for the rounding
+// must not make it infinite.
+TEST(NumberText, RoundingToDecimalsKeepsValuesWithoutAFraction)
+{
+    const double largest = std::numeric_limits<double>::max();
+    const struct { double in; int decimals; } cases[] = {
+        {largest, 2}, {-largest, 2}, {-8.8e307, 2}, {1e300, 3}, {4503599627370497.0, 1}, {-1e200, 6},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(roundHalfEven(c.in, c.decimals), c.in) << c.in;
+        const QString text = fixedText(c.in, c.decimals);
+        EXPECT_EQ(text.toDouble(), c.in) << text.toStdString();
+    }
+}
+
 TEST(NumberText, SignedAndFixedText)
 {
     EXPECT_EQ(signedText(3), " 3");
