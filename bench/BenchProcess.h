@@ -6,41 +6,54 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
-// User and system CPU time of a process in seconds (/proc/<pid>/stat fields 14 and 15).
-inline double cpuSeconds(qint64 pid)
+// Per thread of the process, by thread id: a number /proc/<pid>/task/<tid>/<file> gives.
+template <typename Read>
+QMap<QString, qint64> perThread(qint64 pid, const char* file, Read read)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const double ticks = double(fields.at(11).toLongLong() + fields.at(12).toLongLong());
-    return ticks / double(sysconf(_SC_CLK_TCK));
-}
-
-// Times the process went to sleep to wait, all its threads together: the voluntary context
-// switches of /proc/<pid>/task/*/status. Each is a wake-up to come.
-inline qint64 wakeUps(qint64 pid)
-{
-    qint64 total = 0;
+    QMap<QString, qint64> values;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("voluntary_ctxt_switches:"))
-                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        QFile f(tasks.filePath(task) + QLatin1Char('/') + QLatin1String(file));
+        if (f.open(QIODevice::ReadOnly))
+            values.insert(task, read(f.readAll()));
     }
+    return values;
+}
+
+// The time each thread has run, in nanoseconds (/proc/.../schedstat, first field): finer than
+// the clock ticks of /proc/<pid>/stat, for programs that run a few milliseconds a second.
+inline QMap<QString, qint64> threadRunNs(qint64 pid)
+{
+    return perThread(pid, "schedstat", [](const QByteArray& text) { return text.split(' ').value(0).toLongLong(); });
+}
+
+// Times each thread of the process went to sleep to wait (its voluntary context switches):
+// each is a wake-up to come.
+inline QMap<QString, qint64> threadSleeps(qint64 pid)
+{
+    return perThread(pid, "status", [](const QByteArray& text) {
+        for (const QByteArray& line : text.split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        return 0LL;
+    });
+}
+
+// What a process's threads added to a per-thread count between two looks: every thread alive
+// at the second look (a thread that ended in between takes its share with it; the programs'
+// only such threads are idle pool threads ending).
+inline qint64 grownBetween(const QMap<QString, qint64>& before, const QMap<QString, qint64>& after)
+{
+    qint64 total = 0;
+    for (auto it = after.begin(); it != after.end(); ++it)
+        total += it.value() - before.value(it.key(), 0);
     return total;
 }
 
@@ -95,16 +108,16 @@ inline bool measureWhilePolling(SimUnitThread& sim, const QString& program, cons
         return false;
     }
     sim.unit().clearLog();
-    const double cpuStart = cpuSeconds(monitor.processId());
-    const qint64 wakeUpsStart = wakeUps(monitor.processId());
+    const QMap<QString, qint64> runStart = threadRunNs(monitor.processId());
+    const QMap<QString, qint64> sleepsStart = threadSleeps(monitor.processId());
     QElapsedTimer wall;
     wall.start();
     QThread::sleep(unsigned(seconds));
-    const double cpuEnd = cpuSeconds(monitor.processId());
-    const qint64 wakeUpsEnd = wakeUps(monitor.processId());
+    const QMap<QString, qint64> runEnd = threadRunNs(monitor.processId());
+    const QMap<QString, qint64> sleepsEnd = threadSleeps(monitor.processId());
     run->wallSeconds = double(wall.elapsed()) / 1000.0;
-    run->cpuPercent = (cpuEnd - cpuStart) / run->wallSeconds * 100.0;
-    run->wakeUpsPerSecond = double(wakeUpsEnd - wakeUpsStart) / run->wallSeconds;
+    run->cpuPercent = double(grownBetween(runStart, runEnd)) / 1e9 / run->wallSeconds * 100.0;
+    run->wakeUpsPerSecond = double(grownBetween(sleepsStart, sleepsEnd)) / run->wallSeconds;
     run->log = sim.unit().log();
     monitor.kill();
     monitor.waitForFinished(10000);

@@ -27,7 +27,6 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 

@@ -181,25 +181,24 @@ bool measure(const MonitorCase& c, int seconds, Usage* monitorUsage, Usage* poll
         monitorUnit.unit().clearLog();
         pollerUnit.unit().clearLog();
         const qint64 pids[2] = {monitor.processId(), poller.processId()};
-        double cpuStart[2], cpuEnd[2];
-        qint64 wakeStart[2], wakeEnd[2];
+        QMap<QString, qint64> runStart[2], runEnd[2], sleepsStart[2], sleepsEnd[2];
         for (int i = 0; i < 2; ++i) {
-            cpuStart[i] = cpuSeconds(pids[i]);
-            wakeStart[i] = wakeUps(pids[i]);
+            runStart[i] = threadRunNs(pids[i]);
+            sleepsStart[i] = threadSleeps(pids[i]);
         }
         QElapsedTimer wall;
         wall.start();
         QThread::sleep(unsigned(seconds));
         for (int i = 0; i < 2; ++i) {
-            cpuEnd[i] = cpuSeconds(pids[i]);
-            wakeEnd[i] = wakeUps(pids[i]);
+            runEnd[i] = threadRunNs(pids[i]);
+            sleepsEnd[i] = threadSleeps(pids[i]);
         }
         const double wallSeconds = double(wall.elapsed()) / 1000.0;
         Usage* usage[2] = {monitorUsage, pollerUsage};
         SimUnitThread* units[2] = {&monitorUnit, &pollerUnit};
         for (int i = 0; i < 2; ++i) {
-            usage[i]->cpuPercent = (cpuEnd[i] - cpuStart[i]) / wallSeconds * 100.0;
-            usage[i]->wakeUpsPerSecond = double(wakeEnd[i] - wakeStart[i]) / wallSeconds;
+            usage[i]->cpuPercent = double(grownBetween(runStart[i], runEnd[i])) / 1e9 / wallSeconds * 100.0;
+            usage[i]->wakeUpsPerSecond = double(grownBetween(sleepsStart[i], sleepsEnd[i])) / wallSeconds;
             usage[i]->pollsPerSecond = double(pollsIn(units[i]->unit().log())) / wallSeconds;
         }
     } else {
