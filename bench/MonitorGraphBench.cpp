@@ -18,6 +18,7 @@
 #include "common/logfile/LoggedDataFile.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/platform/AppIdentity.h"
+#include "common/platform/CpuTime.h"
 #include "common/services/PumpWait.h"
 #include "common/services/TextFiles.h"
 #include "monitor/frmMon.h"
@@ -29,19 +30,11 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int kSeries = 13;
 constexpr int kDayPoints = 86400;
-
-double threadCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 } // namespace
 

@@ -24,6 +24,13 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 endif()
 
+# lld, when installed, links the programs in a fraction of the default linker's time.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld KRV_HAS_LLD)
+if(KRV_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Precompiled headers: one host per kind of target (programs and libraries, tests), which the
 # targets reuse. A host carries only the definitions every reuser has too (QT_CORE_LIB, and
 # GoogleTest's for the tests), so the compiler accepts its header for all of them; it sees the
@@ -89,12 +96,15 @@ endfunction()
 # krv_add_gtest(name SOURCES ... LIBS ... [TIMEOUT s] [SHARDS n]): one GoogleTest program run
 # by CTest, split into n CTest entries (GoogleTest shards) so that long end-to-end programs,
 # which mostly wait on the simulated unit, run side by side.
-# Tests run headless, with every known folder redirected to a temporary root.
+# Tests run headless, with every known folder redirected to a temporary root. LIBS may name
+# util (openpty, for the tests on a pseudo-terminal, which only Unix builds): it is linked on
+# Linux only, where it is a library of its own.
 function(krv_add_gtest name)
   if(NOT KRV_BUILD_TESTS)
     return()
   endif()
   cmake_parse_arguments(A "" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
+  list(TRANSFORM A_LIBS REPLACE "^util$" "$<$<PLATFORM_ID:Linux>:util>")
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} krv_testmain GTest::gtest)
@@ -103,14 +113,16 @@ function(krv_add_gtest name)
     set(A_TIMEOUT 300)
   endif()
   set(env "QT_QPA_PLATFORM=offscreen;KRV_MSGBOX_SCRIPT=;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KRV_SUITE_DIR=${KRV_SUITE_DIR};KRV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  # A first run has no times of earlier runs: CTest starts the entries of larger time-outs (the
+  # long end-to-end programs) first, so that none of them is left to run alone at the end.
   if(NOT A_SHARDS OR A_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} COST ${A_TIMEOUT} ENVIRONMENT "${env}")
   else()
     math(EXPR last "${A_SHARDS} - 1")
     foreach(i RANGE ${last})
       add_test(NAME ${name}_${i} COMMAND ${name})
-      set_tests_properties(${name}_${i} PROPERTIES TIMEOUT ${A_TIMEOUT}
+      set_tests_properties(${name}_${i} PROPERTIES TIMEOUT ${A_TIMEOUT} COST ${A_TIMEOUT}
         ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
     endforeach()
   endif()
@@ -119,7 +131,9 @@ endfunction()
 # krv_add_fuzz_target(name SOURCE file CORPUS folder LIBS ...): a fuzz target, one function
 # LLVMFuzzerTestOneInput in SOURCE, and its seed corpus. With KRV_FUZZ it becomes the libFuzzer
 # program krv_fuzz_<name> (in <build>/fuzz); in the test build, the test krv_fuzz_corpus_<name>,
-# which runs the same function over every file of the corpus.
+# which runs the same function over every file of the corpus. The test build links every
+# target's function, each renamed after its target, into one corpus driver, krv_fuzz_corpora
+# (made once every folder is read, see krv_add_fuzz_corpora at the end).
 function(krv_add_fuzz_target name)
   cmake_parse_arguments(A "" "SOURCE;CORPUS" "LIBS" ${ARGN})
   get_filename_component(source ${A_SOURCE} ABSOLUTE)
@@ -133,12 +147,54 @@ function(krv_add_fuzz_target name)
     set_target_properties(krv_fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endif()
   if(KRV_BUILD_TESTS)
-    add_executable(krv_fuzz_corpus_${name} ${source} ${CMAKE_SOURCE_DIR}/common/testsupport/FuzzCorpusMain.cpp)
-    target_include_directories(krv_fuzz_corpus_${name} PRIVATE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(krv_fuzz_corpus_${name} PRIVATE ${A_LIBS} krv_fuzzsupport)
-    krv_use_pch(krv_fuzz_corpus_${name})
-    add_test(NAME krv_fuzz_corpus_${name} COMMAND krv_fuzz_corpus_${name} ${corpus})
+    set_property(GLOBAL APPEND PROPERTY KRV_FUZZ_CORPUS_TARGETS ${name})
+    set_property(GLOBAL PROPERTY KRV_FUZZ_CORPUS_SOURCE_${name} ${source})
+    set_property(GLOBAL PROPERTY KRV_FUZZ_CORPUS_LIBS_${name} ${A_LIBS})
+    add_test(NAME krv_fuzz_corpus_${name} COMMAND krv_fuzz_corpora ${name} ${corpus})
     set_tests_properties(krv_fuzz_corpus_${name} PROPERTIES TIMEOUT 300 ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;KRV_MSGBOX_SCRIPT=;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
 endfunction()
+
+# The corpus driver of the test build: every fuzz target's source, its one-input function
+# renamed krvFuzzInput_<name> (each source a translation unit of its own: their file-scope
+# helpers may share names), and the generated table FuzzCorpusTargets.h that names them.
+function(krv_add_fuzz_corpora)
+  get_property(names GLOBAL PROPERTY KRV_FUZZ_CORPUS_TARGETS)
+  if(NOT names)
+    return()
+  endif()
+  add_executable(krv_fuzz_corpora ${CMAKE_SOURCE_DIR}/common/testsupport/FuzzCorpusMain.cpp)
+  set(declarations "")
+  set(entries "")
+  foreach(name IN LISTS names)
+    get_property(source GLOBAL PROPERTY KRV_FUZZ_CORPUS_SOURCE_${name})
+    get_property(libs GLOBAL PROPERTY KRV_FUZZ_CORPUS_LIBS_${name})
+    target_sources(krv_fuzz_corpora PRIVATE ${source})
+    set_source_files_properties(${source} PROPERTIES
+      COMPILE_DEFINITIONS LLVMFuzzerTestOneInput=krvFuzzInput_${name})
+    target_link_libraries(krv_fuzz_corpora PRIVATE ${libs})
+    string(APPEND declarations "extern \"C\" int krvFuzzInput_${name}(const uint8_t* data, size_t size);\n")
+    string(APPEND entries "    {\"${name}\", krvFuzzInput_${name}},\n")
+  endforeach()
+  set(dir ${CMAKE_BINARY_DIR}/fuzz-corpora)
+  file(CONFIGURE OUTPUT ${dir}/FuzzCorpusTargets.h CONTENT "// Made by the build (krv_add_fuzz_corpora): every fuzz target's one-input function.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+${declarations}
+struct FuzzCorpusTarget
+{
+    const char* name;
+    int (*oneInput)(const uint8_t* data, size_t size);
+};
+
+inline constexpr FuzzCorpusTarget kFuzzCorpusTargets[] = {
+${entries}};
+")
+  target_include_directories(krv_fuzz_corpora PRIVATE ${CMAKE_SOURCE_DIR} ${dir})
+  target_link_libraries(krv_fuzz_corpora PRIVATE krv_fuzzsupport)
+  krv_use_pch(krv_fuzz_corpora)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL krv_add_fuzz_corpora)

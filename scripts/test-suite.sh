@@ -2,11 +2,17 @@
 # Installs what is missing, builds the suite with the sanitizers and runs every test.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build="${KRV_TEST_BUILD_DIR:-$here/build/test}"
+build="${KRV_TEST_BUILD_DIR:-$here/build/test-suite}"
 jobs=$(nproc)
 
 bash "$here/scripts/install-deps.sh"
-bash "$here/scripts/configure.sh" "$build" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" -DKRV_SANITIZE=ON -DKRV_BUILD_TESTS=ON
+# clang, not GCC: a translation unit of the sanitizer build costs it about a third of GCC's CPU
+# time (GCC loads its precompiled headers, 150 MB, afresh for every file), which keeps a first
+# build on a two-core machine short.
+bash "$here/scripts/configure.sh" "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" \
+    -DKRV_SANITIZE=ON -DKRV_BUILD_TESTS=ON
 cmake --build "$build" -j"$jobs"
 cd "$build"
-ctest --output-on-failure -j"$jobs" --timeout 600
+# Most tests spend their time waiting on the simulated unit's replies and the programs'
+# timers: twice as many run side by side as there are cores.
+ctest --output-on-failure -j"$((jobs * 2))" --timeout 600

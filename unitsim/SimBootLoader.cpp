@@ -25,6 +25,7 @@ const FaultName kFaultNames[] = {
     {SimLoaderFaultKind::ContactFactory, "contact-factory"},
     {SimLoaderFaultKind::ContinueCurrent, "continue-current"},
     {SimLoaderFaultKind::Silence, "silence"},
+    {SimLoaderFaultKind::EarlyEnd, "early-end"},
 };
 
 QByteArray faultMark(SimLoaderFaultKind kind)
@@ -37,7 +38,8 @@ QByteArray faultMark(SimLoaderFaultKind kind)
     case SimLoaderFaultKind::ContinueCurrent:
         return QByteArrayLiteral("Download aborted. System will continue with current firmware.\r\n");
     case SimLoaderFaultKind::None:
-    case SimLoaderFaultKind::Silence: break;
+    case SimLoaderFaultKind::Silence:
+    case SimLoaderFaultKind::EarlyEnd: break;
     }
     return QByteArray();
 }
@@ -188,6 +190,7 @@ void SimBootLoaderHandler::endDownload(SimUnitState& unit, SimReply& reply, qint
         reply.add(o.end == SimLoaderEnd::Reboot ? QByteArrayLiteral("Firmware updated. REBOOT\r\n")
                                                 : QByteArrayLiteral("System reboot.\r\n"),
                   o.endMarkMs);
+        reply.reboot = o.end == SimLoaderEnd::Reboot && o.rebootDropsLine;
         setFirmware(unit, true);
         loader.phase = Phase::Application;
         loader.readyAtMs = now + o.endMarkMs + o.restartMs;
@@ -227,7 +230,7 @@ void SimBootLoaderHandler::takeRecord(const QByteArray& line, SimUnitState& unit
     const SimLoaderFault& fault = loader.options.fault;
     if (fault.kind == SimLoaderFaultKind::Silence && n >= fault.atRecord)
         return;
-    if (fault.kind != SimLoaderFaultKind::None && fault.kind != SimLoaderFaultKind::Silence && n == fault.atRecord) {
+    if (!faultMark(fault.kind).isEmpty() && n == fault.atRecord) {
         fail(faultMark(fault.kind), unit, reply);
         return;
     }
@@ -235,7 +238,7 @@ void SimBootLoaderHandler::takeRecord(const QByteArray& line, SimUnitState& unit
         fail(kNotSRecord, unit, reply);
         return;
     }
-    if (simIsTermination(record))
+    if (simIsTermination(record) || (fault.kind == SimLoaderFaultKind::EarlyEnd && n == fault.atRecord))
         endDownload(unit, reply, now);
     else
         reply.add(n == 1 ? kStartLoading : kTaken);

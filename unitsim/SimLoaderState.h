@@ -21,6 +21,7 @@ enum class SimLoaderFaultKind
     ContactFactory,   // "... contact factory for more help!" at record n
     ContinueCurrent,  // "System will continue with current firmware." at record n
     Silence,          // no answer from record n on
+    EarlyEnd,         // record n is taken as the termination record: the download ends there
 };
 
 struct SimLoaderFault
@@ -38,6 +39,8 @@ struct SimLoaderOptions
     int newFirmware = 0;            // the firmware number after a restart; 0 keeps the old one
     SimLoaderFault fault;
     bool echo = false;              // every line is echoed before it is answered
+    bool rebootDropsLine = false;   // the unit restarts (and its TCP connection ends) with the
+                                    // last byte of its "REBOOT" line
 
     // Timings in milliseconds.
     int restartMs = 300;            // from "REBOOT" to the loader's banner
@@ -70,7 +73,8 @@ struct SimLoaderState
 
 QString simLoaderEndName(SimLoaderEnd end);
 bool simParseLoaderEnd(const QString& text, SimLoaderEnd* end);
-// "kind" or "kind@n": not-srecord, reload, contact-factory, continue-current, silence.
+// "kind" or "kind@n": not-srecord, reload, contact-factory, continue-current, silence,
+// early-end.
 bool simParseLoaderFault(const QString& text, SimLoaderFault* fault);
 QString simLoaderFaultNames();
 

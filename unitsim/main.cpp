@@ -242,6 +242,8 @@ int main(int argc, char** argv)
         {QStringLiteral("loader-new-firmware"), QStringLiteral("The firmware number after a download's restart; default: unchanged."), QStringLiteral("n")},
         {QStringLiteral("loader-fault"), QStringLiteral("A loader fault: <kind>[@n] (see above)."), QStringLiteral("fault")},
         {QStringLiteral("loader-echo"), QStringLiteral("The loader echoes every line before it answers.")},
+        {QStringLiteral("loader-reboot-drops-line"),
+         QStringLiteral("The unit restarts with the last byte of its \"REBOOT\" line; a TCP connection ends there.")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the live values' drift; default 1."), QStringLiteral("n")},
         {QStringLiteral("frozen"), QStringLiteral("Live values stay still (the control connection sets them).")},
         {QStringLiteral("pv-history"), QStringLiteral("The P&V history from <file>, one record a line."), QStringLiteral("file")},
@@ -287,6 +289,7 @@ int main(int argc, char** argv)
     options.loader.wantsDate = parser.isSet(QStringLiteral("loader-wants-date"));
     options.loader.newFirmware = intValue(parser, QStringLiteral("loader-new-firmware"), 0, &ok);
     options.loader.echo = parser.isSet(QStringLiteral("loader-echo"));
+    options.loader.rebootDropsLine = parser.isSet(QStringLiteral("loader-reboot-drops-line"));
     if (parser.isSet(QStringLiteral("loader-end"))
         && !simParseLoaderEnd(parser.value(QStringLiteral("loader-end")), &options.loader.end)) {
         err << "unitsim: --loader-end is reboot, system-reboot or loader-upgrade\n";

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 
 CommandStep commandFileStep(const QString& line, int previousWaitMs)
 {
@@ -29,6 +30,13 @@ CommandStep commandFileStep(const QString& line, int previousWaitMs)
     return step;
 }
 
+int commandWaitMs(int baseWaitMs, qsizetype commandLength, qint64 baud)
+{
+    // A file may name any number of milliseconds: the sum stays a wait, however long.
+    const qint64 wait = qint64(qMax(0, baseWaitMs)) + recordPacingMs(commandLength, baud);
+    return int(qMin<qint64>(wait, std::numeric_limits<int>::max()));
+}
+
 QList<CommandStep> commandFileSteps(const QStringList& lines, qint64 baud)
 {
     QList<CommandStep> steps;
@@ -36,7 +44,7 @@ QList<CommandStep> commandFileSteps(const QStringList& lines, qint64 baud)
     for (const QString& line : lines) {
         CommandStep step = commandFileStep(line, previous);
         previous = step.baseWaitMs;
-        step.waitMs = step.baseWaitMs + recordPacingMs(step.command.size(), baud);
+        step.waitMs = commandWaitMs(step.baseWaitMs, step.command.size(), baud);
         steps << step;
     }
     return steps;

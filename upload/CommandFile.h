@@ -20,6 +20,10 @@ constexpr int kCommandDefaultWaitMs = 20;
 // number of milliseconds) keeps previousWaitMs.
 CommandStep commandFileStep(const QString& line, int previousWaitMs);
 
+// The wait of a step: its base wait plus the command's transmission time, at most the
+// largest int (a file may name any number of milliseconds).
+int commandWaitMs(int baseWaitMs, qsizetype commandLength, qint64 baud);
+
 // The steps of a file's lines at a line speed (kTcpPacingBaud on TCP).
 QList<CommandStep> commandFileSteps(const QStringList& lines, qint64 baud);
 

@@ -58,6 +58,12 @@ bool isWellFormedSRecord(QStringView line)
     return int(~sum & 0xFFu) == checksum;
 }
 
+bool isTerminationRecord(QStringView line)
+{
+    return line.size() >= 2 && line.at(0) == QLatin1Char('S') && line.at(1).unicode() >= '7'
+        && line.at(1).unicode() <= '9';
+}
+
 qint32 firmwareFileType(QStringView header)
 {
     if (header.size() >= 11) {
@@ -96,7 +102,13 @@ qsizetype firstBadFirmwareLine(const QStringList& lines)
         const QString& line = lines.at(i);
         if (!isWellFormedSRecord(line) || (i == 0 && !line.startsWith(QLatin1String("S0"))))
             return i + 1;
+        // The loader ends its download at a termination record: nothing after it would be
+        // written, whatever the upload showed.
+        if (i > 0 && isTerminationRecord(lines.at(i - 1)))
+            return i + 1;
     }
+    if (!isTerminationRecord(lines.last()))
+        return lines.size() + 1;
     return 0;
 }
 
@@ -108,6 +120,12 @@ QString firmwareFileMissingMessage(const QString& path)
 QString firmwareFileUnreadableMessage(const QString& path)
 {
     return QStringLiteral("File <") + path + QStringLiteral("> could not be read.");
+}
+
+QString firmwareFileTooLargeMessage(qint64 bytes)
+{
+    return QStringLiteral("Selected file does not contain a firmware update: with ") + QString::number(bytes)
+        + QStringLiteral(" bytes it is larger than any firmware update file. Select a valid file.");
 }
 
 QString firmwareFileDamagedMessage(qsizetype line)
@@ -125,18 +143,29 @@ FirmwareFileCheck readFirmwareFile(const QString& path)
         check.message = firmwareFileMissingMessage(path);
         return check;
     }
+    const auto tooLarge = [&check](qint64 bytes) {
+        check.status = FirmwareFileCheck::Status::TooLarge;
+        check.message = firmwareFileTooLargeMessage(bytes);
+        return check;
+    };
+    if (!info.isDir() && info.size() > kMaxFirmwareFileBytes)
+        return tooLarge(info.size());
     QFile file(path);
     if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
         check.status = FirmwareFileCheck::Status::Unreadable;
         check.message = firmwareFileUnreadableMessage(path);
         return check;
     }
-    const QStringList lines = firmwareFileLines(latin1Text(file.readAll()));
+    // Never more than the largest firmware file, even of a file that grew since it was looked at.
+    const QByteArray bytes = file.read(kMaxFirmwareFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         check.status = FirmwareFileCheck::Status::Unreadable;
         check.message = firmwareFileUnreadableMessage(path);
         return check;
     }
+    if (bytes.size() > kMaxFirmwareFileBytes)
+        return tooLarge(qMax<qint64>(file.size(), bytes.size()));
+    const QStringList lines = firmwareFileLines(latin1Text(bytes));
     check.badLine = firstBadFirmwareLine(lines);
     if (check.badLine != 0) {
         check.status = FirmwareFileCheck::Status::Damaged;

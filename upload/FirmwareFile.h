@@ -29,28 +29,40 @@ bool isWellFormedSRecord(QStringView line);
 // and 2 are the older types; others are bit sets that must fit the unit's flash family.
 qint32 firmwareFileType(QStringView header);
 
+// An S7, S8 or S9 record: the termination record that ends a file (only its type is looked at).
+bool isTerminationRecord(QStringView line);
+
 // The lines of a file's text: ended by CR LF, LF or CR; the empty text after the final line
 // break is not a line.
 QStringList firmwareFileLines(const QString& text);
 
-// The line (from 1) at which the lines stop being a firmware file: the first must be an
-// "S0" header and every line a well-formed S-record. 0 when all are good; an empty file
-// fails at line 1.
+// The line (from 1) at which the lines stop being one firmware file: the first must be an
+// "S0" header, every line a well-formed S-record, and the last one, and only the last one, a
+// termination record. A line after a termination record (a second file joined on) fails;
+// a file that ends without one (cut short) fails at the line after its last, where the
+// termination record is missing. 0 when all are good; an empty file fails at line 1.
 qsizetype firstBadFirmwareLine(const QStringList& lines);
+
+// The largest file that can hold a firmware update: the upload counts a file's lines in 16
+// bits (at most 32767) and the longest S-record has 514 characters (a count of 255) and its
+// line break. A larger file is refused before it is read.
+constexpr qint64 kMaxFirmwareFileBytes = qint64(32767) * (514 + 2);
 
 struct FirmwareFileCheck
 {
-    enum class Status { Ok, Missing, Unreadable, Damaged };
+    enum class Status { Ok, Missing, Unreadable, TooLarge, Damaged };
     Status status = Status::Missing;
     qsizetype badLine = 0;      // Damaged: the line, from 1
     QString message;            // for the user; "" when Ok
     FirmwareFile file;          // Ok: the path, lines and type
 };
 
-// Reads and checks a firmware file (Latin-1 text).
+// Reads and checks a firmware file (Latin-1 text). A file larger than kMaxFirmwareFileBytes
+// is refused without being read whole.
 FirmwareFileCheck readFirmwareFile(const QString& path);
 
 // The messages of a file that cannot be sent.
 QString firmwareFileMissingMessage(const QString& path);
 QString firmwareFileUnreadableMessage(const QString& path);
+QString firmwareFileTooLargeMessage(qint64 bytes);
 QString firmwareFileDamagedMessage(qsizetype line);

@@ -2,6 +2,8 @@
 
 #include "common/text/NumberText.h"
 
+#include <limits>
+
 QString formatHex(qint64 value, int bytes)
 {
     const int digits = 2 * qMax(1, bytes);
@@ -35,5 +37,7 @@ int recordPacingMs(qsizetype length, qint64 baud)
 {
     if (baud <= 0)
         baud = kTcpPacingBaud;
-    return static_cast<int>(roundHalfEven(double(length + 1) * 10000.0 / double(baud) + 2.0));
+    // A line of any length at any speed gives a wait that an int holds.
+    const qint64 ms = roundHalfEven(double(qMax<qsizetype>(0, length) + 1) * 10000.0 / double(baud) + 2.0);
+    return static_cast<int>(qMin<qint64>(ms, std::numeric_limits<int>::max()));
 }

@@ -31,6 +31,15 @@ constexpr int kImmediateStepRecords = 3;
 const QString kNoResponse = QStringLiteral(" No response from connected unit. Check communication link and try again.");
 const QString kUpgradeSettings = QStringLiteral("115200,N,8,1");
 
+// The loader said its download was over while lines of the file were still unsent.
+QString downloadEndedEarlyMessage(qsizetype recordsSent, qsizetype lines)
+{
+    return QStringLiteral("Error during upload process. The unit ended the download after %1 of the file's %2 "
+                          "records; the rest of the file was not sent. See <Received Data> for details.")
+        .arg(recordsSent)
+        .arg(lines);
+}
+
 bool olderFileType(qint32 type)
 {
     return type == 1 || type == 2;
@@ -49,6 +58,8 @@ LoaderDialogue::LoaderDialogue(CommLink& link, CfgRecord& record, ProgramSetting
     m_modelTimer.setInterval(kModelDelayMs);
     connect(&m_modelTimer, &QTimer::timeout, this, &LoaderDialogue::sendModel);
     connect(&m_link.commTimer(), &QTimer::timeout, this, &LoaderDialogue::step);
+    // What the unit said and no step had read when a line went out is the unit's text all the same.
+    connect(&m_link, &CommLink::inputDiscarded, this, &LoaderDialogue::appendReceived);
     // Records are paced to the millisecond; a coarse timer may add a twentieth to each pause.
     m_link.commTimer().setTimerType(Qt::PreciseTimer);
     // On a serial line the loader's "*" means the record has left the line: the next one
@@ -270,7 +281,9 @@ void LoaderDialogue::step()
     }
 
     if (wasUploading) {
-        if (m_uploading && silent())
+        // A unit that closes its connection right after its last line: that line is read
+        // first, and only a step that finds nothing more judges the silence.
+        if (m_uploading && newText.isEmpty() && silent())
             noResponse();
         if (m_cancelRequested)
             cancelStep();
@@ -388,6 +401,13 @@ bool LoaderDialogue::release(const QString& newText)
         || m_received.contains(LoaderMark::DownloadDone);
     if (!released)
         return true;
+    if (m_nextLine < m_file.lineCount() && m_received.contains(LoaderMark::DownloadDone)) {
+        // The loader has ended its download, but lines of the file are still unsent: what it
+        // wrote is not the file.
+        m_cancelRequested = true;
+        m_cancelMessage = downloadEndedEarlyMessage(m_linesSent, m_file.lineCount());
+        return false;
+    }
     if (m_loaderMode) {
         m_loaderMode = false;
         setReceived(QString());

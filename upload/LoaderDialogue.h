@@ -66,8 +66,9 @@ public:
     // --- The window's "Send" ---
     // Before the file dialog: the halted dialogue runs again, "Sent Data" is emptied.
     void beginSend();
-    // The file check: a red terminal line and a critical box for a missing or damaged file
-    // (nothing is sent); the file to send otherwise. True when it can be sent.
+    // The file check: a red terminal line and a critical box for a file that cannot be sent
+    // (missing, unreadable, too large, damaged, cut short or joined to another; nothing is
+    // sent); the file to send otherwise. True when it can be sent.
     bool checkFile(const QString& path);
     const FirmwareFile& file() const { return m_file; }
     // Starts the upload of the checked file. False when the unit cannot be reached (a TCP unit

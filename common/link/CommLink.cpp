@@ -482,6 +482,16 @@ void CommLink::acceptSilence()
 
 void CommLink::sendCommData(const QString& text)
 {
+    // What is left of an earlier exchange would stand ahead of this one's reply: it goes, but
+    // not unseen, as what the unit said before this text. A wait-only exchange (nothing to
+    // send) keeps what has already come: it may be the very answer being waited for.
+    if (!text.isEmpty()) {
+        const QString dropped = latin1Text(transport().discardPending());
+        if (!dropped.isEmpty()) {
+            showReceived(dropped);
+            emit inputDiscarded(dropped);
+        }
+    }
     lastSent = text;
     lastSentLen = static_cast<qint16>(qMin<qsizetype>(text.size(), 32767));
     if (m_terminal) {
@@ -491,12 +501,8 @@ void CommLink::sendCommData(const QString& text)
             m_terminal->addTerminalImediate(text, kCommColourBlue);
     }
     m_lastActivityMs = nowMs();
-    // A wait-only exchange (nothing to send) keeps what has already come: it may be the
-    // very answer being waited for.
     if (!text.isEmpty()) {
         CommTransport& t = transport();
-        // What is left of an earlier exchange would stand ahead of this one's reply.
-        t.discardPending();
         if (!t.send(latin1Bytes(text))) {
             if (tcpMode && m_tcp.peerClosed()) {
                 // The unit went away: a no-answer for the caller, not a program error.
@@ -531,13 +537,18 @@ QString CommLink::getCommData()
         text = latin1Text(m_serial.takeReceived());
         pollLineEvents();
     }
-    if (m_terminal) {
-        if (logRx)
-            m_terminal->addTerminalData(text, kCommColourBlack);
-        else
-            m_terminal->addTerminalImediate(text, kCommColourBlack);
-    }
+    showReceived(text);
     return text;
+}
+
+void CommLink::showReceived(const QString& text)
+{
+    if (!m_terminal)
+        return;
+    if (logRx)
+        m_terminal->addTerminalData(text, kCommColourBlack);
+    else
+        m_terminal->addTerminalImediate(text, kCommColourBlack);
 }
 
 void CommLink::executeCommTmrOn_Timer()

@@ -170,6 +170,8 @@ public:
     // Whether the next exchange settles the line first (see sendComm).
     bool lineUnsettled() const { return m_lineUnsettled; }
     // Puts a text on the wire without starting an exchange, and runs the receive timer.
+    // What was waiting at the port or socket is dropped first (shown, and reported by
+    // inputDiscarded).
     void sendCommData(const QString& text);
     // What waits at the port or socket ("" when nothing); shown on the terminal.
     QString getCommData();
@@ -246,10 +248,16 @@ public:
 signals:
     // A line event of the serial port has been taken (serialEventOccurred), after its box.
     void serialEvent(int code);
+    // Text the unit sent that nobody had taken when a new text went out. It has been shown
+    // on the terminal as received text and then dropped, so that it cannot stand ahead of
+    // the new reply; a host that shows the unit's text elsewhere takes it from here.
+    void inputDiscarded(const QString& text);
 
 private:
     CommTransport& transport();
     void control(const QString& text);
+    // Received text on the terminal: in its log with logRx, else in its buffer view.
+    void showReceived(const QString& text);
     int requestBox(const QString& text, int flags, int timeOutSeconds);
     void pollLineEvents();
     void dataArrived();

@@ -17,8 +17,9 @@ public:
     // waiting (events may not have run since they came).
     virtual void fetchArrived() {}
     // Drops bytes still waiting to go out and bytes received but not taken, so that a
-    // new exchange starts clean.
-    virtual void discardPending() = 0;
+    // new exchange starts clean. Returns the received bytes it dropped (everything the
+    // system held of them when called).
+    virtual QByteArray discardPending() = 0;
     // Queues the bytes and pushes them towards the wire without blocking.
     virtual bool send(const QByteArray& bytes) = 0;
     virtual void close() = 0;

@@ -174,12 +174,17 @@ void SerialTransport::fetchArrived()
         m_port->clearError();
 }
 
-void SerialTransport::discardPending()
+QByteArray SerialTransport::discardPending()
 {
     if (!m_port->isOpen())
-        return;
-    m_port->clear(QSerialPort::AllDirections);
-    m_port->readAll();
+        return {};
+    m_port->clear(QSerialPort::Output);
+    // The input is read out rather than flushed, so that what it held can still be shown:
+    // first what the port has taken in, then what the system holds for it.
+    QByteArray dropped = m_port->readAll();
+    fetchArrived();
+    dropped += m_port->readAll();
+    return dropped;
 }
 
 bool SerialTransport::send(const QByteArray& bytes)

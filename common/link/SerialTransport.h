@@ -57,7 +57,7 @@ public:
     bool isOpen() const override;
     QByteArray takeReceived() override;
     void fetchArrived() override;
-    void discardPending() override;
+    QByteArray discardPending() override;
     bool send(const QByteArray& bytes) override;
     void close() override;
     QString errorText() const override;

@@ -99,12 +99,12 @@ void TcpTransport::fetchArrived()
     }
 }
 
-void TcpTransport::discardPending()
+QByteArray TcpTransport::discardPending()
 {
     // Bytes the system has received but the socket has not yet fetched (events have not
     // run since they came) belong to the old exchange as well.
     fetchArrived();
-    m_socket->readAll();
+    return m_socket->readAll();
 }
 
 bool TcpTransport::send(const QByteArray& bytes)

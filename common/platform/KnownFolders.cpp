@@ -1,6 +1,8 @@
 #include "common/platform/KnownFolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -36,7 +38,22 @@ QString redirectedFolder(const QString& root, KnownFolder kind)
     }
     return {};
 }
+
+// With the folders redirected, Qt's own settings (the file dialogs' history in the QtProject
+// file) go to the redirected local application data too, beside the suite's settings, instead
+// of the user's configuration folder. Runs as the application object is made.
+void redirectQtSettings()
+{
+    const QString root = qEnvironmentVariable("KRV_FOLDER_ROOT");
+    if (root.isEmpty())
+        return;
+    const QString folder = redirectedFolder(QDir::fromNativeSeparators(root), KnownFolder::LocalAppData);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(redirectQtSettings)
 
 QString knownFolderPath(KnownFolder kind)
 {

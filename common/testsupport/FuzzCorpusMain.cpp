@@ -1,7 +1,9 @@
 // Runs a fuzz target's one-input function over every file of its seed corpus, as libFuzzer
-// runs a corpus, without libFuzzer: the normal test build turns each target into a test.
+// runs a corpus, without libFuzzer: the normal test build turns each target into a test. One
+// driver program holds every target's function (each under a name of its own, listed in the
+// table the build generates, FuzzCorpusTargets.h).
 //
-//   <driver> <corpus folder or file>...
+//   <driver> <target> <corpus folder or file>...
 //
 // A file that breaks a check aborts the run; the file's name was written just before.
 #include <QByteArray>
@@ -12,8 +14,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "FuzzCorpusTargets.h"
 
 namespace {
 QStringList corpusFiles(const QString& path)
@@ -27,16 +30,31 @@ QStringList corpusFiles(const QString& path)
         files << entry.filePath();
     return files;
 }
+
+using OneInput = int (*)(const uint8_t* data, size_t size);
+
+OneInput targetNamed(const char* name)
+{
+    for (const FuzzCorpusTarget& target : kFuzzCorpusTargets)
+        if (std::strcmp(target.name, name) == 0)
+            return target.oneInput;
+    return nullptr;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <corpus folder or file>...\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <target> <corpus folder or file>...\n", argv[0]);
+        return 2;
+    }
+    const OneInput oneInput = targetNamed(argv[1]);
+    if (!oneInput) {
+        std::fprintf(stderr, "no fuzz target %s\n", argv[1]);
         return 2;
     }
     int run = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const QString path = QFile::decodeName(argv[i]);
         const QStringList files = corpusFiles(path);
         if (files.isEmpty()) {
@@ -53,7 +71,7 @@ int main(int argc, char** argv)
             const QByteArray bytes = file.readAll();
             std::fprintf(stderr, "%s\n", qPrintable(QFileInfo(name).fileName()));
             std::fflush(stderr);
-            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+            oneInput(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
             ++run;
         }
     }

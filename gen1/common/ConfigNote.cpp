@@ -17,7 +17,7 @@ qint32 wholeField(const QString& text)
 
 // The position of field n of the record at position: n times one past the next ",".
 // -1 when the record has fewer commas.
-qsizetype fieldStart(const QString& text, qsizetype position, int n)
+qsizetype fieldStart(QStringView text, qsizetype position, int n)
 {
     for (int i = 0; i < n; ++i) {
         const qsizetype comma = text.indexOf(QLatin1Char(','), position);
@@ -28,10 +28,34 @@ qsizetype fieldStart(const QString& text, qsizetype position, int n)
     return position;
 }
 
-qsizetype fieldEnd(const QString& text, qsizetype start)
+// Where the line holding position ends: its first CR or LF, or the text's end.
+qsizetype lineBreak(const QString& text, qsizetype position)
 {
-    const qsizetype comma = text.indexOf(QLatin1Char(','), start);
-    return comma < 0 ? text.size() : comma;
+    for (qsizetype i = position; i < text.size(); ++i)
+        if (text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n'))
+            return i;
+    return text.size();
+}
+
+// Field n of the record found by key, inside the record's own line: from its start up to the
+// next "," or the line's end. Absent (start -1) when the key is, or when the line ends first.
+struct FieldSpan
+{
+    qsizetype start = -1;
+    qsizetype end = -1;
+};
+FieldSpan recordField(const QString& text, const QString& key, int n)
+{
+    const qsizetype position = key.isEmpty() ? -1 : text.indexOf(key);
+    if (position < 0)
+        return {};
+    const qsizetype lineEnd = lineBreak(text, position);
+    const QStringView line = QStringView(text).left(lineEnd);
+    const qsizetype start = fieldStart(line, position, n);
+    if (start < 0 || (n > 0 && start >= lineEnd))
+        return {};
+    const qsizetype comma = line.indexOf(QLatin1Char(','), start);
+    return {start, comma < 0 ? lineEnd : comma};
 }
 
 qsizetype lineEnd(const QString& text, qsizetype from)
@@ -65,31 +89,25 @@ ConfigNote::ConfigNote()
 qint32 getSys(const NoteBox& data, const QString& key, int n)
 {
     const QString text = data.text();
-    const qsizetype position = text.indexOf(key);
-    if (key.isEmpty() || position < 0)
-        return 0;
-    const qsizetype start = fieldStart(text, position, n);
-    if (start < 0)
-        return 0;
-    return wholeField(text.mid(start, fieldEnd(text, start) - start));
+    const FieldSpan field = recordField(text, key, n);
+    return field.start < 0 ? 0 : wholeField(text.mid(field.start, field.end - field.start));
 }
 
 void setSys(NoteBox& data, int cfgLevel, const QString& key, const QString& text, int n)
 {
     const QString note = data.text();
-    const qsizetype position = note.indexOf(key);
-    if (key.isEmpty() || position < 0)
-        return;
     if (cfgLevel >= 4) {
-        const qsizetype start = fieldStart(note, position, n);
-        if (start < 0)
-            return;
-        data.replaceRange(start, fieldEnd(note, start) - start, text);
-    } else {
-        const qsizetype start = position + key.size();
-        const qsizetype cr = note.indexOf(QLatin1Char('\r'), start);
-        data.replaceRange(start, (cr < 0 ? note.size() : cr) - start, text);
+        const FieldSpan field = recordField(note, key, n);
+        if (field.start >= 0)
+            data.replaceRange(field.start, field.end - field.start, text);
+        return;
     }
+    const qsizetype position = key.isEmpty() ? -1 : note.indexOf(key);
+    if (position < 0)
+        return;
+    const qsizetype start = position + key.size();
+    const qsizetype cr = note.indexOf(QLatin1Char('\r'), start);
+    data.replaceRange(start, (cr < 0 ? note.size() : cr) - start, text);
 }
 
 QString getSysHex(const NoteBox& data, const QString& key)

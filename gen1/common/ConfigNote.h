@@ -45,10 +45,11 @@ public:
 };
 
 // Field n (1-based) of the record found by key ("G," or "G"), read as a number and rounded
-// to a whole one; 0 when the key is absent.
+// to a whole one; 0 when the key is absent or its line ends before the field.
 qint32 getSys(const NoteBox& data, const QString& key, int n);
 // Replaces field n of the record found by key (record format, cfgLevel 4 and up), or the
-// rest of the key's line (key format); nothing when the key is absent.
+// rest of the key's line (key format); nothing when the key is absent or (record format) its
+// line ends before the field: a write never reaches into another line.
 void setSys(NoteBox& data, int cfgLevel, const QString& key, const QString& text, int n);
 // The text after the key up to its line's CR; "00" when the key is absent.
 QString getSysHex(const NoteBox& data, const QString& key);

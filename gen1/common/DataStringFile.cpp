@@ -3,6 +3,7 @@
 #include "common/text/Latin1.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Startup.h"
+#include "gen1/common/RecordLayouts.h"
 #include "gen1/common/UnitInfo.h"
 
 #include <QFile>
@@ -35,6 +36,15 @@ QString afterKey(const QString& text, const QString& key)
 bool holds(const QString& text, int byte) { return text.contains(QChar(byte)); }
 
 qsizetype position1(const QString& text, int byte) { return text.indexOf(QChar(byte)) + 1; }
+
+// A setting list ends with its "END" line (blank lines after it aside); a file cut inside its
+// list has lost it.
+bool settingListWhole(QString list)
+{
+    while (list.endsWith(kCrLf))
+        list.chop(2);
+    return list == QLatin1String("END") || list.endsWith(QStringLiteral("\r\nEND"));
+}
 } // namespace
 
 QChar dataStringSeparator(const UnitInfo& unit)
@@ -120,21 +130,31 @@ qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLev
 {
     refusal.clear();
     const FileVersion v = detectFileVersion(text, unit.modelType);
-    if (v.modelType == unit.modelType && v.level == cfgLevel)
+    if (v.modelType == unit.modelType && v.level == cfgLevel) {
+        if (v.separator == 0)
+            refusal = fileRefusalText(QStringLiteral(
+                "It has no separator byte between its data string and its setting list: it is damaged or cut short."));
         return v.separator;
+    }
     refusal = fileNotCompatibleText(unit, modelNames, v.modelType, v.level);
     return 0;
 }
 
-DataStringFileRead readDataStringFile(const QString& path, const UnitInfo& unit, int cfgLevel,
-                                      const QStringList& modelNames)
+QString fileRefusalText(const QString& reason)
 {
-    return readDataStringFile(path, [&](const QString& text, QString& refusal) {
-        return checkFileVersion(text, unit, cfgLevel, modelNames, refusal);
-    });
+    return QStringLiteral("This configuration file cannot be opened.") + kCrLf + reason;
 }
 
-DataStringFileRead readDataStringFile(const QString& path, const FileTextCheck& check)
+DataStringFileRead readDataStringFile(const QString& path, const UnitInfo& unit, int cfgLevel,
+                                      const QStringList& modelNames, const RecordLayouts& records)
+{
+    return readDataStringFile(
+        path,
+        [&](const QString& text, QString& refusal) { return checkFileVersion(text, unit, cfgLevel, modelNames, refusal); },
+        records);
+}
+
+DataStringFileRead readDataStringFile(const QString& path, const FileTextCheck& check, const RecordLayouts& records)
 {
     DataStringFileRead r;
     QFile file(path);
@@ -157,11 +177,21 @@ DataStringFileRead readDataStringFile(const QString& path, const FileTextCheck& 
         r.status = DataStringFileRead::Refused;
         return r;
     }
+    const QString dataString = text.left(p - 1);
+    QString settingList = text.mid(p);
+    if (settingList.endsWith(kCrLf))
+        settingList.chop(2);
+    QString why = dataStringRefusal(dataString, records);
+    if (why.isEmpty() && !settingListWhole(settingList))
+        why = QStringLiteral("Its setting list ends before its \"END\" line: the file is cut short.");
+    if (!why.isEmpty()) {
+        r.status = DataStringFileRead::Refused;
+        r.message = fileRefusalText(why);
+        return r;
+    }
     r.status = DataStringFileRead::Loaded;
-    r.dataString = text.left(p - 1);
-    r.settingList = text.mid(p);
-    if (r.settingList.endsWith(kCrLf))
-        r.settingList.chop(2);
+    r.dataString = dataString;
+    r.settingList = settingList;
     return r;
 }
 

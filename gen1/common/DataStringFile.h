@@ -8,6 +8,7 @@
 #include <functional>
 
 struct UnitInfo;
+struct RecordLayouts;
 class ConfigNote;
 
 // Files of this size or more are not opened.
@@ -35,12 +36,16 @@ FileVersion detectFileVersion(const QString& text, int programModelType);
 
 // The separator position (1-based) when the text was made for this program's model type
 // and level; 0 otherwise, with refusal getting the seven-line message when the type or
-// level differ (a matching file without a separator gets none).
+// level differ, or fileRefusalText when a matching file has no separator.
 qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLevel,
                            const QStringList& modelNames, QString& refusal);
 
 // The seven-line refusal of a file made for another model type or format level.
 QString fileNotCompatibleText(const UnitInfo& unit, const QStringList& modelNames, int modelType, int level);
+
+// The refusal of a file whose contents cannot be taken: "This configuration file cannot be
+// opened." and the reason on the next line.
+QString fileRefusalText(const QString& reason);
 
 // Reading a file into the two texts of the note.
 struct DataStringFileRead
@@ -53,14 +58,16 @@ struct DataStringFileRead
     QString message;    // the box to show ("" for a refusal without one)
 };
 // Nothing is loaded unless status is Loaded. The CR LF the file's end adds is taken off the
-// setting list, so a save and an open leave the list as it was.
+// setting list, so a save and an open leave the list as it was. A file is refused (with
+// fileRefusalText) when a line of its data string is no record the layouts allow
+// (dataStringRefusal) or when its setting list does not end with "END" (cut short).
 DataStringFileRead readDataStringFile(const QString& path, const UnitInfo& unit, int cfgLevel,
-                                      const QStringList& modelNames);
+                                      const QStringList& modelNames, const RecordLayouts& records);
 // A program's own check of a file's text, in place of checkFileVersion: the separator
 // position (1-based) to split at, 0 to refuse (refusal: the box to show, or ""), or -1 when
 // the program took the file over itself.
 using FileTextCheck = std::function<qsizetype(const QString& text, QString& refusal)>;
-DataStringFileRead readDataStringFile(const QString& path, const FileTextCheck& check);
+DataStringFileRead readDataStringFile(const QString& path, const FileTextCheck& check, const RecordLayouts& records);
 
 // The document holds changes worth saving: the data string was written since the last load
 // or save and differs from the copy saved then (lines appended after the copy count too).

@@ -4,6 +4,7 @@
 #include "common/link/CommLink.h"
 #include "common/terminal/LazyTerminal.h"
 #include "gen1/common/ConfigNote.h"
+#include "gen1/common/RecordLayouts.h"
 #include "gen1/common/UnitInfo.h"
 #include "gen1/common/frmLabel.h"
 
@@ -22,6 +23,9 @@ struct Gen1Context
     // 5 or 6 (record lines, record-line framing); 3 and below select key lines and the key framing.
     qint16 cfgLevel = 6;
     QStringList modelNames;  // by model type; 3 to 9 filled by mainFormLoad
+    // The records the configurator reads, in retrieve order, with the field counts a unit's
+    // answer, an opened file's data string and a sent line may have (none: every one refused).
+    RecordLayouts records;
     CommLink commLink;
     // The terminal of the link (attachTerminal); declared after the link, so it goes first.
     std::unique_ptr<LazyTerminal> terminal;

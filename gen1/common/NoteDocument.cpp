@@ -127,8 +127,8 @@ bool NoteDocument::openNoteFile(const QString& path)
     DataStringFileRead read;
     {
         BusyPointer busy;
-        read = checkFile ? readDataStringFile(path, checkFile)
-                                 : readDataStringFile(path, m_ctx.unit, m_ctx.cfgLevel, m_ctx.modelNames);
+        read = checkFile ? readDataStringFile(path, checkFile, m_ctx.records)
+                         : readDataStringFile(path, m_ctx.unit, m_ctx.cfgLevel, m_ctx.modelNames, m_ctx.records);
     }
     const bool takenOver = read.status == DataStringFileRead::TakenOver;
     if (read.status != DataStringFileRead::Loaded && !takenOver) {

@@ -8,6 +8,7 @@
 #include "gen1/common/FrameExchange.h"
 #include "gen1/common/Gen1Startup.h"
 #include "gen1/common/KeyFraming.h"
+#include "gen1/common/RecordLayouts.h"
 
 #include <QStringList>
 
@@ -47,26 +48,14 @@ bool readBackAccepted(const Gen1Context& ctx, const QString& letter, const QStri
     return false;
 }
 
-bool isControlOrColon(QChar c)
-{
-    return c.unicode() < 32 || c.unicode() == 127 || c == QLatin1Char(':');
-}
-
 bool isUpperHex(QChar c)
 {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
-
-// The lines of a note that end with CR LF, without it.
-QStringList noteLines(const QString& note)
-{
-    QStringList lines = note.split(kCrLf);
-    lines.removeLast();   // after the last CR LF (or the whole text without one)
-    return lines;
-}
 } // namespace
 
-QString getCfgQ(Gen1Context& ctx, const QString& letter, int timeoutMs, int tries)
+QString getCfgQ(Gen1Context& ctx, const QString& letter, int timeoutMs, int tries,
+                const std::function<bool(const QString& answer)>& fits)
 {
     CommLink& link = ctx.commLink;
     const QString frame = addCommIdCs(link.unitId, QStringLiteral("QDD") + letter + QLatin1Char(','), true);
@@ -77,9 +66,12 @@ QString getCfgQ(Gen1Context& ctx, const QString& letter, int timeoutMs, int trie
             return QString();
         if (!verifyCsQ(reply))
             return kReplyBadChecksum;
-        done = true;
         // From X up to the checksum bytes and the final ",".
-        return reply.mid(answerStart, reply.size() - 3 - answerStart);
+        const QString answer = reply.mid(answerStart, reply.size() - 3 - answerStart);
+        if (fits && !fits(answer))
+            return kReplyBadChecksum;
+        done = true;
+        return answer;
     });
 }
 
@@ -122,9 +114,13 @@ QString replyFailureText(const QString& answer)
     return QString();
 }
 
-QString retrieveCfg(Gen1Context& ctx, const QString& key, const QString& index, NoteBox& note)
+QString retrieveCfg(Gen1Context& ctx, const QString& key, const QString& index, NoteBox& note,
+                    const RecordLayouts* layouts)
 {
-    const QString answer = key.size() == 1 ? getCfgQ(ctx, key + index, 500, 3)
+    std::function<bool(const QString&)> fits;
+    if (layouts)
+        fits = [layouts](const QString& answer) { return recordRefusal(answer, *layouts).isEmpty(); };
+    const QString answer = key.size() == 1 ? getCfgQ(ctx, key + index, 500, 3, fits)
                                            : getCfgR(ctx.commLink, key, index, 500, 3);
     // An empty answer (every reply had another head) would blank the record's line.
     const QString failure = replyFailureText(answer);
@@ -133,8 +129,9 @@ QString retrieveCfg(Gen1Context& ctx, const QString& key, const QString& index, 
     return failure;
 }
 
-QString retrieveRecords(Gen1Context& ctx, const QString& letters)
+QString retrieveRecords(Gen1Context& ctx)
 {
+    const QString letters = ctx.records.letters();
     ConfigNote& note = ctx.note;
     NoteBox& data = note.dataString;
     const QString dataBefore = data.text();
@@ -146,7 +143,7 @@ QString retrieveRecords(Gen1Context& ctx, const QString& letters)
     const QString retrieving = QStringLiteral("Retrieving configuration. Please wait...\r\n");
     for (int k = 0; k < maximum; ++k) {
         ctx.progress.updateBG(retrieving, k, maximum);
-        const QString failure = retrieveCfg(ctx, QString(letters.at(k)), QString(), data);
+        const QString failure = retrieveCfg(ctx, QString(letters.at(k)), QString(), data, &ctx.records);
         if (!failure.isEmpty()) {
             ctx.progress.unload();
             data.tag.clear();
@@ -174,48 +171,47 @@ void finishRetrieve(Gen1Context& ctx, const std::function<void()>& updateControl
     ctx.note.dataString.tag.clear();
 }
 
-bool noteSendable(const QString& note, int cfgLevel, QString* refusedLine)
+bool noteSendable(const QString& note, int cfgLevel, const RecordLayouts& layouts, QString* refusal)
 {
-    for (const QString& line : noteLines(note)) {
-        bool ok = false;
-        if (cfgLevel >= 4) {
-            ok = line.size() >= 3 && line.at(0) >= QLatin1Char('A') && line.at(0) <= QLatin1Char('Z')
-                && line.at(1) == QLatin1Char(',') && line.endsWith(QLatin1Char(','))
-                && std::none_of(line.cbegin(), line.cend(), isControlOrColon);
-        } else {
+    const QStringList lines = crLfLines(note);
+    QString why;
+    if (cfgLevel >= 4) {
+        why = recordLinesRefusal(lines, layouts);
+    } else {
+        for (const QString& line : lines) {
             const QString keyLine = line.startsWith(QLatin1Char('*')) ? line.mid(1) : line;
-            ok = keyLine.size() >= 3
+            const bool ok = keyLine.size() >= 3
                 && std::all_of(keyLine.cbegin(), keyLine.cbegin() + 3,
                                [](QChar c) { return c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); })
                 && std::all_of(keyLine.cbegin() + 3, keyLine.cend(), isUpperHex);
-        }
-        if (!ok) {
-            if (refusedLine)
-                *refusedLine = line;
-            return false;
+            if (!ok) {
+                why = QStringLiteral("The line \"") + line + QStringLiteral("\" is not a key line.");
+                break;
+            }
         }
     }
-    return true;
+    if (refusal)
+        *refusal = why;
+    return why.isEmpty();
 }
 
 void sendPars(Gen1Context& ctx, NoteBox& note)
 {
     CommLink& link = ctx.commLink;
     const QString text = note.text();
-    // A note comes from a file: a line that could carry a frame of its own is refused before
-    // anything reaches the unit.
-    QString refused;
-    if (!noteSendable(text, ctx.cfgLevel, &refused)) {
-        myMsgBox(QStringLiteral("The configuration cannot be sent: the line \"") + refused
-                     + QStringLiteral("\" is not a configuration line."),
-                 MsgBoxFlags::Critical, ctx.programTitle);
+    // A line the retrieve does not read (a command letter, a record of another layout, a line
+    // that could carry a frame of its own) is refused before anything reaches the unit.
+    QString refusal;
+    if (!noteSendable(text, ctx.cfgLevel, ctx.records, &refusal)) {
+        myMsgBox(QStringLiteral("The configuration cannot be sent.\r\n") + refusal, MsgBoxFlags::Critical,
+                 ctx.programTitle);
         return;
     }
     const bool openedHere = link.state != CommOpen;
     if (openedHere && !openComm(ctx, true))
         return;
 
-    const QStringList lines = noteLines(text);
+    const QStringList lines = crLfLines(text);
     const int maximum = int(lines.size()) + 1;
     int value = 0;
     for (const QString& line : lines) {

@@ -9,11 +9,14 @@
 #include <functional>
 
 struct Gen1Context;
+struct RecordLayouts;
 class NoteBox;
 
 // The answer (X + "," + payload) of a query, or "ERR_TIMEOUT", "ERR_CS", or "" (a reply with
-// another head). At least one and at most tries attempts.
-QString getCfgQ(Gen1Context& ctx, const QString& letter, int timeoutMs, int tries);
+// another head). At least one and at most tries attempts. An answer that fits does not pass
+// (when given) is a bad reply, as a wrong checksum is: the next try asks again.
+QString getCfgQ(Gen1Context& ctx, const QString& letter, int timeoutMs, int tries,
+                const std::function<bool(const QString& answer)>& fits = {});
 
 // The message for an answer of getCfgQ that is no reply: "No response…" after the time-out,
 // "Communication Error…" for bad checksums or only replies of another head; "" for a reply.
@@ -29,15 +32,18 @@ bool verifyCsQ(QString& reply);
 QString setCfgQ(Gen1Context& ctx, const QString& letter, const QString& fields, int timeoutMs, int tries);
 
 // Reads one record (a one-letter key) or key (longer keys, the key framing) from the unit
-// and stores it in the data string; "" on success, else the message to show.
-QString retrieveCfg(Gen1Context& ctx, const QString& key, const QString& index, NoteBox& note);
+// and stores it in the data string; "" on success, else the message to show. With layouts, a
+// record answer they refuse is a bad reply.
+QString retrieveCfg(Gen1Context& ctx, const QString& key, const QString& index, NoteBox& note,
+                    const RecordLayouts* layouts = nullptr);
 
-// Reads the records of the letters, in order, into the data string under the retrieve mark,
-// the progress window's bar going from 0 to the number of letters. "" when all came (the link
-// still open, the mark still set). Otherwise the message to show: the link is closed, the
-// progress window unloaded, the mark cleared, and the data string, its saved copy and its
-// changed mark are as they were before, so that no mix of two configurations is left behind.
-QString retrieveRecords(Gen1Context& ctx, const QString& letters);
+// Reads the records the program reads (ctx.records), in order, into the data string under the
+// retrieve mark, the progress window's bar going from 0 to their number; an answer whose
+// field count its layouts do not allow is a bad reply. "" when all came (the link still open,
+// the mark still set). Otherwise the message to show: the link is closed, the progress window
+// unloaded, the mark cleared, and the data string, its saved copy and its changed mark are as
+// they were before, so that no mix of two configurations is left behind.
+QString retrieveRecords(Gen1Context& ctx);
 
 // The end of a retrieve whose records all came: the link closed, the controls updated from
 // the records behind "Updating controls. Please wait..." and "Done!", each with its pause,
@@ -45,10 +51,11 @@ QString retrieveRecords(Gen1Context& ctx, const QString& letters);
 void finishRetrieve(Gen1Context& ctx, const std::function<void()>& updateControls);
 
 // Sends every line of the note with the progress window; shows its own failure message.
-// A note with a line that cannot travel inside one frame sends nothing.
+// A note with a line that cannot be sent sends nothing.
 void sendPars(Gen1Context& ctx, NoteBox& note);
 
-// Whether every line of the note can be sent as it stands (refusedLine gets the first that
-// cannot): a record line (level 4 and up) is a letter, "," and fields, each ended by ",", free
-// of ":" and control characters; a key line (level 3 and below) its key and hexadecimal digits.
-bool noteSendable(const QString& note, int cfgLevel, QString* refusedLine = nullptr);
+// Whether every line of the note can be sent as it stands (refusal gets why the first that
+// cannot): at level 4 and up a record the layouts read (recordLinesRefusal), so that nothing
+// the retrieve does not read ever goes out; at level 3 and below a key line, its key and
+// hexadecimal digits.
+bool noteSendable(const QString& note, int cfgLevel, const RecordLayouts& layouts, QString* refusal = nullptr);

@@ -20,6 +20,14 @@ public:
     virtual QString value(int p) const = 0;
 };
 
+// The most points a table can have: they stand for distinct tenths of a degree between
+// -90.0 and 250.0 °C.
+inline constexpr int kMostTablePoints = 3401;
+
+// Whether every point count of the unit's "Y" answer is a whole number from 0 to
+// kMostTablePoints (an empty count is 0); an answer with any other is a bad reply.
+bool tablePointCountsFit(const QString& answer);
+
 // The point count of table index n (0-based) from the unit's "Y" answer ("Y,10,8," gives 10
-// for index 0); 0 when the answer has no such field.
+// for index 0); 0 when the answer has no such field or the count does not fit.
 int rtdPointCount(const QString& answer, int tableIndex);

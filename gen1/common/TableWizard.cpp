@@ -171,7 +171,7 @@ bool queryTablePointCounts(Gen1ConfigWindow& window, Gen1Context& ctx, QString& 
         Gen1ConfigWindow::ExchangeRunning running(window);
         if (!openComm(ctx, true))
             return false;
-        answer = getCfgQ(ctx, QStringLiteral("Y"), 500, 3);
+        answer = getCfgQ(ctx, QStringLiteral("Y"), 500, 3, tablePointCountsFit);
         ctx.commLink.closeComm();
     }
     QString failure = replyFailureText(answer);

@@ -106,7 +106,8 @@ void releaseWizard(QPointer<Wizard>& wizard, QObject* holder)
 }
 
 // The unit's table point counts for a wizard: "Y" read over a link opened for it (500 ms, 3
-// tries) and closed again, as an exchange of the window. False after the link's own message,
+// tries; a count that does not fit makes a bad reply) and closed again, as an exchange of the
+// window. False after the link's own message,
 // or after "No response from remote unit. Try again." or "Communication Error. Check
 // connection and try again.".
 bool queryTablePointCounts(Gen1ConfigWindow& window, Gen1Context& ctx, QString& answer);

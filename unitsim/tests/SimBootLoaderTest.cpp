@@ -219,6 +219,8 @@ TEST(SimBootLoader, Faults)
         {"contact-factory@2", {kHeader, kData1}, "Flash erase error, contact factory for more help!\r\n", false},
         {"continue-current@2", {kHeader, kData1}, "Download aborted. System will continue with current firmware.\r\n", true},
         {"silence@2", {kHeader, kData1}, "", true},
+        // Record 2 taken for the termination record: the download ends there, as after a whole file.
+        {"early-end@2", {kHeader, kData1}, "S-file download finished successfully.\r\nFirmware updated. REBOOT\r\n", true},
         {"", {kHeader, bad}, "Received line is not a S-record.\r\n", false},
         {"", {"X50900000D070F0C22386E\r"}, "Received line is not a S-record.\r\n", false},
         {"", {kHeader, "Hello\r"}, "Received line is not a S-record.\r\n", false},
@@ -258,6 +260,21 @@ TEST(SimBootLoader, EchoAndSystemReboot)
     EXPECT_TRUE(loader.enter().endsWith("U\rCommand OK.\r\n"));
     EXPECT_EQ(send(loader.socket, kHeader, "\r\n"), kHeader + "Start loading...\r\n");
     EXPECT_EQ(send(loader.socket, kEnd, "System reboot.\r\n"), kEnd + "S-file download finished successfully.\r\nSystem reboot.\r\n");
+}
+
+TEST(SimBootLoader, RebootThatDropsTheLine)
+{
+    // The unit restarts with the last byte of its REBOOT line: the line arrives whole, then the
+    // connection ends.
+    SimLoaderOptions o = quickLoader();
+    o.rebootDropsLine = true;
+    Loader loader;
+    ASSERT_TRUE(loader.start(o));
+    loader.enter();
+    send(loader.socket, kHeader, "\r\n");
+    EXPECT_EQ(send(loader.socket, kEnd, "REBOOT\r\n"), "S-file download finished successfully.\r\nFirmware updated. REBOOT\r\n");
+    EXPECT_TRUE(loader.socket.state() == QAbstractSocket::UnconnectedState || loader.socket.waitForDisconnected(5000));
+    EXPECT_TRUE(loader.sim.unit().isRebooting());
 }
 
 TEST(SimBootLoader, FromTheCommandLine)

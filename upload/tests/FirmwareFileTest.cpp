@@ -95,6 +95,12 @@ TEST(FirmwareFile, EveryLineIsCheckedBeforeAnythingIsSent)
         {"LF only", joined(good, "\n"), 0},
         {"CR only", joined(good, "\r"), 0},
         {"two line breaks at the end", joined(good) + "\r\n", static_cast<qsizetype>(good.size() + 1)},
+        // One file and its termination record, and then another: the loader stops at the first.
+        {"two files joined", joined(good + firmwareLines(5, 3)), static_cast<qsizetype>(good.size() + 1)},
+        {"termination record inside", joined(damaged(4, QStringLiteral("S9030000FC"))), 5},
+        // Cut after a record: the termination record is missing where the file ends.
+        {"cut after a record", joined(good.mid(0, good.size() - 1)), static_cast<qsizetype>(good.size())},
+        {"header alone", joined(good.mid(0, 1)), 2},
     };
     for (const Case& c : cases) {
         const FirmwareFileCheck check = readFirmwareFile(writeBytes(dir, QString::fromLatin1(c.name) + ".txt", c.bytes));
@@ -111,6 +117,14 @@ TEST(FirmwareFile, EveryLineIsCheckedBeforeAnythingIsSent)
     }
     EXPECT_EQ(firmwareFileDamagedMessage(3),
               QStringLiteral("Selected file does not contain a firmware update or it is currupted in line < 3>. Select a valid file."));
+
+    // S7 and S8 end a file as S9 does; S5 (a record count) does not.
+    struct End { const char* record; qsizetype badLine; };
+    for (const End& e : {End{"S70500000000FA", 0}, End{"S804000000FB", 0}, End{"S5030001FB", 11}}) {
+        QStringList lines = good;
+        lines.last() = QString::fromLatin1(e.record);
+        EXPECT_EQ(firstBadFirmwareLine(lines), e.badLine) << e.record;
+    }
 
     // A header whose data is no hexadecimal number never passes as some file type.
     EXPECT_EQ(firstBadFirmwareLine({QStringLiteral("S0070000ZZZZZZZZFD"), QStringLiteral("S9030000FC")}), 1);
@@ -135,4 +149,39 @@ TEST(FirmwareFile, LargeFilesAreCountedWhole)
     EXPECT_EQ(check.file.lines.last(), QStringLiteral("S9030000FC"));
     EXPECT_FALSE(check.file.loaderUpgrade());
     EXPECT_TRUE(FirmwareFile::isLoaderUpgradeFile(QStringLiteral("/a/KRVUPG0202_NewFlash.txt")));
+}
+
+TEST(FirmwareFile, FileLargerThanAnyFirmwareIsRefusedUnread)
+{
+    // The largest file the upload's 16-bit line count and the longest record allow.
+    EXPECT_EQ(kMaxFirmwareFileBytes, 16907772);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case { const char* name; qint64 bytes; FirmwareFileCheck::Status status; };
+    const Case cases[] = {
+        // As large as a firmware file may be: read, and refused for what it holds.
+        {"at the limit", kMaxFirmwareFileBytes, FirmwareFileCheck::Status::Damaged},
+        {"one byte more", kMaxFirmwareFileBytes + 1, FirmwareFileCheck::Status::TooLarge},
+        {"a large wrong file", qint64(300) * 1024 * 1024, FirmwareFileCheck::Status::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".txt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(c.bytes));   // sparse: nothing to write
+        file.close();
+        const FirmwareFileCheck check = readFirmwareFile(path);
+        EXPECT_EQ(check.status, c.status);
+        EXPECT_TRUE(check.file.lines.isEmpty());
+        if (c.status == FirmwareFileCheck::Status::TooLarge) {
+            EXPECT_EQ(check.message, firmwareFileTooLargeMessage(c.bytes));
+            EXPECT_EQ(check.badLine, 0);
+        } else {
+            EXPECT_EQ(check.badLine, 1);
+        }
+    }
+    EXPECT_EQ(firmwareFileTooLargeMessage(16907773),
+              QStringLiteral("Selected file does not contain a firmware update: with 16907773 bytes it is larger than any "
+                             "firmware update file. Select a valid file."));
 }

@@ -14,6 +14,7 @@
 #include "unitsim/SimUnitThread.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -498,5 +499,88 @@ TEST(LoaderDialogue, SlowLoaderWithinTheMinuteIsNotCutOff)
     EXPECT_EQ(jumps, 4);
     EXPECT_EQ(rig.host->dialogue.sentData(), QStringLiteral("Done.\r\n"));
     EXPECT_TRUE(rig.boxTexts().isEmpty()) << qPrintable(rig.boxTexts().join(QLatin1Char('|')));
+    EXPECT_EQ(rig.recordsReceived(), 14);
+}
+
+TEST(LoaderDialogue, JoinedCutOrOversizedFileIsRefusedBeforeAnythingIsSent)
+{
+    // Two good files one after the other: the loader would end its download at the first
+    // one's termination record. A file cut after a record: the loader would wait for ever.
+    // A good file grown past any firmware's size: refused before it is read.
+    const QStringList one = firmwareLines(5, 6);
+    struct Case { const char* name; QStringList lines; qint64 size; QString message; };
+    const Case cases[] = {
+        {"joined", one + firmwareLines(5, 9), 0, firmwareFileDamagedMessage(one.size() + 1)},
+        {"cut", one.mid(0, one.size() - 1), 0, firmwareFileDamagedMessage(one.size())},
+        {"oversized", one, kMaxFirmwareFileBytes + 1, firmwareFileTooLargeMessage(kMaxFirmwareFileBytes + 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        ASSERT_TRUE(rig.start(loaderOptions(7), Via::Tcp));
+        const QString path = rig.file(QStringLiteral("fw_NewFlash.txt"), c.lines);
+        if (c.size != 0)
+            ASSERT_TRUE(QFile::resize(path, c.size));   // sparse: nothing to write
+        EXPECT_FALSE(rig.host->sendFirmware(path));
+        QTest::qWait(300);
+        EXPECT_EQ(rig.boxTexts(), QStringList{c.message});
+        EXPECT_TRUE(rig.received().isEmpty());
+        EXPECT_FALSE(rig.host->dialogue.uploading());
+    }
+}
+
+TEST(LoaderDialogue, LoaderThatEndsBeforeTheFileIsAFailureNamingWhatItTook)
+{
+    // The loader takes record 5 for the file's end, says the download is over and reboots:
+    // nothing more goes, and the upload is no success.
+    Rig rig;
+    SimOptions options = loaderOptions(7);
+    options.loader.fault = {SimLoaderFaultKind::EarlyEnd, 5};
+    ASSERT_TRUE(rig.start(options, Via::Tcp));
+    const QStringList lines = firmwareLines(5, 20);
+    ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("fw_NewFlash.txt"), lines)));
+    ASSERT_TRUE(rig.waitForEnd());
+    QTest::qWait(500);   // a record that still went would be here now
+
+    EXPECT_EQ(rig.recordsReceived(), 5);
+    EXPECT_EQ(rig.boxTexts(), QStringList{QStringLiteral(
+        "Error during upload process. The unit ended the download after 5 of the file's 22 records; the rest of the "
+        "file was not sent. See <Received Data> for details.")});
+    EXPECT_NE(rig.host->dialogue.sentData(), QStringLiteral("Done.\r\n"));
+    EXPECT_FALSE(rig.host->terminal.control.contains(QStringLiteral("Done.\r\n")));
+    EXPECT_FALSE(rig.sounds.contains(QStringLiteral("SystemExclamation")));
+    EXPECT_FALSE(rig.host->dialogue.uploading());
+}
+
+TEST(LoaderDialogue, UnitThatClosesRightAfterItsRebootLineIsDone)
+{
+    // The unit's last lines and the end of its connection come while the program is busy
+    // elsewhere: no step reads between the termination record and the close. The lines are
+    // there to be read, and the upload is complete.
+    Rig rig;
+    SimOptions options = loaderOptions(7);
+    options.loader.rebootDropsLine = true;
+    ASSERT_TRUE(rig.start(options, Via::Tcp));
+    const QStringList lines = firmwareLines(5, 12);
+    QTimer& receive = rig.host->context.link.commTimer();
+    bool held = false;
+    rig.host->onSentChanged = [&] {
+        if (!held && rig.host->dialogue.linesSent() == lines.size()) {
+            held = true;
+            receive.stop();
+        }
+    };
+    ASSERT_TRUE(rig.host->sendFirmware(rig.file(QStringLiteral("fw_NewFlash.txt"), lines)));
+    QTcpSocket& socket = rig.host->context.link.socket().socket();
+    ASSERT_TRUE(UploadTestHost::waitFor([&] { return held && socket.state() == QAbstractSocket::UnconnectedState; }, kGenerousMs));
+    ASSERT_TRUE(rig.host->dialogue.uploading());
+    ASSERT_GT(socket.bytesAvailable(), 0);
+    rig.host->onSentChanged = nullptr;
+    receive.start();
+    ASSERT_TRUE(rig.waitForEnd());
+
+    EXPECT_TRUE(rig.boxTexts().isEmpty()) << qPrintable(rig.boxTexts().join(QLatin1Char('|')));
+    EXPECT_EQ(rig.host->dialogue.sentData(), QStringLiteral("Done.\r\n"));
+    EXPECT_TRUE(rig.host->dialogue.receivedData().contains(QStringLiteral("REBOOT")));
     EXPECT_EQ(rig.recordsReceived(), 14);
 }

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(CommandFile, WaitsGrowByTheCommandsTimeOnTheLine)
 {
     struct Case
@@ -39,6 +41,28 @@ TEST(CommandFile, WaitsGrowByTheCommandsTimeOnTheLine)
         EXPECT_EQ(step.command, QString::fromLatin1(c.command));
         EXPECT_EQ(step.baseWaitMs + recordPacingMs(step.command.size(), c.baud), c.wait);
     }
+}
+
+TEST(CommandFile, WaitsAreBoundedWhateverTheFileSays)
+{
+    // The largest wait a line can name, with its own time on the line added, and a line of
+    // any length at any speed: a wait, never a negative or wrapped number.
+    struct Case { const char* line; qint64 baud; int wait; };
+    const Case cases[] = {
+        {"T2147483647,R,", 9600, std::numeric_limits<int>::max()},
+        {"T2147483643,R,", 9600, std::numeric_limits<int>::max()},
+        {"T2147483642,R,", 9600, std::numeric_limits<int>::max()},
+        {"T2147483641,R,", 9600, 2147483641 + 5},
+        {"T2147483648,R,", 9600, 20 + 5},   // past a wait's range: does not read, keeps the one before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QList<CommandStep> steps = commandFileSteps({QString::fromLatin1(c.line)}, c.baud);
+        ASSERT_EQ(steps.size(), 1);
+        EXPECT_EQ(steps.first().waitMs, c.wait);
+    }
+    EXPECT_EQ(commandWaitMs(0, qsizetype(1) << 40, 1), std::numeric_limits<int>::max());
+    EXPECT_EQ(recordPacingMs(qsizetype(1) << 40, 1), std::numeric_limits<int>::max());
 }
 
 TEST(CommandFile, StepsOfAFileCarryTheWaitFromLineToLine)

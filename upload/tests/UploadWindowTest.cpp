@@ -282,7 +282,8 @@ TEST_F(UploadWindow, CommandFileIsSentLineByLineWithTheUnitsAnswersShown)
     const QString path = dir.filePath(QStringLiteral("commands.txt"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write((QStringLiteral("T300,") + v + QStringLiteral("\r\nTxyz,") + n + QStringLiteral("\r\n") + v + QStringLiteral("\r\n")).toLatin1());
+    // The first line at the default wait: its answer is still coming when the next line goes.
+    f.write((v + QStringLiteral("\r\nT300,") + n + QStringLiteral("\r\nTxyz,") + v + QStringLiteral("\r\n")).toLatin1());
     f.close();
     answers << path;
     w.butSend_Click(frmUpload::SendCommand);
@@ -290,19 +291,47 @@ TEST_F(UploadWindow, CommandFileIsSentLineByLineWithTheUnitsAnswersShown)
 
     EXPECT_EQ(w.playedCommands(), (QStringList{v, n, v}));
     const int pace = recordPacingMs(v.size(), 9600);
-    EXPECT_EQ(w.playedWaits(), (QList<int>{300 + pace, 300 + recordPacingMs(n.size(), 9600), 20 + pace}));
-    ASSERT_TRUE(pumpWait(5000, [&] { return received().size() >= 3; }));
+    EXPECT_EQ(w.playedWaits(), (QList<int>{20 + pace, 300 + recordPacingMs(n.size(), 9600), 300 + pace}));
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return received().size() >= 3; }));
     EXPECT_EQ(received(), (QList<QByteArray>{(v + QLatin1Char('\r')).toLatin1(), (n + QLatin1Char('\r')).toLatin1(),
                                              (v + QLatin1Char('\r')).toLatin1()}));
     EXPECT_EQ(w.dialogue().sentData(), v + QStringLiteral("\r\n") + n + QStringLiteral("\r\n") + v + QStringLiteral("\r\n"));
     // The unit's three answers.
-    ASSERT_TRUE(pumpWait(5000, [&] {
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] {
         const QString text = w.dialogue().receivedData();
         return text.count(QStringLiteral(":01AV,20202,")) == 2 && text.contains(QStringLiteral(":01AN,"));
     })) << qPrintable(w.dialogue().receivedData());
     EXPECT_TRUE(w.txtRec->toPlainText().contains(QStringLiteral(":01AV,20202,")));
     EXPECT_EQ(w.butExit->text(), QStringLiteral("Exit"));
     EXPECT_TRUE(boxTexts().isEmpty()) << qPrintable(boxTexts().join(QLatin1Char('|')));
+}
+
+TEST_F(UploadWindow, CommandFileAtTheDefaultWaitLosesNoAnswerOverTcp)
+{
+    // Over TCP every answer is back long before the next line goes, and before the window's
+    // receive tick has read it: each one reaches "Received Data" and the terminal's log all
+    // the same.
+    ASSERT_TRUE(startUnit(SimOptions(), true));
+    ASSERT_TRUE(open(settings(QStringLiteral("KP"), true)));
+    frmUpload& w = *window;
+    const QString v = frame(QStringLiteral("QDDV,"));
+    const QString path = dir.filePath(QStringLiteral("commands.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString(v + QStringLiteral("\r\n")).repeated(6).toLatin1());
+    f.close();
+    answers << path;
+    w.butSend_Click(frmUpload::SendCommand);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(w.playedWaits(), QList<int>(6, 20 + recordPacingMs(v.size(), kTcpPacingBaud)));
+
+    const QString answer = QStringLiteral(":01AV,20202,");
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.dialogue().receivedData().count(answer) >= 6; }))
+        << qPrintable(w.dialogue().receivedData());
+    QTest::qWait(300);   // nothing is shown twice either
+    EXPECT_EQ(w.dialogue().receivedData().count(answer), 6) << qPrintable(w.dialogue().receivedData());
+    EXPECT_EQ(w.txtRec->toPlainText().count(answer), 6);
+    EXPECT_EQ(w.terminal()->log().text().count(answer), 6) << qPrintable(w.terminal()->log().text());
 }
 
 TEST_F(UploadWindow, TypedLinesGoOutOnEnterAndBackspaceTakesTheLastCharacter)

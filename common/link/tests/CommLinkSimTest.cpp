@@ -365,6 +365,34 @@ TEST_P(LinkOverSim, ReplyThatCameWhileTheProgramWasBusyIsNotLate)
     EXPECT_EQ(link.rxBuffer, QStringLiteral(":01A") + kRecordV + QStringLiteral("\r"));
 }
 
+TEST_P(LinkOverSim, InputTheNextSendDropsIsStillShown)
+{
+    // A reply nobody read goes when the next text goes out, so that it cannot pass for the
+    // next reply; the terminal still shows it, ahead of the text sent, and the host hears of it.
+    open();
+    QStringList dropped;
+    QObject::connect(&link, &CommLink::inputDiscarded, [&dropped](const QString& text) { dropped << text; });
+    const QString query = QStringLiteral(":01QDDV,502,\r");
+    const QString reply = QStringLiteral(":01A") + kRecordV + QStringLiteral("\r");
+    link.sendComm(query, 0);
+    link.commTimer().stop();   // no receive step reads the reply
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return bytesWaiting() >= reply.size(); }));
+    const qsizetype before = terminal.data.size();
+
+    link.sendComm(query, 0);
+    ASSERT_GE(terminal.data.size(), before + 2);
+    EXPECT_EQ(terminal.data.at(before).text, reply);
+    EXPECT_EQ(terminal.data.at(before).colour, kCommColourBlack);
+    EXPECT_EQ(terminal.data.at(before + 1).text, query);
+    EXPECT_EQ(terminal.data.at(before + 1).colour, kCommColourBlue);
+    EXPECT_EQ(dropped, QStringList{reply});
+    // The new exchange hears only its own reply.
+    link.waitCommReply();
+    EXPECT_TRUE(link.replyComplete);
+    EXPECT_EQ(link.rxBuffer, reply);
+    EXPECT_EQ(dropped.size(), 1);
+}
+
 TEST_P(LinkOverSim, ReplyTimeOutFromLengthAndLineSpeed)
 {
     open();

@@ -1,13 +1,17 @@
 #include "common/platform/AppIdentity.h"
 #include "common/platform/ComPortMap.h"
+#include "common/platform/CpuTime.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/SerialDeviceAccess.h"
 #include "common/platform/SystemSound.h"
 #include "common/platform/Twips.h"
 #include "common/testsupport/TestFolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,6 +25,38 @@ TEST(KnownFolders, RedirectedBelowOneRoot)
     setKnownFoldersUnavailable(true);
     EXPECT_EQ(knownFolderPath(KnownFolder::Documents), "");
     setKnownFoldersUnavailable(false);
+}
+
+// Qt's file dialog keeps its history in Qt's own settings as it closes: with the folders
+// redirected (the test program redirects them before its application object is made), that
+// file lands below the root, never in the user's configuration folder.
+TEST(KnownFolders, QtOwnSettingsStayBelowTheRoot)
+{
+    const QString root = QDir::fromNativeSeparators(qEnvironmentVariable("KRV_FOLDER_ROOT"));
+    ASSERT_FALSE(root.isEmpty());
+    const QString qtSettings = QSettings(QSettings::UserScope, "QtProject").fileName();
+    ASSERT_TRUE(qtSettings.startsWith(root + "/LocalAppData/")) << qPrintable(qtSettings);
+    QFile::remove(qtSettings);
+    {
+        QFileDialog dialog(nullptr, "Open", root);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+    }
+    EXPECT_TRUE(QFile::exists(qtSettings));
+}
+
+// The benchmarks' cost figures: this process's and this thread's CPU time grow with work.
+TEST(CpuTime, OwnProcessAndThread)
+{
+    const double processBefore = processCpuSeconds(QCoreApplication::applicationPid());
+    const double threadBefore = threadCpuSeconds();
+    ASSERT_GE(processBefore, 0);
+    ASSERT_GE(threadBefore, 0);
+    volatile double sum = 0;
+    for (int i = 0; i < 50000000; ++i)
+        sum = sum + i * 0.5;
+    EXPECT_GT(processCpuSeconds(QCoreApplication::applicationPid()), processBefore);
+    EXPECT_GT(threadCpuSeconds(), threadBefore);
+    EXPECT_EQ(processCpuSeconds(-1), -1);
 }
 
 TEST(ComPortMap, DefaultsFileAndEnvironment)

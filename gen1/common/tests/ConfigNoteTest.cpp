@@ -1,5 +1,6 @@
 // The configuration note's accessors and the entry range check, on the J5W line's level-6 default.
 #include "gen1/common/ConfigNote.h"
+#include "gen1/common/RecordLayouts.h"
 #include "gen1/common/RecordLineFraming.h"
 #include "tests/J5wDefaults.h"
 
@@ -41,6 +42,32 @@ TEST_F(Level6Note, SetSysReplacesOneFieldAndMarksTheNote)
     setSys(note.dataString, 6, QStringLiteral("H,"), QStringLiteral("1"), 1);
     EXPECT_EQ(note.dataString.text(), before);
     EXPECT_FALSE(note.noteModified);
+}
+
+// A short record: its missing fields read as a missing record does, and writing them changes
+// nothing, never the next line.
+TEST(ConfigNote, AFieldIsFoundOnlyInsideItsLine)
+{
+    const QString note = QStringLiteral("W,-1,\r\nI,5,\r\nJ,1,2,\r\nG,7,8\r\n");
+    const struct { const char* key; int n; qint32 value; const char* after; } cases[] = {
+        {"I,", 1, 5, "W,-1,\r\nI,9,\r\nJ,1,2,\r\nG,7,8\r\n"},
+        {"I,", 2, 0, nullptr},
+        {"I,", 3, 0, nullptr},
+        {"W,", 2, 0, nullptr},
+        {"J,", 2, 2, "W,-1,\r\nI,5,\r\nJ,1,9,\r\nG,7,8\r\n"},
+        // The last field of a line without its final ",": up to the line's end.
+        {"G,", 2, 8, "W,-1,\r\nI,5,\r\nJ,1,2,\r\nG,7,9\r\n"},
+        {"G,", 3, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        ConfigNote n;
+        n.dataString.setText(note);
+        n.noteModified = false;
+        EXPECT_EQ(getSys(n.dataString, QString::fromLatin1(c.key), c.n), c.value) << c.key << c.n;
+        setSys(n.dataString, 6, QString::fromLatin1(c.key), QStringLiteral("9"), c.n);
+        EXPECT_EQ(n.dataString.text(), c.after ? QString::fromLatin1(c.after) : note) << c.key << c.n;
+        EXPECT_EQ(n.noteModified, c.after != nullptr) << c.key << c.n;
+    }
 }
 
 TEST(ConfigNote, FieldsOfATextAndOfALine)
@@ -144,26 +171,66 @@ TEST(ConfigNote, RangeCheckOfAnEntry)
     EXPECT_EQ(message, QStringLiteral("Power rate value out of range. Use a value between 0.00 to 999.99 MVA.\r\n"));
 }
 
-TEST(ConfigNote, LinesThatCannotTravelInAFrame)
+TEST(ConfigNote, LinesThatCannotBeSent)
 {
+    const RecordLayouts j5w = recordLayoutsOf(kJ5wLevel6, QStringLiteral("WCDEFGIJ"));
     const struct { const char* note; int level; bool ok; const char* refused; } cases[] = {
-        {"W,-1,\r\nG,2,-40,\r\n", 6, true, ""},
-        {"W,-1,\r\nC,1,2,:00CT,5,4,0,\r\n", 6, false, "C,1,2,:00CT,5,4,0,"},
-        {"W,-1\r\n", 6, false, "W,-1"},
-        {"W,-1,\r\n\r\n", 6, false, ""},
-        {"W,-1,\rX,\r\n", 5, false, "W,-1,\rX,"},
-        {"w,-1,\r\n", 5, false, "w,-1,"},
+        {"W,-1,\r\nG,2,-40,0,1,1,0,0,0,0,\r\n", 6, true, ""},
+        {"W,-1,\r\nC,1,2,:00CT,5,4,0,\r\n", 6, false, "\"C,1,2,:00CT,5,4,0,\""},
+        {"W,-1\r\n", 6, false, "\"W,-1\""},
+        {"W,-1,\r\n\r\n", 6, false, "\"\""},
+        {"W,-1,\rX,\r\n", 5, false, "\"W,-1,\rX,\""},
+        {"w,-1,\r\n", 5, false, "\"w,-1,\""},
         {"W,-1,", 6, true, ""},   // no whole line: nothing to send
+        // Letters the retrieve does not read: the calibration point and the clock.
+        {"W,-1,\r\nZ,0,1,-900,\r\n", 6, false, "The Z record \"Z,0,1,-900,\" is not one this program reads."},
+        {"S,2013,7,10,8,50,5,\r\n", 6, false, "The S record"},
+        // A record of another layout: the short I would take J's place.
+        {"W,-1,\r\nI,0,\r\nJ,1,0,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,\r\n", 6, false,
+         "The I record \"I,0,\" has 1 field where this program reads 2."},
+        {"W,-1,\r\nW,-1,\r\n", 6, false, "The W record is there twice."},
         {"MN10A\r\n*RZ10100\r\nRTX01030FA0\r\n", 3, true, ""},
-        {"MN10a\r\n", 3, false, "MN10a"},
-        {"MN1,0A\r\n", 2, false, "MN1,0A"},
+        {"MN10a\r\n", 3, false, "\"MN10a\""},
+        {"MN1,0A\r\n", 2, false, "\"MN1,0A\""},
     };
     for (const auto& c : cases) {
-        QString refused = QStringLiteral("-");
-        EXPECT_EQ(noteSendable(QString::fromLatin1(c.note), c.level, &refused), c.ok) << c.note;
-        if (!c.ok)
-            EXPECT_EQ(refused, QString::fromLatin1(c.refused)) << c.note;
+        QString refusal = QStringLiteral("-");
+        EXPECT_EQ(noteSendable(QString::fromLatin1(c.note), c.level, j5w, &refusal), c.ok) << c.note;
+        if (c.ok)
+            EXPECT_TRUE(refusal.isEmpty()) << c.note;
+        else
+            EXPECT_TRUE(refusal.contains(QString::fromLatin1(c.refused))) << c.note << ": " << refusal.toStdString();
     }
+}
+
+TEST(RecordLayouts, EntryOfRecordsAndDataStrings)
+{
+    // The layouts of a line with an older count allowed for G.
+    const RecordLayouts layouts = recordLayoutsOf(kJ5wLevel6).allowing(QLatin1Char('G'), 8);
+    EXPECT_EQ(layouts.letters(), QStringLiteral("WGFCDEIJ"));
+    const QString g9 = QStringLiteral("G,2,-40,0,1,1,0,0,0,0,");
+    const struct { QString data; const char* refusal; } cases[] = {
+        {kJ5wLevel6, ""},
+        {QString(kJ5wLevel6).replace(g9, QStringLiteral("G,2,-40,0,1,1,0,0,0,")), ""},
+        {QString(kJ5wLevel6).replace(g9, QStringLiteral("G,2,")), "The G record \"G,2,\" has 1 field where this program reads 9 or 8."},
+        {QString(kJ5wLevel6).replace(g9 + QStringLiteral("\r\n"), QString()), "The G record is missing."},
+        {kJ5wLevel6 + QStringLiteral("S,1,\r\n"), "The S record \"S,1,\" is not one this program reads."},
+        {kJ5wLevel6.left(kJ5wLevel6.size() - 2), "has no line end."},
+        {kJ5wLevel6 + QStringLiteral("END"), "The line \"END\" has no line end."},
+        {QStringLiteral("hello") + kJ5wLevel6, "The line \"helloW,-1,\" is not a record."},
+    };
+    for (const auto& c : cases) {
+        const QString refusal = dataStringRefusal(c.data, layouts);
+        if (*c.refusal)
+            EXPECT_TRUE(refusal.contains(QString::fromLatin1(c.refusal))) << refusal.toStdString();
+        else
+            EXPECT_EQ(refusal, QString()) << c.data.toStdString();
+    }
+    // A unit's answer: one record, no line end.
+    EXPECT_EQ(recordRefusal(QStringLiteral("J,1,0,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,"), layouts), QString());
+    EXPECT_FALSE(recordRefusal(QStringLiteral("C,0,20,700,10,"), layouts).isEmpty());
+    EXPECT_FALSE(recordRefusal(QString(), layouts).isEmpty());
+    EXPECT_FALSE(recordRefusal(QStringLiteral("W,-1,"), RecordLayouts{}).isEmpty());
 }
 
 TEST(RecordLineFraming, ReplyChecksumAfterTrimming)

@@ -3,6 +3,7 @@
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/DataStringFile.h"
 #include "gen1/common/Gen1Startup.h"
+#include "gen1/common/RecordLayouts.h"
 #include "gen1/common/UnitInfo.h"
 #include "tests/J5wDefaults.h"
 
@@ -13,6 +14,11 @@
 
 namespace {
 const QString kList = QStringLiteral("TEMPERATURE UNIT: \u00b0C\r\nALARM 1: ENABLED\r\nEND\r\n");
+// The J5W line's records at level 6.
+RecordLayouts j5wRecords()
+{
+    return recordLayoutsOf(kJ5wLevel6, QStringLiteral("WCDEFGIJ"));
+}
 
 UnitInfo kpz(qint16 type = 5, qint16 firmware = 5205)
 {
@@ -119,7 +125,7 @@ TEST_F(FileFixture, SaveAndOpenGiveBackBothTextsEveryTime)
     QString list = kList;
     for (int round = 0; round < 2; ++round) {
         const QString path = write(QStringLiteral("doc.txt"), dataStringFileBytes(unit, QString(), data, list));
-        const DataStringFileRead r = readDataStringFile(path, unit, 6, gen1ModelNames());
+        const DataStringFileRead r = readDataStringFile(path, unit, 6, gen1ModelNames(), j5wRecords());
         ASSERT_EQ(r.status, DataStringFileRead::Loaded) << r.message.toStdString();
         EXPECT_EQ(r.dataString, kJ5wLevel6) << round;
         EXPECT_EQ(r.settingList, kList) << round;
@@ -133,22 +139,43 @@ TEST_F(FileFixture, BadFilesLoadNothing)
     const UnitInfo unit = kpz();
     const QByteArray good = dataStringFileBytes(unit, QString(), kJ5wLevel6, kList);
     QByteArray exact = good;
-    exact.insert(exact.size() - 7, QByteArray(65000 - good.size(), 'x'));   // padding inside the list
+    // A padding line inside the list, before its END.
+    exact.insert(exact.size() - 7, QByteArray(65000 - good.size() - 2, 'x') + "\r\n");
     ASSERT_EQ(exact.size(), 65000);
-    const struct { const char* name; QString path; DataStringFileRead::Status status; const char* message; } cases[] = {
+    const auto damaged = [&](const char* name, const QString& data, const QString& list) {
+        return write(QString::fromLatin1(name), dataStringFileBytes(unit, QString(), data, list));
+    };
+    const QString kRefused = QStringLiteral("This configuration file cannot be opened.\r\n");
+    const QString j6 = QStringLiteral("J,1,0,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,\r\n");
+    const QString i6 = QStringLiteral("I,0,0,\r\n");
+    const struct { const char* name; QString path; DataStringFileRead::Status status; QString message; } cases[] = {
         {"65000 bytes", write(QStringLiteral("a.txt"), exact), DataStringFileRead::Loaded, ""},
         {"65001 bytes", write(QStringLiteral("b.txt"), exact + "x"), DataStringFileRead::TooLarge, "The file is too large to open."},
         {"missing", QDir(dir.path()).filePath(QStringLiteral("none.txt")), DataStringFileRead::CantOpen,
          "Can't open file: "},
-        {"no separator", write(QStringLiteral("c.txt"), (kJ5wLevel6 + kList).toLatin1()), DataStringFileRead::Refused, ""},
+        {"no separator", write(QStringLiteral("c.txt"), (kJ5wLevel6 + kList).toLatin1()), DataStringFileRead::Refused,
+         kRefused + QStringLiteral("It has no separator byte between its data string and its setting list")},
         {"another model", write(QStringLiteral("d.txt"), j8wLevel6().toLatin1()), DataStringFileRead::Refused,
          "This configuration file is not compatible"},
+        {"cut inside the list", damaged("e.txt", kJ5wLevel6, kList.left(kList.indexOf(QStringLiteral("EN")) + 2)),
+         DataStringFileRead::Refused, kRefused + QStringLiteral("Its setting list ends before its \"END\" line")},
+        {"empty list", damaged("f.txt", kJ5wLevel6, QString()), DataStringFileRead::Refused,
+         kRefused + QStringLiteral("Its setting list ends before")},
+        {"short I", damaged("g.txt", QString(kJ5wLevel6).replace(i6, QStringLiteral("I,0,\r\n")), kList),
+         DataStringFileRead::Refused, kRefused + QStringLiteral("The I record \"I,0,\" has 1 field where this program reads 2.")},
+        {"short G", damaged("h.txt", QString(kJ5wLevel6).replace(QStringLiteral("G,2,-40,0,"), QStringLiteral("G,")), kList),
+         DataStringFileRead::Refused, kRefused + QStringLiteral("The G record")},
+        {"calibration point", damaged("i.txt", kJ5wLevel6 + QStringLiteral("Z,0,1,-900,\r\n"), kList),
+         DataStringFileRead::Refused, kRefused + QStringLiteral("The Z record \"Z,0,1,-900,\" is not one this program reads.")},
+        {"clock", damaged("j.txt", QString(kJ5wLevel6).replace(j6, QStringLiteral("S,2013,7,10,8,50,5,\r\n") + j6), kList),
+         DataStringFileRead::Refused, kRefused + QStringLiteral("The S record")},
+        {"list lines after END", damaged("k.txt", kJ5wLevel6, kList + QStringLiteral("\r\n")), DataStringFileRead::Loaded, ""},
     };
     for (const auto& c : cases) {
-        const DataStringFileRead r = readDataStringFile(c.path, unit, 6, gen1ModelNames());
+        const DataStringFileRead r = readDataStringFile(c.path, unit, 6, gen1ModelNames(), j5wRecords());
         EXPECT_EQ(r.status, c.status) << c.name;
-        if (*c.message) {
-            EXPECT_TRUE(r.message.startsWith(QString::fromLatin1(c.message))) << c.name << " " << r.message.toStdString();
+        if (!c.message.isEmpty()) {
+            EXPECT_TRUE(r.message.startsWith(c.message)) << c.name << " " << r.message.toStdString();
         } else {
             EXPECT_TRUE(r.message.isEmpty()) << c.name;
         }
@@ -156,7 +183,7 @@ TEST_F(FileFixture, BadFilesLoadNothing)
             EXPECT_TRUE(r.dataString.isEmpty() && r.settingList.isEmpty()) << c.name;
         }
     }
-    EXPECT_TRUE(readDataStringFile(cases[2].path, unit, 6, {}).message.endsWith(cases[2].path));
+    EXPECT_TRUE(readDataStringFile(cases[2].path, unit, 6, {}, j5wRecords()).message.endsWith(cases[2].path));
 }
 
 TEST(DataStringFile, ChangedWhenTheDataDiffersFromTheSavedCopy)

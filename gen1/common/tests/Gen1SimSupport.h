@@ -156,6 +156,7 @@ public:
         if (!mainFormLoad(ctx, {QStringLiteral("J5WCFG0204"), settings}))
             return false;
         ctx.cfgLevel = 6;
+        ctx.records = recordLayoutsOf(kJ5wLevel6, QStringLiteral("WCDEFGIJ"));
         return true;
     }
 

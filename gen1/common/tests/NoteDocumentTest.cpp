@@ -39,6 +39,7 @@ protected:
         ctx.unit.modelText = QStringLiteral("KPZ");
         ctx.cfgLevel = 6;
         ctx.modelNames = gen1ModelNames();
+        ctx.records = recordLayoutsOf(kJ5wLevel6, QStringLiteral("WCDEFGIJ"));
         ctx.note.dataString.setText(kJ5wLevel6);
         ctx.note.settingList.setText(kList);
         recent.load();
@@ -104,6 +105,7 @@ TEST_F(Document, SavedFileHoldsTheNoteAndOpensUnchangedInAFreshHost)
         fresh.programTitle = kTitle;
         fresh.unit = ctx.unit;
         fresh.modelNames = ctx.modelNames;
+        fresh.records = ctx.records;
         NoteDocument other(fresh, recent, {});
         ASSERT_TRUE(other.openNoteFile(file)) << round;
         EXPECT_EQ(fresh.note.dataString.text(), ctx.note.dataString.text()) << round;
@@ -137,18 +139,14 @@ TEST_F(Document, RefusedAndUnreadableFilesChangeNothing)
         {path(QStringLiteral("none.txt")), QStringLiteral("Can't open file: ") + path(QStringLiteral("none.txt"))},
         {bigFile, QStringLiteral("The file is too large to open.")},
         {otherModel, QStringLiteral("This configuration file is not compatible with your Stelmarin KPZ.")},
-        {noSeparator, QString()},
+        {noSeparator, QStringLiteral("This configuration file cannot be opened.\r\nIt has no separator byte")},
     };
     for (const auto& c : cases) {
         MsgBoxScript::clearRecords();
         EXPECT_FALSE(doc->openNoteFile(c.file));
-        if (c.message.isEmpty()) {
-            EXPECT_TRUE(MsgBoxScript::records().isEmpty());
-        } else {
-            ASSERT_EQ(MsgBoxScript::records().size(), 1) << c.file.toStdString();
-            EXPECT_TRUE(MsgBoxScript::lastRecord().message.startsWith(c.message));
-            EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
-        }
+        ASSERT_EQ(MsgBoxScript::records().size(), 1) << c.file.toStdString();
+        EXPECT_TRUE(MsgBoxScript::lastRecord().message.startsWith(c.message)) << c.file.toStdString();
+        EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
         EXPECT_EQ(ctx.note.dataString.text(), kJ5wLevel6);
         EXPECT_EQ(ctx.note.settingList.text(), kList);
         EXPECT_EQ(caption, kTitle + QStringLiteral(" - Untitled"));
@@ -249,7 +247,7 @@ TEST_F(Document, OpenAsksToSaveAChangedDocumentFirst)
     {
         QFile f(other);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(dataStringFileBytes(ctx.unit, QString(), QStringLiteral("W,-7,\r\nF,1,\r\nI,0,0,\r\nJ,1,\r\n"), kList));
+        f.write(dataStringFileBytes(ctx.unit, QString(), QString(kJ5wLevel6).replace(QStringLiteral("W,-1,"), QStringLiteral("W,-7,")), kList));
     }
     const struct { const char* name; int answer; QStringList dialogs; bool opened; } cases[] = {
         {"Yes, save dialog cancelled", MsgBoxResult::Yes, {}, false},

@@ -252,15 +252,32 @@ TEST_F(RecordLineTcp, NoteWithoutWholeLinesSendsNothingYetSaysDone)
     EXPECT_TRUE(boxTexts().isEmpty());
 }
 
-TEST_F(RecordLineTcp, NoteLineThatCarriesAnotherFrameSendsNothing)
+// Only records the retrieve reads, each of its layout, ever go out: a line that would carry a
+// frame of its own, a command letter (the calibration point, the clock) or a short record
+// stops the send before the link opens.
+TEST_F(RecordLineTcp, NoteLineTheRetrieveDoesNotReadSendsNothing)
 {
-    ctx.note.dataString.setText(QStringLiteral("W,-1,\r\nC,1,2,:00CT,5,4,0,\r\n"));
-    sendPars(ctx, ctx.note.dataString);
-    EXPECT_TRUE(received().isEmpty());   // the link was not even opened
-    ASSERT_EQ(boxTexts().size(), 1);
-    EXPECT_TRUE(boxTexts().at(0).contains(QStringLiteral("C,1,2,:00CT,5,4,0,")));
-    EXPECT_EQ(MsgBoxScript::records().at(0).flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
-    EXPECT_TRUE(sim.unit().serviceCommands().isEmpty());
+    const struct { QString line; const char* named; } cases[] = {
+        {QStringLiteral("C,1,2,:00CT,5,4,0,"), "\"C,1,2,:00CT,5,4,0,\""},
+        {QStringLiteral("Z,0,1,-900,"), "The Z record \"Z,0,1,-900,\" is not one this program reads."},
+        {QStringLiteral("S,2013,7,10,8,50,5,"), "The S record"},
+        {QStringLiteral("I,0,"), "The I record \"I,0,\" has 1 field where this program reads 2."},
+    };
+    for (const auto& c : cases) {
+        QString note = kJ5wLevel6;
+        note.replace(QStringLiteral("I,0,0,\r\n"), c.line + QStringLiteral("\r\n"));
+        ctx.note.dataString.setText(note);
+        MsgBoxScript::clearRecords();
+        sim.unit().clearLog();
+        sendPars(ctx, ctx.note.dataString);
+        EXPECT_TRUE(received().isEmpty()) << c.named;   // the link was not even opened
+        ASSERT_EQ(boxTexts().size(), 1) << c.named;
+        EXPECT_TRUE(boxTexts().at(0).startsWith(QStringLiteral("The configuration cannot be sent.\r\n"))) << c.named;
+        EXPECT_TRUE(boxTexts().at(0).contains(QString::fromLatin1(c.named))) << boxTexts().at(0).toStdString();
+        EXPECT_EQ(MsgBoxScript::records().at(0).flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
+        EXPECT_TRUE(sim.unit().serviceCommands().isEmpty()) << c.named;
+        EXPECT_EQ(sim.unit().record(QLatin1Char('I')), QStringLiteral("I,0,0,")) << c.named;
+    }
 }
 
 // The upload password of a unit of firmware 8211 is read as it is, while the terminal and its

@@ -2,6 +2,7 @@
 // What tells the J5W, J8W, J4W and JVW configurators apart: one program built per line, each
 // with its line's profile. Every difference between the lines is a field here; the windows
 // and commands read it and never ask which program they are.
+#include "gen1/common/RecordLayouts.h"
 #include "gen1/configurators/j5w/EnableMask.h"
 
 #include <QList>
@@ -123,6 +124,9 @@ struct LineProfile
     QString defaultDataString(int level) const { return level == 5 ? dataString5 : dataString6; }
     QString defaultSettingList(int level) const { return level == 5 ? settingList5 : settingList6; }
     QString retrieveOrder(int level) const { return level == 6 ? retrieveLetters + levelSixLetters : retrieveLetters; }
+    // The records the retrieve asks at a level, each with its field count in the level's
+    // defaults: what a unit's answer, an opened file and a sent line may hold.
+    RecordLayouts recordLayouts(int level) const { return recordLayoutsOf(defaultDataString(level), retrieveOrder(level)); }
     int tablesFor(int modelType) const { return tablesByModel.value(modelType, int(rtdTables.size())); }
     // A model's RTD tables are its measuring channels.
     int channelsFor(int modelType) const { return tablesFor(modelType); }

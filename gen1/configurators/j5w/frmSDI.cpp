@@ -142,6 +142,7 @@ bool frmSDI::Form_Load(const QStringList& arguments)
         return false;
     updateMenu();
     m_ctx.cfgLevel = static_cast<qint16>(m_profile.levelFor(m_ctx.unit.firmware));
+    m_ctx.records = m_profile.recordLayouts(m_ctx.cfgLevel);
     pvHourly = m_profile.pvHourlyFor(m_ctx.unit.firmware);
     FileNew(true);
     showForms = true;
@@ -225,7 +226,7 @@ void frmSDI::mnurd_Click()
     QString reply;
     if (!connectUnit(m_ctx, reply))
         return;
-    const QString failure = retrieveRecords(m_ctx, m_profile.retrieveOrder(m_ctx.cfgLevel));
+    const QString failure = retrieveRecords(m_ctx);
     if (!failure.isEmpty()) {
         myMsgBox(failure, MsgBoxFlags::Critical, m_ctx.programTitle);
         return;

@@ -1,5 +1,9 @@
 #include "gen1/configurators/krvsys0111/Krv111File.h"
 
+#include "gen1/configurators/krvsys0111/Krv111Defaults.h"
+
+#include <functional>
+
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kWithPyrx = QStringLiteral(" with PYRX");
@@ -32,7 +36,44 @@ qsizetype nthComma(const QString& s, int count)
     }
     return at + 1;
 }
+
+// The field count of a letter's record line; -1 when there is none.
+int recordFields(const QString& data, QChar letter)
+{
+    const qsizetype start = recordStart(data, letter);
+    return start < 0 ? -1 : recordFieldCount(data.mid(start, lineEnd(data, start) - start));
+}
+
+// An upgrade a file's layout asks for, made to a letter's record only when it has the older
+// count; otherwise refusal says why. Nothing once the file is refused.
+void upgradeRecord(QString& data, QChar letter, int olderCount, const std::function<QString(const QString&)>& edit,
+                   QString& refusal)
+{
+    if (!refusal.isEmpty())
+        return;
+    const int count = recordFields(data, letter);
+    if (count == olderCount) {
+        data = edit(data);
+        return;
+    }
+    refusal = QStringLiteral("It is a file of an older layout, but its ") + letter
+        + QStringLiteral(" record has %1 fields where that layout has %2.").arg(count).arg(olderCount);
+}
 } // namespace
+
+RecordLayouts krv111RecordLayouts()
+{
+    return recordLayoutsOf(krv111DefaultDataString(), QStringLiteral("CDEFGHWJ"));
+}
+
+RecordLayouts krv111FileLayouts()
+{
+    return krv111RecordLayouts()
+        .allowing(QLatin1Char('G'), 14)
+        .allowing(QLatin1Char('F'), 19)
+        .allowing(QLatin1Char('H'), 40)
+        .allowing(QLatin1Char('W'), 2);
+}
 
 QString appendToRecord(const QString& data, QChar letter, const QString& fields)
 {
@@ -128,6 +169,20 @@ Krv111FileText readKrv111FileText(const QString& text)
     const qsizetype p = text.indexOf(QChar(kKrv111Separator));
     QString data = p < 0 ? text : text.left(p);
     const QString tail = p < 0 ? QString() : text.mid(p + 1);
+    r.refusal = dataStringRefusal(data, krv111FileLayouts());
+    if (!r.refusal.isEmpty())
+        return r;
+    const auto append = [](QChar letter, const QString& fields) {
+        return [letter, fields](const QString& d) { return appendToRecord(d, letter, fields); };
+    };
+    const auto threeInputs = [](const QString& d) { return prependToRecord(d, QLatin1Char('H'), kThreePyrxBlocks); };
+    // After the upgrades every record has its present count.
+    const auto finish = [&] {
+        if (r.refusal.isEmpty())
+            r.refusal = dataStringRefusal(data, krv111RecordLayouts());
+        r.dataString = data;
+        return r;
+    };
 
     QString s = tail;
     if (s.endsWith(kCrLf))
@@ -135,11 +190,11 @@ Krv111FileText readKrv111FileText(const QString& text)
     const qsizetype sixth = nthComma(s, 6);
     if (tail.size() >= 101 || sixth == 0) {
         r.layout = Krv111Layout::Oldest;
-        data = moveWLineLast(data);
-        data = appendToRecord(data, QLatin1Char('F'), kNewFFields);
-        data = appendToRecord(data, QLatin1Char('G'), QStringLiteral("0,"));
-        r.dataString = prependToRecord(data, QLatin1Char('H'), kThreePyrxBlocks);
-        return r;
+        upgradeRecord(data, QLatin1Char('W'), 2, moveWLineLast, r.refusal);
+        upgradeRecord(data, QLatin1Char('F'), 19, append(QLatin1Char('F'), kNewFFields), r.refusal);
+        upgradeRecord(data, QLatin1Char('G'), 14, append(QLatin1Char('G'), QStringLiteral("0,")), r.refusal);
+        upgradeRecord(data, QLatin1Char('H'), 40, threeInputs, r.refusal);
+        return finish();
     }
 
     r.sLine = s;
@@ -150,7 +205,7 @@ Krv111FileText readKrv111FileText(const QString& text)
         for (int i = 1; i <= 5; ++i)
             f[i] = getData1(s, QStringLiteral("S,"), i);
         r.modelKnown = modelOfFiveFieldSLine(f[1], f[2], f[3], r.fileModelText, r.modelType);
-        data = appendToRecord(data, QLatin1Char('G'), QStringLiteral("0,"));
+        upgradeRecord(data, QLatin1Char('G'), 14, append(QLatin1Char('G'), QStringLiteral("0,")), r.refusal);
     } else {
         for (int i = 1; i <= 7; ++i)
             f[i] = getData1(s, QStringLiteral("S,"), i);
@@ -159,17 +214,11 @@ Krv111FileText readKrv111FileText(const QString& text)
     if (f[4] == 1)
         r.fileModelText += kWithPyrx;
 
-    const qsizetype w = data.indexOf(QStringLiteral("W,"));
-    if (w >= 0) {
-        QString wValues = data.mid(w + 2);
-        if (wValues.endsWith(kCrLf))
-            wValues.chop(2);
-        const qsizetype second = nthComma(wValues, 2);
-        if (second != 0 && second == wValues.size()) {
-            r.twoMasks = true;
-            data = prependToRecord(data, QLatin1Char('H'), kThreePyrxBlocks);
-            data = appendToRecord(data, QLatin1Char('W'), kThirdWMask);
-        }
+    // Two W masks: the layout before the three further module inputs.
+    if (recordFields(data, QLatin1Char('W')) == 2) {
+        r.twoMasks = true;
+        upgradeRecord(data, QLatin1Char('H'), 40, threeInputs, r.refusal);
+        upgradeRecord(data, QLatin1Char('W'), 2, append(QLatin1Char('W'), kThirdWMask), r.refusal);
     }
 
     setFlagsFromModelText(r.flags, r.fileModelText);
@@ -179,6 +228,5 @@ Krv111FileText readKrv111FileText(const QString& text)
         r.flags.hwFlag = f[6] != 0;
         r.flags.qyFlag = f[7] != 0;
     }
-    r.dataString = data;
-    return r;
+    return finish();
 }

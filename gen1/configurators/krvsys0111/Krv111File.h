@@ -3,6 +3,7 @@
 // and the three older layouts an opened file may have (the oldest, with its setting list
 // behind the separator; a five-field S line; a W record of two masks), brought up to the
 // present record set. No widgets, no questions: the program asks and takes over.
+#include "gen1/common/RecordLayouts.h"
 #include "gen1/configurators/krvsys0111/Krv111Model.h"
 
 #include <QString>
@@ -11,8 +12,19 @@ inline constexpr char16_t kKrv111Separator = 250;
 
 enum class Krv111Layout { Present, FiveFieldSLine, Oldest };
 
+// The records this program reads, in retrieve order (C, D, E, F, G, H, W, J), with the field
+// counts of the present layout.
+RecordLayouts krv111RecordLayouts();
+// The same with the counts of the older layouts a file may hold until its upgrade: G 14,
+// F 19, H 40 and W 2.
+RecordLayouts krv111FileLayouts();
+
 struct Krv111FileText
 {
+    // Why the file cannot be taken ("" when it can): a line that is no record of either
+    // layout, an upgrade of a record that has not its older count, or a record left without
+    // its present count. The rest is then as far as it was read.
+    QString refusal;
     Krv111Layout layout = Krv111Layout::Present;
     bool twoMasks = false;        // W held two masks: H got three blocks, W its third mask
     QString dataString;           // the records, upgraded
@@ -23,7 +35,7 @@ struct Krv111FileText
     ModelFlags flags;             // the model of the file (all of it only when modelKnown)
 };
 
-// text holds the byte 250.
+// text holds the byte 250. Each upgrade is made only to a record of its older field count.
 Krv111FileText readKrv111FileText(const QString& text);
 
 // The model of an S line's fields 1 to 3 (five-field line: zero or not) or 1 to 7 (present

@@ -37,6 +37,7 @@ QString otherModelFileQuestion(const QString& fileModelText, const QString& curr
 
 Krv111Program::Krv111Program(Gen1Context& ctx) : m_ctx(ctx)
 {
+    m_ctx.records = krv111RecordLayouts();
     wait = [this](int ms) { m_ctx.commLink.waitDelayMs(ms); };
     state.channelTitles = ::loadTitles(state.flags, state.ltcFunctionOn);
 }
@@ -215,30 +216,34 @@ void Krv111Program::showTextWhenFree()
 qsizetype Krv111Program::checkFileVersion(const QString& text, QString& refusal)
 {
     refusal.clear();
-    int modelType = 0;
-    int level = 0;
-    qsizetype result = 0;
-    if (text.contains(QChar(kKrv111Separator))) {
-        result = checkOpenFile(text, modelType);
-        level = 6;
-    } else {
+    if (!text.contains(QChar(kKrv111Separator))) {
+        // Another line's file, unless its records are this program's.
         const FileVersion v = detectFileVersion(text, m_ctx.unit.modelType);
-        modelType = v.modelType;
-        level = v.level;
-        result = v.separator;
+        const QString data = v.separator > 0 ? text.left(v.separator - 1) : text;
+        if (!dataStringRefusal(data, krv111FileLayouts()).isEmpty()) {
+            refusal = fileNotCompatibleText(m_ctx.unit, m_ctx.modelNames, v.modelType, v.level);
+            return 0;
+        }
+        return ::checkFileVersion(text, m_ctx.unit, m_ctx.cfgLevel, m_ctx.modelNames, refusal);
     }
-    if (modelType == m_ctx.unit.modelType && level == m_ctx.cfgLevel)
+    int modelType = 0;
+    const qsizetype result = checkOpenFile(text, modelType, refusal);
+    if (!refusal.isEmpty() || (modelType == m_ctx.unit.modelType && m_ctx.cfgLevel == 6))
         return result;
-    refusal = fileNotCompatibleText(m_ctx.unit, m_ctx.modelNames, modelType, level);
+    refusal = fileNotCompatibleText(m_ctx.unit, m_ctx.modelNames, modelType, 6);
     return 0;
 }
 
-qsizetype Krv111Program::checkOpenFile(const QString& text, int& modelType)
+qsizetype Krv111Program::checkOpenFile(const QString& text, int& modelType, QString& refusal)
 {
+    const Krv111FileText file = readKrv111FileText(text);
+    if (!file.refusal.isEmpty()) {
+        refusal = fileRefusalText(file.refusal);
+        return 0;
+    }
     const bool owner = beginRebuild(kOpenFile);
     normalPointer();
     state.layoutUpgraded = true;
-    const Krv111FileText file = readKrv111FileText(text);
     const QString previousFileModel = state.fileModelText;
     // Nothing of the file is taken over, and no later rebuild may read the alarms with the
     // older layout's source numbers.

@@ -107,13 +107,15 @@ public:
     void endRebuild(bool owner);
 
     // The program's check of an opened file: this program's files (byte 250) are taken over
-    // by checkOpenFile (-1) or refused (0); other files by the shared detection (separator
-    // position or 0). refusal: the box to show.
+    // by checkOpenFile (-1) or refused (0); other files, whose records must be this program's
+    // (else they are another model's), by the shared detection (separator position or 0).
+    // refusal: the box to show.
     qsizetype checkFileVersion(const QString& text, QString& refusal);
     // Reads the file's S line, upgrades older layouts, asks before a file of another model,
     // takes over its model and rebuilds the document. -1 when taken over, 0 when cancelled
-    // (nothing changed); modelType gets the file's model type.
-    qsizetype checkOpenFile(const QString& text, int& modelType);
+    // or refused (nothing changed; refusal: why its records cannot be taken); modelType gets
+    // the file's model type.
+    qsizetype checkOpenFile(const QString& text, int& modelType, QString& refusal);
 
     ModelMenus modelMenus() const { return modelMenusOf(state.flags); }
     qint32 wMask(int n) const;

@@ -16,7 +16,6 @@
 namespace krv111 {
 
 namespace {
-const QString kRecordOrder = QStringLiteral("CDEFGHWJ");
 constexpr int kServiceTimeoutMs = 800;
 
 const QString kModelChangedRetrieve = QStringLiteral(
@@ -94,7 +93,7 @@ void frmSDI::mnuRetrieve_Click()
     if (m_program.takeUnitModel(reply))
         myMsgBox(kModelChangedRetrieve, MsgBoxFlags::Critical, m_ctx.programTitle);
 
-    const QString failure = retrieveRecords(m_ctx, kRecordOrder);
+    const QString failure = retrieveRecords(m_ctx);
     if (!failure.isEmpty()) {
         setEnabled(true);
         myMsgBox(failure, MsgBoxFlags::Critical, m_ctx.programTitle);

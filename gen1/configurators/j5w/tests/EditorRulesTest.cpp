@@ -506,6 +506,14 @@ TEST(RtdTable, PointsResistancesAndValues)
     EXPECT_EQ(rtdPointCount(QStringLiteral("Y,10,8,"), 0), 10);
     EXPECT_EQ(rtdPointCount(QStringLiteral("Y,10,8,"), 1), 8);
     EXPECT_EQ(rtdPointCount(QStringLiteral("Y,10,"), 1), 0);
+    // Counts a table can have, and those that make the answer a bad reply.
+    const struct { const char* answer; bool fits; } counts[] = {
+        {"Y,10,8,", true},  {"Y,10,", true},      {"Y,,8,", true},     {"Y,0,3401,", true},
+        {"Y,3402,", false}, {"Y,99999999999,8,", false}, {"Y,10,-1,", false}, {"Y,10.5,", false},
+    };
+    for (const auto& c : counts)
+        EXPECT_EQ(tablePointCountsFit(QString::fromLatin1(c.answer)), c.fits) << c.answer;
+    EXPECT_EQ(rtdPointCount(QStringLiteral("Y,99999999999,8,"), 0), 0);
     EXPECT_EQ(rtdTableTitle(2), QStringLiteral("RTD 2 Table Calibration"));
     EXPECT_EQ(rtdTableTitle(0), QStringLiteral("RTD Table Calibration"));
 }

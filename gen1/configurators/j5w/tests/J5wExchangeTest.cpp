@@ -361,6 +361,16 @@ TEST_F(J5wWizard, RefusalsAndFailuresStartNoWizard)
     EXPECT_EQ(gen1BoxTexts().at(0), QStringLiteral("Communication Error. Check connection and try again."));
     sim.unit().clearFaults();
 
+    // A count no table can have (an older unit's "Y" with an eleven-digit count, a negative
+    // one, a part of a point): a bad reply, asked three times.
+    for (const char* counts : {"Y,99999999999,8,", "Y,10,-1,", "Y,10.5,8,"}) {
+        sim.unit().setRecord(QString::fromLatin1(counts));
+        EXPECT_FALSE(startWizard(0)) << counts;
+        ASSERT_EQ(gen1BoxTexts().size(), 1) << counts;
+        EXPECT_EQ(gen1BoxTexts().at(0), QStringLiteral("Communication Error. Check connection and try again.")) << counts;
+        EXPECT_EQ(received().count(summedFrame(":00QDDY,")), 3) << counts;
+    }
+
     // An answer without the table's count: a table of no points, finished at once.
     sim.unit().setRecord(QStringLiteral("Y,10,"));
     ASSERT_TRUE(startWizard(1));

@@ -156,3 +156,123 @@ TEST(J5wProgram, RefusesToRunWithoutTheSettingsString)
 {
     expectRefusalWithoutSettings(QStringLiteral(KRV_J5W_PROGRAM), QStringLiteral("Stelmarin KP-Z Configuration"));
 }
+
+// Each line's program, started files-only, opens its own file; a file of its line that holds a
+// short record, a record of another letter or a setting list cut short, or that has lost its
+// separator, is refused with a box naming why, and nothing of the document changes.
+TEST(J5wLineFiles, DamagedOrForeignFilesChangeNothing)
+{
+    struct Line
+    {
+        const char* name;
+        LineProfile profile;
+        int firmware;
+        const char* model;
+    };
+    const Line lines[] = {
+        {"J5W level 6", LineProfile::j5w(), 5205, "KPZ"}, {"J5W level 5", LineProfile::j5w(), 5201, "KPZ"},
+        {"J8W", LineProfile::j8w(), 8205, "KP/NVB"},      {"J4W", LineProfile::j4w(), 4202, "KP"},
+        {"JVW QY", LineProfile::jvw(), 10201, "QY"},
+    };
+    // Each damage applied to the line's own data string and setting list.
+    struct Damage
+    {
+        const char* name;
+        std::function<void(QString& data, QString& list)> apply;
+        QString named;   // what the box says after its first line
+    };
+    const auto lineOf = [](const QString& data, QChar letter) {
+        const qsizetype at = data.indexOf(QString(letter) + QLatin1Char(','));
+        return std::pair{at, data.indexOf(QStringLiteral("\r\n"), at) - at};
+    };
+    const auto shortRecord = [lineOf](QChar letter) {
+        return [letter, lineOf](QString& data, QString&) {
+            const auto [at, length] = lineOf(data, letter);
+            data.replace(at, length, QString(letter) + QStringLiteral(",0,"));
+        };
+    };
+    const QString cannot = QStringLiteral("This configuration file cannot be opened.\r\n");
+    const Damage damages[] = {
+        // The I record of the other level's layout: one field less at level 6 (the J5W level-6
+        // file whose I is "I,0,"), one more at level 5.
+        {"I of the other level",
+         [lineOf](QString& data, QString&) {
+             const auto [at, length] = lineOf(data, QLatin1Char('I'));
+             if (data.mid(at, length).count(QLatin1Char(',')) == 2)
+                 data.insert(at + length, QStringLiteral("0,"));
+             else
+                 data.remove(at + length - 2, 2);
+         },
+         cannot + QStringLiteral("The I record \"I,0")},
+        {"short G", shortRecord(QLatin1Char('G')), cannot + QStringLiteral("The G record \"G,0,\" has 1 field where")},
+        {"calibration point", [](QString& data, QString&) { data += QStringLiteral("Z,0,1,-900,\r\n"); },
+         cannot + QStringLiteral("The Z record \"Z,0,1,-900,\" is not one this program reads.")},
+        {"clock", [](QString& data, QString&) { data.prepend(QStringLiteral("S,2013,7,10,8,50,5,\r\n")); },
+         cannot + QStringLiteral("The S record \"S,2013,7,10,8,50,5,\" is not one this program reads.")},
+        {"list cut short", [](QString&, QString& list) { list.chop(QStringLiteral("END\r\n").size() + 4); },
+         cannot + QStringLiteral("Its setting list ends before its \"END\" line: the file is cut short.")},
+    };
+    QTemporaryDir dir;
+    TestFolders folders;
+    MsgBoxScript::reset();
+    MsgBoxScript::setActive(true);
+    for (const Line& line : lines) {
+        Gen1Context ctx;
+        const int modelType = line.profile.modelType;
+        j5w::frmSDI window(ctx, line.profile);
+        ASSERT_TRUE(window.Form_Load({line.profile.programName,
+                                      filesOnlySettings(modelType, QString::fromLatin1(line.model), line.firmware)}));
+        const QString data = ctx.note.dataString.text();
+        const QString list = ctx.note.settingList.text();
+        const QString caption = window.windowTitle();
+        const QString own = dir.filePath(QStringLiteral("own.txt"));
+        ASSERT_TRUE(writeNoteFile(own, line.firmware, modelType, data, list));
+        MsgBoxScript::clearRecords();
+        EXPECT_TRUE(window.document().openNoteFile(own)) << line.name;
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty()) << line.name;
+        window.document().setUntitled();
+
+        for (const Damage& damage : damages) {
+            QString badData = data, badList = list;
+            damage.apply(badData, badList);
+            const QString path = dir.filePath(QStringLiteral("bad.txt"));
+            ASSERT_TRUE(writeNoteFile(path, line.firmware, modelType, badData, badList));
+            MsgBoxScript::clearRecords();
+            EXPECT_FALSE(window.document().openNoteFile(path)) << line.name << ", " << damage.name;
+            ASSERT_EQ(MsgBoxScript::records().size(), 1) << line.name << ", " << damage.name;
+            EXPECT_TRUE(MsgBoxScript::lastRecord().message.startsWith(damage.named))
+                << line.name << ", " << damage.name << ": " << MsgBoxScript::lastRecord().message.toStdString();
+            EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
+            EXPECT_EQ(ctx.note.dataString.text(), data) << line.name << ", " << damage.name;
+            EXPECT_EQ(ctx.note.settingList.text(), list) << line.name << ", " << damage.name;
+            EXPECT_EQ(window.windowTitle(), caption) << line.name << ", " << damage.name;
+        }
+
+        // The file of the line without its separator byte.
+        const QString noSeparator = dir.filePath(QStringLiteral("nosep.txt"));
+        QByteArray bytes;
+        {
+            QFile f(own);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            bytes = f.readAll();
+        }
+        const qsizetype sep = bytes.indexOf(char(249));
+        ASSERT_GT(sep, 0) << line.name;
+        bytes.remove(sep, 1);
+        {
+            QFile f(noSeparator);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        MsgBoxScript::clearRecords();
+        EXPECT_FALSE(window.document().openNoteFile(noSeparator)) << line.name;
+        ASSERT_EQ(MsgBoxScript::records().size(), 1) << line.name << ": no longer ignored without a word";
+        // The FK line's model type is read from its separator: without one the file is another model's.
+        EXPECT_TRUE(MsgBoxScript::lastRecord().message.startsWith(
+            modelType == 9 ? QStringLiteral("This configuration file is not compatible")
+                           : cannot + QStringLiteral("It has no separator byte")))
+            << line.name;
+        EXPECT_EQ(ctx.note.dataString.text(), data) << line.name;
+    }
+    MsgBoxScript::reset();
+}

@@ -65,6 +65,35 @@ protected:
     }
     j5w::frmAlarm* alarmEditor() const { return window->ctlAlarm() ? window->ctlAlarm()->window() : nullptr; }
 
+    // Retrieve Data from a unit answering each record (of another layout) in place of its own:
+    // the answer is a bad reply, asked three times, then the box of a bad reply; the document,
+    // a saved one of the user's, is as it was and the unit's own record is put back.
+    void expectRecordsRefused(const QStringList& records)
+    {
+        setSys(ctx.note.dataString, 6, QStringLiteral("C,"), QStringLiteral("800"), 3);
+        ctx.note.savedCopy = data();
+        ctx.note.noteModified = false;
+        const QString before = data();
+        const QString listBefore = ctx.note.settingList.text();
+        for (const QString& record : records) {
+            const QChar letter = record.at(0);
+            const QString own = sim.unit().record(letter);
+            sim.unit().setRecord(record);
+            sim.unit().clearLog();
+            MsgBoxScript::clearRecords();
+            window->mnurd_Click();
+            ASSERT_EQ(MsgBoxScript::records().size(), 1) << record.toStdString();
+            EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("Communication Error. Check connection and try again."));
+            const QList<QByteArray> wire = received();
+            EXPECT_EQ(wire.count(query(letter.toLatin1())), 3) << record.toStdString();
+            EXPECT_EQ(wire.last(), query(letter.toLatin1())) << record.toStdString();
+            EXPECT_EQ(data(), before) << record.toStdString();
+            EXPECT_EQ(ctx.note.settingList.text(), listBefore) << record.toStdString();
+            EXPECT_FALSE(window->document().changed()) << record.toStdString();
+            sim.unit().setRecord(own);
+        }
+    }
+
     // Alarm item 1 set to a source with Fan(s) in its editor, closed with Done.
     void coolingAlarmOne(int source)
     {
@@ -189,6 +218,28 @@ TEST_P(LineExchange, J4wSendsTheRetransmitOutputsAsTheFileHoldsThem)
     EXPECT_EQ(received(), sendFrames(lines));
     EXPECT_EQ(sim.unit().record(QLatin1Char('E')), eLine);
     EXPECT_TRUE(sim.unit().record(QLatin1Char('C')).startsWith(QStringLiteral("C,8,4,700,10,")));
+}
+
+// A short record would swallow the next one (a level-6 I of one field takes J's fields, a G of
+// two fields F's), a long one would push its fields into the next.
+TEST_P(LineExchange, J5wRecordsOfAnotherLayoutAreBadReplies)
+{
+    ASSERT_TRUE(startOf(GetParam(), LineProfile::j5w(), QStringLiteral("KPZ"), 5205));
+    expectRecordsRefused({QStringLiteral("I,0,"), QStringLiteral("G,2,-40,"),
+                          QStringLiteral("W,-1,0,"), QStringLiteral("J,1,")});
+}
+
+TEST_P(LineExchange, JvwTwentyFieldCIsABadReply)
+{
+    ASSERT_TRUE(startOf(GetParam(), LineProfile::jvw(), QStringLiteral("QY"), 10201));
+    EXPECT_TRUE(gen1BoxTexts().isEmpty()) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+    expectRecordsRefused({QStringLiteral("C,0,0,700,10,0,0,750,10,0,0,800,10,0,0,850,10,0,0,900,10,")});
+}
+
+TEST_P(LineExchange, J8wShortHAndLevelFiveIAreBadReplies)
+{
+    ASSERT_TRUE(startJ8w(GetParam(), 8205));
+    expectRecordsRefused({QStringLiteral("H,"), QStringLiteral("H,0,0,"), QStringLiteral("I,0,")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Via, LineExchange, testing::Values(Gen1Via::Tcp, Gen1Via::Pty), gen1ViaName);

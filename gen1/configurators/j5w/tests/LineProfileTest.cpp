@@ -104,3 +104,29 @@ TEST(LineProfile, OtherLinesDifferOnlyWhereTheirPartsSay)
     EXPECT_EQ(j8.alarmSources.last().code, 9);
     EXPECT_EQ(j8.rtxSources.last().option, 8);
 }
+
+// The records each line reads at each level, with their field counts: the layouts a unit's
+// answer, an opened file and a sent line are held to.
+TEST(LineProfile, RecordLayoutsOfEveryLine)
+{
+    const auto layoutText = [](const RecordLayouts& layouts) {
+        QStringList parts;
+        for (const RecordLayout& r : layouts.records) {
+            QStringList counts;
+            for (int n : r.fieldCounts)
+                counts << QString::number(n);
+            parts << r.letter + counts.join(QLatin1Char('/'));
+        }
+        return parts.join(QLatin1Char(' '));
+    };
+    const struct { const char* name; LineProfile profile; int level; const char* layouts; } cases[] = {
+        {"J5W 5", LineProfile::j5w(), 5, "W1 C24 D21 E15 F13 G9 I1"},
+        {"J5W 6", LineProfile::j5w(), 6, "W1 C24 D21 E15 F13 G9 I2 J23"},
+        {"J8W 5", LineProfile::j8w(), 5, "W1 C24 D21 E15 F13 G9 H1 I1"},
+        {"J8W 6", LineProfile::j8w(), 6, "W1 C24 D21 E15 F13 G9 H1 I2 J23"},
+        {"J4W 6", LineProfile::j4w(), 6, "W1 C24 D21 E15 F13 G9 I2 J23"},
+        {"JVW", LineProfile::jvw(), 6, "W1 C24 D21 E15 G9 I24"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(layoutText(c.profile.recordLayouts(c.level)), QString::fromLatin1(c.layouts)) << c.name;
+}

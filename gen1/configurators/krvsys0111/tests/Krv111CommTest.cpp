@@ -153,6 +153,37 @@ TEST_F(Krv111Comm, ARetrieveThatFailsPartWayPutsTheDocumentBack)
     }
 }
 
+// A unit answering a record of another layout than the present one (the older 19-field F,
+// whose transformer fields would land on alarm 1 in C; the older G, W and H; a short C) gives
+// a bad reply: asked three times, then the link's message, the document as it was.
+TEST_F(Krv111Comm, ARecordOfAnotherLayoutIsABadReply)
+{
+    ASSERT_TRUE(start());
+    const QString before = data();
+    const QString savedBefore = ctx.note.savedCopy;
+    const QString listBefore = ctx.note.settingList.text();
+    const QString olderF = sim.unit().record(QLatin1Char('F')).chopped(QStringLiteral("1000,1000,1000,50,50,50,").size());
+    const QString olderG = sim.unit().record(QLatin1Char('G')).chopped(2);
+    for (const QString& record : {olderF, olderG, QStringLiteral("W,-1,8159231,"), QStringLiteral("C,0,700,10,0,0,")}) {
+        SCOPED_TRACE(record.toStdString());
+        const QChar letter = record.at(0);
+        const QString own = sim.unit().record(letter);
+        sim.unit().setRecord(record);
+        forget();
+        item("mnuCommRetrieve")->trigger();
+        EXPECT_EQ(boxes(), QStringList{QStringLiteral("Communication Error. Check connection and try again.")});
+        const QList<QByteArray> wire = received();
+        EXPECT_EQ(wire.count(query(letter.toLatin1())), 3);
+        EXPECT_EQ(wire.last(), query(letter.toLatin1()));
+        EXPECT_EQ(data(), before);
+        EXPECT_EQ(ctx.note.savedCopy, savedBefore);
+        EXPECT_EQ(ctx.note.settingList.text(), listBefore);
+        EXPECT_TRUE(window->isEnabled());
+        sim.unit().setRecord(own);
+    }
+    EXPECT_EQ(recordLines(before).value(QLatin1Char('F')).count(QLatin1Char(',')), 26);
+}
+
 // ---------------------------------------------------------------- the model from "V"
 
 struct InstalledCase

@@ -36,6 +36,7 @@ TEST(Krv111File, PresentSLineNamesTheModel)
         EXPECT_EQ(f.fileModelText, QString::fromLatin1(c.text)) << c.s;
         EXPECT_EQ(f.modelType, c.type) << c.s;
         EXPECT_EQ(f.dataString, data) << c.s;
+        EXPECT_EQ(f.refusal, QString()) << c.s;
         EXPECT_FALSE(f.twoMasks);
         EXPECT_EQ(sLineOf(f.flags), QString::fromLatin1(c.s)) << c.s;
     }
@@ -90,8 +91,10 @@ TEST(Krv111File, OldestLayoutUpgradedWithWLastAndWhole)
     const QString shortTail = QStringLiteral("S,0,0,1,1,126983,0,0,").leftJustified(98, QLatin1Char(' ')) + kCrLf;
     ASSERT_EQ(shortTail.size(), 100);
     EXPECT_NE(readKrv111FileText(krv111DefaultDataString() + kSep + shortTail).layout, Krv111Layout::Oldest);
-    EXPECT_EQ(readKrv111FileText(krv111DefaultDataString() + kSep + shortTail + QLatin1Char(' ')).layout,
-              Krv111Layout::Oldest);
+    const Krv111FileText longTail = readKrv111FileText(krv111DefaultDataString() + kSep + shortTail + QLatin1Char(' '));
+    EXPECT_EQ(longTail.layout, Krv111Layout::Oldest);
+    // ... whose records are of the present layout: no upgrade is made to them a second time.
+    EXPECT_FALSE(longTail.refusal.isEmpty());
 }
 
 TEST(Krv111File, RecordEdits)

@@ -155,15 +155,23 @@ TEST_F(Rebuilds, OpenedFileRebuildsInOrderAndClearsTheUpgrade)
     EXPECT_EQ(ctx.note.dataString.text(), upgraded);
 }
 
-TEST_F(Rebuilds, FilesOfOtherLinesGoThroughTheSharedDetection)
+TEST_F(Rebuilds, FilesOfOtherLinesAreNotCompatible)
 {
-    // A level-6 J5W-line KPZ file: type 5 with "F," and no "H,", separator 249.
+    // A level-6 J5W-line KPZ file: type 5 with "F," and no "H,", separator 249. Its records are
+    // not this program's, so even a KPZ unit's program names it another model's file.
     const QString j5w = QStringLiteral("G,2,-40,\r\nF,1,\r\nI,1,2,3,4,5,6,7,8,9,10,11,12,13,14,\r\nJ,1,\r\nW,1,\r\n");
-    QString refusal;
-    EXPECT_EQ(program.checkFileVersion(j5w + QChar(249) + QStringLiteral("END\r\n"), refusal), j5w.size() + 1);
-    ctx.unit.modelType = 6;
-    EXPECT_EQ(program.checkFileVersion(j5w + QChar(249) + QStringLiteral("END\r\n"), refusal), 0);
-    EXPECT_TRUE(refusal.startsWith(QStringLiteral("This configuration file is not compatible with your Stelmarin")));
+    // Read in a type 5 program as its own type, in any other as type 4.
+    const struct { int modelType; const char* firmware; } cases[] = {
+        {5, "J5WSYS0205 or J5WSYS0305."}, {6, "J4WSYS0202 or J4WSYS0302."}};
+    for (const auto& [modelType, firmware] : cases) {
+        ctx.unit.modelType = qint16(modelType);
+        QString refusal;
+        EXPECT_EQ(program.checkFileVersion(j5w + QChar(249) + QStringLiteral("END\r\n"), refusal), 0) << modelType;
+        const QStringList lines = refusal.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 7) << modelType;
+        EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("This configuration file is not compatible with your Stelmarin")));
+        EXPECT_EQ(lines.at(2), QString::fromLatin1(firmware)) << modelType;
+    }
     EXPECT_TRUE(windows.calls.isEmpty());
 }
 

@@ -428,3 +428,114 @@ TEST_F(Window, RefusedFilesChangeNothing)
     EXPECT_EQ(window->windowTitle(), caption);
     EXPECT_EQ(window->state().flags, modelFlagsOf(4, false));
 }
+
+// This program's files that cannot be taken: a present layout taken for the oldest (no S
+// line, or a long text after it) or with a two-mask W beside eight inputs, a record of
+// neither layout, a letter this program does not read, a text file holding one byte 250.
+// Each is refused with one box naming why; no upgrade is made twice and nothing changes.
+TEST_F(Window, FilesThatCannotBeTakenChangeNothing)
+{
+    const QString present = krv111DefaultDataString();
+    const QString sLine = QStringLiteral("S,0,0,1,0,0,0,0,");
+    const QString cannot = QStringLiteral("This configuration file cannot be opened.\r\n");
+    const struct
+    {
+        const char* name;
+        QString text;
+        QString box;
+    } cases[] = {
+        {"present layout without its S line", present + kSep + kCrLf,
+         cannot + QStringLiteral("It is a file of an older layout, but its W record has 3 fields where that layout has 2.")},
+        {"present layout and a long text", present + kSep + sLine + kCrLf + QString(101, QLatin1Char('x')) + kCrLf,
+         cannot + QStringLiteral("It is a file of an older layout, but its W record has 3 fields where that layout has 2.")},
+        {"oldest layout with a present F", withLine(oldestData(), QLatin1Char('F'), recordLine(present, QLatin1Char('F')))
+                                                + kSep + krv111DefaultSettingList(true) + kCrLf,
+         cannot + QStringLiteral("It is a file of an older layout, but its F record has 25 fields where that layout has 19.")},
+        {"two masks beside eight inputs", withLine(present, QLatin1Char('W'), QStringLiteral("W,-1,8159231,")) + kSep + sLine + kCrLf,
+         cannot + QStringLiteral("It is a file of an older layout, but its H record has 64 fields where that layout has 40.")},
+        {"present S line, older G", withLine(present, QLatin1Char('G'), QStringLiteral("G,1,-40,0,1,1,0,0,0,0,0,0,0,1,1,"))
+                                         + kSep + sLine + kCrLf,
+         cannot + QStringLiteral("The G record \"G,1,-40,0,1,1,0,0,0,0,0,0,0,1,1,\" has 14 fields where this program reads 15.")},
+        {"short C", withLine(present, QLatin1Char('C'), QStringLiteral("C,0,")) + kSep + sLine + kCrLf,
+         cannot + QStringLiteral("The C record \"C,0,\" has 1 field where this program reads 60.")},
+        {"calibration point", present + QStringLiteral("Z,0,1,-900,\r\n") + kSep + sLine + kCrLf,
+         cannot + QStringLiteral("The Z record \"Z,0,1,-900,\" is not one this program reads.")},
+        {"one byte 250 in a text", QStringLiteral("Dear customer,\r\n") + kSep + QStringLiteral("regards\r\n"),
+         cannot + QStringLiteral("The line \"Dear customer,\" is not a record.")},
+        {"byte 250 alone", QString(kSep), cannot + QStringLiteral("The C record is missing.")},
+    };
+    ASSERT_TRUE(start(kKp));
+    setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("2"), 2);
+    const QString before = ctx.note.dataString.text();
+    const QString list = ctx.note.settingList.text();
+    const QString caption = window->windowTitle();
+    const QString visible = window->Text1()->toPlainText();
+    for (const auto& c : cases) {
+        const QString path = writeFile(QStringLiteral("bad.txt"), c.text);
+        MsgBoxScript::clearRecords();
+        EXPECT_FALSE(window->document().openNoteFile(path)) << c.name;
+        ASSERT_EQ(MsgBoxScript::records().size(), 1) << c.name << ": " << boxMessages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(MsgBoxScript::lastRecord().message, c.box) << c.name;
+        EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical) << c.name;
+        EXPECT_EQ(ctx.note.dataString.text(), before) << c.name;
+        EXPECT_EQ(ctx.note.settingList.text(), list) << c.name;
+        EXPECT_EQ(window->Text1()->toPlainText(), visible) << c.name;
+        EXPECT_EQ(window->windowTitle(), caption) << c.name;
+        EXPECT_EQ(window->state().flags, modelFlagsOf(4, false)) << c.name;
+        EXPECT_EQ(ctx.unit.modelType, 4) << c.name;
+        EXPECT_FALSE(window->state().layoutUpgraded) << c.name;
+        EXPECT_EQ(window->state().rebuildState, 0) << c.name;
+    }
+}
+
+// Another line's file (no byte 250) is refused as another model's for a unit of the model it
+// names: its records are not this program's.
+TEST_F(Window, OtherLinesFilesAreNotCompatible)
+{
+    const QChar s249(249);
+    const QString j5wData = QStringLiteral(
+        "W,-1,\r\nG,2,-40,0,1,1,0,0,0,0,\r\nF,1,5000,0,0,1,500,1000,2000,200,200,200,10,100,\r\n"
+        "C,0,20,700,10,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,\r\n"
+        "D,0,0,20,1000,10,0,20,1050,10,0,20,1100,10,0,20,1150,10,0,20,1200,10,\r\n"
+        "E,3,4000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600,\r\nI,0,0,\r\n"
+        "J,1,0,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,\r\n");
+    const QString jvwData = QStringLiteral(
+        "W,-1,\r\nG,1,1,1,1,1,0,0,0,0,\r\nC,0,0,700,10,0,0,750,10,0,0,800,10,0,0,850,10,0,0,900,10,0,0,950,10,\r\n"
+        "D,0,0,0,1000,10,0,0,1050,10,0,0,1100,10,0,0,1150,10,0,0,1200,10,\r\n"
+        "E,2,4000,20000,0,1600,2,4000,20000,0,1600,2,4000,20000,0,1600,\r\n"
+        "I,0,1,1,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,\r\n");
+    const QString list = QStringLiteral("ALARM 1: ENABLED\r\nEND\r\n\r\n");
+    const struct
+    {
+        const char* name;
+        QString settings;
+        QString text;
+        const char* createdFor;
+    } cases[] = {
+        {"JVW file, QY unit", QStringLiteral("USTD, 9,0,QY, 8211, 2,0.9,00, 0,9600,N,8,1,,0,"), jvwData + s249 + list,
+         "It was created for an Stelmarin QY model, running firmware."},
+        {"J5W file, KPZ unit", kKpzPyrx, j5wData + s249 + list, "It was created for an Stelmarin KPZ model, running firmware."},
+        {"J4W file, KP unit", kKp, QString(j5wData).replace(QStringLiteral("W,-1,"), QStringLiteral("W,-54542337,")) + s249 + list,
+         "It was created for an Stelmarin KP model, running firmware."},
+    };
+    for (const auto& c : cases) {
+        window.reset();
+        Gen1Context fresh;
+        auto program = std::make_unique<krv111::frmSDI>(fresh);
+        program->program().wait = [](int) {};
+        ASSERT_TRUE(program->Form_Load({QStringLiteral("KRVCFG0111"), c.settings})) << c.name;
+        const QString before = fresh.note.dataString.text();
+        const ModelFlags flags = program->state().flags;
+        const QString path = writeFile(QStringLiteral("other.txt"), c.text);
+        MsgBoxScript::clearRecords();
+        EXPECT_FALSE(program->document().openNoteFile(path)) << c.name;
+        ASSERT_EQ(MsgBoxScript::records().size(), 1) << c.name;
+        const QStringList lines = MsgBoxScript::lastRecord().message.split(kCrLf);
+        ASSERT_EQ(lines.size(), 7) << c.name;
+        EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("This configuration file is not compatible"))) << c.name;
+        EXPECT_EQ(lines.at(1), QString::fromLatin1(c.createdFor)) << c.name;
+        EXPECT_EQ(fresh.note.dataString.text(), before) << c.name;
+        EXPECT_EQ(program->state().flags, flags) << c.name;
+        program.reset();
+    }
+}
