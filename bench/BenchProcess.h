@@ -1,7 +1,6 @@
 #pragma once
 // A monitor program measured while it polls the simulated unit: started headless in a folder
 // root of its own, measured from its first status poll for a number of wall-clock seconds.
-#include "common/platform/CpuTime.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QDir>
