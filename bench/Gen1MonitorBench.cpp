@@ -6,12 +6,13 @@
 // A poll is measured as the unit sees it: from one poll's status query to the next one's. The
 // next poll is due 1000 ms after a poll ends, so the floor is 1000 ms plus the link's TCP open
 // (200 ms until the connection is looked at, then 20 ms, a CR and 20 ms) plus the "B" exchange:
-// the unit's reply latency and the receive step's two 50 ms ticks (the tick that sees the
-// reply's CR, and the one after it that completes it).
+// the older generation's link takes the reply in when the socket reports it and completes it
+// on the next receive tick (ticks 50 ms apart from the send), so a quick reply takes 50 ms.
 //
 //   krv_bench_gen1monitor [--seconds N] [--monitor <path of J8WMON0204>]
 #include "bench/BenchProcess.h"
 #include "bench/BenchStats.h"
+#include "bench/LinkFloor.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QCommandLineParser>
@@ -27,8 +28,6 @@
 namespace {
 
 constexpr double kPollMs = 1000;
-constexpr double kTcpOpenMs = 200 + 20 + 20;
-constexpr double kTickMs = 50;
 
 struct Poll
 {
@@ -99,12 +98,13 @@ int main(int argc, char** argv)
     std::vector<double> periods, floors, exchanges;
     for (int i = 0; i + 1 < polls.size(); ++i) {
         periods.push_back(double(polls.at(i + 1).queryMs - polls.at(i).queryMs));
-        floors.push_back(kPollMs + kTcpOpenMs + polls.at(i).latencyMs + 2 * kTickMs);
+        floors.push_back(kPollMs + kTcpOpenMs + replyFloorMs(polls.at(i).latencyMs, ReplyTaking::Revised));
         exchanges.push_back(double(polls.at(i).requests));
     }
     std::printf("Monitor J8WMON0204 polling the simulated unit (8205) over TCP loopback\n");
     std::printf("  measured:            %.0f s, %d polls\n", run.wallSeconds, int(polls.size()));
     std::printf("  CPU of the monitor:  %.3f %% of one core (floor: well under 1 %%)\n", run.cpuPercent);
+    std::printf("  wake-ups:            %.1f a second\n", run.wakeUpsPerSecond);
     std::printf("  exchanges per poll:  %.1f (median)\n", median(exchanges));
     std::printf("  poll period:         %.0f ms median, floor %.0f ms (ratio %.3f)\n", median(periods), median(floors),
                 median(floors) > 0 ? median(periods) / median(floors) : 0.0);

@@ -4,8 +4,10 @@
 // editor and window) and Send Data: the median wall-clock time, the exchanges per run, and the
 // ratio of the median to the floor the protocol and the program's own pauses allow.
 //
-// The floor of a run: per exchange the unit's reply latency (as the unit's log shows it) and
-// the receive step's two 50 ms ticks around the reply's CR; per TCP open of the link 200 ms
+// The floor of a run: per exchange the reply taken on the first receive tick after it arrives
+// (the older generation's link takes data in when the socket reports it and completes the
+// reply on the next tick; ticks 50 ms apart from the send), the unit's latency rounded up to
+// the tick that way; per TCP open of the link 200 ms
 // until the connection is looked at, then 20 ms, a CR and 20 ms; and the pauses the commands
 // make on purpose (Retrieve: 500 ms after connecting, 500 ms after the records, 50 ms after
 // each of the 14 items, 500 ms before and after "Done!"; Send: 50 ms after each of the 14
@@ -16,6 +18,7 @@
 //
 //   krv_bench_j5wcfg [--runs N] [--line j5w|j8w]
 #include "bench/BenchStats.h"
+#include "bench/LinkFloor.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "gen1/common/Gen1Context.h"
@@ -30,56 +33,33 @@
 
 namespace {
 
-constexpr double kTickMs = 50;
-constexpr double kTcpOpenMs = 200 + 20 + 20;
 constexpr double kRetrievePausesMs = 500 + 500 + 14 * 50 + 500 + 500;
 constexpr double kSendPausesMs = 14 * 50 + 500 + 500 + 500;
 
 struct Run
 {
     double wallMs = 0;
-    int exchanges = 0;
-    int opens = 0;
-    double latencyMs = 0;   // summed over the exchanges
+    LoggedExchanges exchanges;
 };
-
-// What the unit saw of one run: requests, their reply latencies and the link's opens.
-Run inspect(const QList<SimLogEntry>& log, double wallMs)
-{
-    Run run;
-    run.wallMs = wallMs;
-    qint64 asked = -1;
-    QSet<QString> channels;
-    for (const SimLogEntry& e : log) {
-        channels.insert(e.channel);
-        if (e.received && e.kind == SimLogEntry::Kind::Request) {
-            ++run.exchanges;
-            asked = e.elapsedMs;
-        } else if (!e.received && e.kind == SimLogEntry::Kind::Reply && asked >= 0) {
-            run.latencyMs += double(e.elapsedMs - asked);
-            asked = -1;
-        }
-    }
-    run.opens = int(channels.size());
-    return run;
-}
 
 void report(const char* name, const QList<Run>& runs, double pausesMs)
 {
     std::vector<double> walls, floors, perExchange;
     for (const Run& r : runs) {
         walls.push_back(r.wallMs);
-        const double fixed = r.latencyMs + r.opens * kTcpOpenMs + pausesMs;
-        floors.push_back(fixed + r.exchanges * 2 * kTickMs);
+        const LoggedExchanges& x = r.exchanges;
+        const double fixed = x.latencyMs + x.opens * kTcpOpenMs + pausesMs;
+        floors.push_back(x.replyFloorMs + x.opens * kTcpOpenMs + pausesMs);
         // What an exchange costs beyond the unit's latency, the opens and the pauses.
-        perExchange.push_back(r.exchanges ? (r.wallMs - fixed) / r.exchanges : 0);
+        perExchange.push_back(x.requests ? (r.wallMs - fixed) / x.requests : 0);
     }
     const double m = median(walls);
     const double f = median(floors);
     std::printf("%-9s runs %d  median %.0f ms  (p90 %.0f ms)  exchanges %d  TCP opens %d  floor %.0f ms  ratio %.2f"
-                "  per exchange beyond latency, opens and pauses %.0f ms (two ticks: %.0f ms)\n",
-                name, int(runs.size()), m, percentile(walls, 0.9), runs.isEmpty() ? 0 : runs.first().exchanges,
-                runs.isEmpty() ? 0 : runs.first().opens, f, f > 0 ? m / f : 0, median(perExchange), 2 * kTickMs);
+                "  per exchange beyond latency, opens and pauses %.0f ms (one tick: %.0f ms)\n",
+                name, int(runs.size()), m, percentile(walls, 0.9), runs.isEmpty() ? 0 : runs.first().exchanges.requests,
+                runs.isEmpty() ? 0 : runs.first().exchanges.opens, f, f > 0 ? m / f : 0, median(perExchange),
+                kReceiveTickMs);
 }
 
 } // namespace
@@ -140,13 +120,13 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         window.mnurd_Click();
-        retrieves << inspect(sim.unit().log(), double(timer.nsecsElapsed()) / 1e6);
+        retrieves << Run{double(timer.nsecsElapsed()) / 1e6, loggedExchanges(sim.unit().log(), ReplyTaking::Revised)};
 
         sim.unit().clearLog();
         MsgBoxScript::push(MsgBoxResult::Ok);
         timer.restart();
         window.mnuwd_Click();
-        sends << inspect(sim.unit().log(), double(timer.nsecsElapsed()) / 1e6);
+        sends << Run{double(timer.nsecsElapsed()) / 1e6, loggedExchanges(sim.unit().log(), ReplyTaking::Revised)};
     }
     if (!MsgBoxScript::records().isEmpty() && MsgBoxScript::records().size() != runs)
         std::fprintf(stderr, "unexpected boxes: %s\n", qPrintable(MsgBoxScript::lastRecord().message));

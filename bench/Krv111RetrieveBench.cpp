@@ -1,14 +1,17 @@
 // KRVCFG0111's Retrieve Data: the main window (in this process, offscreen) retrieves a KP/NVB
 // unit with the module (firmware 8211) from the simulated unit over TCP loopback, many times.
-// Printed per run (medians): the time from the menu command to "Done!", the same less the
-// pauses the command makes on purpose (500 ms after connecting, 500 ms after the records,
-// 500 ms before "Done!", and 50 ms between each of the 35 silent editor runs), the exchanges,
-// and the number of visible-list rebuilds (showText) a retrieve runs, which must be one.
+// Printed per run (medians): the time from the menu command to "Done!" against its floor (the
+// pauses the command makes on purpose: 500 ms after connecting, 500 ms after the records,
+// 500 ms before "Done!", and 50 ms between each of the 35 silent editor runs; the link's TCP
+// open; and each reply taken on the first receive tick after it arrives, as the older
+// generation's link takes them), the same less the pauses, the exchanges, and the number of
+// visible-list rebuilds (showText) a retrieve runs, which must be one.
 // Then the rebuild alone (the silent windows and editors without their pauses), and one
 // showText on the full default list.
 //
 //   krv_bench_krv111 [--runs N]
 #include "bench/BenchStats.h"
+#include "bench/LinkFloor.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/frmSDI.h"
@@ -23,19 +26,6 @@
 namespace {
 constexpr double kPausesToDoneMs = 3 * 500 + 35 * 50;
 constexpr double kPauseAfterDoneMs = 500;
-// What the link costs that is not the program's work: a reply completes on the receive tick
-// after the one that saw its CR (two 50 ms ticks an exchange), and a TCP open is looked at
-// after 200 ms, then a CR with 20 ms either side.
-constexpr double kTicksPerExchangeMs = 2 * 50;
-constexpr double kTcpOpenMs = 200 + 20 + 20;
-
-int requests(const QList<SimLogEntry>& log)
-{
-    int n = 0;
-    for (const SimLogEntry& e : log)
-        n += e.received && e.kind == SimLogEntry::Kind::Request;
-    return n;
-}
 
 double elapsedMs(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 } // namespace
@@ -83,7 +73,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> toDone, beyondPauses, exchanges, showTextRuns;
+    std::vector<double> toDone, floors, linkFloors, beyondPauses, exchanges, showTextRuns;
     for (int k = 0; k < runs; ++k) {
         sim.unit().clearLog();
         showTexts = 0;
@@ -93,7 +83,11 @@ int main(int argc, char** argv)
         const double ms = elapsedMs(timer) - kPauseAfterDoneMs;
         toDone.push_back(ms);
         beyondPauses.push_back(ms - kPausesToDoneMs);
-        exchanges.push_back(requests(sim.unit().log()));
+        const LoggedExchanges logged = loggedExchanges(sim.unit().log(), ReplyTaking::Revised);
+        const double linkFloor = logged.replyFloorMs + logged.opens * kTcpOpenMs;
+        linkFloors.push_back(linkFloor);
+        floors.push_back(kPausesToDoneMs + linkFloor);
+        exchanges.push_back(logged.requests);
         showTextRuns.push_back(showTexts);
     }
     if (!MsgBoxScript::records().isEmpty())
@@ -119,12 +113,13 @@ int main(int argc, char** argv)
     }
 
     std::printf("KRVCFG0111 Retrieve Data, KP/NVB with PYRX, %d runs\n", runs);
-    std::printf("  menu command to \"Done!\"      median %.0f ms  (p90 %.0f ms)\n", median(toDone),
-                percentile(toDone, 0.9));
+    std::printf("  menu command to \"Done!\"      median %.0f ms  (p90 %.0f ms)  floor %.0f ms  ratio %.2f\n",
+                median(toDone), percentile(toDone, 0.9), median(floors),
+                median(floors) > 0 ? median(toDone) / median(floors) : 0.0);
     std::printf("  less the fixed pauses (%.0f ms) median %.0f ms  (p90 %.0f ms)\n", kPausesToDoneMs,
                 median(beyondPauses), percentile(beyondPauses, 0.9));
-    std::printf("  exchanges per retrieve       %.0f (their receive ticks and the TCP open: %.0f ms)\n",
-                median(exchanges), median(exchanges) * kTicksPerExchangeMs + kTcpOpenMs);
+    std::printf("  exchanges per retrieve       %.0f (their replies on the receive ticks and the TCP open: %.0f ms)\n",
+                median(exchanges), median(linkFloors));
     std::printf("  showText runs per retrieve   %.0f (min %.0f, max %.0f)\n", median(showTextRuns),
                 *std::min_element(showTextRuns.begin(), showTextRuns.end()),
                 *std::max_element(showTextRuns.begin(), showTextRuns.end()));

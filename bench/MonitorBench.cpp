@@ -6,12 +6,14 @@
 // A cycle is measured as the unit sees it: from a poll's first request to the next poll's,
 // less the data interval (the next poll is due one interval after a cycle ends). Its floor:
 // the link's TCP open (200 ms until the connection is looked at, then 20 ms, a CR and 20 ms)
-// plus, for every exchange, the unit's reply latency and one 50 ms receive tick, and for every
-// acknowledge the time-out it waits out.
+// plus, for every exchange, the reply taken on the receive tick after the tick that saw its CR
+// (ticks 50 ms apart from the send: about 100 ms), and for every acknowledge the time-out it
+// waits out (300 ms and the frame's transmission time).
 //
 //   krv_bench_monitor [--seconds N] [--revision R] [--firmware 20202|20201|8211] [--monitor <path>]
 #include "bench/BenchProcess.h"
 #include "bench/BenchStats.h"
+#include "bench/LinkFloor.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QCommandLineParser>
@@ -29,45 +31,46 @@
 namespace {
 
 constexpr double kDataIntervalMs = 1000;
-constexpr double kTcpOpenMs = 200 + 20 + 20;
-constexpr double kTickMs = 50;
-constexpr double kAcknowledgeWaitMs = 300;   // the unit answers no acknowledge: its time-out runs out
+constexpr double kMinTimeoutMs = 300;
+constexpr double kTcpUsPerChar = 100;
 
 struct Cycle
 {
     qint64 firstRequestMs = -1;
-    int requests = 0;
+    LoggedExchanges exchanges;
     int acknowledges = 0;
-    double latencyMs = 0;
+    double acknowledgeWaitMs = 0;   // the unit answers no acknowledge: its time-out runs out
 };
 
 // The cycles in the unit's log: each poll opens a TCP connection of its own.
 QList<Cycle> cyclesOf(const QList<SimLogEntry>& log)
 {
-    QMap<QString, Cycle> byChannel;
+    QMap<QString, QList<SimLogEntry>> byChannel;
     QStringList order;
-    QMap<QString, qint64> pending;   // channel -> time of the request waiting for its reply
     for (const SimLogEntry& e : log) {
-        if (!byChannel.contains(e.channel)) {
-            byChannel.insert(e.channel, Cycle());
+        if (!byChannel.contains(e.channel))
             order << e.channel;
-        }
-        Cycle& c = byChannel[e.channel];
-        if (e.received && e.kind == SimLogEntry::Kind::Acknowledge) {
-            ++c.acknowledges;
-        } else if (e.received && (e.kind == SimLogEntry::Kind::Request || e.kind == SimLogEntry::Kind::Malformed)) {
-            ++c.requests;
-            if (c.firstRequestMs < 0)
-                c.firstRequestMs = e.elapsedMs;
-            pending[e.channel] = e.elapsedMs;
-        } else if (!e.received && e.kind == SimLogEntry::Kind::Reply && pending.contains(e.channel)) {
-            c.latencyMs += double(e.elapsedMs - pending.take(e.channel));
-        }
+        byChannel[e.channel] << e;
     }
     QList<Cycle> cycles;
-    for (const QString& channel : order)
-        if (byChannel.value(channel).requests > 0)
-            cycles << byChannel.value(channel);
+    for (const QString& channel : order) {
+        const QList<SimLogEntry>& entries = byChannel.value(channel);
+        Cycle c;
+        c.exchanges = loggedExchanges(entries, ReplyTaking::Standard);
+        for (const SimLogEntry& e : entries) {
+            if (!e.received)
+                continue;
+            if (e.kind == SimLogEntry::Kind::Acknowledge) {
+                ++c.acknowledges;
+                c.acknowledgeWaitMs += std::round(kMinTimeoutMs + double(e.bytes.size()) * kTcpUsPerChar / 1000);
+            } else if ((e.kind == SimLogEntry::Kind::Request || e.kind == SimLogEntry::Kind::Malformed)
+                       && c.firstRequestMs < 0) {
+                c.firstRequestMs = e.elapsedMs;
+            }
+        }
+        if (c.exchanges.requests > 0)
+            cycles << c;
+    }
     return cycles;
 }
 
@@ -129,14 +132,15 @@ int main(int argc, char** argv)
     for (int i = 0; i + 1 < cycles.size(); ++i) {
         const Cycle& c = cycles.at(i);
         durations.push_back(double(cycles.at(i + 1).firstRequestMs - c.firstRequestMs) - kDataIntervalMs);
-        floors.push_back(kTcpOpenMs + c.latencyMs + kTickMs * c.requests + kAcknowledgeWaitMs * c.acknowledges);
-        exchanges.push_back(double(c.requests + c.acknowledges));
+        floors.push_back(kTcpOpenMs + c.exchanges.replyFloorMs + c.acknowledgeWaitMs);
+        exchanges.push_back(double(c.exchanges.requests + c.acknowledges));
     }
     const double cpuPercent = run.cpuPercent;
     std::printf("Monitor %s polling the simulated unit over TCP loopback, data rate 1 s, firmware %d revision %d\n",
                 older ? "KRVMON0201" : "KRVMON0202", firmware, revision);
     std::printf("  measured:            %.0f s, %d cycles\n", wallSeconds, int(cycles.size()));
     std::printf("  CPU of the monitor:  %.3f %% of one core (floor: well under 1 %%)\n", cpuPercent);
+    std::printf("  wake-ups:            %.1f a second\n", run.wakeUpsPerSecond);
     std::printf("  exchanges per cycle: %.1f (median; acknowledges included)\n", median(exchanges));
     std::printf("  cycle time:          %.0f ms median, floor %.0f ms (ratio %.2f)\n", median(durations), median(floors),
                 median(floors) > 0 ? median(durations) / median(floors) : 0.0);

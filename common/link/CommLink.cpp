@@ -620,14 +620,24 @@ void CommLink::checkCommTimeout()
     endExchangeTimedOut();
 }
 
+qint64 CommLink::msUntilTimeout() const
+{
+    if (terminatorSeen || timeoutMs == 0 || isCommDone())
+        return -1;
+    // checkCommTimeout ends the exchange once more than timeoutMs have passed.
+    return qMax<qint64>(0, m_lastActivityMs + timeoutMs + 1 - nowMs());
+}
+
 void CommLink::waitCommReply()
 {
     const quint64 closes = m_closeCount;
     while (!isCommDone()) {
-        pumpWait(1000, [this, closes] {
+        // The reply is taken in by receive steps and the link closed by handlers, all events
+        // of this thread: the wait sleeps until one comes, or until the time-out is due.
+        pumpWaitForEvents(1000, [this, closes] {
             checkCommTimeout();
             return isCommDone() || m_closeCount != closes;
-        });
+        }, [this] { return msUntilTimeout(); });
         if (m_closeCount != closes && !isCommDone()) {
             // The link was closed under the wait (the program is closing): no reply can
             // come any more, which the caller sees as a time-out.

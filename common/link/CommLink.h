@@ -181,6 +181,9 @@ public:
     // one that has run past replyOverdue, or whose TCP connection the unit has closed.
     void checkCommTimeout();
     bool isCommDone() const { return timedOut || replyComplete; }
+    // Milliseconds until checkCommTimeout would end the current exchange; -1 when silence
+    // cannot end it (its reply's end was seen, it has no time-out, or it is over).
+    qint64 msUntilTimeout() const;
     // Pumps events until the exchange has a reply or has timed out.
     void waitCommReply();
     // Waits while pumping events.

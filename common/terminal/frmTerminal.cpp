@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -233,13 +234,24 @@ void frmTerminal::addTerminalImediate(const QString& text, CommColour colour)
         addData(shown, commColourToQColor(colour));
 }
 
-// The document mirrors the log: every log edit is applied at the same character positions
-// (a line break is one block separator in the document, as it is one character in the log).
+// The document mirrors the log while the window is shown: every log edit is applied at the
+// same character positions (a line break is one block separator in the document, as it is
+// one character in the log). A hidden window lays nothing out, however much traffic passes:
+// the log keeps the text and its colours, and the window lays the whole log out when it is
+// shown again.
 void frmTerminal::showEdits()
 {
-    const auto edits = m_log.takeEdits();
+    auto edits = m_log.takeEdits();
     if (edits.empty())
         return;
+    if (!isVisible()) {
+        m_documentBehind = true;
+        return;
+    }
+    if (m_documentBehind) {
+        showWholeLog();
+        return;
+    }
     QTextCursor cursor(txtTerm->document());
     for (const TerminalLog::Edit& edit : edits) {
         cursor.setPosition(edit.position);
@@ -253,6 +265,28 @@ void frmTerminal::showEdits()
             cursor.insertText(run.text, format);
         }
     }
+    scrollToEnd();
+}
+
+void frmTerminal::showWholeLog()
+{
+    m_documentBehind = false;
+    m_log.takeEdits();
+    QTextDocument* document = txtTerm->document();
+    document->clear();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (const RichRun& run : m_log.runs()) {
+        QTextCharFormat format;
+        format.setForeground(run.colour);
+        cursor.insertText(run.text, format);
+    }
+    cursor.endEditBlock();
+    scrollToEnd();
+}
+
+void frmTerminal::scrollToEnd()
+{
     QScrollBar* bar = txtTerm->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
@@ -339,6 +373,8 @@ void frmTerminal::startMirror()
 void frmTerminal::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (m_documentBehind)
+        showWholeLog();
     startMirror();
 }
 

@@ -97,6 +97,8 @@ protected:
 private:
     void buildControls();
     void showEdits();
+    void showWholeLog();
+    void scrollToEnd();
     void addData(const QString& text, const QColor& colour);
     void setTyping(bool unlocked);
     void setCaption(const QString& mode);
@@ -124,4 +126,5 @@ private:
     bool m_splicerStarted = false;
     bool m_unloaded = false;
     bool m_updatingPort = false;
+    bool m_documentBehind = false;   // hidden, the window has not laid out the log's latest edits
 };

@@ -8,7 +8,9 @@
 #include "common/testsupport/TestFolders.h"
 #include "common/testsupport/TestFiles.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -243,4 +245,68 @@ TEST(PumpWait, ConditionEndsWaitAndEventsRun)
     });
     EXPECT_TRUE(pumpWait(60000, [&] { return set.load(); }));
     other.join();
+}
+
+// Counts the times this thread's event loop woke from a blocking wait.
+class WakeCounter
+{
+public:
+    WakeCounter()
+    {
+        m_connection = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                        [this] { ++count; });
+    }
+    ~WakeCounter() { QObject::disconnect(m_connection); }
+    int count = 0;
+
+private:
+    QMetaObject::Connection m_connection;
+};
+
+TEST(PumpWait, WaitsWakeForTheirEventsAndTheirTimeOnly)
+{
+    // A delay sleeps to its end.
+    {
+        WakeCounter wakes;
+        EXPECT_FALSE(pumpWait(300));
+        EXPECT_LE(wakes.count, 3);
+    }
+    // A condition set by this thread's events: its events end the wait, nothing else wakes it.
+    {
+        bool fired = false;
+        QTimer::singleShot(200, [&] { fired = true; });
+        WakeCounter wakes;
+        EXPECT_TRUE(pumpWaitForEvents(60000, [&] { return fired; }));
+        EXPECT_LE(wakes.count, 3);
+        EXPECT_FALSE(pumpWaitForEvents(5, [] { return false; }));
+    }
+    // A condition of its own time: looked at when that time comes, without an event.
+    {
+        QElapsedTimer clock;
+        clock.start();
+        WakeCounter wakes;
+        EXPECT_TRUE(pumpWaitForEvents(
+            60000, [&] { return clock.elapsed() >= 250; }, [&] { return 250 - clock.elapsed(); }));
+        EXPECT_LE(wakes.count, 3);
+        EXPECT_FALSE(pumpWaitForEvents(
+            100, [] { return false; }, [] { return -1; })) << "no time of its own: the wait's end stands";
+    }
+}
+
+TEST(PumpWait, WaitNestedInAHandlerLeavesTheOuterWaitWhole)
+{
+    // The inner wait runs past the outer one's end and takes the tick meant for it: the outer
+    // wait still ends, on its time.
+    QTimer::singleShot(10, [] { pumpWait(150); });
+    EXPECT_FALSE(pumpWaitForEvents(50, [] { return false; }));
+
+    // The outer wait's look comes while the inner one runs, and its condition holds only at a
+    // later look: the outer wait looks again without an event.
+    bool innerDone = false;
+    int looksAfterInner = 0;
+    QTimer::singleShot(10, [&] {
+        pumpWait(100);
+        innerDone = true;
+    });
+    EXPECT_TRUE(pumpWaitForEvents(60000, [&] { return innerDone && ++looksAfterInner >= 2; }, [] { return 20; }));
 }

@@ -11,6 +11,7 @@
 #include "common/terminal/TerminalCapture.h"
 #include "common/terminal/TerminalColours.h"
 #include "common/terminal/TerminalShortcut.h"
+#include "common/testsupport/TestFiles.h"
 #include "common/text/Latin1.h"
 #include "unitsim/SimUnitThread.h"
 
@@ -24,7 +25,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -87,6 +90,7 @@ protected:
 TEST_F(TerminalTest, LinkTrafficIsFormattedAndColoured)
 {
     auto terminal = makeTerminal(m_link);
+    terminal->show();
     terminal->addTerminalData(QStringLiteral(":01QDDV,502,\r"), kCommColourBlue);
     terminal->addTerminalData(QStringLiteral(":01AV,1,"), kCommColourBlack);
     terminal->addTerminalData(QStringLiteral("\x07\r"), kCommColourBlack);
@@ -115,6 +119,7 @@ TEST_F(TerminalTest, LinkTrafficIsFormattedAndColoured)
 TEST_F(TerminalTest, BufferViewAndPasswordMask)
 {
     auto terminal = makeTerminal(m_link);
+    terminal->show();
     terminal->addTerminalImediate(QStringLiteral(":01AP,"), kCommColourBlack);
     terminal->addTerminalImediate(QStringLiteral("4321,612,\r"), kCommColourBlack);
     EXPECT_EQ(terminal->txtImediate->text(), QStringLiteral("****,****, "));
@@ -133,6 +138,7 @@ TEST_F(TerminalTest, BufferViewAndPasswordMask)
 TEST_F(TerminalTest, LengthLimitBoxAndTrimming)
 {
     auto terminal = makeTerminal(m_link);
+    terminal->show();
     terminal->txtMax->selectAll();
     QTest::keyClicks(terminal->txtMax, QStringLiteral("500"));
     EXPECT_EQ(terminal->log().maxLength(), 1000);
@@ -278,6 +284,110 @@ TEST_F(TerminalTest, CaptureIsSplicedIntoTheMonthsLogWithItsColours)
     EXPECT_TRUE(g_errorBoxes.isEmpty()) << g_errorBoxes.join(QLatin1Char('\n')).toStdString();
 }
 
+// A few exchanges as the link shows them: connection lines, a query, a reply whose CR ends
+// one piece and whose LF begins the next, a bell, backspaces, a password reply.
+struct TerminalPiece
+{
+    enum Kind { Data, Control, Imediate } kind;
+    QString text;
+    CommColour colour;
+};
+
+void feed(frmTerminal& terminal, int exchanges)
+{
+    const TerminalPiece pieces[] = {
+        {TerminalPiece::Control, QStringLiteral("12:41:18, Opening TCP/IP -> 127.0.0.1:10001..."), kCommColourRed},
+        {TerminalPiece::Control, QStringLiteral(" OPEN!\r\n"), kCommColourRed},
+        {TerminalPiece::Data, QStringLiteral("\r"), kCommColourBlue},
+        {TerminalPiece::Data, QStringLiteral(":00QDDB,477,\r"), kCommColourBlue},
+        {TerminalPiece::Data, QStringLiteral(":00AB,0,3,1,250,2,"), kCommColourBlack},
+        {TerminalPiece::Data, QStringLiteral("871,3,12,\x07\r"), kCommColourBlack},
+        {TerminalPiece::Data, QStringLiteral("\n\b\bAB"), kCommColourBlack},
+        {TerminalPiece::Imediate, QStringLiteral(":00KB,\r"), kCommColourBlue},
+        {TerminalPiece::Data, QStringLiteral(":00AP,4321,612,\r"), kCommColourBlack},
+        {TerminalPiece::Control, QStringLiteral("\r\n12:41:19, Port Closed.\r\n"), kCommColourRed},
+    };
+    for (int k = 0; k < exchanges; ++k) {
+        for (const TerminalPiece& p : pieces) {
+            switch (p.kind) {
+            case TerminalPiece::Data: terminal.addTerminalData(p.text, p.colour); break;
+            case TerminalPiece::Control: terminal.addTerminalControl(p.text, p.colour); break;
+            case TerminalPiece::Imediate: terminal.addTerminalImediate(p.text, p.colour); break;
+            }
+        }
+    }
+}
+
+TEST_F(TerminalTest, HiddenTerminalLaysNothingOutAndShowsTheSameLogWhenShown)
+{
+    // One terminal shown all along, one hidden between its showings; both with a small limit
+    // so the log is trimmed while hidden, and with the buffer view logged.
+    auto shownAllAlong = makeTerminal(m_link);
+    CommLink otherLink;
+    auto hidden = makeTerminal(otherLink);
+    shownAllAlong->show();
+    for (frmTerminal* t : {shownAllAlong.get(), hidden.get()}) {
+        t->txtMax->setText(QStringLiteral("1000"));
+        t->chkBuffer->setChecked(true);
+    }
+    const auto expectShowsItsLog = [](const frmTerminal& t) {
+        const TerminalLog& log = t.log();
+        ASSERT_EQ(shown(t), log.text());
+        for (int i = 0; i < log.length(); ++i)
+            if (log.text().at(i) != QLatin1Char('\n'))
+                ASSERT_EQ(shownColourAt(t, i), log.colourAt(i)) << i << " of " << log.text().toStdString();
+    };
+    const auto both = [&](const std::function<void(frmTerminal&)>& step) {
+        step(*shownAllAlong);
+        step(*hidden);
+        EXPECT_EQ(hidden->log().text(), shownAllAlong->log().text());
+        EXPECT_EQ(hidden->log().runs(), shownAllAlong->log().runs());
+    };
+
+    both([](frmTerminal& t) { feed(t, 9); });
+    ASSERT_TRUE(shownAllAlong->log().text().contains(QLatin1String("Maximum Log length reached.")));
+    EXPECT_TRUE(hidden->txtTerm->document()->isEmpty()) << "nothing laid out while hidden";
+    hidden->show();
+    expectShowsItsLog(*hidden);
+    expectShowsItsLog(*shownAllAlong);
+
+    // Shown, it follows the log edit by edit, in hex as well.
+    both([](frmTerminal& t) {
+        t.chkHex->setChecked(true);
+        feed(t, 3);
+        t.chkHex->setChecked(false);
+        feed(t, 1);
+    });
+    expectShowsItsLog(*hidden);
+    expectShowsItsLog(*shownAllAlong);
+
+    // Hidden again: the window keeps what it showed until it is shown again.
+    hidden->hide();
+    const QString before = shown(*hidden);
+    both([](frmTerminal& t) { feed(t, 7); });
+    EXPECT_EQ(shown(*hidden), before);
+    hidden->show();
+    expectShowsItsLog(*hidden);
+    expectShowsItsLog(*shownAllAlong);
+
+    // The captures are the same file: LogSplice is not found, so both stay whole.
+    QTemporaryDir noSplicer;
+    overrideProgramFolder(noSplicer.path() + QStringLiteral("/Applications"));
+    hidden->hide();
+    shownAllAlong->unload();
+    hidden->unload();
+    ASSERT_FALSE(shownAllAlong->capturePath().isEmpty());
+    ASSERT_FALSE(hidden->capturePath().isEmpty());
+    ASSERT_NE(shownAllAlong->capturePath(), hidden->capturePath());
+    const QByteArray expected = fileBytes(shownAllAlong->capturePath());
+    EXPECT_EQ(fileBytes(hidden->capturePath()), expected);
+    const auto doc = readRtf(expected);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->runs, normalizedRuns(hidden->log().runs()));
+    QFile::remove(shownAllAlong->capturePath());
+    QFile::remove(hidden->capturePath());
+}
+
 // Control mode over TCP loopback to the simulated unit.
 class TerminalControlTest : public TerminalTest
 {
@@ -314,6 +424,7 @@ protected:
     // Switches to control mode and waits for the connect.
     static bool takeControl(frmTerminal& terminal)
     {
+        terminal.show();
         pumpWait(300);   // the settings box mirrors the link first
         terminal.setControlMode(true);
         return pumpWait(30000, [&] { return terminal.windowTitle().endsWith(QLatin1String("Control Mode")); });

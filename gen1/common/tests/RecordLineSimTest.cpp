@@ -315,7 +315,9 @@ TEST(RecordLinePassword, ReplyIsMaskedInTheTerminalAndItsCapture)
         const QString shown = terminal->log().text();
         EXPECT_TRUE(shown.contains(QLatin1String(":00AP,****,****,<CR>"))) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QLatin1String(c.password))) << shown.toStdString();
+        terminal->show();   // the window lays the log out when shown
         EXPECT_FALSE(terminal->txtTerm->toPlainText().contains(QLatin1String(c.password)));
+        EXPECT_TRUE(terminal->txtTerm->toPlainText().contains(QLatin1String(":00AP,****,****,<CR>")));
         t.ctx.commLink.closeComm();
         terminal->unload();
         ASSERT_FALSE(terminal->capturePath().isEmpty());

@@ -393,7 +393,9 @@ TEST_F(Krv111Comm, SendAsksForTheUnitsUploadPassword)
     }
     // The unit's number never reaches the terminal nor its capture; the reply shows masked.
     frmTerminal* terminal = ctx.terminal->window();
+    terminal->show();   // the window lays the log out when shown
     EXPECT_FALSE(terminal->txtTerm->toPlainText().contains(QStringLiteral("1234")));
+    EXPECT_TRUE(terminal->txtTerm->toPlainText().contains(QStringLiteral(":00AP,****"))) << terminal->txtTerm->toPlainText().toStdString();
     EXPECT_FALSE(terminal->log().text().contains(QStringLiteral("1234")));
     EXPECT_TRUE(terminal->log().text().contains(QStringLiteral(":00AP,****"))) << terminal->log().text().toStdString();
 }
