@@ -93,6 +93,39 @@ function(krv_add_program name)
   set_property(GLOBAL APPEND PROPERTY KRV_PROGRAMS ${name})
 endfunction()
 
+# Test sources whose file-scope names (constants, fixtures' helpers) are also those of a
+# neighbour: each compiles on its own when the test programs are compiled in batches.
+set(KRV_OWN_UNIT_TESTS
+  common/logfile/tests/ConversionTest.cpp
+  common/report/tests/ConfigDocumentTest.cpp
+  common/report/tests/Edition201FileTest.cpp
+  common/report/tests/OlderEditionReportTest.cpp
+  common/report/tests/ReportTextTest.cpp
+  common/report/tests/ReportViewTest.cpp
+  configurator/tests/CalibrationPointWindowTest.cpp
+  configurator/tests/RetrieveTest.cpp
+  gen1/common/tests/Gen1ConfigWindowTest.cpp
+  gen1/common/tests/NoteDocumentTest.cpp
+  gen1/configurators/j5w/tests/EditorRulesTest.cpp
+  gen1/configurators/j5w/tests/EditorWindowsTest.cpp
+  gen1/configurators/j5w/tests/J5wMainWindowTest.cpp
+  gen1/configurators/j5w/tests/LineDifferencesTest.cpp
+  gen1/configurators/j5w/tests/LineExchangeTest.cpp
+  gen1/configurators/j5w/tests/LineWindowsTest.cpp
+  gen1/configurators/j5w/tests/ParameterWindowsTest.cpp
+  gen1/configurators/krvsys0111/tests/AlarmEditorsTest.cpp
+  gen1/configurators/krvsys0111/tests/ItemEditorsTest.cpp
+  gen1/configurators/krvsys0111/tests/Krv111FileTest.cpp
+  gen1/configurators/krvsys0111/tests/Krv111ItemRecordsTest.cpp
+  gen1/configurators/krvsys0111/tests/Krv111ProgramTest.cpp
+  gen1/configurators/krvsys0111/tests/Krv111TableWizardTest.cpp
+  gen1/configurators/krvsys0111/tests/ParameterWindowsTest.cpp
+  monitor/tests/Edition201GridsTest.cpp
+  unitsim/tests/SimProtocol09ConfigTest.cpp
+  unitsim/tests/SimProtocol09Test.cpp
+  upload/tests/UploadProgramTest.cpp
+)
+
 # krv_add_gtest(name SOURCES ... LIBS ... [TIMEOUT s] [SHARDS n]): one GoogleTest program run
 # by CTest, split into n CTest entries (GoogleTest shards) so that long end-to-end programs,
 # which mostly wait on the simulated unit, run side by side.
@@ -109,6 +142,18 @@ function(krv_add_gtest name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} krv_testmain GTest::gtest)
   krv_use_pch(${name} TEST)
+  # A test source instantiates much the same Qt and GoogleTest code as its neighbours: compiled
+  # together, a program's sources cost about a third of their separate compilation.
+  if(KRV_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+    foreach(source IN LISTS A_SOURCES)
+      get_filename_component(path ${source} ABSOLUTE)
+      file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${path})
+      if(path IN_LIST KRV_OWN_UNIT_TESTS)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()

@@ -10,7 +10,7 @@ bash "$here/scripts/install-deps.sh"
 # time (GCC loads its precompiled headers, 150 MB, afresh for every file), which keeps a first
 # build on a two-core machine short.
 bash "$here/scripts/configure.sh" "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" \
-    -DKRV_SANITIZE=ON -DKRV_BUILD_TESTS=ON
+    -DKRV_SANITIZE=ON -DKRV_BUILD_TESTS=ON -DKRV_UNITY_TESTS=ON
 cmake --build "$build" -j"$jobs"
 cd "$build"
 # Most tests spend their time waiting on the simulated unit's replies and the programs'
