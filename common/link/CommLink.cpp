@@ -329,6 +329,7 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
         retriesLeft = retries;
     } else if (result == CommOpen) {
         control(QStringLiteral(" OPEN!\r\n"));
+        m_closedMidExchange = false;
         rxBuffer.clear();
         lineError = 0;
         m_lastSerialEvent = 0;
@@ -349,6 +350,8 @@ void CommLink::closeComm()
 {
     m_commTimer.stop();
     keepTimer = false;
+    if (m_exchangeRunning)
+        m_closedMidExchange = true;
     m_exchangeRunning = false;
     bool closed = false;
     if (m_tcp.linkState() == TcpTransport::StateConnected) {
@@ -512,6 +515,11 @@ void CommLink::sendCommData(const QString& text)
             if (tcpMode && m_tcp.peerClosed()) {
                 // The unit went away: a no-answer for the caller, not a program error.
                 logUnitLost(QStringLiteral("sendCommData"));
+                endExchangeTimedOut();
+                return;
+            }
+            if (m_closedMidExchange) {
+                // What the interrupted exchange still sends goes nowhere: no answer, no error.
                 endExchangeTimedOut();
                 return;
             }

@@ -281,6 +281,8 @@ private:
     int m_lastSerialEvent = 0;
     bool m_inReceiveStep = false;
     quint64 m_closeCount = 0;
+    // The program closed the link while an exchange waited for its reply (its window closing).
+    bool m_closedMidExchange = false;
     bool m_exchangeRunning = false;   // sent by sendComm, neither complete nor timed out yet
     qint64 m_exchangeStartMs = 0;
     bool m_lineUnsettled = false;     // an exchange timed out; late bytes of it may come

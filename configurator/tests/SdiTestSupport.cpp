@@ -3,6 +3,7 @@
 #include "common/controls/dialogs/frmLogin.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/platform/AppIdentity.h"
+#include "common/report/RecentFiles.h"
 #include "common/services/PumpWait.h"
 
 #include <QApplication>
@@ -173,6 +174,8 @@ void LoginAnswers::stop()
 void SdiTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
+    // The program's settings outlive a test: each starts with no recently used file.
+    RecentFiles().write();
     MsgBoxScript::reset();
     MsgBoxScript::setActive(true);
     fastTicks.setInterval(2);
