@@ -86,7 +86,9 @@ QString pvtext::deleteQuestion(const QString& productName)
 
 bool pvLineAccepted(const QString& line, bool binaryCs)
 {
-    if (!verifyCommCs(line + QLatin1Char('\r'), binaryCs))
+    // The checksum field ends the line: with a CR or more text behind its comma the checksum
+    // may be right up to that CR, but the conversion could neither cut it off nor read the value.
+    if (!line.endsWith(QLatin1Char(',')) || !verifyCommCs(line + QLatin1Char('\r'), binaryCs))
         return false;
     // The conversion reads the date and time at their positions: a line with them elsewhere
     // could never be shown.

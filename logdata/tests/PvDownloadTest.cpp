@@ -46,6 +46,11 @@ TEST(PvLines, WhichLinesAreKept)
         {withSum("470,2013,04,25,02,1,00,00"), false},
         {withSum("470,2013,4,025,02,10,00,0"), false},
         {withSum(QString::fromLatin1("128,2013\0,04,24,05,00,00,412", 28)), false},
+        // The checksum right up to its comma + CR, but a lone CR or more text after it on the
+        // line: the conversion could neither cut the checksum off nor read the value.
+        {withSum("470,2013,04,25,02,10,00,0") + "\r1", false},
+        {withSum("470,2013,04,25,02,10,00,0") + "\r", false},
+        {withSum("128,2013,04,24,05,00,00,412") + "\r5 Records", false},
         // No test on the code or the value.
         {withSum("999,2013,04,24,15,35,07,-5"), true},
         {withSum("000,2013"), false},
@@ -64,20 +69,23 @@ TEST(PvLines, WhichLinesAreKept)
     const QString binary = head + QChar(sum / 256) + QChar(sum % 256) + QLatin1Char(',');
     EXPECT_TRUE(pvLineAccepted(binary, true));
     EXPECT_FALSE(pvLineAccepted(binary, false));
+    EXPECT_FALSE(pvLineAccepted(binary + QStringLiteral("\r,11,0,0"), true));
+    EXPECT_FALSE(pvLineAccepted(binary + QStringLiteral("\r"), true));
 }
 
 TEST(PvLines, ReceivedTextIntoTheSortedList)
 {
     const QString text = withSum("470,2013,04,25,02,10,00,0") + "\r\n" + withSum("000,2013,04,24,15,35,07,723", 3)
         + "\r\n" + withSum("000,1999,04,24,15,35,07,723") + "\r\n" + withSum("000,2013,04,24,15,35,07,723") + "\r\n"
-        + "\r\n" + ":01ACK=OK, Command Executed \r\n" + withSum("128,2013,04,24,05,00,00,412");
+        + "\r\n" + withSum("470,2013,04,25,02,10,00,0") + "\r1\n005,2012247,utem\r\n"
+        + ":01ACK=OK, Command Executed \r\n" + withSum("128,2013,04,24,05,00,00,412");
     clsList raw;
     raw.AddItem(QStringLiteral("005,2013,04,24,16,00,00,310"));
     const PvCheckResult r = checkPvLines(text, false, raw);
     EXPECT_EQ(r.accepted, 2);
-    // A bad checksum, a bad year and an empty line; not the closing line, and not the piece
-    // after the last line end.
-    EXPECT_EQ(r.ignored, 3);
+    // A bad checksum, a bad year, an empty line and one with text after its checksum; not the
+    // closing line, and not the piece after the last line end.
+    EXPECT_EQ(r.ignored, 4);
     EXPECT_EQ(raw.texts(), (QStringList{withSum("000,2013,04,24,15,35,07,723"), "005,2013,04,24,16,00,00,310",
                                         withSum("470,2013,04,25,02,10,00,0")}));
 

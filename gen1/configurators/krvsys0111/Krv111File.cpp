@@ -2,7 +2,10 @@
 
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 
+#include <QRegularExpression>
+
 #include <functional>
+#include <limits>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -110,6 +113,20 @@ QString moveWLineLast(const QString& data)
     return out + w + kThirdWMask + kCrLf;
 }
 
+// Whether the S line (its line end off) holds what a model's S line holds: "S", then each flag
+// 0 or 1 and the PYRX mask a whole number a Long holds, in that order, with the final comma.
+// Other fields would be read as some model, and the S line saved for it would name another.
+bool sLineFieldsValid(const QString& s, bool fiveFields)
+{
+    static const QRegularExpression present(QStringLiteral("^S,[01],[01],[01],[01],(-?[0-9]{1,10}),[01],[01],$"));
+    static const QRegularExpression five(QStringLiteral("^S,[01],[01],[01],[01],(-?[0-9]{1,10}),$"));
+    const QRegularExpressionMatch match = (fiveFields ? five : present).match(s);
+    if (!match.hasMatch())
+        return false;
+    const qint64 mask = match.captured(1).toLongLong();
+    return mask >= std::numeric_limits<qint32>::min() && mask <= std::numeric_limits<qint32>::max();
+}
+
 bool modelOfFiveFieldSLine(qint32 f1, qint32 f2, qint32 f3, QString& text, int& modelType)
 {
     const bool a = f1 != 0, b = f2 != 0, c = f3 != 0;
@@ -200,7 +217,13 @@ Krv111FileText readKrv111FileText(const QString& text)
     r.sLine = s;
     qint32 f[8] = {};
     // The five-field line: its sixth comma ends the line once the line end is off.
-    if (sixth == s.size()) {
+    const bool fiveFields = sixth == s.size();
+    if (!sLineFieldsValid(s, fiveFields)) {
+        r.refusal = QStringLiteral("Its model line (after the data string) is damaged: it does not hold the "
+                                   "settings of a model.");
+        return finish();
+    }
+    if (fiveFields) {
         r.layout = Krv111Layout::FiveFieldSLine;
         for (int i = 1; i <= 5; ++i)
             f[i] = getData1(s, QStringLiteral("S,"), i);

@@ -23,7 +23,7 @@ void checkKept(const QString& line, const QString& detail)
     const CfgFields fields(line);
     const QString cut = withoutChecksumField(line);
     const std::optional<LoggedRecord> atPositions =
-        readLoggedRecord(QStringLiteral("000") + cut.mid(3, 22) + QLatin1Char('0'));
+        readLoggedRecord(QStringLiteral("000") + cut.mid(3, 21) + QLatin1Char('0'));
     FUZZ_CHECK(atPositions, detail);
     FUZZ_CHECK(atPositions->seconds
                    == secondsFromFields(fields.value(1), fields.value(2), fields.value(3), fields.value(4),

@@ -44,6 +44,26 @@ TEST(Krv111File, PresentSLineNamesTheModel)
     EXPECT_FALSE(readKrv111FileText(data + kSep + QStringLiteral("S,1,0,1,0,0,0,0,\r\n")).modelKnown);
 }
 
+TEST(Krv111File, SLineOfNoModelsNumbersIsRefused)
+{
+    // Each flag of a model's S line is 0 or 1 and its PYRX mask a whole number: a line of
+    // other fields would be taken as some model, and the S line saved for it would name another.
+    const char* const lines[] = {
+        "S,1!0,)1,,11,,1,1,", "S,0,0,0,11,0,0,0,", "S,0,0,0,0,0,1,-1,", "S,0,1,1,1,126983,0,0,x",
+        "S,0,2,1,1,126983,0,0,", "S,0,1,1,1,12x,0,0,", "S,0,1,1,1,,0,0,", "S,0,1,1,1,99999999999,0,0,",
+        "S,0,1,1,1,126983,0,", "S,0,1,1,1,126983,0,0,0,", "S,0,1,1,2,126983,", "S, 0,1,1,1,126983,",
+        "T,0,1,1,1,126983,0,0,",
+    };
+    const QString data = krv111DefaultDataString();
+    for (const char* s : lines) {
+        const Krv111FileText f = readKrv111FileText(data + kSep + QString::fromLatin1(s) + kCrLf);
+        EXPECT_FALSE(f.modelKnown) << s;
+        EXPECT_FALSE(f.refusal.isEmpty()) << s;
+    }
+    // A negative mask is a whole number too.
+    EXPECT_TRUE(readKrv111FileText(data + kSep + QStringLiteral("S,0,1,1,1,-1,0,0,") + kCrLf).refusal.isEmpty());
+}
+
 TEST(Krv111File, TwoMasksGetTheThirdMaskAndThreeInputs)
 {
     const Krv111FileText f = readKrv111FileText(twoMaskData() + kSep + QStringLiteral("S,1,1,0,1,126983,0,0,") + kCrLf);
