@@ -62,6 +62,21 @@ void upgradeRecord(QString& data, QChar letter, int olderCount, const std::funct
     refusal = QStringLiteral("It is a file of an older layout, but its ") + letter
         + QStringLiteral(" record has %1 fields where that layout has %2.").arg(count).arg(olderCount);
 }
+// The W record holds the module input masks: whole numbers. A field of other text would be
+// counted as a mask all the same and the record taken for another layout.
+QString wMaskRefusal(const QString& data)
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]{1,10}$"));
+    for (const QString& line : crLfLines(data)) {
+        if (!line.startsWith(QLatin1String("W,")))
+            continue;
+        const QStringList fields = line.mid(2).split(QLatin1Char(','));
+        for (qsizetype i = 0; i + 1 < fields.size(); ++i)
+            if (!wholeNumber.match(fields[i]).hasMatch())
+                return QStringLiteral("Its W record's field %1 (\"%2\") is not a whole number.").arg(i + 1).arg(fields[i]);
+    }
+    return QString();
+}
 } // namespace
 
 RecordLayouts krv111RecordLayouts()
@@ -187,6 +202,8 @@ Krv111FileText readKrv111FileText(const QString& text)
     QString data = p < 0 ? text : text.left(p);
     const QString tail = p < 0 ? QString() : text.mid(p + 1);
     r.refusal = dataStringRefusal(data, krv111FileLayouts());
+    if (r.refusal.isEmpty())
+        r.refusal = wMaskRefusal(data);
     if (!r.refusal.isEmpty())
         return r;
     const auto append = [](QChar letter, const QString& fields) {

@@ -64,6 +64,22 @@ TEST(Krv111File, SLineOfNoModelsNumbersIsRefused)
     EXPECT_TRUE(readKrv111FileText(data + kSep + QStringLiteral("S,0,1,1,1,-1,0,0,") + kCrLf).refusal.isEmpty());
 }
 
+TEST(Krv111File, WMasksThatAreNotWholeNumbersAreRefused)
+{
+    // A mask of other text would count as a field all the same: "8159231"8331263" makes two
+    // masks of three, and the file would be upgraded as the two-mask layout.
+    const char* const wLines[] = {"W,-1,8159231\"8331263,", "W,-1,8159231,83x1263,", "W,-1,,8331263,",
+                                  "W,-1,8159231,99999999999,"};
+    for (const char* w : wLines) {
+        const QString data = withLine(krv111DefaultDataString(), QLatin1Char('W'), QString::fromLatin1(w));
+        const Krv111FileText f = readKrv111FileText(data + kSep + QStringLiteral("S,1,1,0,1,126983,0,0,") + kCrLf);
+        EXPECT_FALSE(f.refusal.isEmpty()) << w;
+        EXPECT_FALSE(f.twoMasks) << w;
+    }
+    EXPECT_TRUE(readKrv111FileText(krv111DefaultDataString() + kSep + QStringLiteral("S,1,1,0,1,126983,0,0,") + kCrLf)
+                    .refusal.isEmpty());
+}
+
 TEST(Krv111File, TwoMasksGetTheThirdMaskAndThreeInputs)
 {
     const Krv111FileText f = readKrv111FileText(twoMaskData() + kSep + QStringLiteral("S,1,1,0,1,126983,0,0,") + kCrLf);

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!text.contains(QChar(kKrv111Separator)))
         return 0;
     const Krv111FileText read = readKrv111FileText(text);
-    if (!read.modelKnown)
+    // A refused file is not opened; one of no known model is not saved with an S line of its own.
+    if (!read.refusal.isEmpty() || !read.modelKnown)
         return 0;
 
     const QString sLine = sLineOf(read.flags);
