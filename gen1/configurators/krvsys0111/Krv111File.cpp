@@ -62,17 +62,26 @@ void upgradeRecord(QString& data, QChar letter, int olderCount, const std::funct
     refusal = QStringLiteral("It is a file of an older layout, but its ") + letter
         + QStringLiteral(" record has %1 fields where that layout has %2.").arg(count).arg(olderCount);
 }
+// A whole number a Long holds, written as the program writes one.
+bool isLongText(const QString& field)
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]{1,10}$"));
+    if (!wholeNumber.match(field).hasMatch())
+        return false;
+    const qint64 value = field.toLongLong();
+    return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+}
+
 // The W record holds the module input masks: whole numbers. A field of other text would be
 // counted as a mask all the same and the record taken for another layout.
 QString wMaskRefusal(const QString& data)
 {
-    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]{1,10}$"));
     for (const QString& line : crLfLines(data)) {
         if (!line.startsWith(QLatin1String("W,")))
             continue;
         const QStringList fields = line.mid(2).split(QLatin1Char(','));
         for (qsizetype i = 0; i + 1 < fields.size(); ++i)
-            if (!wholeNumber.match(fields[i]).hasMatch())
+            if (!isLongText(fields[i]))
                 return QStringLiteral("Its W record's field %1 (\"%2\") is not a whole number.").arg(i + 1).arg(fields[i]);
     }
     return QString();
@@ -133,13 +142,10 @@ QString moveWLineLast(const QString& data)
 // Other fields would be read as some model, and the S line saved for it would name another.
 bool sLineFieldsValid(const QString& s, bool fiveFields)
 {
-    static const QRegularExpression present(QStringLiteral("^S,[01],[01],[01],[01],(-?[0-9]{1,10}),[01],[01],$"));
-    static const QRegularExpression five(QStringLiteral("^S,[01],[01],[01],[01],(-?[0-9]{1,10}),$"));
+    static const QRegularExpression present(QStringLiteral("^S,[01],[01],[01],[01],([^,]*),[01],[01],$"));
+    static const QRegularExpression five(QStringLiteral("^S,[01],[01],[01],[01],([^,]*),$"));
     const QRegularExpressionMatch match = (fiveFields ? five : present).match(s);
-    if (!match.hasMatch())
-        return false;
-    const qint64 mask = match.captured(1).toLongLong();
-    return mask >= std::numeric_limits<qint32>::min() && mask <= std::numeric_limits<qint32>::max();
+    return match.hasMatch() && isLongText(match.captured(1));
 }
 
 bool modelOfFiveFieldSLine(qint32 f1, qint32 f2, qint32 f3, QString& text, int& modelType)
