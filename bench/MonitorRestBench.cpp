@@ -1,11 +1,16 @@
-// The monitors at rest, against a yardstick: each monitor polls a simulated unit over TCP
-// loopback at its default data rate while, beside it and at the same time, the plain poller
-// (krv_bench_plain_poller: a bare Qt program with a socket, a timer and a table) makes the same
-// exchange at the same rate with a unit of its own. Printed for each: both programs' CPU time
-// as a percentage of one core and their wake-ups a second (the times all their threads went
-// to sleep to wait), with the monitor's ratio to the poller; the suite aims at 1.2 or less.
+// The monitors at rest, against two yardsticks: each monitor polls a simulated unit over TCP
+// loopback at its default data rate while, beside it and at the same time, two plain pollers
+// (krv_bench_plain_poller: a bare Qt program with a socket, a timer and a table) make the same
+// exchange at the same rate, each with a unit of its own. The paced poller sends each frame at
+// the moment the link's pacing gives (the connection looked at after 200 ms and left to settle
+// 20 ms, the gaps the unit saw between the monitor's frames, a reply taken in two receive ticks
+// after it came): the least a program must do to make that exchange, the floor. The bare
+// poller sends the frames back to back, as fast as the unit answers. Printed for each: the
+// programs' CPU time as a percentage of one core and their wake-ups a second (the times all
+// their threads went to sleep to wait), with the monitor's ratios; the suite aims at 1.2 or
+// less against the floor.
 //
-// The exchange the poller makes is the monitor's own, as its unit saw it in a poll once the
+// The exchange the pollers make is the monitor's own, as its unit saw it in a poll once the
 // monitor was polling: the same frames in the same order, at the period the monitor kept.
 //
 //   krv_bench_monitor_rest [--seconds N] [--only KRVMON0202,J5WMON0204,...]
@@ -26,7 +31,12 @@
 namespace {
 
 constexpr int kWarmUpMs = 10000;   // polls to learn the exchange and its period from
-constexpr int kSettleMs = 3000;    // after the poller's first poll
+constexpr int kSettleMs = 3000;    // after the pollers' first polls
+// The link's pacing the unit cannot see: a new connection is looked at after 200 ms and given
+// 20 ms to settle before the first frame; a reply is taken in on the receive tick (50 ms) after
+// the tick that saw its CR, before the connection closes.
+constexpr int kConnectPacingMs = 220;
+constexpr int kReplyHoldMs = 100;
 
 struct MonitorCase
 {
@@ -76,11 +86,14 @@ bool startUnit(SimUnitThread& sim, const MonitorCase& c)
 }
 
 // One poll as the unit saw it: the frames it received in order, each marked "r:" when the
-// unit answered it and "n:" when not, as the plain poller takes them. And the period from one
-// poll (a TCP connection of its own) to the next.
+// unit answered it and "n:" when not, as the plain poller takes them, with the time the unit
+// saw between each frame and the step before it (its reply, or the frame itself when it has
+// none; the first frame's comes from the link's pacing). And the period from one poll (a TCP
+// connection of its own) to the next.
 struct Exchange
 {
     QStringList frames;
+    QList<int> gapsMs;
     double periodMs = 0;
 };
 
@@ -88,33 +101,48 @@ Exchange exchangeOf(const QList<SimLogEntry>& log)
 {
     QStringList channels;
     QMap<QString, qint64> firstMs;
+    QMap<QString, QList<SimLogEntry>> entriesOf;
     for (const SimLogEntry& e : log) {
         if (!firstMs.contains(e.channel)) {
             channels << e.channel;
             firstMs.insert(e.channel, e.elapsedMs);
         }
+        entriesOf[e.channel] << e;
     }
     Exchange exchange;
     std::vector<double> periods;
     for (int i = 0; i + 1 < channels.size(); ++i)
         periods.push_back(double(firstMs.value(channels.at(i + 1)) - firstMs.value(channels.at(i))));
     exchange.periodMs = median(periods);
-    // The last whole poll: the one before the poll still running.
+    // The frames of a whole poll (each but the one still running) and the gaps before them.
+    const auto framesOf = [](const QList<SimLogEntry>& entries, QList<qint64>* gaps) {
+        QStringList frames;
+        for (int i = 0; i < entries.size(); ++i) {
+            const SimLogEntry& e = entries.at(i);
+            if (!e.received)
+                continue;
+            const bool answered = i + 1 < entries.size() && !entries.at(i + 1).received
+                && entries.at(i + 1).kind == SimLogEntry::Kind::Reply;
+            frames << (answered ? QStringLiteral("r:") : QStringLiteral("n:")) + QString::fromLatin1(e.bytes.toHex());
+            gaps->append(i == 0 ? qint64(kConnectPacingMs) : e.elapsedMs - entries.at(i - 1).elapsedMs);
+        }
+        return frames;
+    };
     if (channels.size() < 2)
         return exchange;
-    const QString channel = channels.at(channels.size() - 2);
-    QList<SimLogEntry> entries;
-    for (const SimLogEntry& e : log)
-        if (e.channel == channel)
-            entries << e;
-    for (int i = 0; i < entries.size(); ++i) {
-        const SimLogEntry& e = entries.at(i);
-        if (!e.received)
+    QList<qint64> lastGaps;
+    exchange.frames = framesOf(entriesOf.value(channels.at(channels.size() - 2)), &lastGaps);
+    // Each gap is the median over the whole polls that sent these frames.
+    std::vector<std::vector<double>> gaps(size_t(exchange.frames.size()));
+    for (int c = 0; c + 1 < channels.size(); ++c) {
+        QList<qint64> pollGaps;
+        if (framesOf(entriesOf.value(channels.at(c)), &pollGaps) != exchange.frames)
             continue;
-        const bool answered = i + 1 < entries.size() && !entries.at(i + 1).received
-            && entries.at(i + 1).kind == SimLogEntry::Kind::Reply;
-        exchange.frames << (answered ? QStringLiteral("r:") : QStringLiteral("n:")) + QString::fromLatin1(e.bytes.toHex());
+        for (int i = 0; i < pollGaps.size(); ++i)
+            gaps[size_t(i)].push_back(double(pollGaps.at(i)));
     }
+    for (const std::vector<double>& g : gaps)
+        exchange.gapsMs << qRound(median(g));
     return exchange;
 }
 
@@ -135,12 +163,28 @@ int pollsIn(const QList<SimLogEntry>& log)
     return int(channels.size());
 }
 
-bool measure(const MonitorCase& c, int seconds, Usage* monitorUsage, Usage* pollerUsage)
+// What is measured side by side: the monitor, the paced poller, the bare poller.
+constexpr int kPrograms = 3;
+
+bool startPoller(QProcess& poller, SimUnitThread& unit, const Exchange& exchange, bool paced, const QString& root)
 {
-    SimUnitThread monitorUnit;
-    SimUnitThread pollerUnit;
-    if (!startUnit(monitorUnit, c) || !startUnit(pollerUnit, c))
-        return false;
+    QStringList arguments = {QStringLiteral("--port"), QString::number(unit.tcpPort()), QStringLiteral("--period"),
+                             QString::number(qRound(exchange.periodMs))};
+    for (int i = 0; i < exchange.frames.size(); ++i)
+        arguments << QStringLiteral("--frame")
+                  << exchange.frames.at(i) + (paced ? QStringLiteral("@%1").arg(exchange.gapsMs.value(i)) : QString());
+    if (paced)
+        arguments << QStringLiteral("--hold") << QString::number(kReplyHoldMs);
+    startHeadless(poller, QStringLiteral(KRV_PLAIN_POLLER_PROGRAM), arguments, root);
+    return poller.waitForStarted(30000) && waitForStatusPoll(unit, 30000);
+}
+
+bool measure(const MonitorCase& c, int seconds, Usage usage[kPrograms])
+{
+    SimUnitThread units[kPrograms];
+    for (SimUnitThread& unit : units)
+        if (!startUnit(unit, c))
+            return false;
     QTemporaryDir root;
     QProcess monitor;
     startHeadless(monitor, c.program,
@@ -151,17 +195,17 @@ bool measure(const MonitorCase& c, int seconds, Usage* monitorUsage, Usage* poll
                        .arg(c.revision)
                        .arg(c.protocol)
                        .arg(c.lineSettings)
-                       .arg(monitorUnit.tcpPort())},
+                       .arg(units[0].tcpPort())},
                   root.path());
-    if (!monitor.waitForStarted(30000) || !waitForStatusPoll(monitorUnit, 60000)) {
+    if (!monitor.waitForStarted(30000) || !waitForStatusPoll(units[0], 60000)) {
         std::fprintf(stderr, "krv_bench_monitor_rest: %s did not start polling\n", qPrintable(c.name));
         monitor.kill();
         monitor.waitForFinished(10000);
         return false;
     }
-    monitorUnit.unit().clearLog();
+    units[0].unit().clearLog();
     QThread::msleep(kWarmUpMs);
-    const Exchange exchange = exchangeOf(monitorUnit.unit().log());
+    const Exchange exchange = exchangeOf(units[0].unit().log());
     if (exchange.frames.isEmpty()) {
         std::fprintf(stderr, "krv_bench_monitor_rest: %s made no whole poll\n", qPrintable(c.name));
         monitor.kill();
@@ -169,48 +213,41 @@ bool measure(const MonitorCase& c, int seconds, Usage* monitorUsage, Usage* poll
         return false;
     }
 
-    QStringList arguments = {QStringLiteral("--port"), QString::number(pollerUnit.tcpPort()), QStringLiteral("--period"),
-                             QString::number(qRound(exchange.periodMs))};
-    for (const QString& frame : exchange.frames)
-        arguments << QStringLiteral("--frame") << frame;
-    QProcess poller;
-    startHeadless(poller, QStringLiteral(KRV_PLAIN_POLLER_PROGRAM), arguments, root.path());
-    const bool pollerPolls = poller.waitForStarted(30000) && waitForStatusPoll(pollerUnit, 30000);
-    if (pollerPolls) {
+    QProcess pollers[2];
+    const bool pollersPoll = startPoller(pollers[0], units[1], exchange, true, root.path())
+        && startPoller(pollers[1], units[2], exchange, false, root.path());
+    if (pollersPoll) {
         QThread::msleep(kSettleMs);
-        monitorUnit.unit().clearLog();
-        pollerUnit.unit().clearLog();
-        const qint64 pids[2] = {monitor.processId(), poller.processId()};
-        QMap<QString, qint64> runStart[2], runEnd[2], sleepsStart[2], sleepsEnd[2];
-        for (int i = 0; i < 2; ++i) {
+        const qint64 pids[kPrograms] = {monitor.processId(), pollers[0].processId(), pollers[1].processId()};
+        QMap<QString, qint64> runStart[kPrograms], runEnd[kPrograms], sleepsStart[kPrograms], sleepsEnd[kPrograms];
+        for (int i = 0; i < kPrograms; ++i) {
+            units[i].unit().clearLog();
             runStart[i] = threadRunNs(pids[i]);
             sleepsStart[i] = threadSleeps(pids[i]);
         }
         QElapsedTimer wall;
         wall.start();
         QThread::sleep(unsigned(seconds));
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < kPrograms; ++i) {
             runEnd[i] = threadRunNs(pids[i]);
             sleepsEnd[i] = threadSleeps(pids[i]);
         }
         const double wallSeconds = double(wall.elapsed()) / 1000.0;
-        Usage* usage[2] = {monitorUsage, pollerUsage};
-        SimUnitThread* units[2] = {&monitorUnit, &pollerUnit};
-        for (int i = 0; i < 2; ++i) {
-            usage[i]->cpuPercent = double(grownBetween(runStart[i], runEnd[i])) / 1e9 / wallSeconds * 100.0;
-            usage[i]->wakeUpsPerSecond = double(grownBetween(sleepsStart[i], sleepsEnd[i])) / wallSeconds;
-            usage[i]->pollsPerSecond = double(pollsIn(units[i]->unit().log())) / wallSeconds;
+        for (int i = 0; i < kPrograms; ++i) {
+            usage[i].cpuPercent = double(grownBetween(runStart[i], runEnd[i])) / 1e9 / wallSeconds * 100.0;
+            usage[i].wakeUpsPerSecond = double(grownBetween(sleepsStart[i], sleepsEnd[i])) / wallSeconds;
+            usage[i].pollsPerSecond = double(pollsIn(units[i].unit().log())) / wallSeconds;
         }
     } else {
-        std::fprintf(stderr, "krv_bench_monitor_rest: the plain poller did not poll beside %s\n", qPrintable(c.name));
+        std::fprintf(stderr, "krv_bench_monitor_rest: the plain pollers did not poll beside %s\n", qPrintable(c.name));
     }
-    for (QProcess* p : {&poller, &monitor}) {
+    for (QProcess* p : {&pollers[0], &pollers[1], &monitor}) {
         p->kill();
         p->waitForFinished(10000);
     }
-    monitorUnit.stop();
-    pollerUnit.stop();
-    return pollerPolls;
+    for (SimUnitThread& unit : units)
+        unit.stop();
+    return pollersPoll;
 }
 
 double ratio(double a, double b)
@@ -224,7 +261,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The monitors polling at rest beside a plain poller, measured."));
+    parser.setApplicationDescription(QStringLiteral("The monitors polling at rest beside two plain pollers, measured."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("How long to measure each monitor."), QStringLiteral("n"),
                       QStringLiteral("60")});
@@ -234,25 +271,30 @@ int main(int argc, char** argv)
     const int seconds = std::max(10, parser.value(QStringLiteral("seconds")).toInt());
     const QStringList only = parser.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
-    std::printf("Monitors at rest: each polls the simulated unit over TCP loopback at its default data rate, beside the\n"
-                "plain poller making the same exchange at the same rate; %d s each, measured side by side.\n", seconds);
-    std::printf("%-11s %-22s %-22s %-13s\n", "", "CPU, % of one core", "wake-ups a second", "polls a second");
-    std::printf("%-11s %7s %7s %6s %7s %7s %6s %6s %6s\n", "monitor", "monitor", "poller", "ratio", "monitor", "poller",
-                "ratio", "mon.", "poller");
+    std::printf("Monitors at rest: each polls the simulated unit over TCP loopback at its default data rate, beside\n"
+                "the paced poller (the same exchange at the link's pacing: the floor) and the bare poller (the same\n"
+                "frames back to back), all at the monitor's rate; %d s each, measured side by side. Aim: 1.2 or less\n"
+                "against the floor.\n",
+                seconds);
+    std::printf("%-11s %-37s %-37s %-19s\n", "", "CPU, % of one core", "wake-ups a second", "polls a second");
+    std::printf("%-11s %7s %7s %5s %7s %5s  %7s %7s %5s %7s %5s  %5s %5s %5s\n", "monitor", "monitor", "floor", "ratio",
+                "bare", "ratio", "monitor", "floor", "ratio", "bare", "ratio", "mon.", "floor", "bare");
     int failures = 0;
     for (const MonitorCase& c : monitorCases()) {
         if (!only.isEmpty() && !only.contains(c.name))
             continue;
-        Usage monitorUsage, pollerUsage;
-        if (!measure(c, seconds, &monitorUsage, &pollerUsage)) {
+        Usage usage[kPrograms];
+        if (!measure(c, seconds, usage)) {
             ++failures;
             continue;
         }
-        std::printf("%-11s %7.3f %7.3f %6.2f %7.1f %7.1f %6.2f %6.2f %6.2f\n", qPrintable(c.name), monitorUsage.cpuPercent,
-                    pollerUsage.cpuPercent, ratio(monitorUsage.cpuPercent, pollerUsage.cpuPercent),
-                    monitorUsage.wakeUpsPerSecond, pollerUsage.wakeUpsPerSecond,
-                    ratio(monitorUsage.wakeUpsPerSecond, pollerUsage.wakeUpsPerSecond), monitorUsage.pollsPerSecond,
-                    pollerUsage.pollsPerSecond);
+        std::printf("%-11s %7.3f %7.3f %5.2f %7.3f %5.2f  %7.1f %7.1f %5.2f %7.1f %5.2f  %5.2f %5.2f %5.2f\n",
+                    qPrintable(c.name), usage[0].cpuPercent, usage[1].cpuPercent,
+                    ratio(usage[0].cpuPercent, usage[1].cpuPercent), usage[2].cpuPercent,
+                    ratio(usage[0].cpuPercent, usage[2].cpuPercent), usage[0].wakeUpsPerSecond,
+                    usage[1].wakeUpsPerSecond, ratio(usage[0].wakeUpsPerSecond, usage[1].wakeUpsPerSecond),
+                    usage[2].wakeUpsPerSecond, ratio(usage[0].wakeUpsPerSecond, usage[2].wakeUpsPerSecond),
+                    usage[0].pollsPerSecond, usage[1].pollsPerSecond, usage[2].pollsPerSecond);
         std::fflush(stdout);
     }
     return failures ? 1 : 0;

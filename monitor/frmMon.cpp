@@ -121,7 +121,8 @@ QTableWidget* fixedGrid(const QString& name, QWidget* parent)
 }
 
 // Sets a cell's text, making its item when it has none; fixed cells take the button colour.
-void setGridText(QTableWidget* grid, int row, int column, const QString& text, bool fixed = false)
+// True when the text changed and no longer fits its cell as the grid stands.
+bool setGridText(QTableWidget* grid, int row, int column, const QString& text, bool fixed = false)
 {
     QTableWidgetItem* item = grid->item(row, column);
     if (!item) {
@@ -129,10 +130,14 @@ void setGridText(QTableWidget* grid, int row, int column, const QString& text, b
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         grid->setItem(row, column, item);
     }
-    if (item->text() != text)
+    bool outgrown = false;
+    if (item->text() != text) {
         item->setText(text);
+        outgrown = !textFitsCell(grid, row, column);
+    }
     if (fixed)
         item->setBackground(grid->palette().color(QPalette::Button));
+    return outgrown;
 }
 
 // The grid's size from its rows and columns (twips rounded to pixels column by column can
@@ -763,15 +768,15 @@ void frmMon::fitGridToCells()
 void frmMon::refreshMainGridCells()
 {
     const QList<MainGridRow>& rows = m_grid.rows();
-    bool changed = false;
+    bool outgrown = false;
     for (int r = 0; r < rows.size() && r < grdDsp->rowCount(); ++r)
         for (int c = 0; c < kMainGridColumns; ++c)
             if (QTableWidgetItem* item = grdDsp->item(r, c); item && item->text() != rows.at(r).cells[c]) {
                 item->setText(rows.at(r).cells[c]);
-                changed = true;
+                outgrown = outgrown || !textFitsCell(grdDsp, r, c);
             }
     // A value wider than its column widens it.
-    if (changed) {
+    if (outgrown) {
         fitGridToCells();
         placeWtaButton();
     }
@@ -927,10 +932,12 @@ void frmMon::rebuildAuxGrids()
 
 void frmMon::showPyrxCells()
 {
+    bool outgrown = false;
     for (int r = 0; r < m_pyrxGrid.rows().size() && r < grdPyrx->rowCount(); ++r)
         for (int c = 0; c < kPyrxGridColumns; ++c)
-            setGridText(grdPyrx, r, c, m_pyrxGrid.cell(r, c), r == 0);
-    fitGrid(grdPyrx, m_pyrxGrid.widthTwips(), m_pyrxGrid.heightTwips());
+            outgrown = setGridText(grdPyrx, r, c, m_pyrxGrid.cell(r, c), r == 0) || outgrown;
+    if (outgrown)
+        fitGrid(grdPyrx, m_pyrxGrid.widthTwips(), m_pyrxGrid.heightTwips());
 }
 
 void frmMon::showRelayCells()

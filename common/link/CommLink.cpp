@@ -259,8 +259,9 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
         TcpTransport::LinkState linkState = TcpTransport::StateClosed;
         const quint64 closes = m_closeCount;
         for (int poll = 1; poll <= kTcpPolls; ++poll) {
-            // A close during the wait (the program is ending) ends the connect at once.
-            closedMeanwhile = pumpWait(kTcpPollMs, [this, closes] { return m_closeCount != closes; });
+            // A close during the wait (the program is ending, an event of this thread) ends the
+            // connect at once; otherwise the link looks at the connection once per interval.
+            closedMeanwhile = pumpWaitForEvents(kTcpPollMs, [this, closes] { return m_closeCount != closes; });
             if (closedMeanwhile)
                 break;
             linkState = m_tcp.linkState();

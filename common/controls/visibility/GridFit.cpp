@@ -91,6 +91,28 @@ int rowTextHeight(const QTableWidget* grid, int row)
     return needed;
 }
 
+bool textFitsCell(const QTableWidget* grid, int row, int column)
+{
+    if (grid->isRowHidden(row) || grid->rowHeight(row) == 0 || grid->isColumnHidden(column))
+        return true;   // nothing of it shows
+    if (grid->columnSpan(row, column) > 1 || grid->rowSpan(row, column) > 1 || !spanStart(grid, row, column))
+        return false;
+    const QTableWidgetItem* item = grid->item(row, column);
+    if (!item)
+        return true;
+    const QString text = item->text();
+    if (text.trimmed().isEmpty())
+        return true;
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char(' ')))
+        return false;
+    const QFontMetricsF fm(item->font().resolve(grid->font()));
+    if (qCeil(fm.horizontalAdvance(text)) + textMargins(grid) > grid->columnWidth(column))
+        return false;
+    // One line of the cell's font, its leading counted (a view item keeps no room above or
+    // below its text).
+    return qCeil(std::max(fm.height(), fm.lineSpacing())) <= grid->rowHeight(row);
+}
+
 void fitCellsToText(QTableWidget* grid)
 {
     for (int c = 0; c < grid->columnCount(); ++c) {

@@ -1,10 +1,13 @@
 #include "common/controls/visibility/Blinker.h"
+#include "common/controls/visibility/GridFit.h"
 #include "common/controls/visibility/KeepPlace.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -110,3 +113,34 @@ TEST(Blinker, HidesAndShowsItsControlsInTheirPlaces)
 }
 
 } // namespace
+
+// A grid refits its cells only when a changed text does not fit: a text said to fit must be
+// one the full fit leaves the room of, and a one-word text the fit has made room for must be
+// said to fit (or every change would refit the whole grid).
+TEST(GridFit, ATextSaidToFitNeedsNoMoreRoomAndAFittedWordFits)
+{
+    const QStringList texts = {QStringLiteral("12.5"), QStringLiteral("-1234567.89"), QStringLiteral("WWWWWWWWWWWWWWWW"),
+                               QStringLiteral("Hottest Winding"), QStringLiteral("two\nlines"), QString()};
+    const QList<QSize> rooms = {{8, 6}, {40, 12}, {300, 40}};
+    for (const QSize& room : rooms) {
+        for (const QString& text : texts) {
+            SCOPED_TRACE(QStringLiteral("%1 in %2x%3").arg(text).arg(room.width()).arg(room.height()).toStdString());
+            QTableWidget grid(2, 2);
+            grid.setWordWrap(true);
+            grid.horizontalHeader()->setMinimumSectionSize(0);
+            grid.verticalHeader()->setMinimumSectionSize(0);
+            for (int i = 0; i < 2; ++i) {
+                grid.setColumnWidth(i, room.width());
+                grid.setRowHeight(i, room.height());
+            }
+            grid.setItem(1, 1, new QTableWidgetItem(text));
+            if (textFitsCell(&grid, 1, 1)) {
+                EXPECT_LE(columnTextWidth(&grid, 1), grid.columnWidth(1));
+                EXPECT_LE(rowTextHeight(&grid, 1), grid.rowHeight(1));
+            }
+            fitCellsToText(&grid);
+            if (!text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('\n')))
+                EXPECT_TRUE(textFitsCell(&grid, 1, 1));
+        }
+    }
+}
