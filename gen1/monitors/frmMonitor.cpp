@@ -4,7 +4,6 @@
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/controls/progress/frmBgraph.h"
 #include "common/controls/visibility/CrossMark.h"
-#include "common/controls/visibility/GridFit.h"
 #include "common/controls/visibility/KeepPlace.h"
 #include "common/platform/AppIdentity.h"
 #include "common/platform/EndRequests.h"
@@ -21,7 +20,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -34,86 +32,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kStateDiffers(255, 128, 128);
 constexpr int kFailurePicture = 110;
-
-QTableWidget* newGrid(QWidget* parent, const QString& name)
-{
-    auto* grid = new QTableWidget(parent);
-    grid->setObjectName(name);
-    grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::NoSelection);
-    grid->setFocusPolicy(Qt::NoFocus);
-    grid->verticalHeader()->setMinimumSectionSize(0);
-    grid->horizontalHeader()->setMinimumSectionSize(0);
-    // The grids' columns are laid out in twips for the small font of the original screens.
-    QFont font = grid->font();
-    font.setPointSizeF(7);
-    grid->setFont(font);
-    return grid;
-}
-
-// Draws a grid value: texts, highlight, bold fixed cells, widths and heights.
-void drawGrid(QTableWidget* view, const MonitorGrid& grid)
-{
-    if (view->rowCount() != grid.rows() || view->columnCount() != grid.cols()) {
-        view->setRowCount(grid.rows());
-        view->setColumnCount(grid.cols());
-        for (int r = 0; r < grid.rows(); ++r)
-            for (int c = 0; c < grid.cols(); ++c) {
-                auto* item = new QTableWidgetItem;
-                item->setTextAlignment(Qt::AlignCenter);
-                if (r == 0 || c == 0) {
-                    QFont font = item->font();
-                    font.setBold(true);
-                    item->setFont(font);
-                    item->setBackground(view->palette().button());
-                }
-                view->setItem(r, c, item);
-            }
-    }
-    // Every poll redraws the grids: only what changed is touched, so an unchanged cell costs
-    // no repaint.
-    for (int r = 0; r < grid.rows(); ++r)
-        for (int c = 0; c < grid.cols(); ++c) {
-            QTableWidgetItem* item = view->item(r, c);
-            if (item->text() != grid.text(r, c))
-                item->setText(grid.text(r, c));
-            const QBrush background = grid.highlighted(r, c) ? QBrush(kStateDiffers) : QBrush();
-            if (r > 0 && c > 0 && item->background() != background)
-                item->setBackground(background);
-        }
-    // The design's widths and heights, or more where the text needs it at the font in use.
-    for (int r = 0; r < grid.rows(); ++r) {
-        const int h = twipsToPixels(grid.rowHeights.at(r));
-        if (view->isRowHidden(r) != (h == 0))
-            view->setRowHidden(r, h == 0);
-    }
-    int width = 2;
-    for (int c = 0; c < grid.cols(); ++c) {
-        const int design = twipsToPixels(grid.colWidths.at(c));
-        if (view->isColumnHidden(c) != (design == 0))
-            view->setColumnHidden(c, design == 0);
-        const int w = design > 0 ? qMax(design, columnTextWidth(view, c)) : 0;
-        if (w > 0 && view->columnWidth(c) != w)
-            view->setColumnWidth(c, w);
-        width += w;
-    }
-    int height = 2;
-    for (int r = 0; r < grid.rows(); ++r) {
-        const int design = twipsToPixels(grid.rowHeights.at(r));
-        const int h = design > 0 ? qMax(design, rowTextHeight(view, r)) : 0;
-        if (h > 0 && view->rowHeight(r) != h)
-            view->setRowHeight(r, h);
-        height += h;
-    }
-    view->setFrameShape(grid.border ? QFrame::StyledPanel : QFrame::NoFrame);
-    view->setFixedSize(qMax(width, twipsToPixels(grid.widthTwips)), qMax(height, twipsToPixels(gridHeight(grid)) + 2));
-}
 
 QLabel* boldLabel(const QString& text, QWidget* parent)
 {
@@ -172,8 +91,8 @@ void frmMonitor::buildWindow()
     top->addStretch();
     topRow->addLayout(top);
     topRow->addStretch();
-    m_grids[0] = newGrid(central, QStringLiteral("MSFlexGrid1"));
-    topRow->addWidget(m_grids[0], 0, Qt::AlignTop);
+    m_gridViews.emplace_back(central, QStringLiteral("MSFlexGrid1"));
+    topRow->addWidget(grid(0), 0, Qt::AlignTop);
     layout->addLayout(topRow);
 
     // Each relay grid with its reset buttons beside it: peaks by relays 1 to 6, valleys by 7 to 12.
@@ -183,8 +102,8 @@ void frmMonitor::buildWindow()
         row->addStretch();
         row->addWidget(buildResetFrame(peak ? 1 : 0, peak ? profile.peakResetTitle : profile.valleyResetTitle), 0,
                        Qt::AlignTop);
-        m_grids[g] = newGrid(central, g == 1 ? QStringLiteral("MSFlexGrid2") : QStringLiteral("MSFlexGrid3"));
-        row->addWidget(m_grids[g], 0, Qt::AlignTop);
+        m_gridViews.emplace_back(central, g == 1 ? QStringLiteral("MSFlexGrid2") : QStringLiteral("MSFlexGrid3"));
+        row->addWidget(grid(g), 0, Qt::AlignTop);
         layout->addLayout(row);
     }
 
@@ -263,8 +182,7 @@ void frmMonitor::buildWindow()
     setWindowFlag(Qt::WindowMaximizeButtonHint, profile.maximiseButton);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    for (int g = 0; g < 3; ++g)
-        drawGrid(m_grids[g], g == 0 ? m_core->grids().values : g == 1 ? m_core->grids().relays1 : m_core->grids().relays2);
+    drawGrids();
 }
 
 QWidget* frmMonitor::buildResetFrame(int parity, const QString& title)
@@ -420,10 +338,7 @@ void frmMonitor::showCore()
     m_label9->setVisible(core.noticeShown());
     m_image1->setVisible(core.noticeShown());
     m_cross->setVisible(core.crossShown());
-    const MonitorGrids& grids = core.grids();
-    drawGrid(m_grids[0], grids.values);
-    drawGrid(m_grids[1], grids.relays1);
-    drawGrid(m_grids[2], grids.relays2);
+    drawGrids();
     const QList<MonitorCore::ResetButton>& buttons = core.resetButtons();
     for (int i = 0; i < buttons.size(); ++i) {
         m_cpv[i]->setText(buttons.at(i).caption);
@@ -443,6 +358,14 @@ void frmMonitor::showCore()
         m_dry[i]->setEnabled(test.optionsEnabled());
         (core.energizeChosen(i) ? m_ery[i] : m_dry[i])->setChecked(true);
     }
+}
+
+void frmMonitor::drawGrids()
+{
+    const MonitorGrids& grids = m_core->grids();
+    m_gridViews[0].draw(grids.values);
+    m_gridViews[1].draw(grids.relays1);
+    m_gridViews[2].draw(grids.relays2);
 }
 
 void frmMonitor::mnuExit_Click()

@@ -3,9 +3,11 @@
 // MonitorCore and passes the user's gestures to it. One window for every instrument line.
 #include "common/controls/window/ProgramWindow.h"
 #include "gen1/monitors/MonitorCore.h"
+#include "gen1/monitors/MonitorGridView.h"
 
 #include <QList>
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -27,7 +29,7 @@ public:
     bool Form_Load(const QStringList& arguments);
 
     MonitorCore& core() { return *m_core; }
-    QTableWidget* grid(int index) const { return m_grids[index]; }   // 0 values, 1 and 2 relays
+    QTableWidget* grid(int index) const { return m_gridViews.at(index).table(); }   // 0 values, 1 and 2 relays
     QPushButton* resetButton(int index) const { return m_cpv.value(index); }
     QWidget* testColumn(int index) const { return m_ry.value(index); }
     QRadioButton* energizeOption(int index) const { return m_ery.value(index); }
@@ -56,10 +58,11 @@ private:
     QWidget* buildResetFrame(int parity, const QString& title);
     QFrame* buildTestPanel();
     void showCore();
+    void drawGrids();
     void unloadFromProgram();
 
     std::unique_ptr<MonitorCore> m_core;
-    QTableWidget* m_grids[3] = {};
+    std::vector<MonitorGridView> m_gridViews;   // values, relays 1 to 6, relays 7 to 12
     QLabel* m_lblComm[2] = {};
     QLabel* m_label9 = nullptr;
     QLabel* m_image1 = nullptr;

@@ -91,10 +91,9 @@ QList<qint32> recordFields(const QString& line)
     return fields;
 }
 
-QString formatTS(const QString& record, int n)
+QString formatTS(const QList<qint32>& fields, int n)
 {
     static const char* const separators[] = {"/", "/", " ", ":", ":", ""};
-    const QList<qint32> fields = recordFields(record);
     QString text;
     for (int i = 0; i < 6; ++i) {
         if (n + i < 1 || n + i > fields.size())
@@ -343,16 +342,15 @@ void fillRelayGrids(MonitorGrids& grids, const MonitorLineProfile& profile, cons
         fillAlarmColumn(grids.relays2, g + 2, profile, groupAt(d, 4 * g + 2), setback, level);
 }
 
-void refreshValues(MonitorGrids& grids, const MonitorLineProfile& profile, const QString& status)
+void refreshValues(MonitorGrids& grids, const MonitorLineProfile& profile, const QList<qint32>& f)
 {
-    const QList<qint32> f = recordFields(status);
     MonitorGrid& v = grids.values;
     for (int c = 1; c <= profile.channels; ++c) {
         const int peak = profile.peakField(c);
         const int valley = profile.valleyField(c);
         const QString texts[5] = {valueText(profile, c, field(f, c), false),
-                                  valueText(profile, c, field(f, peak), false), formatTS(status, peak + 1),
-                                  valueText(profile, c, field(f, valley), true), formatTS(status, valley + 1)};
+                                  valueText(profile, c, field(f, peak), false), formatTS(f, peak + 1),
+                                  valueText(profile, c, field(f, valley), true), formatTS(f, valley + 1)};
         for (int i = 0; i < 5; ++i) {
             if (profile.transposed)
                 v.setText(c, i + 2, texts[i]);
@@ -362,10 +360,9 @@ void refreshValues(MonitorGrids& grids, const MonitorLineProfile& profile, const
     }
 }
 
-std::array<bool, kRelays> updateRLY(MonitorGrids& grids, const MonitorLineProfile& profile, const QString& status,
+std::array<bool, kRelays> updateRLY(MonitorGrids& grids, const MonitorLineProfile& profile, const QList<qint32>& f,
                                     int modelType)
 {
-    const QList<qint32> f = recordFields(status);
     const auto [first, second] = relayStateFields(modelType);
     const qint32 word1 = field(f, first);
     const qint32 word2 = field(f, second);

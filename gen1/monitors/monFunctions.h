@@ -65,10 +65,11 @@ constexpr int kCurrentSource = 16;
 
 // Number texts of the monitors.
 QString checkTempLim(float t, bool swap);
-QString formatTS(const QString& record, int n);
 
 // The fields of a record line ("B,855,652,..."), after the letter; a missing field is 0.
 QList<qint32> recordFields(const QString& line);
+// The date and time from field n of a record's fields on (as far as the record goes).
+QString formatTS(const QList<qint32>& fields, int n);
 
 // Alarm texts.
 QString sourceName(const MonitorLineProfile& profile, qint32 mode);
@@ -111,9 +112,9 @@ void fillAlarmColumn(MonitorGrid& grid, int col, const MonitorLineProfile& profi
 void fillRelayGrids(MonitorGrids& grids, const MonitorLineProfile& profile, const QString& recordC,
                     const QString& recordD, const SetbackValues& setback, int level);
 
-// The value grid from a status record line.
-void refreshValues(MonitorGrids& grids, const MonitorLineProfile& profile, const QString& status);
-// The present-state row from a status record line; returns, per relay 1 to 12, whether it
+// The value grid from a status record's fields (recordFields of its line).
+void refreshValues(MonitorGrids& grids, const MonitorLineProfile& profile, const QList<qint32>& status);
+// The present-state row from a status record's fields; returns, per relay 1 to 12, whether it
 // reads "ENERGIZED".
-std::array<bool, kRelays> updateRLY(MonitorGrids& grids, const MonitorLineProfile& profile, const QString& status,
-                                    int modelType);
+std::array<bool, kRelays> updateRLY(MonitorGrids& grids, const MonitorLineProfile& profile,
+                                    const QList<qint32>& status, int modelType);

@@ -31,7 +31,7 @@ TEST(MonFunctions, TemperatureLimitsAndTimeStamps)
         {"B,", 1, ""},
     };
     for (const auto& c : stamps)
-        EXPECT_EQ(formatTS(QString::fromLatin1(c.record), c.n), QString::fromLatin1(c.text)) << c.record;
+        EXPECT_EQ(formatTS(recordFields(QString::fromLatin1(c.record)), c.n), QString::fromLatin1(c.text)) << c.record;
 }
 
 TEST(MonFunctions, StatusFieldsOfEachLine)
@@ -152,7 +152,7 @@ TEST(MonFunctions, PresenceAndStateBits)
     QString status = QStringLiteral("B,");
     for (int f = 1; f <= 92; ++f)
         status += QString::number(f == 91 ? 8 : f == 92 ? 1 : 0) + QLatin1Char(',');
-    const auto energized = updateRLY(grids, kp, status, 8);
+    const auto energized = updateRLY(grids, kp, recordFields(status), 8);
     EXPECT_TRUE(energized[0] && energized[11]);
     EXPECT_EQ(grids.relays1.text(11, 1), QStringLiteral("ENERGIZED"));
     EXPECT_FALSE(grids.relays1.highlighted(11, 1));

@@ -96,8 +96,9 @@ void poll(const MonitorLineProfile& profile, MonitorGrids& grids, const QString&
           const QString& detail)
 {
     const MonitorGrids before = grids;
-    refreshValues(grids, profile, status);
-    const std::array<bool, kRelays> energized = updateRLY(grids, profile, status, modelType);
+    const QList<qint32> fields = recordFields(status);
+    refreshValues(grids, profile, fields);
+    const std::array<bool, kRelays> energized = updateRLY(grids, profile, fields, modelType);
     clearZeroCols(grids);
 
     // The value grid: everything but the titles of rows and columns (and, transposed, the
