@@ -35,6 +35,23 @@ QString valueText(const MonitorLineProfile& profile, int channel, qint32 value, 
 
 bool isCurrentSource(qint32 mode) { return (mode & 60) == kCurrentSource; }
 
+// A record field's number: a whole number of up to nine digits as it stands (the status
+// record's fields all are), anything else as its leading number rounded.
+qint32 fieldValue(QStringView text)
+{
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QStringView digits = text.mid(negative ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 9)
+        return qint32(roundHalfEven(leadingNumberValue(text.toString())));
+    qint32 value = 0;
+    for (QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return qint32(roundHalfEven(leadingNumberValue(text.toString())));
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return negative ? -value : value;
+}
+
 AlarmGroup groupAt(const QList<qint32>& fields, int first)
 {
     return {field(fields, first), field(fields, first + 1), field(fields, first + 2)};
@@ -80,14 +97,14 @@ QString checkTempLim(float t, bool swap)
 
 QList<qint32> recordFields(const QString& line)
 {
-    QStringList parts = line.split(QLatin1Char(','));
+    QList<QStringView> parts = QStringView(line).split(QLatin1Char(','));
     parts.removeFirst();   // the letter
     if (!parts.isEmpty() && parts.last().isEmpty())
         parts.removeLast();
     QList<qint32> fields;
     fields.reserve(parts.size());
-    for (const QString& p : parts)
-        fields << qint32(roundHalfEven(leadingNumberValue(p)));
+    for (QStringView p : std::as_const(parts))
+        fields << fieldValue(p);
     return fields;
 }
 

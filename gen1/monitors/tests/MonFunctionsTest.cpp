@@ -34,6 +34,19 @@ TEST(MonFunctions, TemperatureLimitsAndTimeStamps)
         EXPECT_EQ(formatTS(recordFields(QString::fromLatin1(c.record)), c.n), QString::fromLatin1(c.text)) << c.record;
 }
 
+TEST(MonFunctions, RecordFieldsAreTheLeadingNumbersOfTheFields)
+{
+    const struct { const char* line; QList<qint32> fields; } cases[] = {
+        {"B,652,-12,0,-0,007,123456789,1234567890,", {652, -12, 0, 0, 7, 123456789, 1234567890}},
+        // Not plain whole numbers: the leading number, rounded half to even; none is 0.
+        {"B,+5, 7,12.5,13.5,5-,2e3,x,,-", {5, 7, 12, 14, 5, 2, 0, 0, 0}},
+        {"B,", {}},
+        {"B", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(recordFields(QString::fromLatin1(c.line)), c.fields) << c.line;
+}
+
 TEST(MonFunctions, StatusFieldsOfEachLine)
 {
     // Channel: present, peak, peak time, valley, valley time (the time follows its value).
