@@ -165,6 +165,7 @@ int main(int argc, char** argv)
     PlainPoller poller(parser.value(QStringLiteral("host")), quint16(parser.value(QStringLiteral("port")).toUInt()),
                        frames, qMax(0, parser.value(QStringLiteral("hold")).toInt()), table);
     QTimer period;
+    period.setTimerType(Qt::PreciseTimer);   // the monitor's rate, not up to 5 % slower
     QObject::connect(&period, &QTimer::timeout, &poller, &PlainPoller::poll);
     period.start(qMax(10, parser.value(QStringLiteral("period")).toInt()));
     poller.poll();

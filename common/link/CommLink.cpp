@@ -10,10 +10,12 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QTime>
+#include <algorithm>
 
 namespace {
 constexpr int kTcpPolls = 50;
 constexpr int kTcpPollMs = 200;
+constexpr int kTcpSettleMs = 20;   // after a look that found the connection made
 constexpr int kBusyRetryMs = 50;
 constexpr int kMaxBoxRequests = 64;
 // A reply longer than any record is a device that streams, not a unit answering.
@@ -258,12 +260,40 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
         m_tcp.startConnect();
         TcpTransport::LinkState linkState = TcpTransport::StateClosed;
         const quint64 closes = m_closeCount;
+        bool settled = false;
         for (int poll = 1; poll <= kTcpPolls; ++poll) {
-            // A close during the wait (the program is ending, an event of this thread) ends the
-            // connect at once; otherwise the link looks at the connection once per interval.
-            closedMeanwhile = pumpWaitForEvents(kTcpPollMs, [this, closes] { return m_closeCount != closes; });
+            // The link looks at the connection once per interval and, finding it made, lets it
+            // settle before the first frame. A close during the wait (the program is ending, an
+            // event of this thread) ends the connect at once. The connection changes only in
+            // this thread's events, so one made before the look is still made at the look when
+            // no event came between: the wait then runs on through the settling time without
+            // waking for the look.
+            QElapsedTimer sinceLook;
+            sinceLook.start();
+            TcpTransport::LinkState seen = m_tcp.linkState();
+            pumpWaitForEvents(
+                kTcpPollMs + kTcpSettleMs,
+                [&] {
+                    if (m_closeCount != closes)
+                        return true;
+                    if (sinceLook.elapsed() < kTcpPollMs) {
+                        seen = m_tcp.linkState();
+                        return false;
+                    }
+                    return seen != TcpTransport::StateConnected;   // the look: not made yet
+                },
+                [&]() -> long long {
+                    return seen == TcpTransport::StateConnected ? -1 : std::max<qint64>(0, kTcpPollMs - sinceLook.elapsed());
+                });
+            closedMeanwhile = m_closeCount != closes;
             if (closedMeanwhile)
                 break;
+            if (seen == TcpTransport::StateConnected) {
+                linkState = seen;
+                settled = true;
+                retriesLeft = retries;
+                break;
+            }
             linkState = m_tcp.linkState();
             if (linkState == TcpTransport::StateConnected) {
                 retriesLeft = retries;
@@ -278,7 +308,8 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
         if (linkState == TcpTransport::StateConnected) {
             // Nothing of an earlier connection can come on this one.
             m_lineUnsettled = false;
-            waitDelayMs(20);
+            if (!settled)
+                waitDelayMs(kTcpSettleMs);
             result = CommOpen;
         } else {
             m_tcp.abort();

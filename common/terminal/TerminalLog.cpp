@@ -72,9 +72,11 @@ int TerminalLog::firstLineEnd() const
 
 void TerminalLog::headerAndTrim()
 {
-    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    // The clock is read only for a line that shows the time (reading local time costs a look
+    // at the system's time zone).
+    const auto now = [this] { return m_clock ? m_clock() : QDateTime::currentDateTime(); };
     if (m_text.isEmpty()) {
-        replace(0, 0, headerLine(now), headerTextColour());
+        replace(0, 0, headerLine(now()), headerTextColour());
         return;
     }
     if (length() <= m_maxLength)
@@ -92,7 +94,7 @@ void TerminalLog::headerAndTrim()
     const qsizetype lineBreak = cutChar < length() ? m_text.indexOf(QLatin1Char('\n'), cutChar) : -1;
     // No line break after the cut point: everything after the first line goes.
     const int end = lineBreak < 0 ? length() : int(lineBreak) + 1;
-    replace(secondLine, end - secondLine, trimNoticeLine(now), headerTextColour());
+    replace(secondLine, end - secondLine, trimNoticeLine(now()), headerTextColour());
 }
 
 quint8 TerminalLog::paletteIndex(const QColor& colour)

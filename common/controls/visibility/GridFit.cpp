@@ -103,8 +103,9 @@ bool textFitsCell(const QTableWidget* grid, int row, int column)
     const QString text = item->text();
     if (text.trimmed().isEmpty())
         return true;
-    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char(' ')))
+    if (text.contains(QLatin1Char('\n')))
         return false;
+    // Whole on one line, blanks and all, it never wraps.
     const QFontMetricsF fm(item->font().resolve(grid->font()));
     if (qCeil(fm.horizontalAdvance(text)) + textMargins(grid) > grid->columnWidth(column))
         return false;

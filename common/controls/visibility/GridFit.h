@@ -12,10 +12,10 @@ int columnTextWidth(const QTableWidget* grid, int column);
 // The height row r needs for its cells' text at the columns' present widths.
 int rowTextHeight(const QTableWidget* grid, int row);
 
-// Whether a cell's text fits the room it has, measured for that cell alone: a one-line text
-// without blanks no wider than its column, in a shown row at least one line high. False
-// whenever that is not sure (a text that may wrap or breaks lines, a cell spanning others), so
-// a caller that refits on false never keeps a text its room cuts.
+// Whether a cell's text fits the room it has, measured for that cell alone: a text whose
+// whole line is no wider than its column (so it never wraps), in a shown row at least one
+// line high. False whenever that is not sure (a text that breaks lines, a cell spanning
+// others), so a caller that refits on false never keeps a text its room cuts.
 bool textFitsCell(const QTableWidget* grid, int row, int column);
 
 // Every column and every shown row (a row 0 high stays hidden) at least as large as its text needs.

@@ -9,6 +9,7 @@
 #include "common/services/PumpWait.h"
 #include "unitsim/SimUnitThread.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -216,6 +217,33 @@ TEST_P(LinkOverSim, ConnectAndCloseWriteTheirLines)
     EXPECT_EQ(terminal.control.size(), before + 1);
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_TRUE(errors.boxes.isEmpty());
+}
+
+// Opening sleeps until the moments the link looks at the connection and lets it settle: a
+// connection made at once wakes the wait for no timer but its settling one, not on a
+// heartbeat of its own.
+TEST_P(LinkOverSim, OpeningWakesOnlyForItsOwnTimes)
+{
+    // Every timer but the receive steps of the bare CR sent once open.
+    struct TimerCount : QObject
+    {
+        const QObject* receiveTimer = nullptr;
+        int timers = 0;
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            if (event->type() == QEvent::Timer && receiver != receiveTimer)
+                ++timers;
+            return false;
+        }
+    } count;
+    count.receiveTimer = &link.commTimer();
+    QCoreApplication::instance()->installEventFilter(&count);
+    ASSERT_EQ(link.connectComm(nullptr, true), CommOpen);
+    QCoreApplication::instance()->removeEventFilter(&count);
+    // The settling time (and, on a busy machine, the look at the connection when it was
+    // not yet made): a heartbeat doubling from 2 ms woke it seven times more.
+    EXPECT_LE(count.timers, 2);
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_P(LinkOverSim, RecordQueryFrameReplyAndAcknowledge)

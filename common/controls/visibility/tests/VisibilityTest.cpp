@@ -120,7 +120,7 @@ TEST(Blinker, HidesAndShowsItsControlsInTheirPlaces)
 TEST(GridFit, ATextSaidToFitNeedsNoMoreRoomAndAFittedWordFits)
 {
     const QStringList texts = {QStringLiteral("12.5"), QStringLiteral("-1234567.89"), QStringLiteral("WWWWWWWWWWWWWWWW"),
-                               QStringLiteral("Hottest Winding"), QStringLiteral("two\nlines"), QString()};
+                               QStringLiteral("Hottest Winding"), QStringLiteral("   55.0"), QStringLiteral("two\nlines"), QString()};
     const QList<QSize> rooms = {{8, 6}, {40, 12}, {300, 40}};
     for (const QSize& room : rooms) {
         for (const QString& text : texts) {
