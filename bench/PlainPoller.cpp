@@ -94,12 +94,7 @@ private:
         m_replyTimer.stop();
         show(m_reply.left(cr));
         m_reply.clear();
-        if (m_next + 1 >= m_frames.size() && m_holdMs > 0)
-            paceTo(m_next + 1);   // the close, after the hold
-        else if (m_next + 1 < m_frames.size() && m_frames.at(m_next + 1).gapMs > 0)
-            paceTo(m_next + 1);
-        else
-            sendFrom(m_next + 1);
+        paceTo(m_next + 1);   // the next frame after its gap, or the close after the hold
     }
 
     void show(const QByteArray& reply)
