@@ -771,10 +771,7 @@ void frmMon::refreshMainGridCells()
     bool outgrown = false;
     for (int r = 0; r < rows.size() && r < grdDsp->rowCount(); ++r)
         for (int c = 0; c < kMainGridColumns; ++c)
-            if (QTableWidgetItem* item = grdDsp->item(r, c); item && item->text() != rows.at(r).cells[c]) {
-                item->setText(rows.at(r).cells[c]);
-                outgrown = outgrown || !textFitsCell(grdDsp, r, c);
-            }
+            outgrown = setGridText(grdDsp, r, c, rows.at(r).cells[c]) || outgrown;
     // A value wider than its column widens it.
     if (outgrown) {
         fitGridToCells();
