@@ -42,7 +42,6 @@ public:
     void setMessage(const QString& message);
     QString message() const;
     void setBarPlace(BarPlace place);
-    BarPlace barPlace() const { return m_barPlace; }
     void setBarVisible(bool visible);
     bool barVisible() const;
     void setBarMaximum(int maximum);
