@@ -1,5 +1,7 @@
 #include "common/link/TcpTransport.h"
 
+#include "common/platform/SocketReady.h"
+
 #include <QSignalBlocker>
 
 namespace {
@@ -98,6 +100,9 @@ QByteArray TcpTransport::takeReceived()
 
 void TcpTransport::fetchArrived()
 {
+    // Nothing in the system for the socket: a wait would only report its time-out.
+    if (m_socket->state() != QAbstractSocket::ConnectedState || !socketHasInput(m_socket->socketDescriptor()))
+        return;
     // A zero wait reports its time-out as a socket error; nobody needs to hear of it.
     const QSignalBlocker quiet(m_socket.get());
     for (int i = 0; i < 16 && m_socket->state() == QAbstractSocket::ConnectedState; ++i) {
@@ -111,7 +116,7 @@ QByteArray TcpTransport::discardPending()
     // Bytes the system has received but the socket has not yet fetched (events have not
     // run since they came) belong to the old exchange as well.
     fetchArrived();
-    return m_socket->readAll();
+    return m_socket->bytesAvailable() > 0 ? m_socket->readAll() : QByteArray();
 }
 
 bool TcpTransport::send(const QByteArray& bytes)

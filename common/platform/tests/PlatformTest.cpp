@@ -5,6 +5,7 @@
 #include "common/platform/KnownFolders.h"
 #include "common/platform/LocalClock.h"
 #include "common/platform/SerialDeviceAccess.h"
+#include "common/platform/SocketReady.h"
 #include "common/platform/SystemSound.h"
 #include "common/platform/Twips.h"
 #include "common/testsupport/TestFolders.h"
@@ -22,6 +23,8 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <ctime>
+#include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 TEST(KnownFolders, RedirectedBelowOneRoot)
@@ -94,6 +97,26 @@ TEST(LocalClock, TimeOfDayIsTheSystemsLocalTimeAcrossClockChanges)
     else
         qunsetenv("TZ");
     tzset();
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// Bytes waiting and the other end's closing both count as something to read; a quiet open
+// socket has nothing.
+TEST(SocketReady, InputIsBytesOrTheClosing)
+{
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    EXPECT_FALSE(socketHasInput(ends[0]));
+    ASSERT_EQ(::write(ends[1], "x", 1), 1);
+    EXPECT_TRUE(socketHasInput(ends[0]));
+    char byte = 0;
+    ASSERT_EQ(::read(ends[0], &byte, 1), 1);
+    EXPECT_FALSE(socketHasInput(ends[0]));
+    ::close(ends[1]);
+    EXPECT_TRUE(socketHasInput(ends[0]));
+    ::close(ends[0]);
+    EXPECT_TRUE(socketHasInput(-1)) << "a socket it cannot ask about";
 }
 #endif
 
