@@ -1,5 +1,6 @@
 #include "monitor/MonitorTexts.h"
 
+#include "common/platform/LocalClock.h"
 #include "common/text/NumberText.h"
 
 #include <QTime>
@@ -63,5 +64,5 @@ QString elapsedText(qint64 seconds)
         text = QStringLiteral("1 day, ");
     else if (days > 1)
         text = signedText(days) + QStringLiteral(" days, ");
-    return text + QTime(0, 0).addSecs(rest).toString(QStringLiteral("HH:mm:ss"));
+    return text + timeOfDayText(QTime::fromMSecsSinceStartOfDay(rest * 1000));
 }

@@ -67,10 +67,14 @@ QString PasswordReplyMask::apply(const QString& received)
             continue;
         }
         out += ch;
+        // The head is looked at when it grows; a full head that is no password reply's stays
+        // as it is until the next ":".
         if (ch == QLatin1Char(':'))
             m_head = ch;
         else if (!m_head.isEmpty() && m_head.size() < 6)
             m_head += ch;
+        else
+            continue;
         if (isPasswordReplyHead(m_head)) {
             m_part = Part::Password;
             m_fieldMasked = false;

@@ -114,8 +114,13 @@ quint8 TerminalLog::paletteIndex(const QColor& colour)
 void TerminalLog::replace(int position, int removed, const QString& text, const QColor& colour)
 {
     const quint8 index = text.isEmpty() ? 0 : paletteIndex(colour);
-    m_text.replace(position, removed, text);
-    m_colours.replace(position, removed, QByteArray(text.size(), char(index)));
+    if (position == length() && removed == 0) {
+        m_text.append(text);
+        m_colours.append(text.size(), char(index));
+    } else {
+        m_text.replace(position, removed, text);
+        m_colours.replace(position, removed, QByteArray(text.size(), char(index)));
+    }
     Edit edit{position, removed, {}};
     if (!text.isEmpty())
         edit.inserted.push_back({text, m_palette[index]});
