@@ -34,13 +34,13 @@ double CfgFields::decimal(int n) const
 {
     if (!exists(n))
         return 0.0;
-    const double v = leadingNumberValue(text(n).toString());
+    const double v = leadingNumberValue(text(n));
     return std::isfinite(v) ? v : 0.0;
 }
 
 qint32 parameterValue(QStringView field)
 {
-    double v = leadingNumberValue(field.toString());
+    double v = leadingNumberValue(field);
     if (!std::isfinite(v))
         return 0;
     // Reduce to one turn of 2^32 first so that any digit string stays a defined value; the

@@ -76,47 +76,49 @@ QString printNumberText(double value)
 }
 
 namespace {
-// Where the number a text begins with ends (0 when it begins with none), and its text.
-qsizetype leadingNumber(const QString& text, QString* number)
+// Where the number a text begins with (blanks before it skipped) stands in it: an optional
+// sign, then digits with at most one point. Empty when the text begins with no digit.
+QStringView leadingNumber(QStringView text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
         ++i;
-    QString& num = *number;
+    const qsizetype start = i;
     if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        num += text[i++];
+        ++i;
     bool digits = false, point = false;
     while (i < n) {
         const QChar c = text[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            num += c;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             digits = true;
-        } else if (c == QLatin1Char('.') && !point) {
-            num += c;
+        else if (c == QLatin1Char('.') && !point)
             point = true;
-        } else {
+        else
             break;
-        }
         ++i;
     }
-    return digits ? i : 0;
+    return digits ? text.mid(start, i - start) : QStringView();
 }
 } // namespace
 
 bool beginsWithNumber(const QString& text)
 {
-    QString number;
-    return leadingNumber(text, &number) > 0;
+    return !leadingNumber(text).isEmpty();
 }
 
 double leadingNumberValue(const QString& text)
 {
-    QString num;
-    if (leadingNumber(text, &num) == 0)
+    return leadingNumberValue(QStringView(text));
+}
+
+double leadingNumberValue(QStringView text)
+{
+    const QStringView number = leadingNumber(text);
+    if (number.isEmpty())
         return 0.0;
     bool ok = false;
-    const double v = num.toDouble(&ok);   // QString::toDouble uses the C locale
+    const double v = number.toDouble(&ok);   // the C locale's number form
     return ok ? v : 0.0;
 }
 

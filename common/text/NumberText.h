@@ -30,6 +30,7 @@ bool beginsWithNumber(const QString& text);
 // most one decimal point; 0 when the text does not begin with a number.
 // "60,10800" -> 60, "  -1.5x" -> -1.5, "abc" -> 0.
 double leadingNumberValue(const QString& text);
+double leadingNumberValue(QStringView text);
 
 // Fixed-point text with "." and the given number of decimals, rounded half to even.
 // fixedText(2.345, 2) -> "2.34"; a value that rounds to zero has no sign ("0.0").
