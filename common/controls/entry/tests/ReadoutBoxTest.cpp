@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <QPainter>
 #include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
