@@ -33,6 +33,11 @@ QDateTime MonitorContext::now() const
     return clock ? clock() : QDateTime::currentDateTime();
 }
 
+qint64 MonitorContext::nowMs() const
+{
+    return clock ? clock().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
 UnitIo MonitorContext::unitIo(frmBgraph* progress)
 {
     return UnitIo{commLink, program, progress, clock};

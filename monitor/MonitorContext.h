@@ -78,6 +78,9 @@ public:
     // The clock of the session's times and of the record's date (tests fix it).
     std::function<QDateTime()> clock;
     QDateTime now() const;
+    // The same moment as milliseconds since the epoch: for time spans, which need no look at
+    // the time zone.
+    qint64 nowMs() const;
 
     UnitIo unitIo(frmBgraph* progress);
     bool unitNamed() const { return commLink.connected; }

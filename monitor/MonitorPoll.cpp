@@ -56,7 +56,7 @@ MonitorPoll::~MonitorPoll()
 void MonitorPoll::start()
 {
     firstUpdate = true;
-    sessionStart = m_ctx.now();
+    restartSession();
     tmrGraph.start();
     tmrUpdate.start(kUpdateTickMs);
 }
@@ -64,6 +64,7 @@ void MonitorPoll::start()
 void MonitorPoll::restartSession()
 {
     sessionStart = m_ctx.now();
+    m_sessionStartMs = sessionStart.toMSecsSinceEpoch();
 }
 
 void MonitorPoll::setPaused(bool paused)
@@ -183,7 +184,7 @@ void MonitorPoll::tmrRefresh_Timer()
 {
     if (m_busy)
         return;
-    emit elapsedTimeChanged(elapsedText(sessionStart, m_ctx.now()));
+    emit elapsedTimeChanged(elapsedText((m_ctx.nowMs() - m_sessionStartMs) / 1000));
     const bool wanted = !m_paused || queue.anyQueued() || !queue.undeliveredStops().isEmpty();
     if (!wanted) {
         if (closeRequested)

@@ -48,7 +48,7 @@ public:
     bool clearGraphsOnUpdate = true;  // the next read clears the graphs and the session extremes
     bool wtaSpeedChanged = false;     // a speed other than 1 was sent: closing restores it
     bool readShortStatus = false;     // the next status read asks "b"
-    QDateTime sessionStart;
+    QDateTime sessionStart;           // set with restartSession()
     MonitorCommandQueue queue;
     // Closing tries a command this long (reconnecting as a poll does) before it asks.
     int closingDeliveryMs = 5000;
@@ -127,6 +127,7 @@ signals:
     void demoModeShown();
 
 private:
+    qint64 m_sessionStartMs = 0;      // sessionStart in milliseconds since the epoch
     void commonEnd();
     void runQueuedCommands();
     void updateStatus();

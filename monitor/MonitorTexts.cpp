@@ -65,8 +65,3 @@ QString elapsedText(qint64 seconds)
         text = signedText(days) + QStringLiteral(" days, ");
     return text + QTime(0, 0).addSecs(rest).toString(QStringLiteral("HH:mm:ss"));
 }
-
-QString elapsedText(const QDateTime& start, const QDateTime& now)
-{
-    return elapsedText(start.secsTo(now));
-}

@@ -25,4 +25,3 @@ bool isTempInRange(double degrees, bool scale250);
 // The elapsed monitoring time: "" for less than a day, "1 day, " for one, else the signed
 // number text of the days and " days, " (" 3 days, "), then the time of day "HH:mm:ss".
 QString elapsedText(qint64 seconds);
-QString elapsedText(const QDateTime& start, const QDateTime& now);

@@ -1,6 +1,7 @@
 #include "common/link/CommLink.h"
 
 #include "common/platform/AppIdentity.h"
+#include "common/platform/LocalClock.h"
 #include "common/platform/SerialFifo.h"
 #include "common/services/ErrorHandler.h"
 #include "common/services/PumpWait.h"
@@ -9,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QMetaObject>
-#include <QTime>
 #include <algorithm>
 
 namespace {
@@ -75,7 +75,7 @@ CommLink::CommLink(QObject* parent)
     : QObject(parent)
 {
     m_commTimer.setInterval(50);
-    connect(&m_commTimer, &QTimer::timeout, this, &CommLink::executeCommTmrOn_Timer);
+    connect(&m_commTimer, &QTimer::timeout, this, &CommLink::receiveTick);
     connect(&m_serial.port(), &QIODevice::readyRead, this, &CommLink::dataArrived);
     connect(&m_tcp.socket(), &QIODevice::readyRead, this, &CommLink::dataArrived);
     initCommTables();
@@ -90,16 +90,75 @@ void CommLink::dataArrived()
 {
     // Only while an exchange collects its reply; the re-entry guard keeps a step that is
     // already running (and yielding) from being entered again.
-    if (!m_profile.receiveOnDataEvent || !m_commTimer.isActive() || m_inReceiveStep)
+    if (!m_commTimer.isActive() || m_inReceiveStep)
         return;
-    if (m_profile.serialEventBeforeTerminatorOnly && !tcpMode && terminatorSeen)
+    if (m_profile.receiveOnDataEvent) {
+        if (m_profile.serialEventBeforeTerminatorOnly && !tcpMode && terminatorSeen)
+            return;
+        executeCommTmrOn_Timer();
+        return;
+    }
+    // On the tick alone, a reply is taken on the tick after the tick that sees its carriage
+    // return. When the carriage return has come, the tick that would see it does nothing but
+    // that: its step runs now instead (it takes the same bytes and sees the same carriage
+    // return; whatever comes before the next tick is taken then, as it would have been), and
+    // the timer wakes the program only for the tick after it, at the moment it was due.
+    // Only while a reply is waited for with nobody else on the tick, and when that tick comes
+    // before the exchange's silence is judged (a tick slower than the time-out never sees it).
+    if (!m_inReplyWait || keepTimer || terminatorSeen || !m_exchangeRunning || m_movedTickInterval != 0
+        || m_commTimer.listeners() != 1)
+        return;
+    const int interval = m_commTimer.interval();
+    const int untilTick = qMax(0, m_commTimer.remainingTime());
+    const qint64 untilJudged = msUntilTimeout();
+    if (untilJudged >= 0 && untilTick >= untilJudged)
+        return;
+    if (!stepWouldSeeTerminator(latin1Text(transport().peekReceived())))
         return;
     executeCommTmrOn_Timer();
+    if (terminatorSeen && !isCommDone() && m_commTimer.isActive()) {
+        m_movedTickInterval = interval;
+        m_commTimer.start(untilTick + interval);
+    }
+}
+
+void CommLink::receiveTick()
+{
+    if (m_movedTickInterval != 0) {
+        // Back to the tick's own interval, counted from this tick.
+        m_commTimer.setInterval(m_movedTickInterval);
+        m_movedTickInterval = 0;
+    }
+    executeCommTmrOn_Timer();
+}
+
+void CommLink::stopTicks()
+{
+    m_commTimer.stop();
+    if (m_movedTickInterval != 0) {
+        m_commTimer.setInterval(m_movedTickInterval);
+        m_movedTickInterval = 0;
+    }
+}
+
+bool CommLink::removeEcho(QString& buffer) const
+{
+    if (lastSentLen == 0 || buffer.size() <= 1 || !buffer.startsWith(lastSent))
+        return false;
+    buffer.remove(0, lastSent.size());
+    return true;
+}
+
+bool CommLink::stepWouldSeeTerminator(const QString& arrived) const
+{
+    QString buffer = rxBuffer + arrived;
+    removeEcho(buffer);
+    return buffer.contains(QLatin1Char('\r') + terminatorPrefix);
 }
 
 CommLink::~CommLink()
 {
-    m_commTimer.stop();
+    stopTicks();
 }
 
 void CommLink::initCommTables()
@@ -144,7 +203,7 @@ qint64 CommLink::nowMs() const
 
 QString CommLink::timeOfDay()
 {
-    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    return timeOfDayText(localTimeNow());
 }
 
 void CommLink::control(const QString& text)
@@ -380,7 +439,7 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
 
 void CommLink::closeComm()
 {
-    m_commTimer.stop();
+    stopTicks();
     keepTimer = false;
     if (m_exchangeRunning)
         m_closedMidExchange = true;
@@ -405,7 +464,7 @@ void CommLink::closeComm()
 
 void CommLink::sendComm(const QString& text, int givenTimeoutMs)
 {
-    m_commTimer.stop();
+    stopTicks();
     const bool reachable = settleLine();
     rxBuffer.clear();
     timedOut = false;
@@ -491,7 +550,7 @@ void CommLink::endExchangeTimedOut()
     timedOut = true;
     if (keepTimer)
         return;
-    m_commTimer.stop();
+    stopTicks();
     if (m_exchangeRunning) {
         // Whatever of it still comes belongs to no later exchange.
         m_exchangeRunning = false;
@@ -560,6 +619,7 @@ void CommLink::sendCommData(const QString& text)
                     tcpMode ? QStringLiteral("QTcpSocket") : QStringLiteral("QSerialPort") });
         }
     }
+    stopTicks();
     m_commTimer.start();
 }
 
@@ -609,8 +669,7 @@ void CommLink::executeCommTmrOn_Timer()
 
     checkCommTimeout();
 
-    if (lastSentLen != 0 && rxBuffer.size() > 1 && rxBuffer.startsWith(lastSent)) {
-        rxBuffer.remove(0, lastSent.size());
+    if (removeEcho(rxBuffer)) {
         lastSent.clear();
         lastSentLen = 0;
     }
@@ -620,7 +679,7 @@ void CommLink::executeCommTmrOn_Timer()
         // still on their way are collected with it.
         if (terminatorSeen) {
             if (!keepTimer)
-                m_commTimer.stop();
+                stopTicks();
             replyComplete = true;
             m_exchangeRunning = false;
         } else {
@@ -671,6 +730,8 @@ qint64 CommLink::msUntilTimeout() const
 void CommLink::waitCommReply()
 {
     const quint64 closes = m_closeCount;
+    const bool outerWait = m_inReplyWait;
+    m_inReplyWait = true;
     while (!isCommDone()) {
         // The reply is taken in by receive steps and the link closed by handlers, all events
         // of this thread: the wait sleeps until one comes, or until the time-out is due.
@@ -684,6 +745,7 @@ void CommLink::waitCommReply()
             endExchangeTimedOut();
         }
     }
+    m_inReplyWait = outerWait;
     // Characters that came during the last yield are taken in before the caller reads.
     if (m_profile.receiveAfterWait)
         executeCommTmrOn_Timer();

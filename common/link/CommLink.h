@@ -86,6 +86,15 @@ struct CommLinkProfile
     bool operator==(const CommLinkProfile&) const = default;
 };
 
+// The link's receive tick. Others may listen to it too (a loader steps on it); the link moves a
+// tick only when it is the only listener.
+class ReceiveTimer : public QTimer
+{
+public:
+    using QTimer::QTimer;
+    int listeners() const { return receivers(SIGNAL(timeout())); }
+};
+
 // Shows a message box and returns the button pressed (0 when no box could be shown).
 // The program's message box is plugged in here; without one the link shows nothing.
 using CommMsgBox = std::function<int(const QString& text, int flags, const QString& title, int timeOutSeconds)>;
@@ -261,13 +270,21 @@ private:
     int requestBox(const QString& text, int flags, int timeOutSeconds);
     void pollLineEvents();
     void dataArrived();
+    void receiveTick();
+    void stopTicks();
+    bool stepWouldSeeTerminator(const QString& arrived) const;
+    bool removeEcho(QString& buffer) const;
     bool settleLine();
     void drainLine();
     void endExchangeTimedOut();
     void logUnitLost(const QString& procedure);
     static QString timeOfDay();
 
-    QTimer m_commTimer;
+    ReceiveTimer m_commTimer;
+    // The tick that would only see the reply's carriage return is left out (the step runs as
+    // the data comes); the tick after it comes at its own time, then the interval is this again.
+    int m_movedTickInterval = 0;
+    bool m_inReplyWait = false;
     SerialTransport m_serial;
     TcpTransport m_tcp;
     SerialLineEvents m_lineEvents;

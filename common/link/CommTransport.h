@@ -13,6 +13,8 @@ public:
     virtual bool isOpen() const = 0;
     // Every byte received and not yet taken ("" when none).
     virtual QByteArray takeReceived() = 0;
+    // What takeReceived would return now, left in place.
+    virtual QByteArray peekReceived() const = 0;
     // Moves bytes the system has already received into what takeReceived returns, without
     // waiting (events may not have run since they came).
     virtual void fetchArrived() {}

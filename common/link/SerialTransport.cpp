@@ -157,6 +157,13 @@ bool SerialTransport::isOpen() const
     return m_port->isOpen();
 }
 
+QByteArray SerialTransport::peekReceived() const
+{
+    if (!m_port->isOpen() || m_port->bytesAvailable() <= 0)
+        return {};
+    return m_port->peek(m_port->bytesAvailable());
+}
+
 QByteArray SerialTransport::takeReceived()
 {
     if (!m_port->isOpen())

@@ -56,6 +56,7 @@ public:
 
     bool isOpen() const override;
     QByteArray takeReceived() override;
+    QByteArray peekReceived() const override;
     void fetchArrived() override;
     QByteArray discardPending() override;
     bool send(const QByteArray& bytes) override;

@@ -82,6 +82,13 @@ bool TcpTransport::isOpen() const
     return m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
+QByteArray TcpTransport::peekReceived() const
+{
+    if (m_socket->bytesAvailable() <= 0)
+        return {};
+    return m_socket->peek(m_socket->bytesAvailable());
+}
+
 QByteArray TcpTransport::takeReceived()
 {
     if (m_socket->bytesAvailable() <= 0)

@@ -57,7 +57,6 @@ TEST(MonitorTexts, TemperatureRange)
 
 TEST(MonitorTexts, ElapsedTime)
 {
-    const QDateTime start(QDate(2024, 3, 1), QTime(8, 0, 0));
     struct Case
     {
         qint64 seconds;
@@ -73,5 +72,5 @@ TEST(MonitorTexts, ElapsedTime)
         {-30, "00:00:00"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(elapsedText(start, start.addSecs(c.seconds)), QString::fromLatin1(c.text)) << c.seconds;
+        EXPECT_EQ(elapsedText(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
 }

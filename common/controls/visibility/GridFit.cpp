@@ -2,12 +2,14 @@
 
 #include <QAbstractItemDelegate>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QtMath>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,63 @@ int textMargins(const QTableWidget* grid)
 {
     return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + (grid->showGrid() ? 1 : 0);
 }
+
+// What one line of a font needs, as QFontMetricsF gives it on the grid. A grid at rest shows
+// the same few texts again and again, and shaping a text costs far more than looking it up:
+// the widths measured are kept, for the few fonts and resolutions asked for last.
+class LineMeasure
+{
+public:
+    LineMeasure(const QFont& font, const QPaintDevice* device)
+    {
+        const int dpi = device->logicalDpiX();
+        const auto same = [&](const Kept& k) { return k.dpi == dpi && k.font == font; };
+        auto it = std::find_if(kept().begin(), kept().end(), same);
+        if (it == kept().end()) {
+            if (kept().size() >= kFonts)
+                kept().erase(kept().begin());
+            const QFontMetricsF fm(font, device);
+            kept().push_back({font, dpi, qCeil(std::max(fm.height(), fm.lineSpacing())), {}});
+            it = std::prev(kept().end());
+        }
+        m_kept = &*it;
+        m_device = device;
+    }
+
+    int height() const { return m_kept->lineHeight; }
+
+    int width(const QString& text) const
+    {
+        const auto found = m_kept->widths.constFind(text);
+        if (found != m_kept->widths.cend())
+            return *found;
+        if (m_kept->widths.size() >= kTexts)
+            m_kept->widths.clear();
+        const int width = qCeil(QFontMetricsF(m_kept->font, m_device).horizontalAdvance(text));
+        m_kept->widths.insert(text, width);
+        return width;
+    }
+
+private:
+    static constexpr size_t kFonts = 8;
+    static constexpr qsizetype kTexts = 4096;
+    struct Kept
+    {
+        QFont font;
+        int dpi;
+        int lineHeight;
+        QHash<QString, int> widths;
+    };
+    // Widgets live on the GUI thread only.
+    static std::vector<Kept>& kept()
+    {
+        static std::vector<Kept> fonts;
+        return fonts;
+    }
+
+    Kept* m_kept = nullptr;
+    const QPaintDevice* m_device = nullptr;
+};
 
 int spanWidth(const QTableWidget* grid, int row, int column)
 {
@@ -106,12 +165,12 @@ bool textFitsCell(const QTableWidget* grid, int row, int column)
     if (text.contains(QLatin1Char('\n')))
         return false;
     // Whole on one line, blanks and all, it never wraps.
-    const QFontMetricsF fm(item->font().resolve(grid->font()));
-    if (qCeil(fm.horizontalAdvance(text)) + textMargins(grid) > grid->columnWidth(column))
+    const LineMeasure line(item->font().resolve(grid->font()), grid);
+    if (line.width(text) + textMargins(grid) > grid->columnWidth(column))
         return false;
     // One line of the cell's font, its leading counted (a view item keeps no room above or
     // below its text).
-    return qCeil(std::max(fm.height(), fm.lineSpacing())) <= grid->rowHeight(row);
+    return line.height() <= grid->rowHeight(row);
 }
 
 void fitCellsToText(QTableWidget* grid)

@@ -246,6 +246,45 @@ TEST_P(LinkOverSim, OpeningWakesOnlyForItsOwnTimes)
     EXPECT_TRUE(shown.isEmpty());
 }
 
+// A reply is taken on the tick after the tick that sees its carriage return. No tick wakes the
+// program only to see it: once it has come, the step runs as it comes and the next tick takes
+// the reply, at its own time; the tick keeps its interval for the exchanges after.
+TEST_P(LinkOverSim, NoTickWakesOnlyToSeeTheCarriageReturn)
+{
+    open();
+    struct TickWatch : QObject
+    {
+        CommLink* link = nullptr;
+        bool tcp = true;
+        int ticks = 0;
+        int ticksOnlySeeing = 0;   // ticks that found the carriage return waiting, unseen
+        int ticksTaking = 0;       // ticks that began with it seen
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            if (event->type() != QEvent::Timer || receiver != &link->commTimer())
+                return false;
+            ++ticks;
+            const QByteArray waiting = tcp ? link->socket().peekReceived() : link->serialPort().peekReceived();
+            if (link->terminatorSeen)
+                ++ticksTaking;
+            else if (waiting.contains('\r'))
+                ++ticksOnlySeeing;
+            return false;
+        }
+    } watch;
+    watch.link = &link;
+    watch.tcp = tcp();
+    QCoreApplication::instance()->installEventFilter(&watch);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(getCommCfg(link, QStringLiteral("V"), false, 0, false), kRecordV) << i;
+        EXPECT_EQ(watch.ticksOnlySeeing, 0) << i;
+        EXPECT_EQ(watch.ticksTaking, i + 1) << "the reply is taken by a tick of its own";
+        EXPECT_EQ(link.commTimer().interval(), 10);
+    }
+    QCoreApplication::instance()->removeEventFilter(&watch);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 TEST_P(LinkOverSim, RecordQueryFrameReplyAndAcknowledge)
 {
     open();

@@ -3,6 +3,7 @@
 #include "common/platform/CpuTime.h"
 #include "common/platform/EndRequests.h"
 #include "common/platform/KnownFolders.h"
+#include "common/platform/LocalClock.h"
 #include "common/platform/SerialDeviceAccess.h"
 #include "common/platform/SystemSound.h"
 #include "common/platform/Twips.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +21,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <ctime>
 #endif
 
 TEST(KnownFolders, RedirectedBelowOneRoot)
@@ -64,6 +67,35 @@ TEST(CpuTime, OwnProcessAndThread)
     EXPECT_GT(threadCpuSeconds(), threadBefore);
     EXPECT_EQ(processCpuSeconds(-1), -1);
 }
+
+#ifdef Q_OS_UNIX
+// The kept offset gives what the C library's local time gives, minute after minute and across
+// both of a year's clock changes (a zone with summer time, named through TZ for the test).
+TEST(LocalClock, TimeOfDayIsTheSystemsLocalTimeAcrossClockChanges)
+{
+    const QByteArray oldTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    const qint64 springUtc = QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC).toMSecsSinceEpoch();
+    const qint64 autumnUtc = QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC).toMSecsSinceEpoch();
+    // In time order, as a running program asks: each answer must follow the change at once.
+    const qint64 moments[] = {springUtc - 61000, springUtc - 1, springUtc, springUtc + 30000, springUtc + 3600000,
+                              autumnUtc - 1, autumnUtc, autumnUtc + 59999, autumnUtc + 86400000 + 12345};
+    for (const qint64 ms : moments)
+        EXPECT_EQ(localTimeAt(ms), QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime).time()) << ms;
+    EXPECT_EQ(timeOfDayText(localTimeAt(springUtc - 1)), QStringLiteral("01:59:59"));
+    EXPECT_EQ(timeOfDayText(localTimeAt(springUtc)), QStringLiteral("03:00:00"));
+    EXPECT_EQ(timeOfDayText(localTimeAt(autumnUtc - 1)), QStringLiteral("02:59:59"));
+    EXPECT_EQ(timeOfDayText(localTimeAt(autumnUtc)), QStringLiteral("02:00:00"));
+    EXPECT_EQ(timeOfDayText(QTime(9, 5, 7)), QStringLiteral("09:05:07"));
+    if (hadTz)
+        qputenv("TZ", oldTz);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+#endif
 
 TEST(ComPortMap, DefaultsFileAndEnvironment)
 {

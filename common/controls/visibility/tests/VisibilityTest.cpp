@@ -144,3 +144,27 @@ TEST(GridFit, ATextSaidToFitNeedsNoMoreRoomAndAFittedWordFits)
         }
     }
 }
+
+// A text measured once is measured again in any other font: the grid's own, or the cell's.
+TEST(GridFit, ATextFitsByTheFontItIsShownIn)
+{
+    QTableWidget grid(1, 1);
+    grid.horizontalHeader()->setMinimumSectionSize(0);
+    grid.verticalHeader()->setMinimumSectionSize(0);
+    auto* item = new QTableWidgetItem(QStringLiteral("-1234567.89"));
+    grid.setItem(0, 0, item);
+    const QFont base = grid.font();
+    QFont larger = base;
+    larger.setPointSizeF(base.pointSizeF() * 3);
+    grid.setColumnWidth(0, columnTextWidth(&grid, 0));
+    grid.setRowHeight(0, rowTextHeight(&grid, 0));
+    EXPECT_TRUE(textFitsCell(&grid, 0, 0));
+    grid.setFont(larger);
+    EXPECT_FALSE(textFitsCell(&grid, 0, 0));
+    grid.setFont(base);
+    EXPECT_TRUE(textFitsCell(&grid, 0, 0));
+    item->setFont(larger);
+    EXPECT_FALSE(textFitsCell(&grid, 0, 0));
+    item->setFont(base);
+    EXPECT_TRUE(textFitsCell(&grid, 0, 0));
+}
