@@ -1,6 +1,7 @@
 #include "monitor/frmMon.h"
 
 #include "common/controls/dialogs/frmAbout.h"
+#include "common/controls/entry/ReadoutBox.h"
 #include "common/controls/entry/TypedTextGuard.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
@@ -366,10 +367,8 @@ QWidget* frmMon::buildControlsFrame()
     butExit = graphicButton(QStringLiteral("Exit"), kExitPicture, QStringLiteral("Exit Monitor"), frControls);
     connect(butExit, &QToolButton::clicked, this, &frmMon::butExit_Click);
     setDiscardsTypedText(butExit);
-    txtTime = new QLineEdit(QStringLiteral("00:00:00"), frControls);
+    txtTime = new ReadoutBox(QStringLiteral("00:00:00"), frControls);
     txtTime->setObjectName(QStringLiteral("txtTime"));
-    txtTime->setReadOnly(true);
-    txtTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtTime->setFixedWidth(twipsToPixels(1700));
     // An edition that shows the WTA button beside the WTA rows of the main grid places it there.
     if (!m_ctx.profile.wtaButtonInGrid)
@@ -624,7 +623,7 @@ void frmMon::connectEngine()
     });
     connect(p, &MonitorPoll::updateEnabledChanged, butUpdate, &QWidget::setEnabled);
     connect(p, &MonitorPoll::pausedChanged, this, &frmMon::showPaused);
-    connect(p, &MonitorPoll::elapsedTimeChanged, txtTime, &QLineEdit::setText);
+    connect(p, &MonitorPoll::elapsedTimeChanged, txtTime, &ReadoutBox::setText);
     connect(p, &MonitorPoll::pvResetDone, this, [this] { butReset->setEnabled(true); });
     connect(p, &MonitorPoll::closeDue, this, [this] { close(); });
     connect(p, &MonitorPoll::graphRedrawDue, this, [this] {

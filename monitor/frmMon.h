@@ -34,6 +34,7 @@ class QPushButton;
 class QTableWidget;
 class QTabWidget;
 class QToolButton;
+class ReadoutBox;
 class ctrVar;
 class frmTerminal;
 
@@ -88,7 +89,7 @@ public:
     QToolButton* butPause = nullptr;
     QToolButton* butUpdate = nullptr;
     QToolButton* butExit = nullptr;
-    QLineEdit* txtTime = nullptr;
+    ReadoutBox* txtTime = nullptr;
     QTabWidget* tabMon = nullptr;
     QWidget* frMain = nullptr;
     QTableWidget* grdDsp = nullptr;

@@ -2,6 +2,7 @@
 // frame, the menus and tabs, closing.
 #include "monitor/tests/MonTestSupport.h"
 
+#include "common/controls/entry/ReadoutBox.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/services/PumpWait.h"
 #include "common/terminal/frmTerminal.h"

@@ -1,0 +1,109 @@
+#include "common/controls/entry/ReadoutBox.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace {
+
+// The room a line edit keeps between its contents rectangle and its text.
+constexpr int kHorizontalMargin = 2;
+constexpr int kVerticalMargin = 1;
+
+} // namespace
+
+ReadoutBox::ReadoutBox(const QString& text, QWidget* parent)
+    : QWidget(parent), m_text(text)
+{
+    m_text.setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
+}
+
+void ReadoutBox::setText(const QString& text)
+{
+    if (text == m_text.text())
+        return;
+    m_text.setText(text);
+    m_laidOut = false;
+    update();
+}
+
+void ReadoutBox::setAlignment(Qt::Alignment alignment)
+{
+    if (alignment == m_alignment)
+        return;
+    m_alignment = alignment;
+    update();
+}
+
+void ReadoutBox::initStyleOption(QStyleOptionFrame* option) const
+{
+    option->initFrom(this);
+    option->rect = contentsRect();
+    option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, this);
+    option->midLineWidth = 0;
+    option->state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+    option->features = QStyleOptionFrame::None;
+}
+
+QSize ReadoutBox::sizeHint() const
+{
+    ensurePolished();
+    const QFontMetrics fm(font());
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    const int h = qMax(fm.height(), qMax(14, iconSize - 2)) + 2 * kVerticalMargin;
+    const int w = fm.horizontalAdvance(QLatin1Char('x')) * 17 + 2 * kHorizontalMargin;
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(w, h), this);
+}
+
+void ReadoutBox::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_laidOut = false;
+    QWidget::changeEvent(event);
+}
+
+void ReadoutBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+    if (m_text.text().isEmpty())
+        return;
+    if (!m_laidOut) {
+        m_text.prepare(QTransform(), font());
+        m_laidOut = true;
+    }
+
+    // The text line sits where a line edit puts it: centred (or at a margin from the top or
+    // bottom) within the contents, placed along it by the alignment on whole pixels.
+    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    p.setClipRect(r);
+    const int lineHeight = fontMetrics().height();
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), m_alignment);
+    int top;
+    switch (align & Qt::AlignVertical_Mask) {
+    case Qt::AlignTop:
+        top = r.y() + kVerticalMargin;
+        break;
+    case Qt::AlignBottom:
+        top = r.bottom() + 1 - lineHeight - kVerticalMargin;
+        break;
+    default:
+        top = r.y() + (r.height() - lineHeight + 1) / 2;
+        break;
+    }
+    const int lineWidth = r.width() - 2 * kHorizontalMargin;
+    const int widthUsed = qRound(m_text.size().width()) + 1;
+    int left = r.x() + kHorizontalMargin;
+    if (align & Qt::AlignRight)
+        left -= widthUsed - lineWidth + 1;
+    else if (align & Qt::AlignHCenter)
+        left -= (widthUsed - lineWidth) / 2;
+    p.setPen(palette().text().color());
+    p.drawStaticText(left, top, m_text);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A locked one-line text box for a value the program rewrites often (an elapsed time, a
+// counter): it looks like a read-only line edit of the same font and size, but a new text is
+// only stored and repainted. Nothing is laid out when the text changes, it takes no focus and
+// offers no editing or selection.
+#include <QStaticText>
+#include <QWidget>
+
+class QStyleOptionFrame;
+
+class ReadoutBox : public QWidget
+{
+public:
+    explicit ReadoutBox(const QString& text = QString(), QWidget* parent = nullptr);
+
+    QString text() const { return m_text.text(); }
+    // An equal text changes nothing; another one is painted at the next paint.
+    void setText(const QString& text);
+
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment);
+
+    // The size a line edit with this font asks for, so a layout places it alike.
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void initStyleOption(QStyleOptionFrame* option) const;
+
+    // Laid out at the first paint after a change of text or font, then drawn from its cache.
+    QStaticText m_text;
+    bool m_laidOut = false;
+    Qt::Alignment m_alignment = Qt::AlignRight | Qt::AlignVCenter;
+};

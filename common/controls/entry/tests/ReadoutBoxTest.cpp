@@ -1,0 +1,129 @@
+// The read-only box for a value rewritten at every poll: it is placed and drawn like a locked
+// line edit, and a text that does not change costs no repaint.
+#include "common/controls/entry/ReadoutBox.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the paint events one widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// The rectangle holding the pixels that differ from the box's background, inside the frame.
+QRect inkRect(QWidget& box)
+{
+    const QImage image = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb base = box.palette().base().color().rgb();
+    const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 1;
+    QRect ink;
+    for (int y = frame; y < image.height() - frame; ++y)
+        for (int x = frame; x < image.width() - frame; ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qAbs(qGray(c) - qGray(base)) > 64)
+                ink |= QRect(x, y, 1, 1);
+        }
+    return ink;
+}
+
+} // namespace
+
+TEST(ReadoutBox, OnlyAChangedTextIsRepainted)
+{
+    QWidget window;
+    auto* box = new ReadoutBox(QStringLiteral("00:00:00"), &window);
+    // A neighbour whose repaint shows that every pending paint of the window went out.
+    auto* probe = new QWidget(&window);
+    probe->setMinimumSize(20, 20);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(box);
+    layout->addWidget(probe);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PaintCounter boxPaints(box);
+    PaintCounter probePaints(probe);
+    const auto settle = [&] {
+        const int before = probePaints.count;
+        probe->update();
+        return QTest::qWaitFor([&] { return probePaints.count > before; }, 5000);
+    };
+    ASSERT_TRUE(settle());
+    boxPaints.count = 0;
+
+    box->setText(QStringLiteral("00:00:00"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(boxPaints.count, 0) << "an equal text repainted the box";
+
+    box->setText(QStringLiteral("00:00:01"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(boxPaints.count, 1);
+    EXPECT_EQ(box->text(), QStringLiteral("00:00:01"));
+
+    box->setText(QStringLiteral("00:00:01"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(boxPaints.count, 1) << "an equal text repainted the box";
+    EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(ReadoutBox, AsksForTheRoomOfALineEdit)
+{
+    QFont large = QApplication::font();
+    large.setPointSize(large.pointSize() * 2);
+    for (const QFont& font : {QApplication::font(), large}) {
+        ReadoutBox box;
+        box.setFont(font);
+        QLineEdit edit;
+        edit.setReadOnly(true);
+        edit.setFont(font);
+        EXPECT_EQ(box.sizeHint(), edit.sizeHint()) << font.toString().toStdString();
+        EXPECT_EQ(box.sizePolicy(), edit.sizePolicy());
+    }
+}
+
+// The text lands where a locked line edit of the same size and alignment puts it.
+TEST(ReadoutBox, PlacesTheTextAsALineEdit)
+{
+    const QString text = QStringLiteral("12:34:56");
+    for (const Qt::Alignment align : {Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
+                                      Qt::AlignHCenter | Qt::AlignVCenter}) {
+        ReadoutBox box(text);
+        box.setAlignment(align);
+        QLineEdit edit(text);
+        edit.setReadOnly(true);
+        edit.setAlignment(align);
+        const QSize size(edit.sizeHint().width() * 2, edit.sizeHint().height());
+        box.resize(size);
+        edit.resize(size);
+
+        const QRect boxInk = inkRect(box);
+        const QRect editInk = inkRect(edit);
+        ASSERT_FALSE(editInk.isEmpty());
+        ASSERT_FALSE(boxInk.isEmpty()) << "no text drawn";
+        EXPECT_NEAR(boxInk.left(), editInk.left(), 1) << int(align);
+        EXPECT_NEAR(boxInk.right(), editInk.right(), 1) << int(align);
+        EXPECT_NEAR(boxInk.top(), editInk.top(), 1) << int(align);
+        EXPECT_NEAR(boxInk.bottom(), editInk.bottom(), 1) << int(align);
+        if (align & Qt::AlignRight) {
+            EXPECT_GT(boxInk.left(), size.width() / 2) << "right-aligned text starts in the left half";
+            EXPECT_GT(boxInk.right(), size.width() - 12) << "right-aligned text ends short of the right edge";
+        }
+    }
+}
