@@ -2,6 +2,7 @@
 #include "common/controls/visibility/GridFit.h"
 #include "common/controls/visibility/KeepPlace.h"
 
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -10,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -167,4 +169,28 @@ TEST(GridFit, ATextFitsByTheFontItIsShownIn)
     EXPECT_FALSE(textFitsCell(&grid, 0, 0));
     item->setFont(base);
     EXPECT_TRUE(textFitsCell(&grid, 0, 0));
+}
+
+// The least room a text is said to fit is its shaped width and the same margins for every
+// text: a number's width comes out to the pixel as the font shapes it, as a word's does.
+TEST(GridFit, TheLeastRoomATextFitsIsItsShapedWidthAndTheSameMargins)
+{
+    const QStringList texts = {QStringLiteral("Hottest Winding"), QStringLiteral("0"), QStringLiteral("-1234567.89"),
+                               QStringLiteral(" 55.0"), QStringLiteral("12:34:56"), QStringLiteral("+7,1"),
+                               QStringLiteral("111"), QStringLiteral("98.6 %")};
+    int margins = -1;
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        QTableWidget grid(1, 1);
+        grid.horizontalHeader()->setMinimumSectionSize(0);
+        grid.setItem(0, 0, new QTableWidgetItem(text));
+        grid.setRowHeight(0, 100);
+        const int shaped = qCeil(QFontMetricsF(grid.font(), &grid).horizontalAdvance(text));
+        int least = shaped;
+        for (grid.setColumnWidth(0, least); !textFitsCell(&grid, 0, 0) && least < shaped + 40;)
+            grid.setColumnWidth(0, ++least);
+        if (margins < 0)
+            margins = least - shaped;
+        EXPECT_EQ(least - shaped, margins);
+    }
 }
