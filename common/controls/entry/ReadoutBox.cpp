@@ -61,8 +61,10 @@ QSize ReadoutBox::sizeHint() const
 
 void ReadoutBox::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         m_laidOut = false;
+        m_numbersLaidOut = false;
+    }
     QWidget::changeEvent(event);
 }
 
@@ -74,10 +76,25 @@ void ReadoutBox::paintEvent(QPaintEvent*)
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
     if (m_text.text().isEmpty())
         return;
-    if (!m_laidOut) {
+    if (!m_numbersLaidOut) {
+        m_numbers = NumberCharacters(font(), this);
+        for (qsizetype i = 0; i < NumberCharacters::kCount; ++i) {
+            m_numberGlyphs[size_t(i)] = QStaticText(QString(NumberCharacters::kCharacters.at(i)));
+            m_numberGlyphs[size_t(i)].setTextFormat(Qt::PlainText);
+            m_numberGlyphs[size_t(i)].prepare(QTransform(), font());
+        }
+        m_numbersLaidOut = true;
+    }
+    const bool number = m_numbers.width(m_text.text()) >= 0;
+    if (!number && !m_laidOut) {
         m_text.prepare(QTransform(), font());
         m_laidOut = true;
     }
+    // The width a line edit aligns by leaves the blanks at the end out.
+    QStringView shown(m_text.text());
+    while (shown.endsWith(QLatin1Char(' ')))
+        shown.chop(1);
+    const qreal textWidth = number ? m_numbers.width(shown) : m_text.size().width();
 
     // The text line sits where a line edit puts it: centred (or at a margin from the top or
     // bottom) within the contents, placed along it by the alignment on whole pixels.
@@ -98,12 +115,21 @@ void ReadoutBox::paintEvent(QPaintEvent*)
         break;
     }
     const int lineWidth = r.width() - 2 * kHorizontalMargin;
-    const int widthUsed = qRound(m_text.size().width()) + 1;
+    const int widthUsed = qRound(textWidth) + 1;
     int left = r.x() + kHorizontalMargin;
     if (align & Qt::AlignRight)
         left -= widthUsed - lineWidth + 1;
     else if (align & Qt::AlignHCenter)
         left -= (widthUsed - lineWidth) / 2;
     p.setPen(palette().text().color());
-    p.drawStaticText(left, top, m_text);
+    if (!number) {
+        p.drawStaticText(left, top, m_text);
+        return;
+    }
+    qreal x = left;
+    for (const QChar ch : m_text.text()) {
+        const qsizetype at = NumberCharacters::indexOf(ch);
+        p.drawStaticText(QPointF(x, top), m_numberGlyphs[size_t(at)]);
+        x += m_numbers.advance(at);
+    }
 }

@@ -3,8 +3,12 @@
 // counter): it looks like a read-only line edit of the same font and size, but a new text is
 // only stored and repainted. Nothing is laid out when the text changes, it takes no focus and
 // offers no editing or selection.
+#include "common/controls/visibility/NumberCharacters.h"
+
 #include <QStaticText>
 #include <QWidget>
+
+#include <array>
 
 class QStyleOptionFrame;
 
@@ -33,5 +37,11 @@ private:
     // Laid out at the first paint after a change of text or font, then drawn from its cache.
     QStaticText m_text;
     bool m_laidOut = false;
+    // A number's text is drawn character by character from these, laid out once for the
+    // font, where the font shapes its characters alike side by side: a new value is then
+    // drawn without being laid out.
+    NumberCharacters m_numbers;
+    std::array<QStaticText, NumberCharacters::kCount> m_numberGlyphs;
+    bool m_numbersLaidOut = false;
     Qt::Alignment m_alignment = Qt::AlignRight | Qt::AlignVCenter;
 };

@@ -1,5 +1,7 @@
 #include "common/controls/visibility/GridFit.h"
 
+#include "common/controls/visibility/NumberCharacters.h"
+
 #include <QAbstractItemDelegate>
 #include <QFontMetricsF>
 #include <QHash>
@@ -9,7 +11,6 @@
 #include <QtMath>
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace {
@@ -45,9 +46,8 @@ public:
             if (kept().size() >= kFonts)
                 kept().erase(kept().begin());
             const QFontMetricsF fm(font, device);
-            kept().push_back({font, dpi, qCeil(std::max(fm.height(), fm.lineSpacing())), {}, {}, false});
+            kept().push_back({font, dpi, qCeil(std::max(fm.height(), fm.lineSpacing())), {}, NumberCharacters(font, device)});
             it = std::prev(kept().end());
-            measureNumberCharacters(*it, fm);
         }
         m_kept = &*it;
         m_device = device;
@@ -57,22 +57,11 @@ public:
 
     int width(const QString& text) const
     {
-        // A number's text is as wide as its characters: the font was seen to shape none of
-        // them differently beside another.
-        if (m_kept->numbersPlain) {
-            qreal sum = 0;
-            bool plain = true;
-            for (const QChar ch : text) {
-                const qsizetype at = kNumberCharacters.indexOf(ch);
-                if (at < 0) {
-                    plain = false;
-                    break;
-                }
-                sum += m_kept->numberAdvances[size_t(at)];
-            }
-            if (plain)
-                return qCeil(sum);
-        }
+        // A number's text is as wide as its characters where the font shapes none of them
+        // differently beside another.
+        const qreal numberWidth = m_kept->numbers.width(text);
+        if (numberWidth >= 0)
+            return qCeil(numberWidth);
         const auto found = m_kept->widths.constFind(text);
         if (found != m_kept->widths.cend())
             return *found;
@@ -86,33 +75,14 @@ public:
 private:
     static constexpr size_t kFonts = 8;
     static constexpr qsizetype kTexts = 4096;
-    static constexpr QLatin1StringView kNumberCharacters{"0123456789.-+ :,"};
     struct Kept
     {
         QFont font;
         int dpi;
         int lineHeight;
         QHash<QString, int> widths;
-        std::array<qreal, 16> numberAdvances;
-        bool numbersPlain;   // every pair of them as wide as its two characters
+        NumberCharacters numbers;
     };
-
-    static void measureNumberCharacters(Kept& kept, const QFontMetricsF& fm)
-    {
-        static_assert(kNumberCharacters.size() == 16);
-        for (qsizetype i = 0; i < kNumberCharacters.size(); ++i)
-            kept.numberAdvances[size_t(i)] = fm.horizontalAdvance(QString(kNumberCharacters.at(i)));
-        kept.numbersPlain = true;
-        for (qsizetype a = 0; a < kNumberCharacters.size() && kept.numbersPlain; ++a) {
-            for (qsizetype b = 0; b < kNumberCharacters.size(); ++b) {
-                const QString pair = QString(kNumberCharacters.at(a)) + kNumberCharacters.at(b);
-                if (fm.horizontalAdvance(pair) != kept.numberAdvances[size_t(a)] + kept.numberAdvances[size_t(b)]) {
-                    kept.numbersPlain = false;
-                    break;
-                }
-            }
-        }
-    }
     // Widgets live on the GUI thread only.
     static std::vector<Kept>& kept()
     {

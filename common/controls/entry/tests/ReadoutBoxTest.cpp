@@ -127,3 +127,21 @@ TEST(ReadoutBox, PlacesTheTextAsALineEdit)
         }
     }
 }
+
+// A value of digits and signs is drawn glyph by glyph from glyphs laid out once; it looks as
+// the same text laid out whole does (here made to go that way by an invisible character
+// after it).
+TEST(ReadoutBox, ANumberDrawnGlyphByGlyphLooksAsTheTextLaidOutWhole)
+{
+    for (const QString& text : {QStringLiteral("12:34:56"), QStringLiteral(" -1,234.5"), QStringLiteral("1 day, 02:03:04")}) {
+        for (const Qt::Alignment align : {Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter}) {
+            ReadoutBox glyphs(text);
+            ReadoutBox whole(text + QChar(0x200B));
+            for (ReadoutBox* box : {&glyphs, &whole}) {
+                box->setAlignment(align);
+                box->resize(box->sizeHint().width() * 2, box->sizeHint().height());
+            }
+            EXPECT_EQ(glyphs.grab().toImage(), whole.grab().toImage()) << text.toStdString() << " " << int(align);
+        }
+    }
+}
