@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QtMath>
 
 namespace {
 
@@ -73,7 +74,20 @@ void ReadoutBox::paintEvent(QPaintEvent*)
     QPainter p(this);
     QStyleOptionFrame panel;
     initStyleOption(&panel);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+    const qreal ratio = devicePixelRatioF();
+    const PanelLook look{panel.rect.size(), panel.state, panel.palette.cacheKey(), style(), panel.direction,
+                         panel.lineWidth, ratio};
+    if (m_panel.isNull() || !(look == m_panelLook)) {
+        m_panel = QPixmap(qCeil(look.size.width() * ratio), qCeil(look.size.height() * ratio));
+        m_panel.setDevicePixelRatio(ratio);
+        m_panel.fill(Qt::transparent);
+        QPainter onPanel(&m_panel);
+        QStyleOptionFrame at = panel;
+        at.rect.moveTo(0, 0);
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &at, &onPanel, this);
+        m_panelLook = look;
+    }
+    p.drawPixmap(panel.rect.topLeft(), m_panel);
     if (m_text.text().isEmpty())
         return;
     if (!m_numbersLaidOut) {

@@ -5,7 +5,9 @@
 // offers no editing or selection.
 #include "common/controls/visibility/NumberCharacters.h"
 
+#include <QPixmap>
 #include <QStaticText>
+#include <QStyle>
 #include <QWidget>
 
 #include <array>
@@ -41,6 +43,20 @@ private:
     // font, where the font shapes its characters alike side by side: a new value is then
     // drawn without being laid out.
     NumberCharacters m_numbers;
+    // The line edit's panel, drawn once for what it looks like (size, state, palette, style).
+    struct PanelLook
+    {
+        QSize size;
+        QStyle::State state;
+        qint64 palette = 0;
+        const QStyle* style = nullptr;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        int lineWidth = 0;
+        qreal pixelRatio = 0;
+        bool operator==(const PanelLook&) const = default;
+    };
+    QPixmap m_panel;
+    PanelLook m_panelLook;
     std::array<QStaticText, NumberCharacters::kCount> m_numberGlyphs;
     bool m_numbersLaidOut = false;
     Qt::Alignment m_alignment = Qt::AlignRight | Qt::AlignVCenter;

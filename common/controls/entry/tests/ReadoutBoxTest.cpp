@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionFrame>
 #include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
@@ -143,5 +145,45 @@ TEST(ReadoutBox, ANumberDrawnGlyphByGlyphLooksAsTheTextLaidOutWhole)
             }
             EXPECT_EQ(glyphs.grab().toImage(), whole.grab().toImage()) << text.toStdString() << " " << int(align);
         }
+    }
+}
+
+// The panel is drawn once and shown again from a picture of it: it looks as the style draws
+// it (its rounded corners blended once more, so within a step of colour), and a box that
+// changes size or state is drawn anew.
+TEST(ReadoutBox, ThePanelLooksAsTheStyleDrawsIt)
+{
+    ReadoutBox box;
+    const auto direct = [&box] {
+        QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(box.palette().window().color());
+        QPainter painter(&image);
+        QStyleOptionFrame option;
+        option.initFrom(&box);
+        option.rect = box.contentsRect();
+        option.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
+        option.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+        box.style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, &box);
+        return image;
+    };
+    const auto near = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size())
+            return false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                if (qAbs(qRed(p) - qRed(q)) > 2 || qAbs(qGreen(p) - qGreen(q)) > 2 || qAbs(qBlue(p) - qBlue(q)) > 2)
+                    return false;
+            }
+        return true;
+    };
+    for (const QSize size : {QSize(120, 24), QSize(60, 30)}) {
+        box.resize(size);
+        EXPECT_TRUE(near(box.grab().toImage().convertToFormat(QImage::Format_ARGB32), direct().convertToFormat(QImage::Format_ARGB32)))
+            << size.width();
+        box.setEnabled(false);
+        EXPECT_TRUE(near(box.grab().toImage().convertToFormat(QImage::Format_ARGB32), direct().convertToFormat(QImage::Format_ARGB32)))
+            << "disabled " << size.width();
+        box.setEnabled(true);
     }
 }
