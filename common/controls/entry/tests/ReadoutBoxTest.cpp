@@ -135,7 +135,8 @@ TEST(ReadoutBox, PlacesTheTextAsALineEdit)
 // after it).
 TEST(ReadoutBox, ANumberDrawnGlyphByGlyphLooksAsTheTextLaidOutWhole)
 {
-    for (const QString& text : {QStringLiteral("12:34:56"), QStringLiteral(" -1,234.5"), QStringLiteral("1 day, 02:03:04")}) {
+    for (const QString& text : {QStringLiteral("12:34:56"), QStringLiteral(" -1,234.5"), QStringLiteral("1 day, 02:03:04"),
+                                QStringLiteral("-40.5 ") + QChar(0xB0) + 'F', QStringLiteral("AVA 7")}) {
         for (const Qt::Alignment align : {Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter}) {
             ReadoutBox glyphs(text);
             ReadoutBox whole(text + QChar(0x200B));

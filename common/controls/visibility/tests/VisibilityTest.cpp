@@ -177,7 +177,8 @@ TEST(GridFit, TheLeastRoomATextFitsIsItsShapedWidthAndTheSameMargins)
 {
     const QStringList texts = {QStringLiteral("Hottest Winding"), QStringLiteral("0"), QStringLiteral("-1234567.89"),
                                QStringLiteral(" 55.0"), QStringLiteral("12:34:56"), QStringLiteral("+7,1"),
-                               QStringLiteral("111"), QStringLiteral("98.6 %")};
+                               QStringLiteral("111"), QStringLiteral("98.6 %"), QStringLiteral("65.0 ") + QChar(0xB0) + 'C',
+                               QStringLiteral("12/15/26 20:36:30"), QStringLiteral("301 A"), QStringLiteral("AVA 7")};
     int margins = -1;
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
