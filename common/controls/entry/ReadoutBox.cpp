@@ -64,7 +64,7 @@ void ReadoutBox::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
         m_laidOut = false;
-        m_numbersLaidOut = false;
+        m_numbers.reset();
     }
     QWidget::changeEvent(event);
 }
@@ -90,16 +90,15 @@ void ReadoutBox::paintEvent(QPaintEvent*)
     p.drawPixmap(panel.rect.topLeft(), m_panel);
     if (m_text.text().isEmpty())
         return;
-    if (!m_numbersLaidOut) {
-        m_numbers = NumberCharacters(font(), this);
+    if (!m_numbers) {
+        // Each glyph is laid out the first time it is drawn, then drawn from its cache.
+        m_numbers.emplace(font(), this);
         for (qsizetype i = 0; i < NumberCharacters::kCount; ++i) {
             m_numberGlyphs[size_t(i)] = QStaticText(QString(NumberCharacters::kCharacters.at(i)));
             m_numberGlyphs[size_t(i)].setTextFormat(Qt::PlainText);
-            m_numberGlyphs[size_t(i)].prepare(QTransform(), font());
         }
-        m_numbersLaidOut = true;
     }
-    const bool number = m_numbers.width(m_text.text()) >= 0;
+    const bool number = m_numbers->width(m_text.text()) >= 0;
     if (!number && !m_laidOut) {
         m_text.prepare(QTransform(), font());
         m_laidOut = true;
@@ -108,7 +107,7 @@ void ReadoutBox::paintEvent(QPaintEvent*)
     QStringView shown(m_text.text());
     while (shown.endsWith(QLatin1Char(' ')))
         shown.chop(1);
-    const qreal textWidth = number ? m_numbers.width(shown) : m_text.size().width();
+    const qreal textWidth = number ? m_numbers->width(shown) : m_text.size().width();
 
     // The text line sits where a line edit puts it: centred (or at a margin from the top or
     // bottom) within the contents, placed along it by the alignment on whole pixels.
@@ -144,6 +143,6 @@ void ReadoutBox::paintEvent(QPaintEvent*)
     for (const QChar ch : m_text.text()) {
         const qsizetype at = NumberCharacters::indexOf(ch);
         p.drawStaticText(QPointF(x, top), m_numberGlyphs[size_t(at)]);
-        x += m_numbers.advance(at);
+        x += m_numbers->advance(at);
     }
 }

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QStyleOptionFrame;
 
@@ -42,7 +43,7 @@ private:
     // A number's text is drawn character by character from these, laid out once for the
     // font, where the font shapes its characters alike side by side: a new value is then
     // drawn without being laid out.
-    NumberCharacters m_numbers;
+    std::optional<NumberCharacters> m_numbers;
     // The line edit's panel, drawn once for what it looks like (size, state, palette, style).
     struct PanelLook
     {
@@ -58,6 +59,5 @@ private:
     QPixmap m_panel;
     PanelLook m_panelLook;
     std::array<QStaticText, NumberCharacters::kCount> m_numberGlyphs;
-    bool m_numbersLaidOut = false;
     Qt::Alignment m_alignment = Qt::AlignRight | Qt::AlignVCenter;
 };

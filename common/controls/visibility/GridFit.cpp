@@ -46,11 +46,10 @@ public:
             if (kept().size() >= kFonts)
                 kept().erase(kept().begin());
             const QFontMetricsF fm(font, device);
-            kept().push_back({font, dpi, qCeil(std::max(fm.height(), fm.lineSpacing())), {}, NumberCharacters(font, device)});
+            kept().push_back({font, dpi, fm, qCeil(std::max(fm.height(), fm.lineSpacing())), {}, NumberCharacters(font, device)});
             it = std::prev(kept().end());
         }
         m_kept = &*it;
-        m_device = device;
     }
 
     int height() const { return m_kept->lineHeight; }
@@ -67,7 +66,7 @@ public:
             return *found;
         if (m_kept->widths.size() >= kTexts)
             m_kept->widths.clear();
-        const int width = qCeil(QFontMetricsF(m_kept->font, m_device).horizontalAdvance(text));
+        const int width = qCeil(m_kept->metrics.horizontalAdvance(text));
         m_kept->widths.insert(text, width);
         return width;
     }
@@ -79,6 +78,7 @@ private:
     {
         QFont font;
         int dpi;
+        QFontMetricsF metrics;
         int lineHeight;
         QHash<QString, int> widths;
         NumberCharacters numbers;
@@ -91,7 +91,6 @@ private:
     }
 
     Kept* m_kept = nullptr;
-    const QPaintDevice* m_device = nullptr;
 };
 
 int spanWidth(const QTableWidget* grid, int row, int column)

@@ -1,20 +1,22 @@
 #include "common/controls/visibility/NumberCharacters.h"
 
-#include <QFontMetricsF>
-
 static_assert(NumberCharacters::kCharacters.size() == NumberCharacters::kCount);
 
 NumberCharacters::NumberCharacters(const QFont& font, const QPaintDevice* device)
+    : m_metrics(font, device)
 {
-    const QFontMetricsF fm(font, device);
     for (qsizetype i = 0; i < kCount; ++i)
-        m_advances[size_t(i)] = fm.horizontalAdvance(QString(kCharacters.at(i)));
-    for (qsizetype a = 0; a < kCount; ++a) {
-        for (qsizetype b = 0; b < kCount; ++b) {
-            const QString pair = QString(kCharacters.at(a)) + kCharacters.at(b);
-            m_plainPairs[size_t(a)][size_t(b)] = fm.horizontalAdvance(pair) == m_advances[size_t(a)] + m_advances[size_t(b)];
-        }
+        m_advances[size_t(i)] = m_metrics.horizontalAdvance(QString(kCharacters.at(i)));
+}
+
+bool NumberCharacters::plainPair(qsizetype first, qsizetype second) const
+{
+    qint8& known = m_pairs[size_t(first)][size_t(second)];
+    if (known == 0) {
+        const QString pair = QString(kCharacters.at(first)) + kCharacters.at(second);
+        known = m_metrics.horizontalAdvance(pair) == m_advances[size_t(first)] + m_advances[size_t(second)] ? 1 : -1;
     }
+    return known > 0;
 }
 
 qreal NumberCharacters::width(QStringView text) const
@@ -23,7 +25,7 @@ qreal NumberCharacters::width(QStringView text) const
     qsizetype previous = -1;
     for (const QChar ch : text) {
         const qsizetype at = indexOf(ch);
-        if (at < 0 || (previous >= 0 && !m_plainPairs[size_t(previous)][size_t(at)]))
+        if (at < 0 || (previous >= 0 && !plainPair(previous, at)))
             return -1;
         sum += m_advances[size_t(at)];
         previous = at;

@@ -1,25 +1,24 @@
 #pragma once
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLatin1StringView>
 #include <QStringView>
 
 #include <array>
-#include <bitset>
 
 class QPaintDevice;
 
 // The characters of a value's text (digits, point, signs, blank, colon, comma, slash, and the
 // units' degree sign and letters) in one font, as it is shown on a device: their widths, and
-// which of them the font shapes differently beside which (kerning). A text made of them with
-// no such pair in it is those characters side by side: as wide as their widths together,
-// drawn one by one at them.
+// which of them the font shapes differently beside which (kerning), each pair looked at the
+// first time a text holds it. A text made of them with no such pair in it is those characters
+// side by side: as wide as their widths together, drawn one by one at them.
 class NumberCharacters
 {
 public:
     static constexpr QLatin1StringView kCharacters{"0123456789.-+ :,/\xB0%ACFV"};
     static constexpr qsizetype kCount = 23;
 
-    NumberCharacters() = default;
     NumberCharacters(const QFont& font, const QPaintDevice* device);
 
     // The index of a character among them; -1 when it is none of them.
@@ -30,6 +29,10 @@ public:
     qreal width(QStringView text) const;
 
 private:
+    bool plainPair(qsizetype first, qsizetype second) const;
+
+    QFontMetricsF m_metrics;
     std::array<qreal, kCount> m_advances{};
-    std::array<std::bitset<kCount>, kCount> m_plainPairs{};   // [first][second]
+    // [first][second]: 0 not looked at yet, 1 as wide as its two characters, -1 not.
+    mutable std::array<std::array<qint8, kCount>, kCount> m_pairs{};
 };
