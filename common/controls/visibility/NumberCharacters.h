@@ -10,8 +10,8 @@ class QPaintDevice;
 
 // The characters of a value's text (digits, point, signs, blank, colon, comma, slash, and the
 // units' degree sign and letters) in one font, as it is shown on a device: their widths, and
-// which of them the font shapes differently beside which (kerning), each pair looked at the
-// first time a text holds it. A text made of them with no such pair in it is those characters
+// which of them the font shapes differently beside which (kerning), all pairs looked at in one
+// shaping of a text that holds them all. A text made of them with no such pair in it is those characters
 // side by side: as wide as their widths together, drawn one by one at them.
 class NumberCharacters
 {
@@ -29,10 +29,12 @@ public:
     qreal width(QStringView text) const;
 
 private:
+    void lookAtEveryPair(const QFont& font, const QPaintDevice* device);
     bool plainPair(qsizetype first, qsizetype second) const;
 
     QFontMetricsF m_metrics;
     std::array<qreal, kCount> m_advances{};
-    // [first][second]: 0 not looked at yet, 1 as wide as its two characters, -1 not.
+    // [first][second]: 1 as wide as its two characters, -1 not, 0 not known yet (the shaping
+    // of all pairs at once could not tell; it is measured on its own when first met).
     mutable std::array<std::array<qint8, kCount>, kCount> m_pairs{};
 };

@@ -1,6 +1,7 @@
 #include "common/controls/visibility/Blinker.h"
 #include "common/controls/visibility/GridFit.h"
 #include "common/controls/visibility/KeepPlace.h"
+#include "common/controls/visibility/NumberCharacters.h"
 
 #include <QFontMetricsF>
 #include <QGridLayout>
@@ -194,4 +195,35 @@ TEST(GridFit, TheLeastRoomATextFitsIsItsShapedWidthAndTheSameMargins)
             margins = least - shaped;
         EXPECT_EQ(least - shaped, margins);
     }
+}
+
+// Every pair of a value's characters, in fonts with and without kerning: a pair is taken as its
+// two characters' widths exactly when the font shapes it so, as measured on its own.
+TEST(NumberCharacters, APairIsPlainExactlyWhenTheFontShapesItAsItsTwoCharacters)
+{
+    QWidget device;
+    QList<QFont> fonts = {device.font()};
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"})
+        for (const int points : {8, 11, 20}) {
+            QFont font(QString::fromLatin1(family));
+            font.setPointSize(points);
+            fonts << font;
+        }
+    int kernedPairs = 0;
+    for (const QFont& font : fonts) {
+        SCOPED_TRACE(font.toString().toStdString());
+        const NumberCharacters characters(font, &device);
+        const QFontMetricsF metrics(font, &device);
+        for (const QChar first : NumberCharacters::kCharacters)
+            for (const QChar second : NumberCharacters::kCharacters) {
+                const QString pair = QString(first) + second;
+                SCOPED_TRACE(pair.toStdString());
+                const qreal apart = metrics.horizontalAdvance(QString(first)) + metrics.horizontalAdvance(QString(second));
+                const bool plain = metrics.horizontalAdvance(pair) == apart;
+                kernedPairs += plain ? 0 : 1;
+                EXPECT_EQ(characters.width(pair), plain ? apart : -1);
+            }
+    }
+    // The fonts kern some of these pairs ("AV", "7."), so both answers are looked at.
+    EXPECT_GT(kernedPairs, 0);
 }
