@@ -1,5 +1,7 @@
 #include "monitor/MonitorContext.h"
 
+#include "common/platform/LocalClock.h"
+
 MonitorProfile MonitorProfile::edition201()
 {
     MonitorProfile p;
@@ -30,7 +32,7 @@ MonitorContext::MonitorContext(const MonitorProfile& monitorProfile)
 
 QDateTime MonitorContext::now() const
 {
-    return clock ? clock() : QDateTime::currentDateTime();
+    return clock ? clock() : localDateTimeNow();
 }
 
 qint64 MonitorContext::nowMs() const

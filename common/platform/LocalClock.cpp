@@ -19,9 +19,12 @@ void appendTwoDigits(QString& text, int value)
 }
 } // namespace
 
-QTime localTimeAt(qint64 utcMs)
+namespace {
+
+// The local zone's offset from UTC at a moment, in milliseconds: that of the minute last asked
+// for, kept for each thread.
+qint64 localOffsetMsAt(qint64 utcMs)
 {
-    // The offset of the minute last asked for; each thread keeps its own.
     thread_local qint64 cachedMinute = std::numeric_limits<qint64>::min();
     thread_local qint64 offsetMs = 0;
     const qint64 minute = floorDiv(utcMs, kMinuteMs);
@@ -29,8 +32,25 @@ QTime localTimeAt(qint64 utcMs)
         offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(minute * kMinuteMs, Qt::LocalTime).offsetFromUtc()) * 1000;
         cachedMinute = minute;
     }
-    const qint64 local = utcMs + offsetMs;
+    return offsetMs;
+}
+
+} // namespace
+
+QTime localTimeAt(qint64 utcMs)
+{
+    const qint64 local = utcMs + localOffsetMsAt(utcMs);
     return QTime::fromMSecsSinceStartOfDay(int(local - floorDiv(local, kDayMs) * kDayMs));
+}
+
+QDateTime localDateTimeAt(qint64 utcMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(utcMs, Qt::OffsetFromUTC, int(localOffsetMsAt(utcMs) / 1000));
+}
+
+QDateTime localDateTimeNow()
+{
+    return localDateTimeAt(QDateTime::currentMSecsSinceEpoch());
 }
 
 QTime localTimeNow()

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
@@ -11,6 +12,12 @@ QTime localTimeNow();
 
 // The same for a moment given in milliseconds since the epoch (UTC); what localTimeNow uses.
 QTime localTimeAt(qint64 utcMs);
+
+// The local date and time of a moment (milliseconds since the epoch, UTC), and of now: a
+// date-time at the local zone's offset of that minute, so its date() and time() are the local
+// ones, read without the system's time zone being looked at each time.
+QDateTime localDateTimeAt(qint64 utcMs);
+QDateTime localDateTimeNow();
 
 // "hh:mm:ss", 24-hour, two digits each.
 QString timeOfDayText(const QTime& time);

@@ -74,7 +74,7 @@ TEST(CpuTime, OwnProcessAndThread)
 #ifdef Q_OS_UNIX
 // The kept offset gives what the C library's local time gives, minute after minute and across
 // both of a year's clock changes (a zone with summer time, named through TZ for the test).
-TEST(LocalClock, TimeOfDayIsTheSystemsLocalTimeAcrossClockChanges)
+TEST(LocalClock, DateAndTimeAreTheSystemsLocalOnesAcrossClockChanges)
 {
     const QByteArray oldTz = qgetenv("TZ");
     const bool hadTz = qEnvironmentVariableIsSet("TZ");
@@ -85,8 +85,19 @@ TEST(LocalClock, TimeOfDayIsTheSystemsLocalTimeAcrossClockChanges)
     // In time order, as a running program asks: each answer must follow the change at once.
     const qint64 moments[] = {springUtc - 61000, springUtc - 1, springUtc, springUtc + 30000, springUtc + 3600000,
                               autumnUtc - 1, autumnUtc, autumnUtc + 59999, autumnUtc + 86400000 + 12345};
-    for (const qint64 ms : moments)
-        EXPECT_EQ(localTimeAt(ms), QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime).time()) << ms;
+    for (const qint64 ms : moments) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+        EXPECT_EQ(localTimeAt(ms), local.time()) << ms;
+        const QDateTime at = localDateTimeAt(ms);
+        EXPECT_EQ(at.date(), local.date()) << ms;
+        EXPECT_EQ(at.time(), local.time()) << ms;
+        EXPECT_EQ(at.toMSecsSinceEpoch(), ms);
+    }
+    // New Year's Eve to New Year's Day at midnight, local time, an hour before it is in UTC.
+    const qint64 newYearUtc = QDateTime(QDate(2026, 12, 31), QTime(23, 0), Qt::UTC).toMSecsSinceEpoch();
+    EXPECT_EQ(localDateTimeAt(newYearUtc - 1).date(), QDate(2026, 12, 31));
+    EXPECT_EQ(localDateTimeAt(newYearUtc).date(), QDate(2027, 1, 1));
+    EXPECT_EQ(localDateTimeAt(newYearUtc).time(), QTime(0, 0));
     EXPECT_EQ(timeOfDayText(localTimeAt(springUtc - 1)), QStringLiteral("01:59:59"));
     EXPECT_EQ(timeOfDayText(localTimeAt(springUtc)), QStringLiteral("03:00:00"));
     EXPECT_EQ(timeOfDayText(localTimeAt(autumnUtc - 1)), QStringLiteral("02:59:59"));
