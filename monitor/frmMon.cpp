@@ -369,6 +369,7 @@ QWidget* frmMon::buildControlsFrame()
     setDiscardsTypedText(butExit);
     txtTime = new ReadoutBox(QStringLiteral("00:00:00"), frControls);
     txtTime->setObjectName(QStringLiteral("txtTime"));
+    txtTime->setOnPlainBackground(true);
     txtTime->setFixedWidth(twipsToPixels(1700));
     // An edition that shows the WTA button beside the WTA rows of the main grid places it there.
     if (!m_ctx.profile.wtaButtonInGrid)

@@ -38,6 +38,34 @@ void ReadoutBox::setAlignment(Qt::Alignment alignment)
     update();
 }
 
+void ReadoutBox::setOnPlainBackground(bool plain)
+{
+    if (plain == m_onPlainBackground)
+        return;
+    m_onPlainBackground = plain;
+    if (!plain)
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    update();
+}
+
+QBrush ReadoutBox::backdrop() const
+{
+    if (!m_onPlainBackground)
+        return Qt::NoBrush;
+    // What Qt paints behind a widget that paints no background: the background of the nearest
+    // ancestor that fills one.
+    for (const QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (!w->isWindow() && !w->autoFillBackground())
+            continue;
+        if (w->testAttribute(Qt::WA_NoSystemBackground) || w->testAttribute(Qt::WA_TranslucentBackground)
+            || w->testAttribute(Qt::WA_StyledBackground))
+            return Qt::NoBrush;
+        const QBrush brush = w->palette().brush(w->backgroundRole());
+        return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255 ? brush : QBrush(Qt::NoBrush);
+    }
+    return Qt::NoBrush;
+}
+
 void ReadoutBox::initStyleOption(QStyleOptionFrame* option) const
 {
     option->initFrom(this);
@@ -71,12 +99,25 @@ void ReadoutBox::changeEvent(QEvent* event)
 
 void ReadoutBox::paintEvent(QPaintEvent*)
 {
+    // Painting its own background, the box is opaque: Qt then paints nothing behind it.
+    const QBrush behind = backdrop();
+    const bool opaque = behind.style() != Qt::NoBrush;
+    if (testAttribute(Qt::WA_OpaquePaintEvent) && !opaque) {
+        // Nothing was painted behind this time; the next paint has it painted.
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        update();
+    }
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+
     QPainter p(this);
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     const qreal ratio = devicePixelRatioF();
+    const qint64 backdropKey = opaque ? qint64(behind.color().rgba()) | (qint64(1) << 32) : 0;
     const PanelLook look{panel.rect.size(), panel.state, panel.palette.cacheKey(), style(), panel.direction,
-                         panel.lineWidth, ratio};
+                         panel.lineWidth, ratio, backdropKey};
+    if (opaque && panel.rect != rect())
+        p.fillRect(rect(), behind);   // the margins outside the panel
     if (m_panel.isNull() || !(look == m_panelLook)) {
         m_panel = QPixmap(qCeil(look.size.width() * ratio), qCeil(look.size.height() * ratio));
         m_panel.setDevicePixelRatio(ratio);
@@ -85,6 +126,15 @@ void ReadoutBox::paintEvent(QPaintEvent*)
         QStyleOptionFrame at = panel;
         at.rect.moveTo(0, 0);
         style()->drawPrimitive(QStyle::PE_PanelLineEdit, &at, &onPanel, this);
+        onPanel.end();
+        if (opaque) {
+            // Laid over the background as it would be over the ancestors' painting.
+            QPixmap over(m_panel.size());
+            over.setDevicePixelRatio(ratio);
+            over.fill(behind.color());
+            QPainter(&over).drawPixmap(0, 0, m_panel);
+            m_panel = over;
+        }
         m_panelLook = look;
     }
     p.drawPixmap(panel.rect.topLeft(), m_panel);

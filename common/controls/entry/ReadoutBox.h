@@ -27,6 +27,12 @@ public:
     Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
 
+    // The box stands where nothing but the background shows behind it (the nearest ancestor
+    // that fills its background, with no other one between that draws there): it then paints
+    // that background itself, and a new text repaints the box alone, not what lies behind it.
+    // A background other than a plain colour is left to the ancestors to paint.
+    void setOnPlainBackground(bool plain);
+
     // The size a line edit with this font asks for, so a layout places it alike.
     QSize sizeHint() const override;
 
@@ -36,6 +42,8 @@ protected:
 
 private:
     void initStyleOption(QStyleOptionFrame* option) const;
+    // The colour behind the box, when it paints it itself; Qt::NoBrush when it does not.
+    QBrush backdrop() const;
 
     // Laid out at the first paint after a change of text or font, then drawn from its cache.
     QStaticText m_text;
@@ -54,10 +62,12 @@ private:
         Qt::LayoutDirection direction = Qt::LeftToRight;
         int lineWidth = 0;
         qreal pixelRatio = 0;
+        qint64 backdrop = 0;   // the colour behind, 0 for none
         bool operator==(const PanelLook&) const = default;
     };
     QPixmap m_panel;
     PanelLook m_panelLook;
     std::array<QStaticText, NumberCharacters::kCount> m_numberGlyphs;
     Qt::Alignment m_alignment = Qt::AlignRight | Qt::AlignVCenter;
+    bool m_onPlainBackground = false;
 };

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleOptionFrame>
 #include <QStyle>
 #include <QTest>
@@ -186,5 +188,75 @@ TEST(ReadoutBox, ThePanelLooksAsTheStyleDrawsIt)
         EXPECT_TRUE(near(box.grab().toImage().convertToFormat(QImage::Format_ARGB32), direct().convertToFormat(QImage::Format_ARGB32)))
             << "disabled " << size.width();
         box.setEnabled(true);
+    }
+}
+
+// A box on a plain background paints that background itself: the window looks the same as
+// with the box painted over what its ancestors paint, and a new text repaints the box alone.
+// A background that is not one colour is still left to the ancestors.
+TEST(ReadoutBox, OnAPlainBackgroundTheBoxAloneIsRepaintedAndLooksTheSame)
+{
+    struct Case
+    {
+        const char* name;
+        QBrush window;
+        QColor row;   // the box's parent fills its background with it when valid
+        bool boxAlone;
+    };
+    QLinearGradient gradient(0, 0, 300, 0);
+    gradient.setColorAt(0, QColor(250, 250, 200));
+    gradient.setColorAt(1, QColor(120, 160, 240));
+    const Case cases[] = {
+        {"window colour", QColor(190, 210, 230), QColor(), true},
+        {"the parent's own colour", QColor(190, 210, 230), QColor(240, 200, 200), true},
+        {"a gradient", QBrush(gradient), QColor(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Window
+        {
+            QWidget top;
+            QWidget* row = new QWidget(&top);
+            ReadoutBox* box = new ReadoutBox(QStringLiteral("00:00:00"), row);
+        };
+        Window windows[2];   // the box painted over its ancestors, and on its plain background
+        for (Window& w : windows) {
+            QPalette palette = w.top.palette();
+            palette.setBrush(QPalette::Window, c.window);
+            w.top.setPalette(palette);
+            if (c.row.isValid()) {
+                QPalette rowPalette = w.row->palette();
+                rowPalette.setColor(QPalette::Window, c.row);
+                w.row->setPalette(rowPalette);
+                w.row->setAutoFillBackground(true);
+            }
+            auto* rowLayout = new QVBoxLayout(w.row);
+            rowLayout->setContentsMargins(6, 6, 6, 6);
+            rowLayout->addWidget(w.box);
+            auto* layout = new QVBoxLayout(&w.top);
+            layout->addWidget(w.row);
+            w.top.resize(300, 80);
+        }
+        windows[1].box->setOnPlainBackground(true);
+        for (Window& w : windows) {
+            w.top.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.top));
+        }
+        PaintCounter boxPaints(windows[1].box);
+        PaintCounter rowPaints(windows[1].row);
+        PaintCounter topPaints(&windows[1].top);
+        for (Window& w : windows)
+            w.box->setText(QStringLiteral("12:34:56"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxPaints.count > 0; }, 5000));
+        QTest::qWait(50);
+        EXPECT_EQ(rowPaints.count == 0 && topPaints.count == 0, c.boxAlone)
+            << rowPaints.count << " " << topPaints.count;
+        // What the windows show, as painted on a new text.
+        const auto shown = [](Window& w) {
+            return w.top.screen()->grabWindow(w.top.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage over = shown(windows[0]);
+        ASSERT_FALSE(over.isNull());
+        EXPECT_EQ(shown(windows[1]), over);
     }
 }
