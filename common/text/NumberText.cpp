@@ -117,6 +117,14 @@ double leadingNumberValue(QStringView text)
     const QStringView number = leadingNumber(text);
     if (number.isEmpty())
         return 0.0;
+    // A whole number of up to 15 digits (a unit's fields mostly are) is exact as a double.
+    const bool sign = number.front() == QLatin1Char('-') || number.front() == QLatin1Char('+');
+    if (number.size() - (sign ? 1 : 0) <= 15 && !number.contains(QLatin1Char('.'))) {
+        qint64 whole = 0;
+        for (const QChar c : number.mid(sign ? 1 : 0))
+            whole = whole * 10 + (c.unicode() - '0');
+        return number.front() == QLatin1Char('-') ? -double(whole) : double(whole);
+    }
     bool ok = false;
     const double v = number.toDouble(&ok);   // the C locale's number form
     return ok ? v : 0.0;

@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <limits>
+#include <cmath>
 #include <gtest/gtest.h>
 
 TEST(NumberText, RoundHalfEvenToWhole)
@@ -77,10 +78,13 @@ TEST(NumberText, LeadingNumberValue)
 {
     const struct { const char* in; double out; } cases[] = {
         {"60,10800", 60}, {"  -1.5x", -1.5}, {"abc", 0}, {"", 0}, {"+7", 7},
-        {"3.2.1", 3.2}, {".5", 0.5}, {"-", 0}, {"12 34", 12},
+        {"3.2.1", 3.2}, {".5", 0.5}, {"-", 0}, {"12 34", 12}, {"007,", 7}, {"-550,1", -550},
+        {"999999999999999", 999999999999999.0}, {"-1234567890123456", -1234567890123456.0},
+        {"98765432109876543210", 98765432109876543210.0}, {"65.", 65},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(leadingNumberValue(QString::fromLatin1(c.in)), c.out) << c.in;
+    EXPECT_TRUE(std::signbit(leadingNumberValue(QStringLiteral("-0,"))));
 }
 
 TEST(NumberText, DecimalPointIgnoresLocale)
