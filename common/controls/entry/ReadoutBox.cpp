@@ -1,6 +1,7 @@
 #include "common/controls/entry/ReadoutBox.h"
 
 #include <QEvent>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -140,15 +141,9 @@ void ReadoutBox::paintEvent(QPaintEvent*)
     p.drawPixmap(panel.rect.topLeft(), m_panel);
     if (m_text.text().isEmpty())
         return;
-    if (!m_numbers) {
-        // Each glyph is laid out the first time it is drawn, then drawn from its cache.
+    if (!m_numbers)
         m_numbers.emplace(font(), this);
-        for (qsizetype i = 0; i < NumberCharacters::kCount; ++i) {
-            m_numberGlyphs[size_t(i)] = QStaticText(QString(NumberCharacters::kCharacters.at(i)));
-            m_numberGlyphs[size_t(i)].setTextFormat(Qt::PlainText);
-        }
-    }
-    const bool number = m_numbers->width(m_text.text()) >= 0;
+    const bool number = m_numbers->rawFont().isValid() && m_numbers->width(m_text.text()) >= 0;
     if (!number && !m_laidOut) {
         m_text.prepare(QTransform(), font());
         m_laidOut = true;
@@ -189,10 +184,21 @@ void ReadoutBox::paintEvent(QPaintEvent*)
         p.drawStaticText(left, top, m_text);
         return;
     }
+    // The characters' own glyphs side by side on the line's baseline, drawn at once.
+    const qsizetype count = m_text.text().size();
+    m_glyphIndexes.resize(count);
+    m_glyphPositions.resize(count);
     qreal x = left;
-    for (const QChar ch : m_text.text()) {
-        const qsizetype at = NumberCharacters::indexOf(ch);
-        p.drawStaticText(QPointF(x, top), m_numberGlyphs[size_t(at)]);
+    const qreal baseline = top + m_numbers->rawFont().ascent();
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype at = NumberCharacters::indexOf(m_text.text().at(i));
+        m_glyphIndexes[i] = m_numbers->glyph(at);
+        m_glyphPositions[i] = QPointF(x, baseline);
         x += m_numbers->advance(at);
     }
+    QGlyphRun run;
+    run.setRawFont(m_numbers->rawFont());
+    run.setGlyphIndexes(m_glyphIndexes);
+    run.setPositions(m_glyphPositions);
+    p.drawGlyphRun(QPointF(), run);
 }

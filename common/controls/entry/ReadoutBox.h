@@ -48,9 +48,8 @@ private:
     // Laid out at the first paint after a change of text or font, then drawn from its cache.
     QStaticText m_text;
     bool m_laidOut = false;
-    // A number's text is drawn character by character from these, laid out once for the
-    // font, where the font shapes its characters alike side by side: a new value is then
-    // drawn without being laid out.
+    // A number's text is drawn from its characters' glyphs side by side, where the font
+    // shapes them alike in any order: a new value is then drawn without being laid out.
     std::optional<NumberCharacters> m_numbers;
     // The line edit's panel, drawn once for what it looks like (size, state, palette, style).
     struct PanelLook
@@ -67,7 +66,8 @@ private:
     };
     QPixmap m_panel;
     PanelLook m_panelLook;
-    std::array<QStaticText, NumberCharacters::kCount> m_numberGlyphs;
+    QList<quint32> m_glyphIndexes;   // the number's glyphs and where they go, kept for their room
+    QList<QPointF> m_glyphPositions;
     Qt::Alignment m_alignment = Qt::AlignRight | Qt::AlignVCenter;
     bool m_onPlainBackground = false;
 };

@@ -1,9 +1,9 @@
 #include "common/controls/visibility/NumberCharacters.h"
 
 #include <QGlyphRun>
-#include <QRawFont>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <vector>
 
 static_assert(NumberCharacters::kCharacters.size() == NumberCharacters::kCount);
@@ -69,6 +69,8 @@ void NumberCharacters::lookAtEveryPair(const QFont& font, const QPaintDevice* de
     for (size_t k = 0; k < order.size(); ++k)
         if (glyphs.at(qsizetype(k)) != own.at(order[k]))
             return;
+    m_rawFont = runs.first().rawFont();
+    std::copy(own.cbegin(), own.cend(), m_glyphs.begin());
     for (size_t k = 0; k + 1 < order.size(); ++k) {
         const QPointF& at = positions.at(qsizetype(k));
         const QPointF& next = positions.at(qsizetype(k + 1));

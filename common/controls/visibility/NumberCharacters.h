@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLatin1StringView>
+#include <QRawFont>
 #include <QStringView>
 
 #include <array>
@@ -24,6 +25,10 @@ public:
     // The index of a character among them; -1 when it is none of them.
     static qsizetype indexOf(QChar ch) { return kCharacters.indexOf(ch); }
     qreal advance(qsizetype index) const { return m_advances[size_t(index)]; }
+    // The font as it shaped them, and each character's own glyph in it: known where one
+    // shaping of all pairs placed the characters' own glyphs in a row (else an invalid font).
+    const QRawFont& rawFont() const { return m_rawFont; }
+    quint32 glyph(qsizetype index) const { return m_glyphs[size_t(index)]; }
     // The width of a text made of them alone, no two beside each other shaped differently;
     // -1 otherwise.
     qreal width(QStringView text) const;
@@ -34,6 +39,8 @@ private:
 
     QFontMetricsF m_metrics;
     std::array<qreal, kCount> m_advances{};
+    QRawFont m_rawFont;
+    std::array<quint32, kCount> m_glyphs{};
     // [first][second]: 1 as wide as its two characters, -1 not, 0 not known yet (the shaping
     // of all pairs at once could not tell; it is measured on its own when first met).
     mutable std::array<std::array<qint8, kCount>, kCount> m_pairs{};

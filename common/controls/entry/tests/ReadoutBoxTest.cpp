@@ -132,8 +132,8 @@ TEST(ReadoutBox, PlacesTheTextAsALineEdit)
     }
 }
 
-// A value of digits and signs is drawn glyph by glyph from glyphs laid out once; it looks as
-// the same text laid out whole does (here made to go that way by an invisible character
+// A value of digits and signs is drawn from its characters' own glyphs side by side, known
+// once for the font; it looks as the same text laid out whole does (here made to go that way by an invisible character
 // after it).
 TEST(ReadoutBox, ANumberDrawnGlyphByGlyphLooksAsTheTextLaidOutWhole)
 {
