@@ -87,12 +87,26 @@ struct CommLinkProfile
 };
 
 // The link's receive tick. Others may listen to it too (a loader steps on it); the link moves a
-// tick only when it is the only listener.
+// tick only when it is the only listener. The link looks at that with every arrival of data, and
+// counting looks the signal up by its text: the count is kept until a connection to the timer is
+// made or ends (a receiver's destruction ends its connections through the same notice).
 class ReceiveTimer : public QTimer
 {
 public:
     using QTimer::QTimer;
-    int listeners() const { return receivers(SIGNAL(timeout())); }
+    int listeners() const
+    {
+        if (m_listeners < 0)
+            m_listeners = receivers(SIGNAL(timeout()));
+        return m_listeners;
+    }
+
+protected:
+    void connectNotify(const QMetaMethod&) override { m_listeners = -1; }
+    void disconnectNotify(const QMetaMethod&) override { m_listeners = -1; }
+
+private:
+    mutable int m_listeners = -1;
 };
 
 // Shows a message box and returns the button pressed (0 when no box could be shown).

@@ -51,6 +51,34 @@ TEST(LinkProfile, FrameCharacterTimes)
     }
 }
 
+// The link moves its tick only when nobody else steps on it: the count of listeners follows
+// every connection made, ended and ended by its receiver's destruction.
+TEST(LinkProfile, TheTicksListenersAreCountedAsConnectionsComeAndGo)
+{
+    ReceiveTimer tick;
+    EXPECT_EQ(tick.listeners(), 0);
+    QObject link;
+    QObject::connect(&tick, &QTimer::timeout, &link, [] {});
+    EXPECT_EQ(tick.listeners(), 1);
+    {
+        QObject loader;
+        QObject::connect(&tick, &QTimer::timeout, &loader, [] {});
+        EXPECT_EQ(tick.listeners(), 2);
+    }
+    EXPECT_EQ(tick.listeners(), 1);
+    auto* other = new QObject;
+    const QMetaObject::Connection c = QObject::connect(&tick, &QTimer::timeout, other, [] {});
+    EXPECT_EQ(tick.listeners(), 2);
+    QObject::disconnect(c);
+    EXPECT_EQ(tick.listeners(), 1);
+    QObject::connect(&tick, &QTimer::timeout, other, [] {});
+    EXPECT_EQ(tick.listeners(), 2);
+    tick.disconnect(other);
+    EXPECT_EQ(tick.listeners(), 1);
+    delete other;
+    EXPECT_EQ(tick.listeners(), 1);
+}
+
 TEST(LinkProfile, ReplyTimeOutCountsOneMoreCharacter)
 {
     // 115200 baud, a 20-character text, 500 ms: 500 + 21 x 87 / 1000 = 501.827.
