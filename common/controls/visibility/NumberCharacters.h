@@ -23,7 +23,7 @@ public:
     NumberCharacters(const QFont& font, const QPaintDevice* device);
 
     // The index of a character among them; -1 when it is none of them.
-    static qsizetype indexOf(QChar ch) { return kCharacters.indexOf(ch); }
+    static qsizetype indexOf(QChar ch) { return ch.unicode() < kIndexOf.size() ? kIndexOf[ch.unicode()] : -1; }
     qreal advance(qsizetype index) const { return m_advances[size_t(index)]; }
     // The font as it shaped them, and each character's own glyph in it: known where one
     // shaping of all pairs placed the characters' own glyphs in a row (else an invalid font).
@@ -34,6 +34,15 @@ public:
     qreal width(QStringView text) const;
 
 private:
+    // Their indices by character code (every one of them is a single byte).
+    static constexpr std::array<qint8, 256> kIndexOf = [] {
+        std::array<qint8, 256> indices{};
+        indices.fill(-1);
+        for (qsizetype i = 0; i < kCharacters.size(); ++i)
+            indices[size_t(uchar(kCharacters.at(i).toLatin1()))] = qint8(i);
+        return indices;
+    }();
+
     void lookAtEveryPair(const QFont& font, const QPaintDevice* device);
     bool plainPair(qsizetype first, qsizetype second) const;
 

@@ -226,4 +226,14 @@ TEST(NumberCharacters, APairIsPlainExactlyWhenTheFontShapesItAsItsTwoCharacters)
     }
     // The fonts kern some of these pairs ("AV", "7."), so both answers are looked at.
     EXPECT_GT(kernedPairs, 0);
+
+    // A character that is none of them, whatever its code's low byte, leaves the width unknown.
+    const NumberCharacters characters(device.font(), &device);
+    for (const char16_t other : {u'B', u'e', u'\u2212', u'\u01B0', u'\u0130', u'\u0100'}) {
+        SCOPED_TRACE(int(other));
+        EXPECT_EQ(NumberCharacters::indexOf(QChar(other)), -1);
+        EXPECT_EQ(characters.width(QStringLiteral("12") + QChar(other)), -1);
+    }
+    for (qsizetype i = 0; i < NumberCharacters::kCount; ++i)
+        EXPECT_EQ(NumberCharacters::indexOf(NumberCharacters::kCharacters.at(i)), i);
 }
