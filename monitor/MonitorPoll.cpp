@@ -184,14 +184,19 @@ void MonitorPoll::tmrRefresh_Timer()
 {
     if (m_busy)
         return;
-    emit elapsedTimeChanged(elapsedText((m_ctx.nowMs() - m_sessionStartMs) / 1000));
+    // The cycle's elapsed time. It shows at once when no exchange follows; with one, it shows
+    // with what the exchange read, so that the values and the time are painted together
+    // instead of each on a repaint of its own.
+    const QString elapsed = elapsedText((m_ctx.nowMs() - m_sessionStartMs) / 1000);
     const bool wanted = !m_paused || queue.anyQueued() || !queue.undeliveredStops().isEmpty();
     if (!wanted) {
+        emit elapsedTimeChanged(elapsed);
         if (closeRequested)
             emit closeDue();
         return;
     }
     if (!m_ctx.unitNamed() || closeRequested) {
+        emit elapsedTimeChanged(elapsed);
         tmrRefresh.start(kRetryIntervalMs);
         if (closeRequested)
             emit closeDue();
@@ -201,10 +206,12 @@ void MonitorPoll::tmrRefresh_Timer()
     CommLink& link = m_ctx.commLink;
     const CommStatus opened = link.connectComm(&tmrRefresh, false);
     if (opened == CommRetrying) {
+        emit elapsedTimeChanged(elapsed);
         tmrRefresh.start();
         return;
     }
     if (opened != CommOpen) {
+        emit elapsedTimeChanged(elapsed);
         tmrRefresh.start(kRetryIntervalMs);
         startLostNotice(false);
         return;
@@ -216,6 +223,7 @@ void MonitorPoll::tmrRefresh_Timer()
     runQueuedCommands();
     updateStatus();
     m_busy = false;
+    emit elapsedTimeChanged(elapsed);
 
     CfgRecord& record = m_ctx.globalCfg;
     if (record.statusChanged != 0) {

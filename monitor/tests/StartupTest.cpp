@@ -293,3 +293,39 @@ TEST_F(MonitorStartup, ElapsedTimeFollowsTheClock)
         EXPECT_EQ(w.txtTime->text(), QString::fromLatin1(c.text));
     }
 }
+
+// A poll's elapsed time is painted with the values the poll read, once its exchange is over:
+// never on a repaint of its own while the poll's connection is open.
+TEST_F(MonitorStartup, TheElapsedTimeIsPaintedWithThePollsValues)
+{
+    startSim();
+    frmMon& w = startMonitor();
+    ASSERT_FALSE(w.isUnloaded());
+    struct PaintWatch : QObject
+    {
+        const QWidget* box = nullptr;
+        const TcpTransport* socket = nullptr;
+        int paints = 0;
+        QList<int> connectionStates;   // of the paints made while the connection was not closed
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == box && event->type() == QEvent::Paint) {
+                ++paints;
+                if (socket->linkState() != TcpTransport::StateClosed)
+                    connectionStates << int(socket->linkState());
+            }
+            return false;
+        }
+    } watch;
+    watch.box = w.txtTime;
+    watch.socket = &w.context().commLink.socket();
+    w.txtTime->installEventFilter(&watch);
+    // The test clock runs: each poll, more than a second after the one before, has a new time.
+    const QString before = w.txtTime->text();
+    ASSERT_TRUE(waitForPolls(3));
+    ASSERT_TRUE(idle(w));
+    EXPECT_NE(w.txtTime->text(), before);
+    EXPECT_GE(watch.paints, 2);
+    EXPECT_EQ(watch.connectionStates, QList<int>());
+    w.txtTime->removeEventFilter(&watch);
+}
