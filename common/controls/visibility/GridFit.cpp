@@ -122,8 +122,14 @@ int columnTextWidth(const QTableWidget* grid, int column)
             const QStringList lines = item->text().split(QLatin1Char('\n'));
             for (const QString& line : lines) {
                 if (grid->wordWrap() && lines.size() == 1) {
-                    for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                        text = std::max(text, qCeil(fm.horizontalAdvance(word)));
+                    // Blanks the line starts with stay before its first word: wrapping at
+                    // them would leave the first line blank and push the text off the cell.
+                    qsizetype start = 0;
+                    while (start < line.size() && line.at(start) == QLatin1Char(' '))
+                        ++start;
+                    const QStringList words = line.mid(start).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                    for (qsizetype w = 0; w < words.size(); ++w)
+                        text = std::max(text, qCeil(fm.horizontalAdvance(w == 0 ? line.left(start) + words.at(w) : words.at(w))));
                 } else {
                     text = std::max(text, qCeil(fm.horizontalAdvance(line)));
                 }

@@ -119,11 +119,12 @@ TEST(Blinker, HidesAndShowsItsControlsInTheirPlaces)
 
 // A grid refits its cells only when a changed text does not fit: a text said to fit must be
 // one the full fit leaves the room of, and a one-word text the fit has made room for must be
-// said to fit (or every change would refit the whole grid).
+// said to fit (or every change would refit the whole grid), the blanks before it included.
 TEST(GridFit, ATextSaidToFitNeedsNoMoreRoomAndAFittedWordFits)
 {
     const QStringList texts = {QStringLiteral("12.5"), QStringLiteral("-1234567.89"), QStringLiteral("WWWWWWWWWWWWWWWW"),
-                               QStringLiteral("Hottest Winding"), QStringLiteral("   55.0"), QStringLiteral("two\nlines"), QString()};
+                               QStringLiteral("Hottest Winding"), QStringLiteral("   55.0"), QStringLiteral(" PGRAD"),
+                               QStringLiteral("two\nlines"), QString()};
     const QList<QSize> rooms = {{8, 6}, {40, 12}, {300, 40}};
     for (const QSize& room : rooms) {
         for (const QString& text : texts) {
@@ -142,7 +143,9 @@ TEST(GridFit, ATextSaidToFitNeedsNoMoreRoomAndAFittedWordFits)
                 EXPECT_LE(rowTextHeight(&grid, 1), grid.rowHeight(1));
             }
             fitCellsToText(&grid);
-            if (!text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('\n')))
+            // One word, the blanks before it and all: it cannot wrap and must fit whole.
+            if (!text.trimmed().contains(QLatin1Char(' ')) && !text.endsWith(QLatin1Char(' '))
+                && !text.contains(QLatin1Char('\n')))
                 EXPECT_TRUE(textFitsCell(&grid, 1, 1));
         }
     }
