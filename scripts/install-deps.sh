@@ -9,6 +9,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libgtest-dev
   xvfb xauth fonts-dejavu-core
+  # Arial's metrics (Nimbus Sans stands in for it): the window tests lay texts out in the
+  # font the programs' windows ask for, as a system with Arial shows them.
+  fonts-urw-base35
   poppler-utils
 )
 
