@@ -189,15 +189,11 @@ void MonitorPoll::tmrRefresh_Timer()
     // instead of each on a repaint of its own.
     const QString elapsed = elapsedText((m_ctx.nowMs() - m_sessionStartMs) / 1000);
     const bool wanted = !m_paused || queue.anyQueued() || !queue.undeliveredStops().isEmpty();
-    if (!wanted) {
+    const bool exchange = wanted && m_ctx.unitNamed() && !closeRequested;
+    if (!exchange) {
         emit elapsedTimeChanged(elapsed);
-        if (closeRequested)
-            emit closeDue();
-        return;
-    }
-    if (!m_ctx.unitNamed() || closeRequested) {
-        emit elapsedTimeChanged(elapsed);
-        tmrRefresh.start(kRetryIntervalMs);
+        if (wanted)
+            tmrRefresh.start(kRetryIntervalMs);
         if (closeRequested)
             emit closeDue();
         return;
@@ -205,15 +201,14 @@ void MonitorPoll::tmrRefresh_Timer()
 
     CommLink& link = m_ctx.commLink;
     const CommStatus opened = link.connectComm(&tmrRefresh, false);
-    if (opened == CommRetrying) {
-        emit elapsedTimeChanged(elapsed);
-        tmrRefresh.start();
-        return;
-    }
     if (opened != CommOpen) {
         emit elapsedTimeChanged(elapsed);
-        tmrRefresh.start(kRetryIntervalMs);
-        startLostNotice(false);
+        if (opened == CommRetrying) {
+            tmrRefresh.start();
+        } else {
+            tmrRefresh.start(kRetryIntervalMs);
+            startLostNotice(false);
+        }
         return;
     }
     // The next cycle counts from the end of this one.
