@@ -40,6 +40,19 @@ double CfgFields::decimal(int n) const
 
 qint32 parameterValue(QStringView field)
 {
+    // The usual field, a whole number of a few digits after an optional sign, is read as it
+    // stands: its low 32 bits are the value the wrap below gives.
+    qsizetype i = 0;
+    const bool negative = !field.isEmpty() && field.front() == QLatin1Char('-');
+    if (negative || (!field.isEmpty() && field.front() == QLatin1Char('+')))
+        i = 1;
+    const qsizetype digitsFrom = i;
+    quint64 digits = 0;
+    while (i < field.size() && i - digitsFrom < 15 && field[i] >= QLatin1Char('0') && field[i] <= QLatin1Char('9'))
+        digits = digits * 10 + (field[i++].unicode() - '0');
+    if (i > digitsFrom && (i == field.size() || field[i] == QLatin1Char(',') || field[i] == QLatin1Char(' ')))
+        return qint32(quint32(negative ? 0 - digits : digits));
+
     double v = leadingNumberValue(field);
     if (!std::isfinite(v))
         return 0;

@@ -43,6 +43,15 @@ TEST(CfgFields, GetParameterReadsTheLeadingNumberAsALong)
         {"4294967296", 0},                    // beyond one 32-bit turn: still a defined value
         {"99999999999999999999999999999999999999", 0},
         {"1e5", 1},
+        {"+7", 7},
+        {"-0", 0},
+        {"-", 0},
+        {"+", 0},
+        {"12 ", 12},
+        {"-4294967297", -1},
+        {"123456789012345", -2045911175},     // 15 digits: its low 32 bits
+        {"-999999999999999", 1530494977},
+        {"9007199254740993", 0},              // 16 digits read as the nearest double, 2^53
     };
     for (const auto& c : cases) {
         const QString s = QStringLiteral("X,") + QString::fromLatin1(c.field) + QStringLiteral(",");
