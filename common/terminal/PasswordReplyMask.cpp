@@ -20,33 +20,47 @@ bool isLineEnd(QChar ch)
 
 QString PasswordReplyMask::apply(const QString& received)
 {
+    // Everything passes as it is but a password reply's two fields: the text is copied a
+    // stretch at a time, up to each character held back or masked, and a piece with nothing
+    // of them is the piece itself.
     QString out;
-    out.reserve(received.size());
-    for (const QChar ch : received) {
+    qsizetype passedFrom = 0;   // received[passedFrom, i) passes and is not copied yet
+    const auto copyTo = [&](qsizetype i) {
+        out.append(QStringView(received).mid(passedFrom, i - passedFrom));
+        passedFrom = i;
+    };
+    const auto holdBack = [&](qsizetype i) {
+        copyTo(i);
+        passedFrom = i + 1;
+    };
+    for (qsizetype i = 0; i < received.size(); ++i) {
+        const QChar ch = received.at(i);
         switch (m_part) {
         case Part::Password:
             if (isLineEnd(ch)) {
                 reset();
-                out += ch;
             } else if (ch == QLatin1Char(',')) {
-                out += ch;
                 m_part = Part::Checksum;
                 m_fieldMasked = false;
-            } else if (!m_fieldMasked) {
-                out += QStringLiteral("****");
-                m_fieldMasked = true;
+            } else {
+                holdBack(i);
+                if (!m_fieldMasked) {
+                    out += QStringLiteral("****");
+                    m_fieldMasked = true;
+                }
             }
             continue;
         case Part::Checksum:
             // The reply ends with "," + CR after at least one checksum byte; any other byte,
             // "," and CR included, belongs to the checksum.
             if (isLineEnd(ch) && (m_commaHeld || m_checksumLength > kLongestChecksum)) {
+                copyTo(i);
                 if (m_commaHeld)
                     out += QLatin1Char(',');
                 reset();
-                out += ch;
                 continue;
             }
+            holdBack(i);
             if (m_commaHeld)
                 ++m_checksumLength;   // the held "," was a checksum byte after all
             m_commaHeld = ch == QLatin1Char(',') && m_checksumLength > 0;
@@ -63,10 +77,8 @@ QString PasswordReplyMask::apply(const QString& received)
         }
         if (isLineEnd(ch)) {
             reset();
-            out += ch;
             continue;
         }
-        out += ch;
         // The head is looked at when it grows; a full head that is no password reply's stays
         // as it is until the next ":".
         if (ch == QLatin1Char(':'))
@@ -81,6 +93,9 @@ QString PasswordReplyMask::apply(const QString& received)
             m_head.clear();
         }
     }
+    if (passedFrom == 0 && out.isEmpty())
+        return received;
+    copyTo(received.size());
     return out;
 }
 

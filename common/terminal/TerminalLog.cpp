@@ -121,6 +121,8 @@ void TerminalLog::replace(int position, int removed, const QString& text, const 
         m_text.replace(position, removed, text);
         m_colours.replace(position, removed, QByteArray(text.size(), char(index)));
     }
+    if (!m_editsKept)
+        return;
     Edit edit{position, removed, {}};
     if (!text.isEmpty())
         edit.inserted.push_back({text, m_palette[index]});
@@ -159,4 +161,11 @@ std::vector<TerminalLog::Edit> TerminalLog::takeEdits()
     std::vector<Edit> edits;
     edits.swap(m_edits);
     return edits;
+}
+
+void TerminalLog::setEditsKept(bool kept)
+{
+    m_editsKept = kept;
+    if (!kept)
+        m_edits.clear();
 }

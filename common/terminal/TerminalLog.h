@@ -51,6 +51,9 @@ public:
         RichRuns inserted;
     };
     std::vector<Edit> takeEdits();
+    // Whether edits are recorded (they are at first). A mirror that will lay the whole log
+    // out again needs none meanwhile; stopping drops those not taken.
+    void setEditsKept(bool kept);
 
     // The first line's and the trim notice's texts for a moment in time.
     static QString headerLine(const QDateTime& when);
@@ -69,4 +72,5 @@ private:
     std::vector<Edit> m_edits;
     int m_maxLength = kDefaultMaxLength;
     bool m_pendingCR = false;
+    bool m_editsKept = true;
 };

@@ -245,7 +245,9 @@ void frmTerminal::showEdits()
     if (edits.empty())
         return;
     if (!isVisible()) {
+        // The window lays the whole log out when it shows: the log need not record what changes.
         m_documentBehind = true;
+        m_log.setEditsKept(false);
         return;
     }
     if (m_documentBehind) {
@@ -271,6 +273,7 @@ void frmTerminal::showEdits()
 void frmTerminal::showWholeLog()
 {
     m_documentBehind = false;
+    m_log.setEditsKept(true);
     m_log.takeEdits();
     QTextDocument* document = txtTerm->document();
     document->clear();

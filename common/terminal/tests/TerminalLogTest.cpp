@@ -3,6 +3,7 @@
 #include "common/terminal/TerminalFormat.h"
 #include "common/terminal/TerminalLog.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -231,6 +232,53 @@ TEST(PasswordReplyMask, HidesATwoByteChecksumWhateverItsBytes)
                                         + next);
     EXPECT_FALSE(cutShort.contains(QLatin1String("1234")));
     EXPECT_TRUE(cutShort.endsWith(next)) << cutShort.toStdString();
+}
+
+// Link traffic arrives in pieces of any size: formatting and masking a stream piece by
+// piece gives what formatting and masking it whole gives, whatever bytes it holds.
+TEST(TerminalFormat, AStreamReadsTheSameInAnyPieces)
+{
+    const QString alphabet = QStringLiteral(":0AP,,12\r\r\n\bxK=") + QChar(7) + QChar(0xe9) + QChar(0x7f);
+    QRandomGenerator random(20261216);
+    for (int round = 0; round < 300; ++round) {
+        QString stream;
+        const int length = random.bounded(1, 60);
+        for (int i = 0; i < length; ++i)
+            stream += alphabet.at(random.bounded(int(alphabet.size())));
+        if (round % 3 == 0)
+            stream = QStringLiteral(":01AP,") + stream;
+        QList<int> cuts = {0};
+        while (cuts.last() < stream.size())
+            cuts << std::min(int(stream.size()), cuts.last() + random.bounded(1, 8));
+        const std::string name = QString(stream).replace(QLatin1Char('\r'), QStringLiteral("<CR>")).toStdString();
+
+        PasswordReplyMask wholeMask;
+        PasswordReplyMask pieceMask;
+        QString maskedInPieces;
+        for (int i = 0; i + 1 < cuts.size(); ++i)
+            maskedInPieces += pieceMask.apply(stream.mid(cuts[i], cuts[i + 1] - cuts[i]));
+        EXPECT_EQ(maskedInPieces, wholeMask.apply(stream)) << name;
+
+        for (const bool controls : {true, false}) {
+            bool wholePending = false;
+            const FormattedData whole = formatTerminalData(stream, false, {controls, false}, wholePending);
+            bool pending = false;
+            QString log = QStringLiteral("LOG\n");
+            const int logStart = int(log.size());
+            for (int i = 0; i + 1 < cuts.size(); ++i) {
+                const FormattedData piece =
+                    formatTerminalData(stream.mid(cuts[i], cuts[i + 1] - cuts[i]), false, {controls, false}, pending);
+                log.chop(piece.removeFromLog);
+                log += piece.text;
+            }
+            QString expected = QStringLiteral("LOG\n");
+            expected.chop(whole.removeFromLog);
+            expected += whole.text;
+            EXPECT_EQ(log, expected) << name << (controls ? " with controls" : " without");
+            EXPECT_EQ(pending, wholePending) << name;
+            EXPECT_GE(log.size(), logStart - whole.removeFromLog);
+        }
+    }
 }
 
 } // namespace
