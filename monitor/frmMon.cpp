@@ -8,6 +8,7 @@
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/controls/visibility/Blinker.h"
 #include "common/controls/visibility/CrossMark.h"
+#include "common/controls/visibility/CellTextDelegate.h"
 #include "common/controls/visibility/GridFit.h"
 #include "common/controls/visibility/KeepPlace.h"
 #include "common/graph/GraphScale.h"
@@ -118,26 +119,24 @@ QTableWidget* fixedGrid(const QString& name, QWidget* parent)
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->verticalHeader()->setMinimumSectionSize(0);
     grid->horizontalHeader()->setMinimumSectionSize(0);
+    grid->setItemDelegate(new CellTextDelegate(grid));
     return grid;
 }
 
 // Sets a cell's text, making its item when it has none; fixed cells take the button colour.
 // True when the text changed and no longer fits its cell as the grid stands.
-bool setGridText(QTableWidget* grid, int row, int column, const QString& text, bool fixed = false)
+bool setGridText(GridTextBatch& batch, int row, int column, const QString& text, bool fixed = false)
 {
+    QTableWidget* grid = batch.grid();
     QTableWidgetItem* item = grid->item(row, column);
     if (!item) {
         item = new QTableWidgetItem;
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        grid->setItem(row, column, item);
+        batch.setItem(row, column, item);
     }
-    bool outgrown = false;
-    if (item->text() != text) {
-        item->setText(text);
-        outgrown = !textFitsCell(grid, row, column);
-    }
+    const bool outgrown = batch.setText(item, row, column, text) && !textFitsCell(grid, row, column);
     if (fixed)
-        item->setBackground(grid->palette().color(QPalette::Button));
+        batch.setBackground(item, row, column, grid->palette().color(QPalette::Button));
     return outgrown;
 }
 
@@ -768,10 +767,11 @@ void frmMon::fitGridToCells()
 void frmMon::refreshMainGridCells()
 {
     const QList<MainGridRow>& rows = m_grid.rows();
+    GridTextBatch batch(grdDsp);
     bool outgrown = false;
     for (int r = 0; r < rows.size() && r < grdDsp->rowCount(); ++r)
         for (int c = 0; c < kMainGridColumns; ++c)
-            outgrown = setGridText(grdDsp, r, c, rows.at(r).cells[c]) || outgrown;
+            outgrown = setGridText(batch, r, c, rows.at(r).cells[c]) || outgrown;
     // A value wider than its column widens it.
     if (outgrown) {
         fitGridToCells();
@@ -881,10 +881,13 @@ void frmMon::rebuildAuxGrids()
     const QList<RelayGridRow>& relayRows = m_relayGrid.rows();
     grdRelay->clearContents();
     grdRelay->setRowCount(int(relayRows.size()));
-    for (int r = 0; r < relayRows.size(); ++r) {
-        grdRelay->setRowHeight(r, twipsToPixels(relayRows.at(r).heightTwips));
-        for (int c = 0; c < kRelayGridColumns; ++c)
-            setGridText(grdRelay, r, c, relayRows.at(r).cells[size_t(c)], r == 0);
+    {
+        GridTextBatch batch(grdRelay);
+        for (int r = 0; r < relayRows.size(); ++r) {
+            grdRelay->setRowHeight(r, twipsToPixels(relayRows.at(r).heightTwips));
+            for (int c = 0; c < kRelayGridColumns; ++c)
+                setGridText(batch, r, c, relayRows.at(r).cells[size_t(c)], r == 0);
+        }
     }
     fitGrid(grdRelay, m_relayGrid.widthTwips(), m_relayGrid.heightTwips());
     const bool factory = m_ctx.program.factoryAccess || m_ctx.program.engineeringAccess;
@@ -921,26 +924,29 @@ void frmMon::rebuildAuxGrids()
             lstAlarm[size_t(k)]->addItem(e.text, e.itemData);
         lstAlarm[size_t(k)]->setCurrentIndex(-1);
         grdAlarm[size_t(k)]->clearContents();
+        GridTextBatch batch(grdAlarm[size_t(k)]);
         for (int r = 0; r < kAlarmPanelRows; ++r)
             for (int c = 0; c < kAlarmPanelColumns; ++c)
-                setGridText(grdAlarm[size_t(k)], r, c, titles[size_t(r)][size_t(c)], c == 0 || c == 2 || r == 0);
+                setGridText(batch, r, c, titles[size_t(r)][size_t(c)], c == 0 || c == 2 || r == 0);
     }
 }
 
 void frmMon::showPyrxCells()
 {
+    GridTextBatch batch(grdPyrx);
     bool outgrown = false;
     for (int r = 0; r < m_pyrxGrid.rows().size() && r < grdPyrx->rowCount(); ++r)
         for (int c = 0; c < kPyrxGridColumns; ++c)
-            outgrown = setGridText(grdPyrx, r, c, m_pyrxGrid.cell(r, c), r == 0) || outgrown;
+            outgrown = setGridText(batch, r, c, m_pyrxGrid.cell(r, c), r == 0) || outgrown;
     if (outgrown)
         fitGrid(grdPyrx, m_pyrxGrid.widthTwips(), m_pyrxGrid.heightTwips());
 }
 
 void frmMon::showRelayCells()
 {
+    GridTextBatch batch(grdRelay);
     for (int r = 1; r < m_relayGrid.rows().size() && r < grdRelay->rowCount(); ++r)
-        setGridText(grdRelay, r, 4, m_relayGrid.rows().at(r).cells[4]);
+        setGridText(batch, r, 4, m_relayGrid.rows().at(r).cells[4]);
 }
 
 void frmMon::lstAlarm_Click(int k)
@@ -951,9 +957,10 @@ void frmMon::lstAlarm_Click(int k)
     const AlarmPanelCells cells =
         alarmPanelCells(m_ctx.globalCfg, m_ctx.names, m_ctx.sourceNames, list->currentData().toInt(),
                         !m_ctx.program.edition.triggerFlags);
+    GridTextBatch batch(grdAlarm[size_t(k)]);
     for (int r = 0; r < kAlarmPanelRows; ++r)
         for (int c = 0; c < kAlarmPanelColumns; ++c)
-            setGridText(grdAlarm[size_t(k)], r, c, cells[size_t(r)][size_t(c)], c == 0 || c == 2 || r == 0);
+            setGridText(batch, r, c, cells[size_t(r)][size_t(c)], c == 0 || c == 2 || r == 0);
 }
 
 void frmMon::showStatus(bool full)

@@ -1,5 +1,6 @@
 #include "gen1/monitors/MonitorGridView.h"
 
+#include "common/controls/visibility/CellTextDelegate.h"
 #include "common/controls/visibility/GridFit.h"
 #include "common/platform/Twips.h"
 
@@ -23,6 +24,7 @@ MonitorGridView::MonitorGridView(QWidget* parent, const QString& name) : m_view(
     grid->setFocusPolicy(Qt::NoFocus);
     grid->verticalHeader()->setMinimumSectionSize(0);
     grid->horizontalHeader()->setMinimumSectionSize(0);
+    grid->setItemDelegate(new CellTextDelegate(grid));
     QFont font = grid->font();
     font.setPointSizeF(7);
     grid->setFont(font);
@@ -52,16 +54,14 @@ void MonitorGridView::draw(const MonitorGrid& grid)
     const bool all = !m_measured || grid.rowHeights != m_rowHeights || grid.colWidths != m_colWidths;
     QList<QPoint> changed;   // (column, row) of each changed text
     // Only what changed is touched, so an unchanged cell costs no repaint.
+    GridTextBatch batch(view);
     for (int r = 0; r < grid.rows(); ++r)
         for (int c = 0; c < grid.cols(); ++c) {
             QTableWidgetItem* item = view->item(r, c);
-            if (item->text() != grid.text(r, c)) {
-                item->setText(grid.text(r, c));
+            if (batch.setText(item, r, c, grid.text(r, c)))
                 changed << QPoint(c, r);
-            }
-            const QBrush background = grid.highlighted(r, c) ? QBrush(kStateDiffers) : QBrush();
-            if (r > 0 && c > 0 && item->background() != background)
-                item->setBackground(background);
+            if (r > 0 && c > 0)
+                batch.setBackground(item, r, c, grid.highlighted(r, c) ? QBrush(kStateDiffers) : QBrush());
         }
     for (int r = 0; r < grid.rows(); ++r) {
         const int h = twipsToPixels(grid.rowHeights.at(r));

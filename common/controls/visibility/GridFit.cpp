@@ -3,6 +3,7 @@
 #include "common/controls/visibility/NumberCharacters.h"
 
 #include <QAbstractItemDelegate>
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QStyle>
@@ -196,4 +197,57 @@ void fitCellsToText(QTableWidget* grid)
         if (!grid->isRowHidden(r) && grid->rowHeight(r) > 0)
             grid->setRowHeight(r, std::max(grid->rowHeight(r), rowTextHeight(grid, r)));
     }
+}
+
+GridTextBatch::GridTextBatch(QTableWidget* grid) : m_grid(grid)
+{
+    // With accessibility on, the view tells its clients of each change the model signals.
+    m_quiet = !QAccessible::isActive();
+    if (m_quiet)
+        m_wasBlocked = grid->model()->blockSignals(true);
+}
+
+GridTextBatch::~GridTextBatch()
+{
+    if (!m_quiet)
+        return;
+    m_grid->model()->blockSignals(m_wasBlocked);
+    // A hidden grid is painted whole when it shows.
+    if (!m_grid->viewport()->isVisible())
+        return;
+    // The cells' places now, after whatever the caller did to the grid's sizes meanwhile.
+    QRegion dirty;
+    for (const QPoint& cell : std::as_const(m_changed)) {
+        const QRect rect = m_grid->visualRect(m_grid->model()->index(cell.y(), cell.x()));
+        if (rect.isValid())
+            dirty += rect;
+    }
+    if (!dirty.isEmpty())
+        m_grid->viewport()->update(dirty);
+}
+
+bool GridTextBatch::setText(QTableWidgetItem* item, int row, int column, const QString& text)
+{
+    if (item->text() == text)
+        return false;
+    item->setText(text);
+    if (m_quiet)
+        m_changed << QPoint(column, row);
+    return true;
+}
+
+void GridTextBatch::setBackground(QTableWidgetItem* item, int row, int column, const QBrush& brush)
+{
+    if (item->background() == brush)
+        return;
+    item->setBackground(brush);
+    if (m_quiet)
+        m_changed << QPoint(column, row);
+}
+
+void GridTextBatch::setItem(int row, int column, QTableWidgetItem* item)
+{
+    m_grid->setItem(row, column, item);
+    if (m_quiet)
+        m_changed << QPoint(column, row);
 }

@@ -1,9 +1,12 @@
 #include "common/controls/visibility/Blinker.h"
+#include "common/controls/visibility/CellTextDelegate.h"
 #include "common/controls/visibility/GridFit.h"
 #include "common/controls/visibility/KeepPlace.h"
 #include "common/controls/visibility/NumberCharacters.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -239,4 +242,139 @@ TEST(NumberCharacters, APairIsPlainExactlyWhenTheFontShapesItAsItsTwoCharacters)
     }
     for (qsizetype i = 0; i < NumberCharacters::kCount; ++i)
         EXPECT_EQ(NumberCharacters::indexOf(NumberCharacters::kCharacters.at(i)), i);
+}
+
+// A grid whose cells are drawn by the quick delegate looks, pixel for pixel, as it does drawn
+// by the style's own: plain cells in every alignment, font and colour, and the cells the
+// delegate leaves to the style (cut short, wrapped, broken, selected, focused, in a grid
+// that is disabled or in a window that is not active).
+TEST(CellTextDelegate, AGridLooksAsTheStyleDrawsIt)
+{
+    const QStringList texts = {QStringLiteral("54.7"),
+                               QStringLiteral("N/A"),
+                               QStringLiteral("   55.0"),
+                               QStringLiteral("Hottest Winding Temperature Alarm"),
+                               QStringLiteral("two\nlines"),
+                               QString(),
+                               QStringLiteral("12/15/26 20:36:30"),
+                               QStringLiteral("WINDING 1 LOL "),
+                               QStringLiteral("65.0 ") + QChar(0xB0) + 'C'};
+    const QList<Qt::Alignment> alignments = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter,
+                                             Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignTop,
+                                             Qt::AlignRight | Qt::AlignBottom, Qt::AlignHCenter | Qt::AlignBottom};
+    const auto build = [&](QTableWidget& grid, bool wrap, int rowHeight) {
+        grid.setRowCount(int(texts.size()));
+        grid.setColumnCount(int(alignments.size()) + 2);
+        grid.setWordWrap(wrap);
+        grid.horizontalHeader()->hide();
+        grid.verticalHeader()->hide();
+        grid.verticalHeader()->setMinimumSectionSize(0);
+        grid.horizontalHeader()->setMinimumSectionSize(0);
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            grid.setRowHeight(r, rowHeight + 3 * (r % 3));
+            for (int c = 0; c < grid.columnCount(); ++c) {
+                auto* item = new QTableWidgetItem(texts.at(r));
+                item->setTextAlignment(alignments.value(c % alignments.size()));
+                if (c == int(alignments.size())) {
+                    QFont font = grid.font();
+                    font.setBold(true);
+                    font.setPointSizeF(font.pointSizeF() * 1.3);
+                    item->setFont(font);
+                    item->setForeground(QColor(200, 20, 20));
+                }
+                if (c == int(alignments.size()) + 1)
+                    item->setBackground(r % 2 ? grid.palette().button() : QBrush(QColor(255, 128, 128)));
+                grid.setItem(r, c, item);
+            }
+        }
+        for (int c = 0; c < grid.columnCount(); ++c)
+            grid.setColumnWidth(c, 60 + 25 * (c % 4));
+        grid.resize(900, 400);
+    };
+    const auto grab = [](QTableWidget& grid) {
+        grid.viewport()->update();
+        return grid.viewport()->grab().toImage();
+    };
+    for (const bool wrap : {false, true}) {
+        for (const int rowHeight : {8, 20, 44}) {
+            SCOPED_TRACE(QStringLiteral("wrap %1, rows %2 high").arg(wrap).arg(rowHeight).toStdString());
+            QWidget window;
+            auto* grid = new QTableWidget(&window);
+            build(*grid, wrap, rowHeight);
+            window.resize(grid->size());
+            window.show();
+            grid->setCurrentCell(1, 1);
+            grid->setFocus();
+            QApplication::setActiveWindow(&window);
+            QCoreApplication::processEvents();
+
+            QAbstractItemDelegate* styles = grid->itemDelegate();
+            const QImage theStyles = grab(*grid);
+            grid->setItemDelegate(new CellTextDelegate(grid));
+            EXPECT_EQ(grab(*grid), theStyles);
+            grid->setEnabled(false);
+            const QImage disabled = grab(*grid);
+            grid->setItemDelegate(styles);
+            EXPECT_EQ(grab(*grid), disabled);
+            grid->setEnabled(true);
+            QWidget other;
+            other.show();
+            QApplication::setActiveWindow(&other);
+            QCoreApplication::processEvents();
+            const QImage inactive = grab(*grid);
+            grid->setItemDelegate(new CellTextDelegate(grid));
+            EXPECT_EQ(grab(*grid), inactive);
+        }
+    }
+}
+
+// Texts set in a batch show once the batch ends, in one repaint of the cells whose text
+// changed; a text set again unchanged repaints nothing.
+TEST(GridTextBatch, TheChangedCellsAreRepaintedOnceWhenTheBatchEnds)
+{
+    struct PaintWatch : QObject
+    {
+        QList<QRegion> regions;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                regions << static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    };
+    QTableWidget grid(4, 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            grid.setItem(r, c, new QTableWidgetItem(QStringLiteral("%1.%2").arg(r).arg(c)));
+    grid.resize(500, 300);
+    grid.show();
+    QCoreApplication::processEvents();
+    PaintWatch watch;
+    grid.viewport()->installEventFilter(&watch);
+    const auto cellRect = [&](int r, int c) { return grid.visualRect(grid.model()->index(r, c)); };
+    {
+        GridTextBatch batch(&grid);
+        EXPECT_TRUE(batch.setText(grid.item(0, 1), 0, 1, QStringLiteral("54.7")));
+        EXPECT_TRUE(batch.setText(grid.item(3, 2), 3, 2, QStringLiteral("N/A")));
+        EXPECT_FALSE(batch.setText(grid.item(2, 2), 2, 2, QStringLiteral("2.2")));
+        batch.setBackground(grid.item(1, 3), 1, 3, QBrush(QColor(255, 128, 128)));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(watch.regions.isEmpty()) << "nothing is repainted before the batch ends";
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(watch.regions.size(), 1);
+    const QRegion painted = watch.regions.first();
+    for (const QRect& changed : {cellRect(0, 1), cellRect(3, 2), cellRect(1, 3)})
+        EXPECT_TRUE(painted.contains(changed));
+    EXPECT_FALSE(painted.intersects(cellRect(2, 2)));
+    EXPECT_EQ(grid.item(0, 1)->text(), QStringLiteral("54.7"));
+    EXPECT_EQ(grid.item(3, 2)->text(), QStringLiteral("N/A"));
+
+    watch.regions.clear();
+    {
+        GridTextBatch batch(&grid);
+        EXPECT_FALSE(batch.setText(grid.item(0, 1), 0, 1, QStringLiteral("54.7")));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(watch.regions.isEmpty());
 }

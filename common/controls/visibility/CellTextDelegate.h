@@ -1,0 +1,19 @@
+#pragma once
+// A grid's cells drawn as the style draws them, with less work for the usual cell: a
+// background and one line of text that fits. The style lays a cell's text out several times
+// over to place it (once for each part of the cell it works out, once to draw it); this
+// lays it out once. Every other cell (selected, focused, with an icon or a check box, a text
+// that wraps, breaks or is cut short) and every style other than the one whose drawing this
+// follows are left to the style.
+#include <QStyledItemDelegate>
+
+class CellTextDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    bool paintOneLine(QPainter* painter, const QStyleOptionViewItem& option) const;
+};
