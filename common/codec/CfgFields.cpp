@@ -40,22 +40,14 @@ double CfgFields::decimal(int n) const
 
 qint32 parameterValue(QStringView field)
 {
-    // The usual field, a whole number of a few digits after an optional sign, is read as it
-    // stands: its low 32 bits are the value the wrap below gives.
-    qsizetype i = 0;
-    const bool negative = !field.isEmpty() && field.front() == QLatin1Char('-');
-    if (negative || (!field.isEmpty() && field.front() == QLatin1Char('+')))
-        i = 1;
-    const qsizetype digitsFrom = i;
-    quint64 digits = 0;
-    while (i < field.size() && i - digitsFrom < 15 && field[i] >= QLatin1Char('0') && field[i] <= QLatin1Char('9'))
-        digits = digits * 10 + (field[i++].unicode() - '0');
-    if (i > digitsFrom && (i == field.size() || field[i] == QLatin1Char(',') || field[i] == QLatin1Char(' ')))
-        return qint32(quint32(negative ? 0 - digits : digits));
-
     double v = leadingNumberValue(field);
     if (!std::isfinite(v))
         return 0;
+    // The usual field, a whole number well inside a double's exact range, wraps by its low
+    // 32 bits as it stands: the same value as the turn below gives.
+    constexpr double kExact = 9007199254740992.0;   // 2^53
+    if (std::fabs(v) < kExact && v == std::trunc(v))
+        return qint32(quint32(quint64(qint64(v))));
     // Reduce to one turn of 2^32 first so that any digit string stays a defined value; the
     // 32-bit wrap then maps 2^31..2^32-1 to the negative Longs the unit means.
     v = std::fmod(v, 4294967296.0);

@@ -54,6 +54,7 @@ public:
     // Whether edits are recorded (they are at first). A mirror that will lay the whole log
     // out again needs none meanwhile; stopping drops those not taken.
     void setEditsKept(bool kept);
+    bool editsKept() const { return m_editsKept; }
 
     // The first line's and the trim notice's texts for a moment in time.
     static QString headerLine(const QDateTime& when);

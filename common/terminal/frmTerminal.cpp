@@ -246,12 +246,7 @@ void frmTerminal::showEdits()
         return;
     if (!isVisible()) {
         // The window lays the whole log out when it shows: the log need not record what changes.
-        m_documentBehind = true;
         m_log.setEditsKept(false);
-        return;
-    }
-    if (m_documentBehind) {
-        showWholeLog();
         return;
     }
     QTextCursor cursor(txtTerm->document());
@@ -272,7 +267,6 @@ void frmTerminal::showEdits()
 
 void frmTerminal::showWholeLog()
 {
-    m_documentBehind = false;
     m_log.setEditsKept(true);
     m_log.takeEdits();
     QTextDocument* document = txtTerm->document();
@@ -376,7 +370,7 @@ void frmTerminal::startMirror()
 void frmTerminal::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_documentBehind)
+    if (!m_log.editsKept())   // hidden, the window has not laid out the log's latest edits
         showWholeLog();
     startMirror();
 }

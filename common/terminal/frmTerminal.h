@@ -126,5 +126,4 @@ private:
     bool m_splicerStarted = false;
     bool m_unloaded = false;
     bool m_updatingPort = false;
-    bool m_documentBehind = false;   // hidden, the window has not laid out the log's latest edits
 };

@@ -21,14 +21,14 @@ void CellTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    if (!paintOneLine(painter, opt))
-        QStyledItemDelegate::paint(painter, option, index);
+    const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    if (!paintOneLine(painter, opt, style))
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 }
 
-bool CellTextDelegate::paintOneLine(QPainter* painter, const QStyleOptionViewItem& opt) const
+bool CellTextDelegate::paintOneLine(QPainter* painter, const QStyleOptionViewItem& opt, const QStyle* style) const
 {
     const QWidget* widget = opt.widget;
-    const QStyle* style = widget ? widget->style() : QApplication::style();
     constexpr QStyleOptionViewItem::ViewItemFeatures kOtherParts =
         QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
     constexpr QStyle::State kOtherStates = QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing;

@@ -15,5 +15,5 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    bool paintOneLine(QPainter* painter, const QStyleOptionViewItem& option) const;
+    bool paintOneLine(QPainter* painter, const QStyleOptionViewItem& option, const QStyle* style) const;
 };
