@@ -114,17 +114,25 @@ double leadingNumberValue(const QString& text)
 
 double leadingNumberValue(QStringView text)
 {
+    // A whole number of up to 15 digits (a unit's fields mostly are) is exact as a double:
+    // it is read in the one pass that finds it.
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    const bool negative = i < n && text[i] == QLatin1Char('-');
+    if (negative || (i < n && text[i] == QLatin1Char('+')))
+        ++i;
+    const qsizetype digitsFrom = i;
+    qint64 whole = 0;
+    while (i < n && i - digitsFrom <= 15 && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'))
+        whole = whole * 10 + (text[i++].unicode() - '0');
+    const bool wholeEnds = i == n || (text[i] != QLatin1Char('.') && !(text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')));
+    if (i > digitsFrom && i - digitsFrom <= 15 && wholeEnds)
+        return negative ? -double(whole) : double(whole);
     const QStringView number = leadingNumber(text);
     if (number.isEmpty())
         return 0.0;
-    // A whole number of up to 15 digits (a unit's fields mostly are) is exact as a double.
-    const bool sign = number.front() == QLatin1Char('-') || number.front() == QLatin1Char('+');
-    if (number.size() - (sign ? 1 : 0) <= 15 && !number.contains(QLatin1Char('.'))) {
-        qint64 whole = 0;
-        for (const QChar c : number.mid(sign ? 1 : 0))
-            whole = whole * 10 + (c.unicode() - '0');
-        return number.front() == QLatin1Char('-') ? -double(whole) : double(whole);
-    }
     bool ok = false;
     const double v = number.toDouble(&ok);   // the C locale's number form
     return ok ? v : 0.0;
