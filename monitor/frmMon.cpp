@@ -740,6 +740,7 @@ void frmMon::rebuildMainGrid()
         }
         grdDsp->item(r, 0)->setData(Qt::UserRole, rows.at(r).mark);
     }
+    m_gridShown = rows;
     // The two three-line headings each stand over their Peak and Valley columns.
     grdDsp->setSpan(0, ColUnitPeak, 1, 2);
     grdDsp->setSpan(0, ColSessionPeak, 1, 2);
@@ -769,9 +770,12 @@ void frmMon::refreshMainGridCells()
     const QList<MainGridRow>& rows = m_grid.rows();
     GridTextBatch batch(grdDsp);
     bool outgrown = false;
+    // Only the texts that differ from the ones given last are looked up in the grid.
     for (int r = 0; r < rows.size() && r < grdDsp->rowCount(); ++r)
         for (int c = 0; c < kMainGridColumns; ++c)
-            outgrown = setGridText(batch, r, c, rows.at(r).cells[c]) || outgrown;
+            if (r >= m_gridShown.size() || rows.at(r).cells[c] != m_gridShown.at(r).cells[c])
+                outgrown = setGridText(batch, r, c, rows.at(r).cells[c]) || outgrown;
+    m_gridShown = rows;
     // A value wider than its column widens it.
     if (outgrown) {
         fitGridToCells();

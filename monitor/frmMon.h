@@ -194,6 +194,7 @@ private:
     frmTerminal* m_terminal = nullptr;
     Blinker* m_lostBlinker = nullptr;
     MainGridModel m_grid;
+    QList<MainGridRow> m_gridShown;   // the texts the main grid's cells were last given
     RelayGridModel m_relayGrid;
     PyrxGridModel m_pyrxGrid;
     GraphColors m_colors{};

@@ -7,9 +7,12 @@
 CfgFields::CfgFields(QStringView text)
     : m_text(text)
 {
+    // A status reply has some 250 fields: the places are counted first and filled in at once.
+    m_commas.resize(text.count(QLatin1Char(',')));
+    qsizetype* place = m_commas.data();
     for (qsizetype i = 0; i < text.size(); ++i)
         if (text[i] == QLatin1Char(','))
-            m_commas.append(i);
+            *place++ = i;
 }
 
 bool CfgFields::exists(int n) const

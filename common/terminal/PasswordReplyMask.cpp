@@ -33,8 +33,17 @@ QString PasswordReplyMask::apply(const QString& received)
         copyTo(i);
         passedFrom = i + 1;
     };
-    for (qsizetype i = 0; i < received.size(); ++i) {
-        const QChar ch = received.at(i);
+    const QChar* text = received.constData();
+    const qsizetype size = received.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        // Outside a reply's head only a ":" or a line end matters: the rest is passed over.
+        if (m_part == Part::None && (m_head.isEmpty() || m_head.size() >= 6)) {
+            while (i < size && text[i] != QLatin1Char(':') && !isLineEnd(text[i]))
+                ++i;
+            if (i == size)
+                break;
+        }
+        const QChar ch = text[i];
         switch (m_part) {
         case Part::Password:
             if (isLineEnd(ch)) {

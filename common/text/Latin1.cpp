@@ -2,11 +2,8 @@
 
 QByteArray latin1Bytes(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        out.append(c.unicode() < 256 ? char(c.unicode()) : '?');
-    return out;
+    // Qt's conversion writes "?" for every code unit beyond Latin-1, as this suite does.
+    return text.toLatin1();
 }
 
 QString latin1Text(const QByteArray& bytes)
@@ -35,7 +32,7 @@ char32_t firstNonLatin1(const QString& text)
 quint32 latin1ByteSum(const QString& text)
 {
     quint32 sum = 0;
-    for (unsigned char b : latin1Bytes(text))
-        sum += b;
+    for (QChar c : text)
+        sum += c.unicode() < 256 ? c.unicode() : quint32('?');
     return sum;
 }

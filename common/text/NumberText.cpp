@@ -141,6 +141,39 @@ double leadingNumberValue(QStringView text)
 QString fixedText(double value, int decimals)
 {
     const double r = roundHalfEven(value, decimals);
+    // The rounded value is the double nearest a whole count of the last decimal's units. Below
+    // 2^51 units, scaling it back gives that count exactly, and the count written with its
+    // point is the text the double's own conversion gives.
+    constexpr int kMostDecimals = 15;
+    constexpr double kExactUnits = 2251799813685248.0;   // 2^51
+    if (decimals >= 0 && decimals <= kMostDecimals && std::isfinite(r)) {
+        static constexpr qint64 kScale[kMostDecimals + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+            100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
+            1000000000000000};
+        const double units = r * double(kScale[decimals]);
+        if (std::fabs(units) < kExactUnits) {
+            const qint64 count = qint64(std::nearbyint(units));
+            const quint64 magnitude = quint64(count < 0 ? -count : count);
+            const quint64 scale = quint64(kScale[decimals]);
+            char digits[40];
+            char* end = digits + sizeof digits;
+            char* p = end;
+            quint64 fraction = magnitude % scale;
+            for (int i = 0; i < decimals; ++i, fraction /= 10)
+                *--p = char('0' + fraction % 10);
+            if (decimals > 0)
+                *--p = '.';
+            quint64 whole = magnitude / scale;
+            do {
+                *--p = char('0' + whole % 10);
+                whole /= 10;
+            } while (whole != 0);
+            // A value that rounds to zero is written without a sign.
+            if (count < 0)
+                *--p = '-';
+            return QString::fromLatin1(p, end - p);
+        }
+    }
     QString s = QString::number(r, 'f', decimals);
     // A value that rounds to zero is written without a sign.
     if (s.startsWith(QLatin1Char('-'))) {

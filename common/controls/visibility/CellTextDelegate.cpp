@@ -40,6 +40,9 @@ bool CellTextDelegate::paintOneLine(QPainter* painter, const QStyleOptionViewIte
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
     QTextLayout layout(opt.text, opt.font);
+    // The glyphs shaped to measure the line are the ones drawn (else the layout drops them
+    // when it ends and shapes the text again to draw it).
+    layout.setCacheEnabled(true);
     if (!opt.text.isEmpty()) {
         QTextOption textOption;
         textOption.setWrapMode(opt.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap

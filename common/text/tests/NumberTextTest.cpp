@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <limits>
 #include <cmath>
+#include <random>
 #include <gtest/gtest.h>
 
 TEST(NumberText, RoundHalfEvenToWhole)
@@ -74,6 +75,39 @@ TEST(NumberText, SignedAndFixedText)
     EXPECT_EQ(fixedText(-12.25, 1), "-12.2");
 }
 
+// The text is the double conversion's, rounded half to even first, without the sign of a value
+// that rounds to zero: across magnitudes, decimals, halves and their neighbours.
+TEST(NumberText, FixedTextIsTheRoundedValuesConversion)
+{
+    const auto conversion = [](double value, int decimals) {
+        QString s = QString::number(roundHalfEven(value, decimals), 'f', decimals);
+        if (s.startsWith(QLatin1Char('-')) && s.count(QLatin1Char('0')) + s.count(QLatin1Char('.')) == s.size() - 1)
+            s.remove(0, 1);
+        return s;
+    };
+    std::mt19937_64 random(60);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-12, 20);
+    std::uniform_int_distribution<int> places(0, 15);
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = places(random);
+        double value = mantissa(random) * std::pow(10.0, exponent(random));
+        if (i % 4 == 1)   // a half of the last decimal, or the doubles either side of it
+            value = (std::trunc(value * std::pow(10.0, decimals)) + 0.5) / std::pow(10.0, decimals);
+        if (i % 4 == 2)
+            value = std::nextafter(value, i % 8 < 4 ? 0.0 : 1e300);
+        if (i % 4 == 3)   // a whole count of units
+            value = std::round(value);
+        ASSERT_EQ(fixedText(value, decimals), conversion(value, decimals)) << qPrintable(QString::number(value, 'g', 17))
+                                                                            << " to " << decimals;
+    }
+    const double edges[] = {0.0, -0.0, 2251799813685247.0, 2251799813685248.0, -2251799813685249.0, 0.5, -0.5, 1.5,
+                            -2.5, 1e-300, std::numeric_limits<double>::infinity(), std::nan("")};
+    for (double value : edges)
+        for (int decimals : {0, 1, 6, 15, 16, 20})
+            EXPECT_EQ(fixedText(value, decimals), conversion(value, decimals)) << value << " to " << decimals;
+}
+
 TEST(NumberText, LeadingNumberValue)
 {
     const struct { const char* in; double out; } cases[] = {
@@ -111,6 +145,11 @@ TEST(Latin1, BytesRoundTripAndSum)
     EXPECT_EQ(latin1Bytes(QString::fromUtf8("\xc2\xb0" "C")), QByteArray("\xb0" "C"));
     EXPECT_EQ(latin1Bytes(QString(QChar(0x20AC))), QByteArray("?"));
     EXPECT_EQ(latin1ByteSum(":01QDDV,"), 58u + 48 + 49 + 81 + 68 + 68 + 86 + 44);
+    // Every code unit beyond Latin-1 is one "?", a surrogate pair two; the sum is the bytes'.
+    const QString foreign = QString::fromUtf8("\xc2\xb0" "\xe2\x82\xac" "\xf0\x9f\x98\x80" "A");
+    EXPECT_EQ(latin1Bytes(foreign), QByteArray("\xb0???A"));
+    EXPECT_EQ(latin1ByteSum(foreign), 0xb0u + 3 * 63 + 65);
+    EXPECT_EQ(latin1ByteSum(latin1Text(all)), 255u * 256 / 2);
 }
 
 TEST(NumberText, PrintNumberText)
