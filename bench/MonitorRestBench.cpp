@@ -1,7 +1,9 @@
 // The monitors at rest, against two yardsticks: each monitor polls a simulated unit over TCP
 // loopback at its default data rate while, beside it and at the same time, two plain pollers
 // (krv_bench_plain_poller: a bare Qt program with a socket, a timer and a table) make the same
-// exchange at the same rate, each with a unit of its own. The paced poller sends each frame at
+// exchange at the same rate, each with a unit of its own. Where the benchmark may use two cores
+// or more, the monitor and the paced poller each run on a core of its own and change cores
+// half-way, so that a core slowed by other work weighs on both alike. The paced poller sends each frame at
 // the moment the link's pacing gives (the connection looked at after 200 ms and left to settle
 // 20 ms, the gaps the unit saw between the monitor's frames, a reply taken in two receive ticks
 // after it came): the least a program must do to make that exchange, the floor. The bare
@@ -21,6 +23,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QSet>
@@ -166,6 +169,43 @@ int pollsIn(const QList<SimLogEntry>& log)
 // What is measured side by side: the monitor, the paced poller, the bare poller.
 constexpr int kPrograms = 3;
 
+// The cores this benchmark may run on ("Cpus_allowed_list" of /proc/self/status, as "4-5" or
+// "0,2-3"); none where the system does not say.
+QList<int> allowedCores()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("Cpus_allowed_list:"))
+            continue;
+        QList<int> cores;
+        for (const QByteArray& range : line.mid(line.indexOf(':') + 1).trimmed().split(',')) {
+            const QList<QByteArray> ends = range.split('-');
+            bool firstOk = false;
+            bool lastOk = false;
+            const int first = ends.value(0).toInt(&firstOk);
+            const int last = ends.size() > 1 ? ends.value(1).toInt(&lastOk) : first;
+            if (!firstOk || (ends.size() > 1 && !lastOk))
+                return {};
+            for (int core = first; core <= last && cores.size() < 1024; ++core)
+                cores << core;
+        }
+        return cores;
+    }
+    return {};
+}
+
+// Every thread of the process kept to one core (taskset); false where that cannot be done.
+bool pinToCore(qint64 pid, int core)
+{
+    QProcess taskset;
+    taskset.start(QStringLiteral("taskset"),
+                  {QStringLiteral("-a"), QStringLiteral("-p"), QStringLiteral("-c"), QString::number(core),
+                   QString::number(pid)});
+    return taskset.waitForFinished(10000) && taskset.exitStatus() == QProcess::NormalExit && taskset.exitCode() == 0;
+}
+
 bool startPoller(QProcess& poller, SimUnitThread& unit, const Exchange& exchange, bool paced, const QString& root)
 {
     QStringList arguments = {QStringLiteral("--port"), QString::number(unit.tcpPort()), QStringLiteral("--period"),
@@ -217,8 +257,12 @@ bool measure(const MonitorCase& c, int seconds, Usage usage[kPrograms])
     const bool pollersPoll = startPoller(pollers[0], units[1], exchange, true, root.path())
         && startPoller(pollers[1], units[2], exchange, false, root.path());
     if (pollersPoll) {
-        QThread::msleep(kSettleMs);
         const qint64 pids[kPrograms] = {monitor.processId(), pollers[0].processId(), pollers[1].processId()};
+        // The monitor and the floor each on a core of its own, changing cores half-way: a core
+        // slowed by other work weighs on both alike. The bare poller and the units run on any.
+        const QList<int> cores = allowedCores();
+        const bool swapping = cores.size() >= 2 && pinToCore(pids[0], cores.at(0)) && pinToCore(pids[1], cores.at(1));
+        QThread::msleep(kSettleMs);
         QMap<QString, qint64> runStart[kPrograms], runEnd[kPrograms], sleepsStart[kPrograms], sleepsEnd[kPrograms];
         for (int i = 0; i < kPrograms; ++i) {
             units[i].unit().clearLog();
@@ -227,7 +271,14 @@ bool measure(const MonitorCase& c, int seconds, Usage usage[kPrograms])
         }
         QElapsedTimer wall;
         wall.start();
-        QThread::sleep(unsigned(seconds));
+        if (swapping) {
+            QThread::msleep(unsigned(seconds) * 500);
+            pinToCore(pids[0], cores.at(1));
+            pinToCore(pids[1], cores.at(0));
+            QThread::msleep(unsigned(std::max<qint64>(qint64(seconds) * 1000 - wall.elapsed(), 0)));
+        } else {
+            QThread::sleep(unsigned(seconds));
+        }
         for (int i = 0; i < kPrograms; ++i) {
             runEnd[i] = threadRunNs(pids[i]);
             sleepsEnd[i] = threadSleeps(pids[i]);

@@ -20,10 +20,82 @@ TerminalLog::TerminalLog(Clock clock)
 {
 }
 
+void TerminalLog::setClock(Clock clock)
+{
+    // The pieces waiting keep the times they came at, read from the clock they came under.
+    takeQueued();
+    m_clock = std::move(clock);
+}
+
 int TerminalLog::setMaxLength(int maxLength)
 {
+    takeQueued();
     m_maxLength = std::max(maxLength, kMinLength);
     return m_maxLength;
+}
+
+void TerminalLog::setOptions(const TerminalDisplayOptions& options)
+{
+    takeQueued();
+    m_options = options;
+}
+
+const QString& TerminalLog::text() const
+{
+    takeQueued();
+    return m_text;
+}
+
+int TerminalLog::length() const
+{
+    takeQueued();
+    return textLength();
+}
+
+QDateTime TerminalLog::now() const
+{
+    // The clock is read only for a line that shows the time (reading local time costs a look
+    // at the system's time zone).
+    if (m_takingIn)
+        return m_clock ? m_takingIn->at : QDateTime::fromMSecsSinceEpoch(m_takingIn->atMs);
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+bool TerminalLog::queue(bool data, const QString& text, const QColor& colour)
+{
+    // The first line is written when the first piece comes, with its time.
+    if (m_editsKept || m_takingIn || m_text.isEmpty())
+        return false;
+    Queued piece{data, text, colour, {}, 0};
+    if (m_clock)
+        piece.at = m_clock();
+    else
+        piece.atMs = QDateTime::currentMSecsSinceEpoch();
+    m_queue.push_back(std::move(piece));
+    m_queuedChars += text.size();
+    if (m_queuedChars >= kQueuedChars)
+        takeQueued();
+    return true;
+}
+
+void TerminalLog::takeQueued()
+{
+    if (m_queue.empty())
+        return;
+    std::vector<Queued> pieces;
+    pieces.swap(m_queue);
+    m_queuedChars = 0;
+    for (const Queued& piece : pieces) {
+        m_takingIn = &piece;
+        take(piece.data, piece.text, piece.colour);
+    }
+    m_takingIn = nullptr;
+}
+
+void TerminalLog::takeQueued() const
+{
+    // Every log is made as a variable; a reading through a const reference takes the queue in.
+    const_cast<TerminalLog*>(this)->takeQueued();
 }
 
 QString TerminalLog::headerLine(const QDateTime& when)
@@ -38,48 +110,52 @@ QString TerminalLog::trimNoticeLine(const QDateTime& when)
 
 void TerminalLog::addData(const QString& text, const QColor& colour)
 {
-    if (text.isEmpty())
-        return;
-    headerAndTrim();
-    const FormattedData piece = formatTerminalData(text, colour.rgb() == sentTextColour().rgb(), options, m_pendingCR);
-    // The first line stays whatever a backspace asks for.
-    const int removable = std::max(0, length() - firstLineEnd());
-    const int removed = std::min(piece.removeFromLog, removable);
-    if (removed > 0 || !piece.text.isEmpty())
-        replace(length() - removed, removed, piece.text, colour);
+    if (!text.isEmpty() && !queue(true, text, colour))
+        take(true, text, colour);
 }
 
 void TerminalLog::addControl(const QString& text, const QColor& colour)
 {
-    if (text.isEmpty())
-        return;
+    if (!text.isEmpty() && !queue(false, text, colour))
+        take(false, text, colour);
+}
+
+void TerminalLog::take(bool data, const QString& text, const QColor& colour)
+{
     headerAndTrim();
-    replace(length(), 0, text, colour);
+    if (!data) {
+        replace(textLength(), 0, text, colour);
+        return;
+    }
+    const FormattedData piece = formatTerminalData(text, colour.rgb() == sentTextColour().rgb(), m_options, m_pendingCR);
+    // The first line stays whatever a backspace asks for.
+    const int removable = std::max(0, textLength() - firstLineEnd());
+    const int removed = std::min(piece.removeFromLog, removable);
+    if (removed > 0 || !piece.text.isEmpty())
+        replace(textLength() - removed, removed, piece.text, colour);
 }
 
 void TerminalLog::clear()
 {
+    takeQueued();
     if (!m_text.isEmpty())
-        replace(0, length(), QString(), QColor());
+        replace(0, textLength(), QString(), QColor());
     m_pendingCR = false;
 }
 
 int TerminalLog::firstLineEnd() const
 {
     const qsizetype lineBreak = m_text.indexOf(QLatin1Char('\n'));
-    return lineBreak < 0 ? length() : int(lineBreak) + 1;
+    return lineBreak < 0 ? textLength() : int(lineBreak) + 1;
 }
 
 void TerminalLog::headerAndTrim()
 {
-    // The clock is read only for a line that shows the time (reading local time costs a look
-    // at the system's time zone).
-    const auto now = [this] { return m_clock ? m_clock() : QDateTime::currentDateTime(); };
     if (m_text.isEmpty()) {
         replace(0, 0, headerLine(now()), headerTextColour());
         return;
     }
-    if (length() <= m_maxLength)
+    if (textLength() <= m_maxLength)
         return;
 
     const int secondLine = firstLineEnd();
@@ -88,12 +164,12 @@ void TerminalLog::headerAndTrim()
     int base = 0;
     if (m_text.mid(secondLine, kTrimNoticeStart.size()) == kTrimNoticeStart) {
         const qsizetype noticeEnd = m_text.indexOf(QLatin1Char('\n'), secondLine);
-        base = noticeEnd < 0 ? length() : int(noticeEnd) + 1;
+        base = noticeEnd < 0 ? textLength() : int(noticeEnd) + 1;
     }
     const int cutChar = std::max(secondLine, base + int(roundHalfEven(m_maxLength / 10.0)) - 1);
-    const qsizetype lineBreak = cutChar < length() ? m_text.indexOf(QLatin1Char('\n'), cutChar) : -1;
+    const qsizetype lineBreak = cutChar < textLength() ? m_text.indexOf(QLatin1Char('\n'), cutChar) : -1;
     // No line break after the cut point: everything after the first line goes.
-    const int end = lineBreak < 0 ? length() : int(lineBreak) + 1;
+    const int end = lineBreak < 0 ? textLength() : int(lineBreak) + 1;
     replace(secondLine, end - secondLine, trimNoticeLine(now()), headerTextColour());
 }
 
@@ -114,7 +190,7 @@ quint8 TerminalLog::paletteIndex(const QColor& colour)
 void TerminalLog::replace(int position, int removed, const QString& text, const QColor& colour)
 {
     const quint8 index = text.isEmpty() ? 0 : paletteIndex(colour);
-    if (position == length() && removed == 0) {
+    if (position == textLength() && removed == 0) {
         m_text.append(text);
         m_colours.append(text.size(), char(index));
     } else {
@@ -131,7 +207,8 @@ void TerminalLog::replace(int position, int removed, const QString& text, const 
 
 QColor TerminalLog::colourAt(int position) const
 {
-    if (position < 0 || position >= length())
+    takeQueued();
+    if (position < 0 || position >= textLength())
         return {};
     return m_palette[quint8(m_colours.at(position))];
 }
@@ -143,8 +220,9 @@ RichRuns TerminalLog::runs() const
 
 RichRuns TerminalLog::runs(int position, int count) const
 {
+    takeQueued();
     RichRuns out;
-    const int end = std::min(length(), position + count);
+    const int end = std::min(textLength(), position + count);
     int start = std::max(0, position);
     while (start < end) {
         int stop = start + 1;
@@ -165,6 +243,9 @@ std::vector<TerminalLog::Edit> TerminalLog::takeEdits()
 
 void TerminalLog::setEditsKept(bool kept)
 {
+    // What waits is taken in before a mirror starts following the edits.
+    if (kept)
+        takeQueued();
     m_editsKept = kept;
     if (!kept)
         m_edits.clear();

@@ -52,7 +52,6 @@ QColor commColourToQColor(CommColour colour)
 frmTerminal::frmTerminal(CommLink& link, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_link(&link)
-    , m_log([this] { return m_clock ? m_clock() : QDateTime::currentDateTime(); })
 {
     buildControls();
     link.setTerminal(this);
@@ -172,8 +171,16 @@ void frmTerminal::buildControls()
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(optControl, &QRadioButton::toggled, this, &frmTerminal::optionChanged);
-    connect(chkCR, &QCheckBox::toggled, this, [this](bool on) { m_log.options.displayControls = on; });
-    connect(chkHex, &QCheckBox::toggled, this, [this](bool on) { m_log.options.hex = on; });
+    connect(chkCR, &QCheckBox::toggled, this, [this](bool on) {
+        TerminalDisplayOptions options = m_log.options();
+        options.displayControls = on;
+        m_log.setOptions(options);
+    });
+    connect(chkHex, &QCheckBox::toggled, this, [this](bool on) {
+        TerminalDisplayOptions options = m_log.options();
+        options.hex = on;
+        m_log.setOptions(options);
+    });
     connect(txtMax, &QLineEdit::textChanged, this, &frmTerminal::txtMax_Change);
     connect(txtMax, &QLineEdit::editingFinished, this, [this] {
         if (leadingNumberValue(txtMax->text()) < TerminalLog::kMinLength)
@@ -192,7 +199,8 @@ void frmTerminal::buildControls()
 
 void frmTerminal::setClock(std::function<QDateTime()> clock)
 {
-    m_clock = std::move(clock);
+    m_clock = clock;
+    m_log.setClock(std::move(clock));
 }
 
 // --- What the link calls ---

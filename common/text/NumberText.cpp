@@ -210,6 +210,44 @@ QString patternText(double value, const QString& format)
     // value: 12.345 is stored a hair below, yet shows as 12.35.
     const QString sci = QString::number(std::fabs(value), 'e', 14);   // d.dddddddddddddde±xx
     const qsizetype ePos = sci.indexOf(QLatin1Char('e'));
+    // Read as whole numbers: the 15 digits and the count of units of 10^-decimals they make.
+    if (ePos == 16 && decimals <= 15) {
+        quint64 mantissa = quint64(sci.at(0).unicode() - '0');
+        for (int i = 2; i < 16; ++i)
+            mantissa = mantissa * 10 + quint64(sci.at(i).unicode() - '0');
+        const int exponent = QStringView(sci).mid(ePos + 1).toInt();
+        static constexpr quint64 kPowers[19] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+            10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+            10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+            100000000000000000ULL, 1000000000000000000ULL};
+        const int keep = exponent + 1 + decimals;   // digits kept, as below
+        if (keep <= 18) {
+            quint64 units = 0;
+            if (keep >= 15) {
+                units = mantissa * kPowers[keep - 15];
+            } else if (keep >= 0) {
+                const int dropped = 15 - keep;
+                units = mantissa / kPowers[dropped];
+                if ((mantissa / kPowers[dropped - 1]) % 10 >= 5)   // half away from zero
+                    ++units;
+            }
+            char buffer[24];
+            char* const end = buffer + sizeof buffer;
+            char* p = end;
+            int written = 0;
+            do {
+                if (decimals > 0 && written == decimals)
+                    *--p = '.';
+                *--p = char('0' + units % 10);
+                units /= 10;
+                ++written;
+            } while (units != 0 || written <= decimals);
+            const bool zero = std::all_of(p, end, [](char c) { return c == '0' || c == '.'; });
+            if (value < 0 && !zero)
+                *--p = '-';
+            return QString::fromLatin1(p, end - p);
+        }
+    }
     QString digits = sci.left(1) + sci.mid(2, ePos - 2);             // 15 digits
     const int exponent = sci.mid(ePos + 1).toInt();
     // digits[i] stands for 10^(exponent - i); keep those down to 10^-decimals.

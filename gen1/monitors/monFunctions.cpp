@@ -110,15 +110,23 @@ QList<qint32> recordFields(const QString& line)
 
 QString formatTS(const QList<qint32>& fields, int n)
 {
-    static const char* const separators[] = {"/", "/", " ", ":", ":", ""};
+    static const char separators[] = {'/', '/', ' ', ':', ':'};
     QString text;
+    text.reserve(17);
     for (int i = 0; i < 6; ++i) {
         if (n + i < 1 || n + i > fields.size())
             break;
         qint64 value = fields.at(n + i - 1);
         if (i == 2)
             value -= value < 2000 ? 1900 : 2000;
-        text += twoDigits(value) + QLatin1String(separators[i]);
+        if (value >= 0 && value < 100) {   // the usual two digits, written as they are
+            text += QLatin1Char(char('0' + value / 10));
+            text += QLatin1Char(char('0' + value % 10));
+        } else {
+            text += twoDigits(value);
+        }
+        if (i < 5)
+            text += QLatin1Char(separators[i]);
     }
     return text;
 }

@@ -281,4 +281,70 @@ TEST(TerminalFormat, AStreamReadsTheSameInAnyPieces)
     }
 }
 
+// A log no window follows queues what comes and takes it in when read: it must read as a log
+// that took each piece in at once, trims, backspaces, option changes and times included.
+TEST(TerminalLog, AQueuedLogReadsAsIfEachPieceWereTakenInAtOnce)
+{
+    const QString alphabet = QStringLiteral("AB:,12 \r\n\b") + QChar(7);
+    QRandomGenerator random(67);
+    QDateTime now = kNow;
+    TerminalLog direct([&now] { return now; });
+    TerminalLog queued([&now] { return now; });
+    for (TerminalLog* log : {&direct, &queued})
+        log->setMaxLength(1000);
+    const auto add = [&](bool data, const QString& text, const QColor& colour) {
+        for (TerminalLog* log : {&direct, &queued})
+            data ? log->addData(text, colour) : log->addControl(text, colour);
+    };
+    const auto expectSame = [&](const char* when) {
+        const QString expected = direct.text();
+        EXPECT_EQ(queued.text(), expected) << when;
+        const RichRuns directRuns = direct.runs();
+        const RichRuns queuedRuns = queued.runs();
+        ASSERT_EQ(queuedRuns.size(), directRuns.size()) << when;
+        for (size_t i = 0; i < directRuns.size(); ++i) {
+            EXPECT_EQ(queuedRuns[i].text, directRuns[i].text) << when;
+            EXPECT_EQ(queuedRuns[i].colour.rgb(), directRuns[i].colour.rgb()) << when;
+        }
+    };
+
+    add(true, QStringLiteral("first\r\n"), receivedTextColour());
+    queued.setEditsKept(false);
+    queued.takeEdits();
+    // Some 200,000 characters: the queue fills and is taken in on its own several times, and
+    // the limit trims the log many times, each notice with the time of the piece that caused it.
+    for (int piece = 0; piece < 12000; ++piece) {
+        now = now.addSecs(1);
+        QString text;
+        const int length = random.bounded(1, 30);
+        for (int i = 0; i < length; ++i)
+            text += alphabet.at(random.bounded(int(alphabet.size())));
+        const int kind = random.bounded(10);
+        if (kind == 0)
+            add(false, QStringLiteral("Connected\n"), headerTextColour());
+        else
+            add(true, text, kind % 2 ? sentTextColour() : receivedTextColour());
+        if (piece == 6000) {   // options change while pieces wait
+            TerminalDisplayOptions options = direct.options();
+            options.displayControls = !options.displayControls;
+            options.hex = true;
+            for (TerminalLog* log : {&direct, &queued})
+                log->setOptions(options);
+        }
+        if (piece == 9000)
+            expectSame("read halfway");
+    }
+    // Read long after the last piece: the times are those the pieces came at.
+    now = now.addDays(3);
+    expectSame("read at the end");
+    EXPECT_TRUE(queued.text().contains(QStringLiteral("Initial data removed on ")));
+
+    // Following again, the log records edits from there on.
+    queued.setEditsKept(true);
+    const QString before = queued.text();
+    add(true, QStringLiteral("next"), receivedTextColour());
+    EXPECT_EQ(replay(queued.takeEdits(), before), queued.text());
+    expectSame("after following again");
+}
+
 } // namespace

@@ -190,6 +190,39 @@ TEST(NumberText, PatternTextRoundsHalfAwayFromZeroOnTheDecimalText)
             << c.in << " " << c.format;
 }
 
+// A value of a few decimal digits is written from those digits, rounded half away from zero at
+// the pattern's last decimal: checked with whole-number arithmetic on the digits.
+TEST(NumberText, PatternTextOfDecimalValues)
+{
+    std::mt19937_64 random(67);
+    std::uniform_int_distribution<qint64> digits(-999999999999LL, 999999999999LL);
+    std::uniform_int_distribution<int> places(0, 6);
+    std::uniform_int_distribution<int> shownPlaces(0, 4);
+    for (int i = 0; i < 100000; ++i) {
+        const qint64 k = i % 3 ? digits(random) : digits(random) % 100000;
+        const int m = places(random);
+        const int d = shownPlaces(random);
+        qint64 scale = 1;
+        for (int j = 0; j < std::abs(m - d); ++j)
+            scale *= 10;
+        const quint64 magnitude = quint64(k < 0 ? -k : k);
+        const quint64 units = m <= d ? magnitude * quint64(scale) : (magnitude + quint64(scale) / 2) / quint64(scale);
+        QString expected = QString::number(units).rightJustified(d + 1, QLatin1Char('0'));
+        if (d > 0)
+            expected.insert(expected.size() - d, QLatin1Char('.'));
+        if (k < 0 && units != 0)
+            expected.prepend(QLatin1Char('-'));
+        const QString format = d > 0 ? QStringLiteral("0.") + QString(d, QLatin1Char('0')) : QStringLiteral("0");
+        const double value = double(k) / std::pow(10.0, m);
+        ASSERT_EQ(patternText(value, format), expected) << k << "e-" << m << " as " << qPrintable(format);
+    }
+    // Far beyond whole-number reach, and the values that are no numbers.
+    EXPECT_EQ(patternText(1e300, QStringLiteral("0")), QStringLiteral("1") + QString(300, QLatin1Char('0')));
+    EXPECT_EQ(patternText(-1.5e20, QStringLiteral("0.0")), QStringLiteral("-150000000000000000000.0"));
+    EXPECT_EQ(patternText(std::nan(""), QStringLiteral("0.00")), QStringLiteral("0.00"));
+    EXPECT_EQ(patternText(-std::numeric_limits<double>::infinity(), QStringLiteral("0")), QStringLiteral("0"));
+}
+
 TEST(NumberText, NumberToTextFormOfTheOlderPrograms)
 {
     // The setting lists of the older generation write values in the print form.

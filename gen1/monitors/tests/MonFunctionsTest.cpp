@@ -29,6 +29,8 @@ TEST(MonFunctions, TemperatureLimitsAndTimeStamps)
         {"B,7,4,2013,9,", 1, "07/04/13 09:"},   // the record ends early: what was built so far
         {"B,7,4,", 3, ""},                        // the first field is missing
         {"B,", 1, ""},
+        {"B,123,-5,2100,9,5,-12,", 1, "123/0-5/100 09:05:-12"},   // beyond two digits: as the number reads
+        {"B,1,2,1950,0,0,99,", 1, "01/02/50 00:00:99"},
     };
     for (const auto& c : stamps)
         EXPECT_EQ(formatTS(recordFields(QString::fromLatin1(c.record)), c.n), QString::fromLatin1(c.text)) << c.record;
