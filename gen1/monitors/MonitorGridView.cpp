@@ -49,6 +49,7 @@ void MonitorGridView::draw(const MonitorGrid& grid)
                 view->setItem(r, c, item);
             }
         m_measured = false;
+        m_drawnKnown = false;
     }
     // A change of the design's sizes (a row or column shown or hidden) measures everything.
     const bool all = !m_measured || grid.rowHeights != m_rowHeights || grid.colWidths != m_colWidths;
@@ -57,12 +58,18 @@ void MonitorGridView::draw(const MonitorGrid& grid)
     GridTextBatch batch(view);
     for (int r = 0; r < grid.rows(); ++r)
         for (int c = 0; c < grid.cols(); ++c) {
+            const QString text = grid.text(r, c);
+            const bool fixed = r == 0 || c == 0;
+            if (m_drawnKnown && text == m_drawn.text(r, c) && (fixed || grid.highlighted(r, c) == m_drawn.highlighted(r, c)))
+                continue;
             QTableWidgetItem* item = view->item(r, c);
-            if (batch.setText(item, r, c, grid.text(r, c)))
+            if (batch.setText(item, r, c, text))
                 changed << QPoint(c, r);
-            if (r > 0 && c > 0)
+            if (!fixed)
                 batch.setBackground(item, r, c, grid.highlighted(r, c) ? QBrush(kStateDiffers) : QBrush());
         }
+    m_drawn = grid;
+    m_drawnKnown = true;
     for (int r = 0; r < grid.rows(); ++r) {
         const int h = twipsToPixels(grid.rowHeights.at(r));
         if (view->isRowHidden(r) != (h == 0))

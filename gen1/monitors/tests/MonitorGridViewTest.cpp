@@ -87,6 +87,9 @@ TEST(MonitorGridView, ARedrawSizesTheGridAsAFirstDrawOfItDoes)
         {"the column shown again", [](MonitorGrid& g) { g.colWidths[3] = g.colWidths.at(2); }},
         {"a wide fixed title", [&](MonitorGrid& g) { g.setText(0, 5, wide); }},
         {"a two-line text", [](MonitorGrid& g) { g.setText(3, 6, QStringLiteral("two\nlines")); }},
+        {"a cell highlighted", [](MonitorGrid& g) { g.setHighlighted(2, 2, true); }},
+        {"its text changed, still highlighted", [](MonitorGrid& g) { g.setText(2, 2, QStringLiteral("Tripped")); }},
+        {"the highlight gone, the text kept", [](MonitorGrid& g) { g.setHighlighted(2, 2, false); }},
         {"nothing changed", [](MonitorGrid&) {}},
     };
     for (const MonitorLineProfile& profile : {MonitorLineProfile::j8w(), MonitorLineProfile::jvw()}) {
@@ -104,8 +107,11 @@ TEST(MonitorGridView, ARedrawSizesTheGridAsAFirstDrawOfItDoes)
             first.draw(grid);
             EXPECT_EQ(drawn(polled.table()), drawn(first.table()));
             for (int r = 0; r < grid.rows(); ++r)
-                for (int c = 0; c < grid.cols(); ++c)
+                for (int c = 0; c < grid.cols(); ++c) {
                     ASSERT_EQ(polled.table()->item(r, c)->text(), grid.text(r, c)) << r << "," << c;
+                    ASSERT_EQ(polled.table()->item(r, c)->background(), first.table()->item(r, c)->background())
+                        << r << "," << c;
+                }
         }
     }
 }
