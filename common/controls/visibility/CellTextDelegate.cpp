@@ -1,6 +1,8 @@
 #include "common/controls/visibility/CellTextDelegate.h"
 
 #include <QApplication>
+#include <QGlyphRun>
+#include <QtMath>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -39,6 +41,8 @@ bool CellTextDelegate::paintOneLine(QPainter* painter, const QStyleOptionViewIte
     // The text's room: the whole cell less the style's margin on each side.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    if (paintNumber(painter, opt, textRect))
+        return true;
     QTextLayout layout(opt.text, opt.font);
     // The glyphs shaped to measure the line are the ones drawn (else the layout drops them
     // when it ends and shapes the text again to draw it).
@@ -75,6 +79,76 @@ bool CellTextDelegate::paintOneLine(QPainter* painter, const QStyleOptionViewIte
                                                  size, textRect);
         layout.draw(painter, QPointF(textRect.x(), placed.top()));
     }
+    painter->restore();
+    return true;
+}
+
+const NumberCharacters& CellTextDelegate::numbersOf(const QFont& font) const
+{
+    for (const auto& [known, numbers] : m_numbers)
+        if (known == font)
+            return *numbers;
+    constexpr size_t kFonts = 8;
+    if (m_numbers.size() >= kFonts)
+        m_numbers.erase(m_numbers.begin());
+    // Measured as the cell's layout measures: in the font at the screen's resolution.
+    m_numbers.emplace_back(font, std::make_unique<NumberCharacters>(font, nullptr));
+    return *m_numbers.back().second;
+}
+
+bool CellTextDelegate::paintNumber(QPainter* painter, const QStyleOptionViewItem& opt, const QRect& textRect) const
+{
+    // A line's advance leaves blanks at its end out: such a text is left to the layout.
+    // Right to left, the layout may order a value's parts otherwise: it is left to it.
+    const QString& text = opt.text;
+    if (text.isEmpty() || text.endsWith(QLatin1Char(' ')) || opt.direction != Qt::LeftToRight)
+        return false;
+    const NumberCharacters& numbers = numbersOf(opt.font);
+    const qreal width = numbers.width(text);
+    if (width < 0 || !numbers.rawFont().isValid() || width > textRect.width())
+        return false;
+
+    // Placed as the layout places its one line, in its units of 1/64 pixel: along the room's
+    // width by the alignment, from top to bottom by the line's height.
+    const auto units = [](qreal v) { return qRound(v * 64); };
+    const int lineUnits = textRect.width() * 64;
+    const int textUnits = units(width);
+    int offsetUnits = 0;
+    const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+    if (align & Qt::AlignRight)
+        offsetUnits = lineUnits - textUnits;
+    else if (align & Qt::AlignHCenter)
+        offsetUnits = (lineUnits - textUnits) / 2;
+    const QFontMetricsF metrics(opt.font);
+    const qreal ascent = metrics.ascent();
+    const int lineHeight = qCeil(ascent + metrics.descent());
+    const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                             QSize(textRect.width(), lineHeight), textRect);
+
+    const QWidget* widget = opt.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->setPen(opt.palette.color(group, QPalette::Text));
+    QList<quint32> glyphs(text.size());
+    QList<QPointF> positions(text.size());
+    qreal x = textRect.x() + offsetUnits / 64.0;
+    const qreal baseline = placed.top() + ascent;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype at = NumberCharacters::indexOf(text.at(i));
+        glyphs[i] = numbers.glyph(at);
+        positions[i] = QPointF(x, baseline);
+        x += numbers.advance(at);
+    }
+    QGlyphRun run;
+    run.setRawFont(numbers.rawFont());
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter->drawGlyphRun(QPointF(), run);
     painter->restore();
     return true;
 }

@@ -5,7 +5,15 @@
 // lays it out once. Every other cell (selected, focused, with an icon or a check box, a text
 // that wraps, breaks or is cut short) and every style other than the one whose drawing this
 // follows are left to the style.
+//
+// A value's text (digits and the like, see NumberCharacters) is drawn without a layout at
+// all: its characters' own glyphs side by side, where the layout would place them.
+#include "common/controls/visibility/NumberCharacters.h"
+
 #include <QStyledItemDelegate>
+
+#include <memory>
+#include <vector>
 
 class CellTextDelegate : public QStyledItemDelegate
 {
@@ -16,4 +24,9 @@ public:
 
 private:
     bool paintOneLine(QPainter* painter, const QStyleOptionViewItem& option, const QStyle* style) const;
+    bool paintNumber(QPainter* painter, const QStyleOptionViewItem& option, const QRect& textRect) const;
+    const NumberCharacters& numbersOf(const QFont& font) const;
+
+    // The value characters of each font the grid's cells use (a grid has one or two).
+    mutable std::vector<std::pair<QFont, std::unique_ptr<NumberCharacters>>> m_numbers;
 };
