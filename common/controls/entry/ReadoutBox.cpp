@@ -1,7 +1,6 @@
 #include "common/controls/entry/ReadoutBox.h"
 
 #include <QEvent>
-#include <QGlyphRun>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -185,20 +184,5 @@ void ReadoutBox::paintEvent(QPaintEvent*)
         return;
     }
     // The characters' own glyphs side by side on the line's baseline, drawn at once.
-    const qsizetype count = m_text.text().size();
-    m_glyphIndexes.resize(count);
-    m_glyphPositions.resize(count);
-    qreal x = left;
-    const qreal baseline = top + m_numbers->rawFont().ascent();
-    for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype at = NumberCharacters::indexOf(m_text.text().at(i));
-        m_glyphIndexes[i] = m_numbers->glyph(at);
-        m_glyphPositions[i] = QPointF(x, baseline);
-        x += m_numbers->advance(at);
-    }
-    QGlyphRun run;
-    run.setRawFont(m_numbers->rawFont());
-    run.setGlyphIndexes(m_glyphIndexes);
-    run.setPositions(m_glyphPositions);
-    p.drawGlyphRun(QPointF(), run);
+    m_numbers->draw(&p, m_text.text(), QPointF(left, top + m_numbers->rawFont().ascent()));
 }

@@ -66,8 +66,6 @@ private:
     };
     QPixmap m_panel;
     PanelLook m_panelLook;
-    QList<quint32> m_glyphIndexes;   // the number's glyphs and where they go, kept for their room
-    QList<QPointF> m_glyphPositions;
     Qt::Alignment m_alignment = Qt::AlignRight | Qt::AlignVCenter;
     bool m_onPlainBackground = false;
 };

@@ -1,7 +1,6 @@
 #include "common/controls/visibility/CellTextDelegate.h"
 
 #include <QApplication>
-#include <QGlyphRun>
 #include <QtMath>
 #include <QPainter>
 #include <QStyle>
@@ -134,21 +133,7 @@ bool CellTextDelegate::paintNumber(QPainter* painter, const QStyleOptionViewItem
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
         group = QPalette::Inactive;
     painter->setPen(opt.palette.color(group, QPalette::Text));
-    QList<quint32> glyphs(text.size());
-    QList<QPointF> positions(text.size());
-    qreal x = textRect.x() + offsetUnits / 64.0;
-    const qreal baseline = placed.top() + ascent;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype at = NumberCharacters::indexOf(text.at(i));
-        glyphs[i] = numbers.glyph(at);
-        positions[i] = QPointF(x, baseline);
-        x += numbers.advance(at);
-    }
-    QGlyphRun run;
-    run.setRawFont(numbers.rawFont());
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    painter->drawGlyphRun(QPointF(), run);
+    numbers.draw(painter, text, QPointF(textRect.x() + offsetUnits / 64.0, placed.top() + ascent));
     painter->restore();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "common/controls/visibility/NumberCharacters.h"
 
 #include <QGlyphRun>
+#include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -101,4 +102,22 @@ qreal NumberCharacters::width(QStringView text) const
         previous = at;
     }
     return sum;
+}
+
+void NumberCharacters::draw(QPainter* painter, QStringView text, const QPointF& baselineStart) const
+{
+    QList<quint32> glyphs(text.size());
+    QList<QPointF> positions(text.size());
+    qreal x = baselineStart.x();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype at = indexOf(text.at(i));
+        glyphs[i] = m_glyphs[size_t(at)];
+        positions[i] = QPointF(x, baselineStart.y());
+        x += m_advances[size_t(at)];
+    }
+    QGlyphRun run;
+    run.setRawFont(m_rawFont);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter->drawGlyphRun(QPointF(), run);
 }

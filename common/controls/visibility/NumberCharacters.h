@@ -8,6 +8,7 @@
 #include <array>
 
 class QPaintDevice;
+class QPainter;
 
 // The characters of a value's text (digits, point, signs, blank, colon, comma, slash, and the
 // units' degree sign and letters) in one font, as it is shown on a device: their widths, and
@@ -32,6 +33,9 @@ public:
     // The width of a text made of them alone, no two beside each other shaped differently;
     // -1 otherwise.
     qreal width(QStringView text) const;
+    // Draws such a text: its characters' own glyphs side by side, from the start of its
+    // baseline, in the painter's pen.
+    void draw(QPainter* painter, QStringView text, const QPointF& baselineStart) const;
 
 private:
     // Their indices by character code (every one of them is a single byte).
