@@ -4,6 +4,36 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+constexpr quint64 kPowersOfTen[19] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+    100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
+    1000000000000000000ULL};
+
+// A whole count of units of 10^-decimals (decimals 0 to 18) as text: at least one digit before
+// the point, and a sign only for a count other than zero.
+QString unitsText(quint64 units, int decimals, bool negative)
+{
+    char buffer[24];
+    char* const end = buffer + sizeof buffer;
+    char* p = end;
+    const bool zero = units == 0;
+    int written = 0;
+    do {
+        if (decimals > 0 && written == decimals)
+            *--p = '.';
+        *--p = char('0' + units % 10);
+        units /= 10;
+        ++written;
+    } while (units != 0 || written <= decimals);
+    if (negative && !zero)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
+}
+
+} // namespace
+
 qint64 roundHalfEven(double value)
 {
     if (std::isnan(value))
@@ -147,31 +177,10 @@ QString fixedText(double value, int decimals)
     constexpr int kMostDecimals = 15;
     constexpr double kExactUnits = 2251799813685248.0;   // 2^51
     if (decimals >= 0 && decimals <= kMostDecimals && std::isfinite(r)) {
-        static constexpr qint64 kScale[kMostDecimals + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-            100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
-            1000000000000000};
-        const double units = r * double(kScale[decimals]);
+        const double units = r * double(kPowersOfTen[decimals]);
         if (std::fabs(units) < kExactUnits) {
             const qint64 count = qint64(std::nearbyint(units));
-            const quint64 magnitude = quint64(count < 0 ? -count : count);
-            const quint64 scale = quint64(kScale[decimals]);
-            char digits[40];
-            char* end = digits + sizeof digits;
-            char* p = end;
-            quint64 fraction = magnitude % scale;
-            for (int i = 0; i < decimals; ++i, fraction /= 10)
-                *--p = char('0' + fraction % 10);
-            if (decimals > 0)
-                *--p = '.';
-            quint64 whole = magnitude / scale;
-            do {
-                *--p = char('0' + whole % 10);
-                whole /= 10;
-            } while (whole != 0);
-            // A value that rounds to zero is written without a sign.
-            if (count < 0)
-                *--p = '-';
-            return QString::fromLatin1(p, end - p);
+            return unitsText(quint64(count < 0 ? -count : count), decimals, count < 0);
         }
     }
     QString s = QString::number(r, 'f', decimals);
@@ -216,36 +225,18 @@ QString patternText(double value, const QString& format)
         for (int i = 2; i < 16; ++i)
             mantissa = mantissa * 10 + quint64(sci.at(i).unicode() - '0');
         const int exponent = QStringView(sci).mid(ePos + 1).toInt();
-        static constexpr quint64 kPowers[19] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
-            10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
-            10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
-            100000000000000000ULL, 1000000000000000000ULL};
         const int keep = exponent + 1 + decimals;   // digits kept, as below
         if (keep <= 18) {
             quint64 units = 0;
             if (keep >= 15) {
-                units = mantissa * kPowers[keep - 15];
+                units = mantissa * kPowersOfTen[keep - 15];
             } else if (keep >= 0) {
                 const int dropped = 15 - keep;
-                units = mantissa / kPowers[dropped];
-                if ((mantissa / kPowers[dropped - 1]) % 10 >= 5)   // half away from zero
+                units = mantissa / kPowersOfTen[dropped];
+                if ((mantissa / kPowersOfTen[dropped - 1]) % 10 >= 5)   // half away from zero
                     ++units;
             }
-            char buffer[24];
-            char* const end = buffer + sizeof buffer;
-            char* p = end;
-            int written = 0;
-            do {
-                if (decimals > 0 && written == decimals)
-                    *--p = '.';
-                *--p = char('0' + units % 10);
-                units /= 10;
-                ++written;
-            } while (units != 0 || written <= decimals);
-            const bool zero = std::all_of(p, end, [](char c) { return c == '0' || c == '.'; });
-            if (value < 0 && !zero)
-                *--p = '-';
-            return QString::fromLatin1(p, end - p);
+            return unitsText(units, decimals, value < 0);
         }
     }
     QString digits = sci.left(1) + sci.mid(2, ePos - 2);             // 15 digits

@@ -7,6 +7,8 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <optional>
+
 namespace {
 
 // The styles that draw a cell as the common style does: its background as the style's item
@@ -40,25 +42,27 @@ bool CellTextDelegate::paintOneLine(QPainter* painter, const QStyleOptionViewIte
     // The text's room: the whole cell less the style's margin on each side.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
-    if (paintNumber(painter, opt, textRect))
-        return true;
-    QTextLayout layout(opt.text, opt.font);
-    // The glyphs shaped to measure the line are the ones drawn (else the layout drops them
-    // when it ends and shapes the text again to draw it).
-    layout.setCacheEnabled(true);
-    if (!opt.text.isEmpty()) {
+    // A value's text goes as its characters' glyphs; any other text is laid out.
+    QPointF numberAt;
+    const NumberCharacters* numbers = opt.text.isEmpty() ? nullptr : placeNumber(opt, textRect, &numberAt);
+    std::optional<QTextLayout> layout;
+    if (!opt.text.isEmpty() && !numbers) {
+        layout.emplace(opt.text, opt.font);
+        // The glyphs shaped to measure the line are the ones drawn (else the layout drops them
+        // when it ends and shapes the text again to draw it).
+        layout->setCacheEnabled(true);
         QTextOption textOption;
         textOption.setWrapMode(opt.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
                                                                              : QTextOption::ManualWrap);
         textOption.setTextDirection(opt.direction);
         textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-        layout.setTextOption(textOption);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
+        layout->setTextOption(textOption);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
         line.setLineWidth(textRect.width());
         line.setPosition(QPointF(0, 0));
-        const bool oneLine = !layout.createLine().isValid();
-        layout.endLayout();
+        const bool oneLine = !layout->createLine().isValid();
+        layout->endLayout();
         if (!oneLine || line.naturalTextWidth() > textRect.width())
             return false;   // wrapped or cut short: the style's own way
     }
@@ -71,12 +75,16 @@ bool CellTextDelegate::paintOneLine(QPainter* painter, const QStyleOptionViewIte
         if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
             group = QPalette::Inactive;
         painter->setPen(opt.palette.color(group, QPalette::Text));
-        // The line stands in the room's width, aligned in it by the layout; the room's
-        // alignment places it from top to bottom.
-        const QSize size = layout.boundingRect().size().toSize();
-        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment & Qt::AlignVertical_Mask,
-                                                 size, textRect);
-        layout.draw(painter, QPointF(textRect.x(), placed.top()));
+        if (numbers) {
+            numbers->draw(painter, opt.text, numberAt);
+        } else {
+            // The line stands in the room's width, aligned in it by the layout; the room's
+            // alignment places it from top to bottom.
+            const QSize size = layout->boundingRect().size().toSize();
+            const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto,
+                                                     opt.displayAlignment & Qt::AlignVertical_Mask, size, textRect);
+            layout->draw(painter, QPointF(textRect.x(), placed.top()));
+        }
     }
     painter->restore();
     return true;
@@ -95,23 +103,23 @@ const NumberCharacters& CellTextDelegate::numbersOf(const QFont& font) const
     return *m_numbers.back().second;
 }
 
-bool CellTextDelegate::paintNumber(QPainter* painter, const QStyleOptionViewItem& opt, const QRect& textRect) const
+const NumberCharacters* CellTextDelegate::placeNumber(const QStyleOptionViewItem& opt, const QRect& textRect,
+                                                      QPointF* baselineStart) const
 {
     // A line's advance leaves blanks at its end out: such a text is left to the layout.
     // Right to left, the layout may order a value's parts otherwise: it is left to it.
     const QString& text = opt.text;
-    if (text.isEmpty() || text.endsWith(QLatin1Char(' ')) || opt.direction != Qt::LeftToRight)
-        return false;
+    if (text.endsWith(QLatin1Char(' ')) || opt.direction != Qt::LeftToRight)
+        return nullptr;
     const NumberCharacters& numbers = numbersOf(opt.font);
     const qreal width = numbers.width(text);
     if (width < 0 || !numbers.rawFont().isValid() || width > textRect.width())
-        return false;
+        return nullptr;
 
     // Placed as the layout places its one line, in its units of 1/64 pixel: along the room's
     // width by the alignment, from top to bottom by the line's height.
-    const auto units = [](qreal v) { return qRound(v * 64); };
     const int lineUnits = textRect.width() * 64;
-    const int textUnits = units(width);
+    const int textUnits = qRound(width * 64);
     int offsetUnits = 0;
     const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
     if (align & Qt::AlignRight)
@@ -123,17 +131,6 @@ bool CellTextDelegate::paintNumber(QPainter* painter, const QStyleOptionViewItem
     const int lineHeight = qCeil(ascent + metrics.descent());
     const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment & Qt::AlignVertical_Mask,
                                              QSize(textRect.width(), lineHeight), textRect);
-
-    const QWidget* widget = opt.widget;
-    const QStyle* style = widget ? widget->style() : QApplication::style();
-    painter->save();
-    painter->setClipRect(opt.rect);
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
-    QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
-        group = QPalette::Inactive;
-    painter->setPen(opt.palette.color(group, QPalette::Text));
-    numbers.draw(painter, text, QPointF(textRect.x() + offsetUnits / 64.0, placed.top() + ascent));
-    painter->restore();
-    return true;
+    *baselineStart = QPointF(textRect.x() + offsetUnits / 64.0, placed.top() + ascent);
+    return &numbers;
 }

@@ -24,7 +24,10 @@ public:
 
 private:
     bool paintOneLine(QPainter* painter, const QStyleOptionViewItem& option, const QStyle* style) const;
-    bool paintNumber(QPainter* painter, const QStyleOptionViewItem& option, const QRect& textRect) const;
+    // The value characters a one-line text is drawn with, and where its baseline starts;
+    // null when the text is not a value's or does not fit.
+    const NumberCharacters* placeNumber(const QStyleOptionViewItem& option, const QRect& textRect,
+                                        QPointF* baselineStart) const;
     const NumberCharacters& numbersOf(const QFont& font) const;
 
     // The value characters of each font the grid's cells use (a grid has one or two).
