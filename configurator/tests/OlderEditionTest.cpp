@@ -130,6 +130,7 @@ TEST_P(OlderSend, WritesBackWhatTheUnitServedByteForByte)
 {
     const SendLettersCase& c = GetParam();
     frmSDI& w = connected(QStringLiteral("U"), c.firmware, 5);
+    w.context().program.edition.timeouts.recordSendMs = kPatientReplyMs;
     send(w);
     const QString letters = QString::fromLatin1(c.letters);
     QStringList expected;
@@ -153,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Letters, OlderSend, testing::ValuesIn(kSends),
 TEST_F(OlderEditionTest, SendRefusedThreeTimesGoesOn)
 {
     frmSDI& w = connected();
+    w.context().program.edition.timeouts.recordSendMs = kPatientReplyMs;
     sim.unit().addFault(fault(QStringLiteral("CG"), SimFaultKind::AckErr, 3));
     send(w);
     EXPECT_EQ(lettersSent(), QStringLiteral("CDEFGGGGHJWU"));

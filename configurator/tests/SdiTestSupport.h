@@ -35,8 +35,9 @@ QStringList frameBodies(const QList<QByteArray>& frames);
 QStringList retrieveQueries(const QString& letters = QStringLiteral("CDEFGHJTWPIUKLMN"));
 
 // On a loaded machine a reply can come after the link's usual reply time-out, and the link
-// then asks again. Tests that compare the exact list of queries with a unit that always
-// answers give the link a patient time-out, so a late reply is not taken for a lost one.
+// then asks again (a record sent is sent again). Tests that compare the exact list of queries
+// or records with a unit that always answers give the link, or the send, a patient time-out,
+// so a late reply is not taken for a lost one.
 constexpr int kPatientReplyMs = 8000;
 
 SimFault fault(const QString& target, SimFaultKind kind, int times);

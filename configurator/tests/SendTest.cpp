@@ -43,6 +43,9 @@ protected:
         frmSDI& w = makeWindow();
         EXPECT_TRUE(w.Form_Load(tcpSettings(sim.tcpPort(), QStringLiteral("U"), identity.model, modelName)));
         EXPECT_TRUE(waitIdle(w));
+        // The tests of a silent unit or a late answer put the real time-out back (realSendTimeout).
+        m_sendTimeoutMs = w.context().program.edition.timeouts.recordSendMs;
+        w.context().program.edition.timeouts.recordSendMs = kPatientReplyMs;
         served = sim.unit().records();
         sim.unit().clearLog();
         MsgBoxScript::clearRecords();
@@ -67,6 +70,8 @@ protected:
         ASSERT_TRUE(waitIdle(w));
     }
 
+    void realSendTimeout(frmSDI& w) { w.context().program.edition.timeouts.recordSendMs = m_sendTimeoutMs; }
+
     QStringList commandsSent() { return sdi::commandsSent(sim.unit()); }
     QString lettersSent() { return sdi::lettersSent(sim.unit()); }
 
@@ -75,6 +80,9 @@ protected:
     QList<int> countdownPictures;
     QStringList countdownMessages;
     LoginAnswers logins;
+
+private:
+    int m_sendTimeoutMs = 0;
 };
 
 TEST_F(SendTest, RetrieveThenSendWritesBackWhatTheUnitServed)
@@ -234,6 +242,7 @@ TEST_P(FailedLetter, StopsTheSendAndKeepsTheChangesMarked)
     const FailedLetterCase& c = GetParam();
     const QString letter(QLatin1Char(c.letter));
     frmSDI& w = connected();
+    realSendTimeout(w);
     w.context().pyrxChangesPending = true;
     w.context().rtxChangesPending = true;
     w.reportChanged = false;   // as after a save
@@ -291,6 +300,7 @@ TEST_P(LateReply, NeverPassesForTheAnswerToALaterCommand)
 {
     const int holdBack = GetParam();
     frmSDI& w = connected([holdBack](SimUnit& unit) { unit.setHoldBack(holdBack); });
+    realSendTimeout(w);
     sim.unit().addFault({QStringLiteral("CC"), SimFaultKind::Late, 1, 1600});
     sim.unit().addFault(fault(QStringLiteral("CU"), SimFaultKind::AckErr, -1));
     MsgBoxScript::setHandler(yesToEverything);

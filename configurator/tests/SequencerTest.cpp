@@ -58,6 +58,7 @@ protected:
 TEST_F(SequencerTest, SetModelWaitsNineSecondsForTheRebootThenRetrieves)
 {
     frmSDI& w = connected();
+    w.context().commLink.minTimeoutMs = kPatientReplyMs;
     w.mnuSetModel[ModelKP]->trigger();
     ASSERT_TRUE(waitIdle(w));
 
@@ -83,6 +84,7 @@ TEST_F(SequencerTest, SetModelWaitsNineSecondsForTheRebootThenRetrieves)
 TEST_F(SequencerTest, ResetRequiredParametersWaitsTwoSeconds)
 {
     frmSDI& w = connected();
+    w.context().commLink.minTimeoutMs = kPatientReplyMs;
     w.mnuResetReq->trigger();
     ASSERT_TRUE(waitIdle(w));
     EXPECT_EQ(heads(), QStringList{QStringLiteral("T,8,1,0,")} + retrieveQueries());
@@ -98,6 +100,7 @@ TEST_F(SequencerTest, InsulationLifeItemsFlipOnAckOk)
     frmSDI& w = connected(QStringLiteral("F"), [](SimUnit& unit) {
         unit.setRecord(QStringLiteral("V,20202,2,4,4,8,0,0,0,0,0,0,0,0,"));
     });
+    w.context().commLink.minTimeoutMs = kPatientReplyMs;
     ASSERT_EQ(w.context().globalCfg.ilaOption, 0);
     EXPECT_FALSE(w.mnuILAOpt[0]->isEnabled());
     EXPECT_TRUE(w.mnuILAOpt[1]->isEnabled());
@@ -315,6 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, BadReplies, testing::ValuesIn(kBadReplies),
 TEST_F(SequencerTest, RefusedRebootCommandStillRetrievesAfterItsHold)
 {
     frmSDI& w = connected();
+    w.context().commLink.minTimeoutMs = kPatientReplyMs;
     sim.unit().addFault(fault(QStringLiteral("CT"), SimFaultKind::AckErr, 1));
     w.mnuProtocol[1]->trigger();
     ASSERT_TRUE(waitIdle(w));
