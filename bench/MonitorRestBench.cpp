@@ -3,7 +3,7 @@
 // (krv_bench_plain_poller: a bare Qt program with a socket, a timer and a table) make the same
 // exchange at the same rate, each with a unit of its own. Where the benchmark may use two cores
 // or more, the monitor and the paced poller each run on a core of its own and change cores
-// half-way, so that a core slowed by other work weighs on both alike. The paced poller sends each frame at
+// every ten seconds, so that a core slowed by other work weighs on both alike. The paced poller sends each frame at
 // the moment the link's pacing gives (the connection looked at after 200 ms and left to settle
 // 20 ms, the gaps the unit saw between the monitor's frames, a reply taken in two receive ticks
 // after it came): the least a program must do to make that exchange, the floor. The bare
@@ -40,6 +40,9 @@ constexpr int kSettleMs = 3000;    // after the pollers' first polls
 // the tick that saw its CR, before the connection closes.
 constexpr int kConnectPacingMs = 220;
 constexpr int kReplyHoldMs = 100;
+// How long the monitor and the floor keep a core before they change places: a core slowed by
+// other work for a while weighs on both alike.
+constexpr int kTurnSeconds = 10;
 
 struct MonitorCase
 {
@@ -258,8 +261,8 @@ bool measure(const MonitorCase& c, int seconds, Usage usage[kPrograms])
         && startPoller(pollers[1], units[2], exchange, false, root.path());
     if (pollersPoll) {
         const qint64 pids[kPrograms] = {monitor.processId(), pollers[0].processId(), pollers[1].processId()};
-        // The monitor and the floor each on a core of its own, changing cores half-way: a core
-        // slowed by other work weighs on both alike. The bare poller and the units run on any.
+        // The monitor and the floor each on a core of its own, changing cores every turn. The
+        // bare poller and the units run on any.
         const QList<int> cores = allowedCores();
         const bool swapping = cores.size() >= 2 && pinToCore(pids[0], cores.at(0)) && pinToCore(pids[1], cores.at(1));
         QThread::msleep(kSettleMs);
@@ -272,10 +275,15 @@ bool measure(const MonitorCase& c, int seconds, Usage usage[kPrograms])
         QElapsedTimer wall;
         wall.start();
         if (swapping) {
-            QThread::msleep(unsigned(seconds) * 500);
-            pinToCore(pids[0], cores.at(1));
-            pinToCore(pids[1], cores.at(0));
-            QThread::msleep(unsigned(std::max<qint64>(qint64(seconds) * 1000 - wall.elapsed(), 0)));
+            // An even number of turns, so that each core carries each program as long.
+            const int turns = 2 * std::max(1, seconds / (2 * kTurnSeconds));
+            for (int turn = 1; turn <= turns; ++turn) {
+                QThread::msleep(unsigned(std::max<qint64>(qint64(seconds) * 1000 * turn / turns - wall.elapsed(), 0)));
+                if (turn < turns) {
+                    pinToCore(pids[0], cores.at(turn % 2));
+                    pinToCore(pids[1], cores.at(1 - turn % 2));
+                }
+            }
         } else {
             QThread::sleep(unsigned(seconds));
         }
