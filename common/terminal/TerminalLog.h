@@ -23,6 +23,7 @@ public:
     // clock: the time of the first line and the trim notices; the system's local time when none.
     explicit TerminalLog(Clock clock = {});
     void setClock(Clock clock);
+    const Clock& clock() const { return m_clock; }
 
     // How link data is formatted from now on.
     const TerminalDisplayOptions& options() const { return m_options; }

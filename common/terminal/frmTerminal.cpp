@@ -199,7 +199,6 @@ void frmTerminal::buildControls()
 
 void frmTerminal::setClock(std::function<QDateTime()> clock)
 {
-    m_clock = clock;
     m_log.setClock(std::move(clock));
 }
 
@@ -553,7 +552,7 @@ void frmTerminal::unload()
         return;
 
     const QString folder = getPathLog();
-    QDateTime when = m_clock ? m_clock() : QDateTime::currentDateTime();
+    QDateTime when = m_log.clock() ? m_log.clock()() : QDateTime::currentDateTime();
     QString path = folder + captureFileName(m_tag, when);
     // Two terminals of one tag closing in the same hundredth of a second keep both captures.
     while (QFileInfo::exists(path)) {

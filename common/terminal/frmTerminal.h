@@ -117,7 +117,6 @@ private:
     QPointer<CommLink> m_link;
     TerminalLog m_log;
     PasswordReplyMask m_mask;
-    std::function<QDateTime()> m_clock;
     QString m_tag;
     QString m_typedLine;
     int m_savedPort = 0;

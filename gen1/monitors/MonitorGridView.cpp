@@ -33,6 +33,8 @@ MonitorGridView::MonitorGridView(QWidget* parent, const QString& name) : m_view(
 void MonitorGridView::draw(const MonitorGrid& grid)
 {
     QTableWidget* view = m_view;
+    // Cells already drawn from a grid of this shape are compared with it; new cells are not.
+    bool drawnKnown = m_drawn.rows() == grid.rows() && m_drawn.cols() == grid.cols();
     if (view->rowCount() != grid.rows() || view->columnCount() != grid.cols()) {
         view->setRowCount(grid.rows());
         view->setColumnCount(grid.cols());
@@ -49,7 +51,7 @@ void MonitorGridView::draw(const MonitorGrid& grid)
                 view->setItem(r, c, item);
             }
         m_measured = false;
-        m_drawnKnown = false;
+        drawnKnown = false;
     }
     // A change of the design's sizes (a row or column shown or hidden) measures everything.
     const bool all = !m_measured || grid.rowHeights != m_rowHeights || grid.colWidths != m_colWidths;
@@ -60,7 +62,7 @@ void MonitorGridView::draw(const MonitorGrid& grid)
         for (int c = 0; c < grid.cols(); ++c) {
             const QString text = grid.text(r, c);
             const bool fixed = r == 0 || c == 0;
-            if (m_drawnKnown && text == m_drawn.text(r, c) && (fixed || grid.highlighted(r, c) == m_drawn.highlighted(r, c)))
+            if (drawnKnown && text == m_drawn.text(r, c) && (fixed || grid.highlighted(r, c) == m_drawn.highlighted(r, c)))
                 continue;
             QTableWidgetItem* item = view->item(r, c);
             if (batch.setText(item, r, c, text))
@@ -69,7 +71,6 @@ void MonitorGridView::draw(const MonitorGrid& grid)
                 batch.setBackground(item, r, c, grid.highlighted(r, c) ? QBrush(kStateDiffers) : QBrush());
         }
     m_drawn = grid;
-    m_drawnKnown = true;
     for (int r = 0; r < grid.rows(); ++r) {
         const int h = twipsToPixels(grid.rowHeights.at(r));
         if (view->isRowHidden(r) != (h == 0))

@@ -29,8 +29,6 @@ private:
     bool m_measured = false;
     QList<int> m_rowHeights;
     QList<int> m_colWidths;
-    // The grid as last drawn (none while the table's cells are new): only the cells whose
-    // text or highlight differ from it are looked at.
+    // The grid as last drawn: only the cells whose text or highlight differ from it are looked at.
     MonitorGrid m_drawn;
-    bool m_drawnKnown = false;
 };

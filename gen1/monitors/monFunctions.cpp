@@ -18,9 +18,15 @@ qint32 field(const QList<qint32>& fields, int n)
     return n >= 1 && n <= fields.size() ? fields.at(n - 1) : 0;
 }
 
-QString twoDigits(qint64 value)
+// A part of a time stamp, at least two digits (and its sign), appended to text.
+void appendTwoDigits(QString& text, qint64 value)
 {
-    return QString::number(value).rightJustified(value < 0 ? 3 : 2, QLatin1Char('0'));
+    if (value >= 0 && value < 100) {   // the usual two digits, written as they are
+        text += QLatin1Char(char('0' + value / 10));
+        text += QLatin1Char(char('0' + value % 10));
+        return;
+    }
+    text += QString::number(value).rightJustified(value < 0 ? 3 : 2, QLatin1Char('0'));
 }
 
 // The present-value and peak/valley text of a channel's value.
@@ -119,12 +125,7 @@ QString formatTS(const QList<qint32>& fields, int n)
         qint64 value = fields.at(n + i - 1);
         if (i == 2)
             value -= value < 2000 ? 1900 : 2000;
-        if (value >= 0 && value < 100) {   // the usual two digits, written as they are
-            text += QLatin1Char(char('0' + value / 10));
-            text += QLatin1Char(char('0' + value % 10));
-        } else {
-            text += twoDigits(value);
-        }
+        appendTwoDigits(text, value);
         if (i < 5)
             text += QLatin1Char(separators[i]);
     }
