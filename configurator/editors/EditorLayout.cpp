@@ -145,19 +145,22 @@ QAbstractButton* editBarButton(QWidget* parent, const QString& name, const QStri
     return b;
 }
 
-void fitButtonBar(const std::array<QAbstractButton*, 4>& buttons)
+int editBarRight(const QPoint& bar, const QSize& size)
+{
+    return bar.x() + 4 * size.width() + 3 * kEditButtonGap;
+}
+
+int fitButtonBar(const std::array<QAbstractButton*, 4>& buttons, BarGrowth growth)
 {
     int width = 0;
     for (QAbstractButton* b : buttons)
         width = std::max({width, b->width(), b->sizeHint().width()});
-    if (width == buttons[0]->width())
-        return;
-    // The bar keeps its right end: the buttons grow to its left.
-    int right = buttons[3]->geometry().right() + 1;
-    for (int i = 3; i >= 0; --i) {
-        buttons[size_t(i)]->setGeometry(right - width, buttons[size_t(i)]->y(), width, buttons[size_t(i)]->height());
-        right -= width + twipsPx(kEditButtonGap);
-    }
+    const int gap = twipsPx(kEditButtonGap);
+    const int span = 4 * width + 3 * gap;
+    const int left = growth == BarGrowth::Rightward ? buttons[0]->x() : buttons[3]->geometry().right() + 1 - span;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setGeometry(left + int(i) * (width + gap), buttons[i]->y(), width, buttons[i]->height());
+    return left + span;
 }
 
 bool boxTicked(const QCheckBox* box)

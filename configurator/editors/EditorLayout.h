@@ -40,8 +40,14 @@ QAbstractButton* relayButtonAt(QWidget* parent, const QString& objectName, const
 // button's top left is `bar`: a picture over its caption.
 QAbstractButton* editBarButton(QWidget* parent, const QString& name, const QString& caption, int index, const QPoint& bar,
                                const QSize& size);
-// The four buttons as wide as the widest caption needs, the bar's right end where it was.
-void fitButtonBar(const std::array<QAbstractButton*, 4>& buttons);
+// The right end (twips) of a four-button bar as its design places it.
+int editBarRight(const QPoint& bar, const QSize& size);
+// The four buttons as wide as the widest caption needs. A bar beside other controls keeps
+// its design origin and grows to its right, so that it never slides under them (its holder
+// then makes room for it); a bar in a row of its own keeps its right end. Returns the bar's
+// right end (pixels, in its holder).
+enum class BarGrowth { Rightward, Leftward };
+int fitButtonBar(const std::array<QAbstractButton*, 4>& buttons, BarGrowth growth);
 
 // A check box in any state but cleared counts as ticked, so that a state the window cannot
 // read never clears what the record holds.

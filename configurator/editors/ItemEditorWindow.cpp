@@ -20,6 +20,7 @@ constexpr int kHeaderHeight = 420;
 constexpr int kSingleModeTop = 120;
 constexpr int kBottomMargin = 120;
 constexpr int kRightMargin = 60;
+constexpr int kBarRoom = 120;           // at most this much of the frame right of the bar
 
 } // namespace
 
@@ -55,12 +56,20 @@ ItemEditorWindow::ItemEditorWindow(ItemEditorHost& host, const ItemEditorDesign&
     butRestore = editBarButton(frCfg, QStringLiteral("butRestore"), QStringLiteral("Restore"), 3, design.buttonBar, design.buttonSize);
     editButtons = {butOk, butCancel, butApply, butRestore};
     setViewButtons(editButtons, kExitIcon);
-    fitButtonBar(editButtons);
+    // The bar stands beside the frames of the item; buttons wider than the design's grow to
+    // the right, and both frames and the window widen with them.
+    const int barRight = fitButtonBar(editButtons, BarGrowth::Rightward);
+    const int room = std::min(kBarRoom, design.cfgFrame.width() - editBarRight(design.buttonBar, design.buttonSize));
+    const int wider = barRight + twipsPx(room) - frCfg->width();
+    if (wider > 0) {
+        for (QWidget* w : {static_cast<QWidget*>(frCfg), static_cast<QWidget*>(frList), static_cast<QWidget*>(lblList),
+                           static_cast<QWidget*>(lstItems)})
+            w->resize(w->width() + wider, w->height());
+    }
     connect(butRestore, &QAbstractButton::clicked, this, &ItemEditorWindow::butRestore_Click);
 
-    const int width = design.listFrame.x() + std::max(design.listFrame.width(), design.cfgFrame.width()) + kRightMargin;
-    const int height = design.cfgFrame.y() + design.cfgFrame.height() + kBottomMargin;
-    setFixedSize(twipsPx(width), twipsPx(height));
+    const int right = std::max(frList->geometry().right(), frCfg->geometry().right()) + 1;
+    setFixedSize(right + twipsPx(kRightMargin), twipsPx(design.cfgFrame.y() + design.cfgFrame.height() + kBottomMargin));
 }
 
 ItemEditorWindow::~ItemEditorWindow()
@@ -192,7 +201,7 @@ void ItemEditorWindow::showSingleMode()
     m_singleMode = true;
     frList->hide();
     const QRect cfg = m_design.cfgFrame;
-    placeTwips(frCfg, QRect(cfg.x(), kSingleModeTop, cfg.width(), cfg.height()));
+    frCfg->move(frCfg->x(), twipsPx(kSingleModeTop));
     setFixedHeight(twipsPx(kSingleModeTop + cfg.height() + kBottomMargin));
 }
 

@@ -39,7 +39,8 @@ void SectionWindow::buildButtonBar(int windowWidth)
     connect(butRestore, &QAbstractButton::clicked, this, [this] { restore(); });
     editButtons = {butOk, butCancel, butApply, butRestore};
     setViewButtons(editButtons, kExitIcon);
-    fitButtonBar(editButtons);
+    // The bar has its own row under the frames: it keeps its right end.
+    fitButtonBar(editButtons, BarGrowth::Leftward);
 }
 
 void SectionWindow::placeButtonBar(int topTwips)

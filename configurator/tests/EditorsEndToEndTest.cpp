@@ -11,12 +11,14 @@
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/record/CfgSources.h"
+#include "common/services/PumpWait.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace editors;
 
@@ -103,5 +105,89 @@ TEST_F(EditorsEndToEnd, EditedAlarmAndChannelReachTheUnit)
     EXPECT_TRUE(w.mnuCalTables[0]->isEnabled());
     EXPECT_FALSE(w.context().pyrxChangesPending);
 }
+
+// OK clicked with the mouse at its centre, the way a user clicks it, after a value was typed
+// (no Enter): the editor closes and, once sent, the value is the unit's. Alarm Setup and
+// PYRX Setup of both editions, whose OK once lay under the frame beside it.
+class OkAtItsCentre : public EditorTest, public testing::WithParamInterface<bool>
+{
+protected:
+    OkAtItsCentre()
+    {
+        if (GetParam())
+            edition = ConfiguratorEdition::edition201();
+    }
+
+    static void typeInto(QWidget* window, ctrVar* entry, const QString& text)
+    {
+        window->activateWindow();
+        ASSERT_TRUE(pumpWait(sdi::kGenerousMs, [window] { return window->isActiveWindow(); }));
+        ASSERT_TRUE(entry->isEnabled());
+        entry->Txt_Ctr()->setFocus();
+        entry->Txt_Ctr()->selectAll();
+        QTest::keyClicks(entry->Txt_Ctr(), text);
+    }
+};
+
+TEST_P(OkAtItsCentre, ClosesTheEditorAndTheValueReachesTheUnit)
+{
+    const bool older = GetParam();
+    SimIdentity identity;
+    identity.aux = true;
+    identity.firmware = older ? 20201 : 20202;
+    identity.revision = older ? 5 : 2;
+    startSim(identity);
+    if (older) {
+        // The older unit's defaults have no module: its eight inputs, channel 2 on.
+        ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("T,0,65472,")));
+        QStringList h = sim.unit().record(QLatin1Char('H')).split(QLatin1Char(','));
+        ASSERT_GT(h.size(), 12);
+        h[12] = QStringLiteral("1");
+        ASSERT_TRUE(sim.unit().setRecord(h.join(QLatin1Char(','))));
+    }
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(sdi::tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, QStringLiteral("KP with PYRX"),
+                                             identity.firmware, identity.revision, true,
+                                             older ? QStringLiteral("1.0") : QStringLiteral("1.1"))));
+    ASSERT_TRUE(waitIdle(w));
+
+    // Alarm 1's set point.
+    w.mnuAdv[5]->trigger();
+    ASSERT_TRUE(w.ctlAlarms());
+    frmAlmPyrx* alarms = w.ctlAlarms()->window();
+    ASSERT_EQ(w.ctlAlarms()->AlarmNr(), 1);
+    alarms->optSource[SrcWinding1Temp]->click();
+    typeInto(alarms, alarms->vcSetpoint, QStringLiteral("95.5"));
+    sdi::clickAtCentre(alarms->butOk);
+    EXPECT_FALSE(w.alarmEditorOpen) << "OK did not take the click";
+
+    // The first listed channel's pick-up delay.
+    w.mnuAdv[6]->trigger();
+    ASSERT_TRUE(w.ctlPyrx());
+    frmPyrx* channels = w.ctlPyrx()->window();
+    const int channel = w.ctlPyrx()->pyrxNr();
+    ASSERT_GE(channel, 1);
+    typeInto(channels, channels->vcPickup, QStringLiteral("12"));
+    sdi::clickAtCentre(channels->butOk);
+    EXPECT_FALSE(w.pyrxEditorOpen) << "OK did not take the click";
+    EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    w.mnuComm[1]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    // C: count, then per alarm its number, word, set point ...; H: count, then per channel
+    // its number, word, full scale, hysteresis, thresholds, pick-up ...
+    const QStringList c = sim.unit().record(QLatin1Char('C')).split(QLatin1Char(','));
+    EXPECT_EQ(c.value(2), QStringLiteral("1"));
+    EXPECT_EQ(c.value(4), QStringLiteral("955"));
+    const QStringList h = sim.unit().record(QLatin1Char('H')).split(QLatin1Char(','));
+    EXPECT_EQ(h.value(2 + 9 * (channel - 1)), QString::number(channel));
+    EXPECT_EQ(h.value(2 + 9 * (channel - 1) + 6), QStringLiteral("12"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, OkAtItsCentre, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Edition201") : std::string("Edition202");
+                         });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace sdi {
 
@@ -109,6 +110,16 @@ QString lettersSent(const SimUnit& unit)
 bool isRequiredReminder(const MsgBoxRecord& box)
 {
     return box.message.startsWith(QLatin1String("Required parameters: \r\n"));
+}
+
+void clickAtCentre(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, widget->rect().center());
+    QWidget* target = window->childAt(at);
+    if (!target)
+        target = window;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, at));
 }
 
 QStringList boxMessages()

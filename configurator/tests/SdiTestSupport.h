@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+
+class QWidget;
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -48,6 +50,10 @@ int yesToEverything(const MsgBoxRequest& request);
 // their letters ("CDEFG...").
 QStringList commandsSent(const SimUnit& unit);
 QString lettersSent(const SimUnit& unit);
+
+// A left click at the centre of a widget as the mouse gives it: to whatever widget of its
+// window lies there, which is the widget itself (or a part of it) only when nothing covers it.
+void clickAtCentre(QWidget* widget);
 
 // Scripted message boxes, recorded, but for the reminder of the values still to be set
 // ("Required parameters: ..."), which every rebuild of the report may show; the reminder's
