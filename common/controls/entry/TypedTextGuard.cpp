@@ -85,4 +85,5 @@ void leavingRefused(Qt::FocusReason reason)
 void setDiscardsTypedText(QAbstractButton* button)
 {
     button->setProperty(kDiscardsTypedText, true);
+    button->setFocusPolicy((button->focusPolicy() & Qt::TabFocus) != 0 ? Qt::TabFocus : Qt::NoFocus);
 }

@@ -22,6 +22,8 @@ void guardTypedText(QWidget* box, std::function<bool()> take);
 // the focus was moving. A mouse press that moved it does nothing more.
 void leavingRefused(Qt::FocusReason reason);
 
-// A button that throws typed text away (Cancel, Restore): pressing it takes nothing first,
-// and a refused leave does not stop it.
+// A button that throws typed text away (Exit, Cancel, Restore): a click on it neither takes
+// nor checks what was typed. It takes no focus from a click, so the entry is not left and its
+// check on leaving does not run (no message, no second click needed); the keyboard still
+// reaches it with Tab, which leaves the entry as any Tab does.
 void setDiscardsTypedText(QAbstractButton* button);

@@ -615,18 +615,26 @@ bool ctrVar::textIsSentinelWord() const
 // The one gate for every entry. The scaled value is rounded (halves to even) before it is
 // compared, so what is stored is exactly what was checked: with limits 0 to 100 an entry of
 // 100.4 is stored as 100 and 100.6 is refused.
-bool ctrVar::rangeCheck(double scaled)
+std::optional<int> ctrVar::withinLimits(double scaled) const
 {
     const float v = float(scaled);
     const bool near = std::isfinite(v) && double(v) > double(m_min) - 1.0 && double(v) < double(m_max) + 1.0;
-    if (near) {
-        const qint64 r = roundHalfEven(double(v));
-        if (r >= m_min && r <= m_max) {
-            setSpinnerValue(int(r));
-            m_tmr->stop();
-            return true;
-        }
+    if (!near)
+        return std::nullopt;
+    const qint64 r = roundHalfEven(double(v));
+    if (r < m_min || r > m_max)
+        return std::nullopt;
+    return int(r);
+}
+
+bool ctrVar::rangeCheck(double scaled)
+{
+    if (const std::optional<int> value = withinLimits(scaled)) {
+        setSpinnerValue(*value);
+        m_tmr->stop();
+        return true;
     }
+    const float v = float(scaled);
     refuse(formatScaled(double(v / float(effectiveMult()))) + QLatin1Char(' ') + Unit() + QStringLiteral(") out of range"));
     return false;
 }
@@ -657,20 +665,35 @@ void ctrVar::refuse(const QString& what)
 // The typed text is a number, with "." as the point, and may be followed by the unit. Any
 // other text is refused: reading it as 0, or as the number it begins with ("95,5" as 95),
 // would store a value nobody typed.
-bool ctrVar::checkTypedText()
+std::optional<double> ctrVar::typedScaledValue() const
 {
-    const QString typed = m_txt->text().trimmed();
-    QString number = typed;
+    QString number = m_txt->text().trimmed();
     const QString unit = Unit().trimmed();
     if (!unit.isEmpty() && number.endsWith(unit, Qt::CaseInsensitive))
         number = number.chopped(unit.size()).trimmed();
     bool isNumber = false;
     const double value = parseDecimal(number, &isNumber);
-    if (!isNumber) {
-        refuse(typed + QStringLiteral(") is not a number"));
+    if (!isNumber)
+        return std::nullopt;
+    return value * double(effectiveMult());
+}
+
+bool ctrVar::checkTypedText()
+{
+    const std::optional<double> scaled = typedScaledValue();
+    if (!scaled) {
+        refuse(m_txt->text().trimmed() + QStringLiteral(") is not a number"));
         return false;
     }
-    return rangeCheck(value * double(effectiveMult()));
+    return rangeCheck(*scaled);
+}
+
+bool ctrVar::typedTextFits() const
+{
+    if (textIsSentinelWord())
+        return true;
+    const std::optional<double> scaled = typedScaledValue();
+    return scaled && withinLimits(*scaled);
 }
 
 bool ctrVar::leaveCheck()
@@ -760,9 +783,18 @@ void ctrVar::onFocusOut(Qt::FocusReason reason)
     // field; checking then would open a second box over the first.
     if (m_showingMessage || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return;
-    if (!leaveCheck()) {
-        if (m_txt->isVisible() && m_txt->isEnabled())
-            m_txt->setFocus(Qt::OtherFocusReason);
+    if (!m_txt->isEnabled() || !m_txt->isVisible()) {
+        // The program disabled or hid the box that had the focus (a Restore, a choice that
+        // does without the entry): nobody left it, so nobody is told. Text the entry would
+        // take is taken; any other goes, and the value shows again.
+        if (m_txt->text() == m_shownText || typedTextFits()) {
+            leaveCheck();
+        } else {
+            redisplay();
+            m_edited = false;
+        }
+    } else if (!leaveCheck()) {
+        m_txt->setFocus(Qt::OtherFocusReason);
         leavingRefused(reason);
         return;
     }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -126,9 +127,15 @@ protected:
 private:
     int effectiveMult() const;
     QString formatScaled(double engineeringValue) const;
+    // The scaled value rounded when it lies within the limits.
+    std::optional<int> withinLimits(double scaled) const;
     bool rangeCheck(double scaled);
     void refuse(const QString& what);
+    // The typed text's value, scaled; none when the text is no number.
+    std::optional<double> typedScaledValue() const;
     bool checkTypedText();
+    // Whether the typed text would be taken, without a word to the user.
+    bool typedTextFits() const;
     bool leaveCheck();
     void setSpinnerValue(int v);
     void spinnerValueChanged();

@@ -2,6 +2,8 @@
 
 #include "gen1/configurators/krvsys0111/Krv111Relay.h"
 
+#include "common/controls/entry/TypedTextGuard.h"
+
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -35,6 +37,8 @@ EditorWindow::EditorWindow(const QString& name, const QString& caption)
     Command2 = button("Command2", "OK");
     Command1 = button("Command1", "Cancel");
     Command = button("Command", "Apply");
+    // Cancel throws the typed text away: a click on it does not leave the box and its check.
+    setDiscardsTypedText(Command1);
 }
 
 void EditorWindow::addButtons(QBoxLayout* layout)

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 // Readable failures for texts.
@@ -480,13 +481,16 @@ TEST_F(CtrVarTest, ButtonsActOnTheTypedTextOrNotAtAll)
     auto* push = new QPushButton(QStringLiteral("O&K"), w.get());
     auto* cancel = new QToolButton(w.get());
     setDiscardsTypedText(cancel);
+    auto* exit = new QPushButton(QStringLiteral("Exit"), w.get());
+    setDiscardsTypedText(exit);
     w->layout()->addWidget(tool);
     w->layout()->addWidget(push);
     w->layout()->addWidget(cancel);
+    w->layout()->addWidget(exit);
     QCoreApplication::processEvents();
     ASSERT_EQ(tool->focusPolicy() & Qt::ClickFocus, 0) << "a tool button takes no focus on a click";
     QList<int> seen;   // the value each click found
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{tool, push, cancel})
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{tool, push, cancel, exit})
         QObject::connect(b, &QAbstractButton::clicked, vc, [&] { seen << vc->Value(); });
 
     struct Press
@@ -530,14 +534,22 @@ TEST_F(CtrVarTest, ButtonsActOnTheTypedTextOrNotAtAll)
         }
     }
 
-    // A button that throws the typed text away acts without a check.
-    setUp(10, 0, 50, 50);
-    MsgBoxScript::clearRecords();
-    seen.clear();
-    type(QStringLiteral("99"));
-    QTest::mouseClick(cancel, Qt::LeftButton);
-    EXPECT_EQ(seen, QList<int>{50});
-    EXPECT_TRUE(boxTexts().isEmpty());
+    // A button that throws the typed text away acts at the first click without a check, a
+    // push button too: it takes no focus from the click, so the entry is not left.
+    for (QAbstractButton* discards : std::initializer_list<QAbstractButton*>{cancel, exit}) {
+        setUp(10, 0, 50, 50);
+        for (const QString& typed : {QStringLiteral("99"), QStringLiteral("abc")}) {
+            SCOPED_TRACE(qPrintable(discards->text() + QLatin1Char(' ') + typed));
+            MsgBoxScript::clearRecords();
+            seen.clear();
+            type(typed);
+            QTest::mouseClick(discards, Qt::LeftButton);
+            EXPECT_EQ(seen, QList<int>{50});
+            EXPECT_TRUE(boxTexts().isEmpty());
+            EXPECT_TRUE(txt->hasFocus());
+        }
+    }
+    EXPECT_NE(exit->focusPolicy() & Qt::TabFocus, 0) << "the keyboard still reaches it";
 
     // Nothing typed: nothing is checked again.
     seen.clear();
@@ -545,6 +557,35 @@ TEST_F(CtrVarTest, ButtonsActOnTheTypedTextOrNotAtAll)
     txt->setFocus();
     QTest::mouseClick(tool, Qt::LeftButton);
     EXPECT_EQ(seen, QList<int>{77});
+}
+
+// The program disables or hides the entry that has the focus (a Restore): nobody left it, so
+// no message; what it would take is taken, anything else goes and the value shows again.
+TEST_F(CtrVarTest, DisabledOrHiddenWhileFocusedSaysNothing)
+{
+    const std::function<void(bool)> ways[] = {[this](bool off) { vc->setEnabled(!off); },
+                                              [this](bool off) { vc->setVisible(!off); }};
+    for (const auto& takeAway : ways) {
+        struct Case
+        {
+            const char* typed;
+            int stored;
+            const char* shown;
+        };
+        for (const Case& c : {Case{"abc", 50, "5.0"}, Case{"99", 50, "5.0"}, Case{"1.2", 12, "1.2"}}) {
+            SCOPED_TRACE(c.typed);
+            setUp(10, 0, 50, 50);
+            MsgBoxScript::clearRecords();
+            type(QString::fromLatin1(c.typed));
+            ASSERT_TRUE(txt->hasFocus());
+            takeAway(true);
+            EXPECT_FALSE(txt->hasFocus());
+            EXPECT_TRUE(boxTexts().isEmpty());
+            EXPECT_EQ(vc->Value(), c.stored);
+            EXPECT_EQ(txt->text(), QString::fromLatin1(c.shown));
+            takeAway(false);
+        }
+    }
 }
 
 TEST_F(CtrVarTest, LockedFieldShowsNoSpinner)

@@ -322,6 +322,33 @@ TEST_F(AlarmEditors, TypedValueThenAClickOnApplyOrOk)
     EXPECT_EQ(block('C', 1), QStringLiteral("0,725,10,0,0"));
 }
 
+// Cancel throws the typed text away with one click, refused text included: no box, the
+// editor closes, nothing is written.
+TEST_F(AlarmEditors, CancelClosesAtOnceOverRefusedText)
+{
+    for (const QString& typed : {QStringLiteral("300"), QStringLiteral("abc")}) {
+        SCOPED_TRACE(typed.toStdString());
+        start();
+        setAlarm(1, 0, 700, 10);
+        frmAlarm* f = openAlarm(1);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        const QString before = data();
+        QLineEdit* box = f->ALM_Var[0];
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        MsgBoxScript::clearRecords();
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(window->frmalm) << "one click closes the editor";
+        EXPECT_EQ(data(), before);
+        EXPECT_EQ(block('C', 1), QStringLiteral("0,700,10,0,0"));
+        closeEditors();
+    }
+}
+
 TEST_F(AlarmEditors, RelayListOffersPresentRelays)
 {
     start();
