@@ -9,8 +9,12 @@
 #include "monitor/frmMon.h"
 #include "unitsim/SimUnitThread.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QMap>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,26 +41,80 @@ SimOptions unitOptions(int firmware, int revision, int model, bool module)
     return options;
 }
 
+// The W record's enabled flags with these sources set as well.
+QString withSourcesEnabled(const QString& w, const QList<int>& sources)
+{
+    QStringList fields = w.split(QLatin1Char(','));
+    for (int s : sources) {
+        if (3 + s < fields.size())
+            fields[3 + s] = QStringLiteral("1");
+    }
+    return fields.join(QLatin1Char(','));
+}
+
+// The titles of the rows of every grid of the window.
+QStringList gridTitles(QWidget* window)
+{
+    QStringList titles;
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        QAbstractItemModel* model = view->model();
+        for (int r = 0; model && r < model->rowCount(); ++r)
+            titles << model->index(r, 0).data().toString().trimmed();
+    }
+    return titles;
+}
+
 } // namespace
 
+// Each edition against the units whose grids hold the most and the longest rows: a KP with
+// the module, its winding currents on the module's inputs (hottest winding, highest
+// current), a KP/NVB (channels 2 and 3, differential and deviation) and, for the older
+// edition, a unit of firmware 8211, whose status has every row.
 TEST_F(WindowSweep, Monitors)
 {
-    for (const bool older : {false, true}) {
-        const QString program = older ? QStringLiteral("KRVMON0201") : QStringLiteral("KRVMON0202");
+    struct Unit
+    {
+        bool older;
+        int firmware;
+        int revision;
+        int model;
+        bool module;
+        QString modelText;
+        QList<int> sourcesOn;   // sources the unit enables beyond its defaults
+    };
+    const Unit units[] = {
+        {false, 20202, 2, 4, true, QStringLiteral("KP with PYRX"), {}},
+        {false, 20202, 2, 4, true, QStringLiteral("KP with PYRX"), {2, 3, 4, 6, 7, 8}},
+        {false, 20202, 2, 8, false, QStringLiteral("KP/NVB"), {}},
+        {true, 20201, 5, 4, true, QStringLiteral("KP with PYRX"), {}},
+        {true, 8211, 2, 4, false, QStringLiteral("KP"), {}},
+    };
+    QMap<QString, QStringList> titles;
+    for (const Unit& unit : units) {
+        const QString program = unit.older ? QStringLiteral("KRVMON0201") : QStringLiteral("KRVMON0202");
+        SCOPED_TRACE(qPrintable(QStringLiteral("%1 on %2 model %3").arg(program).arg(unit.firmware).arg(unit.model)));
         ProgramUnderTest identity(program);
         SimUnitThread sim;
         QString error;
-        ASSERT_TRUE(sim.start(unitOptions(older ? 20201 : 20202, older ? 5 : 2, 4, true), &error)) << qPrintable(error);
+        ASSERT_TRUE(sim.start(unitOptions(unit.firmware, unit.revision, unit.model, unit.module), &error)) << qPrintable(error);
+        if (!unit.sourcesOn.isEmpty())
+            ASSERT_TRUE(sim.unit().setRecord(withSourcesEnabled(sim.unit().record(QLatin1Char('W')), unit.sourcesOn)));
         MonOptions options;
         options.progressTicks = frmBgraph::Ticks::Manual;
-        options.profile = older ? MonitorProfile::edition201() : MonitorProfile::standard();
+        options.profile = unit.older ? MonitorProfile::edition201() : MonitorProfile::standard();
         options.inputBox = [](const QString&, const QString&, const QString& defaultText) { return defaultText; };
         options.fileDialog = [](const QString&, bool, const FileFilter&) { return QString(); };
         frmMon w(options);
-        const QString settings = QStringLiteral("ESTD, 4,1,KP with PYRX, %1, %2,%3,00, 0,115200,N,8,1,127.0.0.1,%4,")
-                                     .arg(older ? 20201 : 20202)
-                                     .arg(older ? 5 : 2)
-                                     .arg(older ? QStringLiteral("1.0") : QStringLiteral("1.1"))
+        const QString protocol = unit.firmware == 8211 ? QStringLiteral("0.9")
+                                 : unit.older           ? QStringLiteral("1.0")
+                                                        : QStringLiteral("1.1");
+        const QString settings = QStringLiteral("ESTD, %1,%2,%3, %4, %5,%6,00, 0,115200,N,8,1,127.0.0.1,%7,")
+                                     .arg(unit.model)
+                                     .arg(unit.module ? 1 : 0)
+                                     .arg(unit.modelText)
+                                     .arg(unit.firmware)
+                                     .arg(unit.revision)
+                                     .arg(protocol)
                                      .arg(sim.tcpPort());
         ASSERT_TRUE(w.Form_Load(settings));
         w.show();
@@ -67,11 +125,21 @@ TEST_F(WindowSweep, Monitors)
         ASSERT_FALSE(w.isUnloaded());
         const int reads = statusReads(sim.unit());
         ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return statusReads(sim.unit()) >= reads + 2 && !w.poll().exchangeRunning(); }));
+        titles[program] << gridTitles(&w);
         check(&w, program);
         checkAndClose(program, [&] { w.mnuAbout_Click(); });
         checkTerminal(&w, program);
         w.butExit_Click();
         pumpWait(kGenerousMs, [&] { return w.isUnloaded(); });
+    }
+    // The longest rows were there to be checked.
+    for (const QString& program : {QStringLiteral("KRVMON0202"), QStringLiteral("KRVMON0201")}) {
+        for (const char* title : {"HOTTEST", "HIGHEST", "DIFFERENTIAL"}) {
+            const QString start = QString::fromLatin1(title);
+            EXPECT_TRUE(std::any_of(titles[program].begin(), titles[program].end(),
+                                    [&start](const QString& t) { return t.startsWith(start); }))
+                << qPrintable(program) << " never showed a row " << title;
+        }
     }
 }
 

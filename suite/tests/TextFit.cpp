@@ -168,6 +168,125 @@ private:
     {
         checkTexts();
         checkCovered();
+        checkReachable();
+    }
+
+    // The controls a user clicks, types into or chooses from.
+    static bool isControl(const QWidget* w)
+    {
+        return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w)
+            || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w)
+            || qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w);
+    }
+
+    // A control inside another control (the box of a drop-down list, the arrows of a tab
+    // bar) is reached through the one that holds it.
+    bool isPartOfControl(const QWidget* w) const
+    {
+        for (const QWidget* p = w->parentWidget(); p && p != m_window; p = p->parentWidget()) {
+            if (isControl(p))
+                return true;
+        }
+        return false;
+    }
+
+    // The points of a control the mouse must reach: its centre, and the middle of its
+    // caption (of each tab of a tab bar), in the control's coordinates.
+    static QList<QPair<QString, QPoint>> pointsToReach(const QWidget* w)
+    {
+        QList<QPair<QString, QPoint>> points;
+        if (auto* bar = qobject_cast<const QTabBar*>(w)) {
+            for (int i = 0; i < bar->count(); ++i) {
+                if (bar->isTabVisible(i))
+                    points.append({QStringLiteral("tab \"%1\"").arg(plain(bar->tabText(i))), bar->tabRect(i).center()});
+            }
+            return points;
+        }
+        points.append({QStringLiteral("centre"), w->rect().center()});
+        auto* b = qobject_cast<const QAbstractButton*>(w);
+        if (!b || b->text().trimmed().isEmpty())
+            return points;
+        const QSize text = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
+        QRect caption;
+        if (auto* tool = qobject_cast<const QToolButton*>(w); tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
+            caption = QRect(QPoint(0, 0), text);
+            caption.moveCenter(QPoint(w->rect().center().x(), w->height() - 3 - text.height() / 2));
+        } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.text = b->text();
+            const QStyle::SubElement contents = qobject_cast<const QCheckBox*>(w) ? QStyle::SE_CheckBoxContents
+                                                                                    : QStyle::SE_RadioButtonContents;
+            const QRect room = b->style()->subElementRect(contents, &opt, b);
+            caption = QStyle::alignedRect(b->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter, text, room);
+        }
+        if (caption.isValid())
+            points.append({QStringLiteral("caption"), caption.intersected(w->rect()).center()});
+        return points;
+    }
+
+    // Every visible control takes the mouse under its centre and its caption: the widget
+    // there is the control or a part of it, not a frame, label or control laid over it (a
+    // frame takes the press even where it paints nothing). A control disabled now counts
+    // too: the state that enables it (OK once something changed) does not move it.
+    void checkReachable()
+    {
+        const QList<QWidget*> widgets = m_window->findChildren<QWidget*>();
+        for (QWidget* w : widgets) {
+            if (w->window() != m_window || !isControl(w) || !w->isVisible() || w->width() <= 0 || w->height() <= 0
+                || isPartOfControl(w))
+                continue;
+            for (const auto& [where, point] : pointsToReach(w)) {
+                const Reach reach = reachOf(w, point);
+                if (reach == Reach::ScrolledAway)
+                    continue;
+                if (reach == Reach::CutOff) {
+                    report(w, controlText(w), QStringLiteral("%1 is cut off by the frame it stands in").arg(where));
+                    break;
+                }
+                QWidget* under = m_window->childAt(w->mapTo(m_window, point));
+                if (under != w && !w->isAncestorOf(under)) {
+                    report(w, controlText(w),
+                           QStringLiteral("%1 lies under %2, which takes the mouse")
+                               .arg(where, under ? QStringLiteral("%1 (%2)").arg(path(under), QString::fromLatin1(under->metaObject()->className()))
+                                                 : QStringLiteral("nothing")));
+                    break;
+                }
+            }
+        }
+    }
+
+    enum class Reach { Shown, ScrolledAway, CutOff };
+
+    // Whether a point of a control is on screen: within each widget that holds it, or out of
+    // a scrolling part's sight (it scrolls into view), or cut off by a widget that holds it.
+    Reach reachOf(const QWidget* w, const QPoint& point) const
+    {
+        if (auto* bar = qobject_cast<const QTabBar*>(w); bar && !bar->rect().contains(point))
+            return Reach::ScrolledAway;   // a tab beyond the bar's arrows
+        if (!w->rect().contains(point))
+            return Reach::CutOff;
+        QPoint at = point;
+        for (const QWidget* p = w; p && p != m_window && !p->isWindow(); p = p->parentWidget()) {
+            at = p->mapToParent(at);
+            const QWidget* parent = p->parentWidget();
+            if (!parent || parent->rect().contains(at))
+                continue;
+            auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+            return area && area->viewport() == parent ? Reach::ScrolledAway : Reach::CutOff;
+        }
+        return Reach::Shown;
+    }
+
+    static QString controlText(const QWidget* w)
+    {
+        if (auto* b = qobject_cast<const QAbstractButton*>(w))
+            return b->text();
+        if (auto* edit = qobject_cast<const QLineEdit*>(w))
+            return edit->displayText();
+        if (auto* combo = qobject_cast<const QComboBox*>(w))
+            return combo->currentText();
+        return QString();
     }
 
     void checkTexts()

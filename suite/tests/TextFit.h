@@ -4,11 +4,16 @@
 // text boxes, list rows, grid cells, column headers and tabs. A window is checked as it is
 // on screen; the caller gives it the content to check (the longest captions, the widest
 // values). Every page of a tabbed window is checked.
+// It also checks that the mouse reaches every visible control (button, entry, check
+// or option box, list, drop-down list, tab): under its centre and its caption lies the
+// control itself, not a frame or another widget laid over it.
 #include <QString>
 #include <QStringList>
 
 class QWidget;
 
 // One line per text that does not fit: "<window>: <widget path> (<class>) "<text>" needs
-// <n> px, has <m> px". The window is shown (off screen) and laid out first.
+// <n> px, has <m> px", and per control out of the mouse's reach: "... centre lies under
+// <widget path> (<class>), which takes the mouse". The window is shown (off screen) and laid
+// out first.
 QStringList textFitProblems(QWidget* window, const QString& windowName);

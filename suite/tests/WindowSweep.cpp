@@ -19,7 +19,7 @@ void WindowSweep::SetUp()
 
 void WindowSweep::TearDown()
 {
-    EXPECT_TRUE(problems.isEmpty()) << "Text wider than its room:\n" << qPrintable(problems.join(QLatin1Char('\n')));
+    EXPECT_TRUE(problems.isEmpty()) << "Text wider than its room, or a control the mouse cannot reach:\n" << qPrintable(problems.join(QLatin1Char('\n')));
     MsgBoxScript::reset();
 }
 

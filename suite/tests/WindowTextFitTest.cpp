@@ -13,8 +13,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -107,3 +111,75 @@ TEST_F(ConfiguratorSweep, Edition201)
     sweep(QStringLiteral("KRVCFG0201"), ConfiguratorEdition::edition201(), configuratorSettings(20201, 5, QStringLiteral("1.0")));
 }
 
+
+// The check of the controls' reach on small windows of known faults: a frame laid over a
+// button's centre or a label over a box's caption is named, and so is a button its frame
+// cuts in half; a control over a frame, or one scrolled out of a view's sight, is not.
+TEST(ControlReach, CoveredControlsAreNamed)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(QWidget&)> build;
+        QString expected;   // the end of the one problem line; empty: no problem
+    };
+    const Case cases[] = {
+        {"frame made after the button, over it",
+         [](QWidget& w) {
+             (new QPushButton(QStringLiteral("OK"), &w))->setGeometry(100, 10, 80, 30);
+             (new QGroupBox(QStringLiteral("Relay"), &w))->setGeometry(0, 0, 160, 60);
+         },
+         QStringLiteral("\"OK\" centre lies under <QGroupBox> (QGroupBox), which takes the mouse")},
+        {"disabled button under a frame",
+         [](QWidget& w) {
+             auto* b = new QPushButton(QStringLiteral("OK"), &w);
+             b->setGeometry(100, 10, 80, 30);
+             b->setEnabled(false);
+             (new QGroupBox(QStringLiteral("Relay"), &w))->setGeometry(0, 0, 160, 60);
+         },
+         QStringLiteral("\"OK\" centre lies under <QGroupBox> (QGroupBox), which takes the mouse")},
+        {"label over a box's caption only",
+         [](QWidget& w) {
+             (new QCheckBox(QStringLiteral("Enable"), &w))->setGeometry(10, 10, 300, 24);
+             (new QLabel(QStringLiteral(" "), &w))->setGeometry(10, 10, 90, 24);
+         },
+         QStringLiteral("\"Enable\" caption lies under <QLabel> (QLabel), which takes the mouse")},
+        {"frame made before the button",
+         [](QWidget& w) {
+             (new QGroupBox(QStringLiteral("Relay"), &w))->setGeometry(0, 0, 160, 60);
+             (new QPushButton(QStringLiteral("OK"), &w))->setGeometry(100, 10, 80, 30);
+         },
+         QString()},
+        {"button cut in half by its frame",
+         [](QWidget& w) {
+             auto* frame = new QGroupBox(QStringLiteral("Relay"), &w);
+             frame->setGeometry(0, 0, 160, 60);
+             (new QPushButton(QStringLiteral("OK"), frame))->setGeometry(130, 20, 80, 30);
+         },
+         QStringLiteral("\"OK\" centre is cut off by the frame it stands in")},
+        {"button scrolled out of sight",
+         [](QWidget& w) {
+             auto* area = new QScrollArea(&w);
+             area->setGeometry(0, 0, 200, 100);
+             auto* inside = new QWidget;
+             inside->resize(180, 400);
+             (new QPushButton(QStringLiteral("OK"), inside))->setGeometry(10, 300, 80, 30);
+             area->setWidget(inside);
+         },
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget w;
+        w.resize(400, 200);
+        c.build(w);
+        QStringList reach;
+        for (const QString& line : textFitProblems(&w, QStringLiteral("test")))
+            if (line.contains(QLatin1String("mouse")) || line.contains(QLatin1String("cut off")))
+                reach << line;
+        if (c.expected.isEmpty())
+            EXPECT_TRUE(reach.isEmpty()) << qPrintable(reach.join(QLatin1Char('\n')));
+        else
+            EXPECT_TRUE(reach.size() == 1 && reach[0].endsWith(c.expected)) << qPrintable(reach.join(QLatin1Char('\n')));
+    }
+}
