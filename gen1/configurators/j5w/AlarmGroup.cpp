@@ -173,22 +173,20 @@ QString checkAlarm(const AlarmValues& v, const AlarmEnv& env, int item)
 {
     const QString prefix = QStringLiteral("Alarm %1").arg(alarmNumber(item));
     QString messages;
+    // Each entry's line: the alarm, the quantity, what is wrong with the entry, the range.
+    const auto check = [&](const QString& entry, const char* quantity, double low, double high, const char* unit) {
+        const QString fault = entryFault(entry, low, high);
+        if (!fault.isEmpty())
+            messages += prefix + QString::fromLatin1(quantity) + fault + QStringLiteral(". Use a value between ")
+                + QString::number(low) + utf(unit) + QStringLiteral(" and ") + QString::number(high) + utf(unit)
+                + QLatin1Char('.') + kCrLf;
+    };
     if (!isLoadCurrent(v.source)) {
-        const int limit = temperatureLimit(env);
-        if (!entryInRange(v.setpoint, -40, limit))
-            messages += prefix + utf(" setpoint out of range. Use a value between -40 °C and ") + QString::number(limit)
-                + utf(" °C.") + kCrLf;
-        const int minimum = env.profile->hysteresisMinimum;
-        if (!entryInRange(v.ahys, minimum, 20))
-            messages += prefix + utf(" hysteresis out of range. Use a value between ") + QString::number(minimum)
-                + utf(" °C and 20 °C.") + kCrLf;
+        check(v.setpoint, " setpoint", -40, temperatureLimit(env), " °C");
+        check(v.ahys, " hysteresis", env.profile->hysteresisMinimum, 20, " °C");
     } else {
-        const qint32 limit = loadCurrentLimit(env);
-        if (!entryInRange(v.setpoint, 0, limit))
-            messages += prefix + QStringLiteral(" setpoint out of range. Use a value between 0 A and ") + QString::number(limit)
-                + QStringLiteral(" A.") + kCrLf;
-        if (!entryInRange(v.ahys, 0, 200))
-            messages += prefix + QStringLiteral(" hysteresis out of range. Use a value between 0 A and 200 A.") + kCrLf;
+        check(v.setpoint, " setpoint", 0, loadCurrentLimit(env), " A");
+        check(v.ahys, " hysteresis", 0, 200, " A");
     }
     if (alarmTitleMismatch(env, v.source))
         messages += prefix + QStringLiteral(" source doesn't match ") + env.profile->titledChannel

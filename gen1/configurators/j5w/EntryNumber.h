@@ -16,6 +16,16 @@ inline bool entryInRange(const QString& entry, double low, double high)
     return value >= low && value <= high;
 }
 
+// What is wrong with an entry checked against its range, as its message says it after the
+// quantity's name: nothing, " out of range", or " (abc) is not a number" for text that does
+// not begin with one. The message goes on with the range (". Use a value between ...").
+inline QString entryFault(const QString& entry, double low, double high)
+{
+    if (!beginsWithNumber(entry))
+        return QStringLiteral(" (") + entry.trimmed() + QStringLiteral(") is not a number");
+    return entryInRange(entry, low, high) ? QString() : QStringLiteral(" out of range");
+}
+
 // A scaled entry as a record field holds it: rounded half to even into 16 signed bits.
 inline qint32 roundedField16(double value)
 {

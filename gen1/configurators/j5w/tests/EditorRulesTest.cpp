@@ -156,7 +156,12 @@ TEST(AlarmGroup, ChecksGiveAllTheirMessages)
          "Alarm 1 setpoint out of range. Use a value between 0 A and 32767 A.\r\n"
          "Alarm 1 hysteresis out of range. Use a value between 0 A and 200 A.\r\n"},
         {"no number", 1, 6, SrcFluid, 1000, 2, "abc", "1",
-         "Alarm 1 setpoint out of range. Use a value between -40 °C and 250 °C.\r\n"},
+         "Alarm 1 setpoint (abc) is not a number. Use a value between -40 °C and 250 °C.\r\n"},
+        {"no number, load current", 1, 6, SrcILoad, 1000, 2, "10", "  x5 ",
+         "Alarm 1 hysteresis (x5) is not a number. Use a value between 0 A and 200 A.\r\n"},
+        {"empty and out of range", 8, 5, SrcFluid, 1000, 2, "", "21",
+         "Alarm 9 setpoint () is not a number. Use a value between -40 °C and 200 °C.\r\n"
+         "Alarm 9 hysteresis out of range. Use a value between 1 °C and 20 °C.\r\n"},
         {"ambient under bottom oil", 11, 6, SrcAmbient, 1000, 3, "70", "1",
          "Alarm 12 source doesn't match Channel 2 title. Use another setting.\r\n"},
         {"ambient under ambient", 11, 6, SrcAmbient, 1000, 2, "70", "1", ""},

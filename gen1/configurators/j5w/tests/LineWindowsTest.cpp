@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace j5wtest;
 
@@ -193,6 +194,40 @@ TEST_F(LineWindows, AlarmEditorRefusesASourceAgainstTheChannelThreeTitle)
     EXPECT_EQ(MsgBoxScript::lastRecord().message,
               QStringLiteral("Alarm 9 source doesn't match Channel 3 title. Use another setting.\r\n"));
     EXPECT_EQ(data(), before);
+}
+
+// J4WCFG0204's alarm editor refuses text that is no number on Apply, clicked with the mouse,
+// and says so, as every entry does; nothing is written.
+TEST_F(LineWindows, J4wAlarmEditorSaysTextIsNotANumber)
+{
+    ASSERT_TRUE(start(4202, LineProfile::j4w(), QStringLiteral("KP")));
+    window->mnualm(1)->trigger();
+    j5w::frmAlarm* editor = window->ctlAlarm() ? window->ctlAlarm()->window() : nullptr;
+    ASSERT_TRUE(editor);
+    const QString before = data();
+    const struct
+    {
+        QLineEdit* box;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {editor->setpoint, "abc", "Alarm 1 setpoint (abc) is not a number. Use a value between -40 °C and 250 °C.\r\n"},
+        {editor->ahys, "abc", "Alarm 1 hysteresis (abc) is not a number. Use a value between 1 °C and 20 °C.\r\n"},
+        {editor->setpoint, "300", "Alarm 1 setpoint out of range. Use a value between -40 °C and 250 °C.\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const QString kept = c.box->text();
+        c.box->setFocus();
+        c.box->selectAll();
+        QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+        MsgBoxScript::clearRecords();
+        QTest::mouseClick(editor->butApply(), Qt::LeftButton);
+        ASSERT_EQ(MsgBoxScript::records().size(), 1);
+        EXPECT_EQ(MsgBoxScript::lastRecord().message.toStdString(), std::string(c.message));
+        EXPECT_EQ(data(), before);
+        c.box->setText(kept);
+    }
 }
 
 TEST(LinePrograms, RefuseToRunWithoutTheSettingsString)
