@@ -94,22 +94,23 @@ QStringList firmwareFileLines(const QString& text)
     return lines;
 }
 
-qsizetype firstBadFirmwareLine(const QStringList& lines)
+FirmwareLinesFault firmwareLinesFault(const QStringList& lines)
 {
+    using Kind = FirmwareLinesFault::Kind;
     if (lines.isEmpty())
-        return 1;
+        return {Kind::Empty, 0};
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
         if (!isWellFormedSRecord(line) || (i == 0 && !line.startsWith(QLatin1String("S0"))))
-            return i + 1;
+            return {Kind::BadLine, i + 1};
         // The loader ends its download at a termination record: nothing after it would be
         // written, whatever the upload showed.
         if (i > 0 && isTerminationRecord(lines.at(i - 1)))
-            return i + 1;
+            return {Kind::BadLine, i + 1};
     }
     if (!isTerminationRecord(lines.last()))
-        return lines.size() + 1;
-    return 0;
+        return {Kind::EndMissing, lines.size()};
+    return {};
 }
 
 QString firmwareFileMissingMessage(const QString& path)
@@ -128,10 +129,22 @@ QString firmwareFileTooLargeMessage(qint64 bytes)
         + QStringLiteral(" bytes it is larger than any firmware update file. Select a valid file.");
 }
 
+QString firmwareFileEmptyMessage()
+{
+    return QStringLiteral("Selected file does not contain a firmware update: it is empty. Select a valid file.");
+}
+
 QString firmwareFileDamagedMessage(qsizetype line)
 {
     return QStringLiteral("Selected file does not contain a firmware update or it is currupted in line <")
         + signedText(line) + QStringLiteral(">. Select a valid file.");
+}
+
+QString firmwareFileCutShortMessage(qsizetype lastLine)
+{
+    return QStringLiteral("Selected file does not contain a firmware update or it is cut short: the termination "
+                          "record is missing after its last line <")
+        + signedText(lastLine) + QStringLiteral(">. Select a valid file.");
 }
 
 FirmwareFileCheck readFirmwareFile(const QString& path)
@@ -166,10 +179,23 @@ FirmwareFileCheck readFirmwareFile(const QString& path)
     if (bytes.size() > kMaxFirmwareFileBytes)
         return tooLarge(qMax<qint64>(file.size(), bytes.size()));
     const QStringList lines = firmwareFileLines(latin1Text(bytes));
-    check.badLine = firstBadFirmwareLine(lines);
-    if (check.badLine != 0) {
+    const FirmwareLinesFault fault = firmwareLinesFault(lines);
+    switch (fault.kind) {
+    case FirmwareLinesFault::Kind::None:
+        break;
+    case FirmwareLinesFault::Kind::Empty:
+        check.status = FirmwareFileCheck::Status::Empty;
+        check.message = firmwareFileEmptyMessage();
+        return check;
+    case FirmwareLinesFault::Kind::BadLine:
         check.status = FirmwareFileCheck::Status::Damaged;
-        check.message = firmwareFileDamagedMessage(check.badLine);
+        check.line = fault.line;
+        check.message = firmwareFileDamagedMessage(fault.line);
+        return check;
+    case FirmwareLinesFault::Kind::EndMissing:
+        check.status = FirmwareFileCheck::Status::CutShort;
+        check.line = fault.line;
+        check.message = firmwareFileCutShortMessage(fault.line);
         return check;
     }
     check.status = FirmwareFileCheck::Status::Ok;

@@ -36,12 +36,23 @@ bool isTerminationRecord(QStringView line);
 // break is not a line.
 QStringList firmwareFileLines(const QString& text);
 
-// The line (from 1) at which the lines stop being one firmware file: the first must be an
-// "S0" header, every line a well-formed S-record, and the last one, and only the last one, a
-// termination record. A line after a termination record (a second file joined on) fails;
-// a file that ends without one (cut short) fails at the line after its last, where the
-// termination record is missing. 0 when all are good; an empty file fails at line 1.
-qsizetype firstBadFirmwareLine(const QStringList& lines);
+// Where the lines stop being one firmware file: the first must be an "S0" header, every line
+// a well-formed S-record, and the last one, and only the last one, a termination record.
+struct FirmwareLinesFault
+{
+    enum class Kind
+    {
+        None,
+        Empty,        // no line at all
+        BadLine,      // `line` breaks the rules; a line after a termination record (a second
+                      // file joined on) does too
+        EndMissing,   // every line is good, but the file ends without its termination record
+                      // (cut short): `line` is its last line
+    };
+    Kind kind = Kind::None;
+    qsizetype line = 0;   // from 1
+};
+FirmwareLinesFault firmwareLinesFault(const QStringList& lines);
 
 // The largest file that can hold a firmware update: the upload counts a file's lines in 16
 // bits (at most 32767) and the longest S-record has 514 characters (a count of 255) and its
@@ -50,9 +61,9 @@ constexpr qint64 kMaxFirmwareFileBytes = qint64(32767) * (514 + 2);
 
 struct FirmwareFileCheck
 {
-    enum class Status { Ok, Missing, Unreadable, TooLarge, Damaged };
+    enum class Status { Ok, Missing, Unreadable, TooLarge, Empty, Damaged, CutShort };
     Status status = Status::Missing;
-    qsizetype badLine = 0;      // Damaged: the line, from 1
+    qsizetype line = 0;         // Damaged: the first bad line; CutShort: the last line (from 1)
     QString message;            // for the user; "" when Ok
     FirmwareFile file;          // Ok: the path, lines and type
 };
@@ -65,4 +76,6 @@ FirmwareFileCheck readFirmwareFile(const QString& path);
 QString firmwareFileMissingMessage(const QString& path);
 QString firmwareFileUnreadableMessage(const QString& path);
 QString firmwareFileTooLargeMessage(qint64 bytes);
+QString firmwareFileEmptyMessage();
 QString firmwareFileDamagedMessage(qsizetype line);
+QString firmwareFileCutShortMessage(qsizetype lastLine);

@@ -81,53 +81,77 @@ TEST(FirmwareFile, EveryLineIsCheckedBeforeAnythingIsSent)
     QString notHex = good.at(5);
     notHex[12] = QLatin1Char('G');
 
-    struct Case { const char* name; QByteArray bytes; qsizetype badLine; };
+    using Status = FirmwareFileCheck::Status;
+    const qsizetype n = good.size();
+    struct Case { const char* name; QByteArray bytes; Status status; qsizetype line; };
     const Case cases[] = {
-        {"blank", joined(damaged(3, QLatin1Char(' ') + good.at(2))), 3},
-        {"checksum", joined(damaged(7, wrongChecksum)), 7},
-        {"count", joined(damaged(5, wrongCount)), 5},
-        {"letter G", joined(damaged(6, notHex)), 6},
-        {"no header first", joined(good.mid(1)), 1},
-        {"empty line inside", joined(damaged(4, QString())), 4},
-        {"empty file", QByteArray(), 1},
-        {"ends with a line break", joined(good), 0},
-        {"no final line break", good.join(QStringLiteral("\r\n")).toLatin1(), 0},
-        {"LF only", joined(good, "\n"), 0},
-        {"CR only", joined(good, "\r"), 0},
-        {"two line breaks at the end", joined(good) + "\r\n", static_cast<qsizetype>(good.size() + 1)},
+        {"blank", joined(damaged(3, QLatin1Char(' ') + good.at(2))), Status::Damaged, 3},
+        {"checksum", joined(damaged(7, wrongChecksum)), Status::Damaged, 7},
+        {"count", joined(damaged(5, wrongCount)), Status::Damaged, 5},
+        {"letter G", joined(damaged(6, notHex)), Status::Damaged, 6},
+        {"no header first", joined(good.mid(1)), Status::Damaged, 1},
+        {"empty line inside", joined(damaged(4, QString())), Status::Damaged, 4},
+        {"empty file", QByteArray(), Status::Empty, 0},
+        {"ends with a line break", joined(good), Status::Ok, 0},
+        {"no final line break", good.join(QStringLiteral("\r\n")).toLatin1(), Status::Ok, 0},
+        {"LF only", joined(good, "\n"), Status::Ok, 0},
+        {"CR only", joined(good, "\r"), Status::Ok, 0},
+        // The empty line after the termination record is a line of the file.
+        {"two line breaks at the end", joined(good) + "\r\n", Status::Damaged, n + 1},
         // One file and its termination record, and then another: the loader stops at the first.
-        {"two files joined", joined(good + firmwareLines(5, 3)), static_cast<qsizetype>(good.size() + 1)},
-        {"termination record inside", joined(damaged(4, QStringLiteral("S9030000FC"))), 5},
-        // Cut after a record: the termination record is missing where the file ends.
-        {"cut after a record", joined(good.mid(0, good.size() - 1)), static_cast<qsizetype>(good.size())},
-        {"header alone", joined(good.mid(0, 1)), 2},
+        {"two files joined", joined(good + firmwareLines(5, 3)), Status::Damaged, n + 1},
+        {"termination record inside", joined(damaged(4, QStringLiteral("S9030000FC"))), Status::Damaged, 5},
+        // Cut after a record: every line there is good, but the termination record is missing
+        // after the last one; the message names that last line, not one past the end.
+        {"cut after a record", joined(good.mid(0, n - 1)), Status::CutShort, n - 1},
+        {"cut without a final line break", good.mid(0, n - 1).join(QStringLiteral("\r\n")).toLatin1(), Status::CutShort, n - 1},
+        {"header alone", joined(good.mid(0, 1)), Status::CutShort, 1},
+        // Cut inside a record: that last line is the bad one.
+        {"cut inside a record", joined(good.mid(0, n - 1)) + good.at(n - 1).left(5).toLatin1(), Status::Damaged, n},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const FirmwareFileCheck check = readFirmwareFile(writeBytes(dir, QString::fromLatin1(c.name) + ".txt", c.bytes));
-        EXPECT_EQ(check.badLine, c.badLine) << c.name;
-        if (c.badLine == 0) {
-            EXPECT_EQ(check.status, FirmwareFileCheck::Status::Ok) << c.name;
-            EXPECT_EQ(check.file.lines, good) << c.name;
-            EXPECT_EQ(check.file.fileType, 5) << c.name;
-        } else {
-            EXPECT_EQ(check.status, FirmwareFileCheck::Status::Damaged) << c.name;
-            EXPECT_EQ(check.message, firmwareFileDamagedMessage(c.badLine)) << c.name;
-            EXPECT_TRUE(check.file.lines.isEmpty()) << c.name;
+        EXPECT_EQ(check.status, c.status);
+        EXPECT_EQ(check.line, c.line);
+        switch (c.status) {
+        case Status::Ok:
+            EXPECT_TRUE(check.message.isEmpty());
+            EXPECT_EQ(check.file.lines, good);
+            EXPECT_EQ(check.file.fileType, 5);
+            break;
+        case Status::Empty: EXPECT_EQ(check.message, firmwareFileEmptyMessage()); break;
+        case Status::Damaged: EXPECT_EQ(check.message, firmwareFileDamagedMessage(c.line)); break;
+        case Status::CutShort: EXPECT_EQ(check.message, firmwareFileCutShortMessage(c.line)); break;
+        default: ADD_FAILURE() << "unexpected case";
         }
+        if (c.status != Status::Ok)
+            EXPECT_TRUE(check.file.lines.isEmpty());
     }
     EXPECT_EQ(firmwareFileDamagedMessage(3),
               QStringLiteral("Selected file does not contain a firmware update or it is currupted in line < 3>. Select a valid file."));
+    EXPECT_EQ(firmwareFileCutShortMessage(151),
+              QStringLiteral("Selected file does not contain a firmware update or it is cut short: the termination record "
+                             "is missing after its last line < 151>. Select a valid file."));
+    EXPECT_EQ(firmwareFileEmptyMessage(),
+              QStringLiteral("Selected file does not contain a firmware update: it is empty. Select a valid file."));
 
     // S7 and S8 end a file as S9 does; S5 (a record count) does not.
-    struct End { const char* record; qsizetype badLine; };
-    for (const End& e : {End{"S70500000000FA", 0}, End{"S804000000FB", 0}, End{"S5030001FB", 11}}) {
+    using Kind = FirmwareLinesFault::Kind;
+    struct End { const char* record; Kind kind; qsizetype line; };
+    for (const End& e : {End{"S70500000000FA", Kind::None, 0}, End{"S804000000FB", Kind::None, 0},
+                         End{"S5030001FB", Kind::EndMissing, n}}) {
         QStringList lines = good;
         lines.last() = QString::fromLatin1(e.record);
-        EXPECT_EQ(firstBadFirmwareLine(lines), e.badLine) << e.record;
+        const FirmwareLinesFault fault = firmwareLinesFault(lines);
+        EXPECT_EQ(fault.kind, e.kind) << e.record;
+        EXPECT_EQ(fault.line, e.line) << e.record;
     }
 
     // A header whose data is no hexadecimal number never passes as some file type.
-    EXPECT_EQ(firstBadFirmwareLine({QStringLiteral("S0070000ZZZZZZZZFD"), QStringLiteral("S9030000FC")}), 1);
+    const FirmwareLinesFault header = firmwareLinesFault({QStringLiteral("S0070000ZZZZZZZZFD"), QStringLiteral("S9030000FC")});
+    EXPECT_EQ(header.kind, Kind::BadLine);
+    EXPECT_EQ(header.line, 1);
 
     const QString missing = dir.filePath(QStringLiteral("gone.txt"));
     const FirmwareFileCheck gone = readFirmwareFile(missing);
@@ -176,9 +200,9 @@ TEST(FirmwareFile, FileLargerThanAnyFirmwareIsRefusedUnread)
         EXPECT_TRUE(check.file.lines.isEmpty());
         if (c.status == FirmwareFileCheck::Status::TooLarge) {
             EXPECT_EQ(check.message, firmwareFileTooLargeMessage(c.bytes));
-            EXPECT_EQ(check.badLine, 0);
+            EXPECT_EQ(check.line, 0);
         } else {
-            EXPECT_EQ(check.badLine, 1);
+            EXPECT_EQ(check.line, 1);
         }
     }
     EXPECT_EQ(firmwareFileTooLargeMessage(16907773),

@@ -511,7 +511,7 @@ TEST(LoaderDialogue, JoinedCutOrOversizedFileIsRefusedBeforeAnythingIsSent)
     struct Case { const char* name; QStringList lines; qint64 size; QString message; };
     const Case cases[] = {
         {"joined", one + firmwareLines(5, 9), 0, firmwareFileDamagedMessage(one.size() + 1)},
-        {"cut", one.mid(0, one.size() - 1), 0, firmwareFileDamagedMessage(one.size())},
+        {"cut", one.mid(0, one.size() - 1), 0, firmwareFileCutShortMessage(one.size() - 1)},
         {"oversized", one, kMaxFirmwareFileBytes + 1, firmwareFileTooLargeMessage(kMaxFirmwareFileBytes + 1)},
     };
     for (const Case& c : cases) {

@@ -3,7 +3,7 @@
 // (its lines and steps at the serial speeds and on TCP); each line is offered as a preset file
 // name and as the unit's reply naming a patch file. The program's S-record check agrees with
 // the simulated boot loader's on every line; a file the program passes is one the loader
-// takes whole; no step waits less than its own wait or less than nothing; a name is taken only
+// takes whole; a refusal names a line the file has; no step waits less than its own wait or less than nothing; a name is taken only
 // for a file in the program's own folder, and a patch name is a plain file name.
 //
 // The input is the file's bytes (Latin-1).
@@ -50,6 +50,16 @@ void checkFirmwareLines(const QStringList& lines, const QString& detail)
                    detail + QStringLiteral("\nline: ") + fuzzVisible(line));
     }
     firmwareFileType(lines.isEmpty() ? QString() : lines.first());
+    // A refusal names a line the file has (a file cut short its last one).
+    using Kind = FirmwareLinesFault::Kind;
+    const FirmwareLinesFault fault = firmwareLinesFault(lines);
+    FUZZ_CHECK((fault.kind == Kind::Empty) == lines.isEmpty(), detail);
+    if (fault.kind == Kind::BadLine)
+        FUZZ_CHECK(fault.line >= 1 && fault.line <= lines.size(), detail);
+    else if (fault.kind == Kind::EndMissing)
+        FUZZ_CHECK(fault.line == lines.size(), detail);
+    else
+        FUZZ_CHECK(fault.line == 0, detail);
 }
 
 void checkSteps(const QStringList& lines, const QString& detail)
