@@ -165,6 +165,10 @@ bool LoaderDialogue::silent() const
 
 void LoaderDialogue::beginSend()
 {
+    // A cancel counts from the press of "Send" on: whatever the start does before its first
+    // command (a new connection, its first pause) must not forget one that came meanwhile.
+    m_cancelRequested = false;
+    m_cancelMessage.clear();
     m_engineStopped = false;
     m_settleElapsed = false;
     m_settling = false;
@@ -204,12 +208,18 @@ bool LoaderDialogue::start()
             return false;
         }
     }
+    // The user may cancel in every wait of the start (they let window messages through): the
+    // unit is then only left as a cancel leaves it, and never called into its loader.
+    if (m_cancelRequested)
+        return cancelBeforeLoader();
     QString first;
     if (m_record.firmwareCode != 0) {
         m_loaderMode = false;
         m_link.timedOut = false;
         transmit(kCr);
         m_link.waitDelayMs(kStartPauseMs);
+        if (m_cancelRequested)
+            return cancelBeforeLoader();
         first = QLatin1Char(':') + m_link.unitId + QStringLiteral("UPL") + kCr;
     } else {
         // The unit waits in its loader, which knows nothing of the instrument's frames.
@@ -227,8 +237,6 @@ bool LoaderDialogue::start()
     m_lastShownLines = 0;
     m_spinnerTurn = 0;
     m_sendDateTime = false;
-    m_cancelRequested = false;
-    m_cancelMessage.clear();
     m_settleElapsed = false;
     m_settling = false;
     m_rebootPos = 0;
@@ -238,8 +246,16 @@ bool LoaderDialogue::start()
     m_link.sendComm(first, m_replyTimeout);
     m_lastTrafficMs = now();
     m_startMs = now();
+    // A cancel from here on is the next step's.
     m_link.waitDelayMs(kStartPauseMs);
     return true;
+}
+
+bool LoaderDialogue::cancelBeforeLoader()
+{
+    cancelStep();
+    endStep();
+    return false;
 }
 
 void LoaderDialogue::cancelByUser()
@@ -378,6 +394,10 @@ bool LoaderDialogue::banner()
     const qsizetype countdown = m_received.indexOf(LoaderMark::Countdown, start);
     if (countdown >= 0) {
         m_link.waitDelayMs(kBannerPauseMs);
+        // Cancelled during the pause: no "U", so the loader's countdown runs out and the unit
+        // goes on with its firmware; the next step stops the upload.
+        if (m_cancelRequested)
+            return false;
         m_record.firmwareGeneration = loaderFamily(m_received.mid(start, countdown - start)).value_or(0);
         setReceived(QString());
         m_link.rxBuffer.clear();
@@ -425,7 +445,8 @@ bool LoaderDialogue::release(const QString& newText)
         m_fileOpen = false;
         return true;
     }
-    if (m_linesSent == 0 && !compatible())
+    // The warning of the compatibility check waits for the user, who may cancel meanwhile.
+    if (m_linesSent == 0 && (!compatible() || m_cancelRequested))
         return false;
     return sendNext();
 }

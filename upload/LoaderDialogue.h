@@ -72,7 +72,8 @@ public:
     bool checkFile(const QString& path);
     const FirmwareFile& file() const { return m_file; }
     // Starts the upload of the checked file. False when the unit cannot be reached (a TCP unit
-    // that went away is connected again first); nothing was sent then.
+    // that went away is connected again first; nothing was sent then), or when the user
+    // cancelled before the unit was called into its loader (only the cancel's CR went).
     bool start();
     // The user's "Cancel": the upload stops at the next step.
     void cancelByUser();
@@ -118,6 +119,8 @@ private:
     bool silent() const;
     void noResponse();
     void cancelStep();
+    // A cancel that came before the first command: the cancel step, and the upload ends.
+    bool cancelBeforeLoader();
     // Step 8; false when the step ends at once (a cancel was requested).
     bool progress(const QString& newText);
     bool banner();

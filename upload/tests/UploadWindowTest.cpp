@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -257,14 +258,18 @@ TEST_F(UploadWindow, DamagedOrMissingFilesSendNothing)
     sim.unit().clearLog();
     QStringList damaged = firmwareLines(5, 4);
     damaged[2] = QStringLiteral(" ") + damaged[2];
-    answers << firmwareFile(QStringLiteral("bad.txt"), damaged) << dir.filePath(QStringLiteral("none.txt"))
-            << dir.filePath(QStringLiteral("none.txt"));
-    w.butSend_Click(frmUpload::SendFirmware);
-    w.butSend_Click(frmUpload::SendFirmware);
-    w.butSend_Click(frmUpload::SendCommand);
+    // 151 records and no termination record after them.
+    const QStringList cut = firmwareLines(5, 150).mid(0, 151);
+    answers << firmwareFile(QStringLiteral("bad.txt"), damaged) << firmwareFile(QStringLiteral("cut.txt"), cut)
+            << dir.filePath(QStringLiteral("none.txt")) << dir.filePath(QStringLiteral("none.txt"));
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(w.butSend[frmUpload::SendFirmware], Qt::LeftButton);
+    QTest::mouseClick(w.butSend[frmUpload::SendCommand], Qt::LeftButton);
     QTest::qWait(300);
     EXPECT_EQ(boxTexts(), (QStringList{
         QStringLiteral("Selected file does not contain a firmware update or it is currupted in line < 3>. Select a valid file."),
+        QStringLiteral("Selected file does not contain a firmware update or it is cut short: the termination record is "
+                       "missing after its last line < 151>. Select a valid file."),
         QStringLiteral("File <") + dir.filePath(QStringLiteral("none.txt")) + QStringLiteral("> does not exist."),
         QStringLiteral("File <") + dir.filePath(QStringLiteral("none.txt")) + QStringLiteral("> does not exist.")}));
     EXPECT_TRUE(received().isEmpty());
@@ -401,6 +406,190 @@ TEST_P(UploadCancel, StopsTheUploadAfterItsCarriageReturn)
 
 INSTANTIATE_TEST_SUITE_P(Ways, UploadCancel, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Close" : "CancelButton"; });
+
+// The user's Cancel (pressed with the mouse) or a close of the window at each wait of an
+// upload, from the press of "Send Firmware" on: the unit gets nothing after it but the
+// cancel's CRs, "Sent Data" keeps "Upload canceled by user." and the upload is not done.
+namespace {
+
+enum class Moment
+{
+    SoonAfterSend,    // 50 ms after the press: the start's first pause, or its new TCP connection
+    LoaderCalled,     // ":01UPL" is at the unit: the start's second pause
+    LoaderCountdown,  // the loader counts down: the pause before "U"
+    DateRecordSent,   // the X5 record is at the unit: the second's wait after it
+    FileSent,         // "Upload finished. Waiting for System Reboot...": waiting for the end mark
+    SettleAfterEnd,   // "System reboot." came (an older file type): the 5 s before "Done."
+};
+
+struct CancelCase
+{
+    const char* name;
+    Moment moment;
+    bool byClose = false;
+    bool tcpAgain = false;   // on TCP, an earlier upload ended the unit's connection: the start connects again
+    int family = 7;
+    qint32 fileType = 5;
+    bool wantsDate = false;
+    SimLoaderEnd end = SimLoaderEnd::Reboot;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+} // namespace
+
+class UploadCancelAt : public UploadWindow, public testing::WithParamInterface<CancelCase>
+{
+};
+
+TEST_P(UploadCancelAt, SendsNothingButTheCancelAndKeepsItsText)
+{
+    const CancelCase& c = GetParam();
+    SimOptions unit = loader(c.family);
+    unit.loader.wantsDate = c.wantsDate;
+    unit.loader.end = c.end;
+    unit.loader.rebootDropsLine = c.tcpAgain;
+    ASSERT_TRUE(startUnit(unit, c.tcpAgain));
+    ASSERT_TRUE(open(settings(QStringLiteral("KP"), c.tcpAgain)));
+    frmUpload& w = *window;
+    bool ended = false;
+    QObject::connect(&w, &frmUpload::programEnded, [&] { ended = true; });
+    w.dialogue().setDateTimeSource([] { return QDateTime(QDate(2013, 7, 15), QTime(12, 34, 56)); });
+    const QStringList lines = firmwareLines(c.fileType, 40);
+    const QString path = firmwareFile(c.fileType == 5 ? QStringLiteral("fw_NewFlash.txt") : QStringLiteral("fw_OldFlash.txt"), lines);
+    if (c.tcpAgain) {
+        // A whole upload, after which the unit restarts and ends its connection.
+        answers << path;
+        w.butSend_Click(frmUpload::SendFirmware);
+        ASSERT_TRUE(waitIdle());
+        ASSERT_EQ(w.dialogue().sentData(), QStringLiteral("Done.\r\n"));
+        ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.context().link.socket().peerClosed(); }));
+        ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return !sim.unit().isRebooting(); }));
+        QTest::qWait(500);
+    }
+    QTest::qWait(300);
+    sim.unit().clearLog();
+    const qsizetype logStart = w.terminal()->log().text().size();
+
+    // The press, once, at the moment.
+    const auto atUnit = [this](const char* start) {
+        for (const QByteArray& line : received())
+            if (line.startsWith(start))
+                return true;
+        return false;
+    };
+    const std::function<bool()> moment = [&]() -> std::function<bool()> {
+        switch (c.moment) {
+        case Moment::SoonAfterSend: return {};
+        case Moment::LoaderCalled: return [&] { return atUnit(":01UPL"); };
+        case Moment::LoaderCountdown:
+            return [&] { return w.dialogue().receivedData().contains(QStringLiteral("starting i")); };
+        case Moment::DateRecordSent: return [&] { return atUnit("X5"); };
+        case Moment::FileSent:
+            return [&] { return w.dialogue().sentData().startsWith(QStringLiteral("Upload finished.")); };
+        case Moment::SettleAfterEnd:
+            return [&] { return w.dialogue().receivedData().contains(QStringLiteral("System reboot.")); };
+        }
+        return {};
+    }();
+    bool pressed = false;
+    bool uploadingAtPress = false;
+    QString buttonAtPress;
+    const auto press = [&] {
+        if (pressed)
+            return;
+        pressed = true;
+        uploadingAtPress = w.dialogue().uploading();
+        buttonAtPress = w.butExit->text();
+        if (c.byClose)
+            w.close();
+        else
+            QTest::mouseClick(w.butExit, Qt::LeftButton);
+    };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (moment && moment())
+            press();
+    });
+    if (moment)
+        watch.start(1);
+    else
+        QTimer::singleShot(50, &w, press);
+    answers << path;
+    QTest::mouseClick(w.butSend[frmUpload::SendFirmware], Qt::LeftButton);
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return pressed; }));
+    watch.stop();
+    EXPECT_EQ(buttonAtPress, QStringLiteral("Cancel"));
+    if (c.moment == Moment::SoonAfterSend)
+        EXPECT_FALSE(uploadingAtPress) << "pressed before the loader was called";
+    ASSERT_TRUE(waitIdle());
+    QTest::qWait(700);   // what would still go after the cancel is at the unit now
+
+    EXPECT_EQ(w.dialogue().sentData(), QStringLiteral("Upload canceled by user.\r\n"));
+    const QString logged = w.terminal()->log().text().mid(logStart);
+    EXPECT_TRUE(logged.contains(QStringLiteral("Upload canceled by user."))) << qPrintable(logged);
+    EXPECT_FALSE(logged.contains(QStringLiteral("Done.")));
+    EXPECT_TRUE(boxTexts().isEmpty()) << qPrintable(boxTexts().join(QLatin1Char('|')));
+    // What the unit got: its lines up to the cancel, then the cancel's CRs (two for the older
+    // flash families; a unit restarting after its download hears none of them).
+    const QList<QByteArray> got = received();
+    QList<QByteArray> upToCancel = got;
+    while (!upToCancel.isEmpty() && upToCancel.last() == "\r")
+        upToCancel.removeLast();
+    const qsizetype cancelCrs = got.size() - upToCancel.size();
+    const int family = w.context().record.firmwareGeneration;
+    const qsizetype crsExpected = family == 1 || family == 2 ? 2 : 1;
+    QList<QByteArray> expected{"\r", ":01UPL\r", "U\r"};
+    switch (c.moment) {
+    case Moment::SoonAfterSend:
+        // Only the start's own CR (on a new connection, the one the link sends as it
+        // connects) and the cancel's.
+        expected.clear();
+        EXPECT_EQ(cancelCrs, crsExpected + 1);
+        break;
+    case Moment::LoaderCalled:
+    case Moment::LoaderCountdown:
+        expected.removeLast();
+        EXPECT_EQ(cancelCrs, crsExpected);
+        break;
+    case Moment::DateRecordSent:
+        expected << "X50900000D070F0C22386D\r";
+        EXPECT_EQ(cancelCrs, crsExpected);
+        break;
+    case Moment::FileSent:
+    case Moment::SettleAfterEnd:
+        for (const QString& line : lines)
+            expected << (line + QLatin1Char('\r')).toLatin1();
+        EXPECT_LE(cancelCrs, crsExpected);
+        break;
+    }
+    EXPECT_EQ(upToCancel, expected);
+    if (c.byClose) {
+        ASSERT_TRUE(pumpWait(5000, [&] { return ended; }));
+        EXPECT_TRUE(w.isUnloaded());
+    } else {
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(w.butExit->text(), QStringLiteral("Exit"));
+        EXPECT_EQ(w.txtSend->toPlainText(), QStringLiteral("Upload canceled by user.\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, UploadCancelAt,
+    testing::Values(CancelCase{"SoonAfterSend", Moment::SoonAfterSend},
+                    CancelCase{"SoonAfterSendByClose", Moment::SoonAfterSend, true},
+                    CancelCase{"SoonAfterSendOnANewConnection", Moment::SoonAfterSend, false, true},
+                    CancelCase{"LoaderCalled", Moment::LoaderCalled},
+                    CancelCase{"LoaderCountdown", Moment::LoaderCountdown},
+                    CancelCase{"LoaderCountdownByClose", Moment::LoaderCountdown, true},
+                    CancelCase{"DateRecordSent", Moment::DateRecordSent, false, false, 7, 5, true},
+                    CancelCase{"FileSent", Moment::FileSent},
+                    CancelCase{"SettleAfterEnd", Moment::SettleAfterEnd, false, false, 1, 1, false,
+                               SimLoaderEnd::SystemReboot}),
+    [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UploadWindow, RebootModeAsksThenSendsThePatchFileTheUnitNeeds)
 {
