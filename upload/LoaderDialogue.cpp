@@ -394,11 +394,12 @@ bool LoaderDialogue::banner()
     const qsizetype countdown = m_received.indexOf(LoaderMark::Countdown, start);
     if (countdown >= 0) {
         m_link.waitDelayMs(kBannerPauseMs);
+        m_record.firmwareGeneration = loaderFamily(m_received.mid(start, countdown - start)).value_or(0);
         // Cancelled during the pause: no "U", so the loader's countdown runs out and the unit
-        // goes on with its firmware; the next step stops the upload.
+        // goes on with its firmware; the next step stops the upload (with the CRs this
+        // loader's family wants).
         if (m_cancelRequested)
             return false;
-        m_record.firmwareGeneration = loaderFamily(m_received.mid(start, countdown - start)).value_or(0);
         setReceived(QString());
         m_link.rxBuffer.clear();
         m_link.getCommData();
