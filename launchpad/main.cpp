@@ -7,7 +7,9 @@
 //   --start-action <n>   after a find, presses action button n (0 Configuration and
 //                        Calibration, 1 Monitor, 2 Logged Data, 3 Firmware Update)
 //   --screenshot <file>  after the search, saves a picture of the window
-//   --exit               then leaves (programs it started keep running)
+//   --exit               then leaves (programs it started keep running; each is named on
+//                        the output with its process id, "started <action> -> <program>,
+//                        process <id>", so that whoever runs the demonstration can end it)
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "launchpad/frmLpd.h"
 
@@ -96,8 +98,13 @@ int main(int argc, char** argv)
             QTimer::singleShot(300, &window, [&window, demo, found] {
                 if (!demo.screenshot.isEmpty() && !window.grab().save(demo.screenshot))
                     std::fprintf(stderr, "KRVRZL0202: cannot write %s\n", qPrintable(demo.screenshot));
-                if (found && demo.startAction >= 0)
+                if (found && demo.startAction >= 0) {
                     window.butAction_Click(demo.startAction);
+                    for (const LaunchedProgram& program : window.launchedPrograms().programs())
+                        std::printf("KRVRZL0202: started %s, process %lld\n", qPrintable(program.description),
+                                    static_cast<long long>(program.taskId));
+                    std::fflush(stdout);
+                }
                 if (demo.exitAfter)
                     QCoreApplication::exit(found ? 0 : 1);
             });

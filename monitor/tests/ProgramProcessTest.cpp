@@ -76,7 +76,14 @@ TEST(MonitorProgram, TheLaunchPadsMonitorButtonStartsItAndItPolls)
             120000);
         const QString program = QString::fromLocal8Bit(c.program);
         EXPECT_TRUE(polled) << qPrintable(said);
-        EXPECT_EQ(processesWithRoot(program, root).size(), 1);
+        const QList<qint64> running = processesWithRoot(program, root);
+        EXPECT_EQ(running.size(), 1);
+        // The launch pad names what it started and its process, for whoever has to end it.
+        if (!running.isEmpty())
+            EXPECT_TRUE(said.contains(QStringLiteral("KRVRZL0202: started Monitor and Relay Test -> %1, process %2\n")
+                                          .arg(QFileInfo(program).fileName())
+                                          .arg(running.first())))
+                << qPrintable(said);
         endLaunchedPrograms(program, dir);
     }
 }
