@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the suite and starts its main job against the
-# simulated unit. Every folder the programs use is kept below build/run-root, so the
-# demonstration never touches your own documents or settings. Options go to the simulated
-# unit (e.g. --aux: a unit with the auxiliary module).
+# simulated unit. Every folder the programs use is kept below build/release/run-root, so the
+# demonstration never touches your own documents or settings (scripts/demo.sh; the README
+# names what stays outside). Options go to the simulated unit (e.g. --aux: a unit with the
+# auxiliary module).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build/release"
