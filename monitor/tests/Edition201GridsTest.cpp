@@ -15,6 +15,7 @@
 #include "common/record/NameLists.h"
 #include "common/services/PumpWait.h"
 #include "common/services/TextFiles.h"
+#include "common/testsupport/PaintedCellTexts.h"
 #include "monitor/Test_Rly.h"
 
 #include <QAction>
@@ -627,6 +628,25 @@ TEST_F(Edition201Grids, ResetsAtProtocol09AreMaskBits)
     ASSERT_TRUE(nextPoll(w));
     EXPECT_EQ(cell(w, 10, ColUnitValley), QStringLiteral(" 30.0"));
     EXPECT_EQ(cell(w, 11, ColUnitPeak), QStringLiteral(" 25.0"));
+}
+
+// A unit of firmware 8211 with every source enabled: the titles that wrap onto two lines
+// show whole.
+TEST_F(Edition201Grids, LongTitlesShowWholeOnTheirTwoLines)
+{
+    frmMon& w = start({QStringLiteral("W,4293918735,6424,8191,")}, {}, QStringLiteral("U"), 8211);
+    w.show();
+    PaintedCellTexts painted(w.grdDsp);
+    painted.paint();
+    for (const auto& [row, title] : {std::pair{5, "HOTTEST WINDING"}, std::pair{9, "HIGHEST CURRENT"},
+                                     std::pair{12, "DIFFERENTIAL TEMP"}}) {
+        SCOPED_TRACE(title);
+        ASSERT_GT(w.grdDsp->rowHeight(row), 0);
+        const PaintedCellTexts::Cell cell = painted.cell(row, ColTitle);
+        EXPECT_EQ(cell.joined().toStdString(), title);
+        EXPECT_EQ(cell.lines(), 2);
+        EXPECT_TRUE(cell.runsInside()) << "room " << cell.rect.height() << " high";
+    }
 }
 
 // ---- Save Logged Data, printing, demo mode ----

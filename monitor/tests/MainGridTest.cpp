@@ -6,6 +6,7 @@
 #include "common/controls/visibility/Blinker.h"
 #include "common/graph/HbkGraphic.h"
 #include "common/services/PumpWait.h"
+#include "common/testsupport/PaintedCellTexts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -332,4 +333,29 @@ TEST_F(MainGridTest, EngineeringLevelShowsTheWindingValues)
     for (int c = 0; c <= 5; ++c)
         winding2 << w.grdDsp->item(header + 2, c)->text();
     EXPECT_EQ(winding2, (QStringList{" Winding 2", "25.50", "-0.75", "420", "3600", "120"}));
+}
+
+// A unit whose enabled sources include the hottest winding, the highest current and the
+// differential temperature: their titles wrap onto two lines and show whole.
+TEST_F(MainGridTest, LongTitlesShowWholeOnTheirTwoLines)
+{
+    startSim();
+    ASSERT_TRUE(sim.unit().setRecord(simSourceRecord({0, 4, 8, 11, 12})));
+    frmMon& w = startWindow(tcpSettings(sim.tcpPort()));
+    ASSERT_FALSE(w.isUnloaded()) << qPrintable(boxMessages().join('|'));
+    ASSERT_TRUE(waitForPolls(1));
+    ASSERT_TRUE(waitIdle(w));
+    w.show();
+    PaintedCellTexts painted(w.grdDsp);
+    painted.paint();
+    for (const auto& [source, title] : {std::pair{4, "HOTTEST WINDING"}, std::pair{8, "HIGHEST CURRENT"},
+                                        std::pair{11, "DIFFERENTIAL TEMP"}}) {
+        SCOPED_TRACE(title);
+        const int row = w.grid().sourceRow(source);
+        ASSERT_GT(row, 0);
+        const PaintedCellTexts::Cell cell = painted.cell(row, ColTitle);
+        EXPECT_EQ(cell.joined().toStdString(), title);
+        EXPECT_EQ(cell.lines(), 2);
+        EXPECT_TRUE(cell.runsInside()) << "room " << cell.rect.height() << " high";
+    }
 }

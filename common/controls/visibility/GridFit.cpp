@@ -159,7 +159,13 @@ int rowTextHeight(const QTableWidget* grid, int row)
         if (grid->wordWrap())
             option.features |= QStyleOptionViewItem::WrapText;
         const QModelIndex index = grid->model()->index(row, c);
-        needed = std::max(needed, grid->itemDelegateForIndex(index)->sizeHint(option, index).height());
+        int height = grid->itemDelegateForIndex(index)->sizeHint(option, index).height();
+        // The cell is drawn in its row less the grid line. A text of one line shows whole in
+        // it all the same, but the style shows a further line only when the cell holds it
+        // whole, and shortens the line before it when it does not.
+        if (grid->showGrid() && height > LineMeasure(item->font().resolve(grid->font()), grid).height())
+            ++height;
+        needed = std::max(needed, height);
     }
     return needed;
 }

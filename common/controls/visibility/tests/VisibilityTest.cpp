@@ -3,6 +3,7 @@
 #include "common/controls/visibility/GridFit.h"
 #include "common/controls/visibility/KeepPlace.h"
 #include "common/controls/visibility/NumberCharacters.h"
+#include "common/testsupport/PaintedCellTexts.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -200,6 +201,46 @@ TEST(GridFit, TheLeastRoomATextFitsIsItsShapedWidthAndTheSameMargins)
         if (margins < 0)
             margins = least - shaped;
         EXPECT_EQ(least - shaped, margins);
+    }
+}
+
+// A title the grid wraps onto more lines than one, in a column as narrow as its longest
+// word: the fitted row shows every line whole, in a grid with and without its grid lines and
+// whatever the cell drawer is.
+TEST(GridFit, AWrappedTextShowsWholeInItsFittedRow)
+{
+    const QStringList texts = {QStringLiteral(" DIFFERENTIAL TEMP"), QStringLiteral(" HOTTEST WINDING"),
+                               QStringLiteral(" HIGHEST CURRENT"), QStringLiteral("Winding 1 Current Alarm Setpoint")};
+    for (const bool lines : {true, false}) {
+        for (const bool cellDrawer : {true, false}) {
+            QTableWidget grid(int(texts.size()) + 1, 2);
+            grid.setWordWrap(true);
+            grid.setShowGrid(lines);
+            grid.horizontalHeader()->hide();
+            grid.verticalHeader()->hide();
+            grid.verticalHeader()->setMinimumSectionSize(0);
+            if (cellDrawer)
+                grid.setItemDelegate(new CellTextDelegate(&grid));
+            grid.setItem(0, 1, new QTableWidgetItem(QStringLiteral("55.0")));
+            for (int r = 0; r < texts.size(); ++r) {
+                grid.setItem(r + 1, 0, new QTableWidgetItem(texts.at(r)));
+                grid.setRowHeight(r + 1, 16);
+            }
+            grid.setColumnWidth(0, 10);
+            fitCellsToText(&grid);
+            grid.resize(600, 400);
+            grid.show();
+            PaintedCellTexts painted(&grid);
+            painted.paint();
+            for (int r = 0; r < texts.size(); ++r) {
+                SCOPED_TRACE(QStringLiteral("%1, grid lines %2, cell drawer %3").arg(texts.at(r)).arg(lines).arg(cellDrawer)
+                                 .toStdString());
+                const PaintedCellTexts::Cell cell = painted.cell(r + 1, 0);
+                EXPECT_EQ(cell.joined().toStdString(), texts.at(r).simplified().toStdString());
+                EXPECT_GT(cell.lines(), 1);
+                EXPECT_TRUE(cell.runsInside()) << "room " << cell.rect.height() << " high";
+            }
+        }
     }
 }
 
