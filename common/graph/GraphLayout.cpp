@@ -32,19 +32,40 @@ double oneDecimal(double v)
     return std::round(v * 10.0) / 10.0;
 }
 
-// Step 3: the legends in columns at the right edge; returns the new right limit.
+// The legend text that fits in width twips: the whole text, or its start followed by "...".
+QString fittedLegend(const QString& text, double width, const GraphTextMetrics& m)
+{
+    if (m.textWidth(text) <= width)
+        return text;
+    const QString more = QStringLiteral("...");
+    for (qsizetype n = text.size() - 1; n > 0; --n) {
+        const QString shorter = text.left(n).trimmed() + more;
+        if (m.textWidth(shorter) <= width)
+            return shorter;
+    }
+    return QString();
+}
+
+// Step 3: the legends in columns at the right edge of the frame, inside it; returns the
+// left edge of the leftmost column's colour samples (right when there is no legend). The
+// legends take at most a third of the frame's width: in less room their texts are shortened,
+// and where not even one character and the dots fit they are left out, so the axes always
+// keep the rest.
 double layoutLegends(const GraphScene& s, GraphLayout& L, const GraphTextMetrics& m, double right)
 {
     std::vector<int> visible;   // last index first
     for (int i = int(s.series.size()) - 1; i >= 0; --i)
         if (s.series[size_t(i)] && s.series[size_t(i)]->visible)
             visible.push_back(i);
-    if (visible.empty())
+    const double th = L.th;
+    // From a line below the frame's top to a line above its bottom.
+    const double roomTop = L.frame.top() + 100;
+    const double roomBottom = L.frame.bottom() - 100;
+    const double room = roomBottom - roomTop;
+    if (visible.empty() || th <= 0 || room < th)
         return right;
 
-    const double th = L.th;
-    const double room = L.height - 300;
-    const int perColumn = th > 0 ? std::max(1, int(std::floor(room / th))) : int(visible.size());
+    const int perColumn = std::max(1, int(std::floor(room / th)));
     std::vector<std::vector<int>> columns;
     for (size_t k = 0; k < visible.size(); k += size_t(perColumn)) {
         std::vector<int> col(visible.begin() + long(k),
@@ -53,16 +74,35 @@ double layoutLegends(const GraphScene& s, GraphLayout& L, const GraphTextMetrics
         columns.push_back(std::move(col));
     }
 
-    const double bottomLimit = L.height - 200;
-    double left = right;
+    // Each column: its widest text, its colour samples 200 left of it, 300 to the next column.
+    constexpr double kSample = 200, kBetween = 300;
+    const double roomWidth = L.frame.width() / 3 - (L.frame.right() - right);
+    std::vector<double> widest;
+    double total = 0;
     for (const auto& col : columns) {
-        double widest = 0;
+        double w = 0;
         for (int i : col)
-            widest = std::max(widest, m.textWidth(s.series[size_t(i)]->legend));
-        left = right - widest;
+            w = std::max(w, m.textWidth(s.series[size_t(i)]->legend));
+        widest.push_back(w);
+        total += w + kSample;
+    }
+    total += kBetween * double(columns.size() - 1);
+    double cap = -1;   // the widest text a column may show; -1: no limit
+    if (total > roomWidth) {
+        const double k = double(columns.size());
+        cap = (roomWidth - k * kSample - (k - 1) * kBetween) / k;
+        if (cap < m.textWidth(QStringLiteral("X...")))
+            return right;
+    }
+
+    double left = right;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const auto& col = columns[c];
+        const double width = cap < 0 ? widest[c] : std::min(widest[c], cap);
+        left = right - width;
         const int n = int(col.size());
-        const double lowestTop = columns.size() == 1 ? (L.height - 300 + (n - 1) * th) / 2
-                                                     : bottomLimit - th;
+        const double lowestTop = columns.size() == 1 ? roomTop + (room - n * th) / 2 + (n - 1) * th
+                                                     : roomBottom - th;
         for (int j = 0; j < n; ++j) {
             const CLS_Series& ser = *s.series[size_t(col[size_t(j)])];
             const double top = lowestTop - (n - 1 - j) * th;
@@ -70,13 +110,13 @@ double layoutLegends(const GraphScene& s, GraphLayout& L, const GraphTextMetrics
             g.series = col[size_t(j)];
             g.line = QLineF(left - 200, top + th / 2, left - 75, top + th / 2);
             g.textTopLeft = QPointF(left, top);
-            g.text = ser.legend;
-            g.hitBox = QRectF(QPointF(left - 210, top), QPointF(left + widest, top + th));
+            g.text = cap < 0 ? ser.legend : fittedLegend(ser.legend, width, m);
+            g.hitBox = QRectF(QPointF(left - 210, top), QPointF(left + width, top + th));
             L.legends.push_back(g);
         }
-        right = left - 500;
+        right = left - kSample - kBetween;
     }
-    return left - 250;
+    return left - kSample;
 }
 
 // Step 5: which axes are in use and their data ranges.
@@ -128,6 +168,63 @@ void setAutoLimits(CLS_Axis& a)
     a.Max = l.max;
 }
 
+// Step 15, the X labels: centred under their ticks, a time label's date on a second line
+// where it changes and at the last tick. On a time axis without Y2 the last tick's lines end
+// 100 right of it. Labels stay inside the frame, and a tick whose label would run into a
+// neighbour's on either line goes without one: the last tick always keeps its label, and
+// every time shown has its date under it or at the nearest time shown before it, so a date
+// left out with its tick is written at the next tick shown.
+void placeXLabels(GraphLayout& L, const CLS_Axis& X, bool lastEndsAtTick, const GraphTextMetrics& m)
+{
+    const int n = X.TicksCount();
+    const double gap = L.wx;
+    // Where a label may stand: inside the frame's line, clear of its filled edge.
+    const double inLeft = L.frame.left() + 100;
+    const double inRight = L.frame.right() - 100;
+    struct Label
+    {
+        QString text;
+        double left = 0;
+        double right = 0;
+    };
+    const auto place = [&](const QString& text, int i) {
+        const double w = m.textWidth(text);
+        const double tick = X.TicksPos(i);
+        double left = X.timeStamp && i == n && lastEndsAtTick ? tick + 100 - w : tick - w / 2;
+        left = std::max(std::min(left, inRight - w), inLeft);
+        return Label{text, left, left + w};
+    };
+    const auto apart = [gap](const Label& a, const Label& b) { return a.right + gap <= b.left; };
+
+    const QString last = X.TicksLabel(n);
+    const Label lastTime = place(X.timeStamp ? last.left(8) : last, n);
+    const Label lastDate = place(last.right(10), n);
+    std::vector<Label> times, dates;
+    QString dateShown;
+    for (int i = 0; i < n; ++i) {
+        const QString t = X.TicksLabel(i);
+        const Label time = place(X.timeStamp ? t.left(8) : t, i);
+        if ((!times.empty() && !apart(times.back(), time)) || !apart(time, lastTime))
+            continue;
+        if (X.timeStamp && t.right(10) != dateShown) {
+            const Label date = place(t.right(10), i);
+            if ((!dates.empty() && !apart(dates.back(), date)) || !apart(date, lastDate))
+                continue;
+            dates.push_back(date);
+            dateShown = date.text;
+        }
+        times.push_back(time);
+    }
+    times.push_back(lastTime);
+    if (X.timeStamp)
+        dates.push_back(lastDate);
+
+    for (const Label& l : times)
+        L.texts.push_back({l.text, QPointF(l.left, L.plot.bottom() + L.th / 2)});
+    for (const Label& l : dates)
+        L.texts.push_back({l.text, QPointF(l.left, L.plot.bottom() + 1.5 * L.th)});
+}
+
 }   // namespace
 
 FontTextMetrics::FontTextMetrics(const QFont& font, const QPaintDevice* device)
@@ -167,13 +264,19 @@ GraphLayout layoutGraph(const GraphScene& s, double width, double height, const 
     CLS_Axis& Y = *s.axes[kAxisY];
     CLS_Axis& Y2 = *s.axes[kAxisY2];
 
-    double R = width - 100;
-    if (s.legendsOn)
-        R = layoutLegends(s, L, m, R);
-
+    // The frame holds the axes and, at its right edge, the legends.
     const double frameLeft = 100, frameTop = 100;
-    const double frameRight = R - 100, frameBottom = height - 200;
-    L.frame = QRectF(QPointF(frameLeft, frameTop), QPointF(frameRight, frameBottom));
+    const double frameBottom = height - 200;
+    L.frame = QRectF(QPointF(frameLeft, frameTop), QPointF(width - 200, frameBottom));
+    double frameRight = L.frame.right();
+    if (s.legendsOn) {
+        const double legendsRight = L.frame.right() - 100;
+        const double legendsLeft = layoutLegends(s, L, m, legendsRight);
+        if (legendsLeft < legendsRight)
+            frameRight = legendsLeft - 150;
+    }
+    // What the axes and titles take: the frame less the legends.
+    L.axesBox = QRectF(QPointF(frameLeft, frameTop), QPointF(frameRight, frameBottom));
     const double frameHeight = frameBottom - frameTop;
 
     collectData(s);
@@ -306,25 +409,7 @@ GraphLayout layoutGraph(const GraphScene& s, double width, double height, const 
             : QRectF(QPointF(plotRight, plotTop + 1), QPointF(y2ColumnLeft, plotBottom - 1));
     }
     if (X.visible && X.TicksCount() > 0) {
-        const int n = X.TicksCount();
-        QString lastDate;
-        for (int i = 0; i <= n; ++i) {
-            const QString t = X.TicksLabel(i);
-            const double tick = X.TicksPos(i);
-            const bool endAtTick = X.timeStamp && i == n && !Y2.visible;
-            if (X.timeStamp) {
-                const QString time = t.left(8);
-                const QString date = t.right(10);
-                const double tw = m.textWidth(time);
-                const double dw = m.textWidth(date);
-                L.texts.push_back({time, QPointF(endAtTick ? tick + 100 - tw : tick - tw / 2, plotBottom + th / 2)});
-                if (date != lastDate || i == n)
-                    L.texts.push_back({date, QPointF(endAtTick ? tick + 100 - dw : tick - dw / 2, plotBottom + 1.5 * th)});
-                lastDate = date;
-            } else {
-                L.texts.push_back({t, QPointF(tick - m.textWidth(t) / 2, plotBottom + th / 2)});
-            }
-        }
+        placeXLabels(L, X, !Y2.visible, m);
         L.labelAreas[kAxisX] = QRectF(QPointF(plotLeft + 1, plotBottom),
                                       QPointF(plotRight - 1, plotBottom + (X.timeStamp ? 2.5 : 1.5) * th));
     }

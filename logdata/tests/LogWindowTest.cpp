@@ -649,3 +649,105 @@ TEST_F(LogWindow201, StartsWithoutAUnitAndConvertsWithTheOlderCodes)
     EXPECT_TRUE(w.data().series[0]->visible);
     EXPECT_TRUE(w.data().series[1]->visible);
 }
+
+// The graph of logs over hours, across midnight, a week and weeks, with the temperatures
+// alone (the last tick's labels then end right of it) and with a current on the second axis,
+// at the window's size, with the graph over the list, at the window's least size and wide:
+// the labels of each line of the time axis keep apart, and every label and legend stands
+// inside the graph's frame, the legends clear of the plot and the labels.
+TEST_P(LogWindowEditions, GraphLabelsAndLegendsKeepApart)
+{
+    frmLog& w = makeWindow(kFilesOnly);
+    w.show();
+    w.tabCtl->setCurrentIndex(frmLog::TabGraphics);
+    const QSize designed = w.size();
+
+    // Channel 1's peaks and valleys and winding 1's current peaks: three series, two units.
+    const auto spanLog = [this](int days, int hoursApart) {
+        QStringList lines{"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 0", "TYPE: P&V", "TITLE 01: Top Oil Temp",
+                          "TITLE 02: Off", "TITLE 03: Off"};
+        const QDateTime first(QDate(2013, 3, 10), QTime(15, 35, 7));
+        for (const int code : {0, 128, 5})
+            for (QDateTime t = first; t < first.addDays(days); t = t.addSecs(3600 * hoursApart))
+                lines << QStringLiteral("%1,%2,%3")
+                             .arg(code, 3, 10, QLatin1Char('0'))
+                             .arg(t.toString(QStringLiteral("yyyy,MM,dd,HH,mm,ss")))
+                             .arg(300 + code + t.time().hour());
+        lines[1] = QStringLiteral("RECORDS: %1").arg(lines.size() - 6);
+        return writeLog(QStringLiteral("span.log"), lines);
+    };
+    const auto checkGraph = [&w] {
+        const GraphLayout& l = w.graph->layout();
+        const FontTextMetrics metrics(graphFont(), &w.graph->surface());
+        const QRectF surface(QPointF(0, 0), w.graph->pixelsToTwips(QPointF(w.graph->width(), w.graph->height())));
+        EXPECT_TRUE(surface.contains(l.frame));
+        const QRectF inside = l.frame.adjusted(45, 45, -45, -45);
+        // The time axis' two label lines, each from the left.
+        std::vector<QRectF> times, dates, texts;
+        for (const GraphText& t : l.texts) {
+            const QRectF box(t.topLeft, QSizeF(metrics.textWidth(t.text), metrics.textHeight()));
+            EXPECT_TRUE(inside.contains(box)) << t.text.toStdString() << " leaves the frame";
+            texts.push_back(box);
+            if (t.topLeft.y() == l.plot.bottom() + l.th / 2)
+                times.push_back(box);
+            else if (t.topLeft.y() == l.plot.bottom() + 1.5 * l.th)
+                dates.push_back(box);
+        }
+        // A graph too low for the time labels shows none (its axis is hidden).
+        if (w.graph->Axis(0).visible) {
+            EXPECT_GE(times.size(), 2u);
+            EXPECT_GE(dates.size(), 1u);
+        }
+        for (const auto* line : {&times, &dates})
+            for (size_t k = 1; k < line->size(); ++k)
+                EXPECT_LT((*line)[k - 1].right(), (*line)[k].left()) << "labels " << k - 1 << " and " << k << " overlap";
+        int shown = 0;
+        for (int i = 0; i < w.lstPv->count(); ++i)
+            shown += w.lstPv->item(i)->checkState() == Qt::Checked;
+        EXPECT_EQ(int(l.legends.size()), shown);
+        for (const GraphLegend& g : l.legends) {
+            const QRectF box = QRectF(g.textTopLeft, QSizeF(metrics.textWidth(g.text), metrics.textHeight()))
+                                   .united(QRectF(g.line.p1(), g.line.p2()));
+            EXPECT_TRUE(inside.contains(box)) << g.text.toStdString() << " leaves the frame";
+            EXPECT_FALSE(box.intersects(l.plot)) << g.text.toStdString();
+            for (const QRectF& t : texts)
+                EXPECT_FALSE(box.intersects(t)) << g.text.toStdString() << " runs into a label";
+        }
+    };
+
+    struct Span
+    {
+        const char* name;
+        int days;
+        int hoursApart;
+    };
+    for (const Span& span : {Span{"hours", 1, 2}, Span{"across midnight", 2, 9}, Span{"a week", 7, 24},
+                             Span{"weeks", 40, 24}}) {
+        ASSERT_TRUE(openFile(w, spanLog(span.days, span.hoursApart))) << span.name;
+        for (const bool withCurrent : {false, true}) {
+            for (int i = 0; i < w.lstPv->count(); ++i) {
+                QListWidgetItem* row = w.lstPv->item(i);
+                row->setCheckState(withCurrent || !row->text().contains(QStringLiteral("Current")) ? Qt::Checked
+                                                                                                  : Qt::Unchecked);
+            }
+            for (const char* size : {"designed", "over the list", "least", "wide"}) {
+                const QString name = QString::fromLatin1(size);
+                w.resize(name == QStringLiteral("least") ? w.minimumSize()
+                         : name == QStringLiteral("wide") ? designed * 3 / 2
+                                                          : designed);
+                if (name == QStringLiteral("over the list"))
+                    w.resizeGraphic(true);
+                QApplication::processEvents();
+                SCOPED_TRACE(QStringLiteral("%1%2, %3, graph %4 wide")
+                                 .arg(QString::fromLatin1(span.name), withCurrent ? QStringLiteral(" with a current") : QString(),
+                                      name)
+                                 .arg(w.graph->width())
+                                 .toStdString());
+                checkGraph();
+                if (name == QStringLiteral("over the list"))
+                    w.resizeGraphic(true);
+            }
+        }
+        w.resize(designed);
+    }
+}

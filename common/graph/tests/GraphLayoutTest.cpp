@@ -117,7 +117,7 @@ TEST(GraphLayout, AutomaticLimitsFormatsAndTicks)
     // (200), widest Y2 label "-0.4" (400).
     EXPECT_DOUBLE_EQ(l.plot.left(), l.frame.left() + 200 + 80 + 100 + 200 + 50);
     EXPECT_DOUBLE_EQ(l.plot.top(), l.frame.top() + 200);
-    EXPECT_DOUBLE_EQ(l.plot.right(), l.frame.right() - 200 - 80 - 100 - 400 - 50);
+    EXPECT_DOUBLE_EQ(l.plot.right(), l.axesBox.right() - 200 - 80 - 100 - 400 - 50);
     EXPECT_DOUBLE_EQ(l.plot.bottom(), l.frame.bottom() - 200 - 200);
 }
 
@@ -218,23 +218,28 @@ TEST(GraphLayout, ZeroSpansAndTinySurfacesStayFinite)
 
 TEST(GraphLayout, LegendColumns)
 {
-    // All legends fit: one column against the right edge, centred in height.
+    // All legends fit: one column inside the frame against its right edge, centred in the
+    // frame's height; the axes end 150 left of the colour samples.
     Graph g;
     for (int i = 0; i < 3; ++i)
         g.add(QStringLiteral("S%1").arg(i), {0, 1}, {0, 1});
     GraphLayout l = g.layout(6000, 4000);
+    EXPECT_EQ(l.frame, QRectF(QPointF(100, 100), QPointF(5800, 3800)));
     ASSERT_EQ(l.legends.size(), 3u);
-    const double lowestTop = (4000 - 300 + 2 * 200) / 2.0;
+    // Room from 200 to 3700; three lines of 200 centred in it: 1650, 1850, 2050.
     for (const GraphLegend& e : l.legends) {
-        EXPECT_DOUBLE_EQ(e.textTopLeft.x(), 5900 - 200);
-        EXPECT_DOUBLE_EQ(e.textTopLeft.y(), lowestTop - (2 - e.series) * 200);
-        EXPECT_DOUBLE_EQ(e.line.x1(), 5700 - 200);
-        EXPECT_DOUBLE_EQ(e.line.x2(), 5700 - 75);
-        EXPECT_EQ(e.hitBox, QRectF(QPointF(5700 - 210, e.textTopLeft.y()), QPointF(5900, e.textTopLeft.y() + 200)));
+        EXPECT_EQ(e.text, QStringLiteral("S%1").arg(e.series));
+        EXPECT_DOUBLE_EQ(e.textTopLeft.x(), 5700 - 200);
+        EXPECT_DOUBLE_EQ(e.textTopLeft.y(), 1650 + e.series * 200);
+        EXPECT_DOUBLE_EQ(e.line.x1(), 5500 - 200);
+        EXPECT_DOUBLE_EQ(e.line.x2(), 5500 - 75);
+        EXPECT_EQ(e.hitBox, QRectF(QPointF(5500 - 210, e.textTopLeft.y()), QPointF(5700, e.textTopLeft.y() + 200)));
     }
-    EXPECT_DOUBLE_EQ(l.frame.right(), 5700 - 250 - 100);
+    EXPECT_DOUBLE_EQ(l.axesBox.right(), 5500 - 200 - 150);
+    EXPECT_EQ(l.axesBox.topLeft(), l.frame.topLeft());
+    EXPECT_EQ(l.axesBox.bottom(), l.frame.bottom());
 
-    // A low graph: columns of three (700 / 200), the last series in the first column.
+    // A low graph: columns of two (room from 200 to 700), the last series in the first column.
     Graph low;
     for (int i = 0; i < 5; ++i)
         low.add(QStringLiteral("S%1").arg(i), {0, 1}, {0, 1});
@@ -249,21 +254,66 @@ TEST(GraphLayout, LegendColumns)
         ADD_FAILURE() << "no legend for series " << s;
         return GraphLegend();
     };
-    // First column: series 3, 4, 5, widest "Long legend" (1100); lowest entry's top at 600.
-    EXPECT_DOUBLE_EQ(entry(5).textTopLeft.x(), 8900 - 1100);
-    EXPECT_DOUBLE_EQ(entry(5).textTopLeft.y(), 600);
-    EXPECT_DOUBLE_EQ(entry(3).textTopLeft.y(), 200);
-    EXPECT_DOUBLE_EQ(entry(4).textTopLeft.x(), 7800);
-    // Second column: series 0 and 2 (1 is hidden), right edge 500 left of the first column.
-    EXPECT_DOUBLE_EQ(entry(2).textTopLeft.x(), 7800 - 500 - 200);
-    EXPECT_DOUBLE_EQ(entry(2).textTopLeft.y(), 600);
-    EXPECT_DOUBLE_EQ(entry(0).textTopLeft.y(), 400);
-    EXPECT_DOUBLE_EQ(l.frame.right(), 7100 - 250 - 100);
+    // First column: series 4 and 5, widest "Long legend" (1100); lowest entry's top at 500.
+    EXPECT_DOUBLE_EQ(entry(5).textTopLeft.x(), 8700 - 1100);
+    EXPECT_DOUBLE_EQ(entry(5).textTopLeft.y(), 500);
+    EXPECT_DOUBLE_EQ(entry(4).textTopLeft.y(), 300);
+    EXPECT_DOUBLE_EQ(entry(4).textTopLeft.x(), 7600);
+    // Second column: series 2 and 3, right edge 500 left of the first column; the third, series 0.
+    EXPECT_DOUBLE_EQ(entry(3).textTopLeft.x(), 7600 - 500 - 200);
+    EXPECT_DOUBLE_EQ(entry(3).textTopLeft.y(), 500);
+    EXPECT_DOUBLE_EQ(entry(2).textTopLeft.y(), 300);
+    EXPECT_DOUBLE_EQ(entry(0).textTopLeft.x(), 6900 - 500 - 200);
+    EXPECT_DOUBLE_EQ(entry(0).textTopLeft.y(), 500);
+    EXPECT_DOUBLE_EQ(l.axesBox.right(), 6200 - 350);
 
     low.legendsOn = false;
     l = low.layout(9000, 1000);
     EXPECT_TRUE(l.legends.empty());
     EXPECT_DOUBLE_EQ(l.frame.right(), 9000 - 200);
+    EXPECT_EQ(l.axesBox, l.frame);
+}
+
+// However narrow or low the graph, every legend stands inside the frame, clear of the axes,
+// and the axes keep two thirds of the frame: legends are shortened to fit, and left out
+// where not even a character and the dots would.
+TEST(GraphLayout, LegendsStayInsideTheFrame)
+{
+    struct Case
+    {
+        double width;
+        double height;
+        int shown;             // legends drawn
+        const char* first;     // the first series' legend as drawn
+    };
+    const Case cases[] = {
+        {9000, 4000, 3, "Top Oil Temp <Peak>"},
+        {4000, 4000, 3, "Top Oi..."},
+        {3000, 4000, 3, "Top..."},
+        {2500, 4000, 3, "T..."},
+        {2000, 4000, 0, ""},
+        {9000, 600, 0, ""},             // no line's room between the frame's edges
+        {9000, 800, 3, "To..."},        // one a column, three columns in a third of the frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.width).arg(c.height).toStdString());
+        Graph g;
+        g.add("Top Oil Temp <Peak>", {0, 1}, {0, 1});
+        g.add("Top Oil Temp <Valley>", {0, 1}, {0, 1});
+        g.add("Power Failures", {0, 1}, {0, 1}, true);
+        const GraphLayout l = g.layout(c.width, c.height);
+        ASSERT_EQ(int(l.legends.size()), c.shown);
+        const QRectF inside = l.frame.adjusted(45, 45, -45, -45);
+        for (const GraphLegend& e : l.legends) {
+            const QRectF text(e.textTopLeft, QSizeF(100.0 * e.text.size(), 200));
+            EXPECT_TRUE(inside.contains(text) && inside.contains(e.hitBox)) << e.text.toStdString();
+            EXPECT_GE(e.line.x1(), l.axesBox.right() + 150);
+            EXPECT_LE(text.right(), e.hitBox.right());
+            if (e.series == 0)
+                EXPECT_EQ(e.text.toStdString(), c.first);
+        }
+        EXPECT_GE(l.axesBox.width(), l.frame.width() * 2 / 3 - 150 - 1e-6);
+    }
 }
 
 TEST(GraphLayout, ZoomedAxisLabelsAndZeroLines)
@@ -325,6 +375,90 @@ TEST(GraphLayout, TimeLabelsWriteTheDateOnlyWhenItChanges)
     EXPECT_DOUBLE_EQ(l.labelAreas[kAxisX].bottom(), l.plot.bottom() + 500);
 }
 
+// Time labels over spans from minutes to weeks, in widths from roomy to cramped, with and
+// without Y2 (which moves the last tick's label), in both builds: no two labels of a line
+// overlap or leave the frame, the last tick always has its time and date, and every time
+// shown reads with the right date: the one under it or the nearest one before it.
+TEST(GraphLayout, TimeLabelsNeverOverlap)
+{
+    const double start = dateToSerial(QDateTime(QDate(2013, 4, 18), QTime(5, 0)));
+    for (const GraphFeatures& features : {GraphFeatures::standard(), GraphFeatures::edition201()}) {
+        for (const double days : {0.01, 0.3, 1.0, 2.2, 6.5, 40.0}) {
+            for (const double width : {4000.0, 6000.0, 8000.0, 9000.0, 12000.0, 20000.0}) {
+                for (const bool y2 : {false, true}) {
+                    SCOPED_TRACE(QStringLiteral("%1 days, %2 wide, Y2 %3, %4")
+                                     .arg(days).arg(width).arg(y2).arg(features.xAxisTitle ? "2.02" : "2.01")
+                                     .toStdString());
+                    Graph g;
+                    g.features = features;
+                    g.add("Top Oil Temp <Peak>", {start, start + days}, {20, 30});
+                    if (y2)
+                        g.add("Winding 1 Current <Peak>", {start, start + days}, {100, 300}, true);
+                    g.x().timeStamp = true;
+                    const GraphLayout l = g.layout(width, 4000);
+                    std::vector<const GraphText*> times, dates;
+                    for (const GraphText& t : l.texts) {
+                        if (t.topLeft.y() == l.plot.bottom() + 100)
+                            times.push_back(&t);
+                        else if (t.topLeft.y() == l.plot.bottom() + 300)
+                            dates.push_back(&t);
+                    }
+                    const QRectF inside = l.frame.adjusted(45, 45, -45, -45);
+                    for (const auto* line : {&times, &dates}) {
+                        for (size_t k = 0; k < line->size(); ++k) {
+                            const GraphText& t = *(*line)[k];
+                            EXPECT_GE(t.topLeft.x(), inside.left()) << t.text.toStdString();
+                            EXPECT_LE(t.topLeft.x() + 100.0 * t.text.size(), inside.right()) << t.text.toStdString();
+                            if (k > 0) {
+                                const GraphText& before = *(*line)[k - 1];
+                                EXPECT_LT(before.topLeft.x() + 100.0 * before.text.size(), t.topLeft.x())
+                                    << before.text.toStdString() << " runs into " << t.text.toStdString();
+                            }
+                        }
+                    }
+                    ASSERT_FALSE(times.empty());
+                    ASSERT_FALSE(dates.empty());
+                    const int n = g.x().TicksCount();
+                    // The tick of each time shown, from where it stands: centred on it, ending 100
+                    // right of the last, or moved in to the frame.
+                    const auto tickOf = [&](const GraphText& t) {
+                        const double w = 100.0 * t.text.size();
+                        const double left = t.topLeft.x();
+                        for (int i = 0; i <= n; ++i) {
+                            const double tick = g.x().TicksPos(i);
+                            const bool at = std::fabs(left + w / 2 - tick) < 1e-6 || (i == n && std::fabs(left + w - tick - 100) < 1e-6)
+                                            || (i == 0 && left == l.frame.left() + 100) || (i == n && left + w == l.frame.right() - 100);
+                            if (at && g.x().TicksLabel(i).left(8) == t.text)
+                                return i;
+                        }
+                        ADD_FAILURE() << t.text.toStdString() << " stands at no tick of its time";
+                        return -1;
+                    };
+                    const auto sameTick = [&](const GraphText& time, const GraphText& date) {
+                        const double tl = time.topLeft.x(), dl = date.topLeft.x();
+                        return std::fabs((tl + 400) - (dl + 500)) < 1e-6 || std::fabs(tl - dl) < 1e-6
+                            || std::fabs((tl + 800) - (dl + 1000)) < 1e-6;
+                    };
+                    // Every time shown reads with the date under it or the nearest one before it;
+                    // the last tick has both.
+                    QString date;
+                    size_t nextDate = 0;
+                    for (const GraphText* t : times) {
+                        if (nextDate < dates.size() && sameTick(*t, *dates[nextDate]))
+                            date = dates[nextDate++]->text;
+                        const int i = tickOf(*t);
+                        if (i >= 0)
+                            EXPECT_EQ(date, g.x().TicksLabel(i).right(10)) << "under " << t->text.toStdString();
+                    }
+                    EXPECT_EQ(nextDate, dates.size()) << "a date without its time";
+                    EXPECT_EQ(tickOf(*times.back()), n);
+                    EXPECT_EQ(dates.back()->text, g.x().TicksLabel(n).right(10));
+                }
+            }
+        }
+    }
+}
+
 TEST(GraphLayout, Titles)
 {
     Graph g;
@@ -342,7 +476,7 @@ TEST(GraphLayout, Titles)
         if (t.text == "Time") {
             found = true;
             EXPECT_DOUBLE_EQ(t.topLeft.y(), titleTop);
-            EXPECT_DOUBLE_EQ(t.topLeft.x(), l.frame.left() + 200 + (l.frame.right() - l.frame.left() - 200 - 320) / 2);
+            EXPECT_DOUBLE_EQ(t.topLeft.x(), l.frame.left() + 200 + (l.axesBox.right() - l.frame.left() - 200 - 320) / 2);
         }
     EXPECT_TRUE(found);
 

@@ -464,7 +464,7 @@ TEST_F(OlderGraphWidget, ReadOutAlwaysShowsAndReadsThePointerAsItComes)
     EXPECT_TRUE(graph->readoutText().startsWith("Temp: "));
 }
 
-// The surface outside the frame takes the palette's highlighted-text colour (and follows a
+// The surface around the frame takes the palette's highlighted-text colour (and follows a
 // palette change); the full build keeps white whatever the palette says. Inside the frame
 // both builds draw on black.
 TEST_F(OlderGraphWidget, SurfaceTakesThePalettesHighlightedTextColour)
@@ -474,7 +474,8 @@ TEST_F(OlderGraphWidget, SurfaceTakesThePalettesHighlightedTextColour)
     pal.setColor(QPalette::WindowText, QColor(90, 0, 90));
     graph->setPalette(pal);
     EXPECT_EQ(surfaceColour(*graph), QColor(10, 200, 30));
-    EXPECT_EQ(graph->surface().pixelColor(inPlot(0.02, 0.98)), QColor(Qt::black));
+    const QPointF insideFrame = graph->layout().frame.topLeft() + QPointF(80, 80);
+    EXPECT_EQ(graph->surface().pixelColor(graph->twipsToPixels(insideFrame)), QColor(Qt::black));
 
     auto standard = std::make_unique<HbkGraphic>(nullptr, clock, GraphFeatures::standard());
     standard->resize(400, 300);
