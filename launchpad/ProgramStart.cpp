@@ -1,6 +1,7 @@
 #include "launchpad/ProgramStart.h"
 
 #include "common/platform/ProcessLauncher.h"
+#include "common/services/PumpWait.h"
 #include "launchpad/AppList.h"
 
 #include <QFileInfo>
@@ -39,6 +40,13 @@ QStringList LaunchedPrograms::stillRunning(const ProcessLauncher& launcher)
         running.append(p.description);
     }
     return running;
+}
+
+QStringList LaunchedPrograms::stillRunningAfterEnding(const ProcessLauncher& launcher, int graceMs)
+{
+    if (!stillRunning(launcher).isEmpty() && graceMs > 0)
+        pumpWait(graceMs, [&] { return stillRunning(launcher).isEmpty(); });
+    return stillRunning(launcher);
 }
 
 QString stillRunningMessage(const QString& windowCaption, const QStringList& running)

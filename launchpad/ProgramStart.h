@@ -34,6 +34,10 @@ public:
 
     // The descriptions of the programs still running; an ended program's task id becomes 0.
     QStringList stillRunning(const ProcessLauncher& launcher);
+    // The same, once the programs found running have had up to graceMs milliseconds to end
+    // (the window's events go on meanwhile): a program whose window has just closed is still
+    // taking its leave of the system for a moment, and is not one the user left open.
+    QStringList stillRunningAfterEnding(const ProcessLauncher& launcher, int graceMs);
 
 private:
     QList<LaunchedProgram> m_programs;

@@ -653,9 +653,9 @@ void frmLpd::butAction_Click(int action)
     }
 }
 
-QStringList frmLpd::runningPrograms()
+QStringList frmLpd::runningPrograms(int graceMs)
 {
-    const QStringList running = m_launched.stillRunning(*m_launcher);
+    const QStringList running = m_launched.stillRunningAfterEnding(*m_launcher, graceMs);
     // The launch pad's own window ends up in front again.
     if (isVisible() && !isActiveWindow()) {
         activateWindow();
@@ -715,8 +715,17 @@ void frmLpd::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A close asked for again while this one waits for ending programs is this one.
+    if (m_closeChecking) {
+        event->ignore();
+        return;
+    }
     if (!shiftHeld()) {
-        const QStringList running = runningPrograms();
+        m_closeChecking = true;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const QStringList running = runningPrograms(m_options.endingGraceMs);
+        QGuiApplication::restoreOverrideCursor();
+        m_closeChecking = false;
         if (!running.isEmpty()) {
             event->ignore();
             myMsgBox(stillRunningMessage(windowTitle(), running), MsgBoxFlags::Exclamation, m_oem.programTitle);

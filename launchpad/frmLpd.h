@@ -36,6 +36,9 @@ struct LaunchPadOptions
     ProcessLauncher* launcher = nullptr;       // not owned; null: the system's process start
     std::function<bool()> askMasterPassword;   // null: the login window
     std::function<bool()> shiftHeld;           // null: the keyboard's Shift key
+    // How long a close waits for the started programs it finds running to end, before it
+    // names them: a program's process outlives its window by its toolkit's leave-taking.
+    int endingGraceMs = 2000;
 };
 
 class frmLpd : public QWidget
@@ -67,7 +70,8 @@ public:
     const LaunchLevel& level() const { return m_level; }
     int selectedEntry() const { return m_selectedEntry; }
     const LaunchedPrograms& launchedPrograms() const { return m_launched; }
-    QStringList runningPrograms();
+    // The started programs still running; graceMs as in LaunchedPrograms::stillRunningAfterEnding.
+    QStringList runningPrograms(int graceMs = 0);
     CommLink& link() { return m_link; }
     UnitSearch& search() { return *m_search; }
     const QList<CommSettings>& savedList() const { return m_savedList; }
@@ -143,4 +147,5 @@ private:
     std::unique_ptr<LazyTerminal> m_terminal;
     bool m_loaded = false;
     bool m_unloaded = false;
+    bool m_closeChecking = false;   // a close waits for ending programs
 };

@@ -102,12 +102,14 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(KRV_ARGPROBE), path));
     }
 
-    frmLpd& open(const QString& commandLine = QString())
+    // The launch pad, starting programs with the recording launcher or the one given.
+    frmLpd& open(const QString& commandLine = QString(), ProcessLauncher* startsWith = nullptr)
     {
         LaunchPadOptions options;
         options.commandLine = commandLine;
         options.folder = folder;
-        options.launcher = &launcher;
+        options.launcher = startsWith ? startsWith : &launcher;
+        options.endingGraceMs = endingGraceMs;
         options.askMasterPassword = [this] {
             ++passwordAsked;
             return passwordGiven;
@@ -129,6 +131,8 @@ protected:
     QString folder;
     QString startFolder;
     RecordingProcessLauncher launcher;
+    // The recording launcher's programs end only when a test says so: a close need not wait.
+    int endingGraceMs = 50;
     std::unique_ptr<frmLpd> window;
     QStringList sounds;
     QStringList errorBoxes;

@@ -327,6 +327,37 @@ TEST_F(LaunchPadWindow, ClosingWaitsForTheProgramsItStarted)
     EXPECT_TRUE(w.close());
 }
 
+// A started program whose window has closed, but whose process still takes its leave, is
+// not named when the launch pad closes at that moment; while its window was open it was.
+TEST_F(LaunchPadWindow, AProgramWhoseWindowClosedIsNotListedAsRunning)
+{
+    const QString out = dir.path() + QStringLiteral("/probe.txt");
+    const QString closeRequest = dir.path() + QStringLiteral("/close");
+    const EnvVar probeOut("KRV_ARGPROBE_OUT", out);
+    const EnvVar probeClose("KRV_ARGPROBE_CLOSE", closeRequest);
+    const EnvVar leaveTaking("KRV_ARGPROBE_MS", QStringLiteral("1400"));   // as a program was seen to take
+    SystemProcessLauncher system;
+    endingGraceMs = kGenerousMs;
+    frmLpd& w = open(QString(), &system);
+    w.show();
+    chooseFileOnly(w, QStringLiteral("KP"), QStringLiteral("KRVSYS0202"));
+    w.butAction_Click(ActionConfiguration);
+    ASSERT_EQ(w.launchedPrograms().programs().size(), 1);
+    const auto probeSays = [&out](const QByteArray& line) {
+        QFile f(out);
+        return f.open(QIODevice::ReadOnly) && f.readAll().split('\n').contains(line);
+    };
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return probeSays("argc=1"); }));
+    EXPECT_EQ(w.runningPrograms(), QStringList{QStringLiteral("Configuration and Calibration -> KRVCFG0202")});
+
+    // The user closes the program's window, then at once the launch pad.
+    QFile(closeRequest).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return probeSays("closed"); }));
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(boxMessages().isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
+    EXPECT_TRUE(w.launchedPrograms().programs().at(0).taskId == 0) << "the program has ended";
+}
+
 TEST_F(LaunchPadWindow, ShiftClosesWithoutTheCheck)
 {
     frmLpd& w = open();
