@@ -15,7 +15,6 @@
 #include "common/record/NameLists.h"
 #include "common/services/PumpWait.h"
 #include "common/services/TextFiles.h"
-#include "common/testsupport/PaintedCellTexts.h"
 #include "monitor/Test_Rly.h"
 
 #include <QAction>
@@ -636,17 +635,9 @@ TEST_F(Edition201Grids, LongTitlesShowWholeOnTheirTwoLines)
 {
     frmMon& w = start({QStringLiteral("W,4293918735,6424,8191,")}, {}, QStringLiteral("U"), 8211);
     w.show();
-    PaintedCellTexts painted(w.grdDsp);
-    painted.paint();
-    for (const auto& [row, title] : {std::pair{5, "HOTTEST WINDING"}, std::pair{9, "HIGHEST CURRENT"},
-                                     std::pair{12, "DIFFERENTIAL TEMP"}}) {
-        SCOPED_TRACE(title);
-        ASSERT_GT(w.grdDsp->rowHeight(row), 0);
-        const PaintedCellTexts::Cell cell = painted.cell(row, ColTitle);
-        EXPECT_EQ(cell.joined().toStdString(), title);
-        EXPECT_EQ(cell.lines(), 2);
-        EXPECT_TRUE(cell.runsInside()) << "room " << cell.rect.height() << " high";
-    }
+    expectTitlesWholeOnTwoLines(w, {{5, QStringLiteral("HOTTEST WINDING")},
+                                    {9, QStringLiteral("HIGHEST CURRENT")},
+                                    {12, QStringLiteral("DIFFERENTIAL TEMP")}});
 }
 
 // ---- Save Logged Data, printing, demo mode ----

@@ -6,7 +6,6 @@
 #include "common/controls/visibility/Blinker.h"
 #include "common/graph/HbkGraphic.h"
 #include "common/services/PumpWait.h"
-#include "common/testsupport/PaintedCellTexts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -346,16 +345,7 @@ TEST_F(MainGridTest, LongTitlesShowWholeOnTheirTwoLines)
     ASSERT_TRUE(waitForPolls(1));
     ASSERT_TRUE(waitIdle(w));
     w.show();
-    PaintedCellTexts painted(w.grdDsp);
-    painted.paint();
-    for (const auto& [source, title] : {std::pair{4, "HOTTEST WINDING"}, std::pair{8, "HIGHEST CURRENT"},
-                                        std::pair{11, "DIFFERENTIAL TEMP"}}) {
-        SCOPED_TRACE(title);
-        const int row = w.grid().sourceRow(source);
-        ASSERT_GT(row, 0);
-        const PaintedCellTexts::Cell cell = painted.cell(row, ColTitle);
-        EXPECT_EQ(cell.joined().toStdString(), title);
-        EXPECT_EQ(cell.lines(), 2);
-        EXPECT_TRUE(cell.runsInside()) << "room " << cell.rect.height() << " high";
-    }
+    expectTitlesWholeOnTwoLines(w, {{w.grid().sourceRow(4), QStringLiteral("HOTTEST WINDING")},
+                                    {w.grid().sourceRow(8), QStringLiteral("HIGHEST CURRENT")},
+                                    {w.grid().sourceRow(11), QStringLiteral("DIFFERENTIAL TEMP")}});
 }

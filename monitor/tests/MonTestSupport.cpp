@@ -3,10 +3,12 @@
 #include "common/platform/AppIdentity.h"
 #include "common/platform/SystemSound.h"
 #include "common/services/PumpWait.h"
+#include "common/testsupport/PaintedCellTexts.h"
 
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QTableWidget>
 
 namespace mon {
 
@@ -237,6 +239,21 @@ QStringList MonTest::boxMessages() const
     for (const MsgBoxRecord& r : MsgBoxScript::records())
         out << r.message;
     return out;
+}
+
+void expectTitlesWholeOnTwoLines(frmMon& w, const QList<std::pair<int, QString>>& rowTitles)
+{
+    PaintedCellTexts painted(w.grdDsp);
+    painted.paint();
+    for (const auto& [row, title] : rowTitles) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_GT(row, 0);
+        ASSERT_GT(w.grdDsp->rowHeight(row), 0);
+        const PaintedCellTexts::Cell cell = painted.cell(row, ColTitle);
+        EXPECT_EQ(cell.joined().toStdString(), title.toStdString());
+        EXPECT_EQ(cell.lines(), 2);
+        EXPECT_TRUE(cell.runsInside()) << "room " << cell.rect.height() << " high";
+    }
 }
 
 void MonTest::checkPrintedMainTab(frmMon& w, const QString& fileName)

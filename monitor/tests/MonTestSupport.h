@@ -54,6 +54,9 @@ QString alarmRecord(int count, std::initializer_list<SimAlarm> alarms);
 QStringList fileLinesOf(const QString& path);
 // The text of a PDF file as pdftotext reads it; nullopt when pdftotext cannot run.
 std::optional<QString> pdfText(const QString& path);
+// Paints the shown window's main grid and checks that the title of each row given (row,
+// title) shows whole, on two lines, inside its cell.
+void expectTitlesWholeOnTwoLines(frmMon& w, const QList<std::pair<int, QString>>& rowTitles);
 
 
 class MonTest : public testing::Test
