@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -37,14 +39,28 @@ bool holds(const QString& text, int byte) { return text.contains(QChar(byte)); }
 
 qsizetype position1(const QString& text, int byte) { return text.indexOf(QChar(byte)) + 1; }
 
-// A setting list ends with its "END" line (blank lines after it aside); a file cut inside its
-// list has lost it.
-bool settingListWhole(QString list)
+// Why a setting list does not end with its "END" line (blank lines after it aside): a file cut
+// inside its list has lost it, another has text after it; "" when it ends so.
+QString settingListRefusal(QString list)
 {
     while (list.endsWith(kCrLf))
         list.chop(2);
-    return list == QLatin1String("END") || list.endsWith(QStringLiteral("\r\nEND"));
+    if (list == QLatin1String("END") || list.endsWith(QStringLiteral("\r\nEND")))
+        return QString();
+    if (list.startsWith(QStringLiteral("END\r\n")) || list.contains(QStringLiteral("\r\nEND\r\n")))
+        return QStringLiteral("Its setting list has text after its \"END\" line.");
+    return QStringLiteral("Its setting list ends before its \"END\" line: the file is cut short.");
 }
+
+// The bytes that may end a data string: the separators of every line and firmware.
+bool isSeparatorByte(QChar c)
+{
+    const ushort code = c.unicode();
+    return code == 250 || code == 249 || code == 246 || code == 242;
+}
+
+const QString kNoSeparator = QStringLiteral(
+    "It has no separator byte between its data string and its setting list: it is damaged or cut short.");
 } // namespace
 
 QChar dataStringSeparator(const UnitInfo& unit)
@@ -129,15 +145,43 @@ qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLev
                            const QStringList& modelNames, QString& refusal)
 {
     refusal.clear();
+    const QString contents = fileContentsRefusal(text);
+    if (!contents.isEmpty()) {
+        refusal = fileRefusalText(contents);
+        return 0;
+    }
     const FileVersion v = detectFileVersion(text, unit.modelType);
     if (v.modelType == unit.modelType && v.level == cfgLevel) {
         if (v.separator == 0)
-            refusal = fileRefusalText(QStringLiteral(
-                "It has no separator byte between its data string and its setting list: it is damaged or cut short."));
+            refusal = fileRefusalText(kNoSeparator);
         return v.separator;
+    }
+    // A record file that only its separator byte could name a model for (no H or F record),
+    // without one: not a file of "no" model, but a damaged one.
+    if (v.modelType == 0 && present(text, QStringLiteral("W,"))
+        && std::none_of(text.cbegin(), text.cend(), isSeparatorByte)) {
+        refusal = fileRefusalText(kNoSeparator);
+        return 0;
     }
     refusal = fileNotCompatibleText(unit, modelNames, v.modelType, v.level);
     return 0;
+}
+
+QString fileContentsRefusal(const QString& text)
+{
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); }))
+        return QStringLiteral("The file is empty.");
+    const qsizetype separator = std::find_if(text.cbegin(), text.cend(), isSeparatorByte) - text.cbegin();
+    qsizetype lineEnd = text.indexOf(kCrLf);
+    if (lineEnd < 0 || lineEnd > separator)
+        lineEnd = separator;
+    const QString first = text.left(lineEnd);
+    if (first.isEmpty() && separator == 0)
+        return QStringLiteral("It holds no records before its separator byte.");
+    if (recordFieldCount(first) >= 0 || isKeyLine(first))
+        return QString();
+    return QStringLiteral("It is not a configuration file: its first line ") + quotedForMessage(first)
+        + QStringLiteral(" is neither a record nor a key line.");
 }
 
 QString fileRefusalText(const QString& reason)
@@ -182,8 +226,8 @@ DataStringFileRead readDataStringFile(const QString& path, const FileTextCheck& 
     if (settingList.endsWith(kCrLf))
         settingList.chop(2);
     QString why = dataStringRefusal(dataString, records);
-    if (why.isEmpty() && !settingListWhole(settingList))
-        why = QStringLiteral("Its setting list ends before its \"END\" line: the file is cut short.");
+    if (why.isEmpty())
+        why = settingListRefusal(settingList);
     if (!why.isEmpty()) {
         r.status = DataStringFileRead::Refused;
         r.message = fileRefusalText(why);

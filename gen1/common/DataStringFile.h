@@ -34,8 +34,16 @@ struct FileVersion
 // program reads it as its own type.
 FileVersion detectFileVersion(const QString& text, int programModelType);
 
+// Why a file's text is no configuration file at all (fileRefusalText's reason): it is empty,
+// holds no record before its separator byte, or begins with a line that is neither a record
+// nor a key line (noise, a file of another kind); "" when it may be one. Such a file is not
+// said to be made for some model and firmware.
+QString fileContentsRefusal(const QString& text);
+
 // The separator position (1-based) when the text was made for this program's model type
-// and level; 0 otherwise, with refusal getting the seven-line message when the type or
+// and level; 0 otherwise, with refusal getting fileRefusalText for a text that is no
+// configuration file (fileContentsRefusal) or for a record file that names no model for want
+// of its separator byte (it is damaged or cut short), the seven-line message when the type or
 // level differ, or fileRefusalText when a matching file has no separator.
 qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLevel,
                            const QStringList& modelNames, QString& refusal);
@@ -60,7 +68,8 @@ struct DataStringFileRead
 // Nothing is loaded unless status is Loaded. The CR LF the file's end adds is taken off the
 // setting list, so a save and an open leave the list as it was. A file is refused (with
 // fileRefusalText) when a line of its data string is no record the layouts allow
-// (dataStringRefusal) or when its setting list does not end with "END" (cut short).
+// (dataStringRefusal: letter, field count, a field that is no whole number) or when its
+// setting list does not end with "END" (cut short, or text after it).
 DataStringFileRead readDataStringFile(const QString& path, const UnitInfo& unit, int cfgLevel,
                                       const QStringList& modelNames, const RecordLayouts& records);
 // A program's own check of a file's text, in place of checkFileVersion: the separator

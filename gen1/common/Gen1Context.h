@@ -26,6 +26,9 @@ struct Gen1Context
     // The records the configurator reads, in retrieve order, with the field counts a unit's
     // answer, an opened file's data string and a sent line may have (none: every one refused).
     RecordLayouts records;
+    // The fields of the unit's "V" answer the program reads (the identity is field 1): an
+    // answer with fewer, or with a field that is no whole number, is a bad reply.
+    int identityFields = 1;
     CommLink commLink;
     // The terminal of the link (attachTerminal); declared after the link, so it goes first.
     std::unique_ptr<LazyTerminal> terminal;

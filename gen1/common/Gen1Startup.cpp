@@ -211,7 +211,9 @@ bool connectUnit(Gen1Context& ctx, QString& reply)
     ctx.progress.updateBG(QStringLiteral("Connecting to unit. Please wait ..."), 0, 0);
     ctx.commLink.waitDelayMs(500);
 
-    const QString answer = getCfgQ(ctx, QStringLiteral("V"), 500, 3);
+    const QString answer = getCfgQ(ctx, QStringLiteral("V"), 500, 3, [&ctx](const QString& v) {
+        return singleAnswerRefusal(v, QLatin1Char('V'), ctx.identityFields).isEmpty();
+    });
     // Replies that all failed the head check (another unit, noise) are no answer either.
     QString failure = replyFailureText(answer);
     if (failure.isEmpty()) {

@@ -31,7 +31,9 @@ bool openComm(Gen1Context& ctx, bool showMessages);
 
 // Opens the link and asks the unit who it is. True, with the link open and the progress
 // window still shown, when the unit answered and is the unit of this run; reply gets the
-// whole "V" answer. On failure one critical box, the link closed, the progress window unloaded.
+// whole "V" answer. An answer with fewer fields than ctx.identityFields, or with a field that
+// is no whole number, is a bad reply. On failure one critical box, the link closed, the
+// progress window unloaded.
 bool connectUnit(Gen1Context& ctx, QString& reply);
 
 // Sets the unit's clock to the PC's ("S" once, the answer not examined, no message).

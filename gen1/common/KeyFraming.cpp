@@ -96,7 +96,8 @@ bool verifyCsR(const QString& reply, const QString& header)
     return cs == (~sum & 0xFF);
 }
 
-QString getCfgR(CommLink& link, const QString& key, const QString& index, int timeoutMs, int tries)
+QString getCfgR(CommLink& link, const QString& key, const QString& index, int timeoutMs, int tries,
+                const std::function<bool(const QString& value)>& fits)
 {
     const QString address = unitAddressHex(link.unitId);
     const QString frame = QLatin1Char(':') + address + QLatin1Char('R') + key + index;
@@ -111,8 +112,11 @@ QString getCfgR(CommLink& link, const QString& key, const QString& index, int ti
         reply.truncate(cr);
         if (!verifyCsR(reply, header))
             return kReplyBadChecksum;
+        const QString value = reply.mid(frame.size(), reply.size() - 2 - frame.size());
+        if (fits && !fits(value))
+            return kReplyBadChecksum;
         done = true;
-        return reply.mid(frame.size(), reply.size() - 2 - frame.size());
+        return value;
     });
 }
 

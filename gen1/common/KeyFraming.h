@@ -6,6 +6,7 @@
 // AA: the unit ID's value as two hexadecimal digits; CS: the low byte of the one's complement
 // of the sum of the address byte and the index and value bytes, two hexadecimal digits.
 #include <QString>
+#include <functional>
 
 class CommLink;
 
@@ -17,7 +18,9 @@ QString keyHexText(qint64 number, int bytes);
 QString unitAddressHex(const QString& unitId);
 
 // The value digits of a key, or "ERR_TIMEOUT", "ERR_CS", or "" (a reply with another head).
-QString getCfgR(CommLink& link, const QString& key, const QString& index, int timeoutMs, int tries);
+// A value that fits does not pass (when given) is a bad reply, as a wrong checksum is.
+QString getCfgR(CommLink& link, const QString& key, const QString& index, int timeoutMs, int tries,
+                const std::function<bool(const QString& value)>& fits = {});
 
 // Writes a key and reads it back: the read-back when it matches (the zero, full-scale and
 // retransmit keys within one count), "ERROR" + read-back, or "" with 0 tries.

@@ -12,12 +12,27 @@ bool isControlOrColon(QChar c)
     return c.unicode() < 32 || c.unicode() == 127 || c == QLatin1Char(':');
 }
 
-// A line as a message names it: in quotes, cut after 40 characters.
-QString quoted(const QString& line)
+constexpr qint64 kLongLowest = -2147483648LL;
+constexpr qint64 kLongHighest = 2147483647LL;
+
+// The fields of a record line (after its letter and ",", each ended by ",").
+QStringList recordFields(const QString& line)
 {
-    constexpr int kShown = 40;
-    const QString shown = line.size() > kShown ? line.left(kShown) + QStringLiteral("...") : line;
-    return QLatin1Char('"') + shown + QLatin1Char('"');
+    QStringList fields = line.mid(2).split(QLatin1Char(','));
+    fields.removeLast();   // after the final ","
+    return fields;
+}
+
+// Why a field of a record line is not one a program reads; "" when every field is.
+QString fieldsRefusal(const QString& line, const QString& record)
+{
+    const QStringList fields = recordFields(line);
+    for (qsizetype n = 0; n < fields.size(); ++n)
+        if (!isWholeNumberField(fields.at(n)))
+            return record + quotedForMessage(line) + QStringLiteral(" has field %1 ").arg(n + 1)
+                + quotedForMessage(fields.at(n))
+                + QStringLiteral(", which is not a whole number from %1 to %2.").arg(kLongLowest).arg(kLongHighest);
+    return QString();
 }
 
 QString countsText(const QList<int>& counts)
@@ -92,15 +107,75 @@ QString recordRefusal(const QString& line, const RecordLayouts& layouts)
 {
     const int count = recordFieldCount(line);
     if (count < 0)
-        return QStringLiteral("The line ") + quoted(line) + QStringLiteral(" is not a record.");
+        return QStringLiteral("The line ") + quotedForMessage(line) + QStringLiteral(" is not a record.");
     const QString record = QStringLiteral("The ") + line.at(0) + QStringLiteral(" record ");
     const RecordLayout* layout = layouts.find(line.at(0));
     if (!layout)
-        return record + quoted(line) + QStringLiteral(" is not one this program reads.");
+        return record + quotedForMessage(line) + QStringLiteral(" is not one this program reads.");
     if (!layout->fieldCounts.contains(count))
-        return record + quoted(line) + QStringLiteral(" has ") + fieldsText(count)
+        return record + quotedForMessage(line) + QStringLiteral(" has ") + fieldsText(count)
             + QStringLiteral(" where this program reads ") + countsText(layout->fieldCounts) + QStringLiteral(".");
-    return QString();
+    return fieldsRefusal(line, record);
+}
+
+QString singleAnswerRefusal(const QString& answer, QChar letter, int leastFields)
+{
+    const int count = recordFieldCount(answer);
+    const QString record = QStringLiteral("The ") + letter + QStringLiteral(" answer ");
+    if (count < 0 || answer.at(0) != letter)
+        return record + quotedForMessage(answer) + QStringLiteral(" is not a record of that letter.");
+    if (count < leastFields)
+        return record + quotedForMessage(answer) + QStringLiteral(" has ") + fieldsText(count)
+            + QStringLiteral(" where this program reads %1.").arg(leastFields);
+    return fieldsRefusal(answer, record);
+}
+
+bool isWholeNumberField(QStringView field)
+{
+    const bool negative = field.startsWith(QLatin1Char('-'));
+    if (negative || field.startsWith(QLatin1Char('+')))
+        field = field.mid(1);
+    if (field.isEmpty())
+        return false;
+    qint64 value = 0;
+    for (QChar c : field) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > kLongHighest + 1)   // leading zeros aside, no more digits can bring it back
+            return false;
+    }
+    return negative ? -value >= kLongLowest : value <= kLongHighest;
+}
+
+bool isKeyLine(QStringView line)
+{
+    if (line.startsWith(QLatin1Char('*')))
+        line = line.mid(1);
+    const auto keyChar = [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    };
+    const auto upperHex = [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    };
+    return line.size() >= 3 && std::all_of(line.begin(), line.begin() + 3, keyChar)
+        && std::all_of(line.begin() + 3, line.end(), upperHex);
+}
+
+QString quotedForMessage(const QString& text)
+{
+    constexpr int kShown = 40;
+    QString shown;
+    for (QChar c : text.left(kShown)) {
+        const ushort code = c.unicode();
+        if (code < 32 || (code >= 127 && code < 160))
+            shown += QLatin1Char('<') + QString::number(code) + QLatin1Char('>');
+        else
+            shown += c;
+    }
+    if (text.size() > kShown)
+        shown += QStringLiteral("...");
+    return QLatin1Char('"') + shown + QLatin1Char('"');
 }
 
 QString recordLinesRefusal(const QStringList& lines, const RecordLayouts& layouts)
@@ -126,7 +201,7 @@ QString dataStringRefusal(const QString& data, const RecordLayouts& layouts)
     const qsizetype lastEnd = data.lastIndexOf(kCrLf);
     const QString rest = lastEnd < 0 ? data : data.mid(lastEnd + 2);
     if (!rest.isEmpty())
-        return QStringLiteral("The line ") + quoted(rest) + QStringLiteral(" has no line end.");
+        return QStringLiteral("The line ") + quotedForMessage(rest) + QStringLiteral(" has no line end.");
     for (const RecordLayout& r : layouts.records)
         if (std::none_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.at(0) == r.letter; }))
             return QStringLiteral("The ") + r.letter + QStringLiteral(" record is missing.");

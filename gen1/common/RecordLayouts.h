@@ -1,8 +1,9 @@
 #pragma once
 // The records an older configurator reads and the field counts their layouts give them. A
 // record from a unit or a file is checked against them where it enters: its letter must be
-// one the program reads and its field count one a layout allows. Past that point no field
-// access reaches beyond a line's end and no record merges into another. No widgets.
+// one the program reads, its field count one a layout allows and every field a whole number
+// a Long holds. Past that point no field access reaches beyond a line's end, no record merges
+// into another and every field reads as the number it says. No widgets.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,8 +32,27 @@ RecordLayouts recordLayoutsOf(const QString& dataString, const QString& letters 
 // letter "A" to "Z", ",", then fields each ended by ",", without ":" or control characters.
 int recordFieldCount(const QString& line);
 
-// Why a record line may not enter; "" when it may.
+// Whether a record field is a whole number a Long holds (-2147483648 to 2147483647): an
+// optional sign and decimal digits, nothing else, not empty.
+bool isWholeNumberField(QStringView field);
+
+// Why a record line may not enter: no record, a letter the layouts do not read, a field count
+// they do not allow, or a field that is no whole number a Long holds (named with its number
+// and text); "" when it may.
 QString recordRefusal(const QString& line, const RecordLayouts& layouts);
+
+// Why the answer to a single query (the identity "V", the upload password "P") may not be read:
+// no record of that letter, fewer fields than the program reads, or a field that is no whole
+// number a Long holds; "" when it may.
+QString singleAnswerRefusal(const QString& answer, QChar letter, int leastFields);
+
+// Whether a line is a key line of the key format: an optional "*" (changed), a key of three
+// digits or upper-case letters, then upper-case hexadecimal digits (index and value).
+bool isKeyLine(QStringView line);
+
+// A text as a message names it: in quotes, cut after 40 characters, a control character
+// written as its code in angle brackets ("<7>").
+QString quotedForMessage(const QString& text);
 
 // Why the CR LF lines may not enter: the first that may not, or a letter met twice; "" when
 // they may.

@@ -48,10 +48,6 @@ bool readBackAccepted(const Gen1Context& ctx, const QString& letter, const QStri
     return false;
 }
 
-bool isUpperHex(QChar c)
-{
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-}
 } // namespace
 
 QString getCfgQ(Gen1Context& ctx, const QString& letter, int timeoutMs, int tries,
@@ -120,8 +116,11 @@ QString retrieveCfg(Gen1Context& ctx, const QString& key, const QString& index, 
     std::function<bool(const QString&)> fits;
     if (layouts)
         fits = [layouts](const QString& answer) { return recordRefusal(answer, *layouts).isEmpty(); };
-    const QString answer = key.size() == 1 ? getCfgQ(ctx, key + index, 500, 3, fits)
-                                           : getCfgR(ctx.commLink, key, index, 500, 3);
+    // A key's value is hexadecimal digits, as its line in the note holds them.
+    const QString answer = key.size() == 1
+        ? getCfgQ(ctx, key + index, 500, 3, fits)
+        : getCfgR(ctx.commLink, key, index, 500, 3,
+                  [&](const QString& value) { return isKeyLine(QString(key + index + value)); });
     // An empty answer (every reply had another head) would blank the record's line.
     const QString failure = replyFailureText(answer);
     if (failure.isEmpty())
@@ -179,13 +178,8 @@ bool noteSendable(const QString& note, int cfgLevel, const RecordLayouts& layout
         why = recordLinesRefusal(lines, layouts);
     } else {
         for (const QString& line : lines) {
-            const QString keyLine = line.startsWith(QLatin1Char('*')) ? line.mid(1) : line;
-            const bool ok = keyLine.size() >= 3
-                && std::all_of(keyLine.cbegin(), keyLine.cbegin() + 3,
-                               [](QChar c) { return c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); })
-                && std::all_of(keyLine.cbegin() + 3, keyLine.cend(), isUpperHex);
-            if (!ok) {
-                why = QStringLiteral("The line \"") + line + QStringLiteral("\" is not a key line.");
+            if (!isKeyLine(line)) {
+                why = QStringLiteral("The line ") + quotedForMessage(line) + QStringLiteral(" is not a key line.");
                 break;
             }
         }

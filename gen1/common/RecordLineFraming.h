@@ -33,7 +33,8 @@ QString setCfgQ(Gen1Context& ctx, const QString& letter, const QString& fields, 
 
 // Reads one record (a one-letter key) or key (longer keys, the key framing) from the unit
 // and stores it in the data string; "" on success, else the message to show. With layouts, a
-// record answer they refuse is a bad reply.
+// record answer they refuse (recordRefusal: its letter, count or a field that is no whole
+// number) is a bad reply; so is a key's value that is not hexadecimal digits.
 QString retrieveCfg(Gen1Context& ctx, const QString& key, const QString& index, NoteBox& note,
                     const RecordLayouts* layouts = nullptr);
 

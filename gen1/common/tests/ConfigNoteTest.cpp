@@ -2,6 +2,7 @@
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/RecordLayouts.h"
 #include "gen1/common/RecordLineFraming.h"
+#include "tests/FieldTexts.h"
 #include "tests/J5wDefaults.h"
 
 #include <gtest/gtest.h>
@@ -179,7 +180,7 @@ TEST(ConfigNote, LinesThatCannotBeSent)
         {"W,-1,\r\nC,1,2,:00CT,5,4,0,\r\n", 6, false, "\"C,1,2,:00CT,5,4,0,\""},
         {"W,-1\r\n", 6, false, "\"W,-1\""},
         {"W,-1,\r\n\r\n", 6, false, "\"\""},
-        {"W,-1,\rX,\r\n", 5, false, "\"W,-1,\rX,\""},
+        {"W,-1,\rX,\r\n", 5, false, "\"W,-1,<13>X,\""},   // the control character written out
         {"w,-1,\r\n", 5, false, "\"w,-1,\""},
         {"W,-1,", 6, true, ""},   // no whole line: nothing to send
         // Letters the retrieve does not read: the calibration point and the clock.
@@ -231,6 +232,68 @@ TEST(RecordLayouts, EntryOfRecordsAndDataStrings)
     EXPECT_FALSE(recordRefusal(QStringLiteral("C,0,20,700,10,"), layouts).isEmpty());
     EXPECT_FALSE(recordRefusal(QString(), layouts).isEmpty());
     EXPECT_FALSE(recordRefusal(QStringLiteral("W,-1,"), RecordLayouts{}).isEmpty());
+}
+
+// A record's field is a whole number a Long holds, wherever the record enters: the table of
+// field texts in the first, a middle and the last field; the refusal names the record and
+// the field, the line cut and its control characters written out.
+TEST(RecordLayouts, EveryFieldIsAWholeNumberALongHolds)
+{
+    const RecordLayouts layouts = recordLayoutsOf(kJ5wLevel6);
+    const QString g = QStringLiteral("G,2,-40,0,1,1,0,0,0,0,");
+    for (const gen1test::FieldText& t : gen1test::kFieldTexts) {
+        for (int n : {1, 5, 9}) {
+            if (!gen1test::keepsFieldCount(g, n, t.text))
+                continue;
+            const QString line = gen1test::withFieldText(g, n, t.text);
+            const QString refusal = recordRefusal(line, layouts);
+            if (t.taken) {
+                EXPECT_EQ(refusal, QString()) << line.toStdString();
+                continue;
+            }
+            EXPECT_EQ(refusal, QStringLiteral("The G record \"") + line.left(40) + (line.size() > 40 ? "..." : "")
+                                   + gen1test::fieldRefusalEnd(n, t.text))
+                << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(isWholeNumberField(u"007"));
+    EXPECT_TRUE(isWholeNumberField(u"-0"));
+    EXPECT_TRUE(isWholeNumberField(u"00000000000000000002147483647"));
+    EXPECT_FALSE(isWholeNumberField(u"+-1"));
+    EXPECT_FALSE(isWholeNumberField(u"1e3"));
+    EXPECT_FALSE(isWholeNumberField(u"0x10"));
+    EXPECT_FALSE(isWholeNumberField(u"\u0661"));   // a digit of another script
+    EXPECT_EQ(recordRefusal(QStringLiteral("W,\x01\x7f\x85,"), layouts),
+              QStringLiteral("The line \"W,<1><127><133>,\" is not a record."));
+    EXPECT_EQ(recordRefusal(QStringLiteral("W,\x85\xa0,"), layouts),
+              QStringLiteral("The W record \"W,<133>\u00a0,\" has field 1 \"<133>\u00a0\", which is not a whole number from "
+                             "-2147483648 to 2147483647."));
+}
+
+// The answers to the single queries: the identity "V" and the upload password "P".
+TEST(RecordLayouts, SingleAnswers)
+{
+    const struct { const char* answer; int least; const char* refusal; } cases[] = {
+        {"V,5205,1,10,", 1, ""},
+        {"V,8211,2,0,0,0,1,0,0,0,0,0,0,", 12, ""},
+        {"V,8211,2,0,0,0,1,0,0,0,0,0,", 12, "The V answer \"V,8211,2,0,0,0,1,0,0,0,0,0,\" has 11 fields where this program reads 12."},
+        {"V,", 1, "has 0 fields where this program reads 1."},
+        {"V,5205,1,abc,", 1, "has field 3 \"abc\", which is not a whole number"},
+        {"V,5205,,10,", 1, "has field 2 \"\""},
+        {"V,52050000000,1,10,", 1, "has field 1 \"52050000000\""},
+        {"P,abc,", 1, "The V answer \"P,abc,\" is not a record of that letter."},
+        {"V,5205", 1, "is not a record of that letter."},
+    };
+    for (const auto& c : cases) {
+        const QString refusal = singleAnswerRefusal(QString::fromLatin1(c.answer), QLatin1Char('V'), c.least);
+        if (*c.refusal)
+            EXPECT_TRUE(refusal.contains(QString::fromLatin1(c.refusal))) << c.answer << ": " << refusal.toStdString();
+        else
+            EXPECT_EQ(refusal, QString()) << c.answer;
+    }
+    EXPECT_EQ(singleAnswerRefusal(QStringLiteral("P,1234,"), QLatin1Char('P'), 1), QString());
+    EXPECT_FALSE(singleAnswerRefusal(QStringLiteral("P,12 34,"), QLatin1Char('P'), 1).isEmpty());
+    EXPECT_FALSE(singleAnswerRefusal(QString(), QLatin1Char('P'), 1).isEmpty());
 }
 
 TEST(RecordLineFraming, ReplyChecksumAfterTrimming)

@@ -2,6 +2,7 @@
 // port held elsewhere.
 #include "common/controls/progress/frmBgraph.h"
 #include "common/link/CommFrame.h"
+#include "tests/FieldTexts.h"
 #include "tests/Gen1SimSupport.h"
 
 #include <QSerialPort>
@@ -49,6 +50,44 @@ TEST_F(ConnectTcp, FirstAnswerFixesTheIdentityAndAnotherUnitIsRefused)
     EXPECT_EQ(boxTexts(), QStringList(2, otherUnitText()));
     EXPECT_TRUE(otherUnitText().endsWith(QStringLiteral("currently connected unit.\r\n")));
     EXPECT_EQ(ctx.unit.unitIdentity, QStringLiteral("5205"));
+}
+
+// The identity answer's fields are whole numbers a Long holds, and it has the fields the
+// program reads: any other answer is a bad reply, asked three times, and fixes no identity.
+TEST_F(ConnectTcp, AnIdentityAnswerOfOtherFieldsIsABadReply)
+{
+    const QString v = sim.unit().record(QLatin1Char('V'));
+    QString reply;
+    for (const gen1test::FieldText& t : gen1test::kFieldTexts) {
+        SCOPED_TRACE(t.name);
+        sim.unit().setRecord(gen1test::withFieldText(v, 1, t.text));
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        ctx.unit.unitIdentity.clear();
+        EXPECT_EQ(connectUnit(ctx, reply), t.taken);
+        if (t.taken) {
+            EXPECT_EQ(ctx.unit.unitIdentity, t.text);
+            EXPECT_TRUE(boxTexts().isEmpty());
+        } else {
+            EXPECT_EQ(boxTexts(), QStringList{kCommErrorText});
+            EXPECT_EQ(received().count(gen1Frame(":00QDDV,", 1, 245)), 3);
+            EXPECT_TRUE(ctx.unit.unitIdentity.isEmpty());
+            EXPECT_TRUE(reply.isEmpty());
+        }
+        ctx.commLink.closeComm();
+        ctx.progress.unload();
+    }
+    // A program that reads twelve fields takes no answer of three.
+    sim.unit().setRecord(v);
+    ctx.unit.unitIdentity.clear();
+    ctx.identityFields = 12;
+    MsgBoxScript::clearRecords();
+    EXPECT_FALSE(connectUnit(ctx, reply));
+    EXPECT_EQ(boxTexts(), QStringList{kCommErrorText});
+    sim.unit().setRecord(v + QStringLiteral("0,0,0,0,0,0,0,0,0,"));
+    MsgBoxScript::clearRecords();
+    EXPECT_TRUE(connectUnit(ctx, reply));
+    EXPECT_TRUE(boxTexts().isEmpty());
 }
 
 TEST_F(ConnectTcp, FailedIdentificationsGiveOneBoxAndCloseTheLink)

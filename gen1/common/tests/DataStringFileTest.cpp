@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 const QString kList = QStringLiteral("TEMPERATURE UNIT: \u00b0C\r\nALARM 1: ENABLED\r\nEND\r\n");
 // The J5W line's records at level 6.
@@ -82,7 +84,7 @@ TEST(DataStringFile, DetectionAndRefusal)
          "J5WSYS0201, J5WSYS0301, J5WSYS0204 or J5WSYS0304."},
         {"level 6 by a long I line", QStringLiteral("W,-1,\r\nF,1,\r\nI,0,0,0,0,0,0,0,0,0,\r\n") + s249, 5, 5, 6, nullptr},
         {"level 4", QStringLiteral("W,-1,\r\nF,1,\r\n") + s249, 5, 5, 4, ""},
-        {"key format J4W", QStringLiteral("CWT=1\r\nASR=2\r\nAL6=3\r\n") + s249, 5, 4, 0, "J4W0102 or J4W0201."},
+        {"key format J4W", QStringLiteral("CWT01\r\nASR02\r\nAL603\r\n") + s249, 5, 4, 0, "J4W0102 or J4W0201."},
         {"key format NVB", QStringLiteral("IDF1\r\n") + s249, 5, 6, 0, ""},
         {"byte 250", kJ5wLevel6 + QChar(250) + kList, 5, 0, 6, ""},
         {"F alone in a type 4 host", QStringLiteral("W,-1,\r\nF,1,\r\nI,0,0,\r\nJ,1,\r\n") + s249, 4, 4, 6, nullptr},
@@ -184,6 +186,74 @@ TEST_F(FileFixture, BadFilesLoadNothing)
         }
     }
     EXPECT_TRUE(readDataStringFile(cases[2].path, unit, 6, {}, j5wRecords()).message.endsWith(cases[2].path));
+}
+
+// A file that is no configuration file, or one whose damage keeps it from naming its model,
+// is told what is wrong with it, not that it was made for a model and firmware it never was;
+// a control character in it is written out. The document's own file of another program (a
+// byte 250 behind its records) keeps the message of another model.
+TEST_F(FileFixture, RefusalsSayWhatIsWrongWithTheFile)
+{
+    const QString cannot = QStringLiteral("This configuration file cannot be opened.\r\n");
+    const QString noSeparator =
+        QStringLiteral("It has no separator byte between its data string and its setting list: it is damaged or cut short.");
+    const QString jvw = QStringLiteral("W,-1,\r\nG,1,1,1,1,1,0,0,0,0,\r\nE,2,4000,20000,0,1600,\r\n"
+                                       "I,0,1,1,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,\r\n");
+    QByteArray noise;
+    for (int k = 0; k < 300; ++k)
+        noise += char((k * 89 + 7) % 256);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        UnitInfo unit;
+        RecordLayouts records;
+        QString message;   // "" loaded
+    } cases[] = {
+        {"0 bytes", QByteArray(), kpz(), j5wRecords(), cannot + QStringLiteral("The file is empty.")},
+        {"blank lines", "\r\n\r\n", kpz(), j5wRecords(), cannot + QStringLiteral("The file is empty.")},
+        {"a letter", "Dear customer,\r\nthe file you asked for.\r\n", kpz(), j5wRecords(),
+         cannot + QStringLiteral("It is not a configuration file: its first line \"Dear customer,\" is neither a record nor a key line.")},
+        {"no records before the separator", QByteArray("\xF9") + kList.toLatin1(), kpz(), j5wRecords(),
+         cannot + QStringLiteral("It holds no records before its separator byte.")},
+        {"JVW without its separator", (jvw + kList).toLatin1(), kpz(9, 10201), recordLayoutsOf(jvw), cannot + noSeparator},
+        {"JVW with it", (jvw + QChar(249) + kList).toLatin1(), kpz(9, 10201), recordLayoutsOf(jvw), QString()},
+        {"text after END", (kJ5wLevel6 + QChar(249) + kList + QStringLiteral("ALARM 2: ENABLED")).toLatin1(), kpz(),
+         j5wRecords(), cannot + QStringLiteral("Its setting list has text after its \"END\" line.")},
+        {"blank lines after END", (kJ5wLevel6 + QChar(249) + kList + QStringLiteral("\r\n\r\n")).toLatin1(), kpz(),
+         j5wRecords(), QString()},
+        {"a list of END alone and text", (kJ5wLevel6 + QChar(249) + QStringLiteral("END\r\nx")).toLatin1(), kpz(),
+         j5wRecords(), cannot + QStringLiteral("Its setting list has text after its \"END\" line.")},
+        {"cut before END", (kJ5wLevel6 + QChar(249) + QStringLiteral("ALARM 1: EN")).toLatin1(), kpz(), j5wRecords(),
+         cannot + QStringLiteral("Its setting list ends before its \"END\" line: the file is cut short.")},
+    };
+    for (const auto& c : cases) {
+        const QString path = write(QStringLiteral("file.txt"), c.bytes);
+        const DataStringFileRead r = readDataStringFile(path, c.unit, 6, gen1ModelNames(), c.records);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(r.status, DataStringFileRead::Loaded) << c.name << ": " << r.message.toStdString();
+            continue;
+        }
+        EXPECT_EQ(r.status, DataStringFileRead::Refused) << c.name;
+        EXPECT_EQ(r.message, c.message) << c.name;
+        EXPECT_TRUE(r.dataString.isEmpty() && r.settingList.isEmpty()) << c.name;
+    }
+    // Noise is no configuration file; its box shows its first line cut, with no control character.
+    const DataStringFileRead r = readDataStringFile(write(QStringLiteral("noise.txt"), noise), kpz(), 6, gen1ModelNames(), j5wRecords());
+    EXPECT_EQ(r.status, DataStringFileRead::Refused);
+    EXPECT_TRUE(r.message.startsWith(cannot + QStringLiteral("It is not a configuration file: its first line \"<7>`")))
+        << r.message.toStdString();
+    EXPECT_TRUE(r.message.endsWith(QStringLiteral("...\" is neither a record nor a key line."))) << r.message.toStdString();
+    const QString shown = r.message.mid(cannot.size());
+    EXPECT_TRUE(std::none_of(shown.cbegin(), shown.cend(), [](QChar c) { return c.unicode() < 32 || (c.unicode() >= 127 && c.unicode() < 160); }))
+        << r.message.toStdString();
+
+    // Another program's file keeps the message of another model.
+    QString refusal;
+    EXPECT_EQ(checkFileVersion(kJ5wLevel6 + QChar(250) + QStringLiteral("S,0,1,1,1,126983,0,0,\r\n"), kpz(), 6,
+                               gen1ModelNames(), refusal),
+              0);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("This configuration file is not compatible"))) << refusal.toStdString();
 }
 
 TEST(DataStringFile, ChangedWhenTheDataDiffersFromTheSavedCopy)

@@ -90,3 +90,23 @@ TEST_F(KeyFormatTcp, RetrieveClearsMarksAndSendWritesKeyLines)
     EXPECT_EQ(retrieveCfg(ctx, QStringLiteral("MN1"), QString(), note), kNoResponseText);
     EXPECT_EQ(note.text(), QStringLiteral("*MN107\r\nRZ10100\r\nRTX00030FA04E2000000640\r\n"));
 }
+
+// A key's value is hexadecimal digits as its note line holds them (upper case, as a send
+// writes them): a reply whose value is other text, even with its checksum right, is a bad
+// reply, asked three times, and nothing is stored.
+TEST_F(KeyFormatTcp, RetrieveOfAValueThatIsNoKeyLineIsABadReply)
+{
+    NoteBox& note = ctx.note.dataString;
+    note.setText(QStringLiteral("MN105\r\nRZ10100\r\n"));
+    for (const char* value : {"00ff", "01AG"}) {
+        SCOPED_TRACE(value);
+        line().clearFaults();
+        line().addDrift({QStringLiteral("RZ1"), 0, QString::fromLatin1(value), -1});
+        sim.unit().clearLog();
+        EXPECT_EQ(retrieveCfg(ctx, QStringLiteral("RZ1"), QString(), note), kCommErrorText);
+        EXPECT_EQ(received().count(":01RRZ1\r"), 3);
+        EXPECT_EQ(note.text(), QStringLiteral("MN105\r\nRZ10100\r\n"));
+    }
+    line().clearFaults();
+    EXPECT_EQ(retrieveCfg(ctx, QStringLiteral("RZ1"), QString(), note), QString());
+}

@@ -262,6 +262,10 @@ TEST_F(RecordLineTcp, NoteLineTheRetrieveDoesNotReadSendsNothing)
         {QStringLiteral("Z,0,1,-900,"), "The Z record \"Z,0,1,-900,\" is not one this program reads."},
         {QStringLiteral("S,2013,7,10,8,50,5,"), "The S record"},
         {QStringLiteral("I,0,"), "The I record \"I,0,\" has 1 field where this program reads 2."},
+        // A field that is no whole number.
+        {QStringLiteral("I,0,abc,"), "The I record \"I,0,abc,\" has field 2 \"abc\", which is not a whole number"},
+        {QStringLiteral("I,,0,"), "The I record \"I,,0,\" has field 1 \"\""},
+        {QStringLiteral("I,0,12345678901234567890,"), "has field 2 \"12345678901234567890\""},
     };
     for (const auto& c : cases) {
         QString note = kJ5wLevel6;

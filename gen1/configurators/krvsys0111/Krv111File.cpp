@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 
 #include <functional>
-#include <limits>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -61,30 +60,6 @@ void upgradeRecord(QString& data, QChar letter, int olderCount, const std::funct
     }
     refusal = QStringLiteral("It is a file of an older layout, but its ") + letter
         + QStringLiteral(" record has %1 fields where that layout has %2.").arg(count).arg(olderCount);
-}
-// A whole number a Long holds, written as the program writes one.
-bool isLongText(const QString& field)
-{
-    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]{1,10}$"));
-    if (!wholeNumber.match(field).hasMatch())
-        return false;
-    const qint64 value = field.toLongLong();
-    return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
-}
-
-// The W record holds the module input masks: whole numbers. A field of other text would be
-// counted as a mask all the same and the record taken for another layout.
-QString wMaskRefusal(const QString& data)
-{
-    for (const QString& line : crLfLines(data)) {
-        if (!line.startsWith(QLatin1String("W,")))
-            continue;
-        const QStringList fields = line.mid(2).split(QLatin1Char(','));
-        for (qsizetype i = 0; i + 1 < fields.size(); ++i)
-            if (!isLongText(fields[i]))
-                return QStringLiteral("Its W record's field %1 (\"%2\") is not a whole number.").arg(i + 1).arg(fields[i]);
-    }
-    return QString();
 }
 } // namespace
 
@@ -145,7 +120,7 @@ bool sLineFieldsValid(const QString& s, bool fiveFields)
     static const QRegularExpression present(QStringLiteral("^S,[01],[01],[01],[01],([^,]*),[01],[01],$"));
     static const QRegularExpression five(QStringLiteral("^S,[01],[01],[01],[01],([^,]*),$"));
     const QRegularExpressionMatch match = (fiveFields ? five : present).match(s);
-    return match.hasMatch() && isLongText(match.captured(1));
+    return match.hasMatch() && isWholeNumberField(match.captured(1));
 }
 
 bool modelOfFiveFieldSLine(qint32 f1, qint32 f2, qint32 f3, QString& text, int& modelType)
@@ -208,8 +183,6 @@ Krv111FileText readKrv111FileText(const QString& text)
     QString data = p < 0 ? text : text.left(p);
     const QString tail = p < 0 ? QString() : text.mid(p + 1);
     r.refusal = dataStringRefusal(data, krv111FileLayouts());
-    if (r.refusal.isEmpty())
-        r.refusal = wMaskRefusal(data);
     if (!r.refusal.isEmpty())
         return r;
     const auto append = [](QChar letter, const QString& fields) {
@@ -228,6 +201,15 @@ Krv111FileText readKrv111FileText(const QString& text)
     if (s.endsWith(kCrLf))
         s.chop(2);
     const qsizetype sixth = nthComma(s, 6);
+    // A short text without six commas after the separator is the oldest layout's (its setting
+    // list left behind) only when the W record has that layout's two masks; otherwise the file
+    // has lost its model line.
+    if (tail.size() < 101 && sixth == 0 && recordFields(data, QLatin1Char('W')) != 2) {
+        r.refusal = s.isEmpty() ? QStringLiteral("Its model line (the S line after the data string) is missing.")
+                                : QStringLiteral("Its model line (after the data string) is damaged: it does not hold the "
+                                                 "settings of a model.");
+        return finish();
+    }
     if (tail.size() >= 101 || sixth == 0) {
         r.layout = Krv111Layout::Oldest;
         upgradeRecord(data, QLatin1Char('W'), 2, moveWLineLast, r.refusal);

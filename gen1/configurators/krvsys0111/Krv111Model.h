@@ -32,6 +32,8 @@ ModelFlags updateSettings(const UnitInfo& unit);
 // The unit's "V" answer ("V," and its fields): field 4 nvb, 5 kpz, 6 kp, 7 the module, 8 its
 // inputs (pyrxMaskOfV), 11 hw, 12 qy. A KP/NVB unit has no KPZ flag.
 ModelFlags modelFlagsOfV(const QString& vAnswer);
+// The fields of the "V" answer the model is read from: an answer with fewer is a bad reply.
+inline constexpr int kVFieldsRead = 12;
 // The installed word of "V" (channel k at bit 16 - k, 65280 all eight) in pyrxMask's layout
 // (channel k at bit k - 1 for k up to 3, bit k + 8 from 4 on).
 qint32 pyrxMaskOfInstalledWord(qint32 installed);

@@ -38,6 +38,7 @@ QString otherModelFileQuestion(const QString& fileModelText, const QString& curr
 Krv111Program::Krv111Program(Gen1Context& ctx) : m_ctx(ctx)
 {
     m_ctx.records = krv111RecordLayouts();
+    m_ctx.identityFields = kVFieldsRead;
     wait = [this](int ms) { m_ctx.commLink.waitDelayMs(ms); };
     state.channelTitles = ::loadTitles(state.flags, state.ltcFunctionOn);
 }
@@ -216,6 +217,11 @@ void Krv111Program::showTextWhenFree()
 qsizetype Krv111Program::checkFileVersion(const QString& text, QString& refusal)
 {
     refusal.clear();
+    const QString contents = fileContentsRefusal(text);
+    if (!contents.isEmpty()) {
+        refusal = fileRefusalText(contents);
+        return 0;
+    }
     if (!text.contains(QChar(kKrv111Separator))) {
         // Another line's file, unless its records are this program's.
         const FileVersion v = detectFileVersion(text, m_ctx.unit.modelType);

@@ -137,8 +137,11 @@ frmSDI::SendEnd frmSDI::sendData()
     if (!connectUnit(m_ctx, reply))
         return SendEnd::Refused;
 
-    const QString password = getCfgQ(m_ctx, QStringLiteral("P"), 500, 3);
-    // A password that could not be read is no absent password: nothing is sent.
+    // A password that could not be read (no answer, or one whose field is no whole number) is
+    // no absent password: nothing is sent.
+    const QString password = getCfgQ(m_ctx, QStringLiteral("P"), 500, 3, [](const QString& p) {
+        return singleAnswerRefusal(p, QLatin1Char('P'), 1).isEmpty();
+    });
     if (!password.startsWith(QStringLiteral("P,"))) {
         m_ctx.progress.unload();
         const QString failure = replyFailureText(password);

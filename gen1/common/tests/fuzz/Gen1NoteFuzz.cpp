@@ -3,17 +3,23 @@
 // and configuration files. A reply framed with its right checksum passes the check; a read
 // of a record or key selects within its line; a set changes only the line the key is found
 // in; a configuration file the program opens, saved and opened again, gives the same data
-// string and setting list.
+// string and setting list. Whatever enters, from a file opened by the document or as a unit's
+// answer, holds only fields that read as the whole numbers they say; a file that is refused
+// changes nothing of the document, and no refusal shows a control character.
 //
 // The input is a line of options, then the payload (Latin-1):
 //   <words>\n<payload>
 // Words: "level=N" (the format level, default 4), "type=N" (the program's model type,
 // default 4), "fw=N" (the unit's firmware, default 5201). The payload is read as a reply, as
 // the note's text and as a file.
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/report/RecentFiles.h"
 #include "common/testsupport/FuzzSupport.h"
 #include "common/text/Latin1.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/DataStringFile.h"
+#include "gen1/common/Gen1Context.h"
+#include "gen1/common/NoteDocument.h"
 #include "gen1/common/KeyFraming.h"
 #include "gen1/common/RecordLayouts.h"
 #include "gen1/common/RecordLineFraming.h"
@@ -22,6 +28,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,6 +84,30 @@ bool onlyLineChanged(const QString& before, const QString& after, qsizetype star
     return after.startsWith(before.left(start)) && after.endsWith(tail) && after.size() - tail.size() >= start;
 }
 
+// Every field of every record line of a text that entered reads as the number it says.
+bool fieldsReadAsTheySay(const QString& text)
+{
+    for (const QString& line : crLfLines(text + QStringLiteral("\r\n"))) {
+        const int count = recordFieldCount(line);
+        if (count < 0)
+            continue;
+        for (int n = 1; n <= count; ++n) {
+            bool ok = false;
+            const qint64 said = getTextFromCsv(line, n + 1).toLongLong(&ok);
+            if (!ok || getData(line, n) != said)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool showsControlCharacters(const QString& message)
+{
+    const QString shown = QString(message).remove(QStringLiteral("\r\n"));
+    return std::any_of(shown.cbegin(), shown.cend(),
+                       [](QChar c) { return c.unicode() < 32 || (c.unicode() >= 127 && c.unicode() < 160); });
+}
+
 void checkReplies(const QString& payload, const QString& detail)
 {
     QString reply = payload;
@@ -93,6 +125,21 @@ void checkReplies(const QString& payload, const QString& detail)
     }
     for (int table = 0; table < 4; ++table)
         rtdPointCount(payload, table);
+
+    // The payload as a unit's answer to a record query: one the retrieve takes is stored
+    // whole, and its fields read as they say.
+    const RecordLayouts layouts = recordLayoutsOf(payload + QStringLiteral("\r\n"));
+    const QString refusal = recordRefusal(payload, layouts);
+    FUZZ_CHECK(!showsControlCharacters(refusal), detail + QStringLiteral("\nrefusal: ") + fuzzVisible(refusal));
+    if (refusal.isEmpty()) {
+        NoteBox note;
+        note.tag = QStringLiteral("S");
+        setTxtCfg(note, payload.left(1), QString(), payload, false);
+        FUZZ_CHECK(note.text() == payload + QStringLiteral("\r\n") && fieldsReadAsTheySay(note.text()), detail);
+    }
+    for (const QChar letter : {QLatin1Char('V'), QLatin1Char('P')})
+        if (singleAnswerRefusal(payload, letter, 1).isEmpty())
+            FUZZ_CHECK(fieldsReadAsTheySay(payload), detail);
 }
 
 void checkNote(const QString& payload, const Options& o, const QString& detail)
@@ -160,6 +207,40 @@ QString writtenFile(const QByteArray& bytes)
     return path;
 }
 
+// The document opens the file as the read said: a refused file changes nothing of it (its two
+// texts, saved copy, changed mark, name), a loaded one becomes it.
+void checkDocumentOpen(const QString& path, const Options& o, const RecordLayouts& layouts,
+                       const DataStringFileRead& read, const QString& detail)
+{
+    static Gen1Context ctx;
+    static RecentFiles recent;
+    ctx.unit = o.unit;
+    ctx.cfgLevel = qint16(o.level);
+    ctx.modelNames = QStringList{"Model 0", "Model 1", "Model 2", "RM", "KP", "KPZ", "NVB", "HW", "KP/NVB", "QY", "Model 10"};
+    ctx.records = layouts;
+    const QString data = QStringLiteral("W,-1,\r\nG,2,-40,0,1,1,0,0,0,0,\r\n");
+    const QString list = QStringLiteral("ALARM 1: ENABLED\r\nEND");
+    ctx.note.dataString.setText(data);
+    ctx.note.settingList.setText(list);
+    ctx.note.savedCopy = QStringLiteral("W,-3,\r\n");
+    ctx.note.noteModified = true;
+    MsgBoxScript::setActive(true);
+    MsgBoxScript::clearRecords();
+    NoteDocument document(ctx, recent, {});
+    const bool opened = document.openNoteFile(path);
+    FUZZ_CHECK(opened == (read.status == DataStringFileRead::Loaded), detail);
+    if (opened) {
+        FUZZ_CHECK(ctx.note.dataString.text() == read.dataString && ctx.note.settingList.text() == read.settingList
+                       && ctx.note.savedCopy == read.dataString && !ctx.note.noteModified && document.path() == path,
+                   detail);
+        return;
+    }
+    FUZZ_CHECK(ctx.note.dataString.text() == data && ctx.note.settingList.text() == list
+                   && ctx.note.savedCopy == QStringLiteral("W,-3,\r\n") && ctx.note.noteModified && document.path().isEmpty(),
+               detail + QStringLiteral("\nafter: ") + fuzzVisible(ctx.note.dataString.text()));
+    FUZZ_CHECK(MsgBoxScript::records().size() == (read.message.isEmpty() ? 0 : 1), detail);
+}
+
 void checkFile(const QByteArray& bytes, const Options& o, const QString& detail)
 {
     const QString text = QString::fromLatin1(bytes);
@@ -173,8 +254,11 @@ void checkFile(const QByteArray& bytes, const Options& o, const QString& detail)
     // The records the program reads: those the file holds, with their own field counts.
     const RecordLayouts layouts = recordLayoutsOf(text);
     const DataStringFileRead read = readDataStringFile(path, o.unit, o.level, modelNames, layouts);
+    FUZZ_CHECK(!showsControlCharacters(read.message), detail + QStringLiteral("\nbox: ") + fuzzVisible(read.message));
+    checkDocumentOpen(path, o, layouts, read, detail);
     if (read.status != DataStringFileRead::Loaded)
         return;
+    FUZZ_CHECK(fieldsReadAsTheySay(read.dataString), detail);
     const QByteArray saved = dataStringFileBytes(o.unit, QString(), read.dataString, read.settingList);
     FUZZ_CHECK(!writtenFile(saved).isEmpty(), detail);
     const DataStringFileRead again = readDataStringFile(path, o.unit, o.level, modelNames, layouts);

@@ -240,6 +240,17 @@ TEST(J5wLineFiles, DamagedOrForeignFilesChangeNothing)
          cannot + QStringLiteral("The S record \"S,2013,7,10,8,50,5,\" is not one this program reads.")},
         {"list cut short", [](QString&, QString& list) { list.chop(QStringLiteral("END\r\n").size() + 4); },
          cannot + QStringLiteral("Its setting list ends before its \"END\" line: the file is cut short.")},
+        {"text after END", [](QString&, QString& list) { list += QStringLiteral("\r\nALARM 1: ENABLED"); },
+         cannot + QStringLiteral("Its setting list has text after its \"END\" line.")},
+        {"a field that is no whole number",
+         [lineOf](QString& data, QString&) {
+             const auto [at, length] = lineOf(data, QLatin1Char('W'));
+             data.replace(at, length, QStringLiteral("W,abc,"));
+         },
+         cannot + QStringLiteral("The W record \"W,abc,\" has field 1 \"abc\", which is not a whole number from "
+                                 "-2147483648 to 2147483647.")},
+        {"no records", [](QString& data, QString& list) { data.clear(), list.clear(); },
+         cannot + QStringLiteral("It holds no records before its separator byte.")},
     };
     QTemporaryDir dir;
     TestFolders folders;
@@ -296,12 +307,34 @@ TEST(J5wLineFiles, DamagedOrForeignFilesChangeNothing)
         MsgBoxScript::clearRecords();
         EXPECT_FALSE(window.document().openNoteFile(noSeparator)) << line.name;
         ASSERT_EQ(MsgBoxScript::records().size(), 1) << line.name << ": no longer ignored without a word";
-        // The FK line's model type is read from its separator: without one the file is another model's.
-        EXPECT_TRUE(MsgBoxScript::lastRecord().message.startsWith(
-            modelType == 9 ? QStringLiteral("This configuration file is not compatible")
-                           : cannot + QStringLiteral("It has no separator byte")))
+        // The FK line's model type is read from its separator: without one no model is named.
+        EXPECT_EQ(MsgBoxScript::lastRecord().message,
+                  cannot + QStringLiteral("It has no separator byte between its data string and its setting list: it is "
+                                          "damaged or cut short."))
             << line.name;
         EXPECT_EQ(ctx.note.dataString.text(), data) << line.name;
+
+        // An empty file and noise are no configuration files, of no model.
+        const QString other = dir.filePath(QStringLiteral("other.txt"));
+        const struct { const char* name; QByteArray bytes; QString box; } others[] = {
+            {"0 bytes", QByteArray(), cannot + QStringLiteral("The file is empty.")},
+            {"noise", QByteArray("\x1b[2J\x07\xfa\x00\xf9W,\r\n", 12),
+             cannot + QStringLiteral("It is not a configuration file: its first line \"<27>[2J<7>\" is neither a record "
+                                     "nor a key line.")},
+        };
+        for (const auto& o : others) {
+            {
+                QFile f(other);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(o.bytes);
+            }
+            MsgBoxScript::clearRecords();
+            EXPECT_FALSE(window.document().openNoteFile(other)) << line.name << ", " << o.name;
+            ASSERT_EQ(MsgBoxScript::records().size(), 1) << line.name << ", " << o.name;
+            EXPECT_EQ(MsgBoxScript::lastRecord().message, o.box) << line.name << ", " << o.name;
+            EXPECT_EQ(ctx.note.dataString.text(), data) << line.name << ", " << o.name;
+            EXPECT_EQ(window.windowTitle(), caption) << line.name << ", " << o.name;
+        }
     }
     MsgBoxScript::reset();
 }

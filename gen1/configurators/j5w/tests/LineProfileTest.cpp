@@ -1,4 +1,6 @@
 // The three lines' profiles: levels, defaults and tables as data.
+#include "gen1/common/RecordLineFraming.h"
+#include "gen1/common/tests/FieldTexts.h"
 #include "gen1/configurators/j5w/LineProfile.h"
 #include "tests/J5wHost.h"
 
@@ -129,4 +131,43 @@ TEST(LineProfile, RecordLayoutsOfEveryLine)
     };
     for (const auto& c : cases)
         EXPECT_EQ(layoutText(c.profile.recordLayouts(c.level)), QString::fromLatin1(c.layouts)) << c.name;
+}
+
+// Every field of every record each line reads, from a file or a unit, is a whole number a Long
+// holds: each text of the table in each field of the line's defaults is taken or refused by
+// its record and field.
+TEST(LineProfile, EveryFieldOfEveryRecordIsAWholeNumber)
+{
+    const struct { const char* name; LineProfile profile; int level; } lines[] = {
+        {"J5W 5", LineProfile::j5w(), 5}, {"J5W 6", LineProfile::j5w(), 6}, {"J8W 5", LineProfile::j8w(), 5},
+        {"J8W 6", LineProfile::j8w(), 6}, {"J4W 5", LineProfile::j4w(), 5}, {"J4W 6", LineProfile::j4w(), 6},
+        {"JVW", LineProfile::jvw(), 6},
+    };
+    for (const auto& l : lines) {
+        const RecordLayouts layouts = l.profile.recordLayouts(l.level);
+        const QString data = l.profile.defaultDataString(l.level);
+        ASSERT_EQ(dataStringRefusal(data, layouts), QString()) << l.name;
+        for (const RecordLayout& record : layouts.records) {
+            const QString line = gen1test::recordLineOf(data, record.letter);
+            const int count = record.fieldCounts.first();
+            for (int n = 1; n <= count; ++n) {
+                for (const gen1test::FieldText& t : gen1test::kFieldTexts) {
+                    if (!gen1test::keepsFieldCount(line, n, t.text))
+                        continue;
+                    const QString bad = gen1test::withFieldText(line, n, t.text);
+                    const QString refusal = dataStringRefusal(gen1test::withRecordLine(data, record.letter, bad), layouts);
+                    const std::string where = std::string(l.name) + " " + bad.toStdString() + " (" + t.name + ")";
+                    if (t.taken) {
+                        EXPECT_EQ(refusal, QString()) << where;
+                        continue;
+                    }
+                    EXPECT_TRUE(refusal.startsWith(QStringLiteral("The ") + record.letter + QStringLiteral(" record \"")))
+                        << where << ": " << refusal.toStdString();
+                    EXPECT_TRUE(refusal.endsWith(gen1test::fieldRefusalEnd(n, t.text))) << where << ": " << refusal.toStdString();
+                    // Send refuses the same line before anything goes out.
+                    EXPECT_FALSE(noteSendable(bad + QStringLiteral("\r\n"), l.level, layouts)) << where;
+                }
+            }
+        }
+    }
 }

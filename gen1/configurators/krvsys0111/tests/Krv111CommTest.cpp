@@ -4,6 +4,7 @@
 #include "gen1/configurators/krvsys0111/tests/Krv111SimHost.h"
 
 #include "common/controls/dialogs/MasterPassword.h"
+#include "gen1/common/tests/FieldTexts.h"
 #include "common/terminal/frmTerminal.h"
 #include "gen1/configurators/krvsys0111/AlarmEditor.h"
 #include "gen1/configurators/krvsys0111/RelayEditor.h"
@@ -186,6 +187,140 @@ TEST_F(Krv111Comm, ARecordOfAnotherLayoutIsABadReply)
         sim.unit().setRecord(own);
     }
     EXPECT_EQ(recordLines(before).value(QLatin1Char('F')).count(QLatin1Char(',')), 26);
+}
+
+// The table of field texts in a record: in the program's own saved file opened again, and in
+// the unit's answer to Retrieve Data (W field 3 and C field 1 were found rewritten and sent
+// back). A field that is no whole number a Long holds is refused at the open naming the record
+// and the field, and is a bad reply from the unit; the document stays as it was. The extremes
+// of a Long are taken.
+TEST_F(Krv111Comm, FieldTextsOfAFileAndOfTheUnit)
+{
+    ASSERT_TRUE(start());
+    const QString own = dir.filePath(QStringLiteral("own.txt"));
+    ASSERT_TRUE(window->document().SaveFileAs(own));
+    QFile ownFile(own);
+    ASSERT_TRUE(ownFile.open(QIODevice::ReadOnly));
+    const QString ownText = QString::fromLatin1(ownFile.readAll());
+    const QString cannot = QStringLiteral("This configuration file cannot be opened.\r\n");
+    const QString commError = QStringLiteral("Communication Error. Check connection and try again.");
+    const struct { QChar letter; int field; } places[] = {{QLatin1Char('W'), 3}, {QLatin1Char('C'), 1}};
+    for (const auto& place : places) {
+        const QChar letter = place.letter;
+        const QString unitRecord = sim.unit().record(letter);
+        for (const gen1test::FieldText& t : gen1test::kFieldTexts) {
+            if (!gen1test::keepsFieldCount(unitRecord, place.field, t.text))
+                continue;
+            SCOPED_TRACE(QString(letter).toStdString() + " " + t.name);
+            const QString fileLine = gen1test::withFieldText(gen1test::recordLineOf(ownText, letter), place.field, t.text);
+            QFile file(dir.filePath(QStringLiteral("field.txt")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(gen1test::withRecordLine(ownText, letter, fileLine).toLatin1());
+            file.close();
+            QString before = data();
+            QString list = window->Text1()->toPlainText();
+            QString caption = window->windowTitle();
+            forget();
+            EXPECT_EQ(window->document().openNoteFile(file.fileName()), t.taken);
+            if (t.taken) {
+                EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+            } else {
+                ASSERT_EQ(boxes().size(), 1);
+                EXPECT_TRUE(boxes().first().startsWith(cannot + QStringLiteral("The ") + letter + QStringLiteral(" record \"")))
+                    << boxes().first().toStdString();
+                EXPECT_TRUE(boxes().first().endsWith(gen1test::fieldRefusalEnd(place.field, t.text)))
+                    << boxes().first().toStdString();
+                EXPECT_EQ(data(), before);
+                EXPECT_EQ(window->Text1()->toPlainText(), list);
+                EXPECT_EQ(window->windowTitle(), caption);
+            }
+
+            sim.unit().setRecord(gen1test::withFieldText(unitRecord, place.field, t.text));
+            forget();
+            before = data();
+            list = window->Text1()->toPlainText();
+            const QString savedBefore = ctx.note.savedCopy;
+            item("mnuCommRetrieve")->trigger();
+            const QList<QByteArray> wire = received();
+            if (t.taken) {
+                EXPECT_FALSE(boxes().contains(commError)) << boxes().join(QLatin1Char('|')).toStdString();
+                EXPECT_EQ(wire.count(query(letter.toLatin1())), 1);
+                EXPECT_EQ(lastProgress(), QStringLiteral("Done!"));
+            } else {
+                EXPECT_EQ(boxes(), QStringList{commError});
+                EXPECT_EQ(wire.count(query(letter.toLatin1())), 3);
+                EXPECT_EQ(wire.last(), query(letter.toLatin1()));
+                EXPECT_EQ(data(), before);
+                EXPECT_EQ(window->Text1()->toPlainText(), list);
+                EXPECT_EQ(ctx.note.savedCopy, savedBefore);
+            }
+            EXPECT_TRUE(window->isEnabled());
+            sim.unit().setRecord(unitRecord);
+        }
+    }
+}
+
+// The unit's "V" answer sets the model from its fields 4 to 12: an answer with a field that is
+// no whole number a Long holds, or without those fields, is a bad reply at Retrieve Data and
+// at Send Data, and the model stays; so is an upload password that is no whole number, which
+// would read as no password at all.
+TEST_F(Krv111Comm, IdentityAndPasswordAnswersWhoseFieldsAreNoWholeNumbers)
+{
+    password = QStringLiteral("1234");
+    ASSERT_TRUE(start());
+    const QString identity = sim.unit().record(QLatin1Char('V'));
+    const QString commError = QStringLiteral("Communication Error. Check connection and try again.");
+    ASSERT_EQ(recordFieldCount(identity), 12);
+    QStringList answers;
+    for (const gen1test::FieldText& t : gen1test::kFieldTexts)
+        answers << gen1test::withFieldText(identity, 8, t.text);
+    answers << identity.left(identity.lastIndexOf(QLatin1Char(','), -2) + 1);   // eleven fields
+    for (qsizetype k = 0; k < answers.size(); ++k) {
+        const bool taken = k < qsizetype(std::size(gen1test::kFieldTexts)) && gen1test::kFieldTexts[k].taken;
+        SCOPED_TRACE(answers.at(k).toStdString());
+        sim.unit().setRecord(answers.at(k));
+        const QString before = data();
+        const ModelFlags flags = state().flags;
+        forget();
+        item("mnuCommRetrieve")->trigger();
+        const QList<QByteArray> wire = received();
+        if (taken) {
+            EXPECT_FALSE(boxes().contains(commError)) << boxes().join(QLatin1Char('|')).toStdString();
+            continue;
+        }
+        EXPECT_EQ(boxes(), QStringList{commError});
+        EXPECT_EQ(wire.count(query('V')), 3);
+        EXPECT_EQ(wire.last(), query('V'));
+        EXPECT_EQ(data(), before);
+        EXPECT_EQ(state().flags, flags);
+        EXPECT_TRUE(window->isEnabled());
+    }
+    sim.unit().setRecord(answers.first());
+    forget();
+    item("mnuCommSend")->trigger();
+    EXPECT_EQ(boxes(), QStringList{commError});
+    EXPECT_FALSE(anySetFrame(received()));
+    sim.unit().setRecord(identity);
+
+    for (const gen1test::FieldText& t : gen1test::kFieldTexts) {
+        if (t.taken)
+            continue;
+        SCOPED_TRACE(t.name);
+        sim.unit().setRecord(gen1test::withFieldText(QStringLiteral("P,1234,"), 1, t.text));
+        forget();
+        int logins = 0;
+        gen1AnswerDialogs<frmLogin>(window.get(), 1, [&](frmLogin* login, int) {
+            ++logins;
+            login->butCancel()->click();
+        });
+        item("mnuCommSend")->trigger();
+        EXPECT_EQ(logins, 0);
+        EXPECT_EQ(boxes(), QStringList{commError});
+        EXPECT_EQ(received().count(query('P')), 3);
+        EXPECT_FALSE(anySetFrame(received()));
+        EXPECT_EQ(ctx.commLink.state, CommClosed);
+        EXPECT_FALSE(ctx.progress.progressShown());
+    }
 }
 
 // The main window stands before the start-up retrieve: a retrieve that fails has it behind its box.

@@ -1,5 +1,6 @@
 // This configurator's file text after the byte 250: the S line's model and the three older
 // layouts brought up to the present record set.
+#include "gen1/common/tests/FieldTexts.h"
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 #include "gen1/configurators/krvsys0111/Krv111File.h"
 #include "gen1/configurators/krvsys0111/tests/Krv111Records.h"
@@ -78,6 +79,35 @@ TEST(Krv111File, WMasksThatAreNotWholeNumbersAreRefused)
     }
     EXPECT_TRUE(readKrv111FileText(krv111DefaultDataString() + kSep + QStringLiteral("S,1,1,0,1,126983,0,0,") + kCrLf)
                     .refusal.isEmpty());
+}
+
+// Every field of every record of a file is a whole number a Long holds: each text of the
+// table in each field of the defaults is taken, or refused naming its record and field.
+TEST(Krv111File, EveryFieldOfEveryRecordIsAWholeNumber)
+{
+    const QString data = krv111DefaultDataString();
+    const QString sLine = QStringLiteral("S,0,0,1,0,0,0,0,");
+    for (const RecordLayout& record : krv111RecordLayouts().records) {
+        const QString line = gen1test::recordLineOf(data, record.letter);
+        const int count = record.fieldCounts.first();
+        for (int n = 1; n <= count; ++n) {
+            for (const gen1test::FieldText& t : gen1test::kFieldTexts) {
+                if (!gen1test::keepsFieldCount(line, n, t.text))
+                    continue;
+                const QString bad = gen1test::withFieldText(line, n, t.text);
+                const Krv111FileText f =
+                    readKrv111FileText(gen1test::withRecordLine(data, record.letter, bad) + kSep + sLine + kCrLf);
+                const std::string where = bad.toStdString() + " (" + t.name + ")";
+                if (t.taken) {
+                    EXPECT_EQ(f.refusal, QString()) << where;
+                    continue;
+                }
+                EXPECT_TRUE(f.refusal.startsWith(QStringLiteral("The ") + record.letter + QStringLiteral(" record \"")))
+                    << where << ": " << f.refusal.toStdString();
+                EXPECT_TRUE(f.refusal.endsWith(gen1test::fieldRefusalEnd(n, t.text))) << where << ": " << f.refusal.toStdString();
+            }
+        }
+    }
 }
 
 TEST(Krv111File, TwoMasksGetTheThirdMaskAndThreeInputs)

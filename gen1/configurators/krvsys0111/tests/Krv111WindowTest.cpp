@@ -488,7 +488,9 @@ TEST_F(Window, FilesThatCannotBeTakenChangeNothing)
         QString box;
     } cases[] = {
         {"present layout without its S line", present + kSep + kCrLf,
-         cannot + QStringLiteral("It is a file of an older layout, but its W record has 3 fields where that layout has 2.")},
+         cannot + QStringLiteral("Its model line (the S line after the data string) is missing.")},
+        {"present layout, S line cut", present + kSep + QStringLiteral("S,0,0,1,") + kCrLf,
+         cannot + QStringLiteral("Its model line (after the data string) is damaged: it does not hold the settings of a model.")},
         {"present layout and a long text", present + kSep + sLine + kCrLf + QString(101, QLatin1Char('x')) + kCrLf,
          cannot + QStringLiteral("It is a file of an older layout, but its W record has 3 fields where that layout has 2.")},
         {"oldest layout with a present F", withLine(oldestData(), QLatin1Char('F'), recordLine(present, QLatin1Char('F')))
@@ -504,8 +506,15 @@ TEST_F(Window, FilesThatCannotBeTakenChangeNothing)
         {"calibration point", present + QStringLiteral("Z,0,1,-900,\r\n") + kSep + sLine + kCrLf,
          cannot + QStringLiteral("The Z record \"Z,0,1,-900,\" is not one this program reads.")},
         {"one byte 250 in a text", QStringLiteral("Dear customer,\r\n") + kSep + QStringLiteral("regards\r\n"),
-         cannot + QStringLiteral("The line \"Dear customer,\" is not a record.")},
-        {"byte 250 alone", QString(kSep), cannot + QStringLiteral("The C record is missing.")},
+         cannot + QStringLiteral("It is not a configuration file: its first line \"Dear customer,\" is neither a record nor a key line.")},
+        {"noise with a byte 250", QStringLiteral("\x01\x02\x1b[0m") + kSep + QStringLiteral("\x7f\r\n"),
+         cannot + QStringLiteral("It is not a configuration file: its first line \"<1><2><27>[0m\" is neither a record nor a key line.")},
+        {"byte 250 alone", QString(kSep), cannot + QStringLiteral("It holds no records before its separator byte.")},
+        {"empty", QString(), cannot + QStringLiteral("The file is empty.")},
+        {"a field that is no whole number", withLine(present, QLatin1Char('C'), QStringLiteral("C,abc,")
+                                                         + recordLine(present, QLatin1Char('C')).mid(4)) + kSep + sLine + kCrLf,
+         cannot + QStringLiteral("The C record \"C,abc,700,10,0,0,0,750,10,0,0,0,800,10,0...\" has field 1 \"abc\", which is "
+                                 "not a whole number from -2147483648 to 2147483647.")},
     };
     ASSERT_TRUE(start(kKp));
     setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("2"), 2);

@@ -1,0 +1,82 @@
+#pragma once
+// The field texts a record of the older generation is fed, from a file or from a unit, and
+// whether a program takes each: a field is a whole number a Long holds, an optional sign and
+// decimal digits, nothing else. Every reader of the older programs' records runs this one table.
+#include <QString>
+#include <QStringList>
+
+namespace gen1test {
+
+struct FieldText
+{
+    const char* name;
+    QString text;
+    bool taken;   // a whole number a Long holds
+};
+
+inline const FieldText kFieldTexts[] = {
+    {"letters", QStringLiteral("abc"), false},
+    {"letter and digit", QStringLiteral("x7"), false},
+    {"empty", QString(), false},
+    {"sign only", QStringLiteral("-"), false},
+    {"20 digits", QStringLiteral("12345678901234567890"), false},
+    {"quoted comma", QStringLiteral("\"1,2\""), false},
+    {"decimal", QStringLiteral("1.5"), false},
+    {"blank before", QStringLiteral(" 5"), false},
+    {"lowest", QStringLiteral("-2147483648"), true},
+    {"highest", QStringLiteral("2147483647"), true},
+    {"below the lowest", QStringLiteral("-2147483649"), false},
+    {"above the highest", QStringLiteral("2147483648"), false},
+    {"plus sign", QStringLiteral("+5"), true},
+};
+
+// A record line with field n (1-based after the letter) replaced by text. A text holding ","
+// takes the next field's place too, so the line keeps its field count.
+inline QString withFieldText(const QString& line, int n, const QString& text)
+{
+    QStringList fields = line.split(QLatin1Char(','));
+    if (n < 1 || n >= fields.size() - 1)
+        return line;
+    fields[n] = text;
+    if (text.contains(QLatin1Char(',')) && n + 1 < fields.size() - 1)
+        fields.removeAt(n + 1);
+    return fields.join(QLatin1Char(','));
+}
+
+// Whether withFieldText keeps the line's field count: a text holding "," cannot go in the last field.
+inline bool keepsFieldCount(const QString& line, int n, const QString& text)
+{
+    return !text.contains(QLatin1Char(',')) || n < line.count(QLatin1Char(',')) - 1;
+}
+
+// The record line of a letter in a data string (without its CR LF); "" when absent.
+inline QString recordLineOf(const QString& data, QChar letter)
+{
+    const QString key = QString(letter) + QLatin1Char(',');
+    const qsizetype at = data.startsWith(key) ? -2 : data.indexOf(QStringLiteral("\r\n") + key);
+    if (at == -1)
+        return QString();
+    const qsizetype start = at + 2;
+    const qsizetype end = data.indexOf(QStringLiteral("\r\n"), start);
+    return data.mid(start, (end < 0 ? data.size() : end) - start);
+}
+
+// The data string with a letter's record line replaced.
+inline QString withRecordLine(QString data, QChar letter, const QString& line)
+{
+    const QString old = recordLineOf(data, letter);
+    const QString key = QString(letter) + QLatin1Char(',');
+    const qsizetype at = data.startsWith(key) ? 0 : data.indexOf(QStringLiteral("\r\n") + key) + 2;
+    return data.replace(at, old.size(), line);
+}
+
+// How a refusal names field n of a record line given text in withFieldText: the end of
+// "The C record "C,..." has field 5 "abc", which is not a whole number from ... to ...".
+inline QString fieldRefusalEnd(int n, const QString& text)
+{
+    return QStringLiteral("\" has field %1 \"%2\", which is not a whole number from -2147483648 to 2147483647.")
+        .arg(n)
+        .arg(text.section(QLatin1Char(','), 0, 0));
+}
+
+} // namespace gen1test

@@ -1,0 +1,184 @@
+// The J5W, J8W, J4W and JVW configurators fed the table of field texts in one record: from
+// the program's own saved file opened again, and from the simulated unit's answer to Retrieve
+// Data, and in the unit's identity answer. A field that is no whole number a Long holds is
+// refused at the open with a box naming the record and the field, and is a bad reply from the
+// unit; either way the document stays as it was. The extremes of a Long are taken.
+#include "gen1/common/tests/FieldTexts.h"
+#include "tests/J5wSimHost.h"
+
+using namespace j5wtest;
+using gen1test::FieldText;
+using gen1test::kFieldTexts;
+
+namespace {
+const QString kCommError = QStringLiteral("Communication Error. Check connection and try again.");
+const QString kCannot = QStringLiteral("This configuration file cannot be opened.\r\n");
+
+QByteArray recordQuery(QChar letter)
+{
+    return summedFrame(QByteArray(":00QDD") + char(letter.unicode()) + ',');
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+} // namespace
+
+class FieldTextsExchange : public SimHost
+{
+protected:
+    bool startOf(const LineProfile& profile, const QString& model, int firmware, int revision = 1)
+    {
+        SimIdentity identity = Gen1SimTest::defaultIdentity();
+        identity.firmware = firmware;
+        identity.revision = revision;
+        identity.model = profile.modelType;
+        return startLine(GetParam(), identity, profile,
+                         QStringLiteral(" %1,0,%2, %3, %4").arg(profile.modelType).arg(model).arg(firmware).arg(revision));
+    }
+
+    struct Document
+    {
+        QString data, list, caption;
+        bool changed = false;
+    };
+    Document document() const
+    {
+        return {data(), ctx.note.settingList.text(), window->windowTitle(), window->document().changed()};
+    }
+    void expectDocument(const Document& before) const
+    {
+        EXPECT_EQ(data(), before.data);
+        EXPECT_EQ(ctx.note.settingList.text(), before.list);
+        EXPECT_EQ(window->windowTitle(), before.caption);
+        EXPECT_EQ(window->document().changed(), before.changed);
+    }
+
+    // Each text of the table in field n of the letter's record: in the program's own saved
+    // file, opened with File > Open, and in the unit's answer to Retrieve Data.
+    void expectFieldTexts(QChar letter, int n)
+    {
+        const QString own = dir.filePath(QStringLiteral("own.txt"));
+        ASSERT_TRUE(window->document().SaveFileAs(own));
+        const QString ownText = QString::fromLatin1(fileBytes(own));
+        const QString unitRecord = sim.unit().record(letter);
+        ASSERT_FALSE(unitRecord.isEmpty());
+        for (const FieldText& t : kFieldTexts) {
+            if (!gen1test::keepsFieldCount(unitRecord, n, t.text))
+                continue;
+            SCOPED_TRACE(t.name);
+            // The file.
+            const QString fileLine = gen1test::withFieldText(gen1test::recordLineOf(ownText, letter), n, t.text);
+            const QString path = dir.filePath(QStringLiteral("field.txt"));
+            ASSERT_TRUE(writeBytes(path, gen1test::withRecordLine(ownText, letter, fileLine).toLatin1()));
+            Document before = document();
+            MsgBoxScript::clearRecords();
+            EXPECT_EQ(window->document().openNoteFile(path), t.taken);
+            if (t.taken) {
+                EXPECT_EQ(gen1test::recordLineOf(ctx.note.savedCopy, letter), fileLine);
+            } else {
+                ASSERT_EQ(gen1BoxTexts().size(), 1);
+                const QString box = gen1BoxTexts().first();
+                EXPECT_TRUE(box.startsWith(kCannot + QStringLiteral("The ") + letter + QStringLiteral(" record \"")))
+                    << box.toStdString();
+                EXPECT_TRUE(box.endsWith(gen1test::fieldRefusalEnd(n, t.text))) << box.toStdString();
+                expectDocument(before);
+            }
+
+            // The unit.
+            sim.unit().setRecord(gen1test::withFieldText(unitRecord, n, t.text));
+            sim.unit().clearLog();
+            MsgBoxScript::clearRecords();
+            ctx.progress.clearSteps();
+            before = document();
+            window->mnurd_Click();
+            const QList<QByteArray> wire = received();
+            if (t.taken) {
+                EXPECT_FALSE(gen1BoxTexts().contains(kCommError)) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+                EXPECT_EQ(wire.count(recordQuery(letter)), 1);
+                ASSERT_FALSE(ctx.progress.steps().isEmpty());
+                EXPECT_EQ(ctx.progress.steps().last().message, QStringLiteral("Done!"));
+            } else {
+                // A bad reply: asked three times, then the box of a bad reply.
+                EXPECT_EQ(gen1BoxTexts(), QStringList{kCommError});
+                EXPECT_EQ(wire.count(recordQuery(letter)), 3);
+                EXPECT_EQ(wire.last(), recordQuery(letter));
+                expectDocument(before);
+            }
+            sim.unit().setRecord(unitRecord);
+        }
+    }
+
+    // Each text of the table in field n of the unit's "V" answer: refused as a bad reply by
+    // Retrieve Data before any record is asked, or taken.
+    void expectIdentityFieldTexts(int n)
+    {
+        const QString identity = sim.unit().record(QLatin1Char('V'));
+        for (const FieldText& t : kFieldTexts) {
+            if (!gen1test::keepsFieldCount(identity, n, t.text))
+                continue;
+            SCOPED_TRACE(t.name);
+            sim.unit().setRecord(gen1test::withFieldText(identity, n, t.text));
+            sim.unit().clearLog();
+            MsgBoxScript::clearRecords();
+            const Document before = document();
+            window->mnurd_Click();
+            const QList<QByteArray> wire = received();
+            if (t.taken) {
+                EXPECT_FALSE(gen1BoxTexts().contains(kCommError)) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+                EXPECT_EQ(wire.count(recordQuery(QLatin1Char('V'))), 1);
+            } else {
+                EXPECT_EQ(gen1BoxTexts(), QStringList{kCommError});
+                EXPECT_EQ(wire.count(recordQuery(QLatin1Char('V'))), 3);
+                EXPECT_EQ(wire.last(), recordQuery(QLatin1Char('V')));
+                expectDocument(before);
+            }
+        }
+        sim.unit().setRecord(identity);
+    }
+};
+
+// In J5W's C the fifth field (alarm 2's word), as the unit and a file were found to pass it.
+TEST_P(FieldTextsExchange, J5wLevelSix)
+{
+    ASSERT_TRUE(start(GetParam()));
+    expectFieldTexts(QLatin1Char('C'), 5);
+    expectIdentityFieldTexts(2);
+}
+
+TEST_P(FieldTextsExchange, J5wLevelFive)
+{
+    ASSERT_TRUE(startOf(LineProfile::j5w(), QStringLiteral("KPZ"), 5201));
+    expectFieldTexts(QLatin1Char('W'), 1);
+}
+
+TEST_P(FieldTextsExchange, J8w)
+{
+    ASSERT_TRUE(startOf(LineProfile::j8w(), QStringLiteral("KP/NVB"), 8205));
+    expectFieldTexts(QLatin1Char('F'), 1);
+    expectIdentityFieldTexts(3);
+}
+
+TEST_P(FieldTextsExchange, J4w)
+{
+    ASSERT_TRUE(startOf(LineProfile::j4w(), QStringLiteral("KP"), 4202));
+    expectFieldTexts(QLatin1Char('C'), 1);
+    expectIdentityFieldTexts(3);
+}
+
+TEST_P(FieldTextsExchange, Jvw)
+{
+    ASSERT_TRUE(startOf(LineProfile::jvw(), QStringLiteral("QY"), 10201, 3));
+    expectFieldTexts(QLatin1Char('G'), 1);
+    expectIdentityFieldTexts(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Via, FieldTextsExchange, testing::Values(Gen1Via::Tcp), gen1ViaName);
