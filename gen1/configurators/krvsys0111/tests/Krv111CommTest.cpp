@@ -266,8 +266,13 @@ TEST_F(Krv111Comm, FieldTextsOfAFileAndOfTheUnit)
 // would read as no password at all.
 TEST_F(Krv111Comm, IdentityAndPasswordAnswersWhoseFieldsAreNoWholeNumbers)
 {
+    fixture = kCoolingFixture;
     password = QStringLiteral("1234");
     ASSERT_TRUE(start());
+    // A send that gets as far as the overwrite question goes no further.
+    MsgBoxScript::setHandler([](const MsgBoxRequest& r) {
+        return r.message == kOverwrite ? MsgBoxResult::Cancel : MsgBoxResult::Ok;
+    });
     const QString identity = sim.unit().record(QLatin1Char('V'));
     const QString commError = QStringLiteral("Communication Error. Check connection and try again.");
     ASSERT_EQ(recordFieldCount(identity), 12);
@@ -321,6 +326,7 @@ TEST_F(Krv111Comm, IdentityAndPasswordAnswersWhoseFieldsAreNoWholeNumbers)
         EXPECT_EQ(ctx.commLink.state, CommClosed);
         EXPECT_FALSE(ctx.progress.progressShown());
     }
+    MsgBoxScript::setHandler({});
 }
 
 // The main window stands before the start-up retrieve: a retrieve that fails has it behind its box.
