@@ -2,8 +2,13 @@
 // The field texts a record of the older generation is fed, from a file or from a unit, and
 // whether a program takes each: a field is a whole number a Long holds, an optional sign and
 // decimal digits, nothing else. Every reader of the older programs' records runs this one table.
+#include "gen1/common/RecordLayouts.h"
+
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
+
+#include <functional>
 
 namespace gen1test {
 
@@ -77,6 +82,32 @@ inline QString fieldRefusalEnd(int n, const QString& text)
     return QStringLiteral("\" has field %1 \"%2\", which is not a whole number from -2147483648 to 2147483647.")
         .arg(n)
         .arg(text.section(QLatin1Char(','), 0, 0));
+}
+
+// Each text of the table in each field of each record of data (the layouts' present counts):
+// refusal of the data with that record line is "" for a text a program takes, else it names
+// the record and the field.
+inline void expectEveryFieldOfEveryRecord(const QString& data, const RecordLayouts& layouts,
+                                          const std::function<QString(const QString& data)>& refusal)
+{
+    for (const RecordLayout& record : layouts.records) {
+        const QString line = recordLineOf(data, record.letter);
+        for (int n = 1; n <= record.fieldCounts.first(); ++n) {
+            for (const FieldText& t : kFieldTexts) {
+                if (!keepsFieldCount(line, n, t.text))
+                    continue;
+                const QString bad = withFieldText(line, n, t.text);
+                const QString why = refusal(withRecordLine(data, record.letter, bad));
+                SCOPED_TRACE(bad.toStdString() + " (" + t.name + ")");
+                if (t.taken) {
+                    EXPECT_EQ(why, QString());
+                    continue;
+                }
+                EXPECT_TRUE(why.startsWith(QStringLiteral("The ") + record.letter + QStringLiteral(" record \""))) << why.toStdString();
+                EXPECT_TRUE(why.endsWith(fieldRefusalEnd(n, t.text))) << why.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace gen1test

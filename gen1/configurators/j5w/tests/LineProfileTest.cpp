@@ -144,30 +144,15 @@ TEST(LineProfile, EveryFieldOfEveryRecordIsAWholeNumber)
         {"JVW", LineProfile::jvw(), 6},
     };
     for (const auto& l : lines) {
+        SCOPED_TRACE(l.name);
         const RecordLayouts layouts = l.profile.recordLayouts(l.level);
         const QString data = l.profile.defaultDataString(l.level);
-        ASSERT_EQ(dataStringRefusal(data, layouts), QString()) << l.name;
-        for (const RecordLayout& record : layouts.records) {
-            const QString line = gen1test::recordLineOf(data, record.letter);
-            const int count = record.fieldCounts.first();
-            for (int n = 1; n <= count; ++n) {
-                for (const gen1test::FieldText& t : gen1test::kFieldTexts) {
-                    if (!gen1test::keepsFieldCount(line, n, t.text))
-                        continue;
-                    const QString bad = gen1test::withFieldText(line, n, t.text);
-                    const QString refusal = dataStringRefusal(gen1test::withRecordLine(data, record.letter, bad), layouts);
-                    const std::string where = std::string(l.name) + " " + bad.toStdString() + " (" + t.name + ")";
-                    if (t.taken) {
-                        EXPECT_EQ(refusal, QString()) << where;
-                        continue;
-                    }
-                    EXPECT_TRUE(refusal.startsWith(QStringLiteral("The ") + record.letter + QStringLiteral(" record \"")))
-                        << where << ": " << refusal.toStdString();
-                    EXPECT_TRUE(refusal.endsWith(gen1test::fieldRefusalEnd(n, t.text))) << where << ": " << refusal.toStdString();
-                    // Send refuses the same line before anything goes out.
-                    EXPECT_FALSE(noteSendable(bad + QStringLiteral("\r\n"), l.level, layouts)) << where;
-                }
-            }
-        }
+        ASSERT_EQ(dataStringRefusal(data, layouts), QString());
+        gen1test::expectEveryFieldOfEveryRecord(data, layouts, [&](const QString& changed) {
+            // Send refuses what the open refuses, before anything goes out.
+            const QString refusal = dataStringRefusal(changed, layouts);
+            EXPECT_EQ(noteSendable(changed, l.level, layouts), refusal.isEmpty());
+            return refusal;
+        });
     }
 }

@@ -262,12 +262,10 @@ TEST_F(Krv111Comm, FieldTextsOfAFileAndOfTheUnit)
 
 // The unit's "V" answer sets the model from its fields 4 to 12: an answer with a field that is
 // no whole number a Long holds, or without those fields, is a bad reply at Retrieve Data and
-// at Send Data, and the model stays; so is an upload password that is no whole number, which
-// would read as no password at all.
-TEST_F(Krv111Comm, IdentityAndPasswordAnswersWhoseFieldsAreNoWholeNumbers)
+// at Send Data, and the model stays.
+TEST_F(Krv111Comm, IdentityAnswersOfOtherFieldsAreBadReplies)
 {
     fixture = kCoolingFixture;
-    password = QStringLiteral("1234");
     ASSERT_TRUE(start());
     // A send that gets as far as the overwrite question goes no further.
     MsgBoxScript::setHandler([](const MsgBoxRequest& r) {
@@ -307,25 +305,6 @@ TEST_F(Krv111Comm, IdentityAndPasswordAnswersWhoseFieldsAreNoWholeNumbers)
     EXPECT_FALSE(anySetFrame(received()));
     sim.unit().setRecord(identity);
 
-    for (const gen1test::FieldText& t : gen1test::kFieldTexts) {
-        if (t.taken)
-            continue;
-        SCOPED_TRACE(t.name);
-        sim.unit().setRecord(gen1test::withFieldText(QStringLiteral("P,1234,"), 1, t.text));
-        forget();
-        int logins = 0;
-        gen1AnswerDialogs<frmLogin>(window.get(), 1, [&](frmLogin* login, int) {
-            ++logins;
-            login->butCancel()->click();
-        });
-        item("mnuCommSend")->trigger();
-        EXPECT_EQ(logins, 0);
-        EXPECT_EQ(boxes(), QStringList{commError});
-        EXPECT_EQ(received().count(query('P')), 3);
-        EXPECT_FALSE(anySetFrame(received()));
-        EXPECT_EQ(ctx.commLink.state, CommClosed);
-        EXPECT_FALSE(ctx.progress.progressShown());
-    }
     MsgBoxScript::setHandler({});
 }
 
@@ -645,24 +624,44 @@ TEST_F(Krv111Comm, ClosingTheCoolingWarningSetsUpCooling)
 }
 
 // A password the unit did not give is no absent password: nothing is asked, nothing is sent.
+// Nor is one whose field is no whole number a Long holds (it would read as 0, no password):
+// that answer is a bad reply, asked three times.
 TEST_F(Krv111Comm, APasswordThatCannotBeReadSendsNothing)
 {
     fixture = kCoolingFixture;
     password = QStringLiteral("1234");
     ASSERT_TRUE(start());
-    forget();
-    sim.unit().addFault(simFault(QStringLiteral("P"), SimFaultKind::NoReply, -1));
-    int logins = 0;
-    gen1AnswerDialogs<frmLogin>(window.get(), 1, [&](frmLogin* login, int) {
-        ++logins;
-        login->butCancel()->click();
+    // A send that gets as far as the overwrite question goes no further.
+    MsgBoxScript::setHandler([](const MsgBoxRequest& r) {
+        return r.message == kOverwrite ? MsgBoxResult::Cancel : MsgBoxResult::Ok;
     });
-    item("mnuCommSend")->trigger();
-    EXPECT_EQ(logins, 0);
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("No response from remote unit. Try again.")});
-    EXPECT_FALSE(anySetFrame(received()));
-    EXPECT_EQ(ctx.commLink.state, CommClosed);
-    EXPECT_FALSE(ctx.progress.progressShown());
+    QStringList answers{QString()};   // none: the unit does not answer
+    for (const gen1test::FieldText& t : gen1test::kFieldTexts)
+        if (!t.taken)
+            answers << gen1test::withFieldText(QStringLiteral("P,1234,"), 1, t.text);
+    for (const QString& answer : answers) {
+        SCOPED_TRACE(answer.toStdString());
+        sim.unit().clearFaults();
+        if (answer.isEmpty())
+            sim.unit().addFault(simFault(QStringLiteral("P"), SimFaultKind::NoReply, -1));
+        else
+            sim.unit().setRecord(answer);
+        forget();
+        int logins = 0;
+        gen1AnswerDialogs<frmLogin>(window.get(), 1, [&](frmLogin* login, int) {
+            ++logins;
+            login->butCancel()->click();
+        });
+        item("mnuCommSend")->trigger();
+        EXPECT_EQ(logins, 0);
+        EXPECT_EQ(boxes(), QStringList{answer.isEmpty() ? QStringLiteral("No response from remote unit. Try again.")
+                                                        : QStringLiteral("Communication Error. Check connection and try again.")});
+        EXPECT_EQ(received().count(query('P')), 3);
+        EXPECT_FALSE(anySetFrame(received()));
+        EXPECT_EQ(ctx.commLink.state, CommClosed);
+        EXPECT_FALSE(ctx.progress.progressShown());
+    }
+    MsgBoxScript::setHandler({});
 }
 
 // With a cooling stage, and without one after "NO COOLING CONTROL", a setting marked as an

@@ -85,29 +85,9 @@ TEST(Krv111File, WMasksThatAreNotWholeNumbersAreRefused)
 // table in each field of the defaults is taken, or refused naming its record and field.
 TEST(Krv111File, EveryFieldOfEveryRecordIsAWholeNumber)
 {
-    const QString data = krv111DefaultDataString();
-    const QString sLine = QStringLiteral("S,0,0,1,0,0,0,0,");
-    for (const RecordLayout& record : krv111RecordLayouts().records) {
-        const QString line = gen1test::recordLineOf(data, record.letter);
-        const int count = record.fieldCounts.first();
-        for (int n = 1; n <= count; ++n) {
-            for (const gen1test::FieldText& t : gen1test::kFieldTexts) {
-                if (!gen1test::keepsFieldCount(line, n, t.text))
-                    continue;
-                const QString bad = gen1test::withFieldText(line, n, t.text);
-                const Krv111FileText f =
-                    readKrv111FileText(gen1test::withRecordLine(data, record.letter, bad) + kSep + sLine + kCrLf);
-                const std::string where = bad.toStdString() + " (" + t.name + ")";
-                if (t.taken) {
-                    EXPECT_EQ(f.refusal, QString()) << where;
-                    continue;
-                }
-                EXPECT_TRUE(f.refusal.startsWith(QStringLiteral("The ") + record.letter + QStringLiteral(" record \"")))
-                    << where << ": " << f.refusal.toStdString();
-                EXPECT_TRUE(f.refusal.endsWith(gen1test::fieldRefusalEnd(n, t.text))) << where << ": " << f.refusal.toStdString();
-            }
-        }
-    }
+    gen1test::expectEveryFieldOfEveryRecord(krv111DefaultDataString(), krv111RecordLayouts(), [](const QString& data) {
+        return readKrv111FileText(data + kSep + QStringLiteral("S,0,0,1,0,0,0,0,") + kCrLf).refusal;
+    });
 }
 
 TEST(Krv111File, TwoMasksGetTheThirdMaskAndThreeInputs)
