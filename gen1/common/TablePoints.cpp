@@ -2,17 +2,19 @@
 
 #include "common/record/FirmwareTable.h"
 #include "common/text/NumberText.h"
+#include "gen1/common/RecordLayouts.h"
 
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 bool countFits(const QString& field)
 {
+    if (!isWholeNumberField(field))
+        return false;
     const double n = leadingNumberValue(field);
-    return n >= 0 && n <= kMostTablePoints && n == std::floor(n);
+    return n >= 0 && n <= kMostTablePoints;
 }
 } // namespace
 
@@ -20,6 +22,8 @@ bool tablePointCountsFit(const QString& answer)
 {
     QStringList fields = answer.split(QLatin1Char(','));
     fields.removeFirst();   // the letter
+    if (fields.size() > 1 && fields.constLast().isEmpty())
+        fields.removeLast();   // what follows the last field's ","
     return std::all_of(fields.cbegin(), fields.cend(), countFits);
 }
 
