@@ -121,3 +121,64 @@ TEST(ClsList, OrderHoldsPastTheGrowthSteps)
             ASSERT_EQ(list.List(i), reference.items.at(i)) << "size " << size << " position " << i;
     }
 }
+
+TEST(ClsList, LargeListsKeepTheOrderOfThePlainAlgorithm)
+{
+    // Filled in order (the search then goes run by run), then with texts out of order (the
+    // search over the positions), a text replaced out of order in between, and texts that are
+    // not Latin-1 among the others: always where the plain algorithm puts them.
+    clsList list;
+    ReferenceList reference;
+    QRandomGenerator random{7};
+    const auto add = [&](const QString& text, int i) {
+        list.AddItem(text, i);
+        reference.add(text);
+        ASSERT_EQ(list.NewIndex(), reference.newIndex) << qPrintable(text) << " item " << i;
+    };
+    for (int i = 0; i < 6000; ++i)
+        add(QString::number(random.bounded(3000)).rightJustified(5, QLatin1Char('0')), i);
+    list.setList(100, QStringLiteral("99999"));
+    reference.items[100] = QStringLiteral("99999");
+    for (int i = 6000; i < 9000; ++i)
+        add(QString::number(random.bounded(3000)).rightJustified(5, QLatin1Char('0')), i);
+    add(QStringLiteral("0100\u20ac"), 9000);
+    add(QStringLiteral("0100\u00ff"), 9001);
+    add(QStringLiteral("0100"), 9002);
+    ASSERT_EQ(list.texts(), reference.items);
+    EXPECT_EQ(list.ListCount(), 9003);
+}
+
+TEST(ClsList, ValuesOfEveryKindAndTextsCutShort)
+{
+    clsList list;
+    list.setSorted(false);
+    list.AddItem(QStringLiteral("a"), true);
+    list.AddItem(QStringLiteral("b"), -7);
+    list.AddItem(QStringLiteral("c"), QStringLiteral("text"));
+    list.AddItem(QStringLiteral("d"), 2.5);
+    list.AddItemLatin1("e\xba");
+    EXPECT_EQ(list.ItemData(0), QVariant(true));
+    EXPECT_EQ(list.ItemData(1), QVariant(-7));
+    EXPECT_EQ(list.ItemData(2), QVariant(QStringLiteral("text")));
+    EXPECT_EQ(list.ItemData(3), QVariant(2.5));
+    EXPECT_FALSE(list.ItemData(4).isValid());
+    EXPECT_EQ(list.List(4), QStringLiteral("e\u00ba"));
+    list.setItemData(2, 11);
+    list.setItemData(0, QStringLiteral("now a text"));
+    EXPECT_EQ(list.ItemData(2), QVariant(11));
+    EXPECT_EQ(list.ItemData(0), QVariant(QStringLiteral("now a text")));
+
+    // A received line without its checksum field, and texts replaced by longer or wider ones.
+    list.Clear();
+    list.setSorted(true);
+    list.AddItem(QStringLiteral("000,2013,04,24,15,35,07,723,1361,"));
+    list.AddItem(QStringLiteral("005,2013,04,24,16,00,00,310,1354,"));
+    list.setList(0, QStringLiteral("000,2013,04,24,15,35,07,723"));
+    list.setList(1, QStringLiteral("005,2013,04,24,16,00,00,310,1354,,more"));
+    EXPECT_EQ(list.texts(), (QStringList{"000,2013,04,24,15,35,07,723", "005,2013,04,24,16,00,00,310,1354,,more"}));
+    list.setList(0, QStringLiteral("\u20ac"));
+    EXPECT_EQ(list.List(0), QStringLiteral("\u20ac"));
+    // The first text now sorts after the second: a new text is placed as the plain search does.
+    list.AddItem(QStringLiteral("003"));
+    EXPECT_EQ(list.texts(), (QStringList{"003", "\u20ac", "005,2013,04,24,16,00,00,310,1354,,more"}));
+}
