@@ -3,6 +3,7 @@
 #include "common/controls/dialogs/frmAbout.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
+#include "common/controls/textview/LineTextView.h"
 #include "common/graph/HbkGraphic.h"
 #include "common/logfile/LogProgress.h"
 #include "common/logfile/RecordConversion.h"
@@ -29,13 +30,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTextBlock>
 #include <QTimer>
 
 namespace {
@@ -65,8 +64,8 @@ int px(int twips)
 class WindowProgress : public LogProgress
 {
 public:
-    WindowProgress(frmBgraph& window, std::function<QString()> title)
-        : m_window(window), m_title(std::move(title))
+    WindowProgress(frmBgraph& window, std::function<QString()> title, int eventsEveryMs)
+        : m_window(window), m_title(std::move(title)), m_eventsEveryMs(eventsEveryMs)
     {
     }
 
@@ -99,7 +98,7 @@ public:
 
     void position(int value) override
     {
-        if (!m_clock.isValid() || m_clock.elapsed() < kPumpMs)
+        if (!m_clock.isValid() || m_clock.elapsed() < m_eventsEveryMs)
             return;
         const int maximum = m_window.barMaximum();
         if (value != m_shown) {
@@ -120,8 +119,6 @@ public:
     }
 
 private:
-    static constexpr qint64 kPumpMs = 40;
-
     void letEventsThrough()
     {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -130,6 +127,7 @@ private:
 
     frmBgraph& m_window;
     std::function<QString()> m_title;
+    int m_eventsEveryMs = 40;
     QElapsedTimer m_clock;
     int m_shown = 0;
 };
@@ -155,7 +153,7 @@ frmLog::frmLog(const LogOptions& options, QWidget* parent)
 
     m_ctx.clock = options.clock;
     m_progress = new frmBgraph(this, options.progressTicks);
-    m_sink = std::make_unique<WindowProgress>(*m_progress, [this] { return programTitle(); });
+    m_sink = std::make_unique<WindowProgress>(*m_progress, [this] { return programTitle(); }, options.eventsEveryMs);
     m_terminal = new frmTerminal(m_ctx.commLink, this);
     m_terminal->setTag(m_ctx.profile.terminalTag);
     installTerminalShortcut(this, m_terminal);
@@ -243,10 +241,8 @@ void frmLog::buildControls()
     tabCtl->setObjectName(QStringLiteral("tabCtl"));
     auto* dataPage = new QWidget;
     dataPage->installEventFilter(this);
-    txtData = new QPlainTextEdit(dataPage);
+    txtData = new LineTextView(dataPage);
     txtData->setObjectName(QStringLiteral("txtData"));
-    txtData->setReadOnly(true);
-    txtData->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtData->setFont(defaultReportFont());
     auto* graphPage = new QWidget;
     graphPage->installEventFilter(this);
@@ -506,20 +502,33 @@ void frmLog::butClear_Click()
     setFileEntriesEnabled(false);
 }
 
+QString frmLog::tabText() const
+{
+    return txtData->toPlainText();
+}
+
 void frmLog::setTabText(const QString& text)
 {
-    m_tabText = text;
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    txtData->setPlainText(shown);
-    txtData->moveCursor(QTextCursor::End);
+    LineText lines;
+    lines.append(text);
+    setTabText(std::move(lines));
+}
+
+void frmLog::setTabText(LineText text)
+{
+    txtData->setText(std::move(text));
+    txtData->moveToEnd();
+}
+
+void frmLog::appendTabText(const QString& text)
+{
+    txtData->appendText(text);
+    txtData->moveToEnd();
 }
 
 QString frmLog::selectedTabText() const
 {
-    QString selected = txtData->textCursor().selectedText();
-    selected.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    return selected;
+    return txtData->selectedText();
 }
 
 // ---- The graph and its list ----
@@ -538,9 +547,9 @@ void frmLog::installSeries()
 
 void frmLog::convertAndShow(const QString& headerText, const QString& closingText)
 {
-    const ConversionResult result = convertRecs(m_data, m_ctx.palette, headerText, closingText, m_sink.get());
+    ConversionResult result = convertRecs(m_data, m_ctx.palette, headerText, closingText, m_sink.get());
     installSeries();
-    setTabText(result.tabText);
+    setTabText(std::move(result.tabText));
     reloadList();
     graph->GraphRedraw();
 }

@@ -8,6 +8,7 @@
 #include "common/logfile/LoggedData.h"
 #include "common/report/FileDialogs.h"
 #include "common/report/PagedTextPrinting.h"
+#include "common/text/LineText.h"
 #include "logdata/LogDataContext.h"
 
 #include <QColor>
@@ -22,7 +23,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QListWidget;
-class QPlainTextEdit;
+class LineTextView;
 class QToolButton;
 class QTabWidget;
 class QTimer;
@@ -41,6 +42,10 @@ struct LogOptions
     // The printer dialog of both prints. Empty: the standard one.
     TextPrinterDialog printerDialog;
     std::function<QDateTime()> clock;
+    // The memory free for opening a log, in bytes (-1: unknown). Empty: what the system says.
+    std::function<qint64()> memoryRoom;
+    // Long work lets the window's events through at most this often (0: at every step).
+    int eventsEveryMs = 40;
     // The edition the program is (its main picks it).
     LogDataProfile profile = LogDataProfile::edition202();
 };
@@ -65,7 +70,7 @@ public:
     QToolButton* butPV = nullptr;        // "Delete P&&V History"
     QToolButton* butExit = nullptr;      // "Exit"
     QTabWidget* tabCtl = nullptr;
-    QPlainTextEdit* txtData = nullptr;
+    LineTextView* txtData = nullptr;
     QListWidget* lstPv = nullptr;
     HbkGraphic* graph = nullptr;
     QLabel* imgLogo = nullptr;
@@ -141,8 +146,10 @@ public:
     bool unitConnected() const { return m_ctx.unitConnected(); }
     QString programTitle() const;
     // The "Logged Data" tab's text, lines ended by CR LF.
-    QString tabText() const { return m_tabText; }
+    QString tabText() const;
     void setTabText(const QString& text);
+    void setTabText(LineText text);
+    void appendTabText(const QString& text);
     QString logPath;
 
     // ---- Closing ----
@@ -188,7 +195,6 @@ private:
     std::unique_ptr<LogProgress> m_sink;
     frmTerminal* m_terminal = nullptr;
     QString txtSet;
-    QString m_tabText;
     int m_currentTab = TabLoggedData;
     int m_frameWidth = 0;
     bool m_graphFullWidth = false;

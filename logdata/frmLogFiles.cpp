@@ -6,6 +6,7 @@
 #include "common/logfile/LogExports.h"
 #include "common/logfile/LogProgress.h"
 #include "common/logfile/LoggedDataFile.h"
+#include "common/platform/MemoryRoom.h"
 #include "common/report/PagePainter.h"
 #include "common/services/AppFolders.h"
 #include "common/services/ErrorHandler.h"
@@ -80,9 +81,12 @@ bool frmLog::fileOpen()
         b->setEnabled(false);
     m_data.rawList.setSorted(false);
     logPath = path;
-    const LogOpen open = openLoggedDataFile(path, m_data, m_ctx.globalCfg, m_sink.get());
+    const qint64 room = m_options.memoryRoom ? m_options.memoryRoom() : availableMemoryBytes();
+    const LogOpen open = openLoggedDataFile(path, m_data, m_ctx.globalCfg, m_sink.get(), room);
     if (open.result == LogOpenResult::FormatError)
         myMsgBox(QStringLiteral("File format error!"), MsgBoxFlags::Critical, programTitle());
+    else if (open.result == LogOpenResult::TooLarge)
+        myMsgBox(logTooLargeMessage(path, open), MsgBoxFlags::Critical, programTitle());
     else if (open.result == LogOpenResult::Loaded)
         convertAndShow(open.headerText, QStringLiteral("End of File."));
 
@@ -134,7 +138,7 @@ void frmLog::printTerminal()
     job.source = QStringLiteral("frmLog");
     job.now = m_ctx.now();
     job.fileName = printFileName(logPath);
-    printTerminalText(this, m_tabText, selectedTabText(), job, m_options.printerDialog);
+    printTerminalText(this, tabText(), selectedTabText(), job, m_options.printerDialog);
 }
 
 void frmLog::printGraphics()

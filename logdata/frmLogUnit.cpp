@@ -250,8 +250,7 @@ void frmLog::tmrStates_Timer()
     case WaitAnnouncement: {
         const qsizetype at = m_rxText.indexOf(kPvAnnouncement);
         if (at >= 0) {
-            setTabText(m_tabText + m_rxText.left(at + kPvAnnouncement.size()) + pvtext::commandOk()
-                       + QStringLiteral("\r\n"));
+            appendTabText(m_rxText.left(at + kPvAnnouncement.size()) + pvtext::commandOk() + QStringLiteral("\r\n"));
             showProgressStep(frmBgraph::kBusyPicture, pvtext::commandOk());
             link.timeoutMs = m_ctx.profile.announcedTimeoutMs;
             link.restartTimeout();
@@ -267,7 +266,7 @@ void frmLog::tmrStates_Timer()
             m_lineCount = 1;
             const qsizetype start = qMax<qsizetype>(0, at - kCountWidth);
             const QString countLine = m_rxText.mid(start, at - start + kPvCountMark.size());
-            setTabText(m_tabText + countLine + pvtext::receiving() + QStringLiteral("\r\n"));
+            appendTabText(countLine + pvtext::receiving() + QStringLiteral("\r\n"));
             showProgressStep(frmBgraph::kIdlePicture, pvtext::receiving());
             const double announced = leadingNumberValue(m_rxText.mid(start, at - start));
             m_progress->setBarMaximum(int(qBound(0.0, announced, 1e9)) + 1);
@@ -350,7 +349,7 @@ void frmLog::downloadProcess()
     m_rxText.clear();
 
     if (conversionWanted(m_data)) {
-        convertAndShow(QString(), m_tabText);
+        convertAndShow(QString(), tabText());
         setFileEntriesEnabled(true);
     }
     m_progress->setBarValue(m_progress->barMaximum());
@@ -369,7 +368,7 @@ void frmLog::downloadTimedOut()
 {
     CommLink& link = m_ctx.commLink;
     const QString text = pvtext::timedOut() + QStringLiteral("\r\n");
-    setTabText(m_tabText + text);
+    appendTabText(text);
     setReceivedEcho(true);
     m_terminal->addTerminalControl(text, kCommColourRed);
     showProgressStep(frmBgraph::kFailurePicture, pvtext::timedOut());

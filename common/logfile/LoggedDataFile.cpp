@@ -9,6 +9,9 @@
 #include "common/text/Latin1.h"
 #include "common/text/NumberText.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -19,15 +22,6 @@ constexpr int kMaxRecordsCount = 1000000000;
 QString twoDigits(int n)
 {
     return QString::number(n).rightJustified(2, QLatin1Char('0'));
-}
-
-QStringList fileLines(const QString& text)
-{
-    QStringList lines = text.split(kCrLf);
-    // Every line, the last one too, ends with CR LF: the split leaves one empty text after it.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 void appendTitleLines(QString& out, const QStringList& sourceNames)
@@ -64,26 +58,156 @@ bool writeLogOutput(const QString& path, const QByteArray& bytes, const QString&
 
 // ---- Opening ----
 
-LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& record, LogProgress* progress)
+namespace {
+
+// The lines of a file, read a piece at a time: each ends at CR LF, a lone CR or a lone LF;
+// the text after the last line end is a line too.
+class FileLines
+{
+public:
+    explicit FileLines(QFile& file) : m_file(file) {}
+
+    // The next line, valid until the next call; false at the end of the file or on a read error.
+    bool next(QByteArrayView& line)
+    {
+        for (;;) {
+            const char* d = m_buffer.constData();
+            const qsizetype n = m_buffer.size();
+            qsizetype i = m_scanned;
+            while (i < n && d[i] != '\r' && d[i] != '\n')
+                ++i;
+            m_scanned = i;
+            // A CR that ends the piece read so far may have its LF in the next one.
+            if (i < n && !(d[i] == '\r' && i + 1 == n && !m_end)) {
+                line = QByteArrayView(d + m_pos, i - m_pos);
+                qsizetype after = i + 1;
+                if (d[i] == '\r' && after < n && d[after] == '\n')
+                    ++after;
+                m_pos = m_scanned = after;
+                return true;
+            }
+            if (!m_end) {
+                fill();
+                continue;
+            }
+            if (m_pos < n) {
+                line = QByteArrayView(d + m_pos, n - m_pos);
+                m_pos = m_scanned = n;
+                return true;
+            }
+            return false;
+        }
+    }
+
+    // The first bytes of the file, read ahead without taking a line.
+    QByteArrayView head(qsizetype size)
+    {
+        while (m_buffer.size() - m_pos < size && !m_end)
+            fill();
+        return QByteArrayView(m_buffer.constData() + m_pos, std::min(size, m_buffer.size() - m_pos));
+    }
+
+    bool failed() const { return m_failed; }
+
+private:
+    static constexpr qint64 kPiece = qint64(1) << 20;
+
+    void fill()
+    {
+        m_buffer.remove(0, m_pos);
+        m_scanned -= m_pos;
+        m_pos = 0;
+        const qsizetype had = m_buffer.size();
+        m_buffer.resize(had + kPiece);
+        const qint64 got = m_file.read(m_buffer.data() + had, kPiece);
+        m_buffer.resize(had + std::max<qint64>(got, 0));
+        if (got <= 0) {
+            m_end = true;
+            m_failed = got < 0;
+        }
+    }
+
+    QFile& m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;       // where the next line begins
+    qsizetype m_scanned = 0;   // how far the search for its end has come
+    bool m_end = false;
+    bool m_failed = false;
+};
+
+// What an open log holds for each byte of its file, measured on P&V logs of 20 and 200 MB
+// (about 6.6 bytes at its peak), with room to spare: the record list, the points, the series,
+// the tab's text.
+constexpr qint64 kOpenBytesPerFileByte = 8;
+constexpr qint64 kOpenBaseBytes = qint64(64) << 20;
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number((bytes + (qint64(1) << 19)) >> 20);
+}
+
+} // namespace
+
+qint64 logOpenMemoryBytes(qint64 fileBytes)
+{
+    return kOpenBaseBytes + std::max<qint64>(fileBytes, 0) * kOpenBytesPerFileByte;
+}
+
+QString logTooLargeMessage(const QString& path, const LogOpen& open)
+{
+    return QStringLiteral("The file is too large to open: ") + QFileInfo(path).fileName() + QStringLiteral(" (")
+           + megabytes(open.fileBytes) + QStringLiteral(" MB) would take about ") + megabytes(open.neededBytes)
+           + QStringLiteral(" MB of memory, and about ") + megabytes(open.roomBytes)
+           + QStringLiteral(" MB are free on this computer.");
+}
+
+LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& record, LogProgress* progress,
+                           qint64 roomBytes)
 {
     LogOpen open;
-    bool readOk = false;
-    const QString text = readTextFile(path, &readOk);
-    if (!readOk) {
+    const auto readError = [&] {
         handleError(QStringLiteral("mnuFile_Click"), ErrorInfo{53, QStringLiteral("The file could not be read: ") + path, kSource});
         open.result = LogOpenResult::ReadError;
         return open;
+    };
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return readError();
+    open.fileBytes = file.size();
+    FileLines reader(file);
+
+    // A file that does not begin as a log is not read on; one too large to hold is refused
+    // before its records are read.
+    static const QByteArray kDate = QByteArrayLiteral("DATE:");
+    const QByteArrayView head = reader.head(kDate.size());
+    if (reader.failed())
+        return readError();
+    if (head != kDate) {
+        open.result = LogOpenResult::FormatError;
+        return open;
     }
-    const QStringList lines = fileLines(text);
-    if (lines.size() < 3 || !lines.at(0).startsWith(QLatin1String("DATE:"))
-        || !lines.at(1).startsWith(QLatin1String("RECORDS:")) || !lines.at(2).startsWith(QLatin1String("TYPE:"))) {
+    open.neededBytes = logOpenMemoryBytes(open.fileBytes);
+    open.roomBytes = roomBytes;
+    if (roomBytes >= 0 && open.neededBytes > roomBytes) {
+        open.result = LogOpenResult::TooLarge;
+        return open;
+    }
+
+    QStringList header;
+    QByteArrayView line;
+    while (header.size() < 3 && reader.next(line))
+        header << QString::fromLatin1(line);
+    if (reader.failed())
+        return readError();
+    if (header.size() < 3 || !header.at(0).startsWith(QLatin1String("DATE:"))
+        || !header.at(1).startsWith(QLatin1String("RECORDS:")) || !header.at(2).startsWith(QLatin1String("TYPE:"))) {
         open.result = LogOpenResult::FormatError;
         return open;
     }
 
-    data.headerLine = lines.at(0);
-    open.headerText = path + kCrLf + lines.at(0) + kCrLf + lines.at(1) + kCrLf + lines.at(2) + kCrLf;
-    data.pvMode = lines.at(2).mid(6, 3) == QLatin1String("P&V");
+    data.headerLine = header.at(0);
+    open.headerText = path + kCrLf + header.at(0) + kCrLf + header.at(1) + kCrLf + header.at(2) + kCrLf;
+    data.pvMode = header.at(2).mid(6, 3) == QLatin1String("P&V");
 
     // Until TITLE lines name them, the channels take the name of input function 0.
     for (int input = 0; input < 3; ++input)
@@ -92,31 +216,36 @@ LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& rec
 
     // The count only sizes the bar: any number the line holds (negative, beyond any file)
     // is brought within the bar's range.
-    open.recordsCount = int(qBound(0.0, leadingNumberValue(lines.at(1).mid(9)), double(kMaxRecordsCount)));
+    open.recordsCount = int(qBound(0.0, leadingNumberValue(header.at(1).mid(9)), double(kMaxRecordsCount)));
     if (progress)
         progress->start(QStringLiteral("Loading Log File records..."), open.recordsCount + 1);
 
     int loaded = 0;
-    for (qsizetype i = 3; i < lines.size(); ++i) {
-        const QString& line = lines.at(i);
-        if (line.startsWith(QLatin1String("TITLE"))) {
-            open.headerText += line + kCrLf;
-            const int channel = int(leadingNumberValue(line.mid(6, 2))) - 1;
+    while (reader.next(line)) {
+        if (line.startsWith("TITLE")) {
+            const QString text = QString::fromLatin1(line);
+            open.headerText += text + kCrLf;
+            const int channel = int(leadingNumberValue(text.mid(6, 2))) - 1;
             const int source = getChannelSource(channel);
             if (source < data.sourceNames.size())
-                data.sourceNames[source] = line.mid(10);
-        } else if (line.startsWith(QLatin1String("RECCODE"))) {
-            open.headerText += line + kCrLf;
-            const double code = leadingNumberValue(line.mid(8, 3));
+                data.sourceNames[source] = text.mid(10);
+        } else if (line.startsWith("RECCODE")) {
+            const QString text = QString::fromLatin1(line);
+            open.headerText += text + kCrLf;
+            const double code = leadingNumberValue(text.mid(8, 3));
             if (code >= 0 && code < data.sourceNames.size())
-                data.sourceNames[int(code)] = line.mid(13);
+                data.sourceNames[int(code)] = text.mid(13);
             else
                 ++open.skippedRecCodes;
         } else {
-            data.rawList.AddItem(line);
+            data.rawList.AddItemLatin1(line);
             if (progress)
                 progress->position(++loaded);
         }
+    }
+    if (reader.failed()) {
+        data.rawList.Clear();
+        return readError();
     }
     data.rawList.setSorted(true);
     if (open.skippedRecCodes > 0)
@@ -138,27 +267,36 @@ QByteArray loggedDataFileBytes(const LoggedData& data, const QDateTime& now, Log
     if (progress)
         progress->start(QStringLiteral("Removing duplicates and saving Log records..."), std::max(count - 1, 0));
 
-    const QStringList lines = raw.texts();
     int records = 0;
-    for (int i = 0; i < count; ++i)
-        if (i == 0 || lines.at(i) != lines.at(i - 1))
+    QString previous;
+    bool first = true;
+    raw.forEachText([&](const QString& line) {
+        if (first || line != previous)
             ++records;
+        first = false;
+        previous = line;
+    });
 
-    QString out;
-    out.reserve(qsizetype(count) * 34 + 256);
-    out += headerLineOrNow(data, now) + kCrLf;
-    out += QStringLiteral("RECORDS: ") + QString::number(records) + kCrLf;
-    out += (data.pvMode ? QStringLiteral("TYPE: P&V") : QStringLiteral("TYPE: MON")) + kCrLf;
-    appendTitleLines(out, data.sourceNames);
-    for (int i = 0; i < count; ++i) {
-        if (i == 0 || lines.at(i) != lines.at(i - 1)) {
-            out += lines.at(i);
-            out += kCrLf;
+    QString head = headerLineOrNow(data, now) + kCrLf;
+    head += QStringLiteral("RECORDS: ") + QString::number(records) + kCrLf;
+    head += (data.pvMode ? QStringLiteral("TYPE: P&V") : QStringLiteral("TYPE: MON")) + kCrLf;
+    appendTitleLines(head, data.sourceNames);
+    QByteArray out = latin1Bytes(head);
+    out.reserve(out.size() + qsizetype(count) * 30);
+    int i = 0;
+    first = true;
+    raw.forEachText([&](const QString& line) {
+        if (first || line != previous) {
+            out += latin1Bytes(line);
+            out += "\r\n";
         }
+        first = false;
+        previous = line;
         if (progress)
             progress->position(i);
-    }
-    return latin1Bytes(out);
+        ++i;
+    });
+    return out;
 }
 
 bool saveLog(const QString& path, LoggedData& data, const QDateTime& now, LogProgress* progress)

@@ -32,7 +32,7 @@ QString headerLineOrNow(const LoggedData& data, const QDateTime& now);
 
 // ---- Opening ----
 
-enum class LogOpenResult { Loaded, FormatError, ReadError };
+enum class LogOpenResult { Loaded, FormatError, ReadError, TooLarge };
 
 struct LogOpen
 {
@@ -42,15 +42,31 @@ struct LogOpen
     QString headerText;
     int recordsCount = 0;      // the count on line 2 (it only sizes the progress bar)
     int skippedRecCodes = 0;   // RECCODE lines naming a code beyond the source names
+    // The file's size, and (too large) the memory it would take open and the memory free.
+    qint64 fileBytes = 0;
+    qint64 neededBytes = 0;
+    qint64 roomBytes = -1;
 };
+
+// The memory a log of that many bytes takes once open in the logged data utility: its
+// record lines, their points and series, and the text of its "Logged Data" tab, with the
+// work of opening it.
+qint64 logOpenMemoryBytes(qint64 fileBytes);
 
 // Reads a log into data: accepted when its lines begin "DATE:", "RECORDS:" and "TYPE:".
 // Then the header line and the mode are taken, the record's three input functions become
 // 0 and the channel names follow them, TITLE and RECCODE lines rename sources, and every
-// other line goes to rawList in file order (rawList is sorted afterwards). A file that is
-// not a log loads nothing. An unreadable file and RECCODE lines beyond the names are
-// reported (once) under "mnuFile_Click". The caller clears data first and converts after.
-LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& record, LogProgress* progress = nullptr);
+// other line goes to rawList in file order (rawList is sorted afterwards). Lines end at CR
+// LF, a lone CR or a lone LF. A file that is not a log loads nothing. The file is read a
+// piece at a time; before its records are read, a log that would take more memory than
+// roomBytes (when not negative) is refused as TooLarge and nothing is loaded. An unreadable
+// file and RECCODE lines beyond the names are reported (once) under "mnuFile_Click". The
+// caller clears data first and converts after.
+LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& record, LogProgress* progress = nullptr,
+                           qint64 roomBytes = -1);
+
+// What the window says when a log is refused as too large.
+QString logTooLargeMessage(const QString& path, const LogOpen& open);
 
 // ---- Saving what the logged data utility holds ----
 

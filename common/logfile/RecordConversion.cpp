@@ -9,6 +9,7 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 // Before the first line the previous code is one no line carries.
 constexpr int kNoCode = 500;
+constexpr qsizetype kStretchChars = 64 * 1024;
 
 void addPoint(CLS_Series& series, qint64 seconds, double value)
 {
@@ -46,9 +47,15 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
     data.pointList.Clear();
     data.pointList.setSorted(data.pvMode);
 
-    QString& tab = result.tabText;
-    tab.reserve(qsizetype(lineCount) * 34 + headerText.size() + closingText.size() + 2);
-    tab += headerText + kCrLf;
+    // The tab's text goes to its lines a stretch at a time.
+    LineText& tab = result.tabText;
+    tab.reserve(qsizetype(raw.textBytes()) + 2 * qsizetype(lineCount) + 3 * (headerText.size() + closingText.size()) + 2,
+                qsizetype(lineCount) + headerText.count(QLatin1Char('\n')) + closingText.count(QLatin1Char('\n')) + 2);
+    QString stretch = headerText + kCrLf;
+    const auto flush = [&] {
+        tab.append(stretch);
+        stretch.resize(0);
+    };
 
     int previousCode = kNoCode;
     QString previousLine;
@@ -62,8 +69,10 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
             line = cut;
         }
         if (line != previousLine || i == 0) {
-            tab += line;
-            tab += kCrLf;
+            stretch += line;
+            stretch += kCrLf;
+            if (stretch.size() >= kStretchChars)
+                flush();
         }
         previousLine = line;
         if (progress)
@@ -149,9 +158,14 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
             progress->position(std::max(lineCount - 1, 0) + i);
     }
 
-    tab += closingText;
-    for (int i = 0; i < data.stepList.ListCount(); ++i)
+    stretch += closingText;
+    flush();
+    const int steps = data.stepList.ListCount();
+    for (int i = 0; i < steps; ++i) {
         points.AddItem(data.stepList.List(i), false);
+        if (progress && i % 100 == 0)
+            progress->position(std::max(lineCount - 1, 0) + pointCount);
+    }
 
     if (result.unreadableLines > 0)
         handleError(QStringLiteral("convertRecs"),

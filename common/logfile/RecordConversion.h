@@ -2,6 +2,7 @@
 // Turning the record lines of a log into graph series, the time-ordered point list of the
 // exports, and the text of the "Logged Data" tab.
 #include "common/logfile/LoggedData.h"
+#include "common/text/LineText.h"
 
 #include <QColor>
 #include <QString>
@@ -11,7 +12,7 @@ class LogProgress;
 
 struct ConversionResult
 {
-    QString tabText;          // header text, the lines without adjacent repeats, closing text
+    LineText tabText;         // header text, the lines without adjacent repeats, closing text
     int unreadableLines = 0;  // lines left out of the series and points
 };
 

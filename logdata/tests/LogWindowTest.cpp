@@ -3,6 +3,9 @@
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/graph/HbkGraphic.h"
+#include "common/logfile/LoggedDataFile.h"
+#include "common/logfile/LoggedRecord.h"
+#include "common/controls/textview/LineTextView.h"
 #include "common/report/tests/PdfText.h"
 #include "common/services/PumpWait.h"
 #include "common/testsupport/ProgramUnderTest.h"
@@ -17,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QToolButton>
 #include <QSignalSpy>
@@ -74,6 +76,8 @@ protected:
         options.progressTicks = frmBgraph::Ticks::Manual;
         options.clock = [] { return QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3)); };
         options.profile = edition.profile;
+        options.eventsEveryMs = eventsEveryMs;
+        options.memoryRoom = memoryRoom;
         options.fileDialog = [this](const QString& name, bool forOpen, const FileFilter& filter) {
             dialogCalls << (forOpen ? QStringLiteral("open:") : QStringLiteral("save:")) + name + QLatin1Char('|')
                                + filter.filter;
@@ -147,6 +151,8 @@ protected:
     QStringList dialogPaths;
     QStringList dialogCalls;
     QList<bool> printDialogs;
+    int eventsEveryMs = 40;
+    std::function<qint64()> memoryRoom = [] { return qint64(-1); };
 };
 
 // The tests that hold for both editions of the program.
@@ -502,6 +508,137 @@ TEST_P(LogWindowEditions, FormatErrorOverwriteQuestionAndFailedExport)
     EXPECT_EQ(errors.boxes.size(), 1);
     EXPECT_TRUE(QFileInfo(folder).isDir());
     ASSERT_TRUE(waitIdle(w));
+}
+
+// What was on the way when a window painted: which window, and the progress window's message
+// and bar at that moment.
+struct PaintSeen
+{
+    bool mainWindow = false;
+    QString message;
+    int value = 0;
+    int maximum = 0;
+};
+
+class PaintRecorder : public QObject
+{
+public:
+    PaintRecorder(frmLog& w) : m_window(w) { qApp->installEventFilter(this); }
+    ~PaintRecorder() override { qApp->removeEventFilter(this); }
+    bool recording = false;
+    QList<PaintSeen> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (recording && event->type() == QEvent::Paint && widget) {
+            frmBgraph& progress = m_window.progress();
+            if (widget->window() == &m_window || widget->window() == &progress)
+                seen << PaintSeen{widget->window() == &m_window, progress.message(), progress.barValue(),
+                                  progress.barMaximum()};
+        }
+        return false;
+    }
+
+private:
+    frmLog& m_window;
+};
+
+TEST_F(LogWindow, BothWindowsRepaintThroughoutALongOpen)
+{
+    // Events are let through at every step of the work, so the test needs no clock.
+    eventsEveryMs = 0;
+    frmLog& w = makeWindow(kFilesOnly);
+    w.tabCtl->setCurrentIndex(frmLog::TabLoggedData);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // Peaks, currents and valleys in time order per code, a power failure among them every
+    // 20 hours: their steps are merged into the points at the end of the conversion.
+    QStringList lines{"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 600", "TYPE: P&V", "TITLE 01: Top Oil Temp"};
+    const qint64 start = *secondsFromFields(2013, 1, 1, 0, 0, 0);
+    for (int code : {0, 5, 128, 470})
+        for (int i = 0; i < 150; ++i)
+            lines << loggedRecordLine(code, start + qint64(i) * 3600 * (code == 470 ? 20 : 1) + code,
+                                      QString::number(code == 470 ? i % 2 : 300 + i % 50));
+    const QString log = writeLog(QStringLiteral("long.log"), lines);
+
+    // Whatever lies over the windows while they work: each turn of events finds them to be
+    // painted again.
+    PaintRecorder recorder(w);
+    QTimer damage;
+    QObject::connect(&damage, &QTimer::timeout, [&] {
+        if (!recorder.recording)
+            return;
+        w.txtData->viewport()->update();
+        w.progress().update();
+    });
+    damage.start(0);
+    dialogPaths << log;
+    recorder.recording = true;
+    w.mnuFile[0]->trigger();
+    recorder.recording = false;
+    ASSERT_TRUE(waitIdle(w));
+    ASSERT_EQ(w.data().rawList.ListCount(), 600);
+
+    // Each pass over the records: both windows painted, the bar moving in small steps from the
+    // pass's start to its end.
+    const QString reading = QStringLiteral("Loading Log File records...");
+    const QString converting = QStringLiteral("Loading graphics with Peak & Valley records...");
+    for (const QString& pass : {reading, converting}) {
+        QList<int> mainValues;
+        int progressPaints = 0;
+        for (const PaintSeen& p : recorder.seen) {
+            if (p.message != pass)
+                continue;
+            if (p.mainWindow)
+                mainValues << p.value;
+            else
+                ++progressPaints;
+        }
+        ASSERT_GE(mainValues.size(), 20) << qPrintable(pass);
+        EXPECT_GE(progressPaints, 20) << qPrintable(pass);
+        EXPECT_LE(mainValues.first(), 1) << qPrintable(pass);
+        EXPECT_GE(*std::max_element(mainValues.begin(), mainValues.end()), 599) << qPrintable(pass);
+        for (int i = 1; i < mainValues.size(); ++i)
+            ASSERT_LE(mainValues.at(i) - mainValues.at(i - 1), 100) << qPrintable(pass) << " at " << mainValues.at(i - 1);
+    }
+    // The conversion's last work, the power-failure steps merged into the points, lets them
+    // through too: the main window paints with the bar full before the conversion is done.
+    int fullBarPaints = 0;
+    for (const PaintSeen& p : recorder.seen)
+        fullBarPaints += p.mainWindow && p.message == converting && p.value == p.maximum ? 1 : 0;
+    EXPECT_GE(fullBarPaints, 3);
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(QLatin1Char('|')));
+}
+
+TEST_P(LogWindowEditions, ALogTooLargeForTheMemoryIsRefusedUnread)
+{
+    const QString log = pvLog();
+    const qint64 bytes = QFileInfo(log).size();
+    // Room for a log of one byte less than this one.
+    memoryRoom = [bytes] { return logOpenMemoryBytes(bytes - 1); };
+    frmLog& tight = makeWindow(edition.filesOnly);
+    ASSERT_TRUE(openFile(tight, log));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().startsWith(QStringLiteral("The file is too large to open: unit.log (0 MB) would take "
+                                                             "about ")))
+        << qPrintable(messages().first());
+    EXPECT_TRUE(messages().first().endsWith(QStringLiteral(" MB are free on this computer.")));
+    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Critical);
+    EXPECT_EQ(tight.data().rawList.ListCount(), 0);
+    EXPECT_EQ(tight.graph->SeriesCount(), 0);
+    EXPECT_TRUE(tight.tabText().isEmpty());
+    EXPECT_TRUE(tight.butExit->isEnabled());
+    EXPECT_TRUE(tight.butClear->isEnabled());
+
+    // Where it fits, the same file opens.
+    MsgBoxScript::clearRecords();
+    memoryRoom = [bytes] { return logOpenMemoryBytes(bytes); };
+    frmLog& roomy = makeWindow(edition.filesOnly);
+    ASSERT_TRUE(openFile(roomy, log));
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(QLatin1Char('|')));
+    EXPECT_EQ(roomy.data().rawList.ListCount(), 7);
 }
 
 TEST_P(LogWindowEditions, TerminalShortcut)

@@ -72,7 +72,7 @@ TEST_F(Conversion, ThreeKpRecordsGraphSaveAndExports)
     EXPECT_EQ(data.seriesOfCode[470], 2);
     EXPECT_EQ(data.seriesOfCode[1], -1);
     EXPECT_EQ(result.unreadableLines, 0);
-    EXPECT_EQ(result.tabText, QStringLiteral("\r\n000,2013,04,24,15,35,07,723\r\n128,2013,04,24,05,00,00,412\r\n"
+    EXPECT_EQ(result.tabText.toString(), QStringLiteral("\r\n000,2013,04,24,15,35,07,723\r\n128,2013,04,24,05,00,00,412\r\n"
                                              "470,2013,04,25,02,10,00,0\r\nClosing text"));
 
     // The power-on point before the first record, the steps at the power failure.

@@ -150,6 +150,81 @@ TEST_F(LogFile, HeaderRules)
     EXPECT_EQ(data.rawList.ListCount(), 0);
 }
 
+TEST_F(LogFile, LinesEndAtCrLfALoneCrOrALoneLfWhereverTheReadsCut)
+{
+    // The file is read a piece at a time: a CR LF cut between two pieces is one line end. The
+    // records are long enough that the header's CR LF falls on the first piece's last byte.
+    const QByteArray head = "DATE: 01/02/2014   TIME: 10:00:00\r\nRECORDS: 4\r\nTYPE: P&V\r";
+    const qsizetype piece = qsizetype(1) << 20;
+    QByteArray padded = head;
+    padded.insert(padded.indexOf("\r\nRECORDS"), QByteArray(piece - head.size(), ' '));
+    ASSERT_EQ(padded.size(), piece);
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"CR LF across the pieces", padded + "\n000,2013,04,24,15,35,07,723\r\n",
+         {"000,2013,04,24,15,35,07,723"}},
+        {"lone CR and LF, no end on the last line",
+         QByteArray(head) + "\n000,2013,04,24,15,35,07,723\r005,2013,04,24,16,00,00,310\n128,2013,04,24,05,00,00,412",
+         {"000,2013,04,24,15,35,07,723", "005,2013,04,24,16,00,00,310", "128,2013,04,24,05,00,00,412"}},
+        {"an empty line between two", QByteArray(head) + "\n000,2013,04,24,15,35,07,723\r\n\r\n470,2013,04,25,02,10,00,0\r\n",
+         {"000,2013,04,24,15,35,07,723", "", "470,2013,04,25,02,10,00,0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("ends.log"));
+        ASSERT_TRUE(writeFile(file, c.bytes));
+        LoggedData data = freshData();
+        data.rawList.setSorted(false);   // as the window opens a file: lines in file order
+        ASSERT_EQ(open(file, data).result, LogOpenResult::Loaded);
+        EXPECT_EQ(data.rawList.texts(), c.lines);
+        EXPECT_TRUE(data.pvMode);
+    }
+}
+
+TEST_F(LogFile, ALogTooLargeToHoldIsRefusedBeforeItsRecordsAreRead)
+{
+    QStringList lines{"DATE: 01/02/2014   TIME: 10:00:00", "RECORDS: 2", "TYPE: MON", "TITLE 01: Top Oil Temp"};
+    for (int i = 0; i < 1000; ++i)
+        lines << QStringLiteral("000,2013,04,24,15,35,07,%1").arg(i);
+    const QString file = path(QStringLiteral("large.log"));
+    ASSERT_TRUE(writeFile(file, crlfLines(lines)));
+    const qint64 bytes = QFileInfo(file).size();
+    // What a log takes grows with its size, and more than the file's bytes.
+    EXPECT_GT(logOpenMemoryBytes(bytes), 4 * bytes);
+    EXPECT_GT(logOpenMemoryBytes(10 * bytes) - logOpenMemoryBytes(bytes), 9 * 4 * bytes);
+
+    CfgRecord record;
+    record.inputFunction = {1, 6, 7};
+    LoggedData data = freshData();
+    const QStringList namesBefore = data.sourceNames;
+    const LogOpen refused = openLoggedDataFile(file, data, record, nullptr, logOpenMemoryBytes(bytes) - 1);
+    EXPECT_EQ(refused.result, LogOpenResult::TooLarge);
+    EXPECT_EQ(refused.fileBytes, bytes);
+    EXPECT_EQ(refused.neededBytes, logOpenMemoryBytes(bytes));
+    EXPECT_EQ(refused.roomBytes, logOpenMemoryBytes(bytes) - 1);
+    // Nothing of it taken: no lines, no header, no names, the record as it was.
+    EXPECT_EQ(data.rawList.ListCount(), 0);
+    EXPECT_TRUE(data.headerLine.isEmpty());
+    EXPECT_EQ(data.sourceNames, namesBefore);
+    EXPECT_EQ(record.inputFunction[0], 1);
+    EXPECT_EQ(logTooLargeMessage(file, LogOpen{LogOpenResult::TooLarge, {}, 0, 0, qint64(300) << 20, qint64(2100) << 20,
+                                                   qint64(1500) << 20}),
+              QStringLiteral("The file is too large to open: large.log (300 MB) would take about 2100 MB of memory, "
+                             "and about 1500 MB are free on this computer."));
+
+    // A file that is not a log says so however large it is; with room, the log opens.
+    const QString other = path(QStringLiteral("other.log"));
+    ASSERT_TRUE(writeFile(other, "RECORDS: 2\r\nDATE: 01/02/2014\r\nTYPE: MON\r\n"));
+    EXPECT_EQ(openLoggedDataFile(other, data, record, nullptr, 0).result, LogOpenResult::FormatError);
+    EXPECT_EQ(openLoggedDataFile(file, data, record, nullptr, logOpenMemoryBytes(bytes)).result, LogOpenResult::Loaded);
+    EXPECT_EQ(data.rawList.ListCount(), 1000);
+}
+
 TEST_F(LogFile, RecordsCountOnlySizesTheBar)
 {
     struct Case

@@ -4,6 +4,7 @@
 #include "common/platform/EndRequests.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/LocalClock.h"
+#include "common/platform/MemoryRoom.h"
 #include "common/platform/SerialDeviceAccess.h"
 #include "common/platform/SocketReady.h"
 #include "common/platform/SystemSound.h"
@@ -74,6 +75,16 @@ TEST(CpuTime, OwnProcessAndThread)
 #ifdef Q_OS_UNIX
 // The kept offset gives what the C library's local time gives, minute after minute and across
 // both of a year's clock changes (a zone with summer time, named through TZ for the test).
+TEST(MemoryRoom, TheSystemTellsTheFreeMemory)
+{
+#if defined(Q_OS_LINUX) || defined(Q_OS_WIN)
+    const qint64 room = availableMemoryBytes();
+    EXPECT_GT(room, qint64(16) << 20);
+    // A number of bytes, not of kilobytes or pages: 16 TB is beyond any machine's memory.
+    EXPECT_LT(room, qint64(1) << 44);
+#endif
+}
+
 TEST(LocalClock, DateAndTimeAreTheSystemsLocalOnesAcrossClockChanges)
 {
     const QByteArray oldTz = qgetenv("TZ");
