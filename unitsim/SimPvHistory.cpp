@@ -166,54 +166,103 @@ QByteArray SimPvHistory::recordLine(const QString& record, bool binary, int chec
     return head + simChecksumField(quint32(qint64(simByteSum(head)) + checksumDelta), binary) + ",\r";
 }
 
+namespace {
+
+// The record lines of a download, made a batch at a time as the stream goes out.
+class PvLineStream
+{
+public:
+    PvLineStream(QStringList records, const SimPvFaults& faults, bool binary, int lineMs, int paceBaud,
+                 QByteArray closing)
+        : m_records(std::move(records)), m_faults(faults), m_binary(binary), m_lineMs(lineMs), m_paceBaud(paceBaud),
+          m_closing(std::move(closing))
+    {
+        m_lines = m_faults.silenceAfter >= 0 ? qMin<qsizetype>(m_faults.silenceAfter, m_records.size())
+                                             : m_records.size();
+    }
+
+    // The next batch of parts; empty once the closing line (if any) has gone.
+    QList<SimReplyPart> next()
+    {
+        QList<SimReplyPart> parts;
+        const bool paced = m_lineMs > 0 || m_paceBaud > 0;
+        QByteArray batch;
+        const qsizetype until = qMin(m_lines, m_next + kBatchLines);
+        for (; m_next < until; ++m_next) {
+            const int number = int(m_next) + 1;
+            QString record = m_records.at(m_next);
+            if (number == m_faults.badDateLine)
+                record = outOfRange(record, m_faults.badDate);
+            const QByteArray line =
+                SimPvHistory::recordLine(record, m_binary, number == m_faults.badChecksumLine ? 1 : 0);
+            if (!paced) {
+                batch += line;
+                if (batch.size() >= kUnpacedWrite) {
+                    parts.append({0, batch});
+                    batch.clear();
+                }
+                continue;
+            }
+            // A paced line's time kept exact, so short lines do not round to nothing.
+            m_dueMs += m_paceBaud > 0 ? line.size() * 10.0 * 1000.0 / m_paceBaud : m_lineMs;
+            const int delay = int(std::floor(m_dueMs - m_sentMs));
+            m_sentMs += delay;
+            parts.append({delay, line});
+        }
+        if (!batch.isEmpty())
+            parts.append({0, batch});
+        if (m_next >= m_lines && !m_closed) {
+            m_closed = true;
+            if (m_faults.silenceAfter < 0)
+                parts.append({0, m_closing});
+        }
+        return parts;
+    }
+
+private:
+    static constexpr qsizetype kBatchLines = 4096;
+
+    QStringList m_records;
+    SimPvFaults m_faults;
+    bool m_binary = false;
+    int m_lineMs = 0;
+    int m_paceBaud = 0;
+    QByteArray m_closing;
+    qsizetype m_lines = 0;
+    qsizetype m_next = 0;
+    double m_dueMs = 0;
+    double m_sentMs = 0;
+    bool m_closed = false;
+};
+
+} // namespace
+
 SimReply SimPvHistory::streamReply(const SimUnitState& unit) const
 {
     QMutexLocker lock(&m_mutex);
-    const bool binary = unit.binaryChecksum();
     SimReply reply;
+    // The announcement and the count line go at once, as the unit sends them; the record
+    // lines follow as they are made.
     if (!m_faults.noAnnouncement)
         reply.add(unit.ackReply(QStringLiteral("ACK=WAIT...")));
     reply.add(QStringLiteral("%1  Records\r").arg(m_records.size(), 9, 10, QLatin1Char('0')).toLatin1());
-
-    const bool paced = m_lineMs > 0 || m_paceBaud > 0;
-    double dueMs = 0;      // a paced line's time, kept exact so short lines do not round to nothing
-    double sentMs = 0;
-    QByteArray batch;
-    const qsizetype lines = m_faults.silenceAfter >= 0 ? qMin<qsizetype>(m_faults.silenceAfter, m_records.size())
-                                                       : m_records.size();
-    for (qsizetype i = 0; i < lines; ++i) {
-        const int number = int(i) + 1;
-        QString record = m_records.at(i);
-        if (number == m_faults.badDateLine)
-            record = outOfRange(record, m_faults.badDate);
-        const QByteArray line = recordLine(record, binary, number == m_faults.badChecksumLine ? 1 : 0);
-        if (!paced) {
-            batch += line;
-            if (batch.size() >= kUnpacedWrite) {
-                reply.add(batch);
-                batch.clear();
-            }
-            continue;
-        }
-        dueMs += m_paceBaud > 0 ? line.size() * 10.0 * 1000.0 / m_paceBaud : m_lineMs;
-        const int delay = int(std::floor(dueMs - sentMs));
-        sentMs += delay;
-        reply.add(line, delay);
-    }
-    if (!batch.isEmpty())
-        reply.add(batch);
-    if (m_faults.silenceAfter < 0)
-        reply.add(unit.ackReply(QStringLiteral("ACK=OK, Command Executed ")));
+    auto stream = std::make_shared<PvLineStream>(m_records, m_faults, unit.binaryChecksum(), m_lineMs, m_paceBaud,
+                                                 unit.ackReply(QStringLiteral("ACK=OK, Command Executed ")));
 
     if (m_faults.splitBytes > 0) {
         // The same bytes in other writes, cut wherever the size falls.
         QByteArray all;
         for (const SimReplyPart& part : reply.parts)
             all += part.bytes;
+        for (QList<SimReplyPart> parts = stream->next(); !parts.isEmpty(); parts = stream->next())
+            for (const SimReplyPart& part : parts)
+                all += part.bytes;
         reply.parts.clear();
         for (qsizetype at = 0; at < all.size(); at += m_faults.splitBytes)
             reply.add(all.mid(at, m_faults.splitBytes), at == 0 ? 0 : kSplitGapMs);
+        return reply;
     }
+    reply.more = [stream] { return stream->next(); };
     return reply;
 }
 

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // One good frame addressed to this unit.
 struct SimRequest
 {
@@ -43,9 +45,12 @@ struct SimReply
     bool reboot = false; // the unit goes away for its reboot time once the reply is out
     SimLineEnd lineEnd = SimLineEnd::Open;
     int streamMs = 0;    // > 0: after the parts, bytes without a CR at this interval
+    // The parts that follow, made a batch at a time once the parts before them are out (empty:
+    // none left), so that a long stream is not built before its first byte goes.
+    std::function<QList<SimReplyPart>()> more;
 
     void add(const QByteArray& bytes, int delayMs = 0) { parts.append({delayMs, bytes}); }
-    bool isEmpty() const { return parts.isEmpty() && lineEnd == SimLineEnd::Open && streamMs <= 0; }
+    bool isEmpty() const { return parts.isEmpty() && !more && lineEnd == SimLineEnd::Open && streamMs <= 0; }
 };
 
 // The unit's state as handlers see it. Handlers run with the unit locked, so they read and

@@ -99,6 +99,21 @@ void SimSession::arrive(const QByteArray& bytes)
 
 void SimSession::play(const SimReply& reply, int index)
 {
+    if (index >= reply.parts.size() && reply.more) {
+        // The next batch of a long stream is made as its turn comes, outside this call, so a
+        // stream of any length neither waits to be built nor deepens the stack.
+        QMetaObject::invokeMethod(
+            this,
+            [this, reply] {
+                SimReply rest = reply;
+                rest.parts = reply.more();
+                if (rest.parts.isEmpty())
+                    rest.more = nullptr;
+                play(rest, 0);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (index >= reply.parts.size()) {
         // What follows a reply happens once its last byte is out.
         afterSent([this, reply] {

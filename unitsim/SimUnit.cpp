@@ -467,6 +467,7 @@ void SimUnit::applyFault(const SimRequest& request, SimReply& reply)
     switch (fault.kind) {
     case SimFaultKind::NoReply:
         reply.parts.clear();
+        reply.more = nullptr;
         break;
     case SimFaultKind::BadChecksum:
         for (SimReplyPart& part : reply.parts)
@@ -493,10 +494,12 @@ void SimUnit::applyFault(const SimRequest& request, SimReply& reply)
         break;
     case SimFaultKind::AckErr:
         reply.parts = {{0, m_state.ackReply(QStringLiteral("ACK=ERR"))}};
+        reply.more = nullptr;
         reply.reboot = false;
         break;
     case SimFaultKind::WaitOnly:
         reply.parts = {{0, m_state.ackReply(QStringLiteral("ACK=WAIT"))}};
+        reply.more = nullptr;
         reply.reboot = false;
         break;
     case SimFaultKind::Chunks: {
@@ -524,11 +527,13 @@ void SimUnit::applyFault(const SimRequest& request, SimReply& reply)
     case SimFaultKind::Close:
     case SimFaultKind::Reset:
         reply.parts.clear();
+        reply.more = nullptr;
         reply.reboot = false;
         reply.lineEnd = fault.kind == SimFaultKind::Close ? SimLineEnd::Close : SimLineEnd::Reset;
         break;
     case SimFaultKind::Stream:
         reply.parts.clear();
+        reply.more = nullptr;
         reply.reboot = false;
         reply.streamMs = fault.param > 0 ? fault.param : 5;
         break;

@@ -61,6 +61,16 @@ protected:
     std::shared_ptr<SimPvHistory> pv;
 };
 
+// Every part of a reply, the ones made as the stream goes out included.
+QList<SimReplyPart> allParts(const SimReply& reply)
+{
+    QList<SimReplyPart> parts = reply.parts;
+    if (reply.more)
+        for (QList<SimReplyPart> next = reply.more(); !next.isEmpty(); next = reply.more())
+            parts += next;
+    return parts;
+}
+
 } // namespace
 
 TEST_F(SimPv, DownloadStreamsCountRecordsAndClosingLine)
@@ -88,25 +98,56 @@ TEST_F(SimPv, PacingOfTheRecordLines)
     const Case cases[] = {{3, 0, {3, 3, 3}}, {0, 1200, {283, 283, 267}}};
     for (const Case& c : cases) {
         pv->setPacing(c.lineMs, c.baud);
-        const SimReply reply = pv->streamReply(state);
-        ASSERT_EQ(reply.parts.size(), 6);
+        const QList<SimReplyPart> parts = allParts(pv->streamReply(state));
+        ASSERT_EQ(parts.size(), 6);
         QList<int> delays;
         for (int i = 2; i < 5; ++i)
-            delays << reply.parts.at(i).delayMs;
+            delays << parts.at(i).delayMs;
         EXPECT_EQ(delays, c.recordDelays) << c.lineMs << " " << c.baud;
-        EXPECT_EQ(reply.parts.at(0).delayMs, 0);
+        EXPECT_EQ(parts.at(0).delayMs, 0);
     }
     // No pacing: all the lines in one write, the same bytes.
     pv->setPacing(0, 0);
     pv->setRecords(SimPvHistory::generate(3, 2000, QString()));
-    const SimReply unpaced = pv->streamReply(state);
-    EXPECT_LT(unpaced.parts.size(), 10);
+    const QList<SimReplyPart> unpaced = allParts(pv->streamReply(state));
+    EXPECT_LT(unpaced.size(), 10);
     QByteArray all;
-    for (const SimReplyPart& p : unpaced.parts) {
+    for (const SimReplyPart& p : unpaced) {
         EXPECT_EQ(p.delayMs, 0);
         all += p.bytes;
     }
     EXPECT_EQ(all.count('\r'), 2003);
+}
+
+TEST_F(SimPv, AHistoryOfAnySizeIsAnnouncedAtOnce)
+{
+    // A unit answers the request with its announcement and count before it sends a record: a
+    // large history (a million records took longer to make than the second the program waits
+    // for the announcement) must not hold them up while the stream is made.
+    SimUnitState state;
+    pv->setPacing(0, 0);
+    QStringList records;
+    for (int i = 0; i < 200000; ++i)
+        records << QStringLiteral("000,2013,04,24,15,35,07,%1").arg(i % 1000);
+    pv->setRecords(records);
+    const SimReply reply = pv->streamReply(state);
+    ASSERT_EQ(reply.parts.size(), 2);
+    EXPECT_EQ(reply.parts.at(0).bytes, QByteArray(":01ACK=WAIT...\r"));
+    EXPECT_EQ(reply.parts.at(1).bytes, QByteArray("000200000  Records\r"));
+    // The lines follow a batch at a time, the closing line after the last.
+    qsizetype lines = 0;
+    QByteArray last;
+    int batches = 0;
+    for (QList<SimReplyPart> next = reply.more(); !next.isEmpty(); next = reply.more()) {
+        ++batches;
+        for (const SimReplyPart& part : next) {
+            lines += part.bytes.count('\r');
+            last = part.bytes;
+        }
+    }
+    EXPECT_EQ(lines, 200001);
+    EXPECT_GT(batches, 20);
+    EXPECT_EQ(last, QByteArray(":01ACK=OK, Command Executed \r"));
 }
 
 TEST_F(SimPv, StreamFaults)
