@@ -8,6 +8,8 @@
 // (200 ms until the connection is looked at, then 20 ms, a CR and 20 ms) plus the "B" exchange:
 // the older generation's link takes the reply in when the socket reports it and completes it
 // on the next receive tick (ticks 50 ms apart from the send), so a quick reply takes 50 ms.
+// A monitor that polled fewer than once in four seconds, or left a query unanswered, prints
+// FAILED and the benchmark exits non-zero.
 //
 //   krv_bench_gen1monitor [--seconds N] [--monitor <path of J8WMON0204>]
 #include "bench/BenchProcess.h"
@@ -28,6 +30,8 @@
 namespace {
 
 constexpr double kPollMs = 1000;
+// A poll every this many seconds at least, or the monitor is not polling as it should.
+constexpr int kFewestPollSeconds = 4;
 
 struct Poll
 {
@@ -37,7 +41,7 @@ struct Poll
 };
 
 // The polls in the unit's log: each opens a TCP connection (a channel) of its own.
-QList<Poll> pollsOf(const QList<SimLogEntry>& log)
+QList<Poll> pollsOf(const QList<SimLogEntry>& log, int* unanswered)
 {
     QList<Poll> polls;
     QMap<QString, int> byChannel;
@@ -55,6 +59,10 @@ QList<Poll> pollsOf(const QList<SimLogEntry>& log)
             p.latencyMs = double(e.elapsedMs - p.queryMs);
         }
     }
+    // A query left unanswered is a failed poll; only the last one may still wait for its reply.
+    *unanswered = 0;
+    for (qsizetype i = 0; i + 1 < polls.size(); ++i)
+        *unanswered += polls.at(i).queryMs >= 0 && polls.at(i).latencyMs < 0 ? 1 : 0;
     polls.erase(std::remove_if(polls.begin(), polls.end(), [](const Poll& p) { return p.queryMs < 0 || p.latencyMs < 0; }),
                 polls.end());
     return polls;
@@ -94,7 +102,8 @@ int main(int argc, char** argv)
         return 1;
     sim.stop();
 
-    const QList<Poll> polls = pollsOf(run.log);
+    int unanswered = 0;
+    const QList<Poll> polls = pollsOf(run.log, &unanswered);
     std::vector<double> periods, floors, exchanges;
     for (int i = 0; i + 1 < polls.size(); ++i) {
         periods.push_back(double(polls.at(i + 1).queryMs - polls.at(i).queryMs));
@@ -108,5 +117,16 @@ int main(int argc, char** argv)
     std::printf("  exchanges per poll:  %.1f (median)\n", median(exchanges));
     std::printf("  poll period:         %.0f ms median, floor %.0f ms (ratio %.3f)\n", median(periods), median(floors),
                 median(floors) > 0 ? median(periods) / median(floors) : 0.0);
-    return 0;
+    // A monitor that stopped polling, or whose queries went unanswered, gave no result to time.
+    const int fewest = seconds / kFewestPollSeconds;
+    bool ok = true;
+    if (int(polls.size()) < fewest) {
+        std::printf("FAILED: %d polls in %.0f s, fewer than %d\n", int(polls.size()), run.wallSeconds, fewest);
+        ok = false;
+    }
+    if (unanswered > 0) {
+        std::printf("FAILED: %d status queries the unit left unanswered\n", unanswered);
+        ok = false;
+    }
+    return ok ? 0 : 1;
 }

@@ -13,6 +13,9 @@
 // each of the 14 items, 500 ms before and after "Done!"; Send: 50 ms after each of the 14
 // items checked, 500 ms after connecting and 500 ms before and after "Done!").
 //
+// A run that does not end with "Done!", or a message box beyond the one Send Data asks,
+// prints FAILED and the benchmark exits non-zero.
+//
 // With --line j8w the same runs use the J8W profile against the simulated J8W unit (firmware
 // 8205): nine records, and nine lines each set with its read-back.
 //
@@ -22,6 +25,7 @@
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "gen1/common/Gen1Context.h"
+#include "gen1/common/frmLabel.h"
 #include "gen1/configurators/j5w/frmSDI.h"
 #include "unitsim/SimUnitThread.h"
 
@@ -40,9 +44,11 @@ struct Run
 {
     double wallMs = 0;
     LoggedExchanges exchanges;
+    bool done = false;   // the command ended with "Done!"
 };
 
-void report(const char* name, const QList<Run>& runs, double pausesMs)
+// False when a run did not end with "Done!".
+bool report(const char* name, const QList<Run>& runs, double pausesMs)
 {
     std::vector<double> walls, floors, perExchange;
     for (const Run& r : runs) {
@@ -60,6 +66,19 @@ void report(const char* name, const QList<Run>& runs, double pausesMs)
                 name, int(runs.size()), m, percentile(walls, 0.9), runs.isEmpty() ? 0 : runs.first().exchanges.requests,
                 runs.isEmpty() ? 0 : runs.first().exchanges.opens, f, f > 0 ? m / f : 0, median(perExchange),
                 kReceiveTickMs);
+    const auto notDone = std::count_if(runs.begin(), runs.end(), [](const Run& r) {
+        return !r.done || r.exchanges.unanswered + r.exchanges.pending > 0;
+    });
+    if (notDone > 0)
+        std::printf("FAILED: %d of %d %s runs did not end with \"Done!\" or left a request unanswered\n",
+                    int(notDone), int(runs.size()), name);
+    return notDone == 0;
+}
+
+bool endedDone(const Gen1Context& ctx)
+{
+    const QList<frmLabel::Step> steps = ctx.progress.steps();
+    return !steps.isEmpty() && steps.last().message == QStringLiteral("Done!");
 }
 
 } // namespace
@@ -117,22 +136,32 @@ int main(int argc, char** argv)
     QList<Run> retrieves, sends;
     for (int k = 0; k < runs; ++k) {
         sim.unit().clearLog();
+        ctx.progress.clearSteps();
         QElapsedTimer timer;
         timer.start();
         window.mnurd_Click();
-        retrieves << Run{double(timer.nsecsElapsed()) / 1e6, loggedExchanges(sim.unit().log(), ReplyTaking::Revised)};
+        retrieves << Run{double(timer.nsecsElapsed()) / 1e6, loggedExchanges(sim.unit().log(), ReplyTaking::Revised),
+                         endedDone(ctx)};
 
         sim.unit().clearLog();
+        ctx.progress.clearSteps();
         MsgBoxScript::push(MsgBoxResult::Ok);
         timer.restart();
         window.mnuwd_Click();
-        sends << Run{double(timer.nsecsElapsed()) / 1e6, loggedExchanges(sim.unit().log(), ReplyTaking::Revised)};
+        sends << Run{double(timer.nsecsElapsed()) / 1e6, loggedExchanges(sim.unit().log(), ReplyTaking::Revised),
+                     endedDone(ctx)};
     }
-    if (!MsgBoxScript::records().isEmpty() && MsgBoxScript::records().size() != runs)
+    // Send Data asks once before it sends; any other box is a failure.
+    const int extraBoxes = int(MsgBoxScript::records().size()) - runs;
+    if (extraBoxes != 0)
         std::fprintf(stderr, "unexpected boxes: %s\n", qPrintable(MsgBoxScript::lastRecord().message));
     std::printf("%s\n", qPrintable(profile.programName));
-    report("Retrieve", retrieves, kRetrievePausesMs);
-    report("Send", sends, kSendPausesMs);
+    bool ok = report("Retrieve", retrieves, kRetrievePausesMs);
+    ok = report("Send", sends, kSendPausesMs) && ok;
+    if (extraBoxes != 0) {
+        std::printf("FAILED: %d message boxes where %d belong\n", int(MsgBoxScript::records().size()), runs);
+        ok = false;
+    }
     sim.stop();
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -7,13 +7,15 @@
 // generation's link takes them), the same less the pauses, the exchanges, and the number of
 // visible-list rebuilds (showText) a retrieve runs, which must be one.
 // Then the rebuild alone (the silent windows and editors without their pauses), and one
-// showText on the full default list.
+// showText on the full default list. A retrieve that does not end with "Done!", or a message
+// box, prints FAILED and the benchmark exits non-zero.
 //
 //   krv_bench_krv111 [--runs N]
 #include "bench/BenchStats.h"
 #include "bench/LinkFloor.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "gen1/common/Gen1Context.h"
+#include "gen1/common/frmLabel.h"
 #include "gen1/configurators/krvsys0111/frmSDI.h"
 #include "unitsim/SimUnitThread.h"
 
@@ -74,9 +76,11 @@ int main(int argc, char** argv)
     }
 
     std::vector<double> toDone, floors, linkFloors, beyondPauses, exchanges, showTextRuns;
+    int notDone = 0;
     for (int k = 0; k < runs; ++k) {
         sim.unit().clearLog();
         showTexts = 0;
+        ctx.progress.clearSteps();
         QElapsedTimer timer;
         timer.start();
         window.action(QStringLiteral("mnuCommRetrieve"))->trigger();
@@ -84,13 +88,19 @@ int main(int argc, char** argv)
         toDone.push_back(ms);
         beyondPauses.push_back(ms - kPausesToDoneMs);
         const LoggedExchanges logged = loggedExchanges(sim.unit().log(), ReplyTaking::Revised);
+        // A retrieve that did not end with "Done!", or left a request unanswered, is no result,
+        // however quick.
+        const QList<frmLabel::Step> steps = ctx.progress.steps();
+        if (steps.isEmpty() || steps.last().message != QStringLiteral("Done!") || logged.unanswered + logged.pending > 0)
+            ++notDone;
         const double linkFloor = logged.replyFloorMs + logged.opens * kTcpOpenMs;
         linkFloors.push_back(linkFloor);
         floors.push_back(kPausesToDoneMs + linkFloor);
         exchanges.push_back(logged.requests);
         showTextRuns.push_back(showTexts);
     }
-    if (!MsgBoxScript::records().isEmpty())
+    const int boxes = int(MsgBoxScript::records().size());
+    if (boxes > 0)
         std::fprintf(stderr, "unexpected box: %s\n", qPrintable(MsgBoxScript::lastRecord().message));
 
     // The rebuild's own work: the same silent runs without their pauses.
@@ -126,5 +136,10 @@ int main(int argc, char** argv)
     std::printf("  rebuild without its pauses   median %.1f ms\n", median(rebuilds));
     std::printf("  one showText, default list   median %.2f ms\n", median(showText));
     sim.stop();
-    return 0;
+    if (notDone > 0)
+        std::printf("FAILED: %d of %d retrieves did not end with \"Done!\" or left a request unanswered\n", notDone,
+                    runs);
+    if (boxes > 0)
+        std::printf("FAILED: %d message boxes where none belongs\n", boxes);
+    return notDone > 0 || boxes > 0 ? 1 : 0;
 }

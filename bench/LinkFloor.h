@@ -31,11 +31,13 @@ inline double replyFloorMs(double latencyMs, ReplyTaking taking)
 }
 
 // What the unit's log shows of a stretch of work: the requests (good frames, acknowledges not
-// counted), the unit's reply latency summed over them, the floor of their replies, and the TCP
-// connections (opens) that carried them.
+// counted) and how many of them went unanswered, the unit's reply latency summed over them,
+// the floor of their replies, and the TCP connections (opens) that carried them.
 struct LoggedExchanges
 {
     int requests = 0;
+    int unanswered = 0;   // requests the unit left without a reply before the next one came
+    int pending = 0;      // requests still waiting for their reply at the log's end
     int opens = 0;
     double latencyMs = 0;
     double replyFloorMs = 0;
@@ -51,6 +53,8 @@ inline LoggedExchanges loggedExchanges(const QList<SimLogEntry>& log, ReplyTakin
             channels.insert(e.channel);
         if (e.received && e.kind == SimLogEntry::Kind::Request) {
             ++out.requests;
+            if (asked.contains(e.channel))
+                ++out.unanswered;
             asked.insert(e.channel, e.elapsedMs);
         } else if (!e.received && e.kind == SimLogEntry::Kind::Reply && asked.contains(e.channel)) {
             const double latency = double(e.elapsedMs - asked.take(e.channel));
@@ -59,5 +63,6 @@ inline LoggedExchanges loggedExchanges(const QList<SimLogEntry>& log, ReplyTakin
         }
     }
     out.opens = int(channels.size());
+    out.pending = int(asked.size());
     return out;
 }

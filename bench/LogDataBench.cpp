@@ -11,6 +11,10 @@
 // that history from the simulated unit over TCP loopback with no pacing, from the button to the
 // idle window (configuration read, stream, check, conversion and display).
 //
+// Each stage is checked for what it delivered as well: the lines read, the points of records,
+// the lines saved, the rows exported, the lines accepted or downloaded. A stage that came
+// short, or ran below the aim, prints FAILED, and the benchmark then exits non-zero.
+//
 // With --edition 201 the same stages run as KRVLOG0201 does them: the older edition's source
 // names and record codes, and the download from a unit of firmware 20201 at protocol 1.0.
 //
@@ -106,15 +110,68 @@ struct Stage
 {
     const char* name;
     std::vector<double> seconds;
+    // What each run delivered (the lines read, converted, written or received) and what it
+    // should have: a run that came short failed, however fast it was.
+    std::vector<int> delivered;
+    int expected = 0;
+
+    void note(int got, int wanted)
+    {
+        delivered.push_back(got);
+        expected = wanted;
+    }
+    int shortRuns() const
+    {
+        return int(std::count_if(delivered.begin(), delivered.end(), [this](int got) { return got != expected; }));
+    }
 };
 
-void report(const Stage& stage, int lines)
+// One line per stage; false when it failed (a run came short, or it ran below the aim).
+bool report(const Stage& stage, int lines)
 {
     const double s = median(stage.seconds);
+    if (stage.shortRuns() > 0) {
+        const int worst = *std::min_element(stage.delivered.begin(), stage.delivered.end());
+        std::printf("%-34s %9.3f s  FAILED: %d of %d delivered (%d of %zu runs short)\n", stage.name, s, worst,
+                    stage.expected, stage.shortRuns(), stage.delivered.size());
+        return false;
+    }
     const double rate = s > 0 ? lines / s : 0;
     const double ratio = rate / kLineRate;
+    const bool fast = ratio >= kAim;
     std::printf("%-34s %9.3f s %12.0f lines/s %9.1f x link rate  %s\n", stage.name, s, rate, ratio,
-                ratio >= kAim ? "ok" : "BELOW 100x");
+                fast ? "ok" : "FAILED (below the aim)");
+    return fast;
+}
+
+// The lines of a file written by a stage after its first headLines lines, less those that
+// begin with skip (the exports' column heads).
+int bodyLinesIn(const QString& path, int headLines, const QByteArray& skip = QByteArray())
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    int lines = 0;
+    for (int n = 0; !file.atEnd(); ++n) {
+        const QByteArray line = file.readLine();
+        lines += n >= headLines && (skip.isEmpty() || !line.startsWith(skip)) ? 1 : 0;
+    }
+    return lines;
+}
+
+// The points of records (not the steps the conversion adds), and the distinct times of all.
+std::pair<int, int> recordPointsAndTimes(const clsList& points)
+{
+    int records = 0;
+    int times = 0;
+    QString previous;
+    for (int i = 0; i < points.ListCount(); ++i) {
+        records += points.ItemData(i).toBool() ? 1 : 0;
+        const QString time = points.List(i).left(19);
+        times += i == 0 || time != previous ? 1 : 0;
+        previous = time;
+    }
+    return {records, times};
 }
 
 } // namespace
@@ -189,25 +246,35 @@ int main(int argc, char** argv)
         CfgRecord record;
         QElapsedTimer timer;
         timer.start();
-        if (openLoggedDataFile(log, data, record).result != LogOpenResult::Loaded)
-            return 1;
+        const bool loaded = openLoggedDataFile(log, data, record).result == LogOpenResult::Loaded;
         open.seconds.push_back(timer.nsecsElapsed() / 1e9);
+        open.note(loaded ? data.rawList.ListCount() : 0, count);
 
         timer.restart();
         convertRecs(data, palette, QString(), QStringLiteral("End of File."));
         convert.seconds.push_back(timer.nsecsElapsed() / 1e9);
         points = data.pointList.ListCount();
         series = int(data.series.size());
+        const auto [recordPoints, times] = recordPointsAndTimes(data.pointList);
+        convert.note(recordPoints, count);
 
+        const QString savedLog = dir.filePath(QStringLiteral("saved.log"));
+        const QString logCsv = dir.filePath(QStringLiteral("log.csv"));
+        const QString dataCsv = dir.filePath(QStringLiteral("data.csv"));
+        for (const QString& path : {savedLog, logCsv, dataCsv})
+            QFile::remove(path);
         timer.restart();
-        saveLog(dir.filePath(QStringLiteral("saved.log")), data, now);
+        saveLog(savedLog, data, now);
         save.seconds.push_back(timer.nsecsElapsed() / 1e9);
+        save.note(bodyLinesIn(savedLog, 6), count);
         timer.restart();
-        saveCsvLog(dir.filePath(QStringLiteral("log.csv")), data, now);
+        saveCsvLog(logCsv, data, now);
         csvLog.seconds.push_back(timer.nsecsElapsed() / 1e9);
+        csvLog.note(bodyLinesIn(logCsv, 2, "Field ID"), count);
         timer.restart();
-        saveCsv(dir.filePath(QStringLiteral("data.csv")), data, now);
+        saveCsv(dataCsv, data, now);
         csvData.seconds.push_back(timer.nsecsElapsed() / 1e9);
+        csvData.note(bodyLinesIn(dataCsv, 3), times);
 
         LogOptions options;
         options.fileDialog = [&](const QString&, bool, const FileFilter&) { return log; };
@@ -217,12 +284,14 @@ int main(int argc, char** argv)
         timer.restart();
         w.fileOpen();
         window.seconds.push_back(timer.nsecsElapsed() / 1e9);
+        window.note(w.data().rawList.ListCount(), count);
         w.progress().requestClose();
 
         clsList raw;
         timer.restart();
         const PvCheckResult checked = checkPvLines(received, false, raw);
         check.seconds.push_back(timer.nsecsElapsed() / 1e9);
+        check.note(raw.ListCount(), count);
         accepted = checked.accepted;
         ignored = checked.ignored;
     }
@@ -256,8 +325,10 @@ int main(int argc, char** argv)
                 && !w.progress().progressShown();
         });
         download.seconds.push_back(timer.nsecsElapsed() / 1e9);
+        download.note(w.data().rawList.ListCount(), count);
         if (w.data().rawList.ListCount() != count)
-            std::fprintf(stderr, "download: %d of %d lines arrived\n", w.data().rawList.ListCount(), count);
+            std::fprintf(stderr, "download: %d of %d lines arrived; the window says: %s\n",
+                         w.data().rawList.ListCount(), count, qPrintable(w.tabText().right(300)));
         w.data().unsavedData = false;
     }
 
@@ -265,8 +336,11 @@ int main(int argc, char** argv)
     std::printf("Log of %d record lines: %d series, %d points after the power-failure steps; median of %d runs.\n",
                 count, series, points, runs);
     std::printf("Link rate: %.0f lines/s (34-character lines at 115200 baud); aim: %.0f x.\n", kLineRate, kAim);
+    int failed = 0;
     for (const Stage* stage : {&open, &convert, &save, &csvLog, &csvData, &window, &check, &download})
-        report(*stage, count);
+        failed += report(*stage, count) ? 0 : 1;
     std::printf("Download check: %d lines accepted, %d ignored.\n", accepted, ignored);
-    return 0;
+    if (failed > 0)
+        std::printf("FAILED: %d of 8 stages.\n", failed);
+    return failed > 0 ? 1 : 0;
 }

@@ -31,6 +31,8 @@
 namespace {
 
 constexpr double kDataIntervalMs = 1000;
+// A poll every this many seconds at least, or the monitor is not polling as it should.
+constexpr int kFewestCycleSeconds = 4;
 constexpr double kMinTimeoutMs = 300;
 constexpr double kTcpUsPerChar = 100;
 
@@ -129,8 +131,10 @@ int main(int argc, char** argv)
 
     const QList<Cycle> cycles = cyclesOf(log);
     std::vector<double> durations, floors, exchanges;
+    int unanswered = 0;
     for (int i = 0; i + 1 < cycles.size(); ++i) {
         const Cycle& c = cycles.at(i);
+        unanswered += c.exchanges.unanswered + c.exchanges.pending;
         durations.push_back(double(cycles.at(i + 1).firstRequestMs - c.firstRequestMs) - kDataIntervalMs);
         floors.push_back(kTcpOpenMs + c.exchanges.replyFloorMs + c.acknowledgeWaitMs);
         exchanges.push_back(double(c.exchanges.requests + c.acknowledges));
@@ -144,5 +148,16 @@ int main(int argc, char** argv)
     std::printf("  exchanges per cycle: %.1f (median; acknowledges included)\n", median(exchanges));
     std::printf("  cycle time:          %.0f ms median, floor %.0f ms (ratio %.2f)\n", median(durations), median(floors),
                 median(floors) > 0 ? median(durations) / median(floors) : 0.0);
-    return 0;
+    // A monitor that stopped polling, or whose polls went unanswered, gave no result to time.
+    const int fewest = seconds / kFewestCycleSeconds;
+    bool ok = true;
+    if (int(cycles.size()) < fewest) {
+        std::printf("FAILED: %d cycles in %.0f s, fewer than %d\n", int(cycles.size()), wallSeconds, fewest);
+        ok = false;
+    }
+    if (unanswered > 0) {
+        std::printf("FAILED: %d requests the unit left unanswered\n", unanswered);
+        ok = false;
+    }
+    return ok ? 0 : 1;
 }

@@ -7,6 +7,9 @@
 // The window runs in this process (its thread's own CPU time is measured, not the simulated
 // unit's, which answers from a thread of its own).
 //
+// A save that fails, or a window that polled fewer than once in four seconds, prints FAILED
+// and the benchmark exits non-zero.
+//
 // --profile 2.01 runs the same on the older graph control, with KRVMON0201 polling a unit of
 // firmware 20201.
 //
@@ -29,12 +32,15 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kSeries = 13;
 constexpr int kDayPoints = 86400;
+// A poll every this many seconds at least, or the window is not polling as it should.
+constexpr int kFewestPollSeconds = 4;
 
 } // namespace
 
@@ -127,11 +133,16 @@ int main(int argc, char** argv)
     pumpWait(60000, [&] { return !window.poll().firstUpdate; });
     window.mnuOpt[0]->trigger();
     pumpWait(3000);
+    sim.unit().clearLog();
     const double cpuStart = threadCpuSeconds();
     QElapsedTimer wall;
     wall.start();
     pumpWait(seconds * 1000);
     const double cpuPercent = (threadCpuSeconds() - cpuStart) / (double(wall.elapsed()) / 1000.0) * 100.0;
+    const QList<SimLogEntry> polled = sim.unit().log();
+    const int statusPolls = int(std::count_if(polled.begin(), polled.end(), [](const SimLogEntry& e) {
+        return e.received && e.bytes.contains("QDDB");
+    }));
     window.close();
     pumpWait(10000, [&] { return window.isUnloaded(); });
     sim.stop();
@@ -142,7 +153,12 @@ int main(int argc, char** argv)
     std::printf("  redraw of the main graph: %.0f ms median of %d (max %.0f ms)\n", median(redrawMs), redraws,
                 *std::max_element(redrawMs.begin(), redrawMs.end()));
     std::printf("  Save Logged Data of that session: %.0f ms, %.1f MB%s\n", saveMs, double(bytes.size()) / 1e6,
-                saved ? "" : " (the write failed)");
-    std::printf("  window polling at 1 s with both graphs displayed: %.3f %% of one core over %d s\n", cpuPercent, seconds);
-    return 0;
+                saved ? "" : "  FAILED (the write failed)");
+    std::printf("  window polling at 1 s with both graphs displayed: %.3f %% of one core over %d s (%d status polls)\n",
+                cpuPercent, seconds, statusPolls);
+    // The CPU of a window that did not poll is no measure of polling.
+    const bool polledEnough = statusPolls >= seconds / kFewestPollSeconds;
+    if (!polledEnough)
+        std::printf("FAILED: %d status polls in %d s, fewer than %d\n", statusPolls, seconds, seconds / kFewestPollSeconds);
+    return saved && polledEnough ? 0 : 1;
 }

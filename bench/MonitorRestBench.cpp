@@ -3,21 +3,31 @@
 // (krv_bench_plain_poller: a bare Qt program with a socket, a timer and a table) make the same
 // exchange at the same rate, each with a unit of its own. Where the benchmark may use two cores
 // or more, the monitor and the paced poller each run on a core of its own and change cores
-// every ten seconds, so that a core slowed by other work weighs on both alike. The paced poller sends each frame at
-// the moment the link's pacing gives (the connection looked at after 200 ms and left to settle
-// 20 ms, the gaps the unit saw between the monitor's frames, a reply taken in two receive ticks
-// after it came): the least a program must do to make that exchange, the floor. The bare
+// every ten seconds, so that a core slowed by other work weighs on both alike. The paced poller
+// sends each frame at the moment the link's rules give, computed from the frames and the
+// unit's latency as the unit logged them, never from the monitor's own timing: the first frame
+// (the bare CR) once the connection has been looked at after 200 ms and left to settle 20 ms,
+// the next 20 ms after it; after a reply, the receive tick that takes it (ticks 50 ms apart
+// from the send; the current generation's link takes a reply on the tick after the one that
+// saw its CR, the older generation's on the tick after it came); after an acknowledge, which
+// nothing answers, its time-out (300 ms and its bytes at 100 us each); and the connection
+// closes when the last reply is taken: the least a program must do to make that exchange, the
+// floor. The bare
 // poller sends the frames back to back, as fast as the unit answers. Printed for each: the
 // programs' CPU time as a percentage of one core and their wake-ups a second (the times all
 // their threads went to sleep to wait), with the monitor's ratios; the suite aims at 1.2 or
 // less against the floor.
 //
 // The exchange the pollers make is the monitor's own, as its unit saw it in a poll once the
-// monitor was polling: the same frames in the same order, at the period the monitor kept.
+// monitor was polling: the same frames in the same order, at the period the monitor kept (so
+// that all three do the same work a second). A program that polled at less than 80 % of that
+// rate while measured, or a monitor that did not poll, prints FAILED and the benchmark exits
+// non-zero.
 //
 //   krv_bench_monitor_rest [--seconds N] [--only KRVMON0202,J5WMON0204,...]
 #include "bench/BenchProcess.h"
 #include "bench/BenchStats.h"
+#include "bench/LinkFloor.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QCommandLineParser>
@@ -35,11 +45,15 @@ namespace {
 
 constexpr int kWarmUpMs = 10000;   // polls to learn the exchange and its period from
 constexpr int kSettleMs = 3000;    // after the pollers' first polls
-// The link's pacing the unit cannot see: a new connection is looked at after 200 ms and given
-// 20 ms to settle before the first frame; a reply is taken in on the receive tick (50 ms) after
-// the tick that saw its CR, before the connection closes.
+// The link's rules: a new connection is looked at after 200 ms and given 20 ms to settle
+// before its CR; the first request follows 20 ms after the CR; an acknowledge waits out its
+// time-out, 300 ms and its bytes at 100 us each on TCP.
 constexpr int kConnectPacingMs = 220;
-constexpr int kReplyHoldMs = 100;
+constexpr int kAfterOpeningCrMs = 20;
+constexpr double kMinTimeoutMs = 300;
+constexpr double kTcpUsPerChar = 100;
+// Each program must poll at this share of the monitor's rate at least.
+constexpr double kFewestPollsShare = 0.8;
 // How long the monitor and the floor keep a core before they change places: a core slowed by
 // other work for a while weighs on both alike.
 constexpr int kTurnSeconds = 10;
@@ -54,6 +68,7 @@ struct MonitorCase
     QString modelText;
     QString protocol;
     QString lineSettings;   // baud, parity, data and stop bits of the settings string
+    ReplyTaking taking;     // the link's way of taking a reply
 };
 
 QList<MonitorCase> monitorCases()
@@ -62,17 +77,17 @@ QList<MonitorCase> monitorCases()
     const QString slow = QStringLiteral("9600,N,8,1");
     return {
         {QStringLiteral("KRVMON0202"), QStringLiteral(KRV_MONITOR_PROGRAM), 20202, 2, 4, QStringLiteral("KP"),
-         QStringLiteral("1.1"), fast},
+         QStringLiteral("1.1"), fast, ReplyTaking::Standard},
         {QStringLiteral("KRVMON0201"), QStringLiteral(KRV_MONITOR201_PROGRAM), 20201, 5, 4, QStringLiteral("KP"),
-         QStringLiteral("1.0"), fast},
+         QStringLiteral("1.0"), fast, ReplyTaking::Standard},
         {QStringLiteral("J8WMON0204"), QStringLiteral(KRV_J8WMON_PROGRAM), 8205, 1, 8, QStringLiteral("KP/NVB"),
-         QStringLiteral("0.0"), slow},
+         QStringLiteral("0.0"), slow, ReplyTaking::Revised},
         {QStringLiteral("J4WMON0204"), QStringLiteral(KRV_J4WMON_PROGRAM), 4201, 1, 4, QStringLiteral("KP"),
-         QStringLiteral("0.0"), slow},
+         QStringLiteral("0.0"), slow, ReplyTaking::Revised},
         {QStringLiteral("J5WMON0204"), QStringLiteral(KRV_J5WMON_PROGRAM), 5205, 1, 5, QStringLiteral("KPZ"),
-         QStringLiteral("0.0"), slow},
+         QStringLiteral("0.0"), slow, ReplyTaking::Revised},
         {QStringLiteral("JVWMON0202"), QStringLiteral(KRV_JVWMON_PROGRAM), 10201, 1, 9, QStringLiteral("QY"),
-         QStringLiteral("0.0"), slow},
+         QStringLiteral("0.0"), slow, ReplyTaking::Revised},
     };
 }
 
@@ -92,18 +107,33 @@ bool startUnit(SimUnitThread& sim, const MonitorCase& c)
 }
 
 // One poll as the unit saw it: the frames it received in order, each marked "r:" when the
-// unit answered it and "n:" when not, as the plain poller takes them, with the time the unit
-// saw between each frame and the step before it (its reply, or the frame itself when it has
-// none; the first frame's comes from the link's pacing). And the period from one poll (a TCP
-// connection of its own) to the next.
+// unit answered it and "n:" when not, as the plain poller takes them, the unit's latency for
+// each answered one (the median over the polls that sent these frames), and from these the
+// gap the link's rules give before each frame (after the step before it: its reply, or the
+// frame itself when it has none; the first frame's after the connection) and the hold after
+// the last step before the connection closes. And the period from one poll (a TCP connection
+// of its own) to the next.
 struct Exchange
 {
     QStringList frames;
     QList<int> gapsMs;
+    int holdMs = 0;
     double periodMs = 0;
 };
 
-Exchange exchangeOf(const QList<SimLogEntry>& log)
+// What the link's rules make the program wait after a frame before its next step: the tick
+// that takes its reply, counted from the reply; 20 ms after the bare CR of an opening; an
+// acknowledge's time-out.
+int ruleWaitAfter(const QByteArray& frame, double latencyMs, ReplyTaking taking)
+{
+    if (latencyMs >= 0)
+        return qRound(replyFloorMs(latencyMs, taking) - latencyMs);
+    if (frame == "\r")
+        return kAfterOpeningCrMs;
+    return qRound(kMinTimeoutMs + double(frame.size()) * kTcpUsPerChar / 1000.0);
+}
+
+Exchange exchangeOf(const QList<SimLogEntry>& log, ReplyTaking taking)
 {
     QStringList channels;
     QMap<QString, qint64> firstMs;
@@ -120,8 +150,9 @@ Exchange exchangeOf(const QList<SimLogEntry>& log)
     for (int i = 0; i + 1 < channels.size(); ++i)
         periods.push_back(double(firstMs.value(channels.at(i + 1)) - firstMs.value(channels.at(i))));
     exchange.periodMs = median(periods);
-    // The frames of a whole poll (each but the one still running) and the gaps before them.
-    const auto framesOf = [](const QList<SimLogEntry>& entries, QList<qint64>* gaps) {
+    // The frames of a whole poll (each but the one still running), their bytes and the unit's
+    // latency for each (-1: not answered).
+    const auto framesOf = [](const QList<SimLogEntry>& entries, QList<QByteArray>* bytes, QList<double>* latencies) {
         QStringList frames;
         for (int i = 0; i < entries.size(); ++i) {
             const SimLogEntry& e = entries.at(i);
@@ -130,25 +161,32 @@ Exchange exchangeOf(const QList<SimLogEntry>& log)
             const bool answered = i + 1 < entries.size() && !entries.at(i + 1).received
                 && entries.at(i + 1).kind == SimLogEntry::Kind::Reply;
             frames << (answered ? QStringLiteral("r:") : QStringLiteral("n:")) + QString::fromLatin1(e.bytes.toHex());
-            gaps->append(i == 0 ? qint64(kConnectPacingMs) : e.elapsedMs - entries.at(i - 1).elapsedMs);
+            bytes->append(e.bytes);
+            latencies->append(answered ? double(entries.at(i + 1).elapsedMs - e.elapsedMs) : -1.0);
         }
         return frames;
     };
     if (channels.size() < 2)
         return exchange;
-    QList<qint64> lastGaps;
-    exchange.frames = framesOf(entriesOf.value(channels.at(channels.size() - 2)), &lastGaps);
-    // Each gap is the median over the whole polls that sent these frames.
-    std::vector<std::vector<double>> gaps(size_t(exchange.frames.size()));
+    QList<QByteArray> bytes;
+    QList<double> lastLatencies;
+    exchange.frames = framesOf(entriesOf.value(channels.at(channels.size() - 2)), &bytes, &lastLatencies);
+    // Each latency is the median over the whole polls that sent these frames.
+    std::vector<std::vector<double>> latencies(size_t(exchange.frames.size()));
     for (int c = 0; c + 1 < channels.size(); ++c) {
-        QList<qint64> pollGaps;
-        if (framesOf(entriesOf.value(channels.at(c)), &pollGaps) != exchange.frames)
+        QList<QByteArray> pollBytes;
+        QList<double> pollLatencies;
+        if (framesOf(entriesOf.value(channels.at(c)), &pollBytes, &pollLatencies) != exchange.frames)
             continue;
-        for (int i = 0; i < pollGaps.size(); ++i)
-            gaps[size_t(i)].push_back(double(pollGaps.at(i)));
+        for (int i = 0; i < pollLatencies.size(); ++i)
+            latencies[size_t(i)].push_back(pollLatencies.at(i));
     }
-    for (const std::vector<double>& g : gaps)
-        exchange.gapsMs << qRound(median(g));
+    for (int i = 0; i < exchange.frames.size(); ++i) {
+        const double latency = i == 0 ? -1.0 : median(latencies[size_t(i - 1)]);
+        exchange.gapsMs << (i == 0 ? kConnectPacingMs : ruleWaitAfter(bytes.at(i - 1), latency, taking));
+    }
+    if (!exchange.frames.isEmpty())
+        exchange.holdMs = ruleWaitAfter(bytes.last(), median(latencies.back()), taking);
     return exchange;
 }
 
@@ -217,12 +255,12 @@ bool startPoller(QProcess& poller, SimUnitThread& unit, const Exchange& exchange
         arguments << QStringLiteral("--frame")
                   << exchange.frames.at(i) + (paced ? QStringLiteral("@%1").arg(exchange.gapsMs.value(i)) : QString());
     if (paced)
-        arguments << QStringLiteral("--hold") << QString::number(kReplyHoldMs);
+        arguments << QStringLiteral("--hold") << QString::number(exchange.holdMs);
     startHeadless(poller, QStringLiteral(KRV_PLAIN_POLLER_PROGRAM), arguments, root);
     return poller.waitForStarted(30000) && waitForStatusPoll(unit, 30000);
 }
 
-bool measure(const MonitorCase& c, int seconds, Usage usage[kPrograms])
+bool measure(const MonitorCase& c, int seconds, Usage usage[kPrograms], double* pollsPerSecond)
 {
     SimUnitThread units[kPrograms];
     for (SimUnitThread& unit : units)
@@ -248,7 +286,8 @@ bool measure(const MonitorCase& c, int seconds, Usage usage[kPrograms])
     }
     units[0].unit().clearLog();
     QThread::msleep(kWarmUpMs);
-    const Exchange exchange = exchangeOf(units[0].unit().log());
+    const Exchange exchange = exchangeOf(units[0].unit().log(), c.taking);
+    *pollsPerSecond = exchange.periodMs > 0 ? 1000.0 / exchange.periodMs : 0;
     if (exchange.frames.isEmpty()) {
         std::fprintf(stderr, "krv_bench_monitor_rest: %s made no whole poll\n", qPrintable(c.name));
         monitor.kill();
@@ -343,7 +382,9 @@ int main(int argc, char** argv)
         if (!only.isEmpty() && !only.contains(c.name))
             continue;
         Usage usage[kPrograms];
-        if (!measure(c, seconds, usage)) {
+        double pollsPerSecond = 0;
+        if (!measure(c, seconds, usage, &pollsPerSecond)) {
+            std::printf("%-11s FAILED: no measure (see above)\n", qPrintable(c.name));
             ++failures;
             continue;
         }
@@ -354,6 +395,15 @@ int main(int argc, char** argv)
                     usage[1].wakeUpsPerSecond, ratio(usage[0].wakeUpsPerSecond, usage[1].wakeUpsPerSecond),
                     usage[2].wakeUpsPerSecond, ratio(usage[0].wakeUpsPerSecond, usage[2].wakeUpsPerSecond),
                     usage[0].pollsPerSecond, usage[1].pollsPerSecond, usage[2].pollsPerSecond);
+        // Figures of a program that fell behind the rate compare less work with more.
+        const char* names[kPrograms] = {"the monitor", "the floor", "the bare poller"};
+        for (int i = 0; i < kPrograms; ++i) {
+            if (usage[i].pollsPerSecond < kFewestPollsShare * pollsPerSecond) {
+                std::printf("%-11s FAILED: %s polled %.2f a second, the rate is %.2f\n", qPrintable(c.name), names[i],
+                            usage[i].pollsPerSecond, pollsPerSecond);
+                ++failures;
+            }
+        }
         std::fflush(stdout);
     }
     return failures ? 1 : 0;

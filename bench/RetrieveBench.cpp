@@ -1,26 +1,29 @@
 // How fast a full retrieve of a model-4 configuration runs against the simulated unit over
 // TCP loopback, as the configurator runs it (identify, identify again, read every letter, with
-// its progress window), compared with two floors:
+// its progress window), compared with two floors, both computed from what crossed the wire as
+// the unit logged it (each request's and reply's bytes, the unit's own latency between them)
+// and from the rules, never from what the program's side lets the bench see:
 //
 // - the completion rule's: the link takes a reply on the receive tick after the tick that saw
-//   its carriage return, and its ticks count from the send. So an exchange whose reply's last
-//   byte arrives t after the send cannot end before the first tick at or after t plus one
-//   tick. An acknowledge, which nothing answers, waits out its time-out.
+//   its carriage return, and its ticks count from the send. The reply's carriage return
+//   reaches the PC after the request's bytes have reached the unit, the unit's latency, and
+//   the reply's bytes (on a paced line each byte takes ten bit times; loopback has no line
+//   speed), so an exchange cannot end before the first tick at or after that plus one tick.
+//   An acknowledge, which nothing answers, waits out its time-out.
 // - the wire's, for a line speed: every byte takes ten bit times (bytes x 10 / baud), plus the
 //   unit's own latency between a request and its reply.
 //
 // Loopback has no line speed; --pace-baud makes the simulated unit pace its bytes as a serial
 // line at that speed does. The connect before the retrieve and the progress window's
-// countdown after it are timed apart.
+// countdown after it are timed apart. A retrieve that fails, or an exchange the unit left
+// unanswered, prints FAILED and the benchmark exits non-zero.
 //
 // With --edition 2.01 the retrieve is edition 2.01's of a 20201 unit (revision 5 unless
-// given): its letters, its plain frame and no acknowledges, so its rule floor is the
-// exchanges x (reply latency + the next receive tick).
+// given): its letters, its plain frame and no acknowledges.
 //
 //   krv_bench_retrieve [--runs N] [--edition 2.02|2.01] [--revision R] [--tick MS] [--pace-baud N] [--baud N]
 #include "common/controls/progress/frmBgraph.h"
 #include "common/link/CommLink.h"
-#include "common/link/CommTerminal.h"
 #include "common/record/EditionProfile.h"
 #include "common/record/OemOptions.h"
 #include "common/record/ProgramSettings.h"
@@ -40,6 +43,10 @@
 
 namespace {
 
+// The link's rules on TCP: the least reply time-out, and the character time it counts.
+constexpr int kMinTimeoutMs = 300;
+constexpr int kTcpUsPerChar = 100;
+
 // One clock for the PC's side and the unit's thread.
 QElapsedTimer g_clock;
 double nowMs()
@@ -47,83 +54,48 @@ double nowMs()
     return double(g_clock.nsecsElapsed()) / 1e6;
 }
 
-struct Exchange
-{
-    bool acknowledge = false;
-    double sentMs = 0;
-    int requestBytes = 0;
-    double lastByteMs = -1;   // the reply's carriage return arrived at the PC
-    int replyBytes = 0;
-    double latencyMs = 0;     // the unit's, from hearing the request to starting its reply
-};
-
-// What the link sends, with the time it goes: the terminal hears of every sent text just
-// before it goes out. The reply's last byte is seen as it reaches the PC's socket, before the
-// link takes it on a tick.
-class ExchangeRecorder : public CommTerminal
-{
-public:
-    explicit ExchangeRecorder(CommLink& link)
-    {
-        QTcpSocket* socket = &link.socket().socket();
-        QObject::connect(socket, &QIODevice::readyRead, socket, [this, socket] {
-            if (!m_exchanges.isEmpty() && m_exchanges.last().lastByteMs < 0 && !m_exchanges.last().acknowledge
-                && socket->peek(socket->bytesAvailable()).contains('\r'))
-                m_exchanges.last().lastByteMs = nowMs();
-        });
-    }
-
-    void addTerminalData(const QString& text, CommColour colour) override { sent(text, colour); }
-    void addTerminalImediate(const QString& text, CommColour colour) override { sent(text, colour); }
-    void addTerminalControl(const QString&, CommColour) override {}
-
-    void clear() { m_exchanges.clear(); }
-    QList<Exchange>& exchanges() { return m_exchanges; }
-
-private:
-    void sent(const QString& text, CommColour colour)
-    {
-        if (colour != kCommColourBlue || text.isEmpty() || text == QLatin1String("\r"))
-            return;
-        Exchange e;
-        e.sentMs = nowMs();
-        e.requestBytes = int(text.size());
-        // ":" + ID + "K" + letter + "," + CR
-        e.acknowledge = text.size() == 7 && text.at(3) == QLatin1Char('K');
-        m_exchanges << e;
-    }
-
-    QList<Exchange> m_exchanges;
-};
-
-// The unit's side: when it heard each request and when it started each reply.
+// The unit's side: each request and acknowledge it heard and each reply it started, with its
+// bytes and the time.
 class UnitTimes
 {
 public:
     void record(const SimLogEntry& entry)
     {
         QMutexLocker lock(&m_mutex);
-        m_entries << Entry{entry.kind, nowMs(), int(entry.bytes.size())};
+        m_entries << Entry{entry.kind, entry.received, nowMs(), int(entry.bytes.size())};
     }
     void clear()
     {
         QMutexLocker lock(&m_mutex);
         m_entries.clear();
     }
-    // Latency and reply length of the queries, in order.
-    QList<std::pair<double, int>> queries() const
+
+    struct Exchange
+    {
+        bool acknowledge = false;
+        int requestBytes = 0;
+        int replyBytes = 0;     // 0: the unit did not answer (an acknowledge never is)
+        double latencyMs = 0;   // from hearing the request to starting the reply
+    };
+    QList<Exchange> exchanges() const
     {
         QMutexLocker lock(&m_mutex);
-        QList<std::pair<double, int>> out;
+        QList<Exchange> out;
         for (qsizetype i = 0; i < m_entries.size(); ++i) {
-            if (m_entries.at(i).kind != SimLogEntry::Kind::Request)
+            const Entry& e = m_entries.at(i);
+            if (!e.received || (e.kind != SimLogEntry::Kind::Request && e.kind != SimLogEntry::Kind::Acknowledge))
                 continue;
-            for (qsizetype j = i + 1; j < m_entries.size(); ++j) {
+            Exchange x;
+            x.acknowledge = e.kind == SimLogEntry::Kind::Acknowledge;
+            x.requestBytes = e.bytes;
+            for (qsizetype j = i + 1; !x.acknowledge && j < m_entries.size() && m_entries.at(j).received == false; ++j) {
                 if (m_entries.at(j).kind == SimLogEntry::Kind::Reply) {
-                    out << std::pair{m_entries.at(j).atMs - m_entries.at(i).atMs, m_entries.at(j).bytes};
+                    x.replyBytes = m_entries.at(j).bytes;
+                    x.latencyMs = m_entries.at(j).atMs - e.atMs;
                     break;
                 }
             }
+            out << x;
         }
         return out;
     }
@@ -132,6 +104,7 @@ private:
     struct Entry
     {
         SimLogEntry::Kind kind;
+        bool received;
         double atMs;
         int bytes;
     };
@@ -151,6 +124,7 @@ struct Run
     double ruleFloorMs = 0;
     double wireFloorMs = 0;
     double latencyMs = 0;
+    int unanswered = 0;
 };
 
 QString ms(double value)
@@ -242,8 +216,6 @@ int main(int argc, char** argv)
                                  .arg(sim.tcpPort());
     CommLink link;
     link.commTimer().setInterval(tickMs);
-    ExchangeRecorder recorder(link);
-    link.setTerminal(&recorder);
     std::vector<Run> results;
     for (int i = 0; i < runs; ++i) {
         ProgramSettings program;
@@ -262,7 +234,6 @@ int main(int argc, char** argv)
         }
         run.connectMs = nowMs() - connectStart;
         sim.unit().waitForLog([](const QList<SimLogEntry>& log) { return !log.isEmpty(); }, 5000);
-        recorder.clear();
         unitTimes.clear();
 
         // As the configurator's retrieve runs it: identify, then identify again and read, with
@@ -284,27 +255,24 @@ int main(int argc, char** argv)
             return 1;
         }
 
-        const QList<std::pair<double, int>> unitSide = unitTimes.queries();
-        const double charMs = 10.0 * 1000.0 / wireBaud;
-        const double ackWait = CommLink::replyTimeoutMs(7, 0, link.minTimeoutMs, link.usPerChar);
-        int query = 0;
-        for (const Exchange& e : recorder.exchanges()) {
-            run.wireBytes += e.requestBytes;
-            if (e.acknowledge) {
+        // Unpaced, loopback carries the bytes at once; paced, each takes ten bit times.
+        const double lineCharMs = paceBaud > 0 ? 10.0 * 1000.0 / paceBaud : 0.0;
+        const double wireCharMs = 10.0 * 1000.0 / wireBaud;
+        for (const UnitTimes::Exchange& x : unitTimes.exchanges()) {
+            run.wireBytes += x.requestBytes + x.replyBytes;
+            if (x.acknowledge) {
                 ++run.acknowledges;
-                run.ruleFloorMs += ackWait;
-                run.wireFloorMs += e.requestBytes * charMs;
+                run.ruleFloorMs += CommLink::replyTimeoutMs(x.requestBytes, 0, kMinTimeoutMs, kTcpUsPerChar);
+                run.wireFloorMs += x.requestBytes * wireCharMs;
                 continue;
             }
-            const double latency = unitSide.value(query).first;
-            const int replyBytes = unitSide.value(query).second;
-            ++query;
             ++run.queries;
-            run.wireBytes += replyBytes;
-            run.latencyMs += latency;
-            const double lastByte = e.lastByteMs >= 0 ? e.lastByteMs - e.sentMs : 0;
-            run.ruleFloorMs += (std::ceil(lastByte / tickMs) + 1) * tickMs;
-            run.wireFloorMs += (e.requestBytes + replyBytes) * charMs + latency;
+            if (x.replyBytes == 0)
+                ++run.unanswered;
+            run.latencyMs += x.latencyMs;
+            const double crArrives = (x.requestBytes + x.replyBytes) * lineCharMs + x.latencyMs;
+            run.ruleFloorMs += (std::max(1.0, std::ceil(crArrives / tickMs)) + 1) * tickMs;
+            run.wireFloorMs += (x.requestBytes + x.replyBytes) * wireCharMs + x.latencyMs;
         }
         results.push_back(run);
     }
@@ -321,9 +289,12 @@ int main(int argc, char** argv)
     out << "exchanges per retrieve: " << first.queries + first.acknowledges << " (" << first.queries << " queries, "
         << first.acknowledges << " acknowledges), " << first.wireBytes << " bytes on the wire\n";
     out << "retrieve (identify to last record): " << spread(results, [](const Run& r) { return r.retrieveMs; }) << "\n";
-    out << "  rule floor (per exchange the wait to the first tick at or after the reply's last byte, plus one tick"
+    out << "  rule floor (per exchange the first tick at or after the reply's carriage return arrives "
+        << (paceBaud > 0 ? QStringLiteral("(both frames' bytes at %1 baud and the unit's latency)").arg(paceBaud)
+                         : QStringLiteral("(the unit's latency)"))
+        << ", plus one tick"
         << (first.acknowledges ? QStringLiteral("; each acknowledge its %1 ms time-out")
-                                     .arg(CommLink::replyTimeoutMs(7, 0, link.minTimeoutMs, link.usPerChar))
+                                     .arg(CommLink::replyTimeoutMs(7, 0, kMinTimeoutMs, kTcpUsPerChar))
                                : QString())
         << "): " << spread(results, [](const Run& r) { return r.ruleFloorMs; }) << "\n";
     out << "    retrieve / rule floor: " << spread(results, [](const Run& r) { return r.retrieveMs / r.ruleFloorMs; }, 3, {})
@@ -338,5 +309,18 @@ int main(int argc, char** argv)
         << " x 100 ms): " << spread(results, [](const Run& r) { return r.countdownMs; }) << "\n";
     out << "what the user waits (connect + retrieve + countdown): "
         << spread(results, [](const Run& r) { return r.connectMs + r.retrieveMs + r.countdownMs; }) << "\n";
-    return 0;
+
+    // A retrieve the unit did not answer whole, or one quicker than the rules allow (a floor
+    // that cannot be right), is no result.
+    int unanswered = 0;
+    int belowFloor = 0;
+    for (const Run& r : results) {
+        unanswered += r.unanswered;
+        belowFloor += r.retrieveMs < r.ruleFloorMs ? 1 : 0;
+    }
+    if (unanswered > 0)
+        out << "FAILED: " << unanswered << " queries the unit left unanswered\n";
+    if (belowFloor > 0)
+        out << "FAILED: " << belowFloor << " of " << runs << " retrieves ran below their rule floor\n";
+    return unanswered > 0 || belowFloor > 0 ? 1 : 0;
 }

@@ -6,8 +6,11 @@
 //   krv_bench_wta [--runs N] [--late K]
 //
 // Each run clears the window and steps it to the time limit; the last K ticks of every run
-// are timed, and the median and the 90th percentile of all timed ticks are printed.
+// are timed, and the median and the 90th percentile of all timed ticks are printed, against
+// the run timer's 10 ms. A box during the runs (the simulation stopped short of the limit)
+// prints FAILED and the benchmark exits non-zero.
 #include "common/controls/entry/ctrVar.h"
+#include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/graph/HbkGraphic.h"
 #include "configurator/frmWtaSimulation.h"
 
@@ -22,6 +25,9 @@
 #include <cstdio>
 
 namespace {
+
+// The run timer's interval: one step may take no longer.
+constexpr double kRunTimerMs = 10;
 
 CfgRecord transformer()
 {
@@ -75,6 +81,8 @@ int main(int argc, char** argv)
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     const int late = std::clamp(parser.value(QStringLiteral("late")).toInt(), 1, 43);
 
+    // A box answers itself and is counted: the runs must go to the limit without one.
+    MsgBoxScript::setActive(true);
     const CfgRecord record = transformer();
     frmWtaSimulation window(record, QStringLiteral("WTA bench"));
     window.show();
@@ -111,7 +119,7 @@ int main(int argc, char** argv)
                  + window.graph->Series(0).dataCount();
     }
 
-    const double floorMs = frmWtaSimulation::kRunIntervalMs;
+    const double floorMs = kRunTimerMs;
     const double median = percentile(ms, 0.5);
     std::printf("WTA Run tick (step of 1000 s + redraw), graph %dx%d px, %d points at the end, %zu ticks timed\n",
                 window.graph->width(), window.graph->height(), points, ms.size());
@@ -120,5 +128,10 @@ int main(int argc, char** argv)
     std::printf("  script of %d rows put into the grid in %.0f ms (once)\n", frmWtaSimulation::kElapsedLimit, loadMs);
     std::printf("  of which the redraw: median %.2f ms\n", percentile(redrawMs, 0.5));
     std::printf("  floor (run timer interval) %.0f ms, median / floor = %.2f\n", floorMs, median / floorMs);
+    if (!MsgBoxScript::records().isEmpty()) {
+        std::printf("FAILED: %d boxes during the runs, the last: %s\n", int(MsgBoxScript::records().size()),
+                    qPrintable(MsgBoxScript::lastRecord().message));
+        return 1;
+    }
     return 0;
 }
