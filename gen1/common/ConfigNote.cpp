@@ -1,6 +1,7 @@
 #include "gen1/common/ConfigNote.h"
 
 #include "common/text/NumberText.h"
+#include "gen1/common/EntryCheck.h"
 
 #include <algorithm>
 #include <limits>
@@ -187,13 +188,13 @@ qint32 getData(const QString& line, int n)
 bool checkTxtLim(QString& text, float low, float high, const QString& format, const QString& name,
                  const QString& unit, QString& message)
 {
-    // A text without a number is no zero: it fails its check whatever the range.
-    const float v = static_cast<float>(leadingNumberValue(text));
-    if (beginsWithNumber(text) && low <= v && v <= high) {
-        text = patternText(v, format);
+    // Compared in single precision, as the limits are given: -0.4 fits a high of -0.4f.
+    const QString fault = entryFault(text, [low, high](double v) { return low <= float(v) && float(v) <= high; });
+    if (fault.isEmpty()) {
+        text = patternText(float(typedValue(text)), format);
         return true;
     }
-    message += name + QStringLiteral(" value out of range. Use a value between ") + patternText(low, format)
+    message += name + QStringLiteral(" value") + fault + QStringLiteral(". Use a value between ") + patternText(low, format)
         + QStringLiteral(" to ") + patternText(high, format) + unit + QStringLiteral(".") + kCrLf;
     return false;
 }

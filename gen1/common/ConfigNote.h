@@ -65,9 +65,10 @@ void setText(NoteBox& box, const QString& label, const QString& value);
 // Field n of a record line (between the n-th and the next ","), as a whole number; 0 when the
 // line has fewer fields.
 qint32 getData(const QString& line, int n);
-// Checks an entry's text against its range. In range, the text becomes the value in the
-// format ("0", "0.0", "0.00") and the result is true; out of range, or a text that does not
-// begin with a number, message gets "<name> value out of range. Use a value between <low> to
-// <high><unit>." + CR LF appended and the result is false.
+// Checks an entry's text against its range (EntryCheck.h). In range, the text becomes the
+// value in the format ("0", "0.0", "0.00") and the result is true; otherwise message gets
+// "<name> value out of range. Use a value between <low> to <high><unit>." + CR LF appended,
+// or "<name> value (abc) is not a number. Use a value ..." for a text that is not a number,
+// and the result is false.
 bool checkTxtLim(QString& text, float low, float high, const QString& format, const QString& name,
                  const QString& unit, QString& message);

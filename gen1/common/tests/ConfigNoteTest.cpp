@@ -148,8 +148,10 @@ TEST(ConfigNote, RangeCheckOfAnEntry)
         {"1.25", -25, 25, "0.0", true, "1.3"},
         {"-25", -25, 25, "0.0", true, "-25.0"},
         {"175.85", 0, 250, "0.0", true, "175.9"},
-        {" 7x", 0, 10, "0", true, "7"},     // a leading number is read as the number
-        {"abc", 0, 999.99f, "0.00", false, "abc"},   // no number: no zero either
+        {"-0.4", -20, -0.4f, "0.00", true, "-0.40"},   // compared in single precision
+        // Text that is not a number is neither read as 0 nor by its leading number.
+        {" 7x", 0, 10, "0", false, " 7x"},
+        {"abc", 0, 999.99f, "0.00", false, "abc"},
         {"", -5, 5, "0", false, ""},
     };
     for (const auto& c : cases) {
@@ -163,13 +165,21 @@ TEST(ConfigNote, RangeCheckOfAnEntry)
         if (c.ok)
             EXPECT_EQ(message, QStringLiteral("first\r\n")) << c.text;
         else
-            EXPECT_TRUE(message.startsWith(QStringLiteral("first\r\nPower rate value out of range. Use a value between ")))
+            EXPECT_TRUE(message.startsWith(QStringLiteral("first\r\nPower rate value ")) && message.endsWith(QStringLiteral(" MVA.\r\n")))
                 << c.text;
     }
-    QString text = QStringLiteral("1000");
-    QString message;
-    checkTxtLim(text, 0, 999.99f, QStringLiteral("0.00"), QStringLiteral("Power rate"), QStringLiteral(" MVA"), message);
-    EXPECT_EQ(message, QStringLiteral("Power rate value out of range. Use a value between 0.00 to 999.99 MVA.\r\n"));
+    for (const auto& [typed, line] : {
+             std::pair{"1000", "Power rate value out of range. Use a value between 0.00 to 999.99 MVA.\r\n"},
+             std::pair{"abc", "Power rate value (abc) is not a number. Use a value between 0.00 to 999.99 MVA.\r\n"},
+             std::pair{" 1e3 ", "Power rate value (1e3) is not a number. Use a value between 0.00 to 999.99 MVA.\r\n"},
+             std::pair{"", "Power rate value () is not a number. Use a value between 0.00 to 999.99 MVA.\r\n"},
+         }) {
+        QString text = QString::fromLatin1(typed);
+        QString message;
+        EXPECT_FALSE(checkTxtLim(text, 0, 999.99f, QStringLiteral("0.00"), QStringLiteral("Power rate"), QStringLiteral(" MVA"), message));
+        EXPECT_EQ(message, QString::fromLatin1(line));
+        EXPECT_EQ(text, QString::fromLatin1(typed)) << "a refused entry keeps what was typed";
+    }
 }
 
 TEST(ConfigNote, LinesThatCannotBeSent)

@@ -209,8 +209,8 @@ AlarmFields encodeAlarm(const AlarmValues& v, const AlarmEnv& env)
     if (env.cfgLevel == 6)
         f.wordB += 128 * v.sbk + 32 * (3 - v.altim);
     const double scale = isLoadCurrent(v.source) ? 1.0 : 10.0;
-    f.setPoint = roundedField16(leadingNumberValue(v.setpoint) * scale);
-    f.hysteresis = roundedField16(leadingNumberValue(v.ahys) * scale);
+    f.setPoint = roundedField16(typedValue(v.setpoint) * scale);
+    f.hysteresis = roundedField16(typedValue(v.ahys) * scale);
     return f;
 }
 
@@ -240,8 +240,8 @@ void writeAlarm(ConfigNote& note, const AlarmEnv& env, int item, const AlarmValu
     line("SENSOR FAILURE EFFECT: ", QString::fromLatin1(effects[qBound(0, v.seff, 2)]));
     if (env.profile->alarmEquipment)
         line("CONNECTED EQUIPMENT: ", QString::fromLatin1(equipment[qBound(0, v.conn, 5)]));
-    line("SET POINT: ", printNumberText(leadingNumberValue(v.setpoint)) + unit);
-    line("HYSTERESIS: ", printNumberText(leadingNumberValue(v.ahys)) + unit);
+    line("SET POINT: ", printNumberText(typedValue(v.setpoint)) + unit);
+    line("HYSTERESIS: ", printNumberText(typedValue(v.ahys)) + unit);
 
     const QString key = alarmRecord(item);
     const int first = alarmFirstField(item);

@@ -93,39 +93,30 @@ QString checkRtx(const RtxValues& v, const AlarmEnv& env, int output)
 {
     const QString prefix = QStringLiteral("RTX %1").arg(output);
     QString messages;
-    const bool numbers = beginsWithNumber(v.zeroI) && beginsWithNumber(v.fullI);
-    const double zero = leadingNumberValue(v.zeroI);
-    const double full = leadingNumberValue(v.fullI);
-    if (!numbers || full < zero || zero < 0)
-        messages += prefix
-            + utf(" zero scale setting out of range. Use a value between 0 µA and RTX full scale setting (MAX: 24000 µA).")
-            + kCrLf;
-    if (!numbers || full > 24000 || zero > full)
-        messages += prefix
-            + utf(" full scale setting out of range. Use a value between RTX zero scale setting (MIN: 0 µA) and 24000 µA.")
-            + kCrLf;
+    // Each entry's line: the output, the setting, what is wrong with the entry, its range.
+    const auto check = [&](const QString& entry, const char* setting, double low, double high, const QString& range) {
+        const QString fault = entryFault(entry, low, high);
+        if (!fault.isEmpty())
+            messages += prefix + QString::fromLatin1(setting) + fault + range + kCrLf;
+    };
+    // Each current's range ends at the other's value; one that is not a number stands for the
+    // end of its own range.
+    const std::optional<double> zero = typedNumber(v.zeroI);
+    const std::optional<double> full = typedNumber(v.fullI);
+    check(v.zeroI, " zero scale setting", 0, full.value_or(24000),
+          utf(". Use a value between 0 µA and RTX full scale setting (MAX: 24000 µA)."));
+    check(v.fullI, " full scale setting", zero.value_or(0), 24000,
+          utf(". Use a value between RTX zero scale setting (MIN: 0 µA) and 24000 µA."));
     if (v.source != RtxILoad) {
         const int limit = temperatureLimit(env);
-        const auto message = [&](const char* which) {
-            return prefix + QString::fromLatin1(which)
-                + utf(" scale temperature setting out of range. Use a value between -40 °C and ") + QString::number(limit)
-                + utf(" °C.") + kCrLf;
-        };
-        if (!entryInRange(v.zeroT, -40, limit))
-            messages += message(" zero");
-        if (!entryInRange(v.fullT, -40, limit))
-            messages += message(" full");
+        const QString range = utf(". Use a value between -40 °C and ") + QString::number(limit) + utf(" °C.");
+        check(v.zeroT, " zero scale temperature setting", -40, limit, range);
+        check(v.fullT, " full scale temperature setting", -40, limit, range);
     } else {
         const qint32 limit = loadCurrentLimit(env);
-        const auto message = [&](const char* which) {
-            return prefix + QString::fromLatin1(which)
-                + QStringLiteral(" scale load current setting out of range. Use a value between 0 A and ")
-                + QString::number(limit) + QStringLiteral(" A.") + kCrLf;
-        };
-        if (!entryInRange(v.zeroT, 0, limit))
-            messages += message(" zero");
-        if (!entryInRange(v.fullT, 0, limit))
-            messages += message(" full");
+        const QString range = QStringLiteral(". Use a value between 0 A and ") + QString::number(limit) + QStringLiteral(" A.");
+        check(v.zeroT, " zero scale load current setting", 0, limit, range);
+        check(v.fullT, " full scale load current setting", 0, limit, range);
     }
     if (rtxTitleMismatch(env, v.source))
         messages += prefix + QStringLiteral(" source doesn't match ") + env.profile->titledChannel
@@ -140,11 +131,11 @@ RtxFields encodeRtx(const RtxValues& v, const AlarmEnv& env)
     RtxFields f;
     const LineRtxSource* source = byOption(*env.profile, v.source);
     f.code = source ? source->code : v.storedCode;
-    f.zeroI = roundedField16(leadingNumberValue(v.zeroI));
-    f.fullI = roundedField16(leadingNumberValue(v.fullI));
+    f.zeroI = roundedField16(typedValue(v.zeroI));
+    f.fullI = roundedField16(typedValue(v.fullI));
     const double scale = v.source == RtxILoad ? 1.0 : 10.0;
-    f.zeroT = roundedField16(leadingNumberValue(v.zeroT) * scale);
-    f.fullT = roundedField16(leadingNumberValue(v.fullT) * scale);
+    f.zeroT = roundedField16(typedValue(v.zeroT) * scale);
+    f.fullT = roundedField16(typedValue(v.fullT) * scale);
     return f;
 }
 
@@ -157,10 +148,10 @@ void writeRtx(ConfigNote& note, const AlarmEnv& env, int output, const RtxValues
     if (source)
         setText(list, prefix + QStringLiteral("SOURCE: "), source->word);
     const QString unit = v.source == RtxILoad ? QStringLiteral(" A") : utf(" °C");
-    setText(list, prefix + QStringLiteral("ZERO SCALE: "), printNumberText(leadingNumberValue(v.zeroI)) + utf(" µA"));
-    setText(list, prefix + QStringLiteral("FULL SCALE: "), printNumberText(leadingNumberValue(v.fullI)) + utf(" µA"));
-    setText(list, prefix + QStringLiteral("ZERO REFERENCE: "), printNumberText(leadingNumberValue(v.zeroT)) + unit);
-    setText(list, prefix + QStringLiteral("FULL REFERENCE: "), printNumberText(leadingNumberValue(v.fullT)) + unit);
+    setText(list, prefix + QStringLiteral("ZERO SCALE: "), printNumberText(typedValue(v.zeroI)) + utf(" µA"));
+    setText(list, prefix + QStringLiteral("FULL SCALE: "), printNumberText(typedValue(v.fullI)) + utf(" µA"));
+    setText(list, prefix + QStringLiteral("ZERO REFERENCE: "), printNumberText(typedValue(v.zeroT)) + unit);
+    setText(list, prefix + QStringLiteral("FULL REFERENCE: "), printNumberText(typedValue(v.fullT)) + unit);
 
     const qint32 values[] = {f.code, f.zeroI, f.fullI, f.zeroT, f.fullT};
     const int first = rtxFirstField(output);

@@ -1,6 +1,7 @@
 #include "gen1/configurators/j5w/frmRtx.h"
 
 #include "common/text/NumberText.h"
+#include "gen1/common/EntryCheck.h"
 #include "gen1/configurators/j5w/LineProfile.h"
 
 #include <QAbstractButton>
@@ -16,10 +17,12 @@ namespace j5w {
 namespace {
 QString utf(const char* s) { return QString::fromUtf8(s); }
 
-// The box's number rewritten in a format.
+// The box's number rewritten in a format; text that is not a number stays as typed, for the
+// update's check to refuse.
 QString rewritten(QLineEdit* box, const QString& format)
 {
-    box->setText(patternText(leadingNumberValue(box->text()), format));
+    if (const std::optional<double> number = typedNumber(box->text()))
+        box->setText(patternText(*number, format));
     return box->text();
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "common/controls/entry/TypedTextGuard.h"
 #include "common/text/NumberText.h"
+#include "gen1/common/EntryCheck.h"
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 
 #include <QApplication>
@@ -226,13 +227,26 @@ void frmAlarm::setSpin(int i, qint32 multiplier, qint32 minimum, qint32 maximum,
     ALM_Var[i]->setText(spin->text(value));
 }
 
+QString frmAlarm::limitsFault(int i) const
+{
+    const ScaledSpin* spin = UD_Ctr[i];
+    const QString word = QString::fromLatin1(kBoxWords[i]);
+    const QString outOfRange = (word.endsWith(QLatin1Char(' ')) ? QStringLiteral(" (") : QStringLiteral("("))
+        + ALM_Var[i]->text() + QLatin1Char(' ') + ALM_Label[i]->text() + QStringLiteral(") out of range");
+    return entryFault(
+        ALM_Var[i]->text(),
+        [spin](double typed) {
+            const qint64 v = roundHalfEven(typed * spin->multiplier());
+            return v >= spin->minimum() && v <= spin->maximum();
+        },
+        outOfRange);
+}
+
 bool frmAlarm::Check_Limits(int i)
 {
-    ScaledSpin* spin = UD_Ctr[i];
-    const qint64 v = roundHalfEven(leadingNumberValue(ALM_Var[i]->text()) * spin->multiplier());
-    if (v > spin->maximum() || v < spin->minimum())
+    if (!limitsFault(i).isEmpty())
         return false;
-    spin->setValue(static_cast<qint32>(v));
+    UD_Ctr[i]->setValue(static_cast<qint32>(roundHalfEven(typedValue(ALM_Var[i]->text()) * UD_Ctr[i]->multiplier())));
     return true;
 }
 
@@ -240,12 +254,13 @@ void frmAlarm::boxLeft(int i, Qt::FocusReason reason)
 {
     if (Check_Limits(i))
         return;
+    const QString fault = limitsFault(i);
     ScaledSpin* spin = UD_Ctr[i];
     const QString unit = ALM_Label[i]->text();
     QApplication::beep();
-    rangeBox(A_title->text() + QString::fromLatin1(kBoxWords[i]) + QLatin1Char('(') + ALM_Var[i]->text() + QLatin1Char(' ')
-             + unit + QStringLiteral(") out of range. Use a value between ") + spin->text(spin->minimum())
-             + QStringLiteral(" and ") + spin->text(spin->maximum()) + QLatin1Char(' ') + unit);
+    rangeBox(A_title->text() + QLatin1Char(' ') + QString::fromLatin1(kBoxWords[i]).trimmed() + fault
+             + QStringLiteral(". Use a value between ") + spin->text(spin->minimum()) + QStringLiteral(" and ")
+             + spin->text(spin->maximum()) + QLatin1Char(' ') + unit);
     ALM_Var[i]->setText(spin->text(spin->value()));
     ALM_Var[i]->setFocus();
     leavingRefused(reason);

@@ -75,6 +75,8 @@ public:
     void setSpin(int i, qint32 multiplier, qint32 minimum, qint32 maximum, qint32 value);
     // The box's number taken into the spin when it lies within the limits.
     bool Check_Limits(int i);
+    // What is wrong with box i against the limits of its spin ("" when nothing).
+    QString limitsFault(int i) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "common/text/NumberText.h"
 #include "gen1/common/ConfigNote.h"
+#include "gen1/common/EntryCheck.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 #include "gen1/configurators/krvsys0111/Krv111Parameters.h"
@@ -102,6 +103,11 @@ struct RangeCheck
             oor = true;
         }
         return failing;
+    }
+    // An entry's check (EntryCheck.h): its message is subject + what is wrong + advice.
+    bool entry(const QString& fault, const QString& subject, const QString& advice)
+    {
+        return (*this)(!fault.isEmpty(), subject + fault + advice);
     }
 };
 } // namespace
@@ -331,31 +337,31 @@ AlarmApplyResult applyAlarm(Gen1Context& ctx, const Krv111State& state, int n, A
     const QString alarm = QStringLiteral("Alarm ") + num(n);
     const bool current = isCurrentSource(v.source);
     const QString unit = current ? QStringLiteral(" A") : QStringLiteral(" °C");
-    const double sp = leadingNumberValue(v.setpoint);
-    const double hy = leadingNumberValue(v.hysteresis);
+    const double sp = typedValue(v.setpoint);
+    const double hy = typedValue(v.hysteresis);
     bool spError = false;
     if (current) {
         const qint32 max = getMaxCurrent(data, state.pyrxEnabledMask, v.source);
-        spError = check(sp > max || sp < 0, alarm + QStringLiteral(" setpoint (") + blankSigned(sp)
-                                                 + QStringLiteral(" A) out of range. Use a value between 0 A and ")
-                                                 + plainNumber(max) + QStringLiteral(" A."));
+        spError = check.entry(entryFault(v.setpoint, 0, max, QStringLiteral(" (") + blankSigned(sp) + QStringLiteral(" A) out of range")),
+                              alarm + QStringLiteral(" setpoint"),
+                              QStringLiteral(". Use a value between 0 A and ") + plainNumber(max) + QStringLiteral(" A."));
     } else {
         const double max = getSys(data, kG, 12) != 0 ? 250 : 200;
-        spError = check(sp > max || sp < -40, alarm + QStringLiteral(" setpoint (") + blankSigned(sp)
-                                                  + QStringLiteral(" °C) out of range. Use a value between -40 °C and ")
-                                                  + blankSigned(max) + QStringLiteral(" °C."));
+        spError = check.entry(entryFault(v.setpoint, -40, max, QStringLiteral(" (") + blankSigned(sp) + QStringLiteral(" °C) out of range")),
+                              alarm + QStringLiteral(" setpoint"),
+                              QStringLiteral(". Use a value between -40 °C and ") + blankSigned(max) + QStringLiteral(" °C."));
     }
     lines.set(4, spError ? QStringLiteral("Error") : blankSigned(sp) + unit);
     const double hyMax = current ? 200 : 20;
-    const bool hyError = check(hy > hyMax || hy < 0, alarm + QStringLiteral(" hysteresis out of range. Use a value between 0")
-                                                         + unit + QStringLiteral(" and ") + plainNumber(hyMax) + unit
-                                                         + QLatin1Char('.'));
+    const bool hyError = check.entry(entryFault(v.hysteresis, 0, hyMax), alarm + QStringLiteral(" hysteresis"),
+                                     QStringLiteral(". Use a value between 0") + unit + QStringLiteral(" and ")
+                                         + plainNumber(hyMax) + unit + QLatin1Char('.'));
     lines.set(5, hyError ? QStringLiteral("Error") : blankSigned(hy) + unit);
     lines.set(6, v.oprly == 0 ? QStringLiteral("NONE") : blankSigned(v.oprly));
     const auto delay = [&](int line, const QString& text, const char* name) {
-        const double d = leadingNumberValue(text);
-        const bool error = check(d > 99999 || d < 0, alarm + QLatin1Char(' ') + QString::fromLatin1(name)
-                                                         + QStringLiteral(" out of range. Use a value between 0 S and 99999 S."));
+        const double d = typedValue(text);
+        const bool error = check.entry(entryFault(text, 0, 99999), alarm + QLatin1Char(' ') + QString::fromLatin1(name),
+                                       QStringLiteral(". Use a value between 0 S and 99999 S."));
         lines.set(line, error ? QStringLiteral("Error") : blankSigned(static_cast<double>(roundHalfEven(d))) + QStringLiteral(" S"));
         return roundHalfEven(d);
     };
@@ -370,8 +376,13 @@ AlarmApplyResult applyAlarm(Gen1Context& ctx, const Krv111State& state, int n, A
     const qint64 word = static_cast<qint64>(v.source) * 256 + (v.sfail ? 128 : 0) + (v.sbk ? 64 : 0) + triggerBits(altim) + v.oprly;
     const qint64 scale = current ? 1 : 10;
     const qint64 fields[5] = {word, roundHalfEven(sp * scale), roundHalfEven(hy * scale), pickup, dropout};
+    // A value out of range is written with its "Error" line; text that is not a number leaves
+    // its field as it was.
+    const bool numbers[5] = {true, typedNumber(v.setpoint).has_value(), typedNumber(v.hysteresis).has_value(),
+                             typedNumber(v.pickup).has_value(), typedNumber(v.dropout).has_value()};
     for (int k = 0; k < 5; ++k)
-        setSys(data, ctx.cfgLevel, kC, num(fields[k]), 5 * (n - 1) + k + 1);
+        if (numbers[k])
+            setSys(data, ctx.cfgLevel, kC, num(fields[k]), 5 * (n - 1) + k + 1);
     return result;
 }
 
@@ -465,22 +476,30 @@ RtxApplyResult applyRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxVa
     lines.set(0, sourceListText(v.source, state.channelTitles, codes));
 
     const bool current = isCurrentSource(v.source);
-    const double zi = leadingNumberValue(v.zeroI), fi = leadingNumberValue(v.fullI);
-    const double zt = leadingNumberValue(v.zeroT), ft = leadingNumberValue(v.fullT);
+    const double zi = typedValue(v.zeroI), fi = typedValue(v.fullI);
+    const double zt = typedValue(v.zeroT), ft = typedValue(v.fullT);
     const double scale = current ? 1 : 10;
     const qint64 fields[5] = {v.source, roundHalfEven(zi), roundHalfEven(fi), roundHalfEven(zt * scale),
                               roundHalfEven(ft * scale)};
+    // Written at once, before the checks; text that is not a number leaves its field as it was.
+    const bool numbers[5] = {true, typedNumber(v.zeroI).has_value(), typedNumber(v.fullI).has_value(),
+                             typedNumber(v.zeroT).has_value(), typedNumber(v.fullT).has_value()};
     for (int k = 0; k < 5; ++k)
-        setSys(data, ctx.cfgLevel, kE, num(fields[k]), 5 * (n - 1) + k + 1);
+        if (numbers[k])
+            setSys(data, ctx.cfgLevel, kE, num(fields[k]), 5 * (n - 1) + k + 1);
 
     RangeCheck check{enabled};
     const QString rtx = QStringLiteral("RTX ") + num(n);
     const auto value = [](bool error, double x, const char* unit) {
         return error ? QStringLiteral("Error") : blankSigned(x) + QString::fromUtf8(unit);
     };
-    const bool ziError = check(fi < zi || zi < 0, rtx + QStringLiteral(" zero scale setting out of range. Use a value between 0 µA and RTX full scale setting (MAX: 24000 µA)."));
+    // Each current's range ends at the other's value; one that is not a number stands for the
+    // end of its own range.
+    const bool ziError = check.entry(entryFault(v.zeroI, 0, numbers[2] ? fi : 24000), rtx + QStringLiteral(" zero scale setting"),
+                                     QStringLiteral(". Use a value between 0 µA and RTX full scale setting (MAX: 24000 µA)."));
     lines.set(1, value(ziError, zi, " µA"));
-    const bool fiError = check(fi > 24000 || zi > fi, rtx + QStringLiteral(" full scale setting out of range. Use a value between RTX zero scale setting (MIN: 0 µA) and 24000 µA."));
+    const bool fiError = check.entry(entryFault(v.fullI, numbers[1] ? zi : 0, 24000), rtx + QStringLiteral(" full scale setting"),
+                                     QStringLiteral(". Use a value between RTX zero scale setting (MIN: 0 µA) and 24000 µA."));
     lines.set(2, value(fiError, fi, " µA"));
 
     bool ztError = false, ftError = false;
@@ -499,21 +518,20 @@ RtxApplyResult applyRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxVa
         };
         const int wz = winding([&](int k) { return r.maxCurrent[k]; });
         const double zeroMax = r.maxCurrent[wz];
-        ztError = check(zt > zeroMax || zt < 0, rtx + QStringLiteral(" zero scale load current setting out of range. Use a value between 0 A and ")
-                                                    + plainNumber(zeroMax) + QStringLiteral(" A."));
+        ztError = check.entry(entryFault(v.zeroT, 0, zeroMax), rtx + QStringLiteral(" zero scale load current setting"),
+                              QStringLiteral(". Use a value between 0 A and ") + plainNumber(zeroMax) + QStringLiteral(" A."));
         lines.set(3, value(ztError, zt, " A"));
         const int wf = winding([&](int k) { return static_cast<double>(windingLimit(r, k)); });
         const double fullMax = static_cast<double>(windingLimit(r, wf));
-        ftError = check(ft > fullMax || ft < 0, rtx + QStringLiteral(" full scale load current setting out of range. Use a value between 0 A and ")
-                                                    + plainNumber(fullMax) + QStringLiteral(" A."));
+        ftError = check.entry(entryFault(v.fullT, 0, fullMax), rtx + QStringLiteral(" full scale load current setting"),
+                              QStringLiteral(". Use a value between 0 A and ") + plainNumber(fullMax) + QStringLiteral(" A."));
         lines.set(4, value(ftError, ft, " A"));
     } else {
         const double max = getSys(data, kG, 12) != 0 ? 250 : 200;
-        const QString range = QStringLiteral(" temperature setting out of range. Use a value between -40 °C and ")
-                              + plainNumber(max) + QStringLiteral(" °C.");
-        ztError = check(zt < -40 || zt > max, rtx + QStringLiteral(" zero scale") + range);
+        const QString range = QStringLiteral(". Use a value between -40 °C and ") + plainNumber(max) + QStringLiteral(" °C.");
+        ztError = check.entry(entryFault(v.zeroT, -40, max), rtx + QStringLiteral(" zero scale temperature setting"), range);
         lines.set(3, value(ztError, zt, " °C"));
-        ftError = check(ft < -40 || ft > max, rtx + QStringLiteral(" full scale") + range);
+        ftError = check.entry(entryFault(v.fullT, -40, max), rtx + QStringLiteral(" full scale temperature setting"), range);
         lines.set(4, value(ftError, ft, " °C"));
     }
     result.oor = check.oor;

@@ -3,6 +3,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/text/NumberText.h"
 #include "gen1/common/ConfigNote.h"
+#include "gen1/common/EntryCheck.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/Gen1Pickers.h"
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
@@ -21,19 +22,19 @@ const QString kDisabled = QStringLiteral("DISABLED");
 
 QString num(qint64 v) { return QString::number(v); }
 
-// A value checked against its range: in range the field and the line, out of range the
-// "Error" line and its box.
+// A value checked against its range: in range the field and the line; out of range, or not a
+// number, the "Error" line and its box: name + what is wrong + advice (". Use a value ...").
 bool checkedValue(Gen1Context& ctx, const QString& text, double low, double high, double scale, const QString& key,
-                  int field, const QString& label, const QString& lineValue, const QString& message)
+                  int field, const QString& label, const QString& lineValue, const QString& name, const QString& advice)
 {
-    const double v = leadingNumberValue(text);
-    if (v >= low && v <= high) {
-        setSys(ctx.note.dataString, ctx.cfgLevel, key, num(roundHalfEven(v * scale)), field);
+    const QString fault = entryFault(text, low, high);
+    if (fault.isEmpty()) {
+        setSys(ctx.note.dataString, ctx.cfgLevel, key, num(roundHalfEven(typedValue(text) * scale)), field);
         setText(ctx.note.settingList, label, lineValue);
         return true;
     }
     setText(ctx.note.settingList, label, QStringLiteral("Error"));
-    rangeBox(message);
+    rangeBox(name + fault + advice);
     return false;
 }
 
@@ -206,23 +207,24 @@ bool applyKrv111System(Krv111Program& program, Krv111SystemValues& v)
         const QString rtd = QStringLiteral("RTD ") + num(n);
         ok &= checkedValue(ctx, v.rtdOffset[n - 1], -25, 25, 10, kG, 5 + n, rtd + QStringLiteral(" OFFSET: "),
                            v.rtdOffset[n - 1] + QStringLiteral(" °C"),
-                           rtd + QStringLiteral(" offset value out of range. Use a value between -25 °C and 25 °C."));
+                           rtd + QStringLiteral(" offset value"), QStringLiteral(". Use a value between -25 °C and 25 °C."));
     }
     if (!f.nvbFlag)
         v.stepSize = QStringLiteral("-10.00");
     ok &= checkedValue(ctx, v.stepSize, -20, 0, 100, kG, 2, QStringLiteral("STEP SIZE: "), v.stepSize + QStringLiteral(" °C"),
-                       QStringLiteral("Step size value out of range. Use a value between -20 °C and 0 °C."));
+                       QStringLiteral("Step size value"), QStringLiteral(". Use a value between -20 °C and 0 °C."));
     if (!f.nvbFlag)
         v.delay = QStringLiteral("10");
     ok &= checkedValue(ctx, v.delay, 0, 99999, 1, kG, 3, QStringLiteral("DELAY TIME: "), v.delay + QStringLiteral(" SEC"),
-                       QStringLiteral("Delay value out of range. Use a value between 0 SEC and 99999 SEC."));
+                       QStringLiteral("Delay value"), QStringLiteral(". Use a value between 0 SEC and 99999 SEC."));
     ok &= checkedValue(ctx, v.setbackTemperature, -50, 50, 10, kJ, 2, QStringLiteral("SEASONAL SETBACK TEMPERATURE: "),
                        v.setbackTemperature + QStringLiteral(" °C"),
-                       QStringLiteral("Seasonal setback temperature value out of range. Use a value between -50 °C and 50 °C."));
-    const double current = leadingNumberValue(v.setbackCurrent);
+                       QStringLiteral("Seasonal setback temperature value"),
+                       QStringLiteral(". Use a value between -50 °C and 50 °C."));
+    const double current = typedValue(v.setbackCurrent);
     ok &= checkedValue(ctx, v.setbackCurrent, -500, 500, 1, kJ, 3, QStringLiteral("SEASONAL SETBACK CURRENT: "),
                        num(roundHalfEven(current)) + QStringLiteral(" A"),
-                       QStringLiteral("Seasonal setback current value out of range. Use a value between -500 A and 500 A."));
+                       QStringLiteral("Seasonal setback current value"), QStringLiteral(". Use a value between -500 A and 500 A."));
 
     for (size_t i = 0; i < systemPickers().size(); ++i) {
         const PickerField& p = v.pickers[i];
@@ -588,7 +590,8 @@ struct NumericSpec
 {
     int field;
     double scale, low, high;
-    QString label, unit, message;
+    QString label, unit;
+    QString name, advice;   // of the message: name + what is wrong + advice
     int winding;          // 0: not a winding's value
     const char* standard; // an inactive winding's text
 };
@@ -600,20 +603,20 @@ const std::vector<NumericSpec>& numericSpecs()
         std::vector<NumericSpec> v;
         const auto w = [](int n) { return num(n); };
         v.push_back({10, 100, 0, 999.99, "P RATING: ", " MVA",
-                     "Power rating value out of range. Use a value between 0 MVA and 999.99 MVA.", 0, ""});
+                     "Power rating value", ". Use a value between 0 MVA and 999.99 MVA.", 0, ""});
         for (int n = 1; n <= 3; ++n)
             v.push_back({6 + n, 1, 0, 99999, "I MAX WINDING " + w(n) + ": ", " A",
-                         "Winding " + w(n) + " maximum current value out of range. Use a value between 0 A and 99999 A.", n, "1000"});
+                         "Winding " + w(n) + " maximum current value", ". Use a value between 0 A and 99999 A.", n, "1000"});
         const auto gradient = [&](const char* kind, int base, int n) {
             const QString k = QString::fromLatin1(kind);
             v.push_back({base + n, 10, 0, 75, k + " GRADIENT WINDING " + w(n) + ": ", " °C",
-                         "WINDING " + w(n) + " " + k + " gradient value out of range. Use a value between 0 °C and 75 °C.", n, "20"});
+                         "WINDING " + w(n) + " " + k + " gradient value", ". Use a value between 0 °C and 75 °C.", n, "20"});
         };
         const auto ct = [&](int n) {
             v.push_back({19 + n, 1, 1, 99999, "PRIMARY WINDING " + w(n) + ": ", "",
-                         "WINDING " + w(n) + " primary value out of range. Use a value between 1 and 99999.", n, "1000"});
+                         "WINDING " + w(n) + " primary value", ". Use a value between 1 and 99999.", n, "1000"});
             v.push_back({22 + n, 10, 1, 20, "SECONDARY WINDING " + w(n) + ": ", "",
-                         "WINDING " + w(n) + " secondary value out of range. Use a value between 1 and 20.", n, "5"});
+                         "WINDING " + w(n) + " secondary value", ". Use a value between 1 and 20.", n, "5"});
         };
         for (int n = 1; n <= 3; ++n)
             gradient("ON", 10, n);
@@ -626,9 +629,9 @@ const std::vector<NumericSpec>& numericSpecs()
         ct(3);
         gradient("OD", 16, 3);
         v.push_back({2, 1, 500, 50000, "FLUID CAPACITY: ", " GAL",
-                     "Fluid capacity value out of range. Use a value between 500 GAL and 50000 GAL.", 0, ""});
+                     "Fluid capacity value", ". Use a value between 500 GAL and 50000 GAL.", 0, ""});
         v.push_back({6, 100, 0, 999.99, "CORE WEIGHT: ", " T",
-                     "Core weight value out of range. Use a value between 0 T and 999.99 T.", 0, ""});
+                     "Core weight value", ". Use a value between 0 T and 999.99 T.", 0, ""});
         return v;
     }();
     return specs;
@@ -694,7 +697,7 @@ bool applyKrv111Transformer(Krv111Program& program, Krv111TransformerValues& v)
     for (const NumericSpec& spec : numericSpecs()) {
         const QString& text = v.box[spec.field];
         ok &= checkedValue(ctx, text, spec.low, spec.high, spec.scale, kF, spec.field, spec.label, text + spec.unit,
-                           spec.message);
+                           spec.name, spec.advice);
     }
     program.showTextWhenFree();
     return ok;

@@ -2,6 +2,7 @@
 
 #include "common/text/NumberText.h"
 #include "gen1/common/ConfigNote.h"
+#include "gen1/common/EntryCheck.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 
@@ -158,17 +159,33 @@ PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values
 
     const int range = values.range >= 0 && values.range <= kPyrxAmpsAc ? values.range : 0;
     const PyrxRange& spec = pyrxRanges()[range];
-    const double hi = leadingNumberValue(values.hi);
-    const double lo = leadingNumberValue(values.lo);
-    const double hys = leadingNumberValue(values.hys);
-    const double acAmps = leadingNumberValue(values.acAmps);
+    const double hi = typedValue(values.hi);
+    const double lo = typedValue(values.lo);
+    const double hys = typedValue(values.hys);
+    const double acAmps = typedValue(values.acAmps);
     std::array<qint64, 9> f{};
+    // Fields of entries that are not a number keep what they held.
+    std::array<bool, 9> kept{};
+    // An entry that is not a number: its message, and its field kept. True when it is not.
+    const auto notANumber = [&](const QString& text, const char* subject, const QString& advice, int field) {
+        if (typedNumber(text))
+            return false;
+        fail(QLatin1Char(' ') + QString::fromLatin1(subject) + notANumberFault(text) + advice);
+        kept[field] = true;
+        return true;
+    };
 
-    if (range == kPyrxAmpsAc && acAmps > 100)
-        fail(QStringLiteral(" input scale AC current out of range. Use a value between 0 A and 100 A."));
-    const bool loError = hi <= lo;
-    if (loError)
-        fail(QStringLiteral(" threshold low has to be lower than threshold high. Use a value that is lower than threshold high"));
+    const bool acScale = range == kPyrxAmpsAc;
+    const QString acAdvice = QStringLiteral(". Use a value between 0 A and 100 A.");
+    const bool scaleError = acScale && notANumber(values.acAmps, "input scale AC current", acAdvice, 2);
+    if (acScale && !scaleError && acAmps > 100)
+        fail(QStringLiteral(" input scale AC current out of range") + acAdvice);
+    const QString lowAdvice = QStringLiteral(". Use a value that is lower than threshold high");
+    bool loError = notANumber(values.lo, "threshold low", lowAdvice, 6);
+    if (!loError && typedNumber(values.hi) && hi <= lo) {
+        loError = true;
+        fail(QStringLiteral(" threshold low has to be lower than threshold high") + lowAdvice);
+    }
 
     QString scaleText = QString::fromLatin1(spec.scaleText);
     double highLimit = spec.highLimit;
@@ -176,8 +193,8 @@ PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values
     double hysLimit = spec.hysteresisLimit;
     QString hysLimitText = QString::fromLatin1(spec.hysteresisLimitText);
     f[2] = spec.fullScale;
-    if (range == kPyrxAmpsAc) {
-        scaleText = values.acAmps + QStringLiteral(" A AC");
+    if (acScale) {
+        scaleText = scaleError ? QStringLiteral("Error") : values.acAmps + QStringLiteral(" A AC");
         highLimit = acAmps;
         highLimitText = values.acAmps + QStringLiteral(" A");
         hysLimit = acAmps / 10;
@@ -185,14 +202,19 @@ PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values
         f[2] = roundHalfEven(acAmps * 100);
     }
     line("INPUT SCALE", "TRIGGER", scaleText);
-    const bool hiError = hi > highLimit;
-    if (hiError)
-        fail(QStringLiteral(" threshold high is higher than input scale. Use a value lower than ") + highLimitText
-             + QLatin1Char('.'));
-    const bool hysError = hys > hysLimit;
-    if (hysError)
-        fail(QStringLiteral(" hysteresis is larger than 10% of input scale. Use a value lower than ") + hysLimitText
-             + QLatin1Char('.'));
+    // Without a scale the limits are unknown: the thresholds are checked for being numbers only.
+    const QString highAdvice = scaleError ? QStringLiteral(".") : QStringLiteral(". Use a value lower than ") + highLimitText + QLatin1Char('.');
+    bool hiError = notANumber(values.hi, "threshold high", highAdvice, 5);
+    if (!hiError && !scaleError && hi > highLimit) {
+        hiError = true;
+        fail(QStringLiteral(" threshold high is higher than input scale") + highAdvice);
+    }
+    const QString hysAdvice = scaleError ? QStringLiteral(".") : QStringLiteral(". Use a value lower than ") + hysLimitText + QLatin1Char('.');
+    bool hysError = notANumber(values.hys, "hysteresis", hysAdvice, 4);
+    if (!hysError && !scaleError && hys > hysLimit) {
+        hysError = true;
+        fail(QStringLiteral(" hysteresis is larger than 10% of input scale") + hysAdvice);
+    }
     f[1] = static_cast<qint64>(spec.kind) * 2048;
     f[4] = roundHalfEven(hys * spec.multiplier);
     f[5] = roundHalfEven(hi * spec.multiplier);
@@ -219,16 +241,24 @@ PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values
     line("OPERATE RELAY", "PICKUP DELAY", relayText(values.operateRelay));
     f[1] += values.operateRelay;
 
-    f[7] = roundHalfEven(leadingNumberValue(values.pickup));
-    f[8] = roundHalfEven(leadingNumberValue(values.dropout));
-    line("PICKUP DELAY", "DROPOUT DELAY", blankSigned(static_cast<double>(f[7])) + QStringLiteral(" S"));
+    // The delays have no range; text that is not a number is refused all the same.
+    const QString delayAdvice = QStringLiteral(". Use a number of seconds.");
+    const bool pickupError = notANumber(values.pickup, "pickup delay", delayAdvice, 7);
+    const bool dropoutError = notANumber(values.dropout, "dropout delay", delayAdvice, 8);
+    f[7] = roundHalfEven(typedValue(values.pickup));
+    f[8] = roundHalfEven(typedValue(values.dropout));
+    const auto delayText = [](bool error, qint64 seconds) {
+        return error ? QStringLiteral("Error") : blankSigned(static_cast<double>(seconds)) + QStringLiteral(" S");
+    };
+    line("PICKUP DELAY", "DROPOUT DELAY", delayText(pickupError, f[7]));
     const QString dropout = label(n, "DROPOUT DELAY");
     const QString next = n < 8 ? QStringLiteral("PYRX ") + QString::number(n + 1) + QStringLiteral(" INPUT")
                                : QStringLiteral("RELAY 1 SEQUENCING");
-    replaceListBlock(list, dropout, next, dropout + QStringLiteral(": ") + blankSigned(static_cast<double>(f[8])) + QStringLiteral(" S"));
+    replaceListBlock(list, dropout, next, dropout + QStringLiteral(": ") + delayText(dropoutError, f[8]));
 
     for (int k = 1; k <= 8; ++k)
-        setSys(ctx.note.dataString, ctx.cfgLevel, kH, QString::number(f[k]), fieldOf(n, k));
+        if (!kept[k])
+            setSys(ctx.note.dataString, ctx.cfgLevel, kH, QString::number(f[k]), fieldOf(n, k));
     return result;
 }
 

@@ -355,7 +355,18 @@ TEST(RtxGroup, ChecksGiveAllTheirMessages)
         {"bottom oil under ambient", 6, RtxBottomOil, 1000, 2, "4000", "20000", "0", "160",
          "RTX 1 source doesn't match Channel 2 title. Use another setting.\r\n"},
         {"no number", 6, RtxWinding, 1000, 2, "4000", "20000", "x", "160",
-         "RTX 1 zero scale temperature setting out of range. Use a value between -40 °C and 250 °C.\r\n"},
+         "RTX 1 zero scale temperature setting (x) is not a number. Use a value between -40 °C and 250 °C.\r\n"},
+        {"a leading number is no number", 6, RtxILoad, 1000, 2, "4000", "20000", "0", "1e3",
+         "RTX 1 full scale load current setting (1e3) is not a number. Use a value between 0 A and 1000 A.\r\n"},
+        // A current that is not a number is called so; the other is checked against the end
+        // of the range the first stands for.
+        {"zero current no number", 6, RtxWinding, 1000, 2, "", "20000", "0", "160",
+         "RTX 1 zero scale setting () is not a number. Use a value between 0 µA and RTX full scale setting (MAX: 24000 µA).\r\n"},
+        {"full current no number", 6, RtxWinding, 1000, 2, "4000", "--5", "0", "160",
+         "RTX 1 full scale setting (--5) is not a number. Use a value between RTX zero scale setting (MIN: 0 µA) and 24000 µA.\r\n"},
+        {"no number beside one out of range", 6, RtxWinding, 1000, 2, "abc", "24001", "0", "160",
+         "RTX 1 zero scale setting (abc) is not a number. Use a value between 0 µA and RTX full scale setting (MAX: 24000 µA).\r\n"
+         "RTX 1 full scale setting out of range. Use a value between RTX zero scale setting (MIN: 0 µA) and 24000 µA.\r\n"},
     };
     for (const Case& c : cases) {
         Doc doc(c.level);

@@ -1,15 +1,20 @@
 // The J8W and J4W configurators' main window started files-only: their captions, defaults,
 // silent passes and menus, and the shared windows' branches of their model types.
 #include "common/testsupport/ProgramRun.h"
+#include "common/testsupport/TypedEntry.h"
 #include "gen1/configurators/j5w/frmAlarm.h"
+#include "gen1/configurators/j5w/frmRtx.h"
 #include "gen1/configurators/j5w/frmSys8.h"
+#include "gen1/configurators/j5w/frmTrans.h"
 #include "tests/J5wHost.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QFile>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -227,6 +232,87 @@ TEST_F(LineWindows, J4wAlarmEditorSaysTextIsNotANumber)
         EXPECT_EQ(MsgBoxScript::lastRecord().message.toStdString(), std::string(c.message));
         EXPECT_EQ(data(), before);
         c.box->setText(kept);
+    }
+}
+
+// Each line's retransmit editor, system window and transformer window as a user works them:
+// typed into an entry and applied with a mouse click on Apply, text that is no number is
+// called so and a number beyond the range is out of range, and neither is written; a number
+// within the range is written.
+TEST_F(LineWindows, TypedEntriesOfEveryLineSayWhatIsWrongWithThem)
+{
+    const struct
+    {
+        int firmware;
+        LineProfile profile;
+        const char* model;
+        const char* offsetLine;   // the list line of the first RTD offset
+    } lines[] = {
+        {5205, LineProfile::j5w(), "KPZ", "RTD 1 OFFSET: "},
+        {8205, LineProfile::j8w(), "KP/NVB", "RTD 1 OFFSET: "},
+        {4202, LineProfile::j4w(), "KP", "RTD OFFSET: "},
+    };
+    const auto utf = [](const char* s) { return QString::fromUtf8(s); };
+    const auto document = [this] { return data(); };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.model);
+        ASSERT_TRUE(start(line.firmware, line.profile, QString::fromLatin1(line.model)));
+        ASSERT_EQ(ctx.cfgLevel, 6);
+
+        window->mnurtx(1)->trigger();
+        j5w::frmRtx* rtx = window->ctlRtx() ? window->ctlRtx()->window() : nullptr;
+        ASSERT_TRUE(rtx);
+        ASSERT_EQ(rtx->lblFullT->text(), utf("°C"));
+        expectTypedCases(rtx->Full_T, rtx->butApply(),
+                         typedCases(utf("RTX 1 full scale temperature setting (%1) is not a number. Use a value between "
+                                        "-40 °C and 250 °C.\r\n"),
+                                    QStringLiteral("250.1"),
+                                    utf("RTX 1 full scale temperature setting out of range. Use a value between -40 °C "
+                                        "and 250 °C.\r\n"),
+                                    QStringLiteral("175.5")),
+                         document);
+        EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("E,"), 5), 1755);
+        EXPECT_TRUE(listHas(ctx.note, utf("RTX 1 FULL REFERENCE:  175.5 °C")));
+        rtx->lstTitle()->hidePopup();
+        expectTypedCases(rtx->Zero_I, rtx->butApply(),
+                         typedCases(utf("RTX 1 zero scale setting (%1) is not a number. Use a value between 0 µA and RTX "
+                                        "full scale setting (MAX: 24000 µA).\r\n"),
+                                    QStringLiteral("-1"),
+                                    utf("RTX 1 zero scale setting out of range. Use a value between 0 µA and RTX full "
+                                        "scale setting (MAX: 24000 µA).\r\n"),
+                                    QStringLiteral("3000")),
+                         document);
+        EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("E,"), 2), 3000);
+        rtx->lstTitle()->hidePopup();
+        QTest::mouseClick(rtx->butExit(), Qt::LeftButton);
+        EXPECT_FALSE(window->ctlRtx());
+
+        {
+            j5w::frmSys8 sys(*window);
+            sys.show();
+            expectTypedCases(sys.txtRTD[0], sys.butApply(),
+                             typedCases(utf("RTD 1 offset value (%1) is not a number. Use a value between -25.0 to 25.0°C.\r\n"),
+                                        QStringLiteral("25.1"),
+                                        utf("RTD 1 offset value out of range. Use a value between -25.0 to 25.0°C.\r\n"),
+                                        QStringLiteral("-12.5")),
+                             document);
+            EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("G,"), 6), -125);
+            EXPECT_TRUE(listHas(ctx.note, QString::fromLatin1(line.offsetLine) + utf("-12.5 °C")));
+        }
+        {
+            j5w::frmTrans trans(*window);
+            trans.show();
+            expectTypedCases(trans.txtFLC, trans.butApply(),
+                             typedCases(QStringLiteral("Fluid capacity value (%1) is not a number. Use a value between 500 to "
+                                                       "50000 GAL.\r\n"),
+                                        QStringLiteral("400"),
+                                        QStringLiteral("Fluid capacity value out of range. Use a value between 500 to 50000 "
+                                                       "GAL.\r\n"),
+                                        QStringLiteral("6000")),
+                             document);
+            EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("F,"), 2), 6000);
+            EXPECT_TRUE(listHas(ctx.note, QStringLiteral("FLUID CAPACITY: 6000 GAL")));
+        }
     }
 }
 

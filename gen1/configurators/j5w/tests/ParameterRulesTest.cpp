@@ -118,7 +118,7 @@ TEST(SystemRules, Cases)
         {"offset 1.25", 6, 5, 1, nullptr, [](SystemValues& v) { v.rtdOffset[0] = QStringLiteral("1.25"); }, "",
          "G,2,-40,0,1,1,13,0,0,0", "RTD 1 OFFSET: 1.3 °C"},
         {"offset abc", 6, 5, 1, nullptr, [](SystemValues& v) { v.rtdOffset[0] = QStringLiteral("abc"); },
-         "RTD 1 offset value out of range. Use a value between -25.0 to 25.0°C.\r\n", "G,2,-40,0,1,1,0,0,0,0",
+         "RTD 1 offset value (abc) is not a number. Use a value between -25.0 to 25.0°C.\r\n", "G,2,-40,0,1,1,0,0,0,0",
          "RTD 1 OFFSET: 0 °C"},
         {"delay 100000", 6, 6, 1, "G,0,-40,5,1,1,0,0,0,0,", [](SystemValues& v) { v.delay = QStringLiteral("100000"); },
          "Delay value out of range. Use a value between 0 to 99999secs.\r\n", "G,0,-40,5,1,1,0,0,0,0", nullptr},
@@ -286,7 +286,7 @@ TEST(TransformerRules, Cases)
         {"high resistance 0.125", 6, [](TransformerValues& v) { v.highResistance = QStringLiteral("0.125"); }, "",
          "F,1,5000,0,0,1,500,1000,2000,200,200,200,10,13", "HIGH RES: 0.13 OHM"},
         {"core weight abc", 6, [](TransformerValues& v) { v.coreWeight = QStringLiteral("abc"); },
-         "Core weight value out of range. Use a value between 0.00 to 999.99 T.\r\n",
+         "Core weight value (abc) is not a number. Use a value between 0.00 to 999.99 T.\r\n",
          "F,1,5000,0,0,1,500,1000,2000,200,200,200,10,100", "CORE WEIGHT: 5 T"},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,9 @@
 // The FK line's alarm and retransmit editors through the Parameters menu and the editors'
 // controls, on QY and RM units started files-only.
+#include "common/testsupport/TypedEntry.h"
 #include "gen1/configurators/j5w/frmAlarm.h"
 #include "gen1/configurators/j5w/frmRtx.h"
+#include "gen1/configurators/j5w/frmSys9.h"
 #include "tests/FkHost.h"
 
 #include <QAbstractButton>
@@ -230,4 +232,57 @@ TEST_F(FkEditors, AnRmShowsChannelOneYetLoadsAStoredChannelTwo)
     EXPECT_EQ(shownOptions(alarm()->ch), (QStringList{QStringLiteral("Remote"), QStringLiteral("Channel 1")}));
     EXPECT_TRUE(alarm()->ch->button(2)->isChecked()) << "the hidden Channel 2";
     EXPECT_EQ(window->sendChecks.alarmChannel2Off, 1);
+}
+
+// The retransmit editor and the system window of a QY unit as a user works them: typed into an
+// entry and applied with a mouse click on Apply, text that is no number is called so and a
+// number beyond the range is out of range, and neither is written; a number within it is.
+TEST_F(FkEditors, TypedEntriesSayWhatIsWrongWithThem)
+{
+    ASSERT_TRUE(startFk(9));
+    const auto utf = [](const char* s) { return QString::fromUtf8(s); };
+    const auto document = [this] { return data(); };
+    window->mnurtx(1)->trigger();
+    ASSERT_TRUE(rtx());
+    expectTypedCases(rtx()->Full_T, rtx()->butApply(),
+                     typedCases(utf("RTX 1 full scale temperature setting (%1) is not a number. Use a value between -40 °C "
+                                    "and 250 °C.\r\n"),
+                                QStringLiteral("-40.1"),
+                                utf("RTX 1 full scale temperature setting out of range. Use a value between -40 °C and "
+                                    "250 °C.\r\n"),
+                                QStringLiteral("-40")),
+                     document);
+    EXPECT_EQ(field("E,", 5), -400);
+    rtx()->lstTitle()->hidePopup();
+    expectTypedCases(rtx()->Full_I, rtx()->butApply(),
+                     typedCases(utf("RTX 1 full scale setting (%1) is not a number. Use a value between RTX zero scale "
+                                    "setting (MIN: 0 µA) and 24000 µA.\r\n"),
+                                QStringLiteral("24001"),
+                                utf("RTX 1 full scale setting out of range. Use a value between RTX zero scale setting "
+                                    "(MIN: 0 µA) and 24000 µA.\r\n"),
+                                QStringLiteral("24000")),
+                     document);
+    EXPECT_EQ(field("E,", 3), 24000);
+    rtx()->lstTitle()->hidePopup();
+    QTest::mouseClick(rtx()->butExit(), Qt::LeftButton);
+    EXPECT_FALSE(rtx());
+
+    j5w::frmSys9 sys(*window);
+    sys.show();
+    expectTypedCases(sys.txtSbkT, sys.butApply(),
+                     typedCases(utf("Seasonal setback  value (%1) is not a number. Use a value between -50.0 to 50.0°C.\r\n"),
+                                QStringLiteral("50.1"),
+                                utf("Seasonal setback  value out of range. Use a value between -50.0 to 50.0°C.\r\n"),
+                                QStringLiteral("12.5")),
+                     document);
+    EXPECT_EQ(field("I,", 4), 125);
+    EXPECT_TRUE(has("SEASONAL SETBACK: 12.5 °C"));
+    expectTypedCases(sys.txtRTD[2], sys.butApply(),
+                     typedCases(utf("RTD 3 offset value (%1) is not a number. Use a value between -25.0 to 25.0°C.\r\n"),
+                                QStringLiteral("-25.1"),
+                                utf("RTD 3 offset value out of range. Use a value between -25.0 to 25.0°C.\r\n"),
+                                QStringLiteral("-25")),
+                     document);
+    EXPECT_EQ(field("G,", 8), -250);
+    EXPECT_TRUE(has("RTD 3 OFFSET: -25.0 °C"));
 }

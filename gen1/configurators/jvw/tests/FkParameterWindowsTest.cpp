@@ -79,7 +79,7 @@ TEST_F(FkWindows, SystemWindowEntriesAndChoices)
              w.txtRTD[1]->setText(QStringLiteral("abc"));
              w.txtSbkT->setText(QStringLiteral("-60"));
          },
-         "RTD 2 offset value out of range. Use a value between -25.0 to 25.0°C.\r\n"
+         "RTD 2 offset value (abc) is not a number. Use a value between -25.0 to 25.0°C.\r\n"
          "Seasonal setback  value out of range. Use a value between -50.0 to 50.0°C.\r\n",
          noop},
         {"options and the SFR coil", noop,

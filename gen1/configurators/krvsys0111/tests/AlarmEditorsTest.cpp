@@ -4,6 +4,7 @@
 // relay and module input editors, and the silent passes of the system window's Apply.
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/testsupport/TestFolders.h"
+#include "common/testsupport/TypedEntry.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/tests/Krv111Records.h"
@@ -274,6 +275,12 @@ TEST_F(AlarmEditors, LeavingABoxOutOfRange)
         {0, 0, "300", "Alarm 1 setpoint (300  °C) out of range. Use a value between -40.0 and 200.0  °C", "70.0"},
         {1, 0, "300", "Alarm 1 setpoint (300  °C) out of range. Use a value between -40.0 and 250.0  °C", "70.0"},
         {0, 1, "21", "Alarm 1 hysteresis (21  °C) out of range. Use a value between 0.0 and 20.0  °C", "1.0"},
+        {0, 3, "-1", "Alarm 1 drop out delay (-1 Sec) out of range. Use a value between 0 and 99999 Sec", "0"},
+        // Text that is not a number is called so, even where 0 or its leading number would fit.
+        {0, 0, "abc", "Alarm 1 setpoint (abc) is not a number. Use a value between -40.0 and 200.0  °C", "70.0"},
+        {0, 1, "1e1", "Alarm 1 hysteresis (1e1) is not a number. Use a value between 0.0 and 20.0  °C", "1.0"},
+        {0, 2, "", "Alarm 1 pick up delay () is not a number. Use a value between 0 and 99999 Sec", "0"},
+        {0, 3, "--5", "Alarm 1 drop out delay (--5) is not a number. Use a value between 0 and 99999 Sec", "0"},
         {0, 0, "200", "", "200.0"},
     };
     for (const Case& c : cases) {
@@ -396,9 +403,15 @@ TEST_F(AlarmEditors, ApplyWritesWordValuesAndLines)
           "Alarm 1 hysteresis out of range. Use a value between 0 A and 200 A.",
           "Alarm 1 pickup delay out of range. Use a value between 0 S and 99999 S.",
           "Alarm 1 dropout delay out of range. Use a value between 0 S and 99999 S."}},
-        {"current in range, text without a number", 5, "4000", "x", "", "0", false, false, 2, 0, "1312,4000,0,0,0",
-         {"ALARM 1 SET POINT:  4000 A", "ALARM 1 HYSTERESIS:  0 A", "ALARM 1 TRIGGER: CALENDAR"},
-         {}},
+        // Text that is not a number is called so; its field keeps what the case before wrote.
+        {"current in range, text without a number", 5, "4000", "x", "", "0", false, false, 2, 0, "1312,4000,201,-1,0",
+         {"ALARM 1 SET POINT:  4000 A", "ALARM 1 HYSTERESIS: Error", "ALARM 1 PICKUP DELAY: Error",
+          "ALARM 1 DROPOUT DELAY:  0 S", "ALARM 1 TRIGGER: CALENDAR"},
+         {"Alarm 1 hysteresis (x) is not a number. Use a value between 0 A and 200 A.",
+          "Alarm 1 pickup delay () is not a number. Use a value between 0 S and 99999 S."}},
+        {"a set point that only begins with a number", 0, "1e3", "1", "0", "0", false, false, 0, 0, "0,4000,10,0,0",
+         {"ALARM 1 SET POINT: Error", "ALARM 1 HYSTERESIS:  1 °C"},
+         {"Alarm 1 setpoint (1e3) is not a number. Use a value between -40 °C and  200 °C."}},
         {"temperature hysteresis", 11, "-40", "20.5", "0", "0", false, false, 0, 0, "2816,-400,205,0,0",
          {"ALARM 1 SOURCE: DIFFERENTIAL", "ALARM 1 SET POINT: -40 °C", "ALARM 1 HYSTERESIS: Error"},
          {"Alarm 1 hysteresis out of range. Use a value between 0 °C and 20 °C."}},
@@ -724,6 +737,40 @@ TEST_F(AlarmEditors, RetransmitRangeChecks)
         EXPECT_EQ(window->isEnabled(), c.messages.isEmpty());
         closeEditors();
     }
+}
+
+// The retransmit editor as a user works it: typed into an entry and confirmed with a mouse
+// click on OK, text that is no number is called so, its line says "Error", its field keeps
+// its value and the editor stays open; a number beyond the range is out of range (and, as the
+// editor writes its fields before it checks them, written with its "Error" line); a number
+// within the range is written and OK closes the editor.
+TEST_F(AlarmEditors, RetransmitTypedEntriesSayWhatIsWrongWithThem)
+{
+    start();
+    setField('G', 12, 1);
+    frmRtx* f = openRtx(1);
+    ASSERT_NE(f, nullptr);
+    f->ch[0]->click();
+    f->Command->click();
+    ASSERT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(block('E', 1), QStringLiteral("0,4000,20000,0,1600"));
+    const auto document = [this] { return data(); };
+    const auto cases = typedCases(
+        QStringLiteral("RTX 1 full scale temperature setting (%1) is not a number. Use a value between -40 °C and 250 °C."),
+        QStringLiteral("250.1"),
+        QStringLiteral("RTX 1 full scale temperature setting out of range. Use a value between -40 °C and 250 °C."),
+        QStringLiteral("175.5"), true);
+    for (const TypedCase& c : cases.mid(0, notANumberTexts().size())) {
+        expectTypedCases(f->Full_T, f->Command2, {c}, document);
+        EXPECT_TRUE(hasLine(QStringLiteral("RTX 1 FULL REFERENCE: Error")));
+        EXPECT_TRUE(window->frmrtx) << "the editor stays open";
+    }
+    expectTypedCases(f->Full_T, f->Command2, cases.mid(notANumberTexts().size()), document);
+    EXPECT_EQ(block('E', 1), QStringLiteral("0,4000,20000,0,1755"));
+    EXPECT_TRUE(hasLine(QStringLiteral("RTX 1 FULL REFERENCE:  175.5 °C")));
+    settle();
+    EXPECT_FALSE(window->frmrtx);
+    EXPECT_TRUE(window->isEnabled());
 }
 
 TEST_F(AlarmEditors, RetransmitApplyKeepsTheWindow)

@@ -202,6 +202,8 @@ TEST_F(ItemEditors, PyrxBadValuesKeepTheEditorOpenOnOk)
         {true, "20", "25", "10", "1", {"PYRX 4 threshold high is higher than input scale. Use a value lower than 20 A."},
          "PYRX 4 THRESHOLD HI: Error"},
         {false, "20", "25", "10", "1", {}, "PYRX 4 THRESHOLD HI: Error"},
+        {true, "20", "abc", "10", "1", {"PYRX 4 threshold high (abc) is not a number. Use a value lower than 20 A."},
+         "PYRX 4 THRESHOLD HI: Error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hi.toStdString() + (c.enabled ? " enabled" : " disabled"));

@@ -128,9 +128,11 @@ TEST_F(ItemRecords, PyrxApplyWritesBlockLinesAndChecks)
         v.hys = QString::fromLatin1(hys);
         v.acAmps = QString::fromLatin1(amps);
         v.pickup = QStringLiteral("2.5");
-        v.dropout = QStringLiteral("abc");
+        v.dropout = QStringLiteral("0");
         return v;
     };
+    PyrxValues notNumbers = values(-1, "abc", "-1", "1e-1");
+    notNumbers.dropout = QString();
     PyrxValues relays = values(2, "4", "2", "0.2");
     relays.altim = 2;
     relays.operateRelay = 2;
@@ -162,9 +164,21 @@ TEST_F(ItemRecords, PyrxApplyWritesBlockLinesAndChecks)
         {values(kPyrxDryContact, "11.8", "1", "1"), true, {8192, 1170, 0, 100, 1180, 100, 2, 0},
          {"THRESHOLD HI: Error"}, {p + " threshold high is higher than input scale. Use a value lower than 11.7 V."},
          std::nullopt},
-        // No range selected reads as the first one; text without a number reads as 0.
-        {values(-1, "abc", "-1", "x"), true, {6144, 100, 0, 0, 0, -100, 2, 0},
-         {"INPUT SCALE: 1 mA DC", "THRESHOLD HI:  0 mA", "THRESHOLD LO: -1 mA"}, {}, std::pair{false, true}},
+        // No range selected reads as the first one. Text that is not a number is called so, its
+        // line says "Error" and its field keeps what it held (the dry contact's 100, 1180 and 0).
+        {notNumbers, true, {6144, 100, 0, 100, 1180, -100, 2, 0},
+         {"INPUT SCALE: 1 mA DC", "THRESHOLD HI: Error", "THRESHOLD LO: -1 mA", "HYSTERESIS: Error",
+          "DROPOUT DELAY: Error"},
+         {p + " threshold high (abc) is not a number. Use a value lower than 1 mA.",
+          p + " hysteresis (1e-1) is not a number. Use a value lower than 0.1 mA.",
+          p + " dropout delay () is not a number. Use a number of seconds."},
+         std::pair{false, true}},
+        // An AC scale that is not a number: the thresholds cannot be held against it.
+        {values(kPyrxAmpsAc, "25", "--5", "3", "2O"), true, {4096, 100, 0, 300, 2500, -100, 2, 0},
+         {"INPUT SCALE: Error", "THRESHOLD HI:  25 A", "THRESHOLD LO: Error", "HYSTERESIS:  3 A"},
+         {p + " input scale AC current (2O) is not a number. Use a value between 0 A and 100 A.",
+          p + " threshold low (--5) is not a number. Use a value that is lower than threshold high"},
+         std::pair{true, false}},
     };
     ctx.commLink.connected = true;
     for (const Case& c : cases) {

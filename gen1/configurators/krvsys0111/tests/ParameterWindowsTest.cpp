@@ -4,6 +4,7 @@
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/testsupport/RecordedErrors.h"
+#include "common/testsupport/TypedEntry.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
@@ -56,6 +57,45 @@ protected:
 
 // ---------------------------------------------------------------- system window
 
+// The system and transformer windows as a user works them: typed into an entry and confirmed
+// with a mouse click on OK, text that is no number is called so and a number beyond the range
+// is out of range; neither is written and the window stays open; a number within the range is
+// written and OK closes the window.
+TEST_F(Parameters, TypedEntriesSayWhatIsWrongWithThem)
+{
+    start(kKpNvbPyrx);
+    const auto document = [this] { return data(); };
+    // Once applied, the windows write the document back as it is.
+    windows().showSystem(false)->cmdOK->click();
+    windows().showTransformer(false)->cmdOK->click();
+    settle();
+    ASSERT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+
+    krv111::frmSys4* sys = windows().showSystem(false);
+    expectTypedCases(sys->txtRTD[0], sys->cmdOK,
+                     typedCases(QStringLiteral("RTD 1 offset value (%1) is not a number. Use a value between -25 °C and 25 °C."),
+                                QStringLiteral("25.1"),
+                                QStringLiteral("RTD 1 offset value out of range. Use a value between -25 °C and 25 °C."),
+                                QStringLiteral("-12.5")),
+                     document);
+    EXPECT_EQ(field('G', 6), -125);
+    EXPECT_TRUE(hasLine(QStringLiteral("RTD 1 OFFSET: -12.5 °C")));
+    settle();
+    EXPECT_FALSE(windows().system() && windows().system()->isVisible());
+
+    krv111::frmTrans1* trans = windows().showTransformer(false);
+    expectTypedCases(trans->Textgal, trans->cmdOK,
+                     typedCases(QStringLiteral("Fluid capacity value (%1) is not a number. Use a value between 500 GAL and "
+                                               "50000 GAL."),
+                                QStringLiteral("400"),
+                                QStringLiteral("Fluid capacity value out of range. Use a value between 500 GAL and 50000 GAL."),
+                                QStringLiteral("6000")),
+                     document);
+    EXPECT_EQ(field('F', 2), 6000);
+    EXPECT_TRUE(hasLine(QStringLiteral("FLUID CAPACITY: 6000 GAL")));
+}
+
+
 TEST_F(Parameters, SystemRangesOneBoxPerBadValue)
 {
     start(kKpNvbPyrx);
@@ -74,7 +114,8 @@ TEST_F(Parameters, SystemRangesOneBoxPerBadValue)
     const Case cases[] = {
         {"txtRTD_0", "25.0", 'G', 6, 250, "RTD 1 OFFSET: 25.0 °C", ""},
         {"txtRTD_0", "25.1", 'G', 6, -99999, "RTD 1 OFFSET: Error", rtd1},
-        {"txtRTD_0", "abc", 'G', 6, 0, "RTD 1 OFFSET: abc °C", ""},
+        {"txtRTD_0", "abc", 'G', 6, -99999, "RTD 1 OFFSET: Error",
+         "RTD 1 offset value (abc) is not a number. Use a value between -25 °C and 25 °C."},
         {"txtRTD_2", "-26", 'G', 8, -99999, "RTD 3 OFFSET: Error",
          "RTD 3 offset value out of range. Use a value between -25 °C and 25 °C."},
         {"txtStep", "0", 'G', 2, 0, "STEP SIZE: 0 °C", ""},
