@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -46,22 +47,41 @@ QString fittedLegend(const QString& text, double width, const GraphTextMetrics& 
     return QString();
 }
 
-// Step 3: the legends in columns at the right edge of the frame, inside it; returns the
-// left edge of the leftmost column's colour samples (right when there is no legend). The
-// legends take at most a third of the frame's width: in less room their texts are shortened,
-// and where not even one character and the dots fit they are left out, so the axes always
-// keep the rest.
-double layoutLegends(const GraphScene& s, GraphLayout& L, const GraphTextMetrics& m, double right)
+// The widest text each column may show so that, with the gaps between the columns, they take
+// no more than room: the narrower columns keep their whole width and the wider ones share
+// what is left alike (below 0 when not even the gaps fit). None when every column fits whole.
+std::optional<double> columnCap(std::vector<double> widest, double gaps, double room)
+{
+    double total = gaps;
+    for (double w : widest)
+        total += w;
+    if (total <= room)
+        return std::nullopt;
+    std::sort(widest.begin(), widest.end());
+    double left = room - gaps;
+    for (size_t i = 0; i < widest.size(); ++i) {
+        const double share = left / double(widest.size() - i);
+        if (widest[i] > share)
+            return share;
+        left -= widest[i];
+    }
+    return left;
+}
+
+// Step 3: the legends in columns at the right edge of the surface, beside the frame, from
+// 100 below the top to the bottom limit; returns the new right limit (the frame ends 100 left
+// of it). The legends never leave the surface and leave the frame at least two thirds of the
+// width it has without them: in less room their texts are shortened with "...", and where not
+// even a first character and the dots would fit, or there is not one line's room, no legend
+// is drawn.
+double layoutLegends(const GraphScene& s, GraphLayout& L, const GraphTextMetrics& m, double right, double bottomLimit)
 {
     std::vector<int> visible;   // last index first
     for (int i = int(s.series.size()) - 1; i >= 0; --i)
         if (s.series[size_t(i)] && s.series[size_t(i)]->visible)
             visible.push_back(i);
     const double th = L.th;
-    // From a line below the frame's top to a line above its bottom.
-    const double roomTop = L.frame.top() + 100;
-    const double roomBottom = L.frame.bottom() - 100;
-    const double room = roomBottom - roomTop;
+    const double room = bottomLimit - 100;
     if (visible.empty() || th <= 0 || room < th)
         return right;
 
@@ -74,35 +94,36 @@ double layoutLegends(const GraphScene& s, GraphLayout& L, const GraphTextMetrics
         columns.push_back(std::move(col));
     }
 
-    // Each column: its widest text, its colour samples 200 left of it, 300 to the next column.
-    constexpr double kSample = 200, kBetween = 300;
-    const double roomWidth = L.frame.width() / 3 - (L.frame.right() - right);
+    // A column's colour samples stand 200 left of its texts; the next column's texts end 500
+    // left of them, and the frame ends 350 left of the last column's texts.
+    constexpr double kBetween = 500, kBeside = 350;
+    const double frameLeft = 100;
+    const double frameAlone = right - 100 - frameLeft;   // the frame's width without legends
+    const double roomWidth = right - (frameLeft + frameAlone * 2 / 3 + kBeside);
     std::vector<double> widest;
-    double total = 0;
+    double leastShown = 0;   // the least a shortened legend shows: its first character and "..."
     for (const auto& col : columns) {
         double w = 0;
-        for (int i : col)
-            w = std::max(w, m.textWidth(s.series[size_t(i)]->legend));
+        for (int i : col) {
+            const QString& text = s.series[size_t(i)]->legend;
+            w = std::max(w, m.textWidth(text));
+            leastShown = std::max(leastShown, std::min(m.textWidth(text), m.textWidth(text.left(1) + QStringLiteral("..."))));
+        }
         widest.push_back(w);
-        total += w + kSample;
     }
-    total += kBetween * double(columns.size() - 1);
-    double cap = -1;   // the widest text a column may show; -1: no limit
-    if (total > roomWidth) {
-        const double k = double(columns.size());
-        cap = (roomWidth - k * kSample - (k - 1) * kBetween) / k;
-        if (cap < m.textWidth(QStringLiteral("X...")))
-            return right;
-    }
+    const std::optional<double> cap = columnCap(widest, kBetween * double(columns.size() - 1), roomWidth);
+    if (cap && *cap < leastShown)
+        return right;
 
     double left = right;
     for (size_t c = 0; c < columns.size(); ++c) {
         const auto& col = columns[c];
-        const double width = cap < 0 ? widest[c] : std::min(widest[c], cap);
+        const double width = cap ? std::min(widest[c], *cap) : widest[c];
         left = right - width;
         const int n = int(col.size());
-        const double lowestTop = columns.size() == 1 ? roomTop + (room - n * th) / 2 + (n - 1) * th
-                                                     : roomBottom - th;
+        // A single column centred, never reaching below the bottom limit.
+        const double lowestTop = columns.size() == 1 ? std::min((room + (n - 1) * th) / 2, bottomLimit - th)
+                                                     : bottomLimit - th;
         for (int j = 0; j < n; ++j) {
             const CLS_Series& ser = *s.series[size_t(col[size_t(j)])];
             const double top = lowestTop - (n - 1 - j) * th;
@@ -110,13 +131,13 @@ double layoutLegends(const GraphScene& s, GraphLayout& L, const GraphTextMetrics
             g.series = col[size_t(j)];
             g.line = QLineF(left - 200, top + th / 2, left - 75, top + th / 2);
             g.textTopLeft = QPointF(left, top);
-            g.text = cap < 0 ? ser.legend : fittedLegend(ser.legend, width, m);
+            g.text = fittedLegend(ser.legend, width, m);
             g.hitBox = QRectF(QPointF(left - 210, top), QPointF(left + width, top + th));
             L.legends.push_back(g);
         }
-        right = left - kSample - kBetween;
+        right = left - kBetween;
     }
-    return left - kSample;
+    return left - 250;
 }
 
 // Step 5: which axes are in use and their data ranges.
@@ -264,19 +285,13 @@ GraphLayout layoutGraph(const GraphScene& s, double width, double height, const 
     CLS_Axis& Y = *s.axes[kAxisY];
     CLS_Axis& Y2 = *s.axes[kAxisY2];
 
-    // The frame holds the axes and, at its right edge, the legends.
+    double R = width - 100;
+    if (s.legendsOn)
+        R = layoutLegends(s, L, m, R, height - 200);
+
     const double frameLeft = 100, frameTop = 100;
-    const double frameBottom = height - 200;
-    L.frame = QRectF(QPointF(frameLeft, frameTop), QPointF(width - 200, frameBottom));
-    double frameRight = L.frame.right();
-    if (s.legendsOn) {
-        const double legendsRight = L.frame.right() - 100;
-        const double legendsLeft = layoutLegends(s, L, m, legendsRight);
-        if (legendsLeft < legendsRight)
-            frameRight = legendsLeft - 150;
-    }
-    // What the axes and titles take: the frame less the legends.
-    L.axesBox = QRectF(QPointF(frameLeft, frameTop), QPointF(frameRight, frameBottom));
+    const double frameRight = R - 100, frameBottom = height - 200;
+    L.frame = QRectF(QPointF(frameLeft, frameTop), QPointF(frameRight, frameBottom));
     const double frameHeight = frameBottom - frameTop;
 
     collectData(s);

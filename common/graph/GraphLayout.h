@@ -14,10 +14,10 @@
 
 class QPaintDevice;
 
-// The colour of the drawing surface around the graph frame.
+// The colours of the drawing surface outside the graph frame, where the legends stand.
 enum class GraphSurface {
-    White,
-    HighlightedText,   // the palette's highlighted-text colour
+    White,             // white, with black legend text
+    HighlightedText,   // the palette's highlighted-text colour, legend text in the palette's text colour
 };
 
 // What the control draws and honours. An older build of the control leaves out the X
@@ -98,8 +98,7 @@ struct GraphLayout
     double height = 0;
     double th = 0;   // text height of "X"
     double wx = 0;   // text width of "X"
-    QRectF frame;    // the outer frame box, around the axes and the legends
-    QRectF axesBox;  // the part of the frame the axes and their titles lay out in
+    QRectF frame;    // the outer frame box; the legends stand right of it
     QRectF plot;
     double xLabelBand = 0;
     std::vector<GraphLegend> legends;

@@ -142,6 +142,7 @@ void applySurface(GraphPaintColors& c, GraphSurface surface, const QPalette& pal
 {
     if (surface == GraphSurface::HighlightedText) {
         c.surfaceBack = palette.color(QPalette::Active, QPalette::HighlightedText);
+        c.surfaceText = palette.color(QPalette::Active, QPalette::WindowText);
     }
 }
 
@@ -149,7 +150,7 @@ void applySurface(GraphPaintColors& c, GraphSurface surface, const QPalette& pal
 
 GraphPaintColors GraphPaintColors::screen(GraphSurface surface, const QPalette& palette)
 {
-    GraphPaintColors c{Qt::white, Qt::white, Qt::black};
+    GraphPaintColors c{Qt::white, Qt::black, Qt::white, Qt::black};
     applySurface(c, surface, palette);
     return c;
 }
@@ -157,7 +158,7 @@ GraphPaintColors GraphPaintColors::screen(GraphSurface surface, const QPalette& 
 // The surface keeps its own colours on paper too: print mode swaps only the frame's.
 GraphPaintColors GraphPaintColors::print(GraphSurface surface, const QPalette& palette)
 {
-    GraphPaintColors c{Qt::white, Qt::black, Qt::white};
+    GraphPaintColors c{Qt::white, Qt::black, Qt::black, Qt::white};
     applySurface(c, surface, palette);
     return c;
 }
@@ -175,20 +176,20 @@ void paintGraph(QPainter& p, const GraphLayout& L, const GraphScene& s, const Gr
 
     p.fillRect(m.rect(QRectF(0, 0, L.width, L.height)), c.surfaceBack);
 
+    for (const GraphLegend& g : L.legends) {
+        const CLS_Series* ser = s.series[size_t(g.series)];
+        p.setPen(solidPen(ser ? ser->qColor() : c.surfaceText, m.lineWidth(3)));
+        p.drawLine(m.point(g.line.p1()), m.point(g.line.p2()));
+        p.setPen(c.surfaceText);
+        drawText(p, m, fm, g.textTopLeft, g.text);
+    }
+
     outlineBox(p, m, L.frame, Qt::black);
     outlineBox(p, m, L.frame.adjusted(15, 15, -15, -15), c.back);
     outlineBox(p, m, L.frame.adjusted(30, 30, -30, -30), c.fore);
     const QRectF inner = m.rect(L.frame.adjusted(45, 45, -45, -45)).normalized();
     if (inner.width() > 0 && inner.height() > 0)
         p.fillRect(inner, c.back);
-
-    for (const GraphLegend& g : L.legends) {
-        const CLS_Series* ser = s.series[size_t(g.series)];
-        p.setPen(solidPen(ser ? ser->qColor() : c.fore, m.lineWidth(3)));
-        p.drawLine(m.point(g.line.p1()), m.point(g.line.p2()));
-        p.setPen(c.fore);
-        drawText(p, m, fm, g.textTopLeft, g.text);
-    }
 
     p.setPen(c.fore);
     for (const GraphText& t : L.texts)

@@ -12,8 +12,9 @@ class QPainter;
 
 struct GraphPaintColors
 {
-    QColor surfaceBack;   // around the frame
-    QColor fore;          // frame line, grid, titles, labels, legend texts, zero lines
+    QColor surfaceBack;   // outside the frame, where the legends stand
+    QColor surfaceText;
+    QColor fore;          // frame line, grid, titles, labels, zero lines
     QColor back;          // inside the frame
 
     // The screen's colours; the surface's come from the palette when the features say so.

@@ -790,8 +790,8 @@ TEST_F(LogWindow201, StartsWithoutAUnitAndConvertsWithTheOlderCodes)
 // The graph of logs over hours, across midnight, a week and weeks, with the temperatures
 // alone (the last tick's labels then end right of it) and with a current on the second axis,
 // at the window's size, with the graph over the list, at the window's least size and wide:
-// the labels of each line of the time axis keep apart, and every label and legend stands
-// inside the graph's frame, the legends clear of the plot and the labels.
+// the labels of each line of the time axis keep apart and stand inside the graph's frame,
+// and the legends stand on the graph beside the frame, which keeps two thirds of its width.
 TEST_P(LogWindowEditions, GraphLabelsAndLegendsKeepApart)
 {
     frmLog& w = makeWindow(kFilesOnly);
@@ -820,11 +820,10 @@ TEST_P(LogWindowEditions, GraphLabelsAndLegendsKeepApart)
         EXPECT_TRUE(surface.contains(l.frame));
         const QRectF inside = l.frame.adjusted(45, 45, -45, -45);
         // The time axis' two label lines, each from the left.
-        std::vector<QRectF> times, dates, texts;
+        std::vector<QRectF> times, dates;
         for (const GraphText& t : l.texts) {
             const QRectF box(t.topLeft, QSizeF(metrics.textWidth(t.text), metrics.textHeight()));
             EXPECT_TRUE(inside.contains(box)) << t.text.toStdString() << " leaves the frame";
-            texts.push_back(box);
             if (t.topLeft.y() == l.plot.bottom() + l.th / 2)
                 times.push_back(box);
             else if (t.topLeft.y() == l.plot.bottom() + 1.5 * l.th)
@@ -842,14 +841,15 @@ TEST_P(LogWindowEditions, GraphLabelsAndLegendsKeepApart)
         for (int i = 0; i < w.lstPv->count(); ++i)
             shown += w.lstPv->item(i)->checkState() == Qt::Checked;
         EXPECT_EQ(int(l.legends.size()), shown);
+        // The legends beside the frame, on the graph, and the frame wide enough for the axes.
         for (const GraphLegend& g : l.legends) {
             const QRectF box = QRectF(g.textTopLeft, QSizeF(metrics.textWidth(g.text), metrics.textHeight()))
-                                   .united(QRectF(g.line.p1(), g.line.p2()));
-            EXPECT_TRUE(inside.contains(box)) << g.text.toStdString() << " leaves the frame";
-            EXPECT_FALSE(box.intersects(l.plot)) << g.text.toStdString();
-            for (const QRectF& t : texts)
-                EXPECT_FALSE(box.intersects(t)) << g.text.toStdString() << " runs into a label";
+                                   .united(QRectF(g.line.p1(), g.line.p2()))
+                                   .united(g.hitBox);
+            EXPECT_TRUE(surface.contains(box)) << g.text.toStdString() << " leaves the graph";
+            EXPECT_GT(box.left(), l.frame.right()) << g.text.toStdString() << " stands on the frame";
         }
+        EXPECT_GE(l.frame.width(), (surface.width() - 300) * 2 / 3 - 1e-6);
     };
 
     struct Span

@@ -117,7 +117,7 @@ TEST(GraphLayout, AutomaticLimitsFormatsAndTicks)
     // (200), widest Y2 label "-0.4" (400).
     EXPECT_DOUBLE_EQ(l.plot.left(), l.frame.left() + 200 + 80 + 100 + 200 + 50);
     EXPECT_DOUBLE_EQ(l.plot.top(), l.frame.top() + 200);
-    EXPECT_DOUBLE_EQ(l.plot.right(), l.axesBox.right() - 200 - 80 - 100 - 400 - 50);
+    EXPECT_DOUBLE_EQ(l.plot.right(), l.frame.right() - 200 - 80 - 100 - 400 - 50);
     EXPECT_DOUBLE_EQ(l.plot.bottom(), l.frame.bottom() - 200 - 200);
 }
 
@@ -218,28 +218,24 @@ TEST(GraphLayout, ZeroSpansAndTinySurfacesStayFinite)
 
 TEST(GraphLayout, LegendColumns)
 {
-    // All legends fit: one column inside the frame against its right edge, centred in the
-    // frame's height; the axes end 150 left of the colour samples.
+    // All legends fit: one column against the right edge, centred in height.
     Graph g;
     for (int i = 0; i < 3; ++i)
         g.add(QStringLiteral("S%1").arg(i), {0, 1}, {0, 1});
     GraphLayout l = g.layout(6000, 4000);
-    EXPECT_EQ(l.frame, QRectF(QPointF(100, 100), QPointF(5800, 3800)));
     ASSERT_EQ(l.legends.size(), 3u);
-    // Room from 200 to 3700; three lines of 200 centred in it: 1650, 1850, 2050.
+    const double lowestTop = (4000 - 300 + 2 * 200) / 2.0;
     for (const GraphLegend& e : l.legends) {
         EXPECT_EQ(e.text, QStringLiteral("S%1").arg(e.series));
-        EXPECT_DOUBLE_EQ(e.textTopLeft.x(), 5700 - 200);
-        EXPECT_DOUBLE_EQ(e.textTopLeft.y(), 1650 + e.series * 200);
-        EXPECT_DOUBLE_EQ(e.line.x1(), 5500 - 200);
-        EXPECT_DOUBLE_EQ(e.line.x2(), 5500 - 75);
-        EXPECT_EQ(e.hitBox, QRectF(QPointF(5500 - 210, e.textTopLeft.y()), QPointF(5700, e.textTopLeft.y() + 200)));
+        EXPECT_DOUBLE_EQ(e.textTopLeft.x(), 5900 - 200);
+        EXPECT_DOUBLE_EQ(e.textTopLeft.y(), lowestTop - (2 - e.series) * 200);
+        EXPECT_DOUBLE_EQ(e.line.x1(), 5700 - 200);
+        EXPECT_DOUBLE_EQ(e.line.x2(), 5700 - 75);
+        EXPECT_EQ(e.hitBox, QRectF(QPointF(5700 - 210, e.textTopLeft.y()), QPointF(5900, e.textTopLeft.y() + 200)));
     }
-    EXPECT_DOUBLE_EQ(l.axesBox.right(), 5500 - 200 - 150);
-    EXPECT_EQ(l.axesBox.topLeft(), l.frame.topLeft());
-    EXPECT_EQ(l.axesBox.bottom(), l.frame.bottom());
+    EXPECT_EQ(l.frame, QRectF(QPointF(100, 100), QPointF(5700 - 250 - 100, 3800)));
 
-    // A low graph: columns of two (room from 200 to 700), the last series in the first column.
+    // A low graph: columns of three (700 / 200), the last series in the first column.
     Graph low;
     for (int i = 0; i < 5; ++i)
         low.add(QStringLiteral("S%1").arg(i), {0, 1}, {0, 1});
@@ -254,65 +250,78 @@ TEST(GraphLayout, LegendColumns)
         ADD_FAILURE() << "no legend for series " << s;
         return GraphLegend();
     };
-    // First column: series 4 and 5, widest "Long legend" (1100); lowest entry's top at 500.
-    EXPECT_DOUBLE_EQ(entry(5).textTopLeft.x(), 8700 - 1100);
-    EXPECT_DOUBLE_EQ(entry(5).textTopLeft.y(), 500);
-    EXPECT_DOUBLE_EQ(entry(4).textTopLeft.y(), 300);
-    EXPECT_DOUBLE_EQ(entry(4).textTopLeft.x(), 7600);
-    // Second column: series 2 and 3, right edge 500 left of the first column; the third, series 0.
-    EXPECT_DOUBLE_EQ(entry(3).textTopLeft.x(), 7600 - 500 - 200);
-    EXPECT_DOUBLE_EQ(entry(3).textTopLeft.y(), 500);
-    EXPECT_DOUBLE_EQ(entry(2).textTopLeft.y(), 300);
-    EXPECT_DOUBLE_EQ(entry(0).textTopLeft.x(), 6900 - 500 - 200);
-    EXPECT_DOUBLE_EQ(entry(0).textTopLeft.y(), 500);
-    EXPECT_DOUBLE_EQ(l.axesBox.right(), 6200 - 350);
+    // First column: series 3, 4, 5, widest "Long legend" (1100); lowest entry's top at 600.
+    EXPECT_DOUBLE_EQ(entry(5).textTopLeft.x(), 8900 - 1100);
+    EXPECT_DOUBLE_EQ(entry(5).textTopLeft.y(), 600);
+    EXPECT_DOUBLE_EQ(entry(3).textTopLeft.y(), 200);
+    EXPECT_DOUBLE_EQ(entry(4).textTopLeft.x(), 7800);
+    // Second column: series 0 and 2 (1 is hidden), right edge 500 left of the first column.
+    EXPECT_DOUBLE_EQ(entry(2).textTopLeft.x(), 7800 - 500 - 200);
+    EXPECT_DOUBLE_EQ(entry(2).textTopLeft.y(), 600);
+    EXPECT_DOUBLE_EQ(entry(0).textTopLeft.y(), 400);
+    EXPECT_DOUBLE_EQ(l.frame.right(), 7100 - 250 - 100);
 
     low.legendsOn = false;
     l = low.layout(9000, 1000);
     EXPECT_TRUE(l.legends.empty());
     EXPECT_DOUBLE_EQ(l.frame.right(), 9000 - 200);
-    EXPECT_EQ(l.axesBox, l.frame);
 }
 
-// However narrow or low the graph, every legend stands inside the frame, clear of the axes,
-// and the axes keep two thirds of the frame: legends are shortened to fit, and left out
-// where not even a character and the dots would.
-TEST(GraphLayout, LegendsStayInsideTheFrame)
+// However narrow or low the graph and however many its series, every legend stands on the
+// surface right of the frame, none over another, and the frame keeps two thirds of the width
+// it has without legends: legends are shortened to fit, and left out where not even a
+// character and the dots would.
+TEST(GraphLayout, LegendsStayOnTheSurfaceBesideTheFrame)
 {
     struct Case
     {
         double width;
         double height;
+        int series;            // the first three below, then "Winding 4 Current <Peak>"
         int shown;             // legends drawn
         const char* first;     // the first series' legend as drawn
     };
     const Case cases[] = {
-        {9000, 4000, 3, "Top Oil Temp <Peak>"},
-        {4000, 4000, 3, "Top Oi..."},
-        {3000, 4000, 3, "Top..."},
-        {2500, 4000, 3, "T..."},
-        {2000, 4000, 0, ""},
-        {9000, 600, 0, ""},             // no line's room between the frame's edges
-        {9000, 800, 3, "To..."},        // one a column, three columns in a third of the frame
+        {9000, 4000, 3, 3, "Top Oil Temp <Peak>"},
+        {6000, 4000, 3, 3, "Top Oil Temp..."},
+        {4000, 4000, 3, 3, "Top Oi..."},
+        {3000, 4000, 3, 3, "Top..."},
+        {2500, 4000, 3, 3, "T..."},
+        {2000, 4000, 3, 0, ""},
+        {9000, 600, 3, 3, "To..."},          // one a column: three columns
+        {9000, 400, 3, 0, ""},               // not one line's room
+        {9000, 4000, 13, 13, "Top Oil Temp <Peak>"},
+        {9000, 2000, 13, 13, "Top Oil..."},  // two columns
+        {12000, 1000, 13, 0, ""},            // five columns, no room for them
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.width).arg(c.height).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 x %2, %3 series").arg(c.width).arg(c.height).arg(c.series).toStdString());
         Graph g;
         g.add("Top Oil Temp <Peak>", {0, 1}, {0, 1});
         g.add("Top Oil Temp <Valley>", {0, 1}, {0, 1});
         g.add("Power Failures", {0, 1}, {0, 1}, true);
+        while (int(g.series.size()) < c.series)
+            g.add("Winding 4 Current <Peak>", {0, 1}, {0, 1}, true);
         const GraphLayout l = g.layout(c.width, c.height);
         ASSERT_EQ(int(l.legends.size()), c.shown);
-        const QRectF inside = l.frame.adjusted(45, 45, -45, -45);
+        const QRectF surface(0, 0, c.width, c.height);
         for (const GraphLegend& e : l.legends) {
             const QRectF text(e.textTopLeft, QSizeF(100.0 * e.text.size(), 200));
-            EXPECT_TRUE(inside.contains(text) && inside.contains(e.hitBox)) << e.text.toStdString();
-            EXPECT_GE(e.line.x1(), l.axesBox.right() + 150);
+            EXPECT_TRUE(surface.contains(text) && surface.contains(e.hitBox) && surface.contains(e.line.p1()))
+                << e.text.toStdString() << " leaves the surface";
+            EXPECT_GT(e.hitBox.left(), l.frame.right()) << e.text.toStdString() << " stands on the frame";
             EXPECT_LE(text.right(), e.hitBox.right());
+            EXPECT_TRUE(e.hitBox.contains(e.line.p1()) && e.hitBox.contains(e.line.p2()));
+            for (const GraphLegend& other : l.legends)
+                if (&other != &e)
+                    EXPECT_FALSE(e.hitBox.intersects(other.hitBox)) << e.text.toStdString();
             if (e.series == 0)
                 EXPECT_EQ(e.text.toStdString(), c.first);
         }
-        EXPECT_GE(l.axesBox.width(), l.frame.width() * 2 / 3 - 150 - 1e-6);
+        EXPECT_DOUBLE_EQ(l.frame.left(), 100);
+        EXPECT_GE(l.frame.width(), (c.width - 300) * 2 / 3 - 1e-6);
+        if (l.legends.empty())
+            EXPECT_DOUBLE_EQ(l.frame.right(), c.width - 200);
     }
 }
 
@@ -476,7 +485,7 @@ TEST(GraphLayout, Titles)
         if (t.text == "Time") {
             found = true;
             EXPECT_DOUBLE_EQ(t.topLeft.y(), titleTop);
-            EXPECT_DOUBLE_EQ(t.topLeft.x(), l.frame.left() + 200 + (l.axesBox.right() - l.frame.left() - 200 - 320) / 2);
+            EXPECT_DOUBLE_EQ(t.topLeft.x(), l.frame.left() + 200 + (l.frame.right() - l.frame.left() - 200 - 320) / 2);
         }
     EXPECT_TRUE(found);
 

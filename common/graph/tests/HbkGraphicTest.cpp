@@ -464,9 +464,9 @@ TEST_F(OlderGraphWidget, ReadOutAlwaysShowsAndReadsThePointerAsItComes)
     EXPECT_TRUE(graph->readoutText().startsWith("Temp: "));
 }
 
-// The surface around the frame takes the palette's highlighted-text colour (and follows a
-// palette change); the full build keeps white whatever the palette says. Inside the frame
-// both builds draw on black.
+// The surface outside the frame, where the legends stand, takes the palette's highlighted-text
+// colour (and follows a palette change) and the legend texts its text colour; the full build
+// keeps white whatever the palette says. Inside the frame both builds draw on black.
 TEST_F(OlderGraphWidget, SurfaceTakesThePalettesHighlightedTextColour)
 {
     QPalette pal = graph->palette();
@@ -474,8 +474,23 @@ TEST_F(OlderGraphWidget, SurfaceTakesThePalettesHighlightedTextColour)
     pal.setColor(QPalette::WindowText, QColor(90, 0, 90));
     graph->setPalette(pal);
     EXPECT_EQ(surfaceColour(*graph), QColor(10, 200, 30));
-    const QPointF insideFrame = graph->layout().frame.topLeft() + QPointF(80, 80);
-    EXPECT_EQ(graph->surface().pixelColor(graph->twipsToPixels(insideFrame)), QColor(Qt::black));
+    EXPECT_EQ(graph->surface().pixelColor(inPlot(0.02, 0.98)), QColor(Qt::black));
+    ASSERT_EQ(graph->layout().legends.size(), 2u);
+    for (const GraphLegend& g : graph->layout().legends) {
+        EXPECT_GT(g.hitBox.left(), graph->layout().frame.right()) << g.text.toStdString();
+        const QRect box(graph->twipsToPixels(g.textTopLeft), graph->twipsToPixels(g.hitBox.bottomRight()));
+        // Smoothed text blends its colour into the surface's: a pixel mostly of the text
+        // colour has more red and blue than green.
+        int inTextColour = 0;
+        for (int x = box.left(); x <= box.right(); ++x)
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                const QColor c = graph->surface().pixelColor(x, y);
+                inTextColour += c.red() > c.green() && c.blue() > c.green();
+            }
+        EXPECT_GT(inTextColour, 5) << g.text.toStdString();
+        const QPoint sample = graph->twipsToPixels(g.line.center());
+        EXPECT_EQ(graph->surface().pixelColor(sample), graph->Series(g.series).qColor()) << g.text.toStdString();
+    }
 
     auto standard = std::make_unique<HbkGraphic>(nullptr, clock, GraphFeatures::standard());
     standard->resize(400, 300);
