@@ -1125,7 +1125,6 @@ void frmMon::resizeGraphic(int n, bool toggle)
 {
     HbkGraphic* graph = n == 0 ? graphDsp : graphPyrx;
     QTableWidget* grid = n == 0 ? grdDsp : grdPyrx;
-    QToolButton* clear = butClear[size_t(n)];
     grid->setEnabled(false);
     if (toggle) {
         // Maximised, the graph takes the grid's place; otherwise it stands below the grid.
@@ -1134,12 +1133,20 @@ void frmMon::resizeGraphic(int n, bool toggle)
         graph->setToolTip(maximise ? QStringLiteral("Double-Click to minimize graphic")
                                    : QStringLiteral("Double-Click to maximize graphic"));
     }
-    clear->adjustSize();
-    clear->move(graph->width() - clear->width() - twipsToPixels(30), graph->height() - clear->height() - twipsToPixels(30));
-    clear->raise();
+    placeClearButton(n);
     grid->setEnabled(true);
     if (graph->isVisible())
         graph->GraphRedraw();
+}
+
+void frmMon::placeClearButton(int n)
+{
+    HbkGraphic* graph = n == 0 ? graphDsp : graphPyrx;
+    QToolButton* clear = butClear[size_t(n)];
+    clear->adjustSize();
+    clear->move(graph->width() - clear->width() - twipsToPixels(30), graph->height() - clear->height() - twipsToPixels(30));
+    clear->raise();
+    graph->setKeptCorner(QSize(graph->width() - clear->x(), graph->height() - clear->y()));
 }
 
 // ---- Peak/valley reset ----
@@ -1378,12 +1385,8 @@ void frmMon::grdDsp_Click(int row, int column)
 
 bool frmMon::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && (watched == graphDsp || watched == graphPyrx)) {
-        QToolButton* clear = butClear[watched == graphDsp ? 0 : 1];
-        clear->adjustSize();
-        clear->move(static_cast<QWidget*>(watched)->width() - clear->width() - twipsToPixels(30),
-                    static_cast<QWidget*>(watched)->height() - clear->height() - twipsToPixels(30));
-    }
+    if (event->type() == QEvent::Resize && (watched == graphDsp || watched == graphPyrx))
+        placeClearButton(watched == graphDsp ? 0 : 1);
     if (event->type() == QEvent::MouseMove) {
         if (watched == grdDsp->viewport()) {
             const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();

@@ -180,6 +180,8 @@ private:
     void refreshMainGridCells();
     void fitGridToCells();
     void placeWtaButton();
+    // Graph n's Clear button in its lower right corner, which the graph keeps for it.
+    void placeClearButton(int n);
     GraphFeatures graphFeatures() const;
     void togglePyrxSeries(const PyrxGraphToggle& toggle);
     void showPaused(bool paused);

@@ -288,6 +288,20 @@ GraphLayout layoutGraph(const GraphScene& s, double width, double height, const 
     double R = width - 100;
     if (s.legendsOn)
         R = layoutLegends(s, L, m, R, height - 200);
+    // A corner kept for a control of the caller's: legends that would stand in it are set
+    // above it instead, and the frame ends 50 left of it.
+    if (s.keptCorner.width() > 0 && s.keptCorner.height() > 0) {
+        constexpr double kCornerGap = 50;
+        const QRectF kept(QPointF(width - s.keptCorner.width() - kCornerGap, height - s.keptCorner.height() - kCornerGap),
+                          QPointF(width, height));
+        const bool inCorner = std::any_of(L.legends.begin(), L.legends.end(),
+                                          [&kept](const GraphLegend& g) { return g.hitBox.intersects(kept); });
+        if (inCorner) {
+            L.legends.clear();
+            R = layoutLegends(s, L, m, width - 100, kept.top());
+        }
+        R = std::min(R, kept.left() + 100);
+    }
 
     const double frameLeft = 100, frameTop = 100;
     const double frameRight = R - 100, frameBottom = height - 200;

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QLineF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <array>
 #include <vector>
@@ -75,6 +76,9 @@ struct GraphScene
     bool legendsOn = true;
     bool zeroOn = false;
     GraphFeatures features;
+    // The size of a lower right corner of the surface where a control of the caller's stands
+    // (none when empty): the legends stand above it and the frame left of it.
+    QSizeF keptCorner;
 };
 
 struct GraphLegend

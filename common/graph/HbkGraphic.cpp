@@ -211,7 +211,9 @@ void HbkGraphic::GraphRedraw()
             m_surface.setDotsPerMeterY(dpm);
         }
     }
-    const GraphScene s = scene();
+    GraphScene s = scene();
+    // The corner is the screen's: a printed graph has no control in it.
+    s.keptCorner = QSizeF(m_keptCorner.width() * tpp, m_keptCorner.height() * tpp);
     if (m_surface.isNull()) {
         const FontTextMetrics metrics(graphFont(), this);
         m_layout = layoutGraph(s, px.width() * tpp, px.height() * tpp, metrics);

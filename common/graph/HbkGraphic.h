@@ -65,6 +65,10 @@ public:
 
     bool LegendsOn() const { return m_legendsOn; }
     void setLegendsOn(bool on) { m_legendsOn = on; }
+    // The pixels from the lower right corner that a control of the caller's takes on the
+    // screen (none when empty): the legends stand above it and the frame left of it.
+    QSize keptCorner() const { return m_keptCorner; }
+    void setKeptCorner(const QSize& pixels) { m_keptCorner = pixels; }
     // 0 off, else the 1-based series whose line the crosshair read-out sticks to.
     int StickToSeries() const { return m_stickToSeries; }
     void setStickToSeries(int series);
@@ -142,6 +146,7 @@ private:
     CLS_Axis m_scratchAxis;
 
     bool m_legendsOn = true;
+    QSize m_keptCorner;
     bool m_zeroOn = false;
     bool m_valuesOff = false;
     int m_stickToSeries = 0;

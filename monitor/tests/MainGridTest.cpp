@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 using namespace mon;
@@ -348,4 +350,67 @@ TEST_F(MainGridTest, LongTitlesShowWholeOnTheirTwoLines)
     expectTitlesWholeOnTwoLines(w, {{w.grid().sourceRow(4), QStringLiteral("HOTTEST WINDING")},
                                     {w.grid().sourceRow(8), QStringLiteral("HIGHEST CURRENT")},
                                     {w.grid().sourceRow(11), QStringLiteral("DIFFERENTIAL TEMP")}});
+}
+
+// Each graph's Clear button stands in its lower right corner, beside the frame, under the
+// legends: with every series of a unit with many rows shown, at the window's size, at its
+// least size and with the graph maximised over its grid, nothing lies over the button (the
+// widget under its centre is the button) and the button lies over neither the frame nor a
+// legend.
+TEST_F(MainGridTest, GraphClearButtonsStandClearOfFrameAndLegends)
+{
+    SimIdentity aux;
+    aux.aux = true;
+    startSim(aux);
+    ASSERT_TRUE(sim.unit().setRecord(simSourceRecord({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})));
+    frmMon& w = startWindow(tcpSettings(sim.tcpPort()).replace(QStringLiteral(" 4,0,KP"), QStringLiteral(" 4,1,KP")));
+    ASSERT_FALSE(w.isUnloaded()) << qPrintable(boxMessages().join('|'));
+    ASSERT_TRUE(waitForPolls(1));
+    ASSERT_TRUE(waitIdle(w));
+    w.show();
+    w.mnuOpt[0]->trigger();
+    ASSERT_TRUE(w.mnuOpt[0]->isChecked());
+    // Every series that can be shown, shown.
+    for (int r = 1; r < w.grdDsp->rowCount(); ++r)
+        if (w.grdDsp->item(r, ColGraph) && w.grdDsp->item(r, ColGraph)->text().isEmpty())
+            w.grdDsp_Click(r, ColGraph);
+    for (int r = 1; r < w.grdPyrx->rowCount(); ++r)
+        if (w.grdPyrx->item(r, 9) && w.grdPyrx->item(r, 9)->text().isEmpty())
+            w.grdPyrx_Click(r, 9);
+    int shown = 0;
+    for (int s = 0; s < w.graphDsp->SeriesCount(); ++s)
+        shown += w.graphDsp->Series(s).visible;
+    EXPECT_GE(shown, 6);
+
+    const QSize designed = w.size();
+    for (int n = 0; n < 2; ++n) {
+        HbkGraphic* graph = n == 0 ? w.graphDsp : w.graphPyrx;
+        QToolButton* clear = w.butClear[size_t(n)];
+        w.tabMon->setCurrentIndex(n);
+        for (const char* state : {"designed", "least", "maximised"}) {
+            const QString name = QString::fromLatin1(state);
+            w.resize(name == QStringLiteral("least") ? w.minimumSize() : designed);
+            if (name == QStringLiteral("maximised"))
+                w.resizeGraphic(n, true);
+            pumpWait(100);
+            graph->GraphRedraw();
+            SCOPED_TRACE(QStringLiteral("graph %1, %2, %3 x %4 px").arg(n).arg(name).arg(graph->width()).arg(graph->height())
+                             .toStdString());
+            ASSERT_TRUE(clear->isVisible());
+            EXPECT_EQ(w.childAt(clear->mapTo(&w, clear->rect().center())), clear) << "something lies over Clear";
+            const QRectF button(graph->pixelsToTwips(QPointF(clear->geometry().topLeft())),
+                                graph->pixelsToTwips(QPointF(clear->geometry().bottomRight() + QPoint(1, 1))));
+            const GraphLayout& l = graph->layout();
+            EXPECT_FALSE(button.intersects(l.frame)) << "Clear lies over the frame";
+            EXPECT_FALSE(l.legends.empty());
+            for (const GraphLegend& g : l.legends)
+                EXPECT_FALSE(button.intersects(g.hitBox)) << "Clear lies over " << g.text.toStdString();
+            if (name == QStringLiteral("maximised"))
+                w.resizeGraphic(n, true);
+        }
+        w.resize(designed);
+    }
+    // A click at the button's centre clears the graphs.
+    QTest::mouseClick(w.butClear[1], Qt::LeftButton, Qt::NoModifier, w.butClear[1]->rect().center());
+    EXPECT_EQ(w.graphDsp->Series(0).dataCount(), 0);
 }

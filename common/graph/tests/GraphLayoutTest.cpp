@@ -23,6 +23,7 @@ struct Graph
     bool legendsOn = true;
     bool zeroOn = false;
     GraphFeatures features;
+    QSizeF keptCorner;
 
     CLS_Series& add(const QString& legend, std::vector<double> xs, std::vector<float> ys, bool onY2 = false)
     {
@@ -49,6 +50,7 @@ struct Graph
         sc.legendsOn = legendsOn;
         sc.zeroOn = zeroOn;
         sc.features = features;
+        sc.keptCorner = keptCorner;
         return layoutGraph(sc, w, h, FixedMetrics());
     }
 
@@ -322,6 +324,44 @@ TEST(GraphLayout, LegendsStayOnTheSurfaceBesideTheFrame)
         EXPECT_GE(l.frame.width(), (c.width - 300) * 2 / 3 - 1e-6);
         if (l.legends.empty())
             EXPECT_DOUBLE_EQ(l.frame.right(), c.width - 200);
+    }
+}
+
+// A corner the caller keeps for a control of its own (the monitors' Clear button): legends
+// that would stand in it are set above it, and the frame ends left of it; legends clear of it
+// keep the places they have without it.
+TEST(GraphLayout, AKeptCornerHoldsNeitherLegendNorFrame)
+{
+    const QSizeF corner(800, 700);
+    for (const int series : {0, 1, 3, 13}) {
+        for (const double height : {2000.0, 3000.0, 4000.0}) {
+            SCOPED_TRACE(QStringLiteral("%1 series, %2 high").arg(series).arg(height).toStdString());
+            Graph g;
+            for (int i = 0; i < series; ++i)
+                g.add(i == 0 ? QStringLiteral("Top Oil Temp") : QStringLiteral("Winding %1 Current").arg(i), {0, 1}, {0, 1}, i > 3);
+            const GraphLayout plain = g.layout(9000, height);
+            g.keptCorner = corner;
+            const GraphLayout l = g.layout(9000, height);
+            const QRectF kept(QPointF(9000 - corner.width(), height - corner.height()), corner);
+            EXPECT_FALSE(l.frame.intersects(kept));
+            EXPECT_GE(l.frame.width(), (9000 - 300) * 2 / 3 - 1e-6);
+            ASSERT_EQ(l.legends.size(), size_t(series));
+            bool plainInCorner = false;
+            for (const GraphLegend& e : plain.legends)
+                plainInCorner = plainInCorner || e.hitBox.intersects(kept);
+            for (size_t k = 0; k < l.legends.size(); ++k) {
+                const GraphLegend& e = l.legends[k];
+                EXPECT_FALSE(e.hitBox.intersects(kept)) << e.text.toStdString();
+                EXPECT_GT(e.hitBox.left(), l.frame.right()) << e.text.toStdString();
+                EXPECT_GE(e.hitBox.top(), 0) << e.text.toStdString();
+                if (!plainInCorner) {
+                    EXPECT_EQ(e.hitBox, plain.legends[k].hitBox) << e.text.toStdString();
+                    EXPECT_EQ(e.text, plain.legends[k].text);
+                }
+            }
+            if (series == 13 && height == 3000)
+                EXPECT_TRUE(plainInCorner) << "a case that moves the legends";
+        }
     }
 }
 
