@@ -664,7 +664,10 @@ private:
                     room.setRight(view->viewport()->width() - 1);
                 }
                 const bool wide = needed.width() > room.width();
-                const bool tall = table && needed.height() > room.height() + 1;
+                // A pixel of height is let go for a text of one line, which shows whole all the
+                // same; a text that wraps shows its last line only when the cell holds it whole.
+                const bool wraps = needed.height() >= 2 * opt.fontMetrics.lineSpacing();
+                const bool tall = table && needed.height() > room.height() + (wraps ? 0 : 1);
                 if (wide || tall) {
                     const QString where = list ? QStringLiteral("row %1").arg(r + 1)
                                                : QStringLiteral("cell %1,%2").arg(r + 1).arg(c + 1);
