@@ -1,6 +1,7 @@
 #include "gen1/configurators/krvsys0111/Krv111Program.h"
 
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/services/ErrorHandler.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/DataStringFile.h"
 #include "gen1/common/Gen1Context.h"
@@ -9,6 +10,8 @@
 #include "gen1/configurators/krvsys0111/Krv111VisibleList.h"
 
 #include <QGuiApplication>
+
+#include <limits>
 
 namespace {
 constexpr int kEditorPauseMs = 50;
@@ -156,6 +159,9 @@ void Krv111Program::rebuildInputsAndRelays()
 bool Krv111Program::takeUnitModel(const QString& vAnswer)
 {
     state.flags = modelFlagsOfV(vAnswer);
+    // The rebuild that follows writes each channel's title code as the model's title lists
+    // hold it: another model's lists would change the unit's codes.
+    loadTitles();
     const QString text = modelText(state.flags);
     if (text == state.currentModelText)
         return false;
@@ -212,6 +218,24 @@ void Krv111Program::showTextWhenFree()
 {
     if (state.rebuildState == 0)
         showText();
+}
+
+void Krv111Program::takeChannel2FromChannel3Fields()
+{
+    // A KPZ configuration keeps channel 3 "Off" (its only title): channel 3's fields naming a
+    // title hold channel 2, as files of KPZ units that kept it there do. This program's KPZ
+    // documents hold 0 there, so its own files open as they were saved.
+    NoteBox& data = m_ctx.note.dataString;
+    const QString g = QStringLiteral("G,");
+    const qint64 g1 = getSys(data, g, 1);
+    if (!state.flags.kpFlag || !state.flags.kpzFlag || g1 == 0)
+        return;
+    if (g1 - 1 < std::numeric_limits<qint32>::min()) {
+        handleError(QStringLiteral("checkOpenFile"), ErrorInfo{6, QStringLiteral("Overflow"), QStringLiteral("frmSDI")});
+        return;
+    }
+    setSys(data, m_ctx.cfgLevel, g, QString::number(g1 - 1), 15);
+    setSys(data, m_ctx.cfgLevel, g, QString::number(getSys(data, g, 8)), 7);
 }
 
 qsizetype Krv111Program::checkFileVersion(const QString& text, QString& refusal)
@@ -282,6 +306,8 @@ qsizetype Krv111Program::checkOpenFile(const QString& text, int& modelType, QStr
             state.fileModelAccepted = true;
         }
         state.flags = file.flags;
+        // The rebuild below writes the title codes through the lists of the file's model.
+        loadTitles();
         if (modelMenusChanged)
             modelMenusChanged(modelMenus());
     }
@@ -290,12 +316,7 @@ qsizetype Krv111Program::checkOpenFile(const QString& text, int& modelType, QStr
     note.dataString.setText(file.dataString);
     note.settingList.setText(krv111DefaultSettingList(state.flags.kpFlag, state.flags.nvbFlag));
     setPyrxEnabledMaskFromNote();
-    const qint32 g1 = getSys(note.dataString, QStringLiteral("G,"), 1);
-    if (state.flags.kpFlag && state.flags.kpzFlag && g1 != 0) {
-        setSys(note.dataString, m_ctx.cfgLevel, QStringLiteral("G,"), QString::number(g1 - 1), 15);
-        setSys(note.dataString, m_ctx.cfgLevel, QStringLiteral("G,"),
-               QString::number(getSys(note.dataString, QStringLiteral("G,"), 8)), 7);
-    }
+    takeChannel2FromChannel3Fields();
     m_ctx.unit.modelType = static_cast<qint16>(modelType);
     upd();
     updateMnuTable();

@@ -122,6 +122,9 @@ public:
 
 private:
     void setPyrxEnabledMaskFromNote();
+    // An opened KPZ file whose channel 3 fields name a title: channel 2's title code (one less)
+    // and RTD offset are taken from them.
+    void takeChannel2FromChannel3Fields();
     // The module inputs, the table items and the relays, each editor run without being shown.
     void rebuildInputsAndRelays();
     // Unloads a window that applies itself silently on its way.

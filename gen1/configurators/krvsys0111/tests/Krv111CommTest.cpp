@@ -7,6 +7,7 @@
 #include "gen1/common/tests/FieldTexts.h"
 #include "common/terminal/frmTerminal.h"
 #include "gen1/configurators/krvsys0111/AlarmEditor.h"
+#include "gen1/configurators/krvsys0111/ParameterWindows.h"
 #include "gen1/configurators/krvsys0111/RelayEditor.h"
 #include "gen1/configurators/krvsys0111/frmlabel2.h"
 
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -749,5 +751,69 @@ TEST_F(Krv111Comm, RoundTrip)
     EXPECT_EQ(lastProgress(), QStringLiteral("Done!"));
     EXPECT_FALSE(ctx.progress.progressShown());
 }
+
+// A KPZ unit's channel 2 (title code 2 "Bottom Oil", RTD 2 offset 0.5) survives a save and an
+// open: the same records, full and visible list, and a Send writes those values to the unit.
+// It is set in the System window, or at the unit (channel 3's title code keeps its default 1)
+// and retrieved by a program the launch pad started as another model.
+struct KpzChannel2Case
+{
+    const char* name;
+    QString startedAs;       // the settings string's model fields
+    bool setInSystemWindow;
+};
+
+class KpzChannel2 : public Krv111Comm, public testing::WithParamInterface<KpzChannel2Case>
+{
+};
+
+TEST_P(KpzChannel2, SurvivesSaveAndOpen)
+{
+    const KpzChannel2Case& c = GetParam();
+    fixture = kCoolingFixture;
+    if (!c.setInSystemWindow)
+        prepare = [](SimUnit& u) { u.setRecord(QStringLiteral("G,1,-1000,10,1,1,0,5,0,0,0,0,0,0,1,2,")); };
+    ASSERT_TRUE(start(Gen1Via::Tcp, identity(5, true), c.startedAs));
+    if (c.setInSystemWindow) {
+        gen1AnswerDialogs<krv111::frmSys4>(window.get(), 1, [](krv111::frmSys4* w, int) {
+            w->Lst_Title[1]->setCurrentIndex(w->Lst_Title[1]->findData(2));
+            w->txtRTD[1]->setText(QStringLiteral("0.5"));
+            QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        });
+        item("mnuSystem")->trigger();
+    }
+    const QString g = recordLines(data()).value(QLatin1Char('G'));
+    EXPECT_EQ(getData(g, 15), 2) << g.toStdString();
+    EXPECT_EQ(getData(g, 7), 5) << g.toStdString();
+    const QString list = ctx.note.settingList.text();
+    const QString visible = state().visibleList;
+    EXPECT_TRUE(list.contains(QStringLiteral("\r\nCHANNEL 2 TITLE: BOTTOM OIL TEMPERATURE\r\n")));
+    EXPECT_TRUE(list.contains(QStringLiteral("\r\nRTD 2 OFFSET: 0.5 °C\r\n")));
+
+    const QString path = dir.filePath(QStringLiteral("kpz.txt"));
+    ASSERT_TRUE(window->document().SaveFileAs(path));
+    const QString saved = data();
+    MsgBoxScript::clearRecords();
+    ASSERT_TRUE(window->document().openNoteFile(path));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(recordLines(data()).value(QLatin1Char('G')).toStdString(), g.toStdString());
+    EXPECT_TRUE(data() == saved);
+    EXPECT_TRUE(ctx.note.settingList.text() == list);
+    EXPECT_TRUE(state().visibleList == visible);
+    EXPECT_FALSE(window->document().changed());
+
+    forget();
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    item("mnuCommSend")->trigger();
+    EXPECT_EQ(boxes(), QStringList{kOverwrite});
+    EXPECT_EQ(sim.unit().record(QLatin1Char('G')).toStdString(), g.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Krv111Comm, KpzChannel2,
+    testing::Values(KpzChannel2Case{"SetInTheSystemWindow", QStringLiteral(" 5,1,KPZ with PYRX"), true},
+                    KpzChannel2Case{"SetAtTheUnitStartedAsKpNvb", QStringLiteral(" 8,1,KP/NVB with PYRX"), false},
+                    KpzChannel2Case{"SetAtTheUnitStartedAsQy", QStringLiteral(" 9,0,QY"), false}),
+    [](const testing::TestParamInfo<KpzChannel2Case>& info) { return std::string(info.param.name); });
 
 } // namespace

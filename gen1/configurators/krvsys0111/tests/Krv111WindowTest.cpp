@@ -6,6 +6,7 @@
 #include "common/services/ErrorHandler.h"
 #include "common/testsupport/FileDialogAnswers.h"
 #include "common/testsupport/ProgramRun.h"
+#include "common/testsupport/RecordedErrors.h"
 #include "common/testsupport/TestFolders.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Context.h"
@@ -442,6 +443,58 @@ TEST_F(Window, FiveFieldAndKpzFiles)
     const QString kpz = writeFile(QStringLiteral("kpz.txt"), data + kSep + QStringLiteral("S,0,1,1,1,126983,0,0,") + kCrLf);
     ASSERT_TRUE(window->document().openNoteFile(kpz));
     EXPECT_EQ(recordLine(ctx.note.dataString.text(), QLatin1Char('G')), QStringLiteral("G,3,-40,0,1,1,0,25,25,0,0,0,0,1,1,2,"));
+}
+
+// KPZ files through the whole rebuild, whatever model the program was started as: a file of
+// this program (channel 3 "Off") opens with its channel 2 and saves and opens again the same;
+// a file that keeps channel 2 in channel 3's fields opens with channel 2 taken from them
+// (channel 3 then "Off"), and then saves and opens the same too. Channel 3's field at the
+// lowest Long is no title: nothing is taken from it, and the reading carries on.
+TEST_F(Window, KpzFilesOpenWithTheirChannel2)
+{
+    const QString sLine = QStringLiteral("S,0,1,1,1,126983,0,0,");
+    const struct
+    {
+        const char* name;
+        QString g;         // the file's G record
+        int title2, offset2;
+        int errors;        // reported by the open
+    } files[] = {
+        {"this program's", QStringLiteral("G,0,-1000,10,1,1,0,5,0,0,0,0,0,0,1,2,"), 2, 5, 0},
+        {"channel 2 in channel 3's fields", QStringLiteral("G,3,-40,0,1,1,0,0,25,0,0,0,0,1,1,1,"), 2, 25, 0},
+        {"channel 3's title at the lowest Long", QStringLiteral("G,-2147483648,-40,0,1,1,0,5,0,0,0,0,0,1,1,1,"), 1, 5, 1},
+    };
+    for (const QString& settings : {kKpzPyrx, kKpNvbPyrx, kNvb}) {
+        for (const auto& f : files) {
+            const std::string name = f.name + (" started as " + settings.section(QLatin1Char(','), 3, 3)).toStdString();
+            ASSERT_TRUE(start(settings)) << name;
+            MsgBoxScript::setDefaultAnswer(MsgBoxResult::Ok);
+            const QString path = writeFile(QStringLiteral("kpz.txt"),
+                                           withLine(krv111DefaultDataString(), QLatin1Char('G'), f.g) + kSep + sLine + kCrLf);
+            {
+                RecordedErrors errors;
+                ASSERT_TRUE(window->document().openNoteFile(path)) << name;
+                EXPECT_EQ(errors.boxes.size(), f.errors) << name << ": " << errors.boxes.join(QLatin1Char('|')).toStdString();
+                if (f.errors > 0)
+                    EXPECT_TRUE(errors.boxes[0].contains(QStringLiteral("Procedure: checkOpenFile"))) << name;
+            }
+            const QString g = recordLine(ctx.note.dataString.text(), QLatin1Char('G'));
+            EXPECT_EQ(getData(g, 1), 0) << name << ": " << g.toStdString();
+            EXPECT_EQ(getData(g, 15), f.title2) << name << ": " << g.toStdString();
+            EXPECT_EQ(getData(g, 7), f.offset2) << name << ": " << g.toStdString();
+
+            const QString data = ctx.note.dataString.text();
+            const QString list = ctx.note.settingList.text();
+            const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+            ASSERT_TRUE(window->document().SaveFileAs(saved)) << name;
+            ASSERT_TRUE(window->document().openNoteFile(saved)) << name;
+            EXPECT_EQ(recordLine(ctx.note.dataString.text(), QLatin1Char('G')).toStdString(), g.toStdString()) << name;
+            EXPECT_TRUE(ctx.note.dataString.text() == data) << name;
+            EXPECT_TRUE(ctx.note.settingList.text() == list) << name;
+            MsgBoxScript::reset();
+            MsgBoxScript::setActive(true);
+        }
+    }
 }
 
 TEST_F(Window, RefusedFilesChangeNothing)
