@@ -58,6 +58,15 @@ void Krv111Program::setPyrxEnabledMaskFromNote()
     state.pyrxEnabledMask = pyrxEnabledMaskOf(wMask(1), wMask(2));
 }
 
+void Krv111Program::followDocument()
+{
+    // The system window's Apply runs before the option window's, which sets these; from the
+    // document before it would drop channel 2's offset of an LTC tank, and another model's
+    // title lists would change the title codes.
+    state.ltcFunctionOn = state.flags.nvbFlag && getSys(m_ctx.note.dataString, QStringLiteral("G,"), 13) != 0;
+    loadTitles();
+}
+
 void Krv111Program::updateSettings()
 {
     state.flags = ::updateSettings(m_ctx.unit);
@@ -159,9 +168,6 @@ void Krv111Program::rebuildInputsAndRelays()
 bool Krv111Program::takeUnitModel(const QString& vAnswer)
 {
     state.flags = modelFlagsOfV(vAnswer);
-    // The rebuild that follows writes each channel's title code as the model's title lists
-    // hold it: another model's lists would change the unit's codes.
-    loadTitles();
     const QString text = modelText(state.flags);
     if (text == state.currentModelText)
         return false;
@@ -173,7 +179,12 @@ bool Krv111Program::takeUnitModel(const QString& vAnswer)
 
 void Krv111Program::rebuildAfterRetrieve()
 {
+    // The unit's model may differ from the document's before: its full list is rebuilt from
+    // the model's own, as an opened file's is, so that the retrieved document saved and
+    // opened again reads the same.
+    m_ctx.note.settingList.setText(krv111DefaultSettingList(state.flags.kpFlag, state.flags.nvbFlag));
     setPyrxEnabledMaskFromNote();
+    followDocument();
     const bool owner = beginRebuild(kRetrieve);
     m_windows->systemWindowFromNote();
     unloadApplying(&Krv111Windows::unloadSystemWindow);
@@ -306,8 +317,6 @@ qsizetype Krv111Program::checkOpenFile(const QString& text, int& modelType, QStr
             state.fileModelAccepted = true;
         }
         state.flags = file.flags;
-        // The rebuild below writes the title codes through the lists of the file's model.
-        loadTitles();
         if (modelMenusChanged)
             modelMenusChanged(modelMenus());
     }
@@ -316,6 +325,7 @@ qsizetype Krv111Program::checkOpenFile(const QString& text, int& modelType, QStr
     note.dataString.setText(file.dataString);
     note.settingList.setText(krv111DefaultSettingList(state.flags.kpFlag, state.flags.nvbFlag));
     setPyrxEnabledMaskFromNote();
+    followDocument();
     takeChannel2FromChannel3Fields();
     m_ctx.unit.modelType = static_cast<qint16>(modelType);
     upd();

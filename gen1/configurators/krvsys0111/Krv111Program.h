@@ -122,6 +122,10 @@ public:
 
 private:
     void setPyrxEnabledMaskFromNote();
+    // A document opened or retrieved, about to be rebuilt: the LTC
+    // function as its G record and the model say (as the option window's Apply will set it)
+    // and the channel titles of the model.
+    void followDocument();
     // An opened KPZ file whose channel 3 fields name a title: channel 2's title code (one less)
     // and RTD offset are taken from them.
     void takeChannel2FromChannel3Fields();

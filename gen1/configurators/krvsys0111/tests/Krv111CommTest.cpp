@@ -53,6 +53,16 @@ QMap<QChar, QString> recordLines(const QString& data)
     return lines;
 }
 
+// The first line where two CR LF texts differ, both versions ("" when they are the same).
+std::string firstDifference(const QString& a, const QString& b)
+{
+    const QStringList la = a.split(QStringLiteral("\r\n")), lb = b.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < qMax(la.size(), lb.size()); ++i)
+        if (la.value(i) != lb.value(i))
+            return (la.value(i) + QStringLiteral(" | ") + lb.value(i)).toStdString();
+    return {};
+}
+
 bool anySetFrame(const QList<QByteArray>& lines)
 {
     return std::any_of(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith(":00C"); });
@@ -752,54 +762,58 @@ TEST_F(Krv111Comm, RoundTrip)
     EXPECT_FALSE(ctx.progress.progressShown());
 }
 
-// A KPZ unit's channel 2 (title code 2 "Bottom Oil", RTD 2 offset 0.5) survives a save and an
-// open: the same records, full and visible list, and a Send writes those values to the unit.
-// It is set in the System window, or at the unit (channel 3's title code keeps its default 1)
-// and retrieved by a program the launch pad started as another model.
-struct KpzChannel2Case
+// Channel 2 of a KPZ unit (title code 2 "Bottom Oil") or of an NVB unit's LTC tank, with RTD 2
+// offset 0.5, survives the retrieve, a save and an open: the same records, full and visible
+// list, and a Send writes those values to the unit. It is set in the System window, or at the
+// unit (a KPZ unit's channel 3 title code keeping its default 1) and retrieved by a program
+// the launch pad started as another model.
+struct Channel2Case
 {
     const char* name;
+    int model;
     QString startedAs;       // the settings string's model fields
-    bool setInSystemWindow;
+    QString unitG;           // "" the default, channel 2 then set in the System window
+    QString titleLine;
+    int titleCode;
 };
 
-class KpzChannel2 : public Krv111Comm, public testing::WithParamInterface<KpzChannel2Case>
+class Channel2 : public Krv111Comm, public testing::WithParamInterface<Channel2Case>
 {
 };
 
-TEST_P(KpzChannel2, SurvivesSaveAndOpen)
+TEST_P(Channel2, SurvivesRetrieveSaveAndOpen)
 {
-    const KpzChannel2Case& c = GetParam();
+    const Channel2Case& c = GetParam();
     fixture = kCoolingFixture;
-    if (!c.setInSystemWindow)
-        prepare = [](SimUnit& u) { u.setRecord(QStringLiteral("G,1,-1000,10,1,1,0,5,0,0,0,0,0,0,1,2,")); };
-    ASSERT_TRUE(start(Gen1Via::Tcp, identity(5, true), c.startedAs));
-    if (c.setInSystemWindow) {
-        gen1AnswerDialogs<krv111::frmSys4>(window.get(), 1, [](krv111::frmSys4* w, int) {
-            w->Lst_Title[1]->setCurrentIndex(w->Lst_Title[1]->findData(2));
+    if (!c.unitG.isEmpty())
+        prepare = [&c](SimUnit& u) { u.setRecord(c.unitG); };
+    ASSERT_TRUE(start(Gen1Via::Tcp, identity(c.model, true), c.startedAs));
+    if (c.unitG.isEmpty()) {
+        gen1AnswerDialogs<krv111::frmSys4>(window.get(), 1, [&c](krv111::frmSys4* w, int) {
+            w->Lst_Title[1]->setCurrentIndex(w->Lst_Title[1]->findData(c.titleCode));
             w->txtRTD[1]->setText(QStringLiteral("0.5"));
             QTest::mouseClick(w->cmdOK, Qt::LeftButton);
         });
         item("mnuSystem")->trigger();
     }
     const QString g = recordLines(data()).value(QLatin1Char('G'));
-    EXPECT_EQ(getData(g, 15), 2) << g.toStdString();
+    EXPECT_EQ(getData(g, 15), c.titleCode) << g.toStdString();
     EXPECT_EQ(getData(g, 7), 5) << g.toStdString();
     const QString list = ctx.note.settingList.text();
     const QString visible = state().visibleList;
-    EXPECT_TRUE(list.contains(QStringLiteral("\r\nCHANNEL 2 TITLE: BOTTOM OIL TEMPERATURE\r\n")));
+    EXPECT_TRUE(list.contains(QStringLiteral("\r\n") + c.titleLine + QStringLiteral("\r\n")));
     EXPECT_TRUE(list.contains(QStringLiteral("\r\nRTD 2 OFFSET: 0.5 °C\r\n")));
 
-    const QString path = dir.filePath(QStringLiteral("kpz.txt"));
+    const QString path = dir.filePath(QStringLiteral("unit.txt"));
     ASSERT_TRUE(window->document().SaveFileAs(path));
     const QString saved = data();
     MsgBoxScript::clearRecords();
     ASSERT_TRUE(window->document().openNoteFile(path));
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(recordLines(data()).value(QLatin1Char('G')).toStdString(), g.toStdString());
-    EXPECT_TRUE(data() == saved);
-    EXPECT_TRUE(ctx.note.settingList.text() == list);
-    EXPECT_TRUE(state().visibleList == visible);
+    EXPECT_EQ(firstDifference(data(), saved), "");
+    EXPECT_EQ(firstDifference(ctx.note.settingList.text(), list), "");
+    EXPECT_EQ(firstDifference(state().visibleList, visible), "");
     EXPECT_FALSE(window->document().changed());
 
     forget();
@@ -809,11 +823,18 @@ TEST_P(KpzChannel2, SurvivesSaveAndOpen)
     EXPECT_EQ(sim.unit().record(QLatin1Char('G')).toStdString(), g.toStdString());
 }
 
+const QString kKpzChannel2 = QStringLiteral("CHANNEL 2 TITLE: BOTTOM OIL TEMPERATURE");
+const QString kKpzUnitG = QStringLiteral("G,1,-1000,10,1,1,0,5,0,0,0,0,0,0,1,2,");
+
 INSTANTIATE_TEST_SUITE_P(
-    Krv111Comm, KpzChannel2,
-    testing::Values(KpzChannel2Case{"SetInTheSystemWindow", QStringLiteral(" 5,1,KPZ with PYRX"), true},
-                    KpzChannel2Case{"SetAtTheUnitStartedAsKpNvb", QStringLiteral(" 8,1,KP/NVB with PYRX"), false},
-                    KpzChannel2Case{"SetAtTheUnitStartedAsQy", QStringLiteral(" 9,0,QY"), false}),
-    [](const testing::TestParamInfo<KpzChannel2Case>& info) { return std::string(info.param.name); });
+    Krv111Comm, Channel2,
+    testing::Values(
+        Channel2Case{"KpzSetInTheSystemWindow", 5, QStringLiteral(" 5,1,KPZ with PYRX"), QString(), kKpzChannel2, 2},
+        Channel2Case{"KpzSetAtTheUnitStartedAsKpNvb", 5, QStringLiteral(" 8,1,KP/NVB with PYRX"), kKpzUnitG, kKpzChannel2, 2},
+        Channel2Case{"KpzSetAtTheUnitStartedAsQy", 5, QStringLiteral(" 9,0,QY"), kKpzUnitG, kKpzChannel2, 2},
+        Channel2Case{"LtcTankSetAtTheUnitStartedAsKpz", 6, QStringLiteral(" 5,1,KPZ with PYRX"),
+                     QStringLiteral("G,0,-40,0,1,1,0,5,0,0,0,0,0,1,1,0,"), QStringLiteral("CHANNEL 2 TITLE: LTC TANK TEMPERATURE"),
+                     0}),
+    [](const testing::TestParamInfo<Channel2Case>& info) { return std::string(info.param.name); });
 
 } // namespace

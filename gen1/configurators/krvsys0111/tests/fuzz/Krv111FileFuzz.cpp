@@ -1,35 +1,186 @@
-// Fuzz target: an opened KRVCFG0111 file, in any of its three layouts (the present one, the
-// five-field S line, the oldest with its setting list behind the separator), brought up to
-// the present records. A file whose S line names its model, saved as the program saves it
-// (the upgraded records, the byte 250, the S line of its model), reads back in the present
-// layout with the same records and the same model.
+// Fuzz target: a file opened by KRVCFG0111 as File > Open does it, through the main window's
+// program with its parameter windows and item editors rebuilding the document silently. A
+// file the program refuses changes nothing (records, lists, model, document name); a file it
+// opens, saved and opened again, gives the same data string and model, and (for this
+// program's own files) the same setting list and visible list.
 //
-// The input is the file's bytes (Latin-1); a file without the byte 250 is not this
-// program's and is not read.
+// The input is the file's bytes (Latin-1), optionally after a first line naming the model
+// the program was started as:
+//   started <type> [pyrx] [cancel]\n<file>
+// type 3 to 9 (default 5, KPZ, with the module); "cancel" answers Cancel to the question
+// before a file of another model (default OK).
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/controls/msgbox/MyMsgBox.h"
 #include "common/testsupport/FuzzSupport.h"
+#include "gen1/common/ConfigNote.h"
+#include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/Krv111File.h"
-#include "gen1/configurators/krvsys0111/Krv111Model.h"
+#include "gen1/configurators/krvsys0111/frmSDI.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+struct Options
+{
+    int modelType = 5;
+    bool pyrx = true;
+    bool cancel = false;
+    QByteArray file;
+};
+
+Options readInput(const uint8_t* data, size_t size)
+{
+    Options o;
+    o.file = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (!o.file.startsWith("started "))
+        return o;
+    const FuzzHeadedInput headed = fuzzSplitHead(data, size);
+    o.file = headed.payload;
+    o.pyrx = false;
+    for (const QByteArray& w : headed.words) {
+        if (w.size() == 1 && w.at(0) >= '3' && w.at(0) <= '9')
+            o.modelType = w.at(0) - '0';
+        else if (w == "pyrx")
+            o.pyrx = true;
+        else if (w == "cancel")
+            o.cancel = true;
+    }
+    return o;
+}
+
+// What an open may change.
+struct Document
+{
+    QString data, list, visible, sLine, caption, path, savedCopy;
+    ModelFlags flags;
+    qint16 modelType = 0;
+    bool layoutUpgraded = false;
+    qint16 rebuildState = 0;
+
+    bool operator==(const Document&) const = default;
+};
+
+// The program started files-only by the launch pad as the model, with a new document; each
+// input gets one of its own.
+struct Program
+{
+    Gen1Context ctx;
+    std::unique_ptr<krv111::frmSDI> window;
+
+    explicit Program(const Options& o)
+    {
+        window = std::make_unique<krv111::frmSDI>(ctx);
+        window->program().wait = [](int) {};
+        const QString settings = QStringLiteral("USTD, %1,%2,model, 8211, 2,0.9,00, 0,9600,N,8,1,,0,")
+                                     .arg(o.modelType)
+                                     .arg(o.pyrx ? 1 : 0);
+        if (!window->Form_Load({QStringLiteral("KRVCFG0111"), settings}))
+            fuzzFail("Form_Load", __FILE__, __LINE__, settings);
+    }
+    ~Program()
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    Document document() const
+    {
+        const Krv111State& s = window->state();
+        return {ctx.note.dataString.text(), ctx.note.settingList.text(), s.visibleList, s.sLine, window->windowTitle(),
+                window->document().path(), ctx.note.savedCopy, s.flags, ctx.unit.modelType, s.layoutUpgraded,
+                s.rebuildState};
+    }
+
+    bool open(const QString& path, bool cancel)
+    {
+        MsgBoxScript::reset();
+        MsgBoxScript::setActive(true);
+        MsgBoxScript::setHandler([cancel](const MsgBoxRequest& r) {
+            if (r.title == QLatin1String("WARNING"))
+                return cancel ? MsgBoxResult::Cancel : MsgBoxResult::Ok;
+            return r.defaultAnswer;
+        });
+        const bool opened = window->document().openNoteFile(path);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return opened;
+    }
+};
+
+// Once per process: the application (offscreen) and a folder for the files.
+QTemporaryDir& setUp()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "krv_fuzz_krv111_file";
+        static char* argv[] = {name, nullptr};
+        static QApplication app(argc, argv);
+    }
+    fuzzSetUp();
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString describe(const Document& d)
+{
+    return QStringLiteral("data: ") + fuzzVisible(d.data) + QStringLiteral("\nmodel type %1, S line ").arg(d.modelType)
+           + d.sLine;
+}
+
+// The first line where two texts differ, with its number.
+QString firstDifference(const QString& a, const QString& b)
+{
+    const QStringList la = a.split(QStringLiteral("\r\n")), lb = b.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < qMax(la.size(), lb.size()); ++i) {
+        const QString x = la.value(i), y = lb.value(i);
+        if (x != y)
+            return QStringLiteral("line %1:\n  %2\n  %3").arg(i + 1).arg(fuzzVisible(x), fuzzVisible(y));
+    }
+    return QStringLiteral("(none)");
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzSetUp();
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString text = QString::fromLatin1(bytes);
-    if (!text.contains(QChar(kKrv111Separator)))
-        return 0;
-    const Krv111FileText read = readKrv111FileText(text);
-    // A refused file is not opened; one of no known model is not saved with an S line of its own.
-    if (!read.refusal.isEmpty() || !read.modelKnown)
-        return 0;
+    QTemporaryDir& dir = setUp();
+    const Options o = readInput(data, size);
+    Program p(o);
 
-    const QString sLine = sLineOf(read.flags);
-    const QString saved = read.dataString + QChar(kKrv111Separator) + sLine + QStringLiteral("\r\n");
-    const Krv111FileText again = readKrv111FileText(saved);
-    const QString detail = fuzzVisible(bytes) + QStringLiteral("\nsaved: ") + fuzzVisible(saved);
-    FUZZ_CHECK(again.layout == Krv111Layout::Present && !again.twoMasks, detail);
-    FUZZ_CHECK(again.dataString == read.dataString, detail + QStringLiteral("\nread again: ") + fuzzVisible(again.dataString));
-    FUZZ_CHECK(again.modelKnown && again.fileModelText == read.fileModelText && again.modelType == read.modelType
-                   && sLineOf(again.flags) == sLine,
-               detail);
+    const QString in = dir.filePath(QStringLiteral("in.txt"));
+    {
+        QFile f(in);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(o.file) != o.file.size())
+            fuzzFail("write", __FILE__, __LINE__, in);
+    }
+    const Document before = p.document();
+    const QString input = fuzzVisible(o.file);
+    if (!p.open(in, o.cancel)) {
+        const Document after = p.document();
+        FUZZ_CHECK(after == before, input + QStringLiteral("\nrefused, but changed: ")
+                                        + firstDifference(before.data + before.list + before.visible,
+                                                          after.data + after.list + after.visible));
+        return 0;
+    }
+
+    const Document opened = p.document();
+    const QString out = dir.filePath(QStringLiteral("saved.txt"));
+    FUZZ_CHECK(p.window->document().SaveFileAs(out), input);
+    FUZZ_CHECK(p.open(out, false), input + QStringLiteral("\nsaved as ") + describe(opened));
+    const Document again = p.document();
+    const QString detail = input + QStringLiteral("\nopened as ") + describe(opened);
+    FUZZ_CHECK(again.data == opened.data, detail + QStringLiteral("\nreopened: ") + firstDifference(opened.data, again.data));
+    FUZZ_CHECK(again.flags == opened.flags && again.modelType == opened.modelType && again.sLine == opened.sLine,
+               detail + QStringLiteral("\nreopened as model type %1, S line ").arg(again.modelType) + again.sLine);
+    if (o.file.contains(char(kKrv111Separator))) {
+        FUZZ_CHECK(again.list == opened.list, detail + QStringLiteral("\nsetting list: ") + firstDifference(opened.list, again.list));
+        FUZZ_CHECK(again.visible == opened.visible,
+                   detail + QStringLiteral("\nvisible list: ") + firstDifference(opened.visible, again.visible));
+    }
     return 0;
 }
