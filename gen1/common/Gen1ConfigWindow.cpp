@@ -4,12 +4,14 @@
 #include "common/controls/progress/frmBgraph.h"
 #include "common/platform/AppIdentity.h"
 #include "common/report/RecentFileMenu.h"
+#include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1About.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/Gen1Startup.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
@@ -27,6 +29,45 @@ QString viewText(const QString& noteText)
 {
     return QString(noteText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
+
+// A view shows its note's text. Shown, it follows every write at once; hidden, it takes the
+// text when it is next shown: a rebuild writes the note hundreds of times, and filling a
+// text document each time was most of the start-up and of a retrieve.
+class NoteViewFollower : public QObject
+{
+public:
+    NoteViewFollower(NoteBox& note, QPlainTextEdit* view) : QObject(view), m_note(note), m_view(view)
+    {
+        connect(&note, &NoteBox::changed, this, [this] {
+            m_stale = true;
+            if (m_view->isVisible())
+                refresh();
+        });
+        view->installEventFilter(this);
+        refresh();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_view && event->type() == QEvent::Show)
+            refresh();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void refresh()
+    {
+        if (!m_stale)
+            return;
+        m_stale = false;
+        m_view->setPlainText(viewText(m_note.text()));
+    }
+
+    NoteBox& m_note;
+    QPlainTextEdit* m_view;
+    bool m_stale = true;
+};
 
 QPlainTextEdit* noteView(QWidget* parent, const QString& name)
 {
@@ -62,12 +103,8 @@ Gen1ConfigWindow::Gen1ConfigWindow(Gen1Context& ctx, const QString& description,
     } else {
         m_companylogo->setFixedHeight(0);
     }
-    connect(&ctx.note.dataString, &NoteBox::changed, this,
-            [this] { m_txtNote->setPlainText(viewText(m_ctx.note.dataString.text())); });
-    connect(&ctx.note.settingList, &NoteBox::changed, this,
-            [this] { m_txtnote2->setPlainText(viewText(m_ctx.note.settingList.text())); });
-    m_txtNote->setPlainText(viewText(ctx.note.dataString.text()));
-    m_txtnote2->setPlainText(viewText(ctx.note.settingList.text()));
+    new NoteViewFollower(ctx.note.dataString, m_txtNote);
+    new NoteViewFollower(ctx.note.settingList, m_txtnote2);
 
     m_recent.load();
     NoteDocument::Hooks hooks;

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,6 +101,26 @@ TEST_F(Frame, FormMenuChoosesTheShownView)
     // The views follow the note.
     setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QStringLiteral("-3"), 1);
     EXPECT_TRUE(window->txtNote()->toPlainText().startsWith(QStringLiteral("W,-3,")));
+}
+
+// A hidden view takes its note's text when it is shown, not at every write: a rebuild writes
+// the note hundreds of times. A shown view follows every write.
+TEST_F(Frame, AHiddenViewTakesItsNoteWhenShown)
+{
+    ASSERT_FALSE(window->txtNote()->isVisible());
+    int fills = 0;
+    QObject::connect(window->txtNote()->document(), &QTextDocument::contentsChanged, [&fills] { ++fills; });
+    for (int k = 1; k <= 100; ++k)
+        setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QString::number(-k), 1);
+    EXPECT_EQ(fills, 0);
+    window->action(QStringLiteral("mnuFormData"))->trigger();
+    EXPECT_EQ(fills, 1);
+    EXPECT_TRUE(window->txtNote()->toPlainText().startsWith(QStringLiteral("W,-100,\nG,2,")));
+
+    // The list, hidden now, is current again when the Form menu shows it.
+    setText(ctx.note.settingList, QStringLiteral("ALARM 2: "), QStringLiteral("DISABLED"));
+    window->action(QStringLiteral("mnuFormList"))->trigger();
+    EXPECT_EQ(window->txtnote2()->toPlainText(), QStringLiteral("ALARM 1: ENABLED\nALARM 2: DISABLED\nEND\n"));
 }
 
 TEST_F(Frame, CopyPutsTheShownSelectionOnTheClipboard)

@@ -1,0 +1,138 @@
+// Cold start of the older generation's configurators beside a plain Qt window: each program is
+// started headless, files-only (no unit to retrieve from), many times, and measured until it
+// waits for the user. Printed per program (medians): the wall-clock time from the start of the
+// process to the moment after which it runs less than 2 ms more, the processor time it used up
+// to then, and both against the plain window's, the floor. A program whose processor time is
+// more than 2.0 times the plain window's prints FAILED and the bench exits non-zero.
+//
+//   krv_bench_cold_start [--runs N] [--apps FOLDER]
+//     --apps: the folder of the programs (the build's Applications folder by default)
+#include "bench/BenchProcess.h"
+#include "bench/BenchStats.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+
+constexpr qint64 kQuietNs = 2'000'000;   // what a program waiting for the user may still run
+constexpr int kWatchMs = 2500;           // how long a run is watched
+constexpr double kLimit = 2.0;           // processor time against the plain window's
+
+struct Program
+{
+    const char* name;
+    QString path;
+    QStringList arguments;
+};
+
+struct Start
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// The process's processor time: every thread's run time, a thread that has ended with what it
+// had at the last look.
+qint64 runNs(qint64 pid, QMap<QString, qint64>& threads)
+{
+    const QMap<QString, qint64> now = threadRunNs(pid);
+    for (auto it = now.begin(); it != now.end(); ++it)
+        threads[it.key()] = qMax(threads.value(it.key()), it.value());
+    qint64 total = 0;
+    for (qint64 ns : threads)
+        total += ns;
+    return total;
+}
+
+bool measure(const Program& p, Start* start)
+{
+    QTemporaryDir root;
+    QProcess process;
+    // What the programs say on their way (the headless platform's notes) is not the bench's.
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer wall;
+    wall.start();
+    startHeadless(process, p.path, p.arguments, root.path());
+    if (!process.waitForStarted(30000)) {
+        std::fprintf(stderr, "%s: %s\n", p.name, qPrintable(process.errorString()));
+        return false;
+    }
+    QMap<QString, qint64> threads;
+    std::vector<std::pair<qint64, qint64>> samples;   // (wall ns, run ns)
+    while (wall.elapsed() < kWatchMs && process.state() == QProcess::Running) {
+        samples.emplace_back(wall.nsecsElapsed(), runNs(process.processId(), threads));
+        QThread::usleep(500);
+    }
+    const bool running = process.state() == QProcess::Running;
+    process.kill();
+    process.waitForFinished(10000);
+    if (!running || samples.empty()) {
+        std::fprintf(stderr, "%s: the program ended on its own\n", p.name);
+        return false;
+    }
+    const qint64 end = samples.back().second;
+    for (const auto& [at, ns] : samples) {
+        if (end - ns < kQuietNs) {
+            start->wallMs = double(at) / 1e6;
+            start->cpuMs = double(ns) / 1e6;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("Starts per program."), QStringLiteral("n"),
+                      QStringLiteral("10")});
+    parser.addOption({QStringLiteral("apps"), QStringLiteral("The programs' folder."), QStringLiteral("folder"),
+                      QStringLiteral(KRV_SUITE_APPS_DIR)});
+    parser.process(app);
+    const int runs = qMax(1, parser.value(QStringLiteral("runs")).toInt());
+
+    const QString apps = parser.value(QStringLiteral("apps")) + QLatin1Char('/');
+    const QList<Program> programs{
+        {"plain window", QStringLiteral(KRV_HELLO_WINDOW_PROGRAM), {}},
+        {"KRVCFG0111", apps + QStringLiteral("KRVCFG0111"),
+         {QStringLiteral("USTD, 8,1,KP/NVB with PYRX, 8211, 2,0.9,00, 0,9600,N,8,1,,0,")}},
+        {"J5WCFG0204", apps + QStringLiteral("J5WCFG0204"),
+         {QStringLiteral("USTD, 5,0,KPZ, 5205, 1,0.0,00, 0,57600,N,8,1,,0,")}},
+        {"JVWCFG0202", apps + QStringLiteral("JVWCFG0202"),
+         {QStringLiteral("USTD, 9,0,QY, 10201, 3,0.0,00, 0,57600,N,8,1,,0,")}},
+    };
+
+    // Started in turns, so that a slow moment of the machine falls on every program alike.
+    std::vector<std::vector<double>> wall(programs.size()), cpu(programs.size());
+    for (int k = 0; k < runs; ++k) {
+        for (qsizetype i = 0; i < programs.size(); ++i) {
+            Start s;
+            if (!measure(programs[i], &s))
+                return 1;
+            wall[i].push_back(s.wallMs);
+            cpu[i].push_back(s.cpuMs);
+        }
+    }
+
+    std::printf("Cold start, files-only, %d runs each (medians; floor: the plain window)\n", runs);
+    bool failed = false;
+    const double floorWall = median(wall[0]), floorCpu = median(cpu[0]);
+    for (qsizetype i = 0; i < programs.size(); ++i) {
+        const double w = median(wall[i]), c = median(cpu[i]);
+        const bool over = i > 0 && c > kLimit * floorCpu;
+        failed |= over;
+        std::printf("  %-12s  wall %6.1f ms (p90 %6.1f)  %4.2f x   processor %6.1f ms  %4.2f x  %s\n", programs[i].name,
+                    w, percentile(wall[i], 0.9), floorWall > 0 ? w / floorWall : 0.0, c,
+                    floorCpu > 0 ? c / floorCpu : 0.0, i == 0 ? "floor" : over ? "FAILED" : "ok");
+    }
+    return failed ? 1 : 0;
+}

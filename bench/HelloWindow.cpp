@@ -1,0 +1,21 @@
+// The yardstick of a program's cold start: a plain Qt window with a menu bar and a read-only
+// text view of a few lines, shown, then waiting for the user.
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"), &app, &QApplication::quit);
+    auto* text = new QPlainTextEdit(&window);
+    text->setReadOnly(true);
+    text->setFont(QFont(QStringLiteral("Arial")));
+    text->setPlainText(QStringLiteral("Hello\nfrom a plain window\n"));
+    window.setCentralWidget(text);
+    window.resize(900, 650);
+    window.show();
+    return app.exec();
+}
