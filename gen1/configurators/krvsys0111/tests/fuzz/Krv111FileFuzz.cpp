@@ -18,6 +18,7 @@
 #include "gen1/configurators/krvsys0111/frmSDI.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -79,8 +80,12 @@ struct Program
         const QString settings = QStringLiteral("USTD, %1,%2,model, 8211, 2,0.9,00, 0,9600,N,8,1,,0,")
                                      .arg(o.modelType)
                                      .arg(o.pyrx ? 1 : 0);
+        // The load makes the user folder the working folder; the fuzzer leaves its findings in
+        // the one it was started in.
+        const QString folder = QDir::currentPath();
         if (!window->Form_Load({QStringLiteral("KRVCFG0111"), settings}))
             fuzzFail("Form_Load", __FILE__, __LINE__, settings);
+        QDir::setCurrent(folder);
     }
     ~Program()
     {
