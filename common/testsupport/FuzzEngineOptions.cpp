@@ -8,3 +8,11 @@ extern "C" const char* __asan_default_options()
 {
     return "quarantine_size_mb=16:max_malloc_fill_size=0";
 }
+
+// The font system keeps what it reads of the installed fonts for the life of the process,
+// unreachable from the program: a target that lays out a window meets that once, with its
+// first input, and it is no leak of the input's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

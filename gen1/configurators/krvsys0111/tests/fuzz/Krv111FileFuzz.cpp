@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -116,6 +117,8 @@ struct Program
     }
 };
 
+QApplication* g_app = nullptr;
+
 // Once per process: the application (offscreen) and a folder for the files.
 QTemporaryDir& setUp()
 {
@@ -124,11 +127,23 @@ QTemporaryDir& setUp()
         static int argc = 1;
         static char name[] = "krv_fuzz_krv111_file";
         static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
+        g_app = new QApplication(argc, argv);
     }
     fuzzSetUp();
     static QTemporaryDir dir;
     return dir;
+}
+
+// Once the first input has laid out its windows: the application goes at the process's end
+// before the font caches its windows made (a cache outliving its storage stays allocated).
+void endApplicationFirst()
+{
+    static const bool registered = [] {
+        if (g_app)
+            std::atexit([] { delete g_app; });
+        return true;
+    }();
+    Q_UNUSED(registered);
 }
 
 QString describe(const Document& d)
@@ -156,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QTemporaryDir& dir = setUp();
     const Options o = readInput(data, size);
     Program p(o);
+    endApplicationFirst();
 
     const QString in = dir.filePath(QStringLiteral("in.txt"));
     {
