@@ -57,7 +57,8 @@ SimFrameParts simSplitFrame(const QByteArray& frame, bool binary)
                             + static_cast<unsigned char>(parts.checksum.at(1));
         parts.sumMatches = got == sum;
     } else {
-        parts.sumMatches = parts.checksum.toUInt() == sum;
+        // The sum as the unit writes it: no leading zero ("0502" is not 502).
+        parts.sumMatches = parts.checksum == QByteArray::number(sum);
     }
     return parts;
 }

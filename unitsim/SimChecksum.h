@@ -16,7 +16,8 @@ QByteArray simFrame(const QString& unitId, const QString& body, bool binary);
 
 // A checksummed frame (ending "," CR) split into its parts. ok is false when the frame is
 // not shaped so (too short, no "," before the checksum, a decimal field with other than
-// digits); sumMatches then says nothing.
+// digits); sumMatches then says nothing. A decimal checksum matches only as the unit writes
+// it, without leading zeros.
 struct SimFrameParts
 {
     bool ok = false;

@@ -54,6 +54,8 @@ TEST(SimChecksum, ParseFrames)
         {":01QDDV,502,\r", false, SimFrameKind::Request, "01", "QDDV,"},
         {":00QDDC,482,\r", false, SimFrameKind::Request, "00", "QDDC,"},
         {":01QDDV,503,\r", false, SimFrameKind::BadChecksum, "01", "QDDV,"},
+        // The unit writes its sums without leading zeros: another text of the number is wrong.
+        {":01QDDV,0502,\r", false, SimFrameKind::BadChecksum, "01", "QDDV,"},
         {":01QDDV,50x,\r", false, SimFrameKind::Malformed, "01", ""},
         {":01QDDV,,\r", false, SimFrameKind::Malformed, "01", ""},
         {":01QDDV\r", false, SimFrameKind::Malformed, "01", ""},
