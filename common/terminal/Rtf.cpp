@@ -194,6 +194,7 @@ private:
     {
         if (m_state.destination == Destination::ColourTable && m_state.openBrace == m_doc.colourTableBegin) {
             m_doc.colourTableEnd = at;
+            m_doc.colourTableStandIns = std::max(0, m_fallbackLeft);
             if (m_entryStarted) {
                 finishColourEntry();
                 m_doc.colourTableOpenEntry = true;
@@ -578,7 +579,11 @@ std::optional<QByteArray> appendRtf(const QByteArray& log, const QByteArray& cap
         // capture, and one whose text names a colour past its table's end would refuse every
         // capture bringing enough new colours to reach that index; such a one becomes the log
         // as the suite writes its text and colours.
-        const QByteArray probe = writeRtf({{QStringLiteral("-\n"), QColor(0, 0, 0)}});
+        // The probe brings the terminal's colours, as every later capture does.
+        RichRuns probeRuns{{QStringLiteral("-\n"), QColor(0, 0, 0)}};
+        for (const QColor& colour : fixedRtfColourTable())
+            probeRuns.push_back({QStringLiteral("-\n"), colour});
+        const QByteArray probe = writeRtf(probeRuns);
         if (!captured->colourBeyondTable && appendRtf(capture, probe))
             return capture;
         return writeRtf(captured->runs);
@@ -606,6 +611,10 @@ std::optional<QByteArray> appendRtf(const QByteArray& log, const QByteArray& cap
     qsizetype copied = 0;
     if (logged->colourTableBegin >= 0 && logged->colourTableEnd > logged->colourTableBegin) {
         out += log.left(logged->colourTableEnd);
+        // A \u of the table would take the first added characters as its stand-ins, and the
+        // colours would read one place off: blanks pay them first.
+        if (!added.isEmpty())
+            out += QByteArray(logged->colourTableStandIns, ' ');
         // Else the first added colour would merge into the log's last one.
         if (logged->colourTableOpenEntry && !added.isEmpty())
             out += ';';

@@ -30,6 +30,9 @@ struct RtfDocument
     qsizetype colourTableBegin = -1;             // the "{" of the colour table group
     qsizetype colourTableEnd = -1;               // its "}"
     bool colourTableOpenEntry = false;           // its last entry lacks the closing ";"
+    int colourTableStandIns = 0;                 // characters still owed, where the table
+                                                 // ends, to a \u inside it: text put there
+                                                 // would be skipped until they are paid
     bool colourBeyondTable = false;              // some text names a colour past the table's
                                                  // end, so reads as the default colour, which
                                                  // a colour added to the table would change

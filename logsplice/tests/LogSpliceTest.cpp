@@ -172,6 +172,41 @@ TEST_F(LogSpliceTest, FirstCaptureCreatesTheLogAndTheSecondAppends)
     EXPECT_EQ(QDir(m_logFolder).entryList(QDir::Files), QStringList{QStringLiteral("07 - Monitor Utility.log")});
 }
 
+TEST_F(LogSpliceTest, LogBegunByAForeignCaptureTakesTheSuitesCaptures)
+{
+    // Captures whose colour tables hold a \u (its stand-in would take the first character
+    // written after it) or end without their last ";": they begin the month's log, and every
+    // later capture of the suite is appended to it.
+    const QByteArray firsts[] = {"{\\rtf1{\\colortbl\\u5}l}", "{\\rtf1{\\colortbl;\\red9\\uc2\\u300}first\\par}",
+                                 "{\\rtf1{\\colortbl\\red1\\green2\\blue3}\\cf0 first\\par}"};
+    for (const QByteArray& firstBytes : firsts) {
+        SCOPED_TRACE(firstBytes.toStdString());
+        for (const QString& name : QDir(m_logFolder).entryList(QDir::Files))
+            QFile::remove(m_logFolder + name);
+        const QString first = m_logFolder + QStringLiteral("07 - Monitor Utility.00010.00.trm");
+        writeBytes(first, firstBytes);
+        const auto one = target({first});
+        ASSERT_TRUE(one);
+        ASSERT_EQ(spliceOnce(*one), SpliceOutcome::Appended);
+        const RichRuns begun = logRuns(one->logPath);
+
+        for (const char* label : {"second", "third"}) {
+            const QString next = writeCapture(QStringLiteral("07 - Monitor Utility.000%1.00.trm").arg(label[0] == 's' ? 20 : 30),
+                                              captureRuns(QString::fromLatin1(label)));
+            const auto job = target({next});
+            ASSERT_TRUE(job);
+            ASSERT_EQ(spliceOnce(*job), SpliceOutcome::Appended) << label;
+            EXPECT_FALSE(QFileInfo::exists(next));
+        }
+        RichRuns expected = begun;
+        if (!plainTextOf(begun).endsWith(QLatin1Char('\n')))
+            expected.push_back({QStringLiteral("\n"), QColor(0, 0, 0)});
+        EXPECT_EQ(plainTextOf(logRuns(one->logPath)),
+                  plainTextOf(joined({expected, captureRuns("second"), captureRuns("third")})));
+        EXPECT_EQ(logRuns(one->logPath).back().colour, connectionTextColour());
+    }
+}
+
 TEST_F(LogSpliceTest, BusyLockRetriesThenGivesUpKeepingTheCapture)
 {
     const QString capture = writeCapture(QStringLiteral("07 - Launch Pad.00030.00.trm"), captureRuns("held"));

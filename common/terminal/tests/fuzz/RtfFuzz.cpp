@@ -2,7 +2,7 @@
 // reader either refuses it or gives text and colours that the suite's own writer writes back
 // unchanged; a capture appended to a log keeps the log's bytes and reads as the log followed
 // by the capture, and a log the suite wrote, or one that took a capture before, always takes
-// the next one.
+// the next one; a month's log begun by any readable capture takes the suite's captures.
 //
 // The input is one document, or a log and a capture separated by the first NUL byte. A lone
 // document is tried as a log (with a capture of the suite's) and as a capture.
@@ -137,6 +137,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (const auto doc = readRtf(document)) {
             checkPlaces(document, *doc);
             checkWriterKeeps(*doc, document);
+            // A month's log begun by this capture takes the suite's next capture.
+            const auto begun = checkedAppend(QByteArray(), document);
+            FUZZ_CHECK(begun.has_value(), QStringLiteral("an empty log refused: ") + fuzzVisible(document));
+            FUZZ_CHECK(checkedAppend(*begun, suiteCapture()).has_value(),
+                       QStringLiteral("a log begun by: %1\nrefused the suite's capture").arg(fuzzVisible(document)));
             // The suite's own log of the same text takes any capture.
             if (split >= 0 && k == 0) {
                 const QByteArray ownLog = writeRtf(doc->runs);
