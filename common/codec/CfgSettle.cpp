@@ -4,6 +4,8 @@
 #include "common/codec/CfgEncoder.h"
 #include "common/record/EditionProfile.h"
 
+#include <QStringList>
+
 void settleAsSaved(CfgRecord& record)
 {
     settleAsSaved(record, EditionProfile::edition202());
@@ -15,6 +17,14 @@ void settleAsSaved(CfgRecord& record, const EditionProfile& edition)
         record.sourceEnabled[i] = cfg::kFalse;
     for (int i = edition.sourceDisplayedCount; i < cfg::kSourceListSize; ++i)
         record.sourceDisplayed[i] = cfg::kFalse;
-    // As the saved file's line: in file mode, where every edition rebuilds the possible list.
-    decodeCfgString(encodeCfgString(QLatin1Char('W'), record, true, 0, edition), record, true, edition);
+    // As the saved file's lines, in its order: in file mode, where every edition rebuilds the
+    // possible list. T sets every channel's WTA and CT flags from the module word and V its
+    // installed flags, which W's lists then follow: a record read without a T line (whose
+    // flags were never set) is given those of the T line its saved file will hold. All three
+    // are written from the record as it stands before the first is read.
+    QStringList lines;
+    for (const QChar letter : {QLatin1Char('T'), QLatin1Char('V'), QLatin1Char('W')})
+        lines << encodeCfgString(letter, record, true, 0, edition);
+    for (const QString& line : std::as_const(lines))
+        decodeCfgString(line, record, true, edition);
 }

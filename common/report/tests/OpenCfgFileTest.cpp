@@ -243,6 +243,30 @@ TEST_F(OpenCfgFile, RecordIsTheOneItsSavedFileGivesBack)
     }
 }
 
+// A file with the identity (V) but without the module record (T): PYRX 1 showed "Enabled",
+// and "Current" once the program had saved and opened the file again, its saved T line giving
+// the channels the WTA flags the first open never set. The record opened is the one its saved
+// file gives back.
+TEST_F(OpenCfgFile, FileWithoutTheModuleRecordReadsAsItsSavedFile)
+{
+    current = filesOnlyRecord(4, true, QStringLiteral("KP with PYRX"));
+    const QString v = QStringLiteral("V,20202,2,2084,4,8,1,0,0,0,0,0,0,0,");
+    QString p = path(QStringLiteral("no-t.txt"));
+    ASSERT_TRUE(writeBytes(p, latin1Bytes(QStringLiteral("TXT = 1.1\r\n") + fileLine(v) + kCrLf)));
+    CfgRecord loaded = scratch();
+    ASSERT_EQ(openCfgFile(p, current, loaded, context), QString());
+    EXPECT_NE(loaded.pyrx[0].installed, 0) << "the V line installs channel 1";
+    EXPECT_EQ(loaded.pyrx[1].installed, 0);
+    const QString report = buildConfigReport(loaded).text;
+
+    QString again = saveReport(QStringLiteral("again.txt"), loaded);
+    CfgRecord reopened = scratch();
+    ASSERT_EQ(openCfgFile(again, loaded, reopened, context), QString());
+    EXPECT_EQ(buildConfigReport(reopened).text.toStdString(), report.toStdString());
+    EXPECT_TRUE(reopened == loaded);
+    EXPECT_EQ(reopened.pyrx[0].currentInput, loaded.pyrx[0].currentInput);
+}
+
 TEST_F(OpenCfgFile, OlderFileIsUpgradedToUntitled)
 {
     // An edition 2.01 file: layout 1.0, firmware 20201, Daily schedule as start and length.
