@@ -36,10 +36,11 @@ bool readUnitPassword(UnitIo& io, qint32& password)
     QString reply;
     for (int i = 0; i < kPasswordTries; ++i) {
         reply = queryUnitRecord(io, QStringLiteral("P"));
-        if (reply.startsWith(QLatin1String("P,"))) {
-            CfgRecord scratch;
-            scratch.protocolVersion = io.program.edition.newestProtocol;
-            decodeCfgString(reply, scratch, false, io.program.edition);
+        // A P record whose number is no number is a bad reply, asked again like a lost one.
+        CfgRecord scratch;
+        scratch.protocolVersion = io.program.edition.newestProtocol;
+        if (reply.startsWith(QLatin1String("P,"))
+            && decodeCfgString(reply, scratch, false, io.program.edition) == CfgDecoded) {
             password = scratch.userPassword;
             return true;
         }

@@ -1,6 +1,7 @@
 #include "launchpad/UnitSearch.h"
 
 #include "common/codec/CfgDecoder.h"
+#include "common/codec/CfgFields.h"
 #include "common/link/CommFrame.h"
 #include "common/link/CommLink.h"
 #include "common/platform/SystemSound.h"
@@ -31,15 +32,11 @@ bool failedTry(const QString& reply)
     return reply.isEmpty() || reply == kReplyTimeout || reply == kReplyBadChecksum;
 }
 
-// Field n of a record text, counting the letter as field 0 ("V,20202,2," field 1 is 20202).
-QString recordField(const QString& record, int n)
+// Field n of a record as a whole number of an Integer; nullopt when it holds anything else.
+std::optional<qint16> integerField(const QString& record, int n)
 {
-    return getTextFromCsv(record, n + 1);
-}
-
-qint16 integerField(const QString& text)
-{
-    return static_cast<qint16>(qBound<qint64>(qint64(-32768), roundHalfEven(leadingNumberValue(text)), qint64(32767)));
+    const auto value = CfgFields(record).wholeNumber(n, wholeRange::kIntegerMin, wholeRange::kIntegerMax);
+    return value ? std::optional<qint16>(qint16(*value)) : std::nullopt;
 }
 
 bool isBootLoaderBanner(const QString& text)
@@ -312,13 +309,16 @@ bool UnitSearch::identify()
         else
             setStatus(QStringLiteral("Searching for ") + productName() + QStringLiteral(" on CommPort: ") + portText()
                       + QStringLiteral(" @ ") + m_link.serialPort().settingsText() + QLatin1Char('.'));
-        for (int attempt = 0; attempt < kTriesV; ++attempt) {
+        // A V reply that does not read (a field that is no number, fields missing) is a
+        // failed try like a lost one: it names no firmware and no model.
+        bool readable = false;
+        for (int attempt = 0; attempt < kTriesV && !readable; ++attempt) {
             reply = getCommCfg(m_link, QStringLiteral("V"), false, kVTimeoutMs, m_secondPass);
-            if (!failedTry(reply))
-                break;
-            yieldEvents();
+            readable = !failedTry(reply) && identityReads(reply);
+            if (!readable)
+                yieldEvents();
         }
-        if (failedTry(reply))
+        if (!readable)
             return false;
     }
 
@@ -336,8 +336,8 @@ bool UnitSearch::identify()
         return true;
     }
 
-    m_record.firmwareCode = integerField(recordField(reply, 1));
-    m_record.revision = integerField(recordField(reply, 2));
+    m_record.firmwareCode = integerField(reply, 1).value_or(0);
+    m_record.revision = integerField(reply, 2).value_or(0);
     m_record.modelType = 0;
     m_unitAck = wantsUnitAck(m_record);
     if (m_unitAck) {
@@ -352,8 +352,9 @@ bool UnitSearch::identify()
     int answeredModel = 0;
     if (m_record.modelType == 10) {
         const QString model = getCommCfg(m_link, QStringLiteral("M"), false, kMTimeoutMs, m_secondPass);
-        if (!failedTry(model) && !model.contains(QLatin1String("ACK=")))
-            answeredModel = m_record.modelType = integerField(recordField(model, 1));
+        const std::optional<qint16> type = integerField(model, 1);
+        if (!failedTry(model) && !model.contains(QLatin1String("ACK=")) && type)
+            answeredModel = m_record.modelType = *type;
     }
     // A firmware that the application list has no line for is identified all the same, in
     // the protocol the firmware table gives for it; the window then offers no program.
@@ -371,6 +372,29 @@ bool UnitSearch::identify()
     m_foundText = (entry ? entry->productText : productText) + QLatin1Char(' ') + m_models.at(m_modelIndex).text + QStringLiteral(", Firmware ")
                 + m_firmwareName + QStringLiteral(", ");
     return true;
+}
+
+bool UnitSearch::identityReads(const QString& reply) const
+{
+    const std::optional<qint16> firmware = integerField(reply, 1);
+    const std::optional<qint16> revision = integerField(reply, 2);
+    if (!firmware || !revision)
+        return false;
+    // The protocol the identification below reads the record by.
+    CfgRecord trial = m_record;
+    trial.firmwareCode = *firmware;
+    trial.revision = *revision;
+    trial.modelType = 0;
+    QString productText;
+    QString firmwareText;
+    const float tableProtocol = checkValidFirmware(trial, productText, firmwareText, true);
+    const AppListEntry* entry = m_apps.entry(selectApplications(m_apps, trial.firmwareCode));
+    trial.protocolVersion = entry ? entry->protocolVersion : tableProtocol;
+    CfgFieldFault fault;
+    CfgDecodeHooks hooks;
+    hooks.fieldFault = &fault;
+    decodeCfgString(reply, trial, false, hooks);
+    return fault.field == 0;
 }
 
 bool UnitSearch::readFirmwareDate()

@@ -82,6 +82,9 @@ private:
 
     Step runTick();
     bool identify();
+    // Whether a V reply reads whole: its firmware code and revision, and the record by the
+    // protocol the identification takes for them.
+    bool identityReads(const QString& reply) const;
     bool readFirmwareDate();   // false after a communication error
     void setStatus(const QString& text);
     bool extendedVariations() const { return m_extended && !m_savedMode && !m_secondPass; }

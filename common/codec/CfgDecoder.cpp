@@ -8,6 +8,7 @@
 #include "common/record/EditionProfile.h"
 #include "common/record/FirmwareTable.h"
 #include "common/services/ErrorHandler.h"
+#include "common/text/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,9 +39,6 @@ int protocolHundredths(float version)
 
 qint16 asFlag(qint32 value) { return cfgFlag(value != 0); }
 
-// Integer fields are 16 bits wide; a wider number keeps its low 16 bits.
-qint16 asInteger(qint64 value) { return qint16(quint16(quint64(value))); }
-
 // A Single cannot hold every Double; a number beyond its range keeps the largest one.
 float asSingle(double value)
 {
@@ -65,9 +63,8 @@ constexpr int kPeakOrder09[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 11};
 class Decoder
 {
 public:
-    Decoder(const QString& text, CfgRecord& record, bool fileMode, const EditionProfile& edition,
-            const CfgDecodeHooks& hooks)
-        : m_text(text), m_f(text), m_r(record), m_fileMode(fileMode), m_ed(edition), m_hooks(hooks),
+    Decoder(const QString& text, CfgRecord& record, bool fileMode, const EditionProfile& edition)
+        : m_text(text), m_f(text), m_r(record), m_fileMode(fileMode), m_ed(edition),
           m_proto(protocolHundredths(record.protocolVersion))
     {
     }
@@ -77,6 +74,9 @@ public:
     int decode(QChar letter);
 
     void reportProblems() const;
+    // The field that makes the string one to refuse (field 0: none).
+    const CfgFieldFault& faultFound() const { return m_fault; }
+    bool revisionRead() const { return m_revisionRead; }
 
 private:
     // True when fields first..first+size-1 all exist; otherwise marks the string as
@@ -96,15 +96,68 @@ private:
     {
         if (!available(n, 1))
             return -1;
-        return std::max<qint64>(0, m_f.value(int(n)));
+        return std::max<qint64>(0, v(n));
     }
-    qint32 v(qint64 n) const { return n <= m_f.count() ? m_f.value(int(n)) : 0; }
-    quint32 word(qint64 n) const { return quint32(v(n)); }
-    qint16 flag(qint64 n) const { return asFlag(v(n)); }
-    qint16 integer(qint64 n) const { return asInteger(v(n)); }
+    // Field n as a whole number of the range. A missing field reads as 0; one that holds
+    // anything else reads as 0 and makes the string one to refuse.
+    qint64 whole(qint64 n, qint64 min, qint64 max)
+    {
+        if (n < 1 || n > m_f.count())
+            return 0;
+        if (const auto value = m_f.wholeNumber(int(n), min, max))
+            return *value;
+        fault(n);
+        return 0;
+    }
+    qint32 v(qint64 n) { return qint32(whole(n, wholeRange::kLongMin, wholeRange::kLongMax)); }
+    // A bit word: 32 bits, written as a Long or unsigned.
+    quint32 word(qint64 n) { return quint32(quint64(whole(n, wholeRange::kLongMin, wholeRange::kWordMax))); }
+    qint16 flag(qint64 n) { return asFlag(v(n)); }
+    qint16 integer(qint64 n) { return qint16(whole(n, wholeRange::kIntegerMin, wholeRange::kIntegerMax)); }
     QString text(qint64 n) const { return n <= m_f.count() ? m_f.text(int(n)).toString() : QString(); }
-    double decimal(qint64 n) const { return n <= m_f.count() ? m_f.decimal(int(n)) : 0.0; }
+    double decimal(qint64 n)
+    {
+        if (n < 1 || n > m_f.count())
+            return 0.0;
+        if (const auto value = m_f.decimalNumber(int(n)))
+            return *value;
+        fault(n);
+        return 0.0;
+    }
+    // A present value of the status: a whole number a Single holds exactly, else unreadable.
+    void present(qint64 n, int index)
+    {
+        const auto value = n <= m_f.count()
+            ? m_f.wholeNumber(int(n), -wholeRange::kSingleExact, wholeRange::kSingleExact)
+            : std::optional<qint64>(0);
+        m_r.status.present[index] = value ? float(*value) : 0.0f;
+        m_r.status.presentUnreadable[index] = !value;
+    }
+    // A peak or valley value of the status: a Long, else unreadable.
+    void extreme(PeakValleyRecord& p, qint64 n)
+    {
+        const auto value = n <= m_f.count() ? m_f.wholeNumber(int(n), wholeRange::kLongMin, wholeRange::kLongMax)
+                                            : std::optional<qint64>(0);
+        p.value = value ? qint32(*value) : 0;
+        p.unreadable = !value;
+    }
     void outside() { m_outside = true; }
+    // The first field that made the string one to refuse.
+    void fault(qint64 n)
+    {
+        if (m_fault.field > 0)
+            return;
+        m_fault.field = int(n);
+        m_fault.text = text(n);
+    }
+    // A field the layout reads that the string lacks (where that refuses it).
+    void lacking(qint64 n)
+    {
+        if (m_fault.field > 0)
+            return;
+        m_fault.field = int(std::min<qint64>(n, std::numeric_limits<int>::max()));
+        m_fault.missing = true;
+    }
 
     int decodeB();
     int decodeB09();
@@ -140,6 +193,7 @@ private:
     int decodeR();
     int decodeT();
     int decodeV();
+    bool identityFields(qint64 last);
     int decodeV09(bool with09Fields);
     int decodeV07();
     void afterOldV();
@@ -161,10 +215,11 @@ private:
     CfgRecord& m_r;
     bool m_fileMode;
     const EditionProfile& m_ed;
-    const CfgDecodeHooks& m_hooks;
     int m_proto;
     bool m_outside = false;
     bool m_missing = false;
+    bool m_revisionRead = false;
+    CfgFieldFault m_fault;
 };
 
 int Decoder::decode(QChar letter)
@@ -258,7 +313,7 @@ int Decoder::decodeB()
             return int(pos);
         const qint32 index = v(pos);
         if (index >= 0 && index < qint32(std::min<std::size_t>(m_r.status.present.size(), std::size_t(std::max(m_ed.presentCount, 0)))))
-            m_r.status.present[index] = float(v(pos + 1));
+            present(pos + 1, index);
         else
             outside();
     }
@@ -275,7 +330,7 @@ int Decoder::decodeB()
                 continue;
             }
             PeakValleyRecord& p = (*list)[slot];
-            p.value = v(pos + 1);
+            extreme(p, pos + 1);
             p.month = integer(pos + 2);
             p.day = integer(pos + 3);
             p.year = integer(pos + 4);
@@ -293,13 +348,13 @@ int Decoder::decodeB09()
 {
     qint64 pos = 1;
     for (int code : kPresentOrder09)
-        m_r.status.present[code] = float(v(pos++));
+        present(pos++, code);
     for (auto* list : {&m_r.status.peaks, &m_r.status.valleys}) {
         for (int slot : kPeakOrder09) {
             if (!available(pos, 7))
                 return int(pos);
             PeakValleyRecord& p = (*list)[slot];
-            p.value = v(pos);
+            extreme(p, pos);
             p.month = integer(pos + 1);
             p.day = integer(pos + 2);
             p.year = integer(pos + 3);
@@ -770,7 +825,7 @@ int Decoder::decodeN()
 int Decoder::decodeT()
 {
     m_r.moduleReserved = v(1);
-    m_r.moduleWord = v(2);
+    m_r.moduleWord = qint32(word(2));
     const quint32 w = quint32(m_r.moduleWord);
     for (int k = 1; k <= cfg::kPyrxCount; ++k) {
         PyrxChannelCfg& p = m_r.pyrx[k - 1];
@@ -787,27 +842,38 @@ int Decoder::decodeT()
     return 3;
 }
 
+// The identity record decides the model, the options and the acknowledge of the link: it is
+// read whole or not at all. Every field of its layout must be there, and its channel count
+// must fit the channels.
+bool Decoder::identityFields(qint64 last)
+{
+    if (m_f.count() >= last)
+        return true;
+    lacking(m_f.count() + 1);
+    return false;
+}
+
 int Decoder::decodeV()
 {
     if (m_proto >= kProto10) {
+        if (!identityFields(5))
+            return 0;
         m_r.firmwareCode = integer(1);
         m_r.revision = integer(2);
-        if (m_hooks.revisionDecoded)
-            m_hooks.revisionDecoded(m_r);
+        m_revisionRead = true;
         applyOptionWord(m_r, word(3), m_ed.insulationLife);
         m_r.modelType = integer(4);
         m_r.rtdCount = getRtdCount(m_r.modelType);
-        qint64 pos = 5;
-        const qint64 n = count(pos++);
-        for (qint64 k = 0; k < n; ++k, ++pos) {
-            if (!available(pos, 1))
-                return int(pos);
-            if (k < qint64(m_r.pyrx.size()))
-                m_r.pyrx[k].installed = flag(pos);
-            else
-                outside();
+        const qint64 n = v(5);
+        if (n < 0 || n > qint64(m_r.pyrx.size())) {
+            fault(5);
+            return 0;
         }
-        return int(n < 0 ? pos - 1 : pos);
+        if (!identityFields(5 + n))
+            return 0;
+        for (qint64 k = 0; k < n; ++k)
+            m_r.pyrx[k].installed = flag(6 + k);
+        return int(6 + n);
     }
     int next = 0;
     if (m_proto == kProto08 || m_proto == kProto09)
@@ -822,6 +888,8 @@ int Decoder::decodeV()
 
 int Decoder::decodeV09(bool with09Fields)
 {
+    if (!identityFields(with09Fields ? 12 : 9))
+        return 0;
     m_r.firmwareCode = integer(1);
     m_r.revision = integer(2);
     m_r.initialDifferential = v(3);
@@ -843,6 +911,8 @@ int Decoder::decodeV09(bool with09Fields)
 
 int Decoder::decodeV07()
 {
+    if (!identityFields(3))
+        return 0;
     m_r.firmwareCode = integer(1);
     m_r.revision = integer(2);
     m_r.initialDifferential = v(3);
@@ -968,7 +1038,7 @@ bool integrityHolds(const QString& text, qsizetype letterIndex, qsizetype lastCo
     if (next <= 0 || !f.exists(next))
         return false;
     const QStringView covered = QStringView(text).mid(letterIndex, lastComma - letterIndex + 1);
-    return integritySum(covered) == f.value(next);
+    return f.wholeNumber(next, wholeRange::kLongMin, wholeRange::kLongMax) == qint64(integritySum(covered));
 }
 
 } // namespace
@@ -1007,11 +1077,36 @@ int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const
     if (letter.unicode() > 127 || !edition.decodeLetters.contains(letter))
         return CfgNotSupported;
 
-    Decoder decoder(text, record, fileMode, edition, hooks);
+    // Decoded into a copy that replaces the record only when the string is taken: a string
+    // refused for a field leaves no part of itself behind.
+    CfgRecord decoded = record;
+    Decoder decoder(text, decoded, fileMode, edition);
     const int next = decoder.decode(letter);
+    if (decoder.faultFound().field > 0) {
+        if (hooks.fieldFault) {
+            *hooks.fieldFault = decoder.faultFound();
+            hooks.fieldFault->letter = letter;
+        }
+        return CfgRejected;
+    }
     decoder.reportProblems();
 
     if (fileMode && !integrityHolds(text, letterIndex, lastComma, CfgFields(text), next))
-        result = CfgRejected;
+        return CfgRejected;
+    record = std::move(decoded);
+    if (decoder.revisionRead() && hooks.revisionDecoded)
+        hooks.revisionDecoded(record);
     return result;
+}
+
+QString cfgFieldFaultText(const CfgFieldFault& fault)
+{
+    constexpr int kQuotedField = 40;
+    const QString where = QStringLiteral("record ") + fault.letter + QStringLiteral(", field ") + QString::number(fault.field);
+    if (fault.missing)
+        return where + QStringLiteral(" is missing");
+    QString quoted = fault.text.left(kQuotedField);
+    if (fault.text.size() > kQuotedField)
+        quoted += QStringLiteral("...");
+    return where + QStringLiteral(" (\"") + quoted + QStringLiteral("\")");
 }

@@ -16,20 +16,44 @@ enum CfgDecodeResult : int {
     CfgCommandUnknown = 3,  // an "ACK=ERR, Command Unknown" reply
 };
 
+// The field for which a record string was refused.
+struct CfgFieldFault
+{
+    QChar letter;
+    int field = 0;          // its number: 1 is the field after the letter
+    QString text;           // the field as it stands
+    bool missing = false;   // the string ends before this field of its layout
+};
+
+// The fault as a message names it: record C, field 5 ("abc"), or the field the string lacks.
+QString cfgFieldFaultText(const CfgFieldFault& fault);
+
 // What the decoder tells its caller's other parts; may be left empty.
 struct CfgDecodeHooks
 {
-    // Called once a V record (protocol 1.0 and above) has stored the firmware code and
-    // revision: the owner of the link recomputes its unit-acknowledge flag from them
-    // (wantsUnitAck of the firmware table).
+    // Called once a V record (protocol 1.0 and above) has been decoded into the record: the
+    // owner of the link recomputes its unit-acknowledge flag from the firmware code and
+    // revision (wantsUnitAck of the firmware table).
     std::function<void(const CfgRecord&)> revisionDecoded;
+    // Where the decoder says which field made it refuse a string (may be null).
+    CfgFieldFault* fieldFault = nullptr;
 };
 
 // Decodes one record string into the record by the layout of its letter and of the
 // record's protocolVersion (which must be set before). fileMode: a line of a
 // configuration or calibration file, with the K and L table markers and the integrity
-// field. Fields of other letters are left as they are; fields decoded before a rejection
-// stay in the record.
+// field. Fields of other letters are left as they are.
+//
+// Every field the layout reads as a number must be one: a whole number (an optional sign
+// and digits, nothing else) within the range of what it fills (a Long, an Integer, a bit
+// word of 32 bits written signed or unsigned), or a decimal number where the layout has
+// one (the M factors, the R seconds). A string with any other field is refused (result 0)
+// and the record is left exactly as it was; so is a V record that ends before its layout
+// does, and a file line whose integrity sum is wrong. hooks.fieldFault then says which
+// field. The status values of B (present values, peak and valley values) are the
+// exception: one that is not a number a Single (a present value) or a Long (a peak or
+// valley) holds is kept as unreadable (UnitStatus::presentUnreadable,
+// PeakValleyRecord::unreadable) and the rest of the status is read.
 //
 // A count larger than the string holds stops decoding at the first missing field; an
 // item whose number lies outside its table (or a table with more points than it holds)

@@ -41,6 +41,20 @@ double CfgFields::decimal(int n) const
     return std::isfinite(v) ? v : 0.0;
 }
 
+std::optional<qint64> CfgFields::wholeNumber(int n, qint64 min, qint64 max) const
+{
+    if (!exists(n))
+        return std::nullopt;
+    return wholeNumberValue(text(n), min, max);
+}
+
+std::optional<double> CfgFields::decimalNumber(int n) const
+{
+    if (!exists(n))
+        return std::nullopt;
+    return decimalNumberValue(text(n));
+}
+
 qint32 parameterValue(QStringView field)
 {
     double v = leadingNumberValue(field);

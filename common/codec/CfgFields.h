@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <optional>
+
 // The text of field n; "" when the field does not exist.
 QString getParameterStr(const QString& text, int n);
 
@@ -31,6 +33,11 @@ public:
     QStringView text(int n) const;   // empty when missing
     qint32 value(int n) const;       // as getParameter
     double decimal(int n) const;     // leading decimal number, 0 when missing or not finite
+    // Field n as a whole number from min to max (wholeNumberValue of the number texts):
+    // nullopt when the field is missing or holds anything else.
+    std::optional<qint64> wholeNumber(int n, qint64 min, qint64 max) const;
+    // Field n as a decimal number (decimalNumberValue): nullopt when missing or anything else.
+    std::optional<double> decimalNumber(int n) const;
 
     // Position of the first "," (-1 when there is none).
     qsizetype firstComma() const { return m_commas.isEmpty() ? -1 : m_commas.first(); }

@@ -230,6 +230,7 @@ struct PeakValleyRecord
     qint16 minute = 0;
     qint16 second = 0;
     qint32 value = 0;
+    bool unreadable = false;   // the unit sent a value that is no number a Long holds
     bool operator==(const PeakValleyRecord&) const = default;
 };
 
@@ -247,6 +248,9 @@ struct WindingEngValues
 struct UnitStatus
 {
     std::array<float, cfg::kSourceListSize> present{};
+    // The unit sent a present value that is no whole number a Single holds exactly; its
+    // present entry is then 0 and means nothing.
+    std::array<bool, cfg::kSourceListSize> presentUnreadable{};
     std::array<PeakValleyRecord, cfg::kPeakValleySlots> peaks{};
     std::array<PeakValleyRecord, cfg::kPeakValleySlots> valleys{};
     std::array<qint16, cfg::kRelayCount> relayState{};

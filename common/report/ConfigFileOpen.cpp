@@ -114,7 +114,21 @@ QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, 
         } else if (head == QLatin1String("DATE: ")) {
             loaded.date = rest;
         } else if (head == QLatin1String("CFG = ")) {
-            const int result = decodeCfgString(rest, loaded, true, edition);
+            CfgFieldFault fault;
+            CfgDecodeHooks hooks;
+            hooks.fieldFault = &fault;
+            const int result = decodeCfgString(rest, loaded, true, edition, hooks);
+            if (fault.field > 0) {
+                const QString message = (fault.missing
+                                             ? QStringLiteral("A line of the Configuration File ends early: ")
+                                             : QStringLiteral("A line of the Configuration File holds a value that is not "
+                                                              "a number in its range: "))
+                                        + cfgFieldFaultText(fault)
+                                        + QStringLiteral(". Operation cannot be completed.") + kCrLf
+                                        + QStringLiteral("CFG = ") + rest;
+                myMsgBox(message, MsgBoxFlags::Critical, title);
+                return message;
+            }
             if (result == CfgRejected) {
                 const QString message = QStringLiteral("There is a data integrity error on one line of the Configuration File. "
                                                        "Operation cannot be completed.")

@@ -168,6 +168,61 @@ double leadingNumberValue(QStringView text)
     return ok ? v : 0.0;
 }
 
+std::optional<qint64> wholeNumberValue(QStringView text, qint64 min, qint64 max)
+{
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == QLatin1Char('-');
+    if (negative || (!text.isEmpty() && text[0] == QLatin1Char('+')))
+        ++i;
+    if (i == text.size())
+        return std::nullopt;
+    // Counted in the unsigned range so that the magnitude of the smallest value fits; any
+    // more than 19 significant digits is beyond every range.
+    quint64 magnitude = 0;
+    int significant = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        if (magnitude != 0 || c != QLatin1Char('0'))
+            ++significant;
+        if (significant > 19)
+            return std::nullopt;
+        magnitude = magnitude * 10 + quint64(c.unicode() - '0');
+    }
+    constexpr quint64 kNegativeLimit = 9223372036854775808ULL;   // the magnitude of the smallest qint64
+    if (negative ? magnitude > kNegativeLimit : magnitude > quint64(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    const qint64 value = negative ? qint64(0 - magnitude) : qint64(magnitude);
+    if (value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> decimalNumberValue(QStringView text)
+{
+    qsizetype i = 0;
+    if (!text.isEmpty() && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits = true;
+        else if (c == QLatin1Char('.') && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (!digits)
+        return std::nullopt;
+    bool ok = false;
+    const double v = text.toDouble(&ok);   // the C locale's number form
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
 QString fixedText(double value, int decimals)
 {
     const double r = roundHalfEven(value, decimals);

@@ -2,7 +2,10 @@
 // Number text as the units and the suite's files write it: "." as the decimal point in
 // every locale, halves rounded to the even neighbour.
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
+
+#include <optional>
 
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 // Values beyond the 64-bit range (infinities included) give its nearest end; NaN gives 0.
@@ -31,6 +34,29 @@ bool beginsWithNumber(const QString& text);
 // "60,10800" -> 60, "  -1.5x" -> -1.5, "abc" -> 0.
 double leadingNumberValue(const QString& text);
 double leadingNumberValue(QStringView text);
+
+// The ranges a record field's whole number may take: a Long (32-bit signed), a bit word (a
+// Long or the same 32 bits written unsigned), an Integer (16-bit signed), and the whole
+// numbers a Single (32-bit floating point) holds exactly.
+namespace wholeRange {
+constexpr qint64 kLongMin = -2147483648LL;
+constexpr qint64 kLongMax = 2147483647LL;
+constexpr qint64 kWordMax = 4294967295LL;
+constexpr qint64 kIntegerMin = -32768;
+constexpr qint64 kIntegerMax = 32767;
+constexpr qint64 kSingleExact = 16777216;   // 2^24
+} // namespace wholeRange
+
+// A record field read as a whole number: an optional sign and decimal digits, nothing else
+// (no blank, no point, not empty), with a value from min to max. nullopt for any other text:
+// "abc", "", "-", "12x", " 5", "1.0", a quoted "\"1" and a number beyond the range.
+// "+7" -> 7, "-0012" -> -12.
+std::optional<qint64> wholeNumberValue(QStringView text, qint64 min, qint64 max);
+
+// A record field read as a decimal number: an optional sign, then digits with at most one
+// "." and at least one digit, nothing else. nullopt for any other text. "-1.5" -> -1.5,
+// ".5" -> 0.5, "2." -> 2.
+std::optional<double> decimalNumberValue(QStringView text);
 
 // Fixed-point text with "." and the given number of decimals, rounded half to even.
 // fixedText(2.345, 2) -> "2.34"; a value that rounds to zero has no sign ("0.0").

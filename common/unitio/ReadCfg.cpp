@@ -1,6 +1,7 @@
 #include "common/unitio/ReadCfg.h"
 
 #include "common/codec/CfgDecoder.h"
+#include "common/codec/CfgFields.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/progress/frmBgraph.h"
 #include "common/link/CommFrame.h"
@@ -32,13 +33,40 @@ bool isAnswer(const QString& reply)
     return !reply.isEmpty() && reply != kReplyTimeout && reply != kReplyBadChecksum;
 }
 
-// Field n (1-based) after the record letter, as a whole number; 0 when it does not read.
-qint16 recordNumber(const QString& record, int n)
+QString communicationError(const QString& letter)
 {
-    const double value = leadingNumberValue(getTextFromCsv(record, n + 1));
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<qint16>(roundHalfEven(std::clamp(value, -32768.0, 32767.0)));
+    return QStringLiteral("Communication error on <QDD") + letter + QStringLiteral("> command. Check connection and try again.");
+}
+
+// Decodes a reply; false when the decoder refused it for a field that is no number or a
+// record that ends early: a bad reply, to be asked again.
+bool decodeReply(UnitIo& io, const QString& reply, CfgRecord& record, const CfgDecodeHooks& hooks = {})
+{
+    CfgFieldFault fault;
+    CfgDecodeHooks withFault = hooks;
+    withFault.fieldFault = &fault;
+    decodeCfgString(reply, record, false, io.program.edition, withFault);
+    return fault.field == 0;
+}
+
+// The identity a V reply gives: firmware code and revision (fields 1 and 2, whole numbers
+// of an Integer) and the protocol the firmware table has for them. A protocol the caller
+// accepts also needs the rest of the record to read. False for a reply that does not read.
+bool readIdentity(UnitIo& io, const QString& reply, float minProtocol, CfgRecord& scratch)
+{
+    const CfgFields fields(reply);
+    const auto firmware = fields.wholeNumber(1, wholeRange::kIntegerMin, wholeRange::kIntegerMax);
+    const auto revision = fields.wholeNumber(2, wholeRange::kIntegerMin, wholeRange::kIntegerMax);
+    if (!firmware || !revision)
+        return false;
+    scratch = CfgRecord();
+    scratch.firmwareCode = qint16(*firmware);
+    scratch.revision = qint16(*revision);
+    scratch.modelType = 0;
+    QString productText = io.program.oem.productTitle;
+    QString firmwareText;
+    scratch.protocolVersion = checkValidFirmware(scratch, productText, firmwareText, false, io.program.edition);
+    return minProtocol > scratch.protocolVersion || decodeReply(io, reply, scratch);
 }
 
 CfgDecodeHooks ackHooks(UnitIo& io)
@@ -72,8 +100,7 @@ void failLetter(UnitIo& io, const QString& letter, const QString& reply)
     if (timedOut)
         message = kNoResponseRemote;
     else if (reply == kReplyBadChecksum || letter != QLatin1String("N") || !edition.nRecord)
-        message = QStringLiteral("Communication error on <QDD") + letter
-            + QStringLiteral("> command. Check connection and try again.");
+        message = communicationError(letter);
     // An N record that comes back garbled fails the read quietly: older units answer it oddly.
     if (!message.isEmpty()) {
         if (p)
@@ -102,31 +129,29 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
 {
     QString reply;
     bool answered = false;
-    for (int i = 0; i < kVTries && !answered; ++i) {
+    bool readable = false;
+    CfgRecord scratch;
+    for (int i = 0; i < kVTries && !readable; ++i) {
         reply = queryUnitRecord(io, QStringLiteral("V"));
         answered = isAnswer(reply);
+        // A V record that does not read (a field that is no number, fields missing) is a bad
+        // reply: asked again, and never the source of a model or an acknowledge.
+        readable = answered && readIdentity(io, reply, minProtocol, scratch);
     }
     const QString title = io.programTitle();
-    if (!answered) {
+    if (!readable) {
         const QStringList texts = noResponseTexts();
-        QString message = texts.value(0);
+        QString message = answered ? communicationError(QStringLiteral("V")) : texts.value(0);
         if (useDefaults) {
             message += QStringLiteral(" Using default configuration for this model.");
             io.link.connected = false;
-        } else {
+        } else if (!answered) {
             message += texts.value(1);
         }
         myMsgBox(message, MsgBoxFlags::Critical, title);
         return false;
     }
 
-    CfgRecord scratch;
-    scratch.firmwareCode = recordNumber(reply, 1);
-    scratch.revision = recordNumber(reply, 2);
-    scratch.modelType = 0;
-    QString productText = io.program.oem.productTitle;
-    QString firmwareText;
-    scratch.protocolVersion = checkValidFirmware(scratch, productText, firmwareText, false, io.program.edition);
     if (minProtocol > scratch.protocolVersion) {
         const QString product = io.program.oem.productTitle;
         myMsgBox(QStringLiteral("The connected ") + product
@@ -137,8 +162,8 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
         return false;
     }
 
-    decodeCfgString(reply, scratch, false, io.program.edition);
     const QString connectedName = getModelName(scratch, io.program.editionText);
+    CfgRecord identified = record;
     if (connectedName != record.modelName) {
         const int answer = myMsgBox(QStringLiteral("The model that is currently connected (") + connectedName
                                         + QStringLiteral(") is different from the one that was initialy connected (")
@@ -149,9 +174,14 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
                      title);
             return false;
         }
-        record.modelName = connectedName;
+        identified.modelName = connectedName;
     }
-    decodeCfgString(reply, record, false, io.program.edition, ackHooks(io));
+    // Read by the record's own protocol, which may lay V out otherwise than the firmware's.
+    if (!decodeReply(io, reply, identified, ackHooks(io))) {
+        myMsgBox(communicationError(QStringLiteral("V")), MsgBoxFlags::Critical, title);
+        return false;
+    }
+    record = std::move(identified);
     return true;
 }
 
@@ -168,11 +198,10 @@ bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minPro
         for (int failures = 0;;) {
             showRequesting(io, item, count);
             const QString reply = queryUnitRecord(io, letter);
-            if (isAnswer(reply)) {
-                // Refusals ("ACK=ERR") are passed over by the decoder and leave the letter's fields.
-                decodeCfgString(reply, read, false, io.program.edition, hooks);
+            // Refusals ("ACK=ERR") are passed over by the decoder and leave the letter's fields;
+            // a record holding a field that is no number is a bad reply, asked again.
+            if (isAnswer(reply) && decodeReply(io, reply, read, hooks))
                 break;
-            }
             if (++failures < kLetterTries)
                 continue;
             failLetter(io, letter, reply);

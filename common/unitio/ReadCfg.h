@@ -15,8 +15,10 @@ struct EditionProfile;
 // with the model's defaults when the unit does not answer (the link is then marked not
 // connected and the message says so).
 //
-// A V reply with a bad checksum is no answer: it is asked again like a silent one. When the
-// result is false the record is as it was.
+// A V reply with a bad checksum is no answer: it is asked again like a silent one. A V reply
+// that does not read (a field that is no number within its range, fewer fields than its layout)
+// is a bad reply: asked again too, and after the third the message is the communication error
+// on "QDDV". When the result is false the record is as it was.
 bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool useDefaults);
 
 // checkConnectedUnit, then every letter of letters in order, five tries each, with the
@@ -24,7 +26,9 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
 // the record that replaces it only then: a read that does not complete leaves the record
 // exactly as it was, so a configuration that is half the unit's and half the previous one
 // never looks complete. A reply with a bad checksum is a failed try, so a letter is never
-// skipped. Everything follows the program's edition: its firmware table, its decoder and, in
+// skipped; nor is a reply holding a field that is no number within its range (the decoder
+// refuses it): it is asked again, and the fifth is the communication error on the letter.
+// Everything follows the program's edition: its firmware table, its decoder and, in
 // edition 2.01, the plain frame, where a failed try is a time-out or an empty reply (an "ACK="
 // refusal included) and the fifth one's message follows the link's time-out flag.
 bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults);

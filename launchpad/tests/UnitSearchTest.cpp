@@ -496,6 +496,38 @@ TEST_F(LaunchPadSearch, SavedConnectionThatDoesNotAnswerIsNotOnLine)
     EXPECT_TRUE(requestsOf(sim.unit()).isEmpty());
 }
 
+// A V reply that does not read names no firmware and no model: each is a failed try like a
+// lost reply, so the unit at these settings is not found (and no program is offered for it).
+TEST_F(LaunchPadSearch, IdentityThatDoesNotReadIsAFailedTry)
+{
+    const QString identities[] = {
+        QStringLiteral("V,20202,2,abc,4,8,0,0,0,0,0,0,0,0,"),
+        QStringLiteral("V,20202x,2,2052,4,8,0,0,0,0,0,0,0,0,"),
+        QStringLiteral("V,12345678901234567890,2,2052,4,8,0,0,0,0,0,0,0,0,"),
+        QStringLiteral("V,20202,,2052,4,8,0,0,0,0,0,0,0,0,"),
+        QStringLiteral("V,20202,2,2052,4,8,0,0,0,"),
+        QStringLiteral("V,20202,2,2052,\"1,2\",8,0,0,0,0,0,0,0,0,"),
+    };
+    for (const QString& identity : identities) {
+        SCOPED_TRACE(identity.toStdString());
+        SimUnitThread& sim = unitOnTcp();
+        ASSERT_TRUE(sim.unit().setRecord(identity));
+        mapPorts({});
+        writeSaved(QStringLiteral("Yard,KP,00,0,19200,N,8,1,127.0.0.1,%1,\r\n").arg(sim.tcpPort()));
+        window.reset();
+        frmLpd& w = open();
+        w.lstSavedCfg_Click(1);
+        ASSERT_EQ(waitForSearch(w), UnitSearch::Outcome::NotFound);
+        EXPECT_EQ(w.statusText(), QStringLiteral("Selected Unit is not on-line."));
+        const QStringList asked = requestsOf(sim.unit()).filter(QStringLiteral(":00QDDV,"));
+        EXPECT_GE(asked.size(), 3) << "asked again like a lost reply";
+        EXPECT_FALSE(anyStartsWith(requestsOf(sim.unit()), QStringLiteral(":00QDDN,")));
+        EXPECT_TRUE(w.settingsString().isEmpty());
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+        sim.stop();
+    }
+}
+
 TEST_F(LaunchPadSearch, SecondPassFindsAUnitOfTheOlderProtocol)
 {
     writeAppList(QStringLiteral("*STD\r\n8211,2,11,0.9,KRVSYS0111,KRVCFG0111,None,None,None\r\n"));

@@ -5,8 +5,11 @@
 #include "common/codec/CfgDecoder.h"
 #include "common/codec/CfgEncoder.h"
 #include "common/codec/IntegritySum.h"
+#include "common/testsupport/FieldTexts.h"
+#include "common/text/NumberText.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -785,7 +788,6 @@ TEST_F(DecoderTest, CountLargerThanTheStringStopsAtTheFirstMissingField)
         {"K,2,1,1,5,6,"},
         {"K,1,1,14,5,6,"},
         {"L,1,1,8,1,2,3,4,"},
-        {"V,20202,2,2052,4,8,1,0,"},
         {"W,26,26,1,0,1,"},
         {"B,1,5,0,1,"},
         {"b,3,1,1,0,"},
@@ -833,7 +835,6 @@ TEST_F(DecoderTest, ItemsOutsideTheirTableAreSkippedAndReportedOnce)
         {"b,2,0,1,1,2,1,1,"},
         {"w,2,4,1,1,1,1,1,2,6525,-150,1,2,3,"},
         {"B,0,3,33,5,-1,6,1,12,1,12,1,1,1,1,1,1,1,0,5,1,1,1,1,1,1,0,"},
-        {"V,20202,2,2052,4,9,0,1,0,0,0,0,0,0,1,"},
         {"W,34,0,1,1,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,"},
     };
     for (const auto& c : cases) {
@@ -857,8 +858,213 @@ TEST_F(DecoderTest, ItemsOutsideTheirTableAreSkippedAndReportedOnce)
     decodeCfgString(QString::fromLatin1(cases[14].text), r, false);
     EXPECT_FLOAT_EQ(r.status.present[1], 12.0f);
     EXPECT_EQ(r.status.valleys[0].value, 5);
-    decodeCfgString(QString::fromLatin1(cases[15].text), r, false);
-    EXPECT_EQ(r.pyrx[1].installed, -1);
+}
+
+// ---- fields that are no number ----------------------------------------------------------
+
+// One table of field texts in a Long, an Integer, a bit word and a flag, as a reply and as a
+// file line: a string holding any but a whole number within the field's range is refused and
+// leaves the record exactly as it was, and the fault names the record and the field.
+TEST_F(DecoderTest, FieldThatIsNoNumberRefusesTheStringAndChangesNothing)
+{
+    // holds: whether the record holds what a taken field says (a count and an item number fill
+    // nothing to compare).
+    const struct
+    {
+        const char* what;
+        const char* layout;   // "%1" is the field tried
+        int field;
+        qint64 min, max;
+        std::function<bool(const CfgRecord&, qint64)> holds;
+    } places[] = {
+        {"a Long (set point)", "C,1,1,3,%1,20,5,5,0,", 4, wholeRange::kLongMin, wholeRange::kLongMax,
+         [](const CfgRecord& r, qint64 v) { return r.alarms[0].Setpoint == v; }},
+        {"an Integer (zero-scale current)", "E,1,1,43,%1,20000,0,1600,", 4, wholeRange::kIntegerMin,
+         wholeRange::kIntegerMax, [](const CfgRecord& r, qint64 v) { return r.rtx[0].Zero_uA == v; }},
+        {"a bit word (module word)", "T,0,%1,", 2, wholeRange::kLongMin, wholeRange::kWordMax,
+         [](const CfgRecord& r, qint64 v) { return quint32(r.moduleWord) == quint32(v); }},
+        {"a count", "D,%1,", 1, wholeRange::kLongMin, wholeRange::kLongMax, [](const CfgRecord&, qint64) { return true; }},
+        {"an item number", "D,1,%1,1,0,", 2, wholeRange::kLongMin, wholeRange::kLongMax,
+         [](const CfgRecord&, qint64) { return true; }},
+        {"a flag (source list)", "W,1,0,%1,", 3, wholeRange::kLongMin, wholeRange::kLongMax,
+         [](const CfgRecord& r, qint64 v) { return (r.sourceEnabled[0] != 0) == (v != 0); }},
+    };
+    for (const auto& place : places) {
+        for (const FieldTextCase& c : recordFieldTexts(place.min, place.max)) {
+            for (const bool fileMode : {false, true}) {
+                const QString record = QString::fromLatin1(place.layout).arg(c.text);
+                const QString text = fileMode ? record + integrityField(record) : record;
+                SCOPED_TRACE(QStringLiteral("%1, %2, %3: %4")
+                                 .arg(QLatin1String(place.what), QLatin1String(c.name),
+                                      fileMode ? QStringLiteral("file line") : QStringLiteral("reply"), text)
+                                 .toStdString());
+                const CfgRecord before = modelRecord(4, 1.1f);
+                CfgRecord r = before;
+                CfgFieldFault fault;
+                CfgDecodeHooks hooks;
+                hooks.fieldFault = &fault;
+                ErrorBoxes local;
+                const int result = decodeCfgString(text, r, fileMode, hooks);
+                if (c.taken) {
+                    EXPECT_EQ(result, CfgDecoded);
+                    EXPECT_EQ(fault.field, 0);
+                    EXPECT_TRUE(place.holds(r, c.value));
+                    continue;
+                }
+                EXPECT_EQ(result, CfgRejected);
+                EXPECT_TRUE(r == before) << "a refused string changes nothing";
+                EXPECT_EQ(fault.letter, QLatin1Char(place.layout[0]));
+                EXPECT_EQ(fault.field, place.field);
+                EXPECT_FALSE(fault.missing);
+                EXPECT_EQ(fault.text, c.text.startsWith(QLatin1Char('"')) ? QStringLiteral("\"1") : c.text);
+                EXPECT_EQ(local.count(), 0) << "the caller tells the user, not the error handler";
+            }
+        }
+    }
+
+    CfgFieldFault fault;
+    fault.letter = QLatin1Char('C');
+    fault.field = 4;
+    fault.text = QStringLiteral("abc");
+    EXPECT_EQ(cfgFieldFaultText(fault), QStringLiteral("record C, field 4 (\"abc\")"));
+    fault.text = QString(50, QLatin1Char('9'));
+    EXPECT_EQ(cfgFieldFaultText(fault), QStringLiteral("record C, field 4 (\"") + QString(40, QLatin1Char('9'))
+                                            + QStringLiteral("...\")"));
+    fault.missing = true;
+    EXPECT_EQ(cfgFieldFaultText(fault), QStringLiteral("record C, field 4 is missing"));
+}
+
+// The decimal fields (calibration factors, relay seconds) are decimal numbers: a sign, digits
+// and one point.
+TEST_F(DecoderTest, DecimalFieldThatIsNoNumberRefusesTheString)
+{
+    const struct { const char* text; bool taken; } cases[] = {
+        {"M,1,1,1.012500,-0.5,", true}, {"M,1,1,.5,2.,", true}, {"R,1,4,129600.5,", true},
+        {"M,1,1,abc,1.0,", false}, {"M,1,1,,1.0,", false}, {"M,1,1,1.0,-,", false}, {"M,1,1,1.0.0,1.0,", false},
+        {"M,1,1,1e3,1.0,", false}, {"R,1,4,\"1,2\",", false},
+    };
+    for (const auto& c : cases) {
+        const CfgRecord before = modelRecord(4, 1.1f);
+        CfgRecord r = before;
+        EXPECT_EQ(decodeCfgString(QString::fromLatin1(c.text), r, false), c.taken ? CfgDecoded : CfgRejected) << c.text;
+        if (!c.taken)
+            EXPECT_TRUE(r == before) << c.text;
+    }
+}
+
+// A file line refused for its sum leaves nothing of itself behind either.
+TEST_F(DecoderTest, FileLineWithAWrongSumChangesNothing)
+{
+    const CfgRecord before = modelRecord(4, 1.1f);
+    CfgRecord r = before;
+    const QString record = QStringLiteral("C,1,1,3,955,20,5,5,0,");
+    EXPECT_EQ(decodeCfgString(record + QStringLiteral("12345,"), r, true), CfgRejected);
+    EXPECT_TRUE(r == before);
+    EXPECT_EQ(decodeCfgString(record + integrityField(record), r, true), CfgDecoded);
+    EXPECT_EQ(r.alarms[0].Setpoint, 955);
+}
+
+// The identity record is read whole or not at all.
+TEST_F(DecoderTest, IdentityRecordThatDoesNotReadChangesNothing)
+{
+    const struct { const char* text; float protocol; int field; bool missing; } cases[] = {
+        {"V,20202,2,2052,4,8,1,0,", 1.1f, 8, true},
+        {"V,20202,2,2052,4,", 1.1f, 5, true},
+        {"V,20202,", 1.1f, 2, true},
+        {"V,20202,2,2052,4,9,0,0,0,0,0,0,0,0,0,", 1.1f, 5, false},
+        {"V,20202,2,2052,4,-1,", 1.1f, 5, false},
+        {"V,20202,2,2052,abc,8,0,0,0,0,0,0,0,0,", 1.1f, 4, false},
+        {"V,20202,2,99999,4,8,0,0,0,0,0,0,0,0,", 1.1f, 0, false},   // a word: any 32 bits
+        {"V,70000,2,2052,4,8,0,0,0,0,0,0,0,0,", 1.1f, 1, false},    // the firmware code is an Integer
+        {"V,8211,1,10,1,1,1,", 0.9f, 7, true},
+        {"V,8211,1,10,1,1,1,1,65280,0,0,0,x,", 0.9f, 12, false},
+        {"V,8207,1,", 0.7f, 3, true},
+        {"V,8207,1,10,", 0.7f, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CfgRecord before = modelRecord(4, c.protocol);
+        CfgRecord r = before;
+        CfgFieldFault fault;
+        CfgDecodeHooks hooks;
+        hooks.fieldFault = &fault;
+        int hookCalls = 0;
+        hooks.revisionDecoded = [&](const CfgRecord&) { ++hookCalls; };
+        ErrorBoxes local;
+        const int result = decodeCfgString(QString::fromLatin1(c.text), r, false, hooks);
+        EXPECT_EQ(local.count(), 0);
+        if (c.field == 0) {
+            EXPECT_EQ(result, CfgDecoded);
+            continue;
+        }
+        EXPECT_EQ(result, CfgRejected);
+        EXPECT_TRUE(r == before);
+        EXPECT_EQ(hookCalls, 0) << "no acknowledge follows a refused identity";
+        EXPECT_EQ(fault.field, c.field);
+        EXPECT_EQ(fault.missing, c.missing);
+    }
+}
+
+// The status values the monitor shows: one the field cannot hold is kept as unreadable and the
+// rest of the status is read; any other field that is no number refuses the status.
+TEST_F(DecoderTest, StatusValueThatIsNoNumberIsKeptAsUnreadable)
+{
+    auto status = [](const QString& present, const QString& peak, const QString& slot = QStringLiteral("3")) {
+        return QStringLiteral("B,0,3,0,653,1,%1,2,%2,1,%3,%4,7,4,2024,13,5,9,3,-50,1,2,2023,1,2,3,1,12,1,0,")
+            .arg(present, QStringLiteral("700"), slot, peak);
+    };
+    const struct { const char* present; bool presentRead; const char* peak; bool peakRead; } cases[] = {
+        {"99999999999", false, "900", true},
+        {"16777216", true, "2147483647", true},
+        {"-16777216", true, "-2147483648", true},
+        {"16777217", false, "2147483648", false},
+        {"abc", false, "", false},
+        {"\"1", false, "12345678901234567890", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.present) + " " + c.peak);
+        CfgRecord r = modelRecord(8, 1.1f);
+        r.status.presentUnreadable[1] = true;   // a value read again is readable again
+        r.status.peaks[3].unreadable = true;
+        EXPECT_EQ(decodeCfgString(status(QString::fromLatin1(c.present), QString::fromLatin1(c.peak)), r, false), CfgDecoded);
+        EXPECT_FLOAT_EQ(r.status.present[0], 653.0f);
+        EXPECT_FALSE(r.status.presentUnreadable[0]);
+        EXPECT_EQ(r.status.presentUnreadable[1], !c.presentRead);
+        if (c.presentRead)
+            EXPECT_FLOAT_EQ(r.status.present[1], float(QString::fromLatin1(c.present).toLongLong()));
+        EXPECT_FLOAT_EQ(r.status.present[2], 700.0f);
+        EXPECT_EQ(r.status.peaks[3].unreadable, !c.peakRead);
+        if (c.peakRead)
+            EXPECT_EQ(r.status.peaks[3].value, QString::fromLatin1(c.peak).toLongLong());
+        EXPECT_EQ(r.status.peaks[3].year, 2024);
+        EXPECT_EQ(r.status.valleys[3].value, -50);
+        EXPECT_EQ(r.status.relayState[11], -1);
+    }
+
+    // Indexes, counts, dates and relay states are no values to show: the status is refused.
+    for (const QString& bad : {status(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("x")),
+                               QStringLiteral("B,0,1,abc,653,0,0,"), QStringLiteral("B,0,1,0,653,0,1,12,zz,0,"),
+                               QStringLiteral("B,0,0,1,3,900,7,4,99999,13,5,9,3,-50,1,2,2023,1,2,3,0,")}) {
+        SCOPED_TRACE(bad.toStdString());
+        const CfgRecord before = modelRecord(8, 1.1f);
+        CfgRecord r = before;
+        EXPECT_EQ(decodeCfgString(bad, r, false), CfgRejected);
+        EXPECT_TRUE(r == before);
+    }
+
+    // The older protocol's status likewise.
+    CfgRecord r = modelRecord(8, 0.9f);
+    QStringList b09{"B"};
+    for (int k = 0; k < 20; ++k)
+        b09 << (k == 2 ? QStringLiteral("99999999999") : QString::number(100 + k));
+    for (int k = 0; k < 24; ++k)
+        b09 << (k == 0 ? QStringLiteral("abc") : QStringLiteral("5")) << "7" << "4" << "2024" << "13" << "5" << "9";
+    b09 << "0" << "0";
+    EXPECT_EQ(decodeCfgString(fields(b09), r, false), CfgDecoded);
+    EXPECT_TRUE(r.status.presentUnreadable[2]);
+    EXPECT_FLOAT_EQ(r.status.present[3], 103.0f);
+    EXPECT_TRUE(r.status.peaks[0].unreadable);
+    EXPECT_EQ(r.status.peaks[1].value, 5);
 }
 
 TEST_F(DecoderTest, SkippedTableKeepsTheFileLineAligned)

@@ -159,7 +159,11 @@ TEST(CodecFuzz, HugeCountsEndWithTheString)
             for (int k = 0; k < 40; ++k)
                 s += QString::fromLatin1(count) + QStringLiteral(",1,");
             const int before = boxes.count();
-            EXPECT_EQ(decodeCfgString(s, r, false), CfgDecoded) << s.toStdString();
+            // A count beyond a Long, or beyond the identity's channels, refuses the string.
+            const int result = decodeCfgString(s, r, false);
+            EXPECT_TRUE(result == CfgDecoded || result == CfgRejected) << s.toStdString();
+            EXPECT_EQ(result == CfgRejected, QByteArray(count) == "4294967295" || letter == QLatin1Char('V'))
+                << s.toStdString();
             EXPECT_LE(boxes.count() - before, 1);
         }
     }

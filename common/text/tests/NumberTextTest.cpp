@@ -121,6 +121,64 @@ TEST(NumberText, LeadingNumberValue)
     EXPECT_TRUE(std::signbit(leadingNumberValue(QStringLiteral("-0,"))));
 }
 
+TEST(NumberText, WholeNumberFieldIsSignAndDigitsWithinItsRange)
+{
+    using namespace wholeRange;
+    const std::optional<qint64> refused;
+    const struct { const char* in; qint64 min, max; std::optional<qint64> out; } cases[] = {
+        {"700", kLongMin, kLongMax, 700},
+        {"-40", kLongMin, kLongMax, -40},
+        {"+7", kLongMin, kLongMax, 7},
+        {"-0012", kLongMin, kLongMax, -12},
+        {"0", kLongMin, kLongMax, 0},
+        {"-2147483648", kLongMin, kLongMax, kLongMin},
+        {"2147483647", kLongMin, kLongMax, kLongMax},
+        {"2147483648", kLongMin, kLongMax, refused},
+        {"-2147483649", kLongMin, kLongMax, refused},
+        {"4294967295", kLongMin, kWordMax, kWordMax},
+        {"4294967296", kLongMin, kWordMax, refused},
+        {"32767", kIntegerMin, kIntegerMax, 32767},
+        {"-32769", kIntegerMin, kIntegerMax, refused},
+        {"00000000000000000000000000042", kLongMin, kLongMax, 42},
+        {"9223372036854775807", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+         std::numeric_limits<qint64>::max()},
+        {"-9223372036854775808", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+         std::numeric_limits<qint64>::min()},
+        {"9223372036854775808", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), refused},
+        {"12345678901234567890", kLongMin, kWordMax, refused},
+        {"99999999999", kLongMin, kLongMax, refused},
+        {"abc", kLongMin, kLongMax, refused},
+        {"", kLongMin, kLongMax, refused},
+        {"-", kLongMin, kLongMax, refused},
+        {"+", kLongMin, kLongMax, refused},
+        {"\"1", kLongMin, kLongMax, refused},
+        {"2\"", kLongMin, kLongMax, refused},
+        {" 5", kLongMin, kLongMax, refused},
+        {"5 ", kLongMin, kLongMax, refused},
+        {"1.0", kLongMin, kLongMax, refused},
+        {"12x", kLongMin, kLongMax, refused},
+        {"--1", kLongMin, kLongMax, refused},
+        {"0x10", kLongMin, kLongMax, refused},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wholeNumberValue(QString::fromLatin1(c.in), c.min, c.max), c.out) << c.in;
+    // Digits beyond ASCII are no digits here.
+    EXPECT_EQ(wholeNumberValue(QString::fromUtf8("\u0661"), kLongMin, kLongMax), refused);
+}
+
+TEST(NumberText, DecimalNumberFieldIsSignDigitsAndOnePoint)
+{
+    const std::optional<double> refused;
+    const struct { const char* in; std::optional<double> out; } cases[] = {
+        {"1.000000", 1.0}, {"-1.5", -1.5}, {".5", 0.5}, {"2.", 2.0}, {"+3", 3.0}, {"0", 0.0},
+        {"", refused}, {"-", refused}, {".", refused}, {"abc", refused}, {"1.2.3", refused},
+        {" 1", refused}, {"1e5", refused}, {"\"1", refused}, {"1,5", refused},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decimalNumberValue(QString::fromLatin1(c.in)), c.out) << c.in;
+    EXPECT_EQ(decimalNumberValue(QString(400, QLatin1Char('9'))), refused);   // beyond a double
+}
+
 TEST(NumberText, DecimalPointIgnoresLocale)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

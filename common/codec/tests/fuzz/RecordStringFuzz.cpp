@@ -2,13 +2,15 @@
 // every protocol layout, as a reply and as a file line. The decoder must stay inside the
 // record, report a bad string at most once and never leave values that its own encoder
 // writes differently from how it reads them: whatever a string left in the record, every
-// letter written at protocol 1.1 reads back into the same line.
+// letter written at protocol 1.1 reads back into the same line. A string refused for a field
+// that is no number (or a file line for its sum) leaves the record as it was.
 //
 // Edition 2.01's decoder reads every input as well.
 //
 // The input is the record string's bytes (Latin-1), e.g. "V,20202,2,4,...".
 #include "common/codec/CfgDecoder.h"
 #include "common/codec/CfgEncoder.h"
+#include "common/codec/CfgFields.h"
 #include "common/record/CfgRecord.h"
 #include "common/record/EditionProfile.h"
 #include "common/testsupport/FuzzSupport.h"
@@ -71,10 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (const float protocol : {0.7f, 0.8f, 0.9f, 1.0f, 1.1f}) {
         for (const bool fileMode : {true, false}) {
-            CfgRecord r = modelRecord(withModule);
-            r.protocolVersion = protocol;
+            CfgRecord before = modelRecord(withModule);
+            before.protocolVersion = protocol;
+            CfgRecord r = before;
             const int boxesBefore = fuzzErrorBoxCount();
-            const int result = decodeCfgString(text, r, fileMode);
+            CfgFieldFault fault;
+            CfgDecodeHooks hooks;
+            hooks.fieldFault = &fault;
+            const int result = decodeCfgString(text, r, fileMode, hooks);
             auto detail = [&] {
                 return QStringLiteral("protocol %1, %2: %3")
                     .arg(double(protocol))
@@ -82,6 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             };
             FUZZ_CHECK(result >= CfgRejected && result <= CfgCommandUnknown, detail());
             FUZZ_CHECK(fuzzErrorBoxCount() - boxesBefore <= 1, detail());
+            // A refused string (a field that is no number, a file line's sum, no record at all)
+            // changes nothing; the field named is one the string has, or the first it lacks.
+            if (fault.field > 0) {
+                FUZZ_CHECK(result == CfgRejected, detail());
+                FUZZ_CHECK(fuzzErrorBoxCount() == boxesBefore, detail());
+                FUZZ_CHECK(fault.missing || fault.text == CfgFields(text).text(fault.field), detail());
+            }
+            if (result == CfgRejected)
+                FUZZ_CHECK(r == before, detail());
             // What a reply or a file line leaves in the record is what saving writes again
             // (one of the two per input: the round trip costs more than all the decoding).
             if (protocol == 1.1f && fileMode == roundTripFileLine)

@@ -1,0 +1,225 @@
+// Record fields that are no whole number within their range, in a configuration file and in
+// the unit's replies, in both configurators (KRVCFG0202 and KRVCFG0201): a file holding one is
+// refused at File > Open with a message naming its record and field, and the document stays
+// as it was; a reply holding one is a bad reply, asked again and then failed with the
+// communication message, the configuration as it was. The ends of the range are taken.
+#include "common/codec/IntegritySum.h"
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/testsupport/FieldTexts.h"
+#include "common/testsupport/TestFiles.h"
+#include "common/text/NumberText.h"
+#include "configurator/tests/SdiTestSupport.h"
+
+#include <QAction>
+#include <QFile>
+
+using namespace sdi;
+
+namespace {
+
+struct EditionCase
+{
+    const char* name;
+    bool older;   // KRVCFG0201 and the unit of its firmware
+};
+
+void PrintTo(const EditionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Where a case puts its text: field 4 of the record is a Long (alarm 1's set point) in C and
+// an Integer (output 1's zero-scale current) in E.
+struct FieldPlace
+{
+    QChar letter;
+    qint64 min;
+    qint64 max;
+    QString unitRecord;   // the unit's record, "%1" standing for the field
+};
+
+const FieldPlace kPlaces[] = {
+    {QLatin1Char('C'), wholeRange::kLongMin, wholeRange::kLongMax, QStringLiteral("C,1,1,3,%1,20,5,5,0,")},
+    {QLatin1Char('E'), wholeRange::kIntegerMin, wholeRange::kIntegerMax, QStringLiteral("E,1,1,43,%1,20000,0,1600,")},
+};
+
+qint64 fieldValue(const CfgRecord& r, QChar letter)
+{
+    return letter == QLatin1Char('C') ? qint64(r.alarms[0].Setpoint) : qint64(r.rtx[0].Zero_uA);
+}
+
+QString communicationError(QChar letter)
+{
+    return QStringLiteral("Communication error on <QDD") + letter + QStringLiteral("> command. Check connection and try again.");
+}
+
+class FieldTexts : public SdiTest, public testing::WithParamInterface<EditionCase>
+{
+protected:
+    FieldTexts()
+    {
+        if (GetParam().older) {
+            edition = ConfiguratorEdition::edition201();
+            olderProgram = std::make_unique<ProgramUnderTest>(QStringLiteral("KRVCFG0201"));
+        }
+    }
+
+    int firmware() const { return GetParam().older ? 20201 : 20202; }
+    int revision() const { return GetParam().older ? 5 : 2; }
+
+    frmSDI& connected()
+    {
+        SimIdentity identity;
+        identity.firmware = firmware();
+        identity.revision = revision();
+        startSim(identity);
+        frmSDI& w = makeWindow();
+        EXPECT_TRUE(w.Form_Load(tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, QStringLiteral("KP"), firmware(),
+                                            revision(), false, GetParam().older ? QStringLiteral("1.0") : QStringLiteral("1.1"))));
+        EXPECT_TRUE(waitIdle(w));
+        MsgBoxScript::clearRecords();
+        return w;
+    }
+
+    // The window's own saved file with field 4 of the place's line replaced by text, its
+    // integrity sum made right, so that only the field can refuse it.
+    QString fileWithField(const QString& saved, const FieldPlace& place, const QString& text)
+    {
+        QString content = QString::fromLatin1(fileBytes(saved));
+        QStringList lines = content.split(QStringLiteral("\r\n"));
+        const QString head = QStringLiteral("CFG = ") + place.letter + QLatin1Char(',');
+        bool replaced = false;
+        for (QString& line : lines) {
+            if (!line.startsWith(head))
+                continue;
+            QStringList fields = line.mid(6).split(QLatin1Char(','));
+            fields[4] = text;
+            fields.removeLast();   // after the last ","
+            fields.removeLast();   // the integrity sum
+            const QString record = fields.join(QLatin1Char(',')) + QLatin1Char(',');
+            line = QStringLiteral("CFG = ") + record + integrityField(record);
+            replaced = true;
+        }
+        EXPECT_TRUE(replaced) << qPrintable(head);
+        const QString path = dir.filePath(QStringLiteral("edited.txt"));
+        writeBytes(path, lines.join(QStringLiteral("\r\n")).toLatin1());
+        return path;
+    }
+
+    std::unique_ptr<ProgramUnderTest> olderProgram;
+};
+
+TEST_P(FieldTexts, FileHoldingFieldThatIsNoNumberIsRefusedAtOpen)
+{
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"), firmware(), false,
+                                              GetParam().older ? QStringLiteral("1.0") : QStringLiteral("1.1"),
+                                              revision())));
+    const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+    dialogPaths = QStringList{saved};
+    ASSERT_TRUE(w.fileSave(false));
+
+    for (const FieldPlace& place : kPlaces) {
+        for (const FieldTextCase& c : recordFieldTexts(place.min, place.max)) {
+            SCOPED_TRACE(QStringLiteral("%1 %2: \"%3\"").arg(place.letter).arg(QLatin1String(c.name), c.text).toStdString());
+            const QString path = fileWithField(saved, place, c.text);
+            const CfgRecord before = w.context().globalCfg;
+            const QString report = w.reportText();
+            const QString fileName = w.txtFileName();
+            MsgBoxScript::clearRecords();
+            dialogPaths = QStringList{path};
+            const bool opened = w.fileOpen();
+            EXPECT_EQ(opened, c.taken);
+            if (c.taken) {
+                EXPECT_EQ(fieldValue(w.context().globalCfg, place.letter), c.value);
+                EXPECT_EQ(boxMessages(), QStringList());
+                continue;
+            }
+            // The quoted comma splits the field: its first part is the field named.
+            const QString named = c.text.startsWith(QLatin1Char('"')) ? QStringLiteral("\"1") : c.text;
+            const QString message = QStringLiteral("A line of the Configuration File holds a value that is not a number "
+                                                   "in its range: record ")
+                                    + place.letter + QStringLiteral(", field 4 (\"") + named
+                                    + QStringLiteral("\"). Operation cannot be completed.");
+            ASSERT_EQ(boxMessages().size(), 1);
+            EXPECT_TRUE(boxMessages().first().startsWith(message + QStringLiteral("\r\nCFG = ") + place.letter))
+                << qPrintable(boxMessages().first());
+            EXPECT_TRUE(w.context().globalCfg == before);
+            EXPECT_EQ(w.reportText(), report);
+            EXPECT_EQ(w.txtFileName(), fileName);
+        }
+    }
+}
+
+TEST_P(FieldTexts, ReplyHoldingFieldThatIsNoNumberIsABadReply)
+{
+    frmSDI& w = connected();
+    for (const FieldPlace& place : kPlaces) {
+        const QString served = sim.unit().records().value(place.letter);
+        for (const FieldTextCase& c : recordFieldTexts(place.min, place.max)) {
+            SCOPED_TRACE(QStringLiteral("%1 %2: \"%3\"").arg(place.letter).arg(QLatin1String(c.name), c.text).toStdString());
+            ASSERT_TRUE(sim.unit().setRecord(place.unitRecord.arg(c.text)));
+            const CfgRecord before = w.context().globalCfg;
+            const QString report = w.reportText();
+            MsgBoxScript::clearRecords();
+            sim.unit().clearLog();
+            w.mnuComm[0]->trigger();
+            ASSERT_TRUE(waitIdle(w));
+            const QString query = QStringLiteral("QDD") + place.letter;
+            if (c.taken) {
+                EXPECT_EQ(boxMessages(), QStringList());
+                EXPECT_EQ(heads().count(query), 1);
+                EXPECT_EQ(fieldValue(w.context().globalCfg, place.letter), c.value);
+                continue;
+            }
+            EXPECT_EQ(heads().count(query), 5) << "asked again like a lost reply";
+            EXPECT_EQ(boxMessages(), QStringList{communicationError(place.letter)});
+            EXPECT_TRUE(w.context().globalCfg == before);
+            EXPECT_EQ(w.reportText(), report);
+        }
+        ASSERT_TRUE(sim.unit().setRecord(served));
+    }
+}
+
+// The identity record: a field that is no number, fewer fields than its count says, or a
+// count beyond the channels.
+TEST_P(FieldTexts, IdentityThatDoesNotReadIsABadReply)
+{
+    frmSDI& w = connected();
+    const QString served = sim.unit().records().value(QLatin1Char('V'));
+    const QString head = QStringLiteral("V,%1,%2,").arg(firmware()).arg(revision());
+    const QString identities[] = {
+        head + QStringLiteral("abc,4,8,0,0,0,0,0,0,0,0,"),
+        head + QStringLiteral("2052,,8,0,0,0,0,0,0,0,0,"),
+        head + QStringLiteral("2052,4,8,0,0,0,"),
+        head + QStringLiteral("2052,4,9,0,0,0,0,0,0,0,0,0,"),
+        head + QStringLiteral("2052,4,8,0,\"1,2\",0,0,0,0,0,"),
+        QStringLiteral("V,12345678901234567890,%1,2052,4,8,0,0,0,0,0,0,0,0,").arg(revision()),
+        QStringLiteral("V,%1,-,2052,4,8,0,0,0,0,0,0,0,0,").arg(firmware()),
+    };
+    for (const QString& identity : identities) {
+        SCOPED_TRACE(identity.toStdString());
+        ASSERT_TRUE(sim.unit().setRecord(identity));
+        const CfgRecord before = w.context().globalCfg;
+        MsgBoxScript::clearRecords();
+        sim.unit().clearLog();
+        w.mnuComm[0]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        EXPECT_EQ(heads().count(QStringLiteral("QDDV")), 3);
+        EXPECT_FALSE(heads().contains(QStringLiteral("QDDC")));
+        EXPECT_EQ(boxMessages(), QStringList{communicationError(QLatin1Char('V'))});
+        EXPECT_TRUE(w.context().globalCfg == before);
+    }
+    ASSERT_TRUE(sim.unit().setRecord(served));
+    MsgBoxScript::clearRecords();
+    w.mnuComm[0]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(boxMessages(), QStringList());
+}
+
+const EditionCase kEditions[] = {{"KRVCFG0202", false}, {"KRVCFG0201", true}};
+
+INSTANTIATE_TEST_SUITE_P(Editions, FieldTexts, testing::ValuesIn(kEditions),
+                         [](const testing::TestParamInfo<EditionCase>& info) { return std::string(info.param.name); });
+
+} // namespace
