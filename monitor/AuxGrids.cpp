@@ -137,9 +137,15 @@ QList<QPair<int, float>> PyrxGridModel::update(const CfgRecord& record)
 {
     QList<QPair<int, float>> values;
     for (int i = 0; i < cfg::kPyrxCount && i + 1 < m_rows.size(); ++i) {
-        const float v = record.status.present[size_t(kFirstPyrxSource + i)] / float(m_mult[size_t(i)]);
-        m_rows[i + 1][1] = QLatin1Char(' ') + fixedText(v, m_decimals[size_t(i)]);
-        values << qMakePair(i, v);
+        const size_t source = size_t(kFirstPyrxSource + i);
+        const float v = record.status.present[source] / float(m_mult[size_t(i)]);
+        // A value the unit sent as no number is shown so and makes no graph point.
+        if (record.status.presentUnreadable[source]) {
+            m_rows[i + 1][1] = unreadableValueText();
+        } else {
+            m_rows[i + 1][1] = QLatin1Char(' ') + fixedText(v, m_decimals[size_t(i)]);
+            values << qMakePair(i, v);
+        }
         const int r = record.pyrx[size_t(i)].oprat;
         if (r >= 1 && r <= cfg::kRelayCount)
             m_rows[i + 1][7] = record.status.relayAlarmed[size_t(r - 1)] != 0 ? QLatin1Char(' ') + signedText(r)

@@ -83,7 +83,8 @@ public:
 
     // seriesShown(i): whether the graph shows channel i's series (its "G" cell reads "Y").
     void rebuild(const CfgRecord& record, const std::function<bool(int)>& seriesShown);
-    // The present values after a "B" read; returns each channel's value for its series.
+    // The present values after a "B" read; returns each channel's value for its series (none
+    // for a value the unit sent as no number, which shows as " ???").
     QList<QPair<int, float>> update(const CfgRecord& record);
 
     // A click in the graph column of row 1..8 (see PyrxGraphToggle); nothing for "X" cells,

@@ -14,6 +14,7 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kNotApplicable = QStringLiteral(" N/A");
 const QString kOverRange = QStringLiteral(" OV");
+const QString kUnreadable = unreadableValueText();
 const QString kDegrees = QStringLiteral(" \u00BAC");
 
 constexpr int kSetPointWidth = 24;
@@ -49,6 +50,19 @@ QString temperatureCell(double degrees, bool scale250)
 {
     return isTempInRange(degrees, scale250) ? blankNumber(degrees, 1) : kOverRange;
 }
+
+// A unit's peak or valley cell: in amperes or as a temperature, or unreadable when the unit
+// sent no number a Long holds.
+QString extremeCell(const PeakValleyRecord& extreme, bool current, bool scale250)
+{
+    if (extreme.unreadable)
+        return kUnreadable;
+    return current ? blankNumber(extreme.value, 0) : temperatureCell(extreme.value / 10.0, scale250);
+}
+
+// The values the session extremes start from, which the first present value replaces.
+constexpr qint32 kSessionHighStart = -1000000;
+constexpr qint32 kSessionLowStart = 1000000;
 
 QString twoDigits(int n)
 {
@@ -100,6 +114,20 @@ void MainGridModel::setSessionPeak(int source, const PeakValleyRecord& record)
 {
     if (source >= 0 && source < kSessionPeakSources)
         m_sessionPeak[source] = record;
+}
+
+PeakValleyRecord MainGridModel::sessionRestart(int source, bool peak, const CfgRecord& record, const QDateTime& now)
+{
+    PeakValleyRecord extreme;
+    const std::size_t s = std::size_t(std::clamp(source, 0, int(record.status.present.size()) - 1));
+    if (!record.status.presentUnreadable[s])
+        extreme.value = qint32(roundHalfEven(double(record.status.present[s])));
+    else if (peak && source < kSessionValleySources)
+        extreme.value = kSessionHighStart;
+    else
+        extreme.value = kSessionLowStart;   // a valley, or the lowest value the differential and deviation keep
+    setPvRecordTime(extreme, now);
+    return extreme;
 }
 
 void MainGridModel::setSessionValley(int source, const PeakValleyRecord& record)
@@ -216,13 +244,13 @@ void MainGridModel::addSourceRow(int s, const CfgRecord& record, const QStringLi
 
     if (clearSession) {
         if (s < kSessionValleySources) {
-            m_sessionPeak[s].value = -1000000;
+            m_sessionPeak[s].value = kSessionHighStart;
             setPvRecordTime(m_sessionPeak[s], now);
-            m_sessionValley[s].value = 1000000;
+            m_sessionValley[s].value = kSessionLowStart;
             setPvRecordTime(m_sessionValley[s], now);
         } else if (s < kSessionPeakSources) {
             // The differential and deviation temperatures keep their lowest value.
-            m_sessionPeak[s].value = 1000000;
+            m_sessionPeak[s].value = kSessionLowStart;
             setPvRecordTime(m_sessionPeak[s], now);
         }
     }
@@ -284,8 +312,11 @@ QList<QPair<int, float>> MainGridModel::update(const CfgRecord& record, const QD
         if (s >= int(record.sourceEnabled.size()) || record.sourceEnabled[s] == 0)
             continue;
         const float p = s < int(status.present.size()) ? status.present[s] : 0.0f;
+        // A present value the unit sent as no number: its cells say so, and it neither moves
+        // the session extremes nor becomes a graph point.
+        const bool readable = s >= int(status.presentUnreadable.size()) || !status.presentUnreadable[s];
 
-        if (s < kSessionValleySources) {
+        if (readable && s < kSessionValleySources) {
             if (double(m_sessionPeak[s].value) < double(p)) {
                 m_sessionPeak[s].value = toLong(p);
                 setPvRecordTime(m_sessionPeak[s], now);
@@ -294,7 +325,7 @@ QList<QPair<int, float>> MainGridModel::update(const CfgRecord& record, const QD
                 m_sessionValley[s].value = toLong(p);
                 setPvRecordTime(m_sessionValley[s], now);
             }
-        } else if (s < kSessionPeakSources && double(m_sessionPeak[s].value) > double(p)) {
+        } else if (readable && s < kSessionPeakSources && double(m_sessionPeak[s].value) > double(p)) {
             m_sessionPeak[s].value = toLong(p);
             setPvRecordTime(m_sessionPeak[s], now);
         }
@@ -302,30 +333,32 @@ QList<QPair<int, float>> MainGridModel::update(const CfgRecord& record, const QD
         if (sourceRow(s) == 0)
             continue;
         if (isCurrentSource(s)) {
-            setCell(s, ColPresent, blankNumber(p, 0));
-            setCell(s, ColUnitPeak, blankNumber(status.peaks[s].value, 0));
-            setCell(s, ColUnitValley, blankNumber(status.valleys[s].value, 0));
+            setCell(s, ColPresent, readable ? blankNumber(p, 0) : kUnreadable);
+            setCell(s, ColUnitPeak, extremeCell(status.peaks[s], true, scale250));
+            setCell(s, ColUnitValley, extremeCell(status.valleys[s], true, scale250));
             setCell(s, ColSessionPeak, blankNumber(m_sessionPeak[s].value, 0));
             setCell(s, ColSessionValley, blankNumber(m_sessionValley[s].value, 0));
-            points.append({s, p});
+            if (readable)
+                points.append({s, p});
         } else if (s < kSessionPeakSources) {
             const double v = double(p) / 10.0;
-            setCell(s, ColPresent, temperatureCell(v, scale250));
-            const qint32 unitPeak = s == SrcDeviationTemp ? status.valleys[kDeviationValleySlot].value : status.peaks[s].value;
-            setCell(s, ColUnitPeak, temperatureCell(unitPeak / 10.0, scale250));
+            setCell(s, ColPresent, readable ? temperatureCell(v, scale250) : kUnreadable);
+            const PeakValleyRecord& unitPeak = s == SrcDeviationTemp ? status.valleys[kDeviationValleySlot] : status.peaks[s];
+            setCell(s, ColUnitPeak, extremeCell(unitPeak, false, scale250));
             setCell(s, ColSessionPeak, temperatureCell(m_sessionPeak[s].value / 10.0, scale250));
             if (s < kSessionValleySources) {
-                setCell(s, ColUnitValley, temperatureCell(status.valleys[s].value / 10.0, scale250));
+                setCell(s, ColUnitValley, extremeCell(status.valleys[s], false, scale250));
                 setCell(s, ColSessionValley, temperatureCell(m_sessionValley[s].value / 10.0, scale250));
             }
-            points.append({s, float(v)});
+            if (readable)
+                points.append({s, float(v)});
         } else if (isLossOfLife(s)) {
-            setCell(s, ColPresent, blankNumber(double(record.endOfLife) - double(p), 0));
-            setCell(s, ColSetPoints, blankNumber(p, 0));
+            setCell(s, ColPresent, readable ? blankNumber(double(record.endOfLife) - double(p), 0) : kUnreadable);
+            setCell(s, ColSetPoints, readable ? blankNumber(p, 0) : kUnreadable);
             const int winding = s - SrcWinding1Lol;
             const int temperatureSource = record.modelKP != 0 ? SrcWinding1Temp + winding : getChannelSource(winding);
             const float t = status.present[temperatureSource] / 10.0f;
-            setCell(s, ColAlarms, blankNumber(getAgingFactor(t), 4));
+            setCell(s, ColAlarms, status.presentUnreadable[temperatureSource] ? kUnreadable : blankNumber(getAgingFactor(t), 4));
         }
 
         if (s < kSessionPeakSources || s == SrcSensorFailure) {

@@ -86,7 +86,8 @@ public:
                  const QDateTime& now, const std::function<bool(int)>& seriesShown);
 
     // The live columns after a good "B" read: present values, extremes, loss of life, the
-    // alarmed relays. Returns the graph value of each source 0..12 that is enabled.
+    // alarmed relays. Returns the graph value of each source 0..12 that is enabled. A value
+    // the unit sent as no number its field holds shows as " ???" and gives no graph value.
     QList<QPair<int, float>> update(const CfgRecord& record, const QDateTime& now);
     // The WTA rows from the winding values of a good "w" read (engineering level).
     void updateWta(const CfgRecord& record);
@@ -115,6 +116,10 @@ public:
     const PeakValleyRecord& sessionValley(int source) const { return m_sessionValley.at(source); }
     // A session extreme set from outside (a reset of a session cell).
     void setSessionPeak(int source, const PeakValleyRecord& record);
+    // The session extreme a reset starts over from: the present value, stamped now; while the
+    // present value is unreadable, the value the session starts from, which the next
+    // readable one replaces.
+    static PeakValleyRecord sessionRestart(int source, bool peak, const CfgRecord& record, const QDateTime& now);
     void setSessionValley(int source, const PeakValleyRecord& record);
 
     int widthTwips() const;

@@ -18,6 +18,9 @@ void addText(QString& text, double value);
 // whole on its line.
 int formatText(QString& text, int width, const QString& defaultText);
 
+// A value cell's text for a value the unit sent as no number a cell could show.
+inline QString unreadableValueText() { return QStringLiteral(" ???"); }
+
 // A temperature in degrees the unit can measure: from -90 up to 200 (250 with the extended
 // scale).
 bool isTempInRange(double degrees, bool scale250);

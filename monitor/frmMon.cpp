@@ -1168,9 +1168,7 @@ void frmMon::butReset_Click()
     const PvPopup popup = m_popup;
     hidePvPopup();
     if (popup.isSession) {
-        PeakValleyRecord extreme;
-        extreme.value = qint32(roundHalfEven(double(m_ctx.globalCfg.status.present[size_t(popup.source)])));
-        setPvRecordTime(extreme, m_ctx.now());
+        const PeakValleyRecord extreme = MainGridModel::sessionRestart(popup.source, popup.isPeak, m_ctx.globalCfg, m_ctx.now());
         if (popup.isPeak)
             m_grid.setSessionPeak(popup.source, extreme);
         else

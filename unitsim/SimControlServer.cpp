@@ -24,6 +24,8 @@ const char* const kHelp[] = {
     "password <digits>: the upload password the P record holds (0: none); service: the service commands taken",
     "factory on|off: whether the unit holds factory calibration tables (off: T,12..T,14 answer ACK=ERR)",
     "live: the live status | live freeze | live drift | live seed <n> | live value <source> <value>",
+    "  live text <source> [<text>]: the present value's field sent as that text (none: empty);",
+    "  live number <source>: the number again",
     "  live peak|valley <slot> <value> <MM/DD/YYYY> <HH:MM:SS> | live peak|valley <slot> clear",
     "  live relay <relay> <energized 0|1> <alarmed 0|1> | live changed (a front-panel change)",
     "  live winding <n> <PGRADx100> <DEVGRADx100> <TC> <telapsed> <old IM>",
@@ -37,6 +39,7 @@ const char* const kHelp[] = {
     "gen1 silentsets on|off | gen1 key <key+index> <hex> | gen1 keys | gen1 firmware <n> [revision]",
     "gen1status freeze on|off | gen1status seed <n> | gen1status set <field> <value> | gen1status clear:",
     "  the older lines' status record B (a set field freezes the drift; clear drops the set fields)",
+    "gen1status text <field> <text>: the field sent as that text, whatever it holds",
     "gen1status present <channel> <value> | gen1status lease <s> | gen1status test: a channel's present",
     "  value (0 the deviation), the relay test's lease (default 90 s), the relay test's state",
 };
@@ -97,6 +100,14 @@ QString executeLive(SimUnit& unit, const QStringList& args, QStringList* answer)
         live->raiseStatusFlag();
     } else if (what == QLatin1String("seed") && args.size() == 2 && numeric && n.at(0) >= 0) {
         live->setSeed(quint32(n.at(0)));
+    } else if ((what == QLatin1String("text") && (args.size() == 2 || args.size() == 3))
+               || (what == QLatin1String("number") && args.size() == 2)) {
+        bool ok = false;
+        const int source = args.at(1).toInt(&ok);
+        if (!ok || source < 0 || source >= SimLiveStatus::kSources)
+            return QStringLiteral("a source is 0 to %1").arg(SimLiveStatus::kSources - 1);
+        live->setPresentText(source, what == QLatin1String("number") ? std::nullopt
+                                                                      : std::optional<QString>(args.value(2)));
     } else if (what == QLatin1String("value") && args.size() == 3 && numeric) {
         if (n.at(0) < 0 || n.at(0) >= SimLiveStatus::kSources)
             return QStringLiteral("a source is 0 to %1").arg(SimLiveStatus::kSources - 1);

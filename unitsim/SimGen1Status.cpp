@@ -106,8 +106,13 @@ void SimGen1Status::setSeed(quint32 seed)
 
 void SimGen1Status::setField(int field, qint32 value)
 {
+    setFieldText(field, QString::number(value));
+}
+
+void SimGen1Status::setFieldText(int field, const QString& text)
+{
     QMutexLocker lock(&m_mutex);
-    m_fields.insert(field, value);
+    m_fields.insert(field, text);
     m_frozen = true;
 }
 
@@ -270,12 +275,16 @@ QString SimGen1Status::nextRecord(SimGen1Kind kind, const QString& recordC, cons
     }
     put(layout.stateWord1(), words[0]);
     put(layout.stateWord1() + 1, words[1]);
+    QStringList texts;
+    for (qint32 v : fields)
+        texts << QString::number(v);
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
-        put(it.key(), it.value());
+        if (it.key() >= 1 && it.key() <= texts.size())
+            texts[it.key() - 1] = it.value();
 
     QString line = QStringLiteral("B,");
-    for (qint32 v : fields)
-        line += QString::number(v) + QLatin1Char(',');
+    for (const QString& text : std::as_const(texts))
+        line += text + QLatin1Char(',');
     return line;
 }
 
@@ -296,6 +305,11 @@ QString simGen1StatusControl(SimGen1Status& status, const QStringList& words, QS
         if (!ok || !ok2 || field < 1)
             return QStringLiteral("set takes a field from 1 and a whole number");
         status.setField(field, value);
+    } else if (what == QLatin1String("text") && words.size() == 3) {
+        const int field = words.at(1).toInt(&ok);
+        if (!ok || field < 1)
+            return QStringLiteral("text takes a field from 1 and the text to send in it");
+        status.setFieldText(field, words.at(2));
     } else if (what == QLatin1String("present") && words.size() == 3) {
         const int slot = words.at(1).toInt(&ok);
         const qint32 value = words.at(2).toInt(&ok2);

@@ -70,6 +70,9 @@ public:
     void setSeed(quint32 seed);
     // A field (1-based) of every answer from now on; the drift is frozen.
     void setField(int field, qint32 value);
+    // The same with the field's text as sent, whatever it holds ("abc", "99999999999"): what a
+    // unit should never send, for the monitor's reading of it.
+    void setFieldText(int field, const QString& text);
     void clearFields();
     // The present value of channel 1 to 6 (0: the deviation) from now on; the drift is frozen.
     void setPresent(int slot, qint32 value);
@@ -112,7 +115,7 @@ private:
     std::array<qint32, 7> m_present{};   // channels 1 to 6; slot 0 the deviation
     std::array<Extreme, 7> m_peaks{};
     std::array<Extreme, 7> m_valleys{};
-    QMap<int, qint32> m_fields;
+    QMap<int, QString> m_fields;   // field texts set from outside
     std::function<QDateTime()> m_clock;
     bool m_testRunning = false;
     qint32 m_testMask = 0;

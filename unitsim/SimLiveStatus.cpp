@@ -119,6 +119,13 @@ void SimLiveStatus::setPresent(int source, qint32 value)
         m_present[source] = value;
 }
 
+void SimLiveStatus::setPresentText(int source, const std::optional<QString>& text)
+{
+    QMutexLocker lock(&m_mutex);
+    if (validSource(source))
+        m_presentText[source] = text;
+}
+
 qint32 SimLiveStatus::present(int source) const
 {
     QMutexLocker lock(&m_mutex);
@@ -482,7 +489,8 @@ QString SimLiveStatus::statusRecord(const SimRecordStore& records, int lastPrese
     for (int s = 0; s < kSources && s <= lastPresent; ++s) {
         if (!enabled[s] || s == kNone)
             continue;
-        values += QStringLiteral("%1,%2,").arg(s).arg(m_present[s]);
+        values += QString::number(s) + QLatin1Char(',')
+            + m_presentText[s].value_or(QString::number(m_present[s])) + QLatin1Char(',');
         ++n;
     }
     QString text = QStringLiteral("B,%1,%2,").arg(m_statusFlag ? 1 : 0).arg(n) + values;

@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QMutex>
 #include <array>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <random>
@@ -67,6 +68,9 @@ public:
     // A present value in the unit's scale (tenths of a degree, amperes, hours).
     void setPresent(int source, qint32 value);
     qint32 present(int source) const;
+    // The present value's field as "B" sends it, whatever the text ("abc", "", "99999999999"),
+    // in place of the number: what a unit should never send. nullopt sends the number again.
+    void setPresentText(int source, const std::optional<QString>& text);
     // Slots 0..11; an empty extreme clears the slot.
     void setPeak(int slot, const SimExtreme& extreme);
     void setValley(int slot, const SimExtreme& extreme);
@@ -149,6 +153,7 @@ private:
     bool m_frozen = false;
     bool m_statusFlag = false;
     std::array<qint32, kSources> m_present{};
+    std::array<std::optional<QString>, kSources> m_presentText{};   // set from outside; nullopt: the number
     std::array<SimExtreme, kSlots> m_peaks{};
     std::array<SimExtreme, kSlots> m_valleys{};
     std::array<bool, kRelays> m_energized{};

@@ -388,7 +388,7 @@ void MonitorCore::retrieveData()
     if (m_unloaded)
         return;
     countRead(failure.isEmpty());
-    const QList<qint32> status = recordFields(statusLine());
+    const StatusFields status = statusFields(statusLine());
     refreshValues(m_grids, m_profile, status);
     mirrorTestChoices(updateRLY(m_grids, m_profile, status, m_ctx.unit.modelType));
     clearZeroCols(m_grids);

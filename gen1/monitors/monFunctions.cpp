@@ -29,13 +29,22 @@ void appendTwoDigits(QString& text, qint64 value)
     text += QString::number(value).rightJustified(value < 0 ? 3 : 2, QLatin1Char('0'));
 }
 
-// The present-value and peak/valley text of a channel's value.
-QString valueText(const MonitorLineProfile& profile, int channel, qint32 value, bool valley)
+std::optional<qint32> statusField(const StatusFields& fields, int n)
 {
+    return n >= 1 && n <= fields.size() ? fields.at(n - 1) : std::optional<qint32>(0);
+}
+
+// The present-value and peak/valley text of a channel's value. The grid shows a value as a
+// Single does: one beyond the whole numbers a Single holds exactly would show as another
+// number, so it shows as unreadable, as one the unit sent as no number does.
+QString valueText(const MonitorLineProfile& profile, int channel, std::optional<qint32> value, bool valley)
+{
+    if (!value || *value < -wholeRange::kSingleExact || *value > wholeRange::kSingleExact)
+        return unreadableText();
     if (channel == profile.ampereChannel)
-        return printNumberText(value) + kAmperes;
+        return signedText(*value) + kAmperes;
     const bool deviation = valley && channel == profile.deviationChannel;
-    const QString text = checkTempLim(float(value) * 0.1f, deviation);
+    const QString text = checkTempLim(float(*value) * 0.1f, deviation);
     return deviation ? QStringLiteral("DEV: ") + text : text;
 }
 
@@ -114,7 +123,22 @@ QList<qint32> recordFields(const QString& line)
     return fields;
 }
 
-QString formatTS(const QList<qint32>& fields, int n)
+StatusFields statusFields(const QString& line)
+{
+    QList<QStringView> parts = QStringView(line).split(QLatin1Char(','));
+    parts.removeFirst();   // the letter
+    if (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    StatusFields fields;
+    fields.reserve(parts.size());
+    for (QStringView p : std::as_const(parts)) {
+        const auto value = wholeNumberValue(p, wholeRange::kLongMin, wholeRange::kLongMax);
+        fields << (value ? std::optional<qint32>(qint32(*value)) : std::nullopt);
+    }
+    return fields;
+}
+
+QString formatTS(const StatusFields& fields, int n)
 {
     static const char separators[] = {'/', '/', ' ', ':', ':'};
     QString text;
@@ -122,7 +146,9 @@ QString formatTS(const QList<qint32>& fields, int n)
     for (int i = 0; i < 6; ++i) {
         if (n + i < 1 || n + i > fields.size())
             break;
-        qint64 value = fields.at(n + i - 1);
+        if (!fields.at(n + i - 1))
+            return unreadableText();
+        qint64 value = *fields.at(n + i - 1);
         if (i == 2)
             value -= value < 2000 ? 1900 : 2000;
         appendTwoDigits(text, value);
@@ -368,15 +394,15 @@ void fillRelayGrids(MonitorGrids& grids, const MonitorLineProfile& profile, cons
         fillAlarmColumn(grids.relays2, g + 2, profile, groupAt(d, 4 * g + 2), setback, level);
 }
 
-void refreshValues(MonitorGrids& grids, const MonitorLineProfile& profile, const QList<qint32>& f)
+void refreshValues(MonitorGrids& grids, const MonitorLineProfile& profile, const StatusFields& f)
 {
     MonitorGrid& v = grids.values;
     for (int c = 1; c <= profile.channels; ++c) {
         const int peak = profile.peakField(c);
         const int valley = profile.valleyField(c);
-        const QString texts[5] = {valueText(profile, c, field(f, c), false),
-                                  valueText(profile, c, field(f, peak), false), formatTS(f, peak + 1),
-                                  valueText(profile, c, field(f, valley), true), formatTS(f, valley + 1)};
+        const QString texts[5] = {valueText(profile, c, statusField(f, c), false),
+                                  valueText(profile, c, statusField(f, peak), false), formatTS(f, peak + 1),
+                                  valueText(profile, c, statusField(f, valley), true), formatTS(f, valley + 1)};
         for (int i = 0; i < 5; ++i) {
             if (profile.transposed)
                 v.setText(c, i + 2, texts[i]);
@@ -386,18 +412,22 @@ void refreshValues(MonitorGrids& grids, const MonitorLineProfile& profile, const
     }
 }
 
-std::array<bool, kRelays> updateRLY(MonitorGrids& grids, const MonitorLineProfile& profile, const QList<qint32>& f,
+std::array<bool, kRelays> updateRLY(MonitorGrids& grids, const MonitorLineProfile& profile, const StatusFields& f,
                                     int modelType)
 {
     const auto [first, second] = relayStateFields(modelType);
-    const qint32 word1 = field(f, first);
-    const qint32 word2 = field(f, second);
+    const std::optional<qint32> word1 = statusField(f, first);
+    const std::optional<qint32> word2 = statusField(f, second);
     const int row = profile.relayRow(RelayRow::PresentStatus);
     std::array<bool, kRelays> energized{};
     for (int relay = 1; relay <= kRelays; ++relay) {
         MonitorGrid& grid = relayGrid(grids, relay);
         const int col = relayCell(relay).col;
-        const bool on = relayEnergized(word1, word2, relay);
+        if (!(relay <= kSfrRelay ? word1 : word2)) {
+            energized[relay - 1] = grid.text(row, col) == QLatin1String("ENERGIZED");
+            continue;
+        }
+        const bool on = relayEnergized(word1.value_or(0), word2.value_or(0), relay);
         const QString text = energizedText(on);
         grid.setHighlighted(row, col, text.compare(grid.text(row - 1, col), Qt::CaseInsensitive) != 0);
         grid.setText(row, col, on ? text.toUpper() : text);

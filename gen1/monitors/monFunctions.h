@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 // One grid: texts, row heights and column widths in twips (0 = hidden), the present-state
 // highlight per cell. Row 0 and column 0 are the fixed, bold cells.
@@ -66,10 +67,19 @@ constexpr int kCurrentSource = 16;
 // Number texts of the monitors.
 QString checkTempLim(float t, bool swap);
 
-// The fields of a record line ("B,855,652,..."), after the letter; a missing field is 0.
+// The fields of a record line ("C,855,652,..."), after the letter; a missing field is 0.
 QList<qint32> recordFields(const QString& line);
-// The date and time from field n of a record's fields on (as far as the record goes).
-QString formatTS(const QList<qint32>& fields, int n);
+
+// The fields of a status record ("B,855,652,..."), after the letter: each a whole number a
+// Long holds, or nullopt for a field the unit sent as anything else, which the grids show as
+// unreadable ("abc", "", a quoted text, 99999999999).
+using StatusFields = QList<std::optional<qint32>>;
+StatusFields statusFields(const QString& line);
+// The cell text of a status value the unit sent as no number a cell could show.
+inline QString unreadableText() { return QStringLiteral("Unreadable"); }
+// The date and time from field n of a status record's fields on (as far as the record goes);
+// unreadable when one of them is.
+QString formatTS(const StatusFields& fields, int n);
 
 // Alarm texts.
 QString sourceName(const MonitorLineProfile& profile, qint32 mode);
@@ -112,9 +122,11 @@ void fillAlarmColumn(MonitorGrid& grid, int col, const MonitorLineProfile& profi
 void fillRelayGrids(MonitorGrids& grids, const MonitorLineProfile& profile, const QString& recordC,
                     const QString& recordD, const SetbackValues& setback, int level);
 
-// The value grid from a status record's fields (recordFields of its line).
-void refreshValues(MonitorGrids& grids, const MonitorLineProfile& profile, const QList<qint32>& status);
+// The value grid from a status record's fields (statusFields of its line). A value that is
+// unreadable, or that a Single (the value's type in the grid) cannot hold exactly, shows as
+// unreadable.
+void refreshValues(MonitorGrids& grids, const MonitorLineProfile& profile, const StatusFields& status);
 // The present-state row from a status record's fields; returns, per relay 1 to 12, whether it
-// reads "ENERGIZED".
+// reads "ENERGIZED". The relays of a state word that is unreadable keep their cells as they were.
 std::array<bool, kRelays> updateRLY(MonitorGrids& grids, const MonitorLineProfile& profile,
-                                    const QList<qint32>& status, int modelType);
+                                    const StatusFields& status, int modelType);

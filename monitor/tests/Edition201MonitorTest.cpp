@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 
 using namespace mon;
@@ -262,6 +263,20 @@ TEST_F(Edition201Monitor, AnIndexBeyondTheTablesIsReportedOnce)
     ASSERT_TRUE(idle(w));
     EXPECT_EQ(errors->boxes.size(), 1) << qPrintable(errors->boxes.join('|'));
     EXPECT_EQ(w.context().globalCfg.status.present[0], 655) << "the rest of the reply is taken";
+    EXPECT_EQ(w.poll().failureCount(), 0);
+}
+
+// A present value no Single holds (99999999999 came out as 1215752192) shows as unreadable.
+TEST_F(Edition201Monitor, StatusValueTheFieldCannotHoldShowsAsUnreadable)
+{
+    frmMon& w = start201();
+    const int row = w.grid().sourceRow(0);
+    ASSERT_GT(row, 0);
+    live().setPresentText(0, QStringLiteral("99999999999"));
+    ASSERT_TRUE(waitForPolls(2));
+    ASSERT_TRUE(idle(w));
+    EXPECT_EQ(w.grdDsp->item(row, ColPresent)->text(), QStringLiteral(" ???"));
+    EXPECT_TRUE(w.context().globalCfg.status.presentUnreadable[0]);
     EXPECT_EQ(w.poll().failureCount(), 0);
 }
 

@@ -247,6 +247,56 @@ TEST_F(MainGridTest, LostUnitKeepsTheValuesAndBlinks)
     EXPECT_EQ(sounds, (QStringList{"DeviceDisconnect", "DeviceConnect"}));
 }
 
+// A present value the unit sends as no number a Single holds (beyond its whole numbers,
+// beyond a Long, letters, nothing, a sign) shows as unreadable, never as a wrapped number; the
+// other values are read, the session extremes and the graph leave it out, and the poll is not
+// a failed read. A quoted comma splits the field and the status no longer reads at all: a
+// failed read, which changes no cell.
+TEST_F(MainGridTest, StatusValueTheFieldCannotHoldShowsAsUnreadable)
+{
+    startSim();
+    live().setPresent(0, 655);
+    live().setPresent(5, 412);
+    frmMon& w = startWindow(tcpSettings(sim.tcpPort()));
+    ASSERT_FALSE(w.isUnloaded());
+    ASSERT_TRUE(waitForPolls(1));
+    ASSERT_TRUE(waitIdle(w));
+    ASSERT_EQ(cell(w, 5, ColPresent), QStringLiteral(" 412"));
+
+    const struct { int source; const char* text; bool failedRead; } cases[] = {
+        {5, "99999999999", false}, {5, "16777217", false}, {5, "abc", false}, {5, "", false},
+        {0, "2147483647", false}, {0, "-", false}, {5, "\"1,2\"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in source " + std::to_string(c.source));
+        const int other = c.source == 0 ? 5 : 0;
+        const QString otherBefore = cell(w, other, ColPresent);
+        const QString sessionPeak = cell(w, c.source, ColSessionPeak);
+        const int points = w.graphDsp->Series(c.source).dataCount();
+        live().setPresent(other, other == 0 ? 700 : 420);
+        live().setPresentText(c.source, QString::fromLatin1(c.text));
+        ASSERT_TRUE(waitForPolls(2));
+        ASSERT_TRUE(waitIdle(w));
+        if (c.failedRead) {
+            EXPECT_GE(w.poll().failureCount(), 1);
+            EXPECT_EQ(cell(w, c.source, ColPresent), QStringLiteral(" 412"));
+            EXPECT_EQ(cell(w, other, ColPresent), otherBefore);
+        } else {
+            EXPECT_EQ(w.poll().failureCount(), 0);
+            EXPECT_EQ(cell(w, c.source, ColPresent), QStringLiteral(" ???"));
+            EXPECT_EQ(cell(w, other, ColPresent), other == 0 ? QStringLiteral(" 70.0") : QStringLiteral(" 420"));
+        }
+        EXPECT_EQ(cell(w, c.source, ColSessionPeak), sessionPeak);
+        EXPECT_EQ(w.graphDsp->Series(c.source).dataCount(), points);
+        live().setPresentText(c.source, std::nullopt);
+        live().setPresent(0, 655);
+        live().setPresent(5, 412);
+        ASSERT_TRUE(waitForPolls(2));
+        ASSERT_TRUE(waitIdle(w));
+        EXPECT_EQ(cell(w, c.source, ColPresent), c.source == 0 ? QStringLiteral(" 65.5") : QStringLiteral(" 412"));
+    }
+}
+
 TEST_F(MainGridTest, SessionExtremesSurviveTheUnitsReread)
 {
     startSim();

@@ -31,9 +31,51 @@ TEST(MonFunctions, TemperatureLimitsAndTimeStamps)
         {"B,", 1, ""},
         {"B,123,-5,2100,9,5,-12,", 1, "123/0-5/100 09:05:-12"},   // beyond two digits: as the number reads
         {"B,1,2,1950,0,0,99,", 1, "01/02/50 00:00:99"},
+        {"B,7,4,2013,9,x,0,", 1, "Unreadable"},   // a field of it is no number
+        {"B,7,,2013,9,5,0,", 1, "Unreadable"},
     };
     for (const auto& c : stamps)
-        EXPECT_EQ(formatTS(recordFields(QString::fromLatin1(c.record)), c.n), QString::fromLatin1(c.text)) << c.record;
+        EXPECT_EQ(formatTS(statusFields(QString::fromLatin1(c.record)), c.n), QString::fromLatin1(c.text)) << c.record;
+}
+
+TEST(MonFunctions, StatusFieldsAreWholeNumbersOfALongOrUnreadable)
+{
+    const std::optional<qint32> no;
+    const struct { const char* line; StatusFields fields; } cases[] = {
+        {"B,652,-12,0,-0,007,+5,2147483647,-2147483648,", {652, -12, 0, 0, 7, 5, 2147483647, qint32(-2147483648LL)}},
+        {"B,2147483648,99999999999,12345678901234567890,abc,,-, 7,12.5,\"1,2\",", {no, no, no, no, no, no, no, no, no, no}},
+        {"B,", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(statusFields(QString::fromLatin1(c.line)), c.fields) << c.line;
+}
+
+TEST(MonFunctions, ValueCellsShowWhatASingleHoldsAndOtherwiseUnreadable)
+{
+    const MonitorLineProfile kp = MonitorLineProfile::j8w();
+    MonitorGrids grids = fixedGrids(kp);
+    initGrid(grids, kp, 6);
+    const struct { const char* value; const char* ampere; const char* temperature; } cases[] = {
+        {"500", " 500 A", "50.0"},
+        {"16777216", " 16777216 A", "Overrange"},
+        {"-16777216", "-16777216 A", "Underrange"},
+        {"9999999", " 9999999 A", "Overrange"},
+        {"12345678", " 12345678 A", "Overrange"},
+        {"16777217", "Unreadable", "Unreadable"},
+        {"2147483647", "Unreadable", "Unreadable"},
+        {"99999999999", "Unreadable", "Unreadable"},
+        {"abc", "Unreadable", "Unreadable"},
+    };
+    for (const auto& c : cases) {
+        QString line = QStringLiteral("B,");
+        for (int f = 1; f <= 92; ++f)
+            line += (f == 1 || f == 3 ? QString::fromLatin1(c.value) : QStringLiteral("0")) + QLatin1Char(',');
+        refreshValues(grids, kp, statusFields(line));
+        EXPECT_EQ(grids.values.text(1, 3), QString::fromLatin1(c.ampere)) << c.value;
+        const QString temperature = QString::fromLatin1(c.temperature);
+        EXPECT_EQ(grids.values.text(1, 1), temperature.endsWith(QLatin1String(".0")) ? temperature + kDeg : temperature)
+            << c.value;
+    }
 }
 
 TEST(MonFunctions, RecordFieldsAreTheLeadingNumbersOfTheFields)
@@ -167,7 +209,7 @@ TEST(MonFunctions, PresenceAndStateBits)
     QString status = QStringLiteral("B,");
     for (int f = 1; f <= 92; ++f)
         status += QString::number(f == 91 ? 8 : f == 92 ? 1 : 0) + QLatin1Char(',');
-    const auto energized = updateRLY(grids, kp, recordFields(status), 8);
+    const auto energized = updateRLY(grids, kp, statusFields(status), 8);
     EXPECT_TRUE(energized[0] && energized[11]);
     EXPECT_EQ(grids.relays1.text(11, 1), QStringLiteral("ENERGIZED"));
     EXPECT_FALSE(grids.relays1.highlighted(11, 1));

@@ -200,3 +200,49 @@ TEST_F(J8wPoll, RepliesWithAnotherLetterAreFailedReadsAndKeepTheLastGoodValues)
     EXPECT_EQ(cell(m, 1, 1), QStringLiteral("0.0") + kDegC);
     EXPECT_EQ(m.core->lostCount(), before + 3);
 }
+
+// A value a Single cannot hold (2147483647 A came out as "2147484000 A"), one beyond a Long
+// (99999999999 came out as another number) or one that is no number at all shows as
+// unreadable; a time with such a field likewise. A relay state word that is no number leaves
+// its relays' cells as they were.
+TEST_F(J8wPoll, StatusValuesThatNoFieldHoldsShowAsUnreadable)
+{
+    m.freezeStatus({{1, 855}, {3, 500}, {7, 901}, {8, 7}, {9, 4}, {10, 2013}, {11, 9}, {12, 5}, {13, 0},
+                    {91, 8}, {92, 1}});
+    startUp();
+    m.pollOnce();
+    ASSERT_EQ(cell(m, 1, 3), QStringLiteral(" 500 A"));
+    ASSERT_EQ(relayGrid(m.core->grids(), 1).text(11, relayCell(1).col), QStringLiteral("ENERGIZED"));
+
+    const struct { int field; const char* text; int row; int channel; } cases[] = {
+        {3, "2147483647", 1, 3},     // channel 3, amperes
+        {3, "16777217", 1, 3},
+        {3, "16777216", 1, 3},       // the largest whole number a Single holds: shown
+        {1, "99999999999", 1, 1},
+        {1, "abc", 1, 1},
+        {1, "", 1, 1},
+        {7, "-", 2, 1},              // channel 1's peak
+        {8, "x", 3, 1},              // its month
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in field " + std::to_string(c.field));
+        m.sim.unit().gen1Status()->setFieldText(c.field, QString::fromLatin1(c.text));
+        m.pollOnce();
+        EXPECT_EQ(m.core->lostCount(), 0);
+        if (QByteArray(c.text) == "16777216")
+            EXPECT_EQ(cell(m, c.row, c.channel), QStringLiteral(" 16777216 A"));
+        else
+            EXPECT_EQ(cell(m, c.row, c.channel), QStringLiteral("Unreadable"));
+        m.sim.unit().gen1Status()->clearFields();
+        m.freezeStatus({{1, 855}, {3, 500}, {7, 901}, {8, 7}, {9, 4}, {10, 2013}, {11, 9}, {12, 5}, {13, 0},
+                        {91, 8}, {92, 1}});
+    }
+
+    m.sim.unit().gen1Status()->setFieldText(91, QStringLiteral("abc"));
+    m.sim.unit().gen1Status()->setFieldText(92, QStringLiteral("0"));
+    m.pollOnce();
+    EXPECT_EQ(relayGrid(m.core->grids(), 1).text(11, relayCell(1).col), QStringLiteral("ENERGIZED"))
+        << "a word that is no number changes none of its relays";
+    EXPECT_EQ(relayGrid(m.core->grids(), 12).text(11, relayCell(12).col), QStringLiteral("De-energized"));
+    EXPECT_TRUE(m.core->energizeChosen(0));
+}

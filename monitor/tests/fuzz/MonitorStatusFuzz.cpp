@@ -2,7 +2,8 @@
 // records lay the grids out, as the configuration read does; status replies ("B", "b", "w",
 // "R") go through the grids, as the poll does. A status reply changes the unit's status and
 // nothing of its configuration; the live updates never change the grids' layout; every
-// cell's popup and every alarm panel can be asked for.
+// cell's popup and every alarm panel can be asked for. A refused reply changes nothing; a
+// status value the unit sent as no number a Single holds shows as unreadable.
 //
 // The input is a line of options, then one reply per line (Latin-1, without the frame):
 //   <words>\n<reply>\n<reply>...
@@ -14,6 +15,7 @@
 #include "monitor/AuxGrids.h"
 #include "monitor/MainGridModel.h"
 #include "monitor/MonitorContext.h"
+#include "monitor/MonitorTexts.h"
 
 #include <QDateTime>
 
@@ -150,6 +152,9 @@ void run(const Options& o, const QList<QByteArray>& lines)
         const bool good = decodeCfgString(reply, decoded, false, ctx.profile.edition) == CfgDecoded;
         if (status)
             FUZZ_CHECK(configurationOf(decoded) == configurationOf(record), detail());
+        // A refused reply (a field that is no number among them) leaves nothing of itself behind.
+        if (!good)
+            FUZZ_CHECK(decoded == record, detail());
         if (good)
             record = std::move(decoded);
         if (!status) {
@@ -167,7 +172,18 @@ void run(const Options& o, const QList<QByteArray>& lines)
         const auto relayRows = m.relayGrid.rows().size();
         m.relayGrid.updateStates(record);
         if (reply.at(0) == QLatin1Char('B')) {
-            m.grid.update(record, kNow.addSecs(i));
+            const QList<QPair<int, float>> points = m.grid.update(record, kNow.addSecs(i));
+            // A value the unit sent as no number a Single holds is shown so, never as a number,
+            // and makes no graph point.
+            for (int s = 0; s < kMainGridSourceCodes && s < int(record.status.presentUnreadable.size()); ++s) {
+                if (!record.status.presentUnreadable[size_t(s)])
+                    continue;
+                if (m.grid.sourceRow(s) > 0 && s != SrcSensorFailure)
+                    FUZZ_CHECK(m.grid.cell(m.grid.sourceRow(s), ColPresent) == unreadableValueText(),
+                               detail() + QStringLiteral("\nsource %1").arg(s));
+                for (const auto& point : points)
+                    FUZZ_CHECK(point.first != s, detail() + QStringLiteral("\na point of source %1").arg(s));
+            }
             m.pyrxGrid.update(record);
         } else if (reply.at(0) == QLatin1Char('w')) {
             m.grid.updateWta(record);

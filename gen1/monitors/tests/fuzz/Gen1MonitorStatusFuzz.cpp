@@ -4,7 +4,8 @@
 // poll does. A status record never changes a grid's shape, a row height, a column width, a
 // title or anything of the relay grids but their present-state row; that row reads
 // "ENERGIZED" exactly for the relays the monitor reports energised; a hidden column shows no
-// text.
+// text. A value the unit sent as no number, or as one a Single (the grid's value) does not
+// hold, shows as unreadable; a relay state word that is no number changes none of its relays.
 //
 // The input is a line of options, then one record line per line (Latin-1):
 //   <words>\n<record>\n<record>...
@@ -14,6 +15,7 @@
 #include "gen1/common/ConfigNote.h"
 #include "gen1/monitors/MonitorProfile.h"
 #include "gen1/monitors/monFunctions.h"
+#include "common/text/NumberText.h"
 
 #include <QMap>
 #include <tuple>
@@ -96,7 +98,7 @@ void poll(const MonitorLineProfile& profile, MonitorGrids& grids, const QString&
           const QString& detail)
 {
     const MonitorGrids before = grids;
-    const QList<qint32> fields = recordFields(status);
+    const StatusFields fields = statusFields(status);
     refreshValues(grids, profile, fields);
     const std::array<bool, kRelays> energized = updateRLY(grids, profile, fields, modelType);
     clearZeroCols(grids);
@@ -111,6 +113,7 @@ void poll(const MonitorLineProfile& profile, MonitorGrids& grids, const QString&
                                           std::tuple{"relays 7-12", &grids.relays2, &before.relays2}})
         checkOnlyLiveCells(*old, *grid, name, [&](int r, int c) { return r == present && c >= 1; }, detail);
 
+    const auto [word1, word2] = relayStateFields(modelType);
     for (int relay = 1; relay <= kRelays; ++relay) {
         const MonitorGrid& grid = relayGrid(grids, relay);
         const int col = relayCell(relay).col;
@@ -118,6 +121,26 @@ void poll(const MonitorLineProfile& profile, MonitorGrids& grids, const QString&
             continue;
         FUZZ_CHECK((grid.text(present, col) == QStringLiteral("ENERGIZED")) == energized[size_t(relay - 1)],
                    detail + QStringLiteral("\nrelay %1").arg(relay));
+        // A state word that is no number changes nothing of its relays.
+        const int word = relay <= kSfrRelay ? word1 : word2;
+        if (word <= fields.size() && !fields.at(word - 1)) {
+            const MonitorGrid& old = relayGrid(before, relay);
+            FUZZ_CHECK(grid.text(present, col) == old.text(present, col)
+                           && grid.highlighted(present, col) == old.highlighted(present, col),
+                       detail + QStringLiteral("\nrelay %1 of an unreadable word").arg(relay));
+        }
+    }
+
+    // A value the unit sent as no number, or as one a Single does not hold, shows as unreadable.
+    for (int c = 1; c <= profile.channels; ++c) {
+        const int row = profile.transposed ? c : 1;
+        const int col = profile.transposed ? 2 : c;
+        if (grids.values.colWidths.at(col) == 0)
+            continue;
+        const std::optional<qint32> value = c <= fields.size() ? fields.at(c - 1) : std::optional<qint32>(0);
+        const bool shown = value && qAbs(qint64(*value)) <= wholeRange::kSingleExact;
+        FUZZ_CHECK((grids.values.text(row, col) == unreadableText()) == !shown,
+                   detail + QStringLiteral("\nchannel %1: %2").arg(c).arg(grids.values.text(row, col)));
     }
 }
 
