@@ -178,7 +178,9 @@ void run(const Options& o, const QList<QByteArray>& lines)
             for (int s = 0; s < kMainGridSourceCodes && s < int(record.status.presentUnreadable.size()); ++s) {
                 if (!record.status.presentUnreadable[size_t(s)])
                     continue;
-                if (m.grid.sourceRow(s) > 0 && s != SrcSensorFailure)
+                // (The older edition's fixed grid keeps rows for sources the unit has not
+                // enabled, which no status writes.)
+                if (m.grid.sourceRow(s) > 0 && s != SrcSensorFailure && record.sourceEnabled[size_t(s)] != 0)
                     FUZZ_CHECK(m.grid.cell(m.grid.sourceRow(s), ColPresent) == unreadableValueText(),
                                detail() + QStringLiteral("\nsource %1").arg(s));
                 for (const auto& point : points)
