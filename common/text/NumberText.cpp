@@ -201,20 +201,8 @@ std::optional<qint64> wholeNumberValue(QStringView text, qint64 min, qint64 max)
 
 std::optional<double> decimalNumberValue(QStringView text)
 {
-    qsizetype i = 0;
-    if (!text.isEmpty() && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')))
-        ++i;
-    bool digits = false, point = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits = true;
-        else if (c == QLatin1Char('.') && !point)
-            point = true;
-        else
-            return std::nullopt;
-    }
-    if (!digits)
+    // The whole text is the number it begins with: no blank before it, nothing after it.
+    if (text.isEmpty() || leadingNumber(text).size() != text.size())
         return std::nullopt;
     bool ok = false;
     const double v = text.toDouble(&ok);   // the C locale's number form
