@@ -64,6 +64,15 @@ QString extremeCell(const PeakValleyRecord& extreme, bool current, bool scale250
 constexpr qint32 kSessionHighStart = -1000000;
 constexpr qint32 kSessionLowStart = 1000000;
 
+// A session extreme's cell: unreadable while no readable value has moved it from its start
+// (every value of the session so far was unreadable).
+QString sessionCell(const PeakValleyRecord& extreme, bool current, bool scale250)
+{
+    if (extreme.value == kSessionHighStart || extreme.value == kSessionLowStart)
+        return kUnreadable;
+    return current ? blankNumber(extreme.value, 0) : temperatureCell(extreme.value / 10.0, scale250);
+}
+
 QString twoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -336,8 +345,8 @@ QList<QPair<int, float>> MainGridModel::update(const CfgRecord& record, const QD
             setCell(s, ColPresent, readable ? blankNumber(p, 0) : kUnreadable);
             setCell(s, ColUnitPeak, extremeCell(status.peaks[s], true, scale250));
             setCell(s, ColUnitValley, extremeCell(status.valleys[s], true, scale250));
-            setCell(s, ColSessionPeak, blankNumber(m_sessionPeak[s].value, 0));
-            setCell(s, ColSessionValley, blankNumber(m_sessionValley[s].value, 0));
+            setCell(s, ColSessionPeak, sessionCell(m_sessionPeak[s], true, scale250));
+            setCell(s, ColSessionValley, sessionCell(m_sessionValley[s], true, scale250));
             if (readable)
                 points.append({s, p});
         } else if (s < kSessionPeakSources) {
@@ -345,10 +354,10 @@ QList<QPair<int, float>> MainGridModel::update(const CfgRecord& record, const QD
             setCell(s, ColPresent, readable ? temperatureCell(v, scale250) : kUnreadable);
             const PeakValleyRecord& unitPeak = s == SrcDeviationTemp ? status.valleys[kDeviationValleySlot] : status.peaks[s];
             setCell(s, ColUnitPeak, extremeCell(unitPeak, false, scale250));
-            setCell(s, ColSessionPeak, temperatureCell(m_sessionPeak[s].value / 10.0, scale250));
+            setCell(s, ColSessionPeak, sessionCell(m_sessionPeak[s], false, scale250));
             if (s < kSessionValleySources) {
                 setCell(s, ColUnitValley, extremeCell(status.valleys[s], false, scale250));
-                setCell(s, ColSessionValley, temperatureCell(m_sessionValley[s].value / 10.0, scale250));
+                setCell(s, ColSessionValley, sessionCell(m_sessionValley[s], false, scale250));
             }
             if (readable)
                 points.append({s, float(v)});

@@ -257,11 +257,21 @@ TEST_F(MainGridTest, StatusValueTheFieldCannotHoldShowsAsUnreadable)
     startSim();
     live().setPresent(0, 655);
     live().setPresent(5, 412);
+    // Unreadable from the first poll on: the session has no value of it yet either.
+    live().setPresentText(5, QStringLiteral("99999999999"));
     frmMon& w = startWindow(tcpSettings(sim.tcpPort()));
     ASSERT_FALSE(w.isUnloaded());
     ASSERT_TRUE(waitForPolls(1));
     ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(cell(w, 5, ColPresent), QStringLiteral(" ???"));
+    EXPECT_EQ(cell(w, 5, ColSessionPeak), QStringLiteral(" ???"));
+    EXPECT_EQ(cell(w, 5, ColSessionValley), QStringLiteral(" ???"));
+    EXPECT_EQ(cell(w, 0, ColPresent), QStringLiteral(" 65.5"));
+    live().setPresentText(5, std::nullopt);
+    ASSERT_TRUE(waitForPolls(2));
+    ASSERT_TRUE(waitIdle(w));
     ASSERT_EQ(cell(w, 5, ColPresent), QStringLiteral(" 412"));
+    EXPECT_EQ(cell(w, 5, ColSessionPeak), QStringLiteral(" 412"));
 
     const struct { int source; const char* text; bool failedRead; } cases[] = {
         {5, "99999999999", false}, {5, "16777217", false}, {5, "abc", false}, {5, "", false},
