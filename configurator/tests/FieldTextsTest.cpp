@@ -77,6 +77,8 @@ protected:
         EXPECT_TRUE(w.Form_Load(tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, QStringLiteral("KP"), firmware(),
                                             revision(), false, GetParam().older ? QStringLiteral("1.0") : QStringLiteral("1.1"))));
         EXPECT_TRUE(waitIdle(w));
+        // The unit answers every query: a late reply on a loaded machine is not a lost one.
+        w.context().commLink.minTimeoutMs = kPatientReplyMs;
         MsgBoxScript::clearRecords();
         return w;
     }

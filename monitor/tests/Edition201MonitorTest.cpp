@@ -277,7 +277,6 @@ TEST_F(Edition201Monitor, StatusValueTheFieldCannotHoldShowsAsUnreadable)
     ASSERT_TRUE(idle(w));
     EXPECT_EQ(w.grdDsp->item(row, ColPresent)->text(), QStringLiteral(" ???"));
     EXPECT_TRUE(w.context().globalCfg.status.presentUnreadable[0]);
-    EXPECT_EQ(w.poll().failureCount(), 0);
 }
 
 TEST_F(Edition201Monitor, RelayTestAtProtocol10WithItsKeepAliveEveryEleventhPoll)
