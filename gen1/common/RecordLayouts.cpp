@@ -1,5 +1,7 @@
 #include "gen1/common/RecordLayouts.h"
 
+#include "common/text/NumberText.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -12,8 +14,8 @@ bool isControlOrColon(QChar c)
     return c.unicode() < 32 || c.unicode() == 127 || c == QLatin1Char(':');
 }
 
-constexpr qint64 kLongLowest = -2147483648LL;
-constexpr qint64 kLongHighest = 2147483647LL;
+constexpr qint64 kLongLowest = wholeRange::kLongMin;
+constexpr qint64 kLongHighest = wholeRange::kLongMax;
 
 // The fields of a record line (after its letter and ",", each ended by ",").
 QStringList recordFields(const QString& line)
@@ -132,20 +134,7 @@ QString singleAnswerRefusal(const QString& answer, QChar letter, int leastFields
 
 bool isWholeNumberField(QStringView field)
 {
-    const bool negative = field.startsWith(QLatin1Char('-'));
-    if (negative || field.startsWith(QLatin1Char('+')))
-        field = field.mid(1);
-    if (field.isEmpty())
-        return false;
-    qint64 value = 0;
-    for (QChar c : field) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > kLongHighest + 1)   // leading zeros aside, no more digits can bring it back
-            return false;
-    }
-    return negative ? -value >= kLongLowest : value <= kLongHighest;
+    return wholeNumberValue(field, kLongLowest, kLongHighest).has_value();
 }
 
 bool isKeyLine(QStringView line)
