@@ -20,6 +20,7 @@ inline std::vector<FieldTextCase> recordFieldTexts(qint64 min, qint64 max)
 {
     return {
         {"letters", QStringLiteral("abc"), false, 0},
+        {"letter and digit", QStringLiteral("x7"), false, 0},
         {"empty", QString(), false, 0},
         {"sign only", QStringLiteral("-"), false, 0},
         {"twenty digits", QStringLiteral("12345678901234567890"), false, 0},

@@ -1,7 +1,9 @@
 #pragma once
 // The field texts a record of the older generation is fed, from a file or from a unit, and
 // whether a program takes each: a field is a whole number a Long holds, an optional sign and
-// decimal digits, nothing else. Every reader of the older programs' records runs this one table.
+// decimal digits, nothing else.
+#include "common/testsupport/FieldTexts.h"
+#include "common/text/NumberText.h"
 #include "gen1/common/RecordLayouts.h"
 
 #include <QString>
@@ -12,28 +14,9 @@
 
 namespace gen1test {
 
-struct FieldText
-{
-    const char* name;
-    QString text;
-    bool taken;   // a whole number a Long holds
-};
-
-inline const FieldText kFieldTexts[] = {
-    {"letters", QStringLiteral("abc"), false},
-    {"letter and digit", QStringLiteral("x7"), false},
-    {"empty", QString(), false},
-    {"sign only", QStringLiteral("-"), false},
-    {"20 digits", QStringLiteral("12345678901234567890"), false},
-    {"quoted comma", QStringLiteral("\"1,2\""), false},
-    {"decimal", QStringLiteral("1.5"), false},
-    {"blank before", QStringLiteral(" 5"), false},
-    {"lowest", QStringLiteral("-2147483648"), true},
-    {"highest", QStringLiteral("2147483647"), true},
-    {"below the lowest", QStringLiteral("-2147483649"), false},
-    {"above the highest", QStringLiteral("2147483648"), false},
-    {"plus sign", QStringLiteral("+5"), true},
-};
+// The table every reader of record fields runs, over the range of a Long.
+using FieldText = FieldTextCase;
+inline const std::vector<FieldTextCase> kFieldTexts = recordFieldTexts(wholeRange::kLongMin, wholeRange::kLongMax);
 
 // A record line with field n (1-based after the letter) replaced by text. A text holding ","
 // takes the next field's place too, so the line keeps its field count.

@@ -11,7 +11,9 @@
 #include "common/platform/SystemSound.h"
 #include "common/record/CfgRecord.h"
 #include "common/record/CfgSources.h"
+#include "common/report/ConfigDocument.h"
 #include "common/report/ConfigFileOpen.h"
+#include "common/report/RecentFiles.h"
 #include "common/report/ConfigReport.h"
 #include "common/testsupport/FuzzSupport.h"
 
@@ -71,24 +73,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return n == 0 ? request.defaultAnswer : request.buttonCodes.at(int((sum + quint32(boxes++)) % quint32(n)));
     });
 
+    // The file is opened as File > Open opens it, into the open document: a refused file
+    // leaves the document's record, name, changed flag and recent files as they were.
     const ConfigFileContext context;
-    const CfgRecord current = sum % 3 == 0 ? openRecord(8, true) : openRecord(4, false);
-    const CfgRecord before = current;
-    QString path = scratchPath(QStringLiteral("input.txt"));
+    CfgRecord record = sum % 3 == 0 ? openRecord(8, true) : openRecord(4, false);
+    const CfgRecord before = record;
+    const QString docName = scratchPath(QStringLiteral("open.txt"));
+    QString fileName = docName;
+    bool changed = true;
+    RecentFiles recent;
+    const QStringList recentBefore = recent.entries();
+    ConfigDocument doc({record, fileName, changed, recent}, context, {});
+    const QString path = scratchPath(QStringLiteral("input.txt"));
     writeFile(path, bytes);
-    CfgRecord loaded = current;
-    const QString result = openCfgFile(path, current, loaded, context);
-    const QString detail = fuzzVisible(bytes) + QStringLiteral("\nresult: ") + result;
-
-    FUZZ_CHECK(current == before, detail);
+    const bool opened = doc.openFile(path);
+    QString detail = fuzzVisible(bytes);
     for (const MsgBoxRecord& box : MsgBoxScript::records())
-        FUZZ_CHECK(box.title == context.programTitle, detail + QStringLiteral("\nbox: ") + box.message);
-    if (!hasVersionLine(bytes))
-        FUZZ_CHECK(result.contains(QStringLiteral("is not a Stelmarin Configuration File")), detail);
-    if (!result.isEmpty()) {
+        detail += QStringLiteral("\nbox: ") + fuzzVisible(box.message);
+
+    for (const MsgBoxRecord& box : MsgBoxScript::records())
+        FUZZ_CHECK(box.title == context.programTitle, detail);
+    if (!hasVersionLine(bytes)) {
+        FUZZ_CHECK(!opened, detail);
+        FUZZ_CHECK(!MsgBoxScript::records().isEmpty()
+                       && MsgBoxScript::records().first().message.contains(QStringLiteral("is not a Stelmarin Configuration File")),
+                   detail);
+    }
+    if (!opened) {
+        FUZZ_CHECK(record == before && fileName == docName && changed && recent.entries() == recentBefore,
+                   detail + QStringLiteral("\nrefused, but the document changed"));
         MsgBoxScript::reset();
         return 0;
     }
+    FUZZ_CHECK(!changed, detail);
+    const CfgRecord loaded = record;
     FUZZ_CHECK(hasVersionLine(bytes), detail);
 
     // Saved again and reopened over itself: the same report, and nothing to ask.
