@@ -612,9 +612,10 @@ std::optional<QByteArray> appendRtf(const QByteArray& log, const QByteArray& cap
     if (logged->colourTableBegin >= 0 && logged->colourTableEnd > logged->colourTableBegin) {
         out += log.left(logged->colourTableEnd);
         // A \u of the table would take the first added characters as its stand-ins, and the
-        // colours would read one place off: blanks pay them first.
+        // colours would read one place off: "?"s pay them first. Not blanks: after a control
+        // word (the table may end "\u5}") a blank is the word's delimiter and pays nothing.
         if (!added.isEmpty())
-            out += QByteArray(logged->colourTableStandIns, ' ');
+            out += QByteArray(logged->colourTableStandIns, '?');
         // Else the first added colour would merge into the log's last one.
         if (logged->colourTableOpenEntry && !added.isEmpty())
             out += ';';
