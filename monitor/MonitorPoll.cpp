@@ -26,12 +26,21 @@ bool isAcknowledged(const QString& reply, bool classified)
     return reply.mid(3, 6) == QLatin1String("ACK=OK");
 }
 
-bool isNoAnswer(const QString& reply)
-{
-    return reply.isEmpty() || reply == kReplyTimeout || reply == kReplyBadChecksum;
-}
-
 } // namespace
+
+bool takeStatusReply(const QString& reply, const QString& letter, CfgRecord& record, const EditionProfile& edition)
+{
+    // The frame layer has checked that a record reply begins with the letter asked for and
+    // ","; an "ACK=" reply is handed over from its head on, and the decoder would read it by
+    // the character before its first ",".
+    if (!reply.startsWith(letter + QLatin1Char(',')))
+        return false;
+    CfgRecord decoded = record;
+    if (decodeCfgString(reply, decoded, false, edition) != CfgDecoded)
+        return false;
+    record = std::move(decoded);
+    return true;
+}
 
 MonitorPoll::MonitorPoll(MonitorContext& context, frmBgraph* progress, QObject* parent)
     : QObject(parent)
@@ -347,18 +356,15 @@ void MonitorPoll::updateStatus()
     if (engineering) {
         windings = queryUnitRecord(io, QStringLiteral("w"));
         relayTimes = queryUnitRecord(io, QStringLiteral("R"));
-        if (windings == kReplyTimeout || windings == kReplyBadChecksum)
-            windings.clear();
-        if (relayTimes == kReplyTimeout || relayTimes == kReplyBadChecksum)
-            relayTimes.clear();
     }
     link.closeComm();
 
-    // Decoded into a copy: a status that does not decode leaves every value as it was.
+    // Taken whole or not at all: a status that is not the record asked for, or does not
+    // decode, leaves every value as it was.
+    const EditionProfile& edition = m_ctx.program.edition;
     CfgRecord decoded = m_ctx.globalCfg;
-    bool good = !isNoAnswer(reply);
-    if (good)
-        m_reports.run([&] { good = decodeCfgString(reply, decoded, false, m_ctx.program.edition) == CfgDecoded; });
+    bool good = false;
+    m_reports.run([&] { good = takeStatusReply(reply, letter, decoded, edition); });
     if (!good) {
         statusFailed();
         return;
@@ -374,11 +380,9 @@ void MonitorPoll::updateStatus()
     m_reports.run([&] {
         if (engineering) {
             // A "w" read that failed leaves the winding values as they were.
-            if (!windings.isEmpty())
-                decodeCfgString(windings, m_ctx.globalCfg, false, m_ctx.program.edition);
+            takeStatusReply(windings, QStringLiteral("w"), m_ctx.globalCfg, edition);
             emit windingValuesRead();
-            if (!relayTimes.isEmpty())
-                decodeCfgString(relayTimes, m_ctx.globalCfg, false, m_ctx.program.edition);
+            takeStatusReply(relayTimes, QStringLiteral("R"), m_ctx.globalCfg, edition);
         }
         emit statusRead(full);
     });

@@ -60,6 +60,36 @@ public:
     }
 };
 
+// A unit that answers the queries of some status letters with an "ACK=" reply holding a
+// record of another letter, as a garbled line may: the frame layer hands "ACK=" replies over
+// whole, and the record letter before the first "," is a V.
+class AckRecordHandler : public SimRequestHandler
+{
+public:
+    explicit AckRecordHandler(QStringList letters) : m_letters(std::move(letters)) {}
+    bool handle(const SimRequest& request, SimUnitState& unit, SimReply& reply) override
+    {
+        for (const QString& letter : std::as_const(m_letters)) {
+            if (request.body == QStringLiteral("QDD") + letter + QLatin1Char(',')) {
+                reply.add(unit.ackReply(QStringLiteral("ACK=V,20203,5,0,7,0,")));
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QStringList m_letters;
+};
+
+// The configuration part of a record: everything but the unit's status.
+CfgRecord configurationOf(CfgRecord r)
+{
+    r.status = UnitStatus{};
+    r.statusChanged = 0;
+    return r;
+}
+
 class MonitorPollTest : public MonTest
 {
 };
@@ -150,6 +180,41 @@ TEST_F(MonitorPollTest, FailedReadsCountTowardsTheLostNotice)
     ASSERT_TRUE(e.idle());
     EXPECT_EQ(e.poll.failureCount(), 1);
     EXPECT_EQ(e.ctx.globalCfg.status.present[0], 700.0f);
+    e.close();
+}
+
+TEST_F(MonitorPollTest, AnAckReplyToAStatusQueryChangesNoConfiguration)
+{
+    startSim();
+    Engine e(tcpSettings(sim.tcpPort(), QStringLiteral("E")));
+    ASSERT_TRUE(e.started());
+    ASSERT_TRUE(waitForPolls(1));
+    ASSERT_TRUE(e.idle());
+    const CfgRecord configuration = configurationOf(e.ctx.globalCfg);
+    const UnitStatus status = e.ctx.globalCfg.status;
+    ASSERT_EQ(configuration.firmwareCode, 20202);
+    live().setPresent(0, 700);
+
+    // The windings and relay times so answered are no records: the status is read, the
+    // configuration stays.
+    sim.unit().addHandler(std::make_unique<AckRecordHandler>(QStringList{"w", "R"}), true);
+    ASSERT_TRUE(waitForPolls(2));
+    ASSERT_TRUE(e.idle());
+    EXPECT_EQ(e.poll.failureCount(), 0);
+    EXPECT_EQ(e.ctx.globalCfg.status.present[0], 700.0f);
+    EXPECT_EQ(e.ctx.globalCfg.status.windingValues, status.windingValues);
+    EXPECT_EQ(configurationOf(e.ctx.globalCfg), configuration)
+        << "firmware " << e.ctx.globalCfg.firmwareCode << ", model " << int(e.ctx.globalCfg.modelType);
+
+    // A status so answered is a failed read.
+    sim.unit().addHandler(std::make_unique<AckRecordHandler>(QStringList{"B"}), true);
+    live().setPresent(0, 710);
+    ASSERT_TRUE(waitForPolls(2));
+    ASSERT_TRUE(e.idle());
+    EXPECT_EQ(e.poll.failureCount(), 2);
+    EXPECT_EQ(e.ctx.globalCfg.status.present[0], 700.0f);
+    EXPECT_EQ(configurationOf(e.ctx.globalCfg), configuration)
+        << "firmware " << e.ctx.globalCfg.firmwareCode << ", model " << int(e.ctx.globalCfg.modelType);
     e.close();
 }
 
