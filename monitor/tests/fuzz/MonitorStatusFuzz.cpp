@@ -1,12 +1,16 @@
 // Fuzz target: the monitor's replies as both editions decode and show them. Configuration
-// records lay the grids out, as the configuration read does; status replies ("B", "b", "w",
-// "R") go through the grids, as the poll does. A status reply changes the unit's status and
-// nothing of its configuration; the live updates never change the grids' layout; every
-// cell's popup and every alarm panel can be asked for. A refused reply changes nothing; a
-// status value the unit sent as no number a Single holds shows as unreadable.
+// records lay the grids out, as the configuration read does; status replies go through the
+// poll's own judgement (takeStatusReply) and the grids, as the poll does. A status reply
+// changes the unit's status and nothing of its configuration; the live updates never change
+// the grids' layout; every cell's popup and every alarm panel can be asked for. A refused
+// reply changes nothing; a status value the unit sent as no number a Single holds shows as
+// unreadable.
 //
 // The input is a line of options, then one reply per line (Latin-1, without the frame):
 //   <words>\n<reply>\n<reply>...
+// A line that begins with "B", "b", "w" or "R" is the reply to the query of that letter;
+// one that begins with ":" is an "ACK=" reply, which the frame layer hands over whole, to
+// the query of "B". Any other line is a configuration record.
 // Words: a model type "3".."9", "eng" (engineering level), "pyrx" (the auxiliary module), a
 // protocol "0.9", "1.0" or "1.1" (the default). Both editions read every input.
 #include "common/codec/CfgDecoder.h"
@@ -15,6 +19,7 @@
 #include "monitor/AuxGrids.h"
 #include "monitor/MainGridModel.h"
 #include "monitor/MonitorContext.h"
+#include "monitor/MonitorPoll.h"
 #include "monitor/MonitorTexts.h"
 
 #include <QDateTime>
@@ -80,9 +85,14 @@ MonitorContext& contextOf(bool edition201)
     return *ctx;
 }
 
-bool isStatusLine(const QByteArray& line)
+// The status letter whose query a line answers; "" for a configuration record.
+QString statusQueryOf(const QByteArray& line)
 {
-    return !line.isEmpty() && QByteArrayView("BbwR").contains(line.at(0));
+    if (line.isEmpty())
+        return QString();
+    if (QByteArrayView("BbwR").contains(line.at(0)))
+        return QString(QLatin1Char(line.at(0)));
+    return line.at(0) == ':' ? QStringLiteral("B") : QString();
 }
 
 // The configuration part of a record: everything but the unit's status.
@@ -145,16 +155,24 @@ void run(const Options& o, const QList<QByteArray>& lines)
                 .arg(double(o.protocol))
                 .arg(fuzzVisible(reply));
         };
-        const bool status = isStatusLine(lines.at(i));
-        const bool runEnds = i + 1 == lines.size() || isStatusLine(lines.at(i + 1)) != status;
-        // Decoded into a copy, taken only when good, as the poll and the configuration read do.
+        const QString asked = statusQueryOf(lines.at(i));
+        const bool status = !asked.isEmpty();
+        const bool runEnds = i + 1 == lines.size() || statusQueryOf(lines.at(i + 1)).isEmpty() == status;
+        // A string the decoder refuses (a field that is no number among them) leaves nothing
+        // of itself behind.
         CfgRecord decoded = record;
-        const bool good = decodeCfgString(reply, decoded, false, ctx.profile.edition) == CfgDecoded;
-        if (status)
-            FUZZ_CHECK(configurationOf(decoded) == configurationOf(record), detail());
-        // A refused reply (a field that is no number among them) leaves nothing of itself behind.
+        bool good = decodeCfgString(reply, decoded, false, ctx.profile.edition) == CfgDecoded;
         if (!good)
             FUZZ_CHECK(decoded == record, detail());
+        // The configuration read takes a record that decodes; the poll takes what it judges
+        // a status, which changes nothing of the configuration.
+        if (status) {
+            decoded = record;
+            good = takeStatusReply(reply, asked, decoded, ctx.profile.edition);
+            FUZZ_CHECK(configurationOf(decoded) == configurationOf(record), detail());
+            if (!good)
+                FUZZ_CHECK(decoded == record, detail());
+        }
         if (good)
             record = std::move(decoded);
         if (!status) {
@@ -171,7 +189,7 @@ void run(const Options& o, const QList<QByteArray>& lines)
         const Layout before = layoutOf(m.grid);
         const auto relayRows = m.relayGrid.rows().size();
         m.relayGrid.updateStates(record);
-        if (reply.at(0) == QLatin1Char('B')) {
+        if (asked == QLatin1String("B")) {
             const QList<QPair<int, float>> points = m.grid.update(record, kNow.addSecs(i));
             // A value the unit sent as no number a Single holds is shown so, never as a number,
             // and makes no graph point.
@@ -187,7 +205,7 @@ void run(const Options& o, const QList<QByteArray>& lines)
                     FUZZ_CHECK(point.first != s, detail() + QStringLiteral("\na point of source %1").arg(s));
             }
             m.pyrxGrid.update(record);
-        } else if (reply.at(0) == QLatin1Char('w')) {
+        } else if (asked == QLatin1String("w")) {
             m.grid.updateWta(record);
         }
         FUZZ_CHECK(layoutOf(m.grid) == before, detail());
