@@ -376,6 +376,9 @@ bool UnitSearch::identify()
 
 bool UnitSearch::identityReads(const QString& reply) const
 {
+    // A garbled acknowledge holding a V record after its token is no identity.
+    if (!reply.startsWith(QStringLiteral("V,")))
+        return false;
     const std::optional<qint16> firmware = integerField(reply, 1);
     const std::optional<qint16> revision = integerField(reply, 2);
     if (!firmware || !revision)
@@ -407,7 +410,7 @@ bool UnitSearch::readFirmwareDate()
     for (;;) {
         const QString reply = getCommCfg(m_link, QStringLiteral("N"), m_unitAck, kNTimeoutMs, m_secondPass);
         yieldEvents();
-        const int result = (reply == kReplyTimeout || reply == kReplyBadChecksum)
+        const int result = (reply == kReplyTimeout || reply == kReplyBadChecksum || !isRecordOrRefusal(reply, QStringLiteral("N")))
                              ? CfgRejected
                              : decodeCfgString(reply, m_record, false);
         if (result == CfgDecoded) {

@@ -130,6 +130,15 @@ QString extractRecordReply(const QString& reply, const QString& unitId, const QS
     return reply.mid(head.size(), finalCommaIndex(reply) + 1 - head.size());
 }
 
+bool isRecordOrRefusal(const QString& reply, const QString& letter)
+{
+    if (reply.startsWith(letter + kComma))
+        return true;
+    const qsizetype comma = reply.indexOf(kComma);
+    const qsizetype token = reply.indexOf(QLatin1String("ACK=ERR"));
+    return reply.startsWith(QLatin1Char(':')) && token >= 0 && (comma < 0 || token < comma);
+}
+
 QString extractCommandReply(const QString& reply, const QString& unitId)
 {
     if (!reply.startsWith(QLatin1Char(':') + unitId + QStringLiteral("ACK=")))

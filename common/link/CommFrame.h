@@ -37,6 +37,11 @@ QString addCommIdCs(const CommLink& link, const QString& body, bool binary);
 // (they may be "," or CR).
 bool verifyCommCs(const QString& reply, bool binary);
 
+// Whether a reply extractRecordReply gave is the record of the letter asked ("C,...") or the
+// unit's refusal (":01ACK=ERR", the token before any ","). Any other "ACK=" reply is no
+// record, even when a garbled one holds one after its token (":01ACK=V,20203,...").
+bool isRecordOrRefusal(const QString& reply, const QString& letter);
+
 // What a record query's reply gives its caller, as getCommCfg returns it: the record text
 // (letter + "," + fields + checksum + ","), the whole reply when it is an "ACK=" reply,
 // kReplyBadChecksum, or "" when the reply does not begin with the expected head. ackLetter

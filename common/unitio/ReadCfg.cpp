@@ -136,7 +136,7 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
         answered = isAnswer(reply);
         // A V record that does not read (a field that is no number, fields missing) is a bad
         // reply: asked again, and never the source of a model or an acknowledge.
-        readable = answered && readIdentity(io, reply, minProtocol, scratch);
+        readable = answered && reply.startsWith(QStringLiteral("V,")) && readIdentity(io, reply, minProtocol, scratch);
     }
     const QString title = io.programTitle();
     if (!readable) {
@@ -199,8 +199,9 @@ bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minPro
             showRequesting(io, item, count);
             const QString reply = queryUnitRecord(io, letter);
             // Refusals ("ACK=ERR") are passed over by the decoder and leave the letter's fields;
-            // a record holding a field that is no number is a bad reply, asked again.
-            if (isAnswer(reply) && decodeReply(io, reply, read, hooks))
+            // a record holding a field that is no number, or an "ACK=" reply that is no
+            // refusal, is a bad reply, asked again.
+            if (isAnswer(reply) && isRecordOrRefusal(reply, letter) && decodeReply(io, reply, read, hooks))
                 break;
             if (++failures < kLetterTries)
                 continue;
