@@ -15,6 +15,7 @@ const KindName kKinds[] = {
     {SimFaultKind::Chunks, "chunks"},       {SimFaultKind::Echo, "echo"},
     {SimFaultKind::Late, "late"},           {SimFaultKind::Close, "close"},
     {SimFaultKind::Reset, "reset"},         {SimFaultKind::Stream, "stream"},
+    {SimFaultKind::AckRecord, "ackrecord"},
 };
 
 } // namespace

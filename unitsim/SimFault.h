@@ -18,6 +18,8 @@ enum class SimFaultKind
     OtherUnit,    // "otherid": the reply names another unit ID
     OtherLetter,  // "otherletter": a record reply for another letter
     AckErr,       // "err": ":" + id + "ACK=ERR" instead of the reply
+    AckRecord,    // "ackrecord": a garbled acknowledge holding a record of another firmware and
+                  // model after its token, ":" + id + "ACK=V,20203,5,0,7,0,", instead of the reply
     WaitOnly,     // "wait": ":" + id + "ACK=WAIT" and then nothing
     Chunks,       // "chunks": the reply in three pieces, param ms apart (default 50)
     Echo,         // "echo": the request echoed ahead of the reply

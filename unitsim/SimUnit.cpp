@@ -497,6 +497,11 @@ void SimUnit::applyFault(const SimRequest& request, SimReply& reply)
         reply.more = nullptr;
         reply.reboot = false;
         break;
+    case SimFaultKind::AckRecord:
+        reply.parts = {{0, m_state.ackReply(QStringLiteral("ACK=V,20203,5,0,7,0,"))}};
+        reply.more = nullptr;
+        reply.reboot = false;
+        break;
     case SimFaultKind::WaitOnly:
         reply.parts = {{0, m_state.ackReply(QStringLiteral("ACK=WAIT"))}};
         reply.more = nullptr;

@@ -6,7 +6,7 @@
 #include "common/services/TextFiles.h"
 #include "launchpad/SavedConnections.h"
 #include "launchpad/frmSavedCfg.h"
-#include "unitsim/SimRequestHandler.h"
+#include "unitsim/SimFault.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QCheckBox>
@@ -529,23 +529,6 @@ TEST_F(LaunchPadSearch, IdentityThatDoesNotReadIsAFailedTry)
     }
 }
 
-// Answers a letter's query with a garbled acknowledge holding a V record after its token.
-class AckRecordHandler : public SimRequestHandler
-{
-public:
-    explicit AckRecordHandler(QString letter) : m_letter(std::move(letter)) {}
-    bool handle(const SimRequest& request, SimUnitState& unit, SimReply& reply) override
-    {
-        if (request.body != QStringLiteral("QDD") + m_letter + QLatin1Char(','))
-            return false;
-        reply.add(unit.ackReply(QStringLiteral("ACK=V,20203,5,0,7,0,")));
-        return true;
-    }
-
-private:
-    QString m_letter;
-};
-
 // Such an acknowledge to V names no unit; to N it is a failed try like a lost reply, never a
 // record that names another firmware or model.
 TEST_F(LaunchPadSearch, AnAckHoldingARecordIsNoRecord)
@@ -553,7 +536,7 @@ TEST_F(LaunchPadSearch, AnAckHoldingARecordIsNoRecord)
     for (const char* letter : {"V", "N"}) {
         SCOPED_TRACE(letter);
         SimUnitThread& sim = unitOnTcp();
-        sim.unit().addHandler(std::make_unique<AckRecordHandler>(QString::fromLatin1(letter)), true);
+        sim.unit().addFault(simFault(QStringLiteral("QDD") + QString::fromLatin1(letter), SimFaultKind::AckRecord, -1));
         mapPorts({});
         writeSaved(QStringLiteral("Yard,KP,00,0,19200,N,8,1,127.0.0.1,%1,\r\n").arg(sim.tcpPort()));
         window.reset();

@@ -60,28 +60,6 @@ public:
     }
 };
 
-// A unit that answers the queries of some status letters with an "ACK=" reply holding a
-// record of another letter, as a garbled line may: the frame layer hands "ACK=" replies over
-// whole, and the record letter before the first "," is a V.
-class AckRecordHandler : public SimRequestHandler
-{
-public:
-    explicit AckRecordHandler(QStringList letters) : m_letters(std::move(letters)) {}
-    bool handle(const SimRequest& request, SimUnitState& unit, SimReply& reply) override
-    {
-        for (const QString& letter : std::as_const(m_letters)) {
-            if (request.body == QStringLiteral("QDD") + letter + QLatin1Char(',')) {
-                reply.add(unit.ackReply(QStringLiteral("ACK=V,20203,5,0,7,0,")));
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    QStringList m_letters;
-};
-
 // The configuration part of a record: everything but the unit's status.
 CfgRecord configurationOf(CfgRecord r)
 {
@@ -197,7 +175,8 @@ TEST_F(MonitorPollTest, AnAckReplyToAStatusQueryChangesNoConfiguration)
 
     // The windings and relay times so answered are no records: the status is read, the
     // configuration stays.
-    sim.unit().addHandler(std::make_unique<AckRecordHandler>(QStringList{"w", "R"}), true);
+    sim.unit().addFault(simFault(QStringLiteral("QDDw"), SimFaultKind::AckRecord, -1));
+    sim.unit().addFault(simFault(QStringLiteral("QDDR"), SimFaultKind::AckRecord, -1));
     ASSERT_TRUE(waitForPolls(2));
     ASSERT_TRUE(e.idle());
     EXPECT_EQ(e.poll.failureCount(), 0);
@@ -207,7 +186,7 @@ TEST_F(MonitorPollTest, AnAckReplyToAStatusQueryChangesNoConfiguration)
         << "firmware " << e.ctx.globalCfg.firmwareCode << ", model " << int(e.ctx.globalCfg.modelType);
 
     // A status so answered is a failed read.
-    sim.unit().addHandler(std::make_unique<AckRecordHandler>(QStringList{"B"}), true);
+    sim.unit().addFault(simFault(QStringLiteral("QDDB"), SimFaultKind::AckRecord, -1));
     live().setPresent(0, 710);
     ASSERT_TRUE(waitForPolls(2));
     ASSERT_TRUE(e.idle());

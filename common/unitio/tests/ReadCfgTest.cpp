@@ -8,7 +8,7 @@
 #include "common/record/OemOptions.h"
 #include "common/record/ProgramSettings.h"
 #include "common/unitio/ReadCfg.h"
-#include "unitsim/SimRequestHandler.h"
+#include "unitsim/SimFault.h"
 #include "unitsim/SimUnitThread.h"
 
 #include "UnitIoTestSupport.h"
@@ -211,23 +211,6 @@ TEST_F(ReadCfgTest, AReadThatDoesNotCompleteLeavesTheRecordAsItWas)
     EXPECT_EQ(record.date, cfgDateText(kNow));
 }
 
-// Answers a letter's query with a garbled acknowledge that holds a V record after its token.
-class AckRecordHandler : public SimRequestHandler
-{
-public:
-    explicit AckRecordHandler(QString letter) : m_letter(std::move(letter)) {}
-    bool handle(const SimRequest& request, SimUnitState& unit, SimReply& reply) override
-    {
-        if (request.body != QStringLiteral("QDD") + m_letter + QLatin1Char(','))
-            return false;
-        reply.add(unit.ackReply(QStringLiteral("ACK=V,20203,5,0,7,0,")));
-        return true;
-    }
-
-private:
-    QString m_letter;
-};
-
 // An acknowledge that is no refusal is no record of the letter asked, whatever it holds
 // after its token: asked again, then the communication message, the record as it was.
 class AckReplies : public ReadCfgTest, public testing::WithParamInterface<const char*>
@@ -238,7 +221,7 @@ TEST_P(AckReplies, AnAckReplyThatIsNoRefusalIsABadReply)
 {
     const QString letter = QString::fromLatin1(GetParam());
     start(SimIdentity());
-    sim.unit().addHandler(std::make_unique<AckRecordHandler>(letter), true);
+    sim.unit().addFault(fault(QStringLiteral("QDD") + letter, SimFaultKind::AckRecord, -1));
     const CfgRecord before = record;
     UnitIo unit = io();
     EXPECT_FALSE(readCfg(unit, QStringLiteral("TC"), record, 1.0f, false));
