@@ -377,7 +377,7 @@ bool UnitSearch::identify()
 bool UnitSearch::identityReads(const QString& reply) const
 {
     // A garbled acknowledge holding a V record after its token is no identity.
-    if (!reply.startsWith(QStringLiteral("V,")))
+    if (!isRecordOf(reply, QStringLiteral("V")))
         return false;
     const std::optional<qint16> firmware = integerField(reply, 1);
     const std::optional<qint16> revision = integerField(reply, 2);
@@ -410,9 +410,9 @@ bool UnitSearch::readFirmwareDate()
     for (;;) {
         const QString reply = getCommCfg(m_link, QStringLiteral("N"), m_unitAck, kNTimeoutMs, m_secondPass);
         yieldEvents();
-        const int result = (reply == kReplyTimeout || reply == kReplyBadChecksum || !isRecordOrRefusal(reply, QStringLiteral("N")))
-                             ? CfgRejected
-                             : decodeCfgString(reply, m_record, false);
+        // A time-out, a bad checksum or an acknowledge that is no refusal reads as no record.
+        const int result = isRecordOrRefusal(reply, QStringLiteral("N")) ? decodeCfgString(reply, m_record, false)
+                                                                          : CfgRejected;
         if (result == CfgDecoded) {
             m_firmwareDate = firmwareDateFromN(m_record.nRecord);
             return true;

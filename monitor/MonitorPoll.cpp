@@ -33,7 +33,7 @@ bool takeStatusReply(const QString& reply, const QString& letter, CfgRecord& rec
     // The frame layer has checked that a record reply begins with the letter asked for and
     // ","; an "ACK=" reply is handed over from its head on, and the decoder would read it by
     // the character before its first ",".
-    if (!reply.startsWith(letter + QLatin1Char(',')))
+    if (!isRecordOf(reply, letter))
         return false;
     CfgRecord decoded = record;
     if (decodeCfgString(reply, decoded, false, edition) != CfgDecoded)

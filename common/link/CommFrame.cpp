@@ -130,9 +130,14 @@ QString extractRecordReply(const QString& reply, const QString& unitId, const QS
     return reply.mid(head.size(), finalCommaIndex(reply) + 1 - head.size());
 }
 
+bool isRecordOf(const QString& reply, const QString& letter)
+{
+    return reply.startsWith(letter + kComma);
+}
+
 bool isRecordOrRefusal(const QString& reply, const QString& letter)
 {
-    if (reply.startsWith(letter + kComma))
+    if (isRecordOf(reply, letter))
         return true;
     const qsizetype comma = reply.indexOf(kComma);
     const qsizetype token = reply.indexOf(QLatin1String("ACK=ERR"));

@@ -37,6 +37,10 @@ QString addCommIdCs(const CommLink& link, const QString& body, bool binary);
 // (they may be "," or CR).
 bool verifyCommCs(const QString& reply, bool binary);
 
+// Whether a reply extractRecordReply gave is the record of the letter asked ("C,..."); an
+// "ACK=" reply is not, whatever follows its token.
+bool isRecordOf(const QString& reply, const QString& letter);
+
 // Whether a reply extractRecordReply gave is the record of the letter asked ("C,...") or the
 // unit's refusal (":01ACK=ERR", the token before any ","). Any other "ACK=" reply is no
 // record, even when a garbled one holds one after its token (":01ACK=V,20203,...").

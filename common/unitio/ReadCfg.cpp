@@ -136,7 +136,7 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
         answered = isAnswer(reply);
         // A V record that does not read (a field that is no number, fields missing) is a bad
         // reply: asked again, and never the source of a model or an acknowledge.
-        readable = answered && reply.startsWith(QStringLiteral("V,")) && readIdentity(io, reply, minProtocol, scratch);
+        readable = answered && isRecordOf(reply, QStringLiteral("V")) && readIdentity(io, reply, minProtocol, scratch);
     }
     const QString title = io.programTitle();
     if (!readable) {
