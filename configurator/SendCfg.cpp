@@ -40,7 +40,7 @@ bool readUnitPassword(UnitIo& io, qint32& password)
         CfgRecord scratch;
         scratch.protocolVersion = io.program.edition.newestProtocol;
         if (reply.startsWith(QLatin1String("P,"))
-            && decodeCfgString(reply, scratch, false, io.program.edition) == CfgDecoded) {
+            && decodeCfgReply(reply, scratch, io.program.edition, io.program.binaryCsFlag) == CfgDecoded) {
             password = scratch.userPassword;
             return true;
         }

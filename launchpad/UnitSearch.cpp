@@ -5,6 +5,7 @@
 #include "common/link/CommFrame.h"
 #include "common/link/CommLink.h"
 #include "common/platform/SystemSound.h"
+#include "common/record/EditionProfile.h"
 #include "common/record/FirmwareTable.h"
 #include "common/record/ProductTexts.h"
 #include "common/text/NumberText.h"
@@ -363,7 +364,7 @@ bool UnitSearch::identify()
     m_record.protocolVersion = entry ? entry->protocolVersion : tableProtocol;
     CfgDecodeHooks hooks;
     hooks.revisionDecoded = [this](const CfgRecord& r) { m_unitAck = wantsUnitAck(r); };
-    decodeCfgString(reply, m_record, false, hooks);
+    decodeCfgReply(reply, m_record, EditionProfile::edition202(), m_secondPass, hooks);
     if (answeredModel > 0)
         m_record.modelType = static_cast<decltype(m_record.modelType)>(answeredModel);
     m_modelIndex = getLstModelIndex(m_models, m_record.modelType, m_record.pyrxOption != 0);
@@ -396,7 +397,7 @@ bool UnitSearch::identityReads(const QString& reply) const
     CfgFieldFault fault;
     CfgDecodeHooks hooks;
     hooks.fieldFault = &fault;
-    decodeCfgString(reply, trial, false, hooks);
+    decodeCfgReply(reply, trial, EditionProfile::edition202(), m_secondPass, hooks);
     return fault.field == 0;
 }
 
@@ -411,8 +412,9 @@ bool UnitSearch::readFirmwareDate()
         const QString reply = getCommCfg(m_link, QStringLiteral("N"), m_unitAck, kNTimeoutMs, m_secondPass);
         yieldEvents();
         // A time-out, a bad checksum or an acknowledge that is no refusal reads as no record.
-        const int result = isRecordOrRefusal(reply, QStringLiteral("N")) ? decodeCfgString(reply, m_record, false)
-                                                                          : CfgRejected;
+        const int result = isRecordOrRefusal(reply, QStringLiteral("N"))
+            ? decodeCfgReply(reply, m_record, EditionProfile::edition202(), m_secondPass)
+            : CfgRejected;
         if (result == CfgDecoded) {
             m_firmwareDate = firmwareDateFromN(m_record.nRecord);
             return true;

@@ -28,7 +28,8 @@ bool isAcknowledged(const QString& reply, bool classified)
 
 } // namespace
 
-bool takeStatusReply(const QString& reply, const QString& letter, CfgRecord& record, const EditionProfile& edition)
+bool takeStatusReply(const QString& reply, const QString& letter, CfgRecord& record, const EditionProfile& edition,
+                     bool binaryChecksum)
 {
     // The frame layer has checked that a record reply begins with the letter asked for and
     // ","; an "ACK=" reply is handed over from its head on, and the decoder would read it by
@@ -36,7 +37,7 @@ bool takeStatusReply(const QString& reply, const QString& letter, CfgRecord& rec
     if (!isRecordOf(reply, letter))
         return false;
     CfgRecord decoded = record;
-    if (decodeCfgString(reply, decoded, false, edition) != CfgDecoded)
+    if (decodeCfgReply(reply, decoded, edition, binaryChecksum) != CfgDecoded)
         return false;
     record = std::move(decoded);
     return true;
@@ -364,7 +365,8 @@ void MonitorPoll::updateStatus()
     const EditionProfile& edition = m_ctx.program.edition;
     CfgRecord decoded = m_ctx.globalCfg;
     bool good = false;
-    m_reports.run([&] { good = takeStatusReply(reply, letter, decoded, edition); });
+    const bool binary = m_ctx.program.binaryCsFlag;
+    m_reports.run([&] { good = takeStatusReply(reply, letter, decoded, edition, binary); });
     if (!good) {
         statusFailed();
         return;
@@ -380,9 +382,9 @@ void MonitorPoll::updateStatus()
     m_reports.run([&] {
         if (engineering) {
             // A "w" read that failed leaves the winding values as they were.
-            takeStatusReply(windings, QStringLiteral("w"), m_ctx.globalCfg, edition);
+            takeStatusReply(windings, QStringLiteral("w"), m_ctx.globalCfg, edition, binary);
             emit windingValuesRead();
-            takeStatusReply(relayTimes, QStringLiteral("R"), m_ctx.globalCfg, edition);
+            takeStatusReply(relayTimes, QStringLiteral("R"), m_ctx.globalCfg, edition, binary);
         }
         emit statusRead(full);
     });

@@ -28,8 +28,11 @@ struct EditionProfile;
 // Decodes the reply to a status query ("B", "b", "w" or "R") into the record when it is the
 // record of the letter asked for. An "ACK=" reply, which the frame layer hands over whole, is
 // no status, whatever record a garbled one holds; nor is any other text. A reply the decoder
-// refuses leaves the record as it was too. True when the reply was taken.
-bool takeStatusReply(const QString& reply, const QString& letter, CfgRecord& record, const EditionProfile& edition);
+// refuses (a field that is no number, a field count other than its layout's) leaves the
+// record as it was too. The reply ends with its checksum (two bytes with binaryChecksum), as
+// the frame layer hands it over. True when the reply was taken.
+bool takeStatusReply(const QString& reply, const QString& letter, CfgRecord& record, const EditionProfile& edition,
+                     bool binaryChecksum);
 
 class MonitorPoll : public QObject
 {

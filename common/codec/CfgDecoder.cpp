@@ -18,7 +18,6 @@
 namespace {
 
 constexpr long kErrItemOutOfRange = 9;   // "Subscript out of range"
-constexpr long kErrFieldsMissing = 62;   // "Input past end of file"
 constexpr int kQuotedLength = 120;       // how much of a bad string the error text quotes
 
 const QString kNotSetIdentification = QStringLiteral("2255255255-255255255");
@@ -65,7 +64,9 @@ class Decoder
 public:
     Decoder(const QString& text, CfgRecord& record, bool fileMode, const EditionProfile& edition)
         : m_text(text), m_f(text), m_r(record), m_fileMode(fileMode), m_ed(edition),
-          m_proto(protocolHundredths(record.protocolVersion))
+          m_proto(protocolHundredths(record.protocolVersion)),
+          // A file line ends with its integrity sum, which no layout reads.
+          m_last(std::max(0, m_f.count() - (fileMode ? 1 : 0)))
     {
     }
 
@@ -76,6 +77,13 @@ public:
     void reportProblems() const;
     // The field that makes the string one to refuse (field 0: none).
     const CfgFieldFault& faultFound() const { return m_fault; }
+    // Fields the string holds for its layout (after the letter, before a file line's sum).
+    int dataFields() const { return m_last; }
+    // The layout reads a field the string lacks.
+    bool fieldsMissing() const { return m_missing; }
+    // The layout's own field count is known although the string ended before it: a layout
+    // of fixed fields, or counts that all lay within the string.
+    bool layoutKnown() const { return !m_stoppedEarly; }
     bool revisionRead() const { return m_revisionRead; }
 
 private:
@@ -84,8 +92,9 @@ private:
     bool available(qint64 first, qint64 size)
     {
         const qint64 last = first + size - 1;
-        if (size > 0 && (last > m_f.count() || !m_f.exists(int(last)))) {
+        if (size > 0 && last > m_last) {
             m_missing = true;
+            m_stoppedEarly = true;
             return false;
         }
         return true;
@@ -102,7 +111,7 @@ private:
     // anything else reads as 0 and makes the string one to refuse.
     qint64 whole(qint64 n, qint64 min, qint64 max)
     {
-        if (n < 1 || n > m_f.count())
+        if (!within(n))
             return 0;
         if (const auto value = m_f.wholeNumber(int(n), min, max))
             return *value;
@@ -115,9 +124,20 @@ private:
     qint16 flag(qint64 n) { return asFlag(v(n)); }
     qint16 integer(qint64 n) { return qint16(whole(n, wholeRange::kIntegerMin, wholeRange::kIntegerMax)); }
     QString text(qint64 n) const { return n <= m_f.count() ? m_f.text(int(n)).toString() : QString(); }
+    // A text field of the layout (I, U, N): one the string lacks reads as "".
+    QString textField(qint64 n) { return within(n) ? text(n) : QString(); }
+    // Whether field n of the layout lies within the string; a field it lacks marks it short.
+    bool within(qint64 n)
+    {
+        if (n >= 1 && n <= m_last)
+            return true;
+        if (n > m_last)
+            m_missing = true;
+        return false;
+    }
     double decimal(qint64 n)
     {
-        if (n < 1 || n > m_f.count())
+        if (!within(n))
             return 0.0;
         if (const auto value = m_f.decimalNumber(int(n)))
             return *value;
@@ -127,7 +147,7 @@ private:
     // A present value of the status: a whole number a Single holds exactly, else unreadable.
     void present(qint64 n, int index)
     {
-        const auto value = n <= m_f.count()
+        const auto value = within(n)
             ? m_f.wholeNumber(int(n), -wholeRange::kSingleExact, wholeRange::kSingleExact)
             : std::optional<qint64>(0);
         m_r.status.present[index] = value ? float(*value) : 0.0f;
@@ -136,8 +156,8 @@ private:
     // A peak or valley value of the status: a Long, else unreadable.
     void extreme(PeakValleyRecord& p, qint64 n)
     {
-        const auto value = n <= m_f.count() ? m_f.wholeNumber(int(n), wholeRange::kLongMin, wholeRange::kLongMax)
-                                            : std::optional<qint64>(0);
+        const auto value = within(n) ? m_f.wholeNumber(int(n), wholeRange::kLongMin, wholeRange::kLongMax)
+                                     : std::optional<qint64>(0);
         p.value = value ? qint32(*value) : 0;
         p.unreadable = !value;
     }
@@ -150,13 +170,11 @@ private:
         m_fault.field = int(n);
         m_fault.text = text(n);
     }
-    // A field the layout reads that the string lacks (where that refuses it).
-    void lacking(qint64 n)
+    // The string ends before a field its layout (by its counts) has.
+    void lacking()
     {
-        if (m_fault.field > 0)
-            return;
-        m_fault.field = int(std::min<qint64>(n, std::numeric_limits<int>::max()));
-        m_fault.missing = true;
+        m_missing = true;
+        m_stoppedEarly = true;
     }
 
     int decodeB();
@@ -216,8 +234,10 @@ private:
     bool m_fileMode;
     const EditionProfile& m_ed;
     int m_proto;
+    int m_last;   // the string's last field that a layout may read
     bool m_outside = false;
     bool m_missing = false;
+    bool m_stoppedEarly = false;
     bool m_revisionRead = false;
     CfgFieldFault m_fault;
 };
@@ -251,7 +271,7 @@ int Decoder::decode(QChar letter)
     case 'U':
         if (!v10)
             return 0;
-        m_r.notes = text(1);
+        m_r.notes = textField(1);
         return 2;
     case 'V': return decodeV();
     case 'W': return decodeW();
@@ -262,21 +282,14 @@ int Decoder::decode(QChar letter)
 
 void Decoder::reportProblems() const
 {
-    if (!m_outside && !m_missing)
+    if (!m_outside)
         return;
-    QString what;
-    if (m_outside)
-        what = QStringLiteral("Item number outside its table (item skipped)");
-    if (m_missing) {
-        if (!what.isEmpty())
-            what += QStringLiteral("; ");
-        what += QStringLiteral("Fewer fields than the counts say (decoding stopped)");
-    }
+    const QString what = QStringLiteral("Item number outside its table (item skipped)");
     QString quoted = m_text.left(kQuotedLength);
     if (m_text.size() > kQuotedLength)
         quoted += QStringLiteral("...");
     handleError(QStringLiteral("decodeCfgString"),
-                ErrorInfo{m_outside ? kErrItemOutOfRange : kErrFieldsMissing,
+                ErrorInfo{kErrItemOutOfRange,
                           what + QStringLiteral(" in record string: ") + quoted,
                           QStringLiteral("Config")});
 }
@@ -676,7 +689,7 @@ int Decoder::decodeG07()
 
 int Decoder::decodeI()
 {
-    const QString id = text(1);
+    const QString id = textField(1);
     m_r.identification = id == kNotSetIdentification ? QStringLiteral("NOT SET") : id;
     return 2;
 }
@@ -721,7 +734,7 @@ int Decoder::decodeJ()
 qint64 Decoder::tableMarker(qint64 pos, qint16* userTable)
 {
     qint16 user = cfg::kTrue;
-    if (m_fileMode && pos <= m_f.count()) {
+    if (m_fileMode && pos <= m_last) {
         const QStringView marker = m_f.text(int(pos));
         if (marker == QLatin1String("F")) {
             user = cfg::kFalse;
@@ -811,8 +824,8 @@ int Decoder::decodeN()
     NRecordData& n = m_r.nRecord;
     n.number1 = v(1);
     n.number2 = v(2);
-    n.text1 = text(3);
-    n.text2 = text(4);
+    n.text1 = textField(3);
+    n.text2 = textField(4);
     n.number3 = v(5);
     n.number4 = v(6);
     n.number5 = v(7);
@@ -847,9 +860,9 @@ int Decoder::decodeT()
 // must fit the channels.
 bool Decoder::identityFields(qint64 last)
 {
-    if (m_f.count() >= last)
+    if (m_last >= last)
         return true;
-    lacking(m_f.count() + 1);
+    lacking();
     return false;
 }
 
@@ -1061,20 +1074,22 @@ int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const
     // recognised before the string's shape is looked at. The token counts only before
     // the first comma: a note or an identification that quotes it is still a record.
     const qsizetype firstComma = text.indexOf(QLatin1Char(','));
-    const qsizetype token = edition.replyClassification ? text.indexOf(QLatin1String("ACK=ERR")) : -1;
-    if (token >= 0 && (firstComma < 0 || token < firstComma)) {
+    if (isCfgRefusal(text, edition)) {
+        const qsizetype token = text.indexOf(QLatin1String("ACK=ERR"));
         return QStringView(text).mid(token).startsWith(QLatin1String("ACK=ERR, Command Unknown"))
             ? CfgCommandUnknown
             : CfgNotSupported;
     }
-
-    const qsizetype lastComma = text.size() >= 2 ? text.lastIndexOf(QLatin1Char(','), text.size() - 2) : -1;
-    if (firstComma < 1 || lastComma < 0)
+    if (firstComma < 1)
         return CfgRejected;
 
     const qsizetype letterIndex = firstComma - 1;
     const QChar letter = text[letterIndex];
-    if (letter.unicode() > 127 || !edition.decodeLetters.contains(letter))
+    const qsizetype lastComma = text.size() >= 2 ? text.lastIndexOf(QLatin1Char(','), text.size() - 2) : -1;
+    const bool known = letter.unicode() <= 127 && edition.decodeLetters.contains(letter);
+    if (lastComma < 0 && !known)
+        return CfgRejected;
+    if (!known)
         return CfgNotSupported;
 
     // Decoded into a copy that replaces the record only when the string is taken: a string
@@ -1082,16 +1097,35 @@ int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const
     CfgRecord decoded = record;
     Decoder decoder(text, decoded, fileMode, edition);
     const int next = decoder.decode(letter);
-    if (decoder.faultFound().field > 0) {
+    CfgFieldFault fault = decoder.faultFound();
+    const CfgFields fields(text);
+    // A record holds exactly the fields its layout has, or its counts say: a string cut
+    // short would have its next field (a checksum, a sum) read as a value, and one field
+    // more is a text split at a comma or a record of another layout.
+    if (fault.field == 0 && decoder.fieldsMissing()) {
+        fault.field = decoder.dataFields() + 1;
+        fault.missing = true;
+        fault.fieldCount = decoder.dataFields();
+        fault.layoutCount = decoder.layoutKnown() && next > 0 ? next - 1 : 0;
+    } else if (fault.field == 0 && next > 0 && next - 1 != decoder.dataFields()) {
+        fault.field = next;
+        fault.text = fields.text(next).toString();
+        fault.extra = true;
+        fault.fieldCount = decoder.dataFields();
+        fault.layoutCount = next - 1;
+    }
+    if (fault.field > 0) {
         if (hooks.fieldFault) {
-            *hooks.fieldFault = decoder.faultFound();
+            *hooks.fieldFault = fault;
             hooks.fieldFault->letter = letter;
         }
         return CfgRejected;
     }
+    if (lastComma < 0)
+        return CfgRejected;
     decoder.reportProblems();
 
-    if (fileMode && !integrityHolds(text, letterIndex, lastComma, CfgFields(text), next))
+    if (fileMode && !integrityHolds(text, letterIndex, lastComma, fields, next))
         return CfgRejected;
     record = std::move(decoded);
     if (decoder.revisionRead() && hooks.revisionDecoded)
@@ -1099,14 +1133,66 @@ int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const
     return result;
 }
 
+bool isCfgRefusal(const QString& text, const EditionProfile& edition)
+{
+    if (!edition.replyClassification)
+        return false;
+    const qsizetype firstComma = text.indexOf(QLatin1Char(','));
+    const qsizetype token = text.indexOf(QLatin1String("ACK=ERR"));
+    return token >= 0 && (firstComma < 0 || token < firstComma);
+}
+
+QString cfgReplyRecord(const QString& reply, bool binaryChecksum)
+{
+    if (!reply.endsWith(QLatin1Char(',')))
+        return reply;
+    // The two bytes of a binary checksum may be those of a "," themselves.
+    if (binaryChecksum)
+        return reply.size() >= 3 ? reply.left(reply.size() - 3) : QString();
+    const qsizetype comma = reply.lastIndexOf(QLatin1Char(','), reply.size() - 2);
+    return comma < 0 ? QString() : reply.left(comma + 1);
+}
+
+int decodeCfgReply(const QString& reply, CfgRecord& record, const EditionProfile& edition, bool binaryChecksum,
+                   const CfgDecodeHooks& hooks)
+{
+    if (isCfgRefusal(reply, edition))
+        return decodeCfgString(reply, record, false, edition, hooks);
+    return decodeCfgString(cfgReplyRecord(reply, binaryChecksum), record, false, edition, hooks);
+}
+
+QString cfgQuotedText(const QString& text)
+{
+    constexpr int kShown = 40;
+    QString shown;
+    // A quote or a control character in the text is shown by its code, so that the quotes
+    // around the text are the only ones and nothing unseen hides in it.
+    for (QChar c : QStringView(text).left(kShown)) {
+        const ushort code = c.unicode();
+        if (code < 32 || code == '"' || (code >= 127 && code < 160))
+            shown += QLatin1Char('<') + QString::number(code) + QLatin1Char('>');
+        else
+            shown += c;
+    }
+    if (text.size() > kShown)
+        shown += QStringLiteral("...");
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
 QString cfgFieldFaultText(const CfgFieldFault& fault)
 {
-    constexpr int kQuotedField = 40;
-    const QString where = QStringLiteral("record ") + fault.letter + QStringLiteral(", field ") + QString::number(fault.field);
+    const QString record = QStringLiteral("record ") + fault.letter;
+    const auto fieldsText = [](int n) {
+        return QString::number(n) + (n == 1 ? QStringLiteral(" field") : QStringLiteral(" fields"));
+    };
+    if (fault.fieldCount >= 0 && fault.layoutCount > 0)
+        return record + QStringLiteral(" has ") + fieldsText(fault.fieldCount) + QStringLiteral(" where its layout has ")
+               + QString::number(fault.layoutCount);
+    if (fault.fieldCount >= 0 && fault.missing)
+        return record + QStringLiteral(" has ") + fieldsText(fault.fieldCount)
+               + QStringLiteral(", fewer than its counts call for");
+    const QString where = record + QStringLiteral(", field ") + QString::number(fault.field);
     if (fault.missing)
         return where + QStringLiteral(" is missing");
-    QString quoted = fault.text.left(kQuotedField);
-    if (fault.text.size() > kQuotedField)
-        quoted += QStringLiteral("...");
-    return where + QStringLiteral(" (\"") + quoted + QStringLiteral("\")");
+    return where + QStringLiteral(" (") + cfgQuotedText(fault.text) + QLatin1Char(')');
 }

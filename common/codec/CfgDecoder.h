@@ -23,10 +23,21 @@ struct CfgFieldFault
     int field = 0;          // its number: 1 is the field after the letter
     QString text;           // the field as it stands
     bool missing = false;   // the string ends before this field of its layout
+    bool extra = false;     // the string holds this field after the last of its layout
+    // For a string with another field count than its layout: the fields it holds (after its
+    // letter, before a file line's sum) and those its layout has by its counts (0: more than
+    // it holds, by counts that reach past its end). -1 for a fault of one field.
+    int fieldCount = -1;
+    int layoutCount = 0;
 };
 
-// The fault as a message names it: record C, field 5 ("abc"), or the field the string lacks.
+// The fault as a message names it: record C, field 5 ("abc"), record J has 35 fields where
+// its layout has 37, or the field the string lacks.
 QString cfgFieldFaultText(const CfgFieldFault& fault);
+
+// A text in quotes as a message shows it: cut after 40 characters, a quote or a control
+// character inside written as its code in angle brackets ("<34>1").
+QString cfgQuotedText(const QString& text);
 
 // What the decoder tells its caller's other parts; may be left empty.
 struct CfgDecodeHooks
@@ -55,9 +66,12 @@ struct CfgDecodeHooks
 // valley) holds is kept as unreadable (UnitStatus::presentUnreadable,
 // PeakValleyRecord::unreadable) and the rest of the status is read.
 //
-// A count larger than the string holds stops decoding at the first missing field; an
-// item whose number lies outside its table (or a table with more points than it holds)
-// is skipped. Either is reported once per string through the error handler.
+// A string holds exactly the fields of its layout (a counted layout exactly what its
+// counts say), a file line its integrity sum after them: one with fewer fields, or more
+// (a text split at a comma), is refused like one with a field that is no number, and
+// hooks.fieldFault says how many fields it holds and how many its layout has. An item whose
+// number lies outside its table (or a table with more points than it holds) is skipped
+// and reported once per string through the error handler.
 int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode,
                     const CfgDecodeHooks& hooks = {});
 
@@ -70,3 +84,18 @@ int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode,
 // it rebuilds only in file mode. Items and flags beyond its tables are skipped and reported.
 int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const EditionProfile& edition,
                     const CfgDecodeHooks& hooks = {});
+
+// A unit's reply to a record query as the frame layer hands it over: the record string
+// followed by the reply's checksum (decimal, or two bytes with binaryChecksum) and ",", or
+// an "ACK=" refusal. The checksum is no field of the record: it is taken off, and the record
+// string decoded by the rules above, so a reply short of its layout never has its checksum
+// read as a value. Every reader of a unit's records goes through here.
+int decodeCfgReply(const QString& reply, CfgRecord& record, const EditionProfile& edition, bool binaryChecksum,
+                   const CfgDecodeHooks& hooks = {});
+
+// The record string of a record reply, its checksum taken off ("" when it has none).
+QString cfgReplyRecord(const QString& reply, bool binaryChecksum);
+
+// Whether a text is the unit's refusal ("ACK=ERR" before any ","), in an edition that tells
+// refusals from records.
+bool isCfgRefusal(const QString& text, const EditionProfile& edition);

@@ -39,13 +39,13 @@ QString communicationError(const QString& letter)
 }
 
 // Decodes a reply; false when the decoder refused it for a field that is no number or a
-// record that ends early: a bad reply, to be asked again.
+// field count other than its layout's: a bad reply, to be asked again.
 bool decodeReply(UnitIo& io, const QString& reply, CfgRecord& record, const CfgDecodeHooks& hooks = {})
 {
     CfgFieldFault fault;
     CfgDecodeHooks withFault = hooks;
     withFault.fieldFault = &fault;
-    decodeCfgString(reply, record, false, io.program.edition, withFault);
+    decodeCfgReply(reply, record, io.program.edition, io.program.binaryCsFlag, withFault);
     return fault.field == 0;
 }
 

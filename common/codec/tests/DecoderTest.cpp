@@ -204,13 +204,21 @@ TEST_F(DecoderTest, IdentificationRecord)
         {"I,2255255255-255255255,", "NOT SET"},
         {"I,Substation 4 T1,", "Substation 4 T1"},
         {"I,,", ""},
-        {"I,first,second,", "first"},     // never past the field's end
     };
     for (const auto& c : cases) {
         CfgRecord r = modelRecord(4);
         EXPECT_EQ(decodeCfgString(QString::fromLatin1(c.text), r, false), CfgDecoded);
         EXPECT_EQ(r.identification, QString::fromLatin1(c.id));
     }
+    // A text the unit split at a comma has a field more than its layout: refused whole.
+    CfgRecord r = modelRecord(4);
+    CfgFieldFault fault;
+    CfgDecodeHooks hooks;
+    hooks.fieldFault = &fault;
+    EXPECT_EQ(decodeCfgString(QStringLiteral("I,first,second,"), r, false, hooks), CfgRejected);
+    EXPECT_EQ(r.identification, modelRecord(4).identification);
+    EXPECT_TRUE(fault.extra);
+    EXPECT_EQ(cfgFieldFaultText(fault), QStringLiteral("record I has 2 fields where its layout has 1"));
 }
 
 TEST_F(DecoderTest, VersionRecordAtProtocol10)
@@ -342,9 +350,13 @@ TEST_F(DecoderTest, OtherRecordsOfProtocol11)
     EXPECT_EQ(r.endOfLife, 200000);
     EXPECT_EQ(r.initialExpendedLife, 1234);
 
-    // Protocol 1.0 has no insulation-life values.
+    // Protocol 1.0 has no insulation-life values: its F ends with the windings.
     CfgRecord old = modelRecord(8, 1.0f);
-    decodeCfgString(fields(f), old, false);
+    EXPECT_EQ(decodeCfgString(fields(f), old, false), CfgRejected);
+    EXPECT_EQ(old.windings[1].maxCurrent, modelRecord(8, 1.0f).windings[1].maxCurrent);
+    f.removeLast();
+    f.removeLast();
+    EXPECT_EQ(decodeCfgString(fields(f), old, false), CfgDecoded);
     EXPECT_EQ(old.endOfLife, 150000);
     EXPECT_EQ(old.windings[1].maxCurrent, 800);
 
@@ -775,46 +787,93 @@ TEST_F(DecoderTest, FileModeSumOfEveryLetter)
 
 // ---- strings that do not fit the record -------------------------------------------------
 
-TEST_F(DecoderTest, CountLargerThanTheStringStopsAtTheFirstMissingField)
+// A string holds exactly the fields of its layout, or what its counts say: short of them
+// (counts beyond the string, a record cut short) or with fields left over (a text split at a
+// comma, one value too many) it is refused whole, with no box, and the fault says how many
+// fields it has against its layout.
+TEST_F(DecoderTest, FieldCountOtherThanTheLayoutRefusesTheString)
 {
-    const struct { const char* text; } cases[] = {
-        {"C,3,1,1,650,10,0,0,0,"},
-        {"C,2147483647,1,1,650,10,0,0,0,2,1,"},
-        {"D,5,1,1,0,"},
-        {"E,9,1,1,4000,20000,0,1600,"},
-        {"H,4,1,1,0,0,0,0,0,0,0,"},
-        {"M,3,1,1.5,2.5,"},
-        {"R,4,1,86400,"},
-        {"K,2,1,1,5,6,"},
-        {"K,1,1,14,5,6,"},
-        {"L,1,1,8,1,2,3,4,"},
-        {"W,26,26,1,0,1,"},
-        {"B,1,5,0,1,"},
-        {"b,3,1,1,0,"},
-        {"w,2,1,100,200,1,2,3,"},
-        {"G,57,-40,10,0,3,1,1,0,12,"},
-        {"F,65,5365,3330,2,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,"},
-        {"C,"},   // the count itself missing... but a "V," style string is rejected first
+    const QString windings = QStringLiteral("1,800,1000,50,1,1,1,1,1,1,1,1,1,1,1,1,");
+    const struct
+    {
+        QString text;
+        bool missing;
+        const char* named;   // the fault as a message names it
+    } cases[] = {
+        {QStringLiteral("C,3,1,1,650,10,0,0,0,"), true, "record C has 8 fields, fewer than its counts call for"},
+        {QStringLiteral("C,2147483647,1,1,650,10,0,0,0,2,1,"), true, "record C has 10 fields, fewer than its counts call for"},
+        {QStringLiteral("D,5,1,1,0,"), true, "record D has 4 fields, fewer than its counts call for"},
+        {QStringLiteral("K,1,1,14,5,6,"), true, "record K has 5 fields, fewer than its counts call for"},
+        {QStringLiteral("W,26,26,1,0,1,"), true, "record W has 5 fields, fewer than its counts call for"},
+        {QStringLiteral("B,1,5,0,1,"), true, "record B has 4 fields, fewer than its counts call for"},
+        {QStringLiteral("C,"), true, "record C has 0 fields, fewer than its counts call for"},
+        // F and J cut two short: the layout's own count is known.
+        {QStringLiteral("F,65,5365,3330,1,") + windings, true, "record F has 20 fields where its layout has 22"},
+        {QStringLiteral("J,0,0,1,1,0,1,1,0,0,1,1,0,1,1,0,0,1,1,0,1,1,0,0,1,1,0,1,1,0,0,1,1,0,1,"), true,
+         "record J has 34 fields where its layout has 36"},
+        {QStringLiteral("P,"), true, "record P has 0 fields where its layout has 1"},
+        // One field more.
+        {QStringLiteral("T,0,0,7,"), false, "record T has 3 fields where its layout has 2"},
+        {QStringLiteral("D,1,1,1,0,0,"), false, "record D has 5 fields where its layout has 4"},
+        {QStringLiteral("F,65,5365,3330,1,") + windings + QStringLiteral("150000,0,7,"), false,
+         "record F has 23 fields where its layout has 22"},
+        {QStringLiteral("U,\"1,2\","), false, "record U has 2 fields where its layout has 1"},
+        {QStringLiteral("N,1,2,a,b,3,4,5,6,7,"), false, "record N has 9 fields where its layout has 8"},
+        {QStringLiteral("D,-1,1,1,0,"), false, "record D has 4 fields where its layout has 1"},
     };
     for (const auto& c : cases) {
-        ErrorBoxes local;
-        CfgRecord r = modelRecord(4, 1.1f);
-        const QString text = QString::fromLatin1(c.text);
-        const int result = decodeCfgString(text, r, false);
-        if (text == QStringLiteral("C,")) {
-            EXPECT_EQ(result, CfgRejected);
+        for (const bool fileMode : {false, true}) {
+            const QString text = fileMode ? c.text + integrityField(c.text) : c.text;
+            SCOPED_TRACE(text.toStdString());
+            ErrorBoxes local;
+            const CfgRecord before = modelRecord(4, 1.1f);
+            CfgRecord r = before;
+            CfgFieldFault fault;
+            CfgDecodeHooks hooks;
+            hooks.fieldFault = &fault;
+            EXPECT_EQ(decodeCfgString(text, r, fileMode, hooks), CfgRejected);
+            EXPECT_TRUE(r == before);
+            EXPECT_EQ(fault.missing, c.missing);
+            EXPECT_EQ(fault.extra, !c.missing);
+            EXPECT_EQ(cfgFieldFaultText(fault), QString::fromLatin1(c.named));
             EXPECT_EQ(local.count(), 0);
-            continue;
         }
-        EXPECT_EQ(result, CfgDecoded) << c.text;
-        EXPECT_EQ(local.countFor(QStringLiteral("decodeCfgString")), 1) << c.text;
     }
-    // What the string did hold was decoded.
-    CfgRecord r = modelRecord(4, 1.1f);
-    decodeCfgString(QStringLiteral("C,3,1,1,650,10,0,0,0,"), r, false);
-    EXPECT_EQ(r.alarms[0].Setpoint, 650);
-    decodeCfgString(QStringLiteral("M,3,1,1.5,2.5,"), r, false);
-    EXPECT_FLOAT_EQ(r.rtx[0].calFactorB, 2.5f);
+}
+
+// A unit's reply carries its checksum after the record's fields: it is never read as a value.
+// A reply cut two fields short is refused however its checksum reads; a whole one is taken, a
+// two-byte checksum holding the code of "," included.
+TEST_F(DecoderTest, ReplyChecksumIsNoField)
+{
+    const QString windings = QStringLiteral("1,800,1000,50,1,1,1,1,1,1,1,1,1,1,1,1,");
+    const QString whole = QStringLiteral("F,65,5365,3330,1,") + windings + QStringLiteral("120000,7,");
+    const QString cut = QStringLiteral("F,65,5365,3330,1,") + windings;
+    const EditionProfile& edition = EditionProfile::edition202();
+    const CfgRecord before = modelRecord(4, 1.1f);
+
+    CfgRecord r = before;
+    CfgFieldFault fault;
+    CfgDecodeHooks hooks;
+    hooks.fieldFault = &fault;
+    EXPECT_EQ(decodeCfgReply(cut + QStringLiteral("7959,"), r, edition, false, hooks), CfgRejected);
+    EXPECT_TRUE(r == before);
+    EXPECT_TRUE(fault.missing);
+    EXPECT_EQ(decodeCfgReply(cut + QStringLiteral("1,") + QChar(44) + QChar(1) + QLatin1Char(','), r, edition, true),
+              CfgRejected);
+    EXPECT_TRUE(r == before);
+
+    EXPECT_EQ(decodeCfgReply(whole + QStringLiteral("7959,"), r, edition, false), CfgDecoded);
+    EXPECT_EQ(r.endOfLife, 120000);
+    EXPECT_EQ(r.initialExpendedLife, 7);
+    r = before;
+    EXPECT_EQ(decodeCfgReply(whole + QChar(44) + QChar(44) + QLatin1Char(','), r, edition, true), CfgDecoded);
+    EXPECT_EQ(r.initialExpendedLife, 7);
+
+    // A refusal has no checksum to take off.
+    r = before;
+    EXPECT_EQ(decodeCfgReply(QStringLiteral(":01ACK=ERR, Command Unknown\r"), r, edition, false), CfgCommandUnknown);
+    EXPECT_EQ(cfgReplyRecord(QStringLiteral("V,7,"), false), QStringLiteral("V,"));
 }
 
 TEST_F(DecoderTest, ItemsOutsideTheirTableAreSkippedAndReportedOnce)
@@ -823,7 +882,7 @@ TEST_F(DecoderTest, ItemsOutsideTheirTableAreSkippedAndReportedOnce)
         {"C,3,0,1,111,1,1,1,1,25,1,222,1,1,1,1,2,1,650,10,0,0,0,"},
         {"D,3,13,1,5,-1,1,5,2,17,0,"},
         {"E,2,4,1,1,1,1,1,2,21,3000,19000,-100,2500,"},
-        {"F,65,5365,3330,2,4,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,2,800,1000,50,1,1,1,1,1,1,1,1,1,1,1,1,"},
+        {"F,65,5365,3330,2,4,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,2,800,1000,50,1,1,1,1,1,1,1,1,1,1,1,1,150000,0,"},
         {"G,57,-40,10,0,2,4,1,1,1,2,3,0,12,"},
         {"H,2,9,1,1,1,1,1,1,1,1,2,1,3000,150,1800,900,0,0,0,"},
         {"K,2,4,1,5,6,2,2,10,11,12,13,"},
@@ -905,6 +964,12 @@ TEST_F(DecoderTest, FieldThatIsNoNumberRefusesTheStringAndChangesNothing)
                 hooks.fieldFault = &fault;
                 ErrorBoxes local;
                 const int result = decodeCfgString(text, r, fileMode, hooks);
+                // A count the string holds no groups for leaves it short.
+                if (c.taken && place.field == 1 && c.value > 0) {
+                    EXPECT_EQ(result, CfgRejected);
+                    EXPECT_TRUE(fault.missing);
+                    continue;
+                }
                 if (c.taken) {
                     EXPECT_EQ(result, CfgDecoded);
                     EXPECT_EQ(fault.field, 0);
@@ -1088,7 +1153,7 @@ TEST_F(DecoderTest, UnknownBitFieldValuesAreWrittenBackUnchanged)
     const QString d = QStringLiteral("D,1,1,") + QString::number(1 + (40 << 6)) + QStringLiteral(",0,");
     const QString e = QStringLiteral("E,1,1,") + QString::number(1 + (50 << 1)) + QStringLiteral(",4000,20000,0,1600,");
     const QString h = QStringLiteral("H,1,1,") + QString::number(1 + (20 << 9) + (9 << 15)) + QStringLiteral(",3000,150,1800,900,0,0,0,");
-    const QString f = QStringLiteral("F,") + QString::number(5 + (6 << 3)) + QStringLiteral(",5365,3330,0,");
+    const QString f = QStringLiteral("F,") + QString::number(5 + (6 << 3)) + QStringLiteral(",5365,3330,0,150000,0,");
     for (const QString& s : {c, d, e, h, f})
         EXPECT_EQ(decodeCfgString(s, r, false), CfgDecoded) << s.toStdString();
     EXPECT_EQ(r.alarms[0].Source, 40);

@@ -140,9 +140,11 @@ TEST(Edition201Codec, ModelFourWithoutTheModule)
 TEST(Edition201Codec, InsulationLifeNeitherReadNorWritten)
 {
     CfgRecord r = olderModel(4, false, 1.1f);
-    // A 2.02 unit's F and V: the life values and the option bit are passed over.
+    // A 2.02 unit's V: the option bit is passed over. Its F holds two fields more than this
+    // edition's, which ends with the windings: refused, and the life values never read.
     const CfgRecord twoOhTwo = modelRecord(4);
-    ASSERT_EQ(decodeCfgString(encodeCfgString(QChar('F'), twoOhTwo, false, 0), r, false, kOlder), CfgDecoded);
+    ASSERT_EQ(decodeCfgString(encodeCfgString(QChar('F'), twoOhTwo, false, 0), r, false, kOlder), CfgRejected);
+    ASSERT_EQ(decodeCfgString(encodeCfgString(QChar('F'), twoOhTwo, false, 0, kOlder), r, false, kOlder), CfgDecoded);
     ASSERT_EQ(decodeCfgString(encodeCfgString(QChar('V'), twoOhTwo, false, 0), r, false, kOlder), CfgDecoded);
     EXPECT_EQ(r.endOfLife, 0);
     EXPECT_EQ(r.ilaOption, 0);
@@ -157,7 +159,7 @@ TEST(Edition201Codec, ResultsOneZeroAndTwoOnly)
     struct Case { const char* text; int older; int current; };
     const Case cases[] = {
         {"N,20202,2,06/15/2012,10:30,0,0,0,0,", CfgNotSupported, CfgDecoded},
-        {":01ACK=ERR, Command Unknown\r", CfgDecoded, CfgCommandUnknown},
+        {":01ACK=ERR, Command Unknown\r", CfgRejected, CfgCommandUnknown},
         {"ACK=ERR,0,", CfgDecoded, CfgNotSupported},
         {"X,1,", CfgNotSupported, CfgNotSupported},
         {"", CfgRejected, CfgRejected},
@@ -169,8 +171,8 @@ TEST(Edition201Codec, ResultsOneZeroAndTwoOnly)
         EXPECT_EQ(decodeCfgString(QLatin1String(c.text), current, false), c.current) << c.text;
         EXPECT_EQ(older.nRecord, NRecordData{}) << c.text;
     }
-    // The ACK=ERR texts are read by their letter (R, a relay-time record without its fields).
-    EXPECT_GE(boxes.count(), 1);
+    // The ACK=ERR texts are read by their letter: R, a relay-time record, refused when it lacks
+    // its count.
 
     // N is not written either.
     ErrorBoxes encodeBoxes;

@@ -154,17 +154,17 @@ TEST(CodecFuzz, HugeCountsEndWithTheString)
     ErrorBoxes boxes;
     for (QChar letter : QStringLiteral("BbCDEFGHKLMRVWw")) {
         for (const char* count : {"2147483647", "4294967295", "-2147483648"}) {
-            CfgRecord r = modelRecord(8, 1.1f, true);
+            const CfgRecord before = modelRecord(8, 1.1f, true);
+            CfgRecord r = before;
             QString s = QString(letter) + QStringLiteral(",") + QString::fromLatin1(count) + QStringLiteral(",");
             for (int k = 0; k < 40; ++k)
                 s += QString::fromLatin1(count) + QStringLiteral(",1,");
-            const int before = boxes.count();
-            // A count beyond a Long, or beyond the identity's channels, refuses the string.
-            const int result = decodeCfgString(s, r, false);
-            EXPECT_TRUE(result == CfgDecoded || result == CfgRejected) << s.toStdString();
-            EXPECT_EQ(result == CfgRejected, QByteArray(count) == "4294967295" || letter == QLatin1Char('V'))
-                << s.toStdString();
-            EXPECT_LE(boxes.count() - before, 1);
+            const int boxesBefore = boxes.count();
+            // No string holds what such counts say (groups far beyond it, or none and fields
+            // left over): each is refused whole, at once and without a box.
+            EXPECT_EQ(decodeCfgString(s, r, false), CfgRejected) << s.toStdString();
+            EXPECT_TRUE(r == before) << s.toStdString();
+            EXPECT_EQ(boxes.count() - boxesBefore, 0);
         }
     }
 }
