@@ -15,7 +15,8 @@ const KindName kKinds[] = {
     {SimFaultKind::Chunks, "chunks"},       {SimFaultKind::Echo, "echo"},
     {SimFaultKind::Late, "late"},           {SimFaultKind::Close, "close"},
     {SimFaultKind::Reset, "reset"},         {SimFaultKind::Stream, "stream"},
-    {SimFaultKind::AckRecord, "ackrecord"},
+    {SimFaultKind::AckRecord, "ackrecord"},  {SimFaultKind::ShortRecord, "short"},
+    {SimFaultKind::LongRecord, "long"},
 };
 
 } // namespace

@@ -28,6 +28,10 @@ enum class SimFaultKind
     Reset,        // "reset": no reply; the unit resets its TCP connection (silence on the pseudo-terminal)
     Stream,       // "stream": instead of the reply, 100 bytes without a CR every param ms (default 5),
                   // until the PC sends again or the line closes
+    ShortRecord,  // "short": a record reply without its last param fields (default 2), its checksum
+                  // made right for what is left
+    LongRecord,   // "long": a record reply with param fields "0" more (default 1) after its last,
+                  // its checksum made right
 };
 
 struct SimFault
@@ -35,7 +39,8 @@ struct SimFault
     QString target;
     SimFaultKind kind = SimFaultKind::NoReply;
     int times = 1;   // replies to spoil; negative: every one
-    int param = 0;   // milliseconds for "chunks", "late" and "stream"; 0 takes the default
+    int param = 0;   // milliseconds for "chunks", "late" and "stream", fields for "short" and
+                     // "long"; 0 takes the default
 };
 
 // A fault on a target, spoiling that many replies (negative: every one).

@@ -32,6 +32,27 @@ bool isRecordReply(const QByteArray& bytes)
     return bytes.size() > 5 && bytes.at(0) == ':' && bytes.at(3) == 'A' && bytes.at(5) == ',';
 }
 
+// A record reply with its field count changed: fields taken off its end (a negative change)
+// or fields "0" added after its last, and its checksum made right for the new record. The
+// letter and its "," stay.
+QByteArray withFieldsChanged(const QByteArray& reply, bool binary, int change)
+{
+    const SimFrameParts parts = simSplitFrame(reply, binary);
+    if (!parts.ok)
+        return reply;
+    QByteArray head = parts.head;   // ":01AF,...," up to the checksum
+    constexpr qsizetype kLetterEnd = 5;   // the "," after the letter
+    for (int k = 0; k < -change; ++k) {
+        const qsizetype comma = head.lastIndexOf(',', head.size() - 2);
+        if (comma < kLetterEnd)
+            break;
+        head.truncate(comma + 1);
+    }
+    for (int k = 0; k < change; ++k)
+        head += "0,";
+    return head + simChecksumField(simByteSum(head), binary) + ",\r";
+}
+
 } // namespace
 
 SimUnit::SimUnit(const SimIdentity& identity)
@@ -502,6 +523,14 @@ void SimUnit::applyFault(const SimRequest& request, SimReply& reply)
         reply.more = nullptr;
         reply.reboot = false;
         break;
+    case SimFaultKind::ShortRecord:
+    case SimFaultKind::LongRecord: {
+        const int fields = fault.param > 0 ? fault.param : fault.kind == SimFaultKind::ShortRecord ? 2 : 1;
+        for (SimReplyPart& part : reply.parts)
+            if (isRecordReply(part.bytes))
+                part.bytes = withFieldsChanged(part.bytes, binary, fault.kind == SimFaultKind::ShortRecord ? -fields : fields);
+        break;
+    }
     case SimFaultKind::WaitOnly:
         reply.parts = {{0, m_state.ackReply(QStringLiteral("ACK=WAIT"))}};
         reply.more = nullptr;

@@ -119,7 +119,12 @@ QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, 
             hooks.fieldFault = &fault;
             const int result = decodeCfgString(rest, loaded, true, edition, hooks);
             if (fault.field > 0) {
-                const QString message = (fault.missing
+                // A line whose sum is right but whose fields are not its layout's is no
+                // damage to the data: it is told as the wrong field count it is.
+                const bool count = fault.fieldCount >= 0;
+                const QString message = (count ? QStringLiteral("A line of the Configuration File has the wrong number "
+                                                                "of fields: ")
+                                         : fault.missing
                                              ? QStringLiteral("A line of the Configuration File ends early: ")
                                              : QStringLiteral("A line of the Configuration File holds a value that is not "
                                                               "a number in its range: "))

@@ -3,11 +3,13 @@
 // refused at File > Open with a message naming its record and field, and the document stays
 // as it was; a reply holding one is a bad reply, asked again and then failed with the
 // communication message, the configuration as it was. The ends of the range are taken.
+#include "common/codec/CfgDecoder.h"
 #include "common/codec/IntegritySum.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/testsupport/FieldTexts.h"
 #include "common/testsupport/TestFiles.h"
 #include "common/text/NumberText.h"
+#include "common/unitio/ReadCfg.h"
 #include "configurator/tests/SdiTestSupport.h"
 
 #include <QAction>
@@ -137,12 +139,13 @@ TEST_P(FieldTexts, FileHoldingFieldThatIsNoNumberIsRefusedAtOpen)
                 EXPECT_EQ(boxMessages(), QStringList());
                 continue;
             }
-            // The quoted comma splits the field: its first part is the field named.
+            // The quoted comma splits the field: its first part is the field named, its quote
+            // and any control character by their codes.
             const QString named = c.text.startsWith(QLatin1Char('"')) ? QStringLiteral("\"1") : c.text;
             const QString message = QStringLiteral("A line of the Configuration File holds a value that is not a number "
                                                    "in its range: record ")
-                                    + place.letter + QStringLiteral(", field 4 (\"") + named
-                                    + QStringLiteral("\"). Operation cannot be completed.");
+                                    + place.letter + QStringLiteral(", field 4 (") + cfgQuotedText(named)
+                                    + QStringLiteral("). Operation cannot be completed.");
             ASSERT_EQ(boxMessages().size(), 1);
             EXPECT_TRUE(boxMessages().first().startsWith(message + QStringLiteral("\r\nCFG = ") + place.letter))
                 << qPrintable(boxMessages().first());
@@ -217,6 +220,66 @@ TEST_P(FieldTexts, IdentityThatDoesNotReadIsABadReply)
     w.mnuComm[0]->trigger();
     ASSERT_TRUE(waitIdle(w));
     EXPECT_EQ(boxMessages(), QStringList());
+}
+
+// Every letter of the retrieve, its reply two fields short or one field long (a checksum made
+// right for it), and a notes or identification text split at a comma: each is a bad reply, asked
+// again five times, then the communication message (none for N, which fails quietly), and the
+// document keeps what it held. A Send afterwards writes back the unit's own records.
+TEST_P(FieldTexts, ReplyWithAnotherFieldCountIsABadReply)
+{
+    frmSDI& w = connected();
+    const QMap<QChar, QString> served = sim.unit().records();
+    const QString letters = retrieveLetters(w.context().globalCfg, w.context().program.edition);
+    ASSERT_TRUE(letters.startsWith(QStringLiteral("CDEFGHJTWP"))) << qPrintable(letters);
+    const CfgRecord before = w.context().globalCfg;
+    const QString report = w.reportText();
+
+    const auto retrieveRefuses = [&](QChar letter, const QString& what) {
+        SCOPED_TRACE(QStringLiteral("%1: %2").arg(letter).arg(what).toStdString());
+        MsgBoxScript::clearRecords();
+        sim.unit().clearLog();
+        w.mnuComm[0]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        // The identity is asked three times, and nothing read after it.
+        const bool identity = letter == QLatin1Char('V');
+        EXPECT_EQ(heads().count(QStringLiteral("QDD") + letter), identity ? 3 : 5);
+        if (identity)
+            EXPECT_FALSE(heads().contains(QStringLiteral("QDDC")));
+        EXPECT_EQ(boxMessages(), letter == QLatin1Char('N') ? QStringList() : QStringList{communicationError(letter)});
+        EXPECT_TRUE(w.context().globalCfg == before);
+        EXPECT_EQ(w.reportText(), report);
+    };
+    for (const QChar letter : QStringLiteral("V") + letters) {
+        const struct { SimFaultKind kind; int fields; const char* what; } changes[] = {
+            {SimFaultKind::ShortRecord, 2, "two fields short"},
+            {SimFaultKind::LongRecord, 1, "one field long"},
+        };
+        for (const auto& change : changes) {
+            sim.unit().addFault(simFault(QStringLiteral("QDD") + letter, change.kind, -1, change.fields));
+            retrieveRefuses(letter, QLatin1String(change.what));
+            sim.unit().clearFaults();
+        }
+    }
+    for (const QString& text : {QStringLiteral("U,\"1,2\","), QStringLiteral("I,North,yard,")}) {
+        if (!letters.contains(text.at(0)))
+            continue;
+        ASSERT_TRUE(sim.unit().setRecord(text));
+        retrieveRefuses(text.at(0), text);
+        ASSERT_TRUE(sim.unit().setRecord(served.value(text.at(0))));
+    }
+
+    // What goes out is what the unit served, not a checksum or a split text.
+    MsgBoxScript::clearRecords();
+    MsgBoxScript::setHandler(yesToEverything);
+    sim.unit().clearLog();
+    w.mnuComm[1]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    const QStringList sent = commandsSent(sim.unit());
+    ASSERT_FALSE(sent.isEmpty());
+    for (const QString& record : sent)
+        EXPECT_EQ(record, served.value(record.at(0)));
+    EXPECT_EQ(sim.unit().records(), served);
 }
 
 const EditionCase kEditions[] = {{"KRVCFG0202", false}, {"KRVCFG0201", true}};

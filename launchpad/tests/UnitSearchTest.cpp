@@ -549,6 +549,28 @@ TEST_F(LaunchPadSearch, AnAckHoldingARecordIsNoRecord)
     }
 }
 
+// A V or N reply two fields short of its layout, its checksum right for what it holds, or with
+// a field more, is a failed try like a lost reply: the checksum is never read as a value.
+TEST_F(LaunchPadSearch, RecordOfAnotherFieldCountIsAFailedTry)
+{
+    for (const char* letter : {"V", "N"}) {
+        for (const auto& [kind, fields] : {std::pair{SimFaultKind::ShortRecord, 2}, std::pair{SimFaultKind::LongRecord, 1}}) {
+            SCOPED_TRACE(std::string(letter) + (kind == SimFaultKind::ShortRecord ? " short" : " long"));
+            SimUnitThread& sim = unitOnTcp();
+            sim.unit().addFault(simFault(QStringLiteral("QDD") + QString::fromLatin1(letter), kind, -1, fields));
+            mapPorts({});
+            writeSaved(QStringLiteral("Yard,KP,00,0,19200,N,8,1,127.0.0.1,%1,\r\n").arg(sim.tcpPort()));
+            window.reset();
+            frmLpd& w = open();
+            w.lstSavedCfg_Click(1);
+            EXPECT_EQ(waitForSearch(w),
+                      *letter == 'V' ? UnitSearch::Outcome::NotFound : UnitSearch::Outcome::CommunicationError);
+            EXPECT_TRUE(w.settingsString().isEmpty()) << qPrintable(w.settingsString());
+            sim.stop();
+        }
+    }
+}
+
 TEST_F(LaunchPadSearch, SecondPassFindsAUnitOfTheOlderProtocol)
 {
     writeAppList(QStringLiteral("*STD\r\n8211,2,11,0.9,KRVSYS0111,KRVCFG0111,None,None,None\r\n"));

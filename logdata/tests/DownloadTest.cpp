@@ -278,6 +278,31 @@ TEST_F(PvDownload, AnotherUnitAtTheConfigurationReadGetsNothingSent)
     EXPECT_TRUE(w.tabCtl->isEnabled());
 }
 
+// The configuration read before a download takes G only whole: two fields short (its checksum
+// right for what it holds) or one long, it is asked again five times, the communication message
+// shows and nothing is requested.
+TEST_F(PvDownload, ConfigurationOfAnotherFieldCountGetsNothingSent)
+{
+    startSim();
+    for (const auto& [kind, fields] : {std::pair{SimFaultKind::ShortRecord, 2}, std::pair{SimFaultKind::LongRecord, 1}}) {
+        SCOPED_TRACE(kind == SimFaultKind::ShortRecord ? "short" : "long");
+        sim.unit().clearLog();
+        sim.unit().addFault(simFault(QStringLiteral("QDDG"), kind, 5, fields));
+        MsgBoxScript::clearRecords();
+        frmLog& w = makeWindow(tcpSettings());
+        ASSERT_TRUE(request(w));
+        int asked = 0;
+        for (const SimLogEntry& line : sim.unit().receivedLines()) {
+            EXPECT_FALSE(line.bytes.contains("REC")) << line.bytes.toStdString();
+            asked += line.bytes.contains("QDDG") ? 1 : 0;
+        }
+        EXPECT_EQ(asked, 5);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("Communication error on <QDDG> command. Check connection and try again.")});
+        EXPECT_EQ(w.data().rawList.ListCount(), 0);
+        EXPECT_TRUE(w.butReceive->isEnabled());
+    }
+}
+
 TEST_F(PvDownload, DeleteHistory)
 {
     struct Case

@@ -158,6 +158,20 @@ TEST_F(MonitorPollTest, FailedReadsCountTowardsTheLostNotice)
     ASSERT_TRUE(e.idle());
     EXPECT_EQ(e.poll.failureCount(), 1);
     EXPECT_EQ(e.ctx.globalCfg.status.present[0], 700.0f);
+
+    // So is a status two fields short of what its counts say, its checksum right for what it
+    // holds (never read as a value), or one with a field more.
+    live().setPresent(0, 710);
+    sim.unit().addFault(simFault(QStringLiteral("QDDB"), SimFaultKind::ShortRecord, 1, 2));
+    ASSERT_TRUE(waitForPolls(1));
+    ASSERT_TRUE(e.idle());
+    EXPECT_EQ(e.poll.failureCount(), 2);
+    sim.unit().addFault(simFault(QStringLiteral("QDDB"), SimFaultKind::LongRecord, 1, 1));
+    ASSERT_TRUE(waitForPolls(1));
+    ASSERT_TRUE(e.idle());
+    EXPECT_EQ(e.poll.failureCount(), 3);
+    EXPECT_EQ(e.ctx.globalCfg.status.present[0], 700.0f);
+    EXPECT_TRUE(errors->boxes.isEmpty()) << qPrintable(errors->boxes.join('|'));
     e.close();
 }
 

@@ -64,6 +64,20 @@ TEST(SimFaults, EachKindSpoilsTheReply)
     EXPECT_TRUE(got.startsWith(":01AW,20202,")) << got.toStdString();
     EXPECT_TRUE(simSplitFrame(got, false).sumMatches);
 
+    // A record cut short or with a field more: its checksum right for what it holds.
+    unit.addFault(fault("V short"));
+    got = joined(ask(unit, request));
+    EXPECT_TRUE(got.startsWith(":01AV,20202,2,2052,4,8,0,0,0,0,0,0,")) << got.toStdString();
+    EXPECT_EQ(got.count(','), kV.count(',') - 2);
+    EXPECT_TRUE(simSplitFrame(got, false).sumMatches);
+    unit.addFault(fault("V short 1 20"));
+    EXPECT_EQ(joined(ask(unit, request)), QByteArray(":01AV,") + simChecksumField(simByteSum(":01AV,"), false) + ",\r");
+    unit.addFault(fault("V long"));
+    got = joined(ask(unit, request));
+    EXPECT_TRUE(got.startsWith(":01AV,20202,2,2052,4,8,0,0,0,0,0,0,0,0,0,")) << got.toStdString();
+    EXPECT_EQ(got.count(','), kV.count(',') + 1);
+    EXPECT_TRUE(simSplitFrame(got, false).sumMatches);
+
     unit.addFault(fault("V err"));
     EXPECT_EQ(joined(ask(unit, request)), QByteArray(":01ACK=ERR\r"));
 

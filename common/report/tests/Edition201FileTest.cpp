@@ -7,10 +7,12 @@
 #include "common/report/ConfigFileOpen.h"
 #include "common/report/RecentFiles.h"
 #include "common/report/tests/ReportTestSupport.h"
+#include "common/services/ErrorHandler.h"
 #include "common/testsupport/TestFolders.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -251,3 +253,47 @@ TEST_F(Edition201Document, AcceptedFileReplacesTheRecord)
 }
 
 } // namespace
+
+// A line cut two fields short, its sum right, is refused with its field count named and no
+// error box before; a field holding a quote is quoted so that the quote shows.
+TEST_F(Edition201File, ShortLineAndQuotedFieldAreNamedReadably)
+{
+    const QStringList own = olderFileLines(saved);
+    auto changed = [&](QChar letter, const std::function<void(QStringList&)>& change) {
+        QStringList lines = own;
+        for (QString& line : lines) {
+            if (!line.startsWith(QStringLiteral("CFG = ") + letter + QLatin1Char(',')))
+                continue;
+            QStringList fields = line.mid(6).split(QLatin1Char(','));
+            fields.removeLast();   // after the last ","
+            fields.removeLast();   // the sum
+            change(fields);
+            line = cfgLine(fields.join(QLatin1Char(',')) + QLatin1Char(','));
+        }
+        return lines;
+    };
+    const auto cutTwo = [](QStringList& f) { f.removeLast(); f.removeLast(); };
+    for (const QChar letter : QStringLiteral("CEFGHW")) {
+        SCOPED_TRACE(std::string(1, char(letter.unicode())));
+        const QStringList lines = changed(letter, cutTwo);
+        ErrorCapture errors;
+        MsgBoxScript::clearRecords();
+        QString p = write(QStringLiteral("short.txt"), lines);
+        CfgRecord loaded = scratch();
+        const QString result = openCfgFile(p, current, loaded, context);
+        EXPECT_TRUE(result.startsWith(QStringLiteral("A line of the Configuration File has the wrong number of fields: record ")
+                                      + letter + QStringLiteral(" has ")))
+            << qPrintable(result);
+        EXPECT_EQ(messages(), QStringList{result});
+        EXPECT_TRUE(errors.entries().isEmpty()) << qPrintable(errors.entries().value(0).error.description);
+    }
+
+    const QStringList quoted = changed(QLatin1Char('C'), [](QStringList& f) { f[4] = QStringLiteral("\"1"); });
+    QString p = write(QStringLiteral("quote.txt"), quoted);
+    CfgRecord loaded = scratch();
+    MsgBoxScript::clearRecords();
+    const QString result = openCfgFile(p, current, loaded, context);
+    EXPECT_TRUE(result.startsWith(QStringLiteral("A line of the Configuration File holds a value that is not a number in its "
+                                                 "range: record C, field 4 (\"<34>1\"). Operation cannot be completed.")))
+        << qPrintable(result);
+}

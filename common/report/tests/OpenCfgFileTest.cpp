@@ -447,3 +447,63 @@ TEST(OpenCfgFileHostile, DamagedFilesAreRefusedWithoutHarm)
 }
 
 } // namespace
+
+namespace {
+
+// The record string of a file's line of that letter with its fields changed, as a line with a
+// right sum: only its field count can refuse it.
+QString lineWithFields(const QStringList& lines, QChar letter, const std::function<void(QStringList&)>& change)
+{
+    const QString head = QStringLiteral("CFG = ") + letter + QLatin1Char(',');
+    const auto it = std::find_if(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.startsWith(head); });
+    if (it == lines.cend())
+        return QString();
+    QStringList fields = it->mid(6).split(QLatin1Char(','));
+    fields.removeLast();   // after the last ","
+    fields.removeLast();   // the sum
+    change(fields);
+    return fileLine(fields.join(QLatin1Char(',')) + QLatin1Char(','));
+}
+
+} // namespace
+
+// A line whose sum is right but whose field count is not its layout's (a text split at a
+// comma, a line cut two short, one with a field more) is refused with the count named: one
+// box, and nothing loads.
+TEST_F(OpenCfgFile, LineWithAnotherFieldCountIsRefusedNamingTheCount)
+{
+    const QStringList own = buildConfigReport(current).text.split(kCrLf);
+    const struct
+    {
+        QChar letter;
+        std::function<void(QStringList&)> change;
+        const char* named;
+    } cases[] = {
+        {QLatin1Char('U'), [](QStringList& f) { f = QStringList{QStringLiteral("U"), QStringLiteral("\"1"), QStringLiteral("2\"")}; },
+         "record U has 2 fields where its layout has 1"},
+        {QLatin1Char('J'), [](QStringList& f) { f.removeLast(); f.removeLast(); },
+         "record J has 34 fields where its layout has 36"},
+        {QLatin1Char('T'), [](QStringList& f) { f << QStringLiteral("7"); }, "record T has 3 fields where its layout has 2"},
+        {QLatin1Char('C'), [](QStringList& f) { f.removeLast(); f.removeLast(); },
+         "record C has 167 fields, fewer than its counts call for"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, char(c.letter.unicode())));
+        const QString changed = lineWithFields(own, c.letter, c.change);
+        ASSERT_FALSE(changed.isEmpty());
+        const QString p = saveEdited(QStringLiteral("count.txt"), current, [&](QStringList& lines) {
+            for (QString& line : lines)
+                if (line.startsWith(changed.left(8)))
+                    line = changed;
+        });
+        MsgBoxScript::clearRecords();
+        CfgRecord loaded = scratch();
+        const CfgRecord before = loaded;
+        QString opened = p;
+        const QString message = QStringLiteral("A line of the Configuration File has the wrong number of fields: ")
+                                + QLatin1String(c.named) + QStringLiteral(". Operation cannot be completed.\r\n") + changed;
+        EXPECT_EQ(openCfgFile(opened, current, loaded, context), message);
+        ASSERT_EQ(MsgBoxScript::records().size(), 1);
+        EXPECT_EQ(MsgBoxScript::lastRecord().message, message);
+    }
+}
