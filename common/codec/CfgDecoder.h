@@ -59,9 +59,8 @@ struct CfgDecodeHooks
 // and digits, nothing else) within the range of what it fills (a Long, an Integer, a bit
 // word of 32 bits written signed or unsigned), or a decimal number where the layout has
 // one (the M factors, the R seconds). A string with any other field is refused (result 0)
-// and the record is left exactly as it was; so is a V record that ends before its layout
-// does, and a file line whose integrity sum is wrong. hooks.fieldFault then says which
-// field. The status values of B (present values, peak and valley values) are the
+// and the record is left exactly as it was; so is a file line whose integrity sum is
+// wrong. hooks.fieldFault then says which field. The status values of B (present values, peak and valley values) are the
 // exception: one that is not a number a Single (a present value) or a Long (a peak or
 // valley) holds is kept as unreadable (UnitStatus::presentUnreadable,
 // PeakValleyRecord::unreadable) and the rest of the status is read.

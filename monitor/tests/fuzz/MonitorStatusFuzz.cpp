@@ -168,7 +168,8 @@ void run(const Options& o, const QList<QByteArray>& lines)
         // a status, which changes nothing of the configuration.
         if (status) {
             decoded = record;
-            good = takeStatusReply(reply, asked, decoded, ctx.profile.edition, false);
+            // As the frame layer hands a reply over: with its checksum after the record.
+            good = takeStatusReply(reply + QStringLiteral("0,"), asked, decoded, ctx.profile.edition, false);
             FUZZ_CHECK(configurationOf(decoded) == configurationOf(record), detail());
             if (!good)
                 FUZZ_CHECK(decoded == record, detail());
