@@ -272,25 +272,13 @@ void checkPyrx(Checker& c, const CfgRecord& r)
         const QString unit = QLatin1String(range.unit);
         const QString name = numbered("PYRX", k + 1);
         const int base = 2 + 9 * k;
-        qint64 full = p.ScaleVal;
-        if (range.fullScaleEntered()) {
-            const FieldRange fullRange{scaled(range.minFullScale, range.mult), scaled(range.maxFullScale, range.mult),
-                                       range.mult, unit};
-            c.entry(base + 2, name + QStringLiteral(" full scale"), p.ScaleVal, fullRange);
-            if (!fullRange.contains(full))
-                continue;   // the thresholds have no scale to be measured against
-        } else {
-            full = range.scaleVal();
-        }
-        const qint64 most = scaled(1.5 * double(full), 1);
-        c.entry(base + 3, name + QStringLiteral(" Hysteresis"), p.hyst,
-                FieldRange{0, scaled(0.2 * double(full), 1), range.mult, unit});
-        c.entry(base + 4, name + QStringLiteral(" High Threshold"), p.hithr, FieldRange{0, most, range.mult, unit});
-        // The low threshold stays a hysteresis below the high one.
-        qint64 lowMost = most;
-        if (p.hithr >= 0 && p.hithr <= most && p.hyst >= 0)
-            lowMost = std::max<qint64>(0, std::min<qint64>(most, qint64(p.hithr) - p.hyst));
-        c.entry(base + 5, name + QStringLiteral(" Low Threshold"), p.lothr, FieldRange{0, lowMost, range.mult, unit});
+        if (range.fullScaleEntered())
+            c.entry(base + 2, name + QStringLiteral(" full scale"), p.ScaleVal,
+                    FieldRange{scaled(range.minFullScale, range.mult), scaled(range.maxFullScale, range.mult),
+                               range.mult, unit});
+        // The thresholds are not held to the window's coupling with the full scale: a unit's
+        // own defaults for a winding-current channel (100 A full scale, 180 A high threshold)
+        // lie beyond it and must stay sendable as the unit gave them.
         c.entry(base + 6, name + QStringLiteral(" pickup delay"), p.Pickup, delaySecondsRange());
         c.entry(base + 7, name + QStringLiteral(" drop out delay"), p.Dropoff, delaySecondsRange());
     }

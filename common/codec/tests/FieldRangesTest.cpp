@@ -128,16 +128,18 @@ const RangeCase kRangeCases[] = {
       "Record F field 8, Winding 1 CT secondary current: 20.1 A (allowed 1.0 A to 20.0 A)",
       "Record F field 50, End Of Life: 9999 hours (allowed 10000 hours to 300000 hours)"}},
     {"OlderEditionHasNoInsulationLife", true, [](CfgRecord& r) { r.endOfLife = 9999; }, {}},
-    {"LowThresholdAHysteresisBelowTheHighOne", false,
+    {"ModuleChannelFullScaleAndDelays", false,
      [](CfgRecord& r) {
          r.pyrx[1].installed = cfgFlag(true);
          r.pyrx[1].enabled = cfgFlag(true);
-         r.pyrx[1].lothr = 1700;
+         r.pyrx[1].InputType = 2;   // A AC: the full scale is entered
+         r.pyrx[1].ScaleVal = 100000;
          r.pyrx[3].enabled = cfgFlag(true);
-         r.pyrx[3].hyst = 601;
+         r.pyrx[3].Dropoff = 100000;
+         r.pyrx[3].hithr = 99999;   // thresholds are taken as the unit gives them
      },
-     {"Record H field 16, PYRX  2 Low Threshold: 170.0 V AC (allowed 0.0 V AC to 165.0 V AC)",
-      "Record H field 32, PYRX  4 Hysteresis: 60.1 V AC (allowed 0.0 V AC to 60.0 V AC)"}},
+     {"Record H field 13, PYRX  2 full scale: 10000.0 A AC (allowed 1.0 A AC to 9999.9 A AC)",
+      "Record H field 36, PYRX  4 drop out delay: 100000 Sec (allowed 0 Sec to 99999 Sec)"}},
     {"SystemValues", false,
      [](CfgRecord& r) {
          r.rtdInputs[0].offset = 251;
