@@ -1,5 +1,6 @@
 #include "configurator/CommandSequencer.h"
 
+#include "common/codec/CfgFieldRanges.h"
 #include "common/codec/CfgSettle.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/progress/frmBgraph.h"
@@ -187,6 +188,9 @@ void CommandSequencer::retrieve()
         m_ctx.pyrxChangesPending = false;
         m_ctx.rtxChangesPending = false;
         m_host.updateMenu();
+        const QString faults = cfgRangeFaultsReadMessage(cfgRangeFaults(m_ctx.globalCfg, m_ctx.program.edition), false);
+        if (!faults.isEmpty())
+            myMsgBox(faults, MsgBoxFlags::Exclamation, m_ctx.program.oem.programTitle);
     } else {
         m_host.retrieveFailed();
     }

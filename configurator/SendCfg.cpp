@@ -1,7 +1,8 @@
 #include "configurator/SendCfg.h"
 
 #include "common/codec/CfgDecoder.h"
-#include "common/codec/CfgEncoder.h"
+#include "common/codec/CfgFieldRanges.h"
+#include "common/codec/CfgSendPlan.h"
 #include "common/controls/dialogs/frmLogin.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/progress/frmBgraph.h"
@@ -104,6 +105,24 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
 {
     const QString title = io.programTitle();
 
+    // Nothing goes to the unit, not even the identity query, while the configuration holds a
+    // value its windows would refuse or a record that cannot be written whole.
+    const QList<CfgRangeFault> faults = cfgRangeFaults(record, io.program.edition);
+    if (!faults.isEmpty()) {
+        myMsgBox(QStringLiteral("No configuration data was sent: these values lie outside what their windows accept.")
+                     + kCrLf + cfgRangeFaultLines(faults) + kCrLf + kCrLf
+                     + QStringLiteral("Correct them and send again."),
+                 MsgBoxFlags::Critical, title);
+        return false;
+    }
+    const CfgSendPlan plan = planCfgSend(letters, record, io.program.edition);
+    if (!plan.whole()) {
+        myMsgBox(QStringLiteral("No configuration data was sent: the configuration cannot be written whole.") + kCrLf
+                     + plan.fault + QStringLiteral("."),
+                 MsgBoxFlags::Critical, title);
+        return false;
+    }
+
     // The unit is known to be there, and to be the right one, before its password is asked for.
     if (!checkConnectedUnit(io, record, minProtocol, false))
         return false;
@@ -142,7 +161,7 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
     QStringList accepted;
     for (int item = 1; item <= count; ++item) {
         const QChar letter = letters.at(item - 1);
-        const QString text = encodeCfgString(letter, record, false, 0, io.program.edition);
+        const QString& text = plan.records.at(item - 1);
         QString reply;
         bool taken = false;
         for (int attempt = 0; attempt < kAttempts && !taken; ++attempt) {

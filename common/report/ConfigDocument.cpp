@@ -1,5 +1,6 @@
 #include "common/report/ConfigDocument.h"
 
+#include "common/codec/CfgFieldRanges.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/report/RecentFiles.h"
 #include "common/report/ReportView.h"
@@ -115,6 +116,10 @@ bool ConfigDocument::openFile(const QString& path)
     if (m_hooks.updateMenu)
         m_hooks.updateMenu();
     m_reportChanged = false;
+    // The document holds them, so that the user sees them in the report and mends them.
+    const QString faults = cfgRangeFaultsReadMessage(cfgRangeFaults(m_record, m_context.edition), true);
+    if (!faults.isEmpty())
+        myMsgBox(faults, MsgBoxFlags::Exclamation, m_context.programTitle);
     return true;
 }
 

@@ -1,31 +1,22 @@
 #include "common/rules/RetransmitRules.h"
 
+#include "common/codec/CfgFieldRanges.h"
 #include "common/record/CfgSources.h"
 #include "common/services/ErrorHandler.h"
 
-namespace {
-constexpr float kTemperatureMinimum = -40.0f;
-constexpr float kTemperatureMaximum = 200.0f;
-constexpr float kTemperatureMaximum250 = 250.0f;
-constexpr int kTemperatureMult = 10;
-} // namespace
-
 RtxReferenceScale rtxReferenceScale(int source, int lastSource, const CfgRecord& record)
 {
+    const FieldRange range = rtxReadingRange(source, record);
     RtxReferenceScale scale;
+    scale.unit = range.unit;
+    scale.mult = range.mult;
+    scale.minimum = range.shownMinimum();
+    scale.maximum = range.shownMaximum();
     if (isCurrentSource(source)) {
-        scale.unit = QStringLiteral("A");
-        scale.mult = 1;
-        scale.minimum = 0;
-        scale.maximum = float(getMaxCurrent(source, record));
         scale.step = lastSource != -1 && isCurrentSource(lastSource) ? RtxReferenceScale::Step::NewMaximum
                                                                      : RtxReferenceScale::Step::Reset;
         return scale;
     }
-    scale.unit = QString(QChar(0xB0)) + QLatin1Char('C');
-    scale.mult = kTemperatureMult;
-    scale.minimum = kTemperatureMinimum;
-    scale.maximum = record.scale250 != 0 ? kTemperatureMaximum250 : kTemperatureMaximum;
     scale.step = lastSource != -1 && isTemperatureSource(lastSource) ? RtxReferenceScale::Step::Keep
                                                                      : RtxReferenceScale::Step::Reset;
     return scale;

@@ -1,5 +1,6 @@
 #include "configurator/editors/frmAlmPyrx.h"
 
+#include "common/codec/CfgFieldRanges.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/record/CfgSources.h"
 #include "common/report/CfgFunctions.h"
@@ -46,10 +47,6 @@ constexpr int kSourceColumnLeft[] = {120, 2470, 5070};
 constexpr int kSourceColumnWidth[] = {2300, 2550, 1650};
 const QSize kEnableBoxSize(1200, 240);
 
-constexpr int kSetpointMaxTemperature = 2000;   // tenths of a degree
-constexpr int kSetpointMaxScale250 = 2500;
-constexpr int kSetpointMinTemperature = -400;
-constexpr int kMaxCurrentWithoutLimit = 100;
 
 bool isSet(qint16 flag) { return flag != 0; }
 
@@ -319,39 +316,37 @@ void frmAlmPyrx::applyLimits(int source)
 {
     for (ctrVar* vc : {vcSetpoint, vcHysteresis})
         vc->setLocked(false);
+    const FieldRange setpoint = alarmSetpointRange(source, record());
+    const FieldRange hysteresis = alarmHysteresisRange(source);
     if (isCurrentSource(source)) {
-        qint32 maximum = getMaxCurrent(source, record());
-        if (maximum == 0)
-            maximum = kMaxCurrentWithoutLimit;
         if (lastSource == -1 || !isCurrentSource(lastSource)) {
-            vcSetpoint->setMult(1);
-            vcSetpoint->setMin(1.0f);
-            vcSetpoint->setMax(float(maximum));
-            vcSetpoint->setValue(maximum / 2);
-            vcSetpoint->setUnit(QStringLiteral("A"));
-            vcHysteresis->setMult(1);
-            vcHysteresis->setMax(200.0f);
-            vcHysteresis->setMin(0.0f);
+            vcSetpoint->setMult(setpoint.mult);
+            vcSetpoint->setMin(setpoint.shownMinimum());
+            vcSetpoint->setMax(setpoint.shownMaximum());
+            vcSetpoint->setValue(qint32(setpoint.maximum / 2));
+            vcSetpoint->setUnit(setpoint.unit);
+            vcHysteresis->setMult(hysteresis.mult);
+            vcHysteresis->setMax(hysteresis.shownMaximum());
+            vcHysteresis->setMin(hysteresis.shownMinimum());
             vcHysteresis->setValue(5);
-            vcHysteresis->setUnit(QStringLiteral("A"));
+            vcHysteresis->setUnit(hysteresis.unit);
         } else {
             // From one current to another: the entered values stay, within this source's limit.
-            vcSetpoint->setMax(float(maximum));
+            vcSetpoint->setMax(setpoint.shownMaximum());
         }
         return;
     }
     if (lastSource != SrcNone && (lastSource == -1 || !isTemperatureSource(lastSource))) {
-        const int maximum = isSet(record().scale250) ? kSetpointMaxScale250 : kSetpointMaxTemperature;
-        vcSetpoint->setMult(10);
-        vcSetpoint->setMin(kSetpointMinTemperature / 10.0f);
-        vcSetpoint->setMax(maximum / 10.0f);
-        vcSetpoint->setValue(maximum / 2);
-        vcSetpoint->setUnit(degreesUnit());
-        vcHysteresis->setMult(10);
-        vcHysteresis->setMax(20.0f);
-        vcHysteresis->setMin(0.0f);
+        vcSetpoint->setMult(setpoint.mult);
+        vcSetpoint->setMin(setpoint.shownMinimum());
+        vcSetpoint->setMax(setpoint.shownMaximum());
+        vcSetpoint->setValue(qint32(setpoint.maximum / 2));
+        vcSetpoint->setUnit(setpoint.unit);
+        vcHysteresis->setMult(hysteresis.mult);
+        vcHysteresis->setMax(hysteresis.shownMaximum());
+        vcHysteresis->setMin(hysteresis.shownMinimum());
         vcHysteresis->setValue(50);
-        vcHysteresis->setUnit(degreesUnit());
+        vcHysteresis->setUnit(hysteresis.unit);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "configurator/sections/frmSystem.h"
 
+#include "common/codec/CfgFieldRanges.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/record/EditionProfile.h"
@@ -40,23 +41,16 @@ constexpr int kPickerYear = 2000;
 
 bool isSet(qint16 flag) { return flag != 0; }
 
-struct EntrySpec
-{
-    int mult;
-    float minimum;
-    float maximum;
-    const char* format;
-    QString unit;
-};
-
-ctrVar* systemEntry(QWidget* parent, const QString& name, const QPoint& at, const EntrySpec& spec, const QString& message)
+// An entry with the limits and unit of its record field.
+ctrVar* systemEntry(QWidget* parent, const QString& name, const QPoint& at, const FieldRange& range, const char* format,
+                    const QString& message)
 {
     ctrVar* vc = entryAt(parent, name, at);
-    vc->setMult(spec.mult);
-    vc->setMax(spec.maximum);
-    vc->setMin(spec.minimum);
-    vc->setFormatTxt(QLatin1String(spec.format));
-    vc->setUnit(spec.unit);
+    vc->setMult(range.mult);
+    vc->setMax(range.shownMaximum());
+    vc->setMin(range.shownMinimum());
+    vc->setFormatTxt(QLatin1String(format));
+    vc->setUnit(range.unit);
     vc->setCtrMsg(message);
     vc->setMaxLength(7);
     return vc;
@@ -157,7 +151,6 @@ frmSystem::frmSystem(SectionWindowHost& host, QWidget* parent)
 
 void frmSystem::buildControls()
 {
-    const QString degrees = degreesUnit();
     frChannels = frameAt(this, QStringLiteral("frChannels"), QStringLiteral("CHANNEL OPTIONS"), kChannelsRect);
     for (int i = 0; i < cfg::kRtdInputCount; ++i) {
         auto* row = new QWidget(frChannels);
@@ -167,7 +160,7 @@ void frmSystem::buildControls()
         labelAt(row, QStringLiteral("lblChannel_%1").arg(i), QStringLiteral("# %1").arg(i + 1), QRect(60, 80, 400, 240));
         lblTitle[size_t(i)] = labelAt(row, QStringLiteral("lblTitle_%1").arg(i), QString(), QRect(450, 80, 1800, 240));
         vcOffSet[size_t(i)] = systemEntry(row, QStringLiteral("vcOffSet_%1").arg(i), QPoint(2280, 0),
-                                          {10, -25.0f, 25.0f, "0.0", degrees}, QStringLiteral("RTD %1 Offset").arg(i + 1));
+                                          rtdOffsetRange(), "0.0", QStringLiteral("RTD %1 Offset").arg(i + 1));
     }
 
     frOptions = frameAt(this, QStringLiteral("frOptions"), QStringLiteral("SYSTEM OPTIONS"), kOptionsRect);
@@ -202,10 +195,10 @@ void frmSystem::buildControls()
 
     frLtc = frameAt(this, QStringLiteral("frLtc"), QStringLiteral("LTC PARAMETERS"), kLtcRect);
     labelAt(frLtc, QStringLiteral("lblStep"), QStringLiteral("Step Size"), QRect(150, 330, 1300, 240));
-    vcStep = systemEntry(frLtc, QStringLiteral("vcStep"), QPoint(1500, 270), {100, -20.0f, -0.4f, "0.00", degrees},
+    vcStep = systemEntry(frLtc, QStringLiteral("vcStep"), QPoint(1500, 270), stepSizeRange(), "0.00",
                          QStringLiteral("Step Size"));
     labelAt(frLtc, QStringLiteral("lblDelay"), QStringLiteral("Delay time"), QRect(150, 780, 1300, 240));
-    vcDelay = systemEntry(frLtc, QStringLiteral("vcDelay"), QPoint(1500, 720), {1, 0.0f, 99999.0f, "0", QStringLiteral("Sec")},
+    vcDelay = systemEntry(frLtc, QStringLiteral("vcDelay"), QPoint(1500, 720), delaySecondsRange(), "0",
                           QStringLiteral("Delay time"));
     cbAuto = new QCheckBox(QStringLiteral("Auto Delay"), frLtc);
     cbAuto->setObjectName(QStringLiteral("cbAuto"));
@@ -282,10 +275,10 @@ void frmSystem::buildSetback()
 {
     frSetback = frameAt(this, QStringLiteral("frSetback"), QStringLiteral("SEASONAL SETBACK"), kSetbackRect);
     labelAt(frSetback, QStringLiteral("lblSetbackTemperature"), QStringLiteral("Temperature"), QRect(150, 330, 1300, 240));
-    vcSetback[0] = systemEntry(frSetback, QStringLiteral("vcSetback_0"), QPoint(1500, 270), {10, -50.0f, 50.0f, "0.0", degreesUnit()},
+    vcSetback[0] = systemEntry(frSetback, QStringLiteral("vcSetback_0"), QPoint(1500, 270), setbackTemperatureRange(), "0.0",
                                QStringLiteral("Seasonal setback temperature"));
     lblSetbackCurrent = labelAt(frSetback, QStringLiteral("lblSetbackCurrent"), QStringLiteral("Current"), QRect(150, 780, 1300, 240));
-    vcSetback[1] = systemEntry(frSetback, QStringLiteral("vcSetback_1"), QPoint(1500, 720), {1, -500.0f, 500.0f, "0", QStringLiteral("A")},
+    vcSetback[1] = systemEntry(frSetback, QStringLiteral("vcSetback_1"), QPoint(1500, 720), setbackCurrentRange(), "0",
                                QStringLiteral("Seasonal setback current"));
     lblSetbackCurrent->hide();
     vcSetback[1]->hide();

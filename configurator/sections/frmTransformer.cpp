@@ -1,5 +1,6 @@
 #include "configurator/sections/frmTransformer.h"
 
+#include "common/codec/CfgFieldRanges.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
@@ -59,10 +60,16 @@ struct EntrySpec
     QString unit;
 };
 
-EntrySpec currentSpec() { return {1, 1, 99999, QStringLiteral("A")}; }
-EntrySpec secondarySpec() { return {10, 1.0f, 20.0f, QStringLiteral("A")}; }
-EntrySpec gradientSpec() { return {10, 0.0f, 100.0f, degreesUnit()}; }
-EntrySpec ratingSpec() { return {100, 0.01f, 999.99f, QStringLiteral("MVA")}; }
+EntrySpec specOf(TransformerField field)
+{
+    const FieldRange r = transformerRange(field);
+    return {r.mult, r.shownMinimum(), r.shownMaximum(), r.unit};
+}
+
+EntrySpec currentSpec() { return specOf(TransformerField::MaxCurrent); }
+EntrySpec secondarySpec() { return specOf(TransformerField::CtSecondary); }
+EntrySpec gradientSpec() { return specOf(TransformerField::Gradient); }
+EntrySpec ratingSpec() { return specOf(TransformerField::Rating); }
 
 const char* const kStageNames[cfg::kCoolingStages] = {"ONAN", "ONAF", "OFAN", "OFAF", "ODAN", "ODAF"};
 
@@ -205,7 +212,7 @@ void frmTransformer::buildControls()
         optFcapUnit[size_t(i)] =
             option(frFcap, QStringLiteral("optFcapUnit_%1").arg(i), capacities.at(i), i, m_capacityUnits, i);
     vcFcap = entry(frFcap, QStringLiteral("vcFcap"), QPoint(150, 1020), kTopEntrySize);
-    setUp(vcFcap, {1, 500, 50000, QStringLiteral("US Gallons")}, QStringLiteral("Fluid Capacity"));
+    setUp(vcFcap, specOf(TransformerField::FluidCapacity), QStringLiteral("Fluid Capacity"));
 
     buildWindingRows();
 
@@ -430,10 +437,10 @@ void frmTransformer::buildIlaFrame()
     frIla = frameAt(this, QStringLiteral("frIla"), QStringLiteral("INSULATION LIFE"), QRect(kMargin, 0, windingWidth(), kIlaHeight));
     labelAt(frIla, QStringLiteral("lblEOL"), QStringLiteral("End Of Life"), QRect(150, 390, 1100, 240));
     vcEOL = entry(frIla, QStringLiteral("vcEOL"), QPoint(1300, 330), kHoursEntrySize);
-    setUp(vcEOL, {1, 10000, 300000, QStringLiteral("hours")}, QStringLiteral("End Of Life"));
+    setUp(vcEOL, specOf(TransformerField::EndOfLife), QStringLiteral("End Of Life"));
     labelAt(frIla, QStringLiteral("lblIEL"), QStringLiteral("Initial Expended Life"), QRect(3350, 390, 1750, 240));
     vcIEL = entry(frIla, QStringLiteral("vcIEL"), QPoint(5150, 330), kHoursEntrySize);
-    setUp(vcIEL, {1, 0, 300000, QStringLiteral("hours")}, QStringLiteral("Initial Expended Life"));
+    setUp(vcIEL, specOf(TransformerField::ExpendedLife), QStringLiteral("Initial Expended Life"));
     auto* reset = new QToolButton(frIla);
     reset->setObjectName(QStringLiteral("butILA"));
     reset->setIcon(QIcon(resourceIcon(kResetIcon, 24)));

@@ -110,6 +110,20 @@ protected:
         return path;
     }
 
+    // A whole number at an end of its field's type is read, and then named as lying outside
+    // what the window accepts; a small one (7) lies within.
+    static void expectRangeBoxUnlessWithinWindow(const FieldTextCase& c, const QString& source)
+    {
+        if (c.value == 7) {
+            EXPECT_EQ(boxMessages(), QStringList());
+            return;
+        }
+        ASSERT_EQ(boxMessages().size(), 1);
+        EXPECT_TRUE(boxMessages().first().startsWith(source + QStringLiteral(" holds values outside what their windows "
+                                                                             "accept:\r\nRecord ")))
+            << qPrintable(boxMessages().first());
+    }
+
     std::unique_ptr<ProgramUnderTest> olderProgram;
 };
 
@@ -136,7 +150,7 @@ TEST_P(FieldTexts, FileHoldingFieldThatIsNoNumberIsRefusedAtOpen)
             EXPECT_EQ(opened, c.taken);
             if (c.taken) {
                 EXPECT_EQ(fieldValue(w.context().globalCfg, place.letter), c.value);
-                EXPECT_EQ(boxMessages(), QStringList());
+                expectRangeBoxUnlessWithinWindow(c, QStringLiteral("The configuration file"));
                 continue;
             }
             // The quoted comma splits the field: its first part is the field named, its quote
@@ -172,7 +186,7 @@ TEST_P(FieldTexts, ReplyHoldingFieldThatIsNoNumberIsABadReply)
             ASSERT_TRUE(waitIdle(w));
             const QString query = QStringLiteral("QDD") + place.letter;
             if (c.taken) {
-                EXPECT_EQ(boxMessages(), QStringList());
+                expectRangeBoxUnlessWithinWindow(c, QStringLiteral("The connected unit"));
                 EXPECT_EQ(heads().count(query), 1);
                 EXPECT_EQ(fieldValue(w.context().globalCfg, place.letter), c.value);
                 continue;

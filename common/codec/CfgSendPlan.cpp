@@ -1,0 +1,88 @@
+#include "common/codec/CfgSendPlan.h"
+
+#include "common/codec/CfgEncoder.h"
+#include "common/record/CfgRecord.h"
+#include "common/record/EditionProfile.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// The letters whose fields are texts; every other field is a number.
+bool isTextRecord(QChar letter)
+{
+    return letter == QLatin1Char('I') || letter == QLatin1Char('U') || letter == QLatin1Char('N');
+}
+
+bool isPlainNumber(QStringView field)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
+    if (!plain.match(field.toString()).hasMatch())
+        return false;
+    // "-0" and "-0.000" are zero written with a sign.
+    if (field.startsWith(QLatin1Char('-'))) {
+        for (const QChar c : field.mid(1))
+            if (c != QLatin1Char('0') && c != QLatin1Char('.'))
+                return true;
+        return false;
+    }
+    return true;
+}
+
+// "U+20AC", as a character is named to the user.
+QString characterName(char32_t code)
+{
+    return QStringLiteral("U+") + QString::number(quint32(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+// The first fault of one record string, "" when it can be sent.
+QString recordFault(QChar letter, const QString& text)
+{
+    const QString head = QString(letter) + QLatin1Char(',');
+    if (!text.startsWith(head) || !text.endsWith(QLatin1Char(',')))
+        return QStringLiteral("Record ") + letter + QStringLiteral(": the record could not be built");
+    const QStringView body = QStringView(text).mid(head.size(), text.size() - head.size() - 1);
+    int field = 1;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= body.size(); ++i) {
+        if (i < body.size() && body.at(i) != QLatin1Char(','))
+            continue;
+        const QStringView value = body.mid(start, i - start);
+        QString where = QStringLiteral("Record ") + letter + QStringLiteral(" field ") + QString::number(field);
+        if (letter == QLatin1Char('U'))
+            where += QStringLiteral(" (notes)");
+        else if (letter == QLatin1Char('I'))
+            where += QStringLiteral(" (identification)");
+        for (qsizetype k = 0; k < value.size(); ++k) {
+            char32_t code = value.at(k).unicode();
+            if (value.at(k).isHighSurrogate() && k + 1 < value.size() && value.at(k + 1).isLowSurrogate())
+                code = QChar::surrogateToUcs4(value.at(k), value.at(k + 1));
+            if (code < 0x20 || code == 0x7F || code > 0xFF)
+                return where + QStringLiteral(": the character ") + characterName(code)
+                    + QStringLiteral(" cannot be sent to the unit");
+        }
+        if (!isTextRecord(letter) && !isPlainNumber(value))
+            return where + QStringLiteral(": \"") + value.toString() + QStringLiteral("\" is not a number");
+        start = i + 1;
+        ++field;
+    }
+    return QString();
+}
+
+} // namespace
+
+CfgSendPlan planCfgSend(const QString& letters, const CfgRecord& record, const EditionProfile& edition)
+{
+    CfgSendPlan plan;
+    for (const QChar letter : letters) {
+        const QString text = encodeCfgString(letter, record, false, 0, edition);
+        const QString fault = recordFault(letter, text);
+        if (!fault.isEmpty()) {
+            plan.fault = fault;
+            plan.records.clear();
+            return plan;
+        }
+        plan.records << text;
+    }
+    return plan;
+}

@@ -1,0 +1,213 @@
+// The limits of the editor windows as one table over the whole record, and the Send's plan:
+// which values a file, a unit or the document may hold but no window accepts, and which
+// record strings cannot be written whole.
+#include "CodecTestSupport.h"
+
+#include "common/codec/CfgFieldRanges.h"
+#include "common/codec/CfgSendPlan.h"
+#include "common/record/CfgSources.h"
+#include "common/record/EditionProfile.h"
+
+#include <functional>
+
+namespace field_ranges_test {
+
+const QDateTime kWhen(QDate(2024, 3, 7), QTime(14, 5, 9));
+const QString kDeg = QString(QChar(0xBA)) + QLatin1Char('C');
+
+CfgRecord model(int type, const EditionProfile& edition, bool module = false)
+{
+    CfgRecord r;
+    r.pyrxOption = cfgFlag(module);
+    setModel(type, r, edition, kWhen);
+    return r;
+}
+
+QStringList faultTexts(const CfgRecord& r, const EditionProfile& edition)
+{
+    QStringList texts;
+    for (const CfgRangeFault& f : cfgRangeFaults(r, edition))
+        texts << cfgRangeFaultText(f);
+    return texts;
+}
+
+TEST(FieldRanges, EveryModelsDefaultsLieWithinTheWindowsLimits)
+{
+    for (const EditionProfile& edition : {EditionProfile::edition202(), EditionProfile::edition201()}) {
+        for (int type = 3; type <= 9; ++type) {
+            for (const bool module : {false, true}) {
+                CfgRecord r = model(type, edition, module);
+                for (PyrxChannelCfg& p : r.pyrx)
+                    p.installed = cfgFlag(module);
+                EXPECT_EQ(faultTexts(r, edition).join(QLatin1Char('\n')).toStdString(), "") << type << module << edition.alarmCount;
+            }
+        }
+    }
+}
+
+struct RangeCase
+{
+    const char* name;
+    bool older;                                  // edition 2.01
+    std::function<void(CfgRecord&)> change;
+    QStringList faults;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
+class Ranges : public testing::TestWithParam<RangeCase>
+{
+};
+
+TEST_P(Ranges, NamesEachValueNoWindowAccepts)
+{
+    const RangeCase& c = GetParam();
+    const EditionProfile edition = c.older ? EditionProfile::edition201() : EditionProfile::edition202();
+    CfgRecord r = model(ModelKP, edition, true);
+    r.pyrx[3].installed = cfgFlag(true);
+    c.change(r);
+    EXPECT_EQ(faultTexts(r, edition).join(QLatin1Char('\n')).toStdString(), c.faults.join(QLatin1Char('\n')).toStdString());
+}
+
+const RangeCase kRangeCases[] = {
+    {"SetpointOfTheIssue", false, [](CfgRecord& r) { r.alarms[0].Setpoint = 99999; },
+     {"Record C field 4, ALARM  1 setpoint: 9999.9 " + kDeg + " (allowed -40.0 " + kDeg + " to 200.0 " + kDeg + ")"}},
+    {"SetpointOnTheExtendedScale", false,
+     [](CfgRecord& r) {
+         r.scale250 = cfgFlag(true);
+         r.alarms[0].Setpoint = 2500;
+         r.alarms[23].Setpoint = 2501;
+         r.alarms[5].Setpoint = -401;
+     },
+     {"Record C field 39, ALARM  6 setpoint: -40.1 " + kDeg + " (allowed -40.0 " + kDeg + " to 250.0 " + kDeg + ")",
+      "Record C field 165, ALARM  24 setpoint: 250.1 " + kDeg + " (allowed -40.0 " + kDeg + " to 250.0 " + kDeg + ")"}},
+    {"SentinelsPassOtherNegativesDoNot", false,
+     [](CfgRecord& r) {
+         r.alarms[1].Pickup = cfg::kDefault;
+         r.alarms[1].Dropoff = cfg::kChange;
+         r.alarms[1].hyst = cfg::kNotApplicable;
+         r.alarms[2].Pickup = -4;
+         r.alarms[2].Dropoff = 100000;
+     },
+     {"Record C field 20, ALARM  3 pickup: -4 Sec (allowed 0 Sec to 99999 Sec)",
+      "Record C field 21, ALARM  3 dropout: 100000 Sec (allowed 0 Sec to 99999 Sec)"}},
+    {"DisabledAlarmAndAlarmsBeyondTheEditionAreNotLookedAt", true,
+     [](CfgRecord& r) {
+         r.alarms[1].enabled = cfgFlag(false);
+         r.alarms[1].Setpoint = 99999;
+         r.alarms[12].Setpoint = 99999;
+     },
+     {}},
+    {"CurrentSetpointWithoutACtLimit", false,
+     [](CfgRecord& r) {
+         r.alarms[0].Source = SrcWinding1Current;
+         r.alarms[0].Setpoint = 101;
+         r.alarms[0].hyst = 201;
+     },
+     {"Record C field 4, ALARM  1 setpoint: 101 A (allowed 1 A to 100 A)",
+      "Record C field 5, ALARM  1 hysteresis: 201 A (allowed 0 A to 200 A)"}},
+    {"FullScaleBelowZeroScale", false,
+     [](CfgRecord& r) {
+         r.rtx[0].Zero_uA = 4000;
+         r.rtx[0].Full_uA = 1000;
+         r.rtx[2].Full_uA = 24001;
+         r.rtx[1].Full_Read = 2001;
+     },
+     {"Record E field 5, RETRANSMIT  1 Full Scale: 1000 uA (allowed 4001 uA to 24000 uA)",
+      "Record E field 13, RETRANSMIT  2 Full Reference: 200.1 \u00B0C (allowed -40.0 \u00B0C to 200.0 \u00B0C)",
+      "Record E field 17, RETRANSMIT  3 Full Scale: 24001 uA (allowed 4001 uA to 24000 uA)"}},
+    {"TransformerAndInsulationLife", false,
+     [](CfgRecord& r) {
+         r.fluidCapacity = 499;
+         r.windings[0].ctSecondary = 201;
+         r.windings[0].gradient[0] = cfg::kDefault;
+         r.windings[1].ctPrimary = 0;   // winding 2 is not fitted
+         r.endOfLife = 9999;
+     },
+     {"Record F field 2, Fluid Capacity: 499 US Gallons (allowed 500 US Gallons to 50000 US Gallons)",
+      "Record F field 8, Winding 1 CT secondary current: 20.1 A (allowed 1.0 A to 20.0 A)",
+      "Record F field 50, End Of Life: 9999 hours (allowed 10000 hours to 300000 hours)"}},
+    {"OlderEditionHasNoInsulationLife", true, [](CfgRecord& r) { r.endOfLife = 9999; }, {}},
+    {"ModuleChannelFullScaleAndDelays", false,
+     [](CfgRecord& r) {
+         r.pyrx[1].installed = cfgFlag(true);
+         r.pyrx[1].enabled = cfgFlag(true);
+         r.pyrx[1].InputType = 2;   // A AC: the full scale is entered
+         r.pyrx[1].ScaleVal = 100000;
+         r.pyrx[3].enabled = cfgFlag(true);
+         r.pyrx[3].Dropoff = 100000;
+         r.pyrx[3].hithr = 99999;   // thresholds are taken as the unit gives them
+     },
+     {"Record H field 13, PYRX  2 full scale: 10000.0 A AC (allowed 1.0 A AC to 9999.9 A AC)",
+      "Record H field 36, PYRX  4 drop out delay: 100000 Sec (allowed 0 Sec to 99999 Sec)"}},
+    {"SystemValues", false,
+     [](CfgRecord& r) {
+         r.rtdInputs[0].offset = 251;
+         r.rtdInputs[1].offset = 999;   // a KP unit has one input
+         r.setbackTemperature = -501;
+         r.setbackCurrent = 501;
+     },
+     {"Record G field 8, RTD 1 Offset: 25.1 " + kDeg + " (allowed -25.0 " + kDeg + " to 25.0 " + kDeg + ")",
+      "Record J field 1, Seasonal setback temperature: -50.1 " + kDeg + " (allowed -50.0 " + kDeg + " to 50.0 " + kDeg
+          + ")",
+      "Record J field 2, Seasonal setback current: 501 A (allowed -500 A to 500 A)"}},
+    {"SetbackMonthOfTheIssueAndDatesNoPickerShows", false,
+     [](CfgRecord& r) {
+         r.setbackStartMonth = 13;
+         r.setbackStopMonth = 2;
+         r.setbackStopDay = 30;
+         r.schedules[1].startHour = 24;
+         r.schedules[3].stopMinute = 60;
+     },
+     {"Record J field 3, Seasonal Setback start month: 13 (allowed 1 to 12)",
+      "Record J field 7, Seasonal Setback stop day: 30 (allowed 1 to 29)",
+      "Record J field 19, Weekly start time: 24:00 (allowed 00:00 to 23:59)",
+      "Record J field 36, Calendar stop time: 00:60 (allowed 00:00 to 23:59)"}},
+    {"OlderDailyAndCalendarWindows", true,
+     [](CfgRecord& r) {
+         setDailyWindow(r, DailyWindow{24, 0, 24, 0});
+         r.schedules[3].startMonth = 0;
+     },
+     {"Record J field 9, Daily start time: 24:00 (allowed 00:00 to 23:59)",
+      "Record J field 11, Calendar start month: 0 (allowed 1 to 12)"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Ranges, testing::ValuesIn(kRangeCases),
+                         [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+TEST(SendPlan, BuildsEveryRecordStringOfTheSend)
+{
+    for (const EditionProfile& edition : {EditionProfile::edition202(), EditionProfile::edition201()}) {
+        CfgRecord r = model(ModelKP, edition, true);
+        r.notes = QStringLiteral("Temp") + QChar(0xE9) + QStringLiteral("rature");
+        const QString letters = QStringLiteral("CDEFGHJWU");
+        const CfgSendPlan plan = planCfgSend(letters, r, edition);
+        ASSERT_TRUE(plan.whole()) << plan.fault.toStdString();
+        ASSERT_EQ(plan.records.size(), letters.size());
+        for (qsizetype i = 0; i < letters.size(); ++i)
+            EXPECT_EQ(plan.records.at(i), encodeCfgString(letters.at(i), r, false, 0, edition));
+    }
+}
+
+TEST(SendPlan, AStringThatCannotTravelNamesItsFieldAndPlansNothing)
+{
+    const struct
+    {
+        QString notes;
+        const char* fault;
+    } cases[] = {
+        {QStringLiteral("5 ") + QChar(0x20AC), "Record U field 1 (notes): the character U+20AC cannot be sent to the unit"},
+        {QStringLiteral("a\tb"), "Record U field 1 (notes): the character U+0009 cannot be sent to the unit"},
+        {QString::fromUcs4(U"\U0001F600"), "Record U field 1 (notes): the character U+1F600 cannot be sent to the unit"},
+    };
+    const EditionProfile edition = EditionProfile::edition202();
+    for (const auto& c : cases) {
+        CfgRecord r = model(ModelKP, edition);
+        r.notes = c.notes;
+        const CfgSendPlan plan = planCfgSend(QStringLiteral("CDEFGHJWU"), r, edition);
+        EXPECT_EQ(plan.fault, QString::fromLatin1(c.fault));
+        EXPECT_TRUE(plan.records.isEmpty());
+    }
+}
+
+} // namespace field_ranges_test
