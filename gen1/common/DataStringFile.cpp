@@ -234,6 +234,8 @@ DataStringFileRead readDataStringFile(const QString& path, const FileTextCheck& 
     const qsizetype p = check(text, r.message);
     if (p < 0) {
         r.status = DataStringFileRead::TakenOver;
+        // The records as the file holds them, before the program's rebuild of the document.
+        r.dataString = text.left(std::find_if(text.cbegin(), text.cend(), isSeparatorByte) - text.cbegin());
         return r;
     }
     if (p == 0) {

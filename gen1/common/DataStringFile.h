@@ -65,7 +65,7 @@ struct DataStringFileRead
     // TakenOver: the program's own check loaded the file into the note itself.
     enum Status { Loaded, CantOpen, TooLarge, Refused, TakenOver };
     Status status = CantOpen;
-    QString dataString;
+    QString dataString;   // TakenOver: the file's records as it holds them
     QString settingList;
     QString message;    // the box to show ("" for a refusal without one)
 };

@@ -151,8 +151,9 @@ bool NoteDocument::openNoteFile(const QString& path)
         m_hooks.recentFilesChanged();
     // Values outside their ranges are named in one box and kept, so that the user sees and
     // mends them; the windows' silent refresh does not name them again.
+    // A program that took the file over has rebuilt its document: the file's own values are named.
     const QString outside = outOfRangeMessage(
-        m_ctx, QStringLiteral("The file holds values outside the ranges this program accepts. They are kept so that "
+        m_ctx, takenOver ? read.dataString : m_ctx.note.dataString.text(), QStringLiteral("The file holds values outside the ranges this program accepts. They are kept so that "
                               "you can see and mend them; the configuration cannot be sent until then."));
     if (!outside.isEmpty())
         myMsgBox(outside, MsgBoxFlags::Exclamation, m_ctx.programTitle);

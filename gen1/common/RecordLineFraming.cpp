@@ -162,7 +162,7 @@ void finishRetrieve(Gen1Context& ctx, const std::function<void()>& updateControl
     ctx.commLink.closeComm();
     ctx.commLink.waitDelayMs(500);
     const QString outside = outOfRangeMessage(
-        ctx, QStringLiteral("The unit's configuration holds values outside the ranges this program accepts. They are "
+        ctx, ctx.note.dataString.text(), QStringLiteral("The unit's configuration holds values outside the ranges this program accepts. They are "
                             "kept so that you can see and mend them; the configuration cannot be sent until then."));
     ctx.progress.updateBG(QStringLiteral("Updating controls. Please wait..."), 0, 0);
     ctx.quietRangeBoxes = !outside.isEmpty();
@@ -231,11 +231,11 @@ QString sendRefusalText(const QString& refusal)
     return QStringLiteral("The configuration cannot be sent.\r\n") + refusal + QStringLiteral("\r\nNothing was sent.");
 }
 
-QString outOfRangeMessage(const Gen1Context& ctx, const QString& intro)
+QString outOfRangeMessage(const Gen1Context& ctx, const QString& dataString, const QString& intro)
 {
     if (ctx.cfgLevel < 4)
         return QString();
-    return outOfRangeText(outOfRangeValues(ctx.note.dataString.text(), ctx.records), intro);
+    return outOfRangeText(outOfRangeValues(dataString, ctx.records), intro);
 }
 
 void sendPars(Gen1Context& ctx, NoteBox& note)

@@ -69,9 +69,9 @@ QString sendRefusalText(const QString& refusal);
 // A note whose plan is refused sends nothing and shows why.
 void sendPars(Gen1Context& ctx, NoteBox& note);
 
-// After an open or a retrieve: the values of the data string outside their ranges named in one
+// After an open or a retrieve: the values of a data string outside their ranges named in one
 // box (intro first), "" when there are none; the document keeps them.
-QString outOfRangeMessage(const Gen1Context& ctx, const QString& intro);
+QString outOfRangeMessage(const Gen1Context& ctx, const QString& dataString, const QString& intro);
 
 // Whether every line of the note can be sent as it stands (refusal gets why the first that
 // cannot): at level 4 and up a record the layouts read (recordLinesRefusal), so that nothing

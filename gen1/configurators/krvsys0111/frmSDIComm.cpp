@@ -6,6 +6,7 @@
 #include "gen1/common/Gen1Login.h"
 #include "gen1/common/Gen1Startup.h"
 #include "gen1/common/RecordLineFraming.h"
+#include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 #include "gen1/configurators/krvsys0111/frmSDI.h"
 #include "gen1/configurators/krvsys0111/frmlabel2.h"
 
@@ -101,6 +102,7 @@ void frmSDI::mnuRetrieve_Click()
         return;
     }
     finishRetrieve(m_ctx, [this] {
+        const QuietRangeBoxes quiet(m_ctx.quietRangeBoxes);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         m_program.rebuildAfterRetrieve();
         QGuiApplication::restoreOverrideCursor();
