@@ -75,7 +75,8 @@ QChar dataStringSeparator(const UnitInfo& unit)
 QByteArray dataStringFileBytes(const UnitInfo& unit, const QString& sLine, const QString& dataString,
                                const QString& settingList)
 {
-    QString text = dataString + dataStringSeparator(unit) + sLine;
+    // Every number in its plain form, as a Send writes it.
+    QString text = plainDataString(dataString) + dataStringSeparator(unit) + sLine;
     if (unit.firmware != 8211)
         text += settingList;
     return latin1Bytes(text + kCrLf);
@@ -150,6 +151,13 @@ qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLev
         refusal = fileRefusalText(contents);
         return 0;
     }
+    // A record field that is no number would have its text read as record keys (the "F," in
+    // "0x1F,"), and the file taken for another model's.
+    const QString fields = recordFieldsOfFileRefusal(text);
+    if (!fields.isEmpty()) {
+        refusal = fileRefusalText(fields);
+        return 0;
+    }
     const FileVersion v = detectFileVersion(text, unit.modelType);
     if (v.modelType == unit.modelType && v.level == cfgLevel) {
         if (v.separator == 0)
@@ -165,6 +173,17 @@ qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLev
     }
     refusal = fileNotCompatibleText(unit, modelNames, v.modelType, v.level);
     return 0;
+}
+
+QString recordFieldsOfFileRefusal(const QString& text)
+{
+    const qsizetype separator = std::find_if(text.cbegin(), text.cend(), isSeparatorByte) - text.cbegin();
+    for (const QString& line : text.left(separator).split(kCrLf)) {
+        const QString why = recordFieldsRefusal(line);
+        if (!why.isEmpty())
+            return why;
+    }
+    return QString();
 }
 
 QString fileContentsRefusal(const QString& text)
@@ -215,6 +234,8 @@ DataStringFileRead readDataStringFile(const QString& path, const FileTextCheck& 
     const qsizetype p = check(text, r.message);
     if (p < 0) {
         r.status = DataStringFileRead::TakenOver;
+        // The records as the file holds them, before the program's rebuild of the document.
+        r.dataString = text.left(std::find_if(text.cbegin(), text.cend(), isSeparatorByte) - text.cbegin());
         return r;
     }
     if (p == 0) {

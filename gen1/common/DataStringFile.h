@@ -40,6 +40,10 @@ FileVersion detectFileVersion(const QString& text, int programModelType);
 // said to be made for some model and firmware.
 QString fileContentsRefusal(const QString& text);
 
+// Why a record line of the file's data string (before its separator byte) holds a field that
+// is no whole number a Long holds, naming the record and the field; "" when none does.
+QString recordFieldsOfFileRefusal(const QString& text);
+
 // The separator position (1-based) when the text was made for this program's model type
 // and level; 0 otherwise, with refusal getting fileRefusalText for a text that is no
 // configuration file (fileContentsRefusal) or for a record file that names no model for want
@@ -61,7 +65,7 @@ struct DataStringFileRead
     // TakenOver: the program's own check loaded the file into the note itself.
     enum Status { Loaded, CantOpen, TooLarge, Refused, TakenOver };
     Status status = CantOpen;
-    QString dataString;
+    QString dataString;   // TakenOver: the file's records as it holds them
     QString settingList;
     QString message;    // the box to show ("" for a refusal without one)
 };

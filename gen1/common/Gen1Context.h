@@ -35,6 +35,9 @@ struct Gen1Context
     ConfigNote note;
     frmLabel progress;
     std::function<QDateTime()> clock;   // empty: the PC's present date and time
+    // An open or a retrieve has named the values out of range in its one message: the silent
+    // passes that follow it show no range box of their own.
+    bool quietRangeBoxes = false;
     // The main window has unloaded while an exchange still waited: its failure shows no box.
     bool windowGone = false;
 

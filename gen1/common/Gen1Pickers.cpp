@@ -1,5 +1,7 @@
 #include "gen1/common/Gen1Pickers.h"
 
+#include "gen1/common/RecordLayouts.h"
+
 #include "common/services/ErrorHandler.h"
 
 #include <QDate>
@@ -111,4 +113,26 @@ const std::array<SystemPicker, 10>& systemPickers()
         {"ALARM TIME CALENDAR STOP TIME: ", false, 22},
     }};
     return pickers;
+}
+
+QList<FieldRange> pickerFieldRanges(QChar letter, int shift)
+{
+    QList<FieldRange> ranges;
+    for (const SystemPicker& p : systemPickers()) {
+        QString label = QString::fromLatin1(p.listLabel).toLower();
+        label.chop(2);   // ": "
+        if (p.isDate)
+            label.chop(5);   // " date"
+        else if (label.endsWith(QStringLiteral(" time")))
+            label.chop(5);
+        const int first = p.firstField + shift;
+        if (p.isDate) {
+            ranges.append({letter, first, label + QStringLiteral(" month"), 1, 12});
+            ranges.append({letter, first + 1, label + QStringLiteral(" day"), 1, 31});
+        } else {
+            ranges.append({letter, first, label + QStringLiteral(" hour"), 0, 23});
+            ranges.append({letter, first + 1, label + QStringLiteral(" minute"), 0, 59});
+        }
+    }
+    return ranges;
 }

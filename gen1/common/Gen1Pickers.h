@@ -5,6 +5,7 @@
 // no picker can show (month 0 or 13, day 0 or 32, 02/30, hour 24, minute 60) shows as the
 // nearest valid one, and its fields and list line are written back as stored until the user
 // sets that picker.
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -57,3 +58,9 @@ struct SystemPicker
     int firstField;
 };
 const std::array<SystemPicker, 10>& systemPickers();
+
+struct FieldRange;
+// The ranges of the pickers' fields in a record whose fields stand shift places after record
+// J's (record I of the FK line: 1): month 1 to 12, day 1 to 31, hour 0 to 23, minute 0 to 59,
+// each named after its list line ("alarm time daily start hour").
+QList<FieldRange> pickerFieldRanges(QChar letter, int shift = 0);

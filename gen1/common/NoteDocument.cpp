@@ -5,6 +5,7 @@
 #include "common/services/TextFiles.h"
 #include "gen1/common/DataStringFile.h"
 #include "gen1/common/Gen1Context.h"
+#include "gen1/common/RecordLineFraming.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -148,8 +149,18 @@ bool NoteDocument::openNoteFile(const QString& path)
     m_recent.put(path);
     if (m_hooks.recentFilesChanged)
         m_hooks.recentFilesChanged();
+    // Values outside their ranges are named in one box and kept, so that the user sees and
+    // mends them; the windows' silent refresh does not name them again.
+    // A program that took the file over has rebuilt its document: the file's own values are named.
+    const QString outside = outOfRangeMessage(
+        m_ctx, takenOver ? read.dataString : m_ctx.note.dataString.text(), QStringLiteral("The file holds values outside the ranges this program accepts. They are kept so that "
+                              "you can see and mend them; the configuration cannot be sent until then."));
+    if (!outside.isEmpty())
+        myMsgBox(outside, MsgBoxFlags::Exclamation, m_ctx.programTitle);
+    m_ctx.quietRangeBoxes = !outside.isEmpty();
     if (m_hooks.refresh && !takenOver)
         m_hooks.refresh();
+    m_ctx.quietRangeBoxes = false;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -195,6 +196,97 @@ QString dataStringRefusal(const QString& data, const RecordLayouts& layouts)
         if (std::none_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.at(0) == r.letter; }))
             return QStringLiteral("The ") + r.letter + QStringLiteral(" record is missing.");
     return QString();
+}
+
+namespace {
+// A record field's value, none when the record or field is absent or no whole number.
+std::optional<qint64> fieldValue(const QStringList& lines, QChar letter, int field)
+{
+    for (const QString& line : lines) {
+        if (line.isEmpty() || line.at(0) != letter || recordFieldCount(line) < field || field < 1)
+            continue;
+        const QStringList fields = recordFields(line);
+        return wholeNumberValue(fields.at(field - 1), kLongLowest, kLongHighest);
+    }
+    return std::nullopt;
+}
+} // namespace
+
+QStringList outOfRangeValues(const QString& dataString, const RecordLayouts& layouts)
+{
+    const QStringList lines = crLfLines(dataString);
+    QStringList found;
+    for (const FieldRange& r : layouts.ranges) {
+        const std::optional<qint64> value = fieldValue(lines, r.letter, r.field);
+        if (!value || r.sentinels.contains(*value))
+            continue;
+        if (r.whenField > 0) {
+            const std::optional<qint64> when = fieldValue(lines, r.letter, r.whenField);
+            if (!when || r.whenValues.contains(*when & r.whenMask) == r.whenNot)
+                continue;
+        }
+        const QChar boundLetter = r.boundLetter.isNull() ? r.letter : r.boundLetter;
+        qint64 low = r.low, high = r.high;
+        QString lowText = QString::number(low), highText = QString::number(high);
+        const auto fieldName = [&](int field) {
+            return boundLetter == r.letter ? QStringLiteral("field %1").arg(field)
+                                           : QStringLiteral("%1 field %2").arg(boundLetter).arg(field);
+        };
+        // A bound field outside the field's own range is named by its own entry, not through this one.
+        if (r.lowField > 0)
+            if (const std::optional<qint64> bound = fieldValue(lines, boundLetter, r.lowField);
+                bound && *bound > low && *bound <= high) {
+                low = *bound;
+                lowText = QString::number(low) + QStringLiteral(" (") + fieldName(r.lowField) + QLatin1Char(')');
+            }
+        if (r.highField > 0)
+            if (const std::optional<qint64> bound = fieldValue(lines, boundLetter, r.highField);
+                bound && *bound < high && *bound >= r.low) {
+                high = *bound;
+                highText = QString::number(high) + QStringLiteral(" (") + fieldName(r.highField) + QLatin1Char(')');
+            }
+        if (*value >= low && *value <= high)
+            continue;
+        found << QStringLiteral("The %1 record, field %2 (%3), holds %4, where %5 to %6 is allowed.")
+                     .arg(r.letter).arg(r.field).arg(r.name).arg(*value).arg(lowText, highText);
+    }
+    return found;
+}
+
+QString outOfRangeText(const QStringList& values, const QString& intro)
+{
+    if (values.isEmpty())
+        return QString();
+    return intro + kCrLf + values.join(kCrLf);
+}
+
+QString plainRecordLine(const QString& line)
+{
+    if (recordFieldCount(line) < 0)
+        return line;
+    QString out = line.left(2);
+    for (const QString& field : recordFields(line)) {
+        const std::optional<qint64> value = wholeNumberValue(field, kLongLowest, kLongHighest);
+        out += (value ? QString::number(*value) : field) + QLatin1Char(',');
+    }
+    return out;
+}
+
+QString plainDataString(const QString& dataString)
+{
+    const qsizetype lastEnd = dataString.lastIndexOf(kCrLf);
+    const QString rest = lastEnd < 0 ? dataString : dataString.mid(lastEnd + 2);
+    QString out;
+    for (const QString& line : crLfLines(dataString))
+        out += plainRecordLine(line) + kCrLf;
+    return out + rest;
+}
+
+QString recordFieldsRefusal(const QString& line)
+{
+    if (recordFieldCount(line) < 0)
+        return QString();
+    return fieldsRefusal(line, QStringLiteral("The ") + line.at(0) + QStringLiteral(" record "));
 }
 
 QStringList crLfLines(const QString& text)

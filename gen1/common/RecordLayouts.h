@@ -14,9 +14,34 @@ struct RecordLayout
     QList<int> fieldCounts;   // the present layout's count, then older ones a file may hold
 };
 
+// The values a record field may hold: the range the window that edits it accepts, in the units
+// the record stores (tenths of a degree where the window shows degrees). A bound field of the
+// same record narrows the range further (a full scale no lower than its zero scale), as may a
+// field of another record (an alarm on the load current up to the rated current), while that
+// field is inside the range itself (else it is named alone). A range may
+// hold only while a field of the same record, masked, holds one of some values (an alarm's
+// set point is in degrees or in amperes by its source). Values outside the range that the
+// layout gives a meaning of their own are listed apart.
+struct FieldRange
+{
+    QChar letter;
+    int field = 0;                // 1-based
+    QString name;                 // "daily start hour"
+    qint64 low = 0, high = 0;
+    int lowField = 0;             // not 0: the low bound is at least this field's value
+    int highField = 0;            // not 0: the high bound is at most this field's value
+    QChar boundLetter;            // the record of lowField and highField; null: the same record
+    int whenField = 0;            // 0: always
+    qint64 whenMask = -1;
+    QList<qint64> whenValues;
+    bool whenNot = false;         // the range holds while the masked value is none of them
+    QList<qint64> sentinels;
+};
+
 struct RecordLayouts
 {
     QList<RecordLayout> records;   // in the order a retrieve asks for them
+    QList<FieldRange> ranges;      // each field's range; a field without one takes any whole number
 
     QString letters() const;
     const RecordLayout* find(QChar letter) const;
@@ -61,6 +86,25 @@ QString recordLinesRefusal(const QStringList& lines, const RecordLayouts& layout
 // The same for a whole data string, whose last line must end with CR LF too and which must
 // hold every record of the layouts.
 QString dataStringRefusal(const QString& data, const RecordLayouts& layouts);
+
+// Each value of a data string outside its field's range, one line each: record, field, its
+// name, the value and the range allowed ("The J record, field 12 (daily start hour), holds 24,
+// where 0 to 23 is allowed."). Empty when every value fits. A record or field that is not
+// there, or no whole number, is not judged here (the gate refuses it).
+QStringList outOfRangeValues(const QString& dataString, const RecordLayouts& layouts);
+
+// The one message that names them after its first line (intro), "" when there are none.
+QString outOfRangeText(const QStringList& values, const QString& intro);
+
+// A record line with every whole-number field in its plain form ("+5", "-0", "00005" become
+// "5", "0", "5"); other text is left as it is.
+QString plainRecordLine(const QString& line);
+// The same for every CR LF line of a data string.
+QString plainDataString(const QString& dataString);
+
+// Why a record line's fields are not all whole numbers a Long holds (the first that is not,
+// named with its number and text); "" when they are, or when the line is no record.
+QString recordFieldsRefusal(const QString& line);
 
 // The lines of a text that end with CR LF, without it (text after the last one is left out).
 QStringList crLfLines(const QString& text);

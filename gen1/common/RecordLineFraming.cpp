@@ -161,13 +161,20 @@ void finishRetrieve(Gen1Context& ctx, const std::function<void()>& updateControl
 {
     ctx.commLink.closeComm();
     ctx.commLink.waitDelayMs(500);
+    const QString outside = outOfRangeMessage(
+        ctx, ctx.note.dataString.text(), QStringLiteral("The unit's configuration holds values outside the ranges this program accepts. They are "
+                            "kept so that you can see and mend them; the configuration cannot be sent until then."));
     ctx.progress.updateBG(QStringLiteral("Updating controls. Please wait..."), 0, 0);
+    ctx.quietRangeBoxes = !outside.isEmpty();
     updateControls();
+    ctx.quietRangeBoxes = false;
     ctx.commLink.waitDelayMs(500);
     ctx.progress.updateBG(QStringLiteral("Done!"), 0, 0);
     ctx.commLink.waitDelayMs(500);
     ctx.progress.unload();
     ctx.note.dataString.tag.clear();
+    if (!outside.isEmpty())
+        myMsgBox(outside, MsgBoxFlags::Exclamation, ctx.programTitle);
 }
 
 bool noteSendable(const QString& note, int cfgLevel, const RecordLayouts& layouts, QString* refusal)
@@ -189,23 +196,64 @@ bool noteSendable(const QString& note, int cfgLevel, const RecordLayouts& layout
     return why.isEmpty();
 }
 
+SendPlan planSend(const Gen1Context& ctx, const QString& note)
+{
+    SendPlan plan;
+    if (!noteSendable(note, ctx.cfgLevel, ctx.records, &plan.refusal))
+        return plan;
+    if (ctx.cfgLevel < 4) {
+        plan.lines = crLfLines(note);
+        return plan;
+    }
+    const QStringList outside = outOfRangeValues(note, ctx.records);
+    if (!outside.isEmpty()) {
+        plan.refusal = QStringLiteral("It holds values outside the ranges this program accepts:\r\n") + outside.join(kCrLf);
+        return plan;
+    }
+    const QString& address = ctx.commLink.unitId;
+    for (const QString& line : crLfLines(note)) {
+        const QString plain = plainRecordLine(line);
+        // The frame's checksum is two bytes: a larger byte sum cannot be carried.
+        const quint32 sum = latin1ByteSum(QLatin1Char(':') + address + QLatin1Char('C') + plain);
+        if (sum > 0xFFFF) {
+            plan.refusal = QStringLiteral("The ") + line.at(0) + QStringLiteral(" record ") + quotedForMessage(plain)
+                + QStringLiteral(" is too long for one frame of the unit (its byte sum %1 is above 65535).").arg(sum);
+            plan.lines.clear();
+            return plan;
+        }
+        plan.lines << plain;
+    }
+    return plan;
+}
+
+QString sendRefusalText(const QString& refusal)
+{
+    return QStringLiteral("The configuration cannot be sent.\r\n") + refusal + QStringLiteral("\r\nNothing was sent.");
+}
+
+QString outOfRangeMessage(const Gen1Context& ctx, const QString& dataString, const QString& intro)
+{
+    if (ctx.cfgLevel < 4)
+        return QString();
+    return outOfRangeText(outOfRangeValues(dataString, ctx.records), intro);
+}
+
 void sendPars(Gen1Context& ctx, NoteBox& note)
 {
     CommLink& link = ctx.commLink;
-    const QString text = note.text();
-    // A line the retrieve does not read (a command letter, a record of another layout, a line
-    // that could carry a frame of its own) is refused before anything reaches the unit.
-    QString refusal;
-    if (!noteSendable(text, ctx.cfgLevel, ctx.records, &refusal)) {
-        myMsgBox(QStringLiteral("The configuration cannot be sent.\r\n") + refusal, MsgBoxFlags::Critical,
-                 ctx.programTitle);
+    // Every frame is planned before the first goes out: a line the retrieve does not read, a
+    // value out of range or a frame that cannot be built leaves the unit as it was.
+    const SendPlan plan = planSend(ctx, note.text());
+    if (!plan.refusal.isEmpty()) {
+        ctx.progress.unload();
+        myMsgBox(sendRefusalText(plan.refusal), MsgBoxFlags::Critical, ctx.programTitle);
         return;
     }
     const bool openedHere = link.state != CommOpen;
     if (openedHere && !openComm(ctx, true))
         return;
 
-    const QStringList lines = crLfLines(text);
+    const QStringList& lines = plan.lines;
     const int maximum = int(lines.size()) + 1;
     int value = 0;
     for (const QString& line : lines) {

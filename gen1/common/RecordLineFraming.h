@@ -6,6 +6,7 @@
 //   reply  ":" + ID + "A" + X + "," + payload + S1 S2 + "," + CR
 // S1 S2: the two-byte checksum of the link's frame layer. No acknowledgement, no "ACK=".
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 struct Gen1Context;
@@ -51,9 +52,26 @@ QString retrieveRecords(Gen1Context& ctx);
 // the progress window unloaded and the retrieve mark cleared.
 void finishRetrieve(Gen1Context& ctx, const std::function<void()>& updateControls);
 
+// A Send planned whole before its first frame: the lines as they go out, every number in its
+// plain form ("+5", "00005" as "5"); refusal says why none may go out: a line the retrieve does
+// not read (noteSendable), a value outside its field's range, or a record whose frame cannot
+// be built (its byte sum beyond what the frame's two checksum bytes carry).
+struct SendPlan
+{
+    QStringList lines;
+    QString refusal;   // "" when the plan can be sent
+};
+SendPlan planSend(const Gen1Context& ctx, const QString& note);
+// The box of a refused plan: "The configuration cannot be sent.", why, "Nothing was sent.".
+QString sendRefusalText(const QString& refusal);
+
 // Sends every line of the note with the progress window; shows its own failure message.
-// A note with a line that cannot be sent sends nothing.
+// A note whose plan is refused sends nothing and shows why.
 void sendPars(Gen1Context& ctx, NoteBox& note);
+
+// After an open or a retrieve: the values of a data string outside their ranges named in one
+// box (intro first), "" when there are none; the document keeps them.
+QString outOfRangeMessage(const Gen1Context& ctx, const QString& dataString, const QString& intro);
 
 // Whether every line of the note can be sent as it stands (refusal gets why the first that
 // cannot): at level 4 and up a record the layouts read (recordLinesRefusal), so that nothing

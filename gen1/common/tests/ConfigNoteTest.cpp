@@ -306,6 +306,72 @@ TEST(RecordLayouts, SingleAnswers)
     EXPECT_FALSE(singleAnswerRefusal(QString(), QLatin1Char('P'), 1).isEmpty());
 }
 
+// Each value outside its field's range is named with its record, field, name and range. A
+// bound may be another field, of the record or of another; a range may hold only for some
+// values of a field (an alarm's source bits); a sentinel the layout defines passes.
+TEST(RecordLayouts, ValuesOutsideTheirRanges)
+{
+    RecordLayouts layouts = recordLayoutsOf(QStringLiteral("E,4000,20000,\r\nF,300,\r\nC,0,500,\r\nJ,1,\r\n"));
+    FieldRange zero{QLatin1Char('E'), 1, QStringLiteral("zero scale"), 0, 24000};
+    zero.highField = 2;
+    FieldRange full{QLatin1Char('E'), 2, QStringLiteral("full scale"), 0, 24000};
+    full.lowField = 1;
+    FieldRange degrees{QLatin1Char('C'), 2, QStringLiteral("set point"), -400, 2500};
+    degrees.whenField = 1;
+    degrees.whenMask = 60;
+    degrees.whenValues = {4};
+    degrees.whenNot = true;
+    FieldRange amperes = degrees;
+    amperes.low = 0;
+    amperes.high = 32767;
+    amperes.whenNot = false;
+    amperes.boundLetter = QLatin1Char('F');
+    amperes.highField = 1;
+    FieldRange month{QLatin1Char('J'), 1, QStringLiteral("month"), 1, 12};
+    month.sentinels = {-1};
+    layouts.ranges = {zero, full, degrees, amperes, month};
+
+    const auto data = [](const char* e, const char* f, const char* c, const char* j) {
+        return QStringLiteral("E,%1,\r\nF,%2,\r\nC,%3,\r\nJ,%4,\r\n")
+            .arg(QLatin1String(e), QLatin1String(f), QLatin1String(c), QLatin1String(j));
+    };
+    const struct { QString data; QStringList named; } cases[] = {
+        {data("4000,20000", "300", "0,2500", "12"), {}},
+        {data("4000,3995", "300", "0,0", "1"),
+         {QStringLiteral("The E record, field 1 (zero scale), holds 4000, where 0 to 3995 (field 2) is allowed."),
+          QStringLiteral("The E record, field 2 (full scale), holds 3995, where 4000 (field 1) to 24000 is allowed.")}},
+        {data("0,0", "300", "0,99999", "13"),
+         {QStringLiteral("The C record, field 2 (set point), holds 99999, where -400 to 2500 is allowed."),
+          QStringLiteral("The J record, field 1 (month), holds 13, where 1 to 12 is allowed.")}},
+        // Source 1 (bits 2 to 5 of 5) counts in amperes up to F field 1.
+        {data("0,0", "300", "5,301", "-1"),
+         {QStringLiteral("The C record, field 2 (set point), holds 301, where 0 to 300 (F field 1) is allowed.")}},
+        {data("0,0", "3000", "4,2600", "2147483647"),
+         {QStringLiteral("The J record, field 1 (month), holds 2147483647, where 1 to 12 is allowed.")}},
+        // A field that is no whole number is the gate's to refuse, not named here.
+        {data("0,0", "300", "0,abc", "0x1"), {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(outOfRangeValues(c.data, layouts), c.named) << c.data.toStdString();
+        EXPECT_EQ(outOfRangeText(c.named, QStringLiteral("Intro")).isEmpty(), c.named.isEmpty());
+    }
+    EXPECT_EQ(outOfRangeText({QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("Intro")),
+              QStringLiteral("Intro\r\na\r\nb"));
+}
+
+TEST(RecordLayouts, NumbersInTheirPlainForm)
+{
+    const struct { QString line; QString plain; } cases[] = {
+        {QStringLiteral("C,+5,-0,00005,-007,"), QStringLiteral("C,5,0,5,-7,")},
+        {QStringLiteral("W,") + QString(10000, QLatin1Char('0')) + QStringLiteral("5,"), QStringLiteral("W,5,")},
+        {QStringLiteral("G,abc,+1,"), QStringLiteral("G,abc,1,")},   // no number: left as it is
+        {QStringLiteral("not a record"), QStringLiteral("not a record")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plainRecordLine(c.line), c.plain) << c.line.left(20).toStdString();
+    EXPECT_EQ(plainDataString(QStringLiteral("W,+1,\r\nG,02,\r\nrest")), QStringLiteral("W,1,\r\nG,2,\r\nrest"));
+}
+
 TEST(RecordLineFraming, ReplyChecksumAfterTrimming)
 {
     const QByteArray g = QByteArray(":00AG,2,-40,0,1,1,-200,-200,0,0,") + char(6) + char(13) + ",\r";

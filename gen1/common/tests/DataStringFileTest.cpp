@@ -55,6 +55,10 @@ TEST(DataStringFile, BytesAreDataSeparatorListAndLineEnd)
     const QByteArray bytes = dataStringFileBytes(kpz(), QString(), kJ5wLevel6, kList);
     EXPECT_EQ(bytes, kJ5wLevel6.toLatin1() + QByteArray("\xF9") + QByteArray("TEMPERATURE UNIT: \xB0" "C\r\nALARM 1: ENABLED\r\nEND\r\n\r\n"));
 
+    // Every number in its plain form, as a Send writes it.
+    EXPECT_TRUE(dataStringFileBytes(kpz(), QString(), QStringLiteral("W,+1,\r\nG,-0,00005,\r\n"), kList)
+                    .startsWith("W,1,\r\nG,0,5,\r\n\xF9"));
+
     const struct { qint16 firmware; qint16 type; int separator; bool list; } cases[] = {
         {5205, 5, 249, true}, {8211, 0, 250, false}, {10201, 3, 246, true}, {10201, 7, 242, true}, {10201, 9, 249, true},
     };
@@ -226,6 +230,12 @@ TEST_F(FileFixture, RefusalsSayWhatIsWrongWithTheFile)
          j5wRecords(), cannot + QStringLiteral("Its setting list has text after its \"END\" line.")},
         {"cut before END", (kJ5wLevel6 + QChar(249) + QStringLiteral("ALARM 1: EN")).toLatin1(), kpz(), j5wRecords(),
          cannot + QStringLiteral("Its setting list ends before its \"END\" line: the file is cut short.")},
+        // Its "F," would be read as a record key (the line seen as another model's): the field is named.
+        {"a W field in hexadecimal",
+         (QString(kJ5wLevel6).replace(QStringLiteral("W,-1,"), QStringLiteral("W,0x1F,")) + QChar(249) + kList).toLatin1(),
+         kpz(), j5wRecords(),
+         cannot + QStringLiteral("The W record \"W,0x1F,\" has field 1 \"0x1F\", which is not a whole number from "
+                                 "-2147483648 to 2147483647.")},
     };
     for (const auto& c : cases) {
         const QString path = write(QStringLiteral("file.txt"), c.bytes);

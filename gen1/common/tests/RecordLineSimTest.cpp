@@ -284,6 +284,39 @@ TEST_F(RecordLineTcp, NoteLineTheRetrieveDoesNotReadSendsNothing)
     }
 }
 
+// A Send is planned whole before its first frame: every number goes out in its plain form
+// (a file's 10,000 zeros before a 5 as "5"), and a record whose frame cannot be built (its
+// byte sum beyond the two checksum bytes) sends nothing at all and names the record.
+TEST_F(RecordLineTcp, SendIsPlannedWholeWithPlainNumbers)
+{
+    QString note = kJ5wLevel6;
+    note.replace(QStringLiteral("C,0,20,700,10,"), QStringLiteral("C,+0,00020,") + QString(10000, QLatin1Char('0'))
+                                                        + QStringLiteral("700,-0,"));
+    ctx.note.dataString.setText(note);
+    sendPars(ctx, ctx.note.dataString);
+    const QString plainC = QStringLiteral("C,0,20,700,0,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,");
+    EXPECT_TRUE(framesOnly(received()).contains(gen1SummedFrame(":00C" + plainC.toLatin1())));
+    EXPECT_EQ(sim.unit().record(QLatin1Char('C')), plainC);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+
+    // A W of 120 fields of the lowest Long, allowed by its layout, sums to 74,272.
+    ctx.records = ctx.records.allowing(QLatin1Char('W'), 120);
+    const QString wideW = QStringLiteral("W,") + QStringLiteral("-2147483648,").repeated(120);
+    note = kJ5wLevel6;
+    note.replace(QStringLiteral("W,-1,"), wideW);
+    ctx.note.dataString.setText(note);
+    sim.unit().clearLog();
+    MsgBoxScript::clearRecords();
+    sendPars(ctx, ctx.note.dataString);
+    EXPECT_TRUE(received().isEmpty());
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts().at(0).startsWith(QStringLiteral("The configuration cannot be sent.\r\nThe W record \"W,-2147483648,")))
+        << boxTexts().at(0).toStdString();
+    EXPECT_TRUE(boxTexts().at(0).contains(QStringLiteral("is too long for one frame of the unit (its byte sum 74272 is above 65535)")))
+        << boxTexts().at(0).toStdString();
+    EXPECT_EQ(sim.unit().record(QLatin1Char('W')), QStringLiteral("W,-1,"));
+}
+
 // The upload password of a unit of firmware 8211 is read as it is, while the terminal and its
 // capture show the reply masked, whatever bytes its two-byte checksum holds.
 TEST(RecordLinePassword, ReplyIsMaskedInTheTerminalAndItsCapture)

@@ -68,7 +68,6 @@ FkSystemValues readFkSystemValues(const ConfigNote& note, int modelType)
         const int first = p.firstField + kPickerFieldShift;
         v.pickers[i] = PickerField(p.isDate, field("I,", first), field("I,", first + 1));
     }
-    reportUnshownPickers(v.pickers.data(), int(v.pickers.size()), QStringLiteral("frmini"));
     return v;
 }
 

@@ -30,7 +30,8 @@ struct FkSystemValues
 };
 
 // frmini: the values of the note, the channels the model does not measure set to OFF. A
-// stored date or time no picker can show is reported once under "frmini".
+// stored date or time no picker can show is named where the document was opened or
+// retrieved (its field's range), not here.
 FkSystemValues readFkSystemValues(const ConfigNote& note, int modelType);
 
 // Apply: the list lines, the checks and the fields. Returns the messages of the entries that

@@ -1,5 +1,9 @@
 #include "gen1/configurators/j5w/LineProfile.h"
 
+#include "gen1/common/Gen1Pickers.h"
+
+#include <algorithm>
+
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -298,4 +302,124 @@ LineProfile LineProfile::jvw()
     p.optionRows = fkEnableRows();
     p.lockedOptionBits = {{3, (1u << 14) | (1u << 15)}};
     return p;
+}
+
+RecordLayouts LineProfile::recordLayouts(int level) const
+{
+    RecordLayouts layouts = recordLayoutsOf(defaultDataString(level), retrieveOrder(level));
+    layouts.ranges = fieldRanges(level);
+    return layouts;
+}
+
+QList<FieldRange> LineProfile::fieldRanges(int level) const
+{
+    const bool fk = systemWindow == SystemWindowKind::Sys9;
+    const QChar g = QLatin1Char('G'), c = QLatin1Char('C'), d = QLatin1Char('D'), e = QLatin1Char('E'),
+                f = QLatin1Char('F'), i = QLatin1Char('I'), j = QLatin1Char('J'), h = QLatin1Char('H');
+    const auto flag = [](QChar letter, int field, const QString& name) {
+        return FieldRange{letter, field, name, 0, 1};
+    };
+    // Set points and references in tenths of a degree up to the scale of the level.
+    const qint64 hottest = (level == 6 ? 250 : 200) * 10;
+    QList<FieldRange> r;
+
+    r << flag(g, 4, QStringLiteral("operator setup")) << flag(g, 5, QStringLiteral("display flash"))
+      << flag(g, 9, QStringLiteral("display conserver")) << flag(d, 1, QStringLiteral("alarm 8 (SFR) coil"));
+    for (int k = 0; k < 3; ++k)
+        r << FieldRange{g, 6 + k, QStringLiteral("RTD %1 offset").arg(k + 1), -250, 250};
+    if (fk) {
+        for (int k = 0; k < 3; ++k)
+            r << FieldRange{g, 1 + k, QStringLiteral("channel %1 title").arg(k + 1), 0, 8};
+        r << flag(i, 1, QStringLiteral("peak/valley event")) << flag(i, 2, QStringLiteral("scale range"))
+          << flag(i, 3, QStringLiteral("daylight saving"))
+          << FieldRange{i, 4, QStringLiteral("seasonal setback temperature"), -500, 500};
+        r << pickerFieldRanges(i, 1);
+    } else {
+        r << FieldRange{g, 1, QStringLiteral("channel title"), 0, 3};
+        const bool ltc = modelType == 6 || modelType == 8;
+        r << FieldRange{g, 2, QStringLiteral("step size"), -2000, ltc ? -40 : 0}
+          << FieldRange{g, 3, QStringLiteral("delay"), 0, 99999};
+        const qint64 gradient = (level == 5 ? 50 : 75) * 10;
+        r << flag(f, 1, QStringLiteral("fluid type")) << FieldRange{f, 2, QStringLiteral("fluid capacity"), 500, 50000}
+          << FieldRange{f, 3, QStringLiteral("fluid circulation"), 0, 2} << flag(f, 4, QStringLiteral("air circulation"))
+          << FieldRange{f, 6, QStringLiteral("core weight"), 0, 99999}
+          << FieldRange{f, 7, QStringLiteral("maximum current"), 0, 99999}
+          << FieldRange{f, 8, QStringLiteral("power rating"), 0, 99999}
+          << FieldRange{f, 9, QStringLiteral("ON gradient"), 0, gradient}
+          << FieldRange{f, 10, QStringLiteral("OF gradient"), 0, gradient}
+          << FieldRange{f, 11, QStringLiteral("OD gradient"), 0, gradient}
+          << FieldRange{f, 12, QStringLiteral("low voltage winding resistance"), 0, 2000}
+          << FieldRange{f, 13, QStringLiteral("high voltage winding resistance"), 0, 5000};
+        if (retrieveOrder(level).contains(h))
+            r << flag(h, 1, QStringLiteral("auto delay"));
+        r << flag(i, 1, QStringLiteral("peak/valley event"));
+        if (level == 6) {
+            r << flag(i, 2, QStringLiteral("scale range")) << flag(j, 1, QStringLiteral("daylight saving"))
+              << FieldRange{j, 2, QStringLiteral("seasonal setback temperature"), -500, 500}
+              << FieldRange{j, 3, QStringLiteral("seasonal setback current"), -500, 500};
+            r << pickerFieldRanges(j);
+        }
+    }
+
+    // The load current's codes: its alarms and outputs count in amperes up to the rated current.
+    QList<qint64> loadAlarm, loadRtx;
+    for (const LineAlarmSource& s : alarmSources)
+        if (s.option == 4 && !fk)
+            loadAlarm << 4 * s.code;
+    for (const LineRtxSource& s : rtxSources)
+        if (s.option == 3 && !fk)
+            loadRtx << s.code;
+    const auto inAmperes = [&](FieldRange range, int whenField, const QList<qint64>& codes, qint64 mask) {
+        range.whenField = whenField;
+        range.whenMask = mask;
+        range.whenValues = codes;
+        range.boundLetter = f;
+        range.highField = 7;
+        return range;
+    };
+    const auto inDegrees = [](FieldRange range, int whenField, const QList<qint64>& codes, qint64 mask) {
+        range.whenField = whenField;
+        range.whenMask = mask;
+        range.whenValues = codes;
+        range.whenNot = true;
+        return range;
+    };
+    const qint64 hysteresisLow = hysteresisMinimum * 10;
+    for (int item = 1; item <= 11; ++item) {
+        const int number = item + item / 8;
+        const QChar letter = item <= 6 ? c : d;
+        const int first = item <= 6 ? 4 * item - 3 : 4 * item - 26;
+        const QString alarm = QStringLiteral("alarm %1 ").arg(number);
+        r << FieldRange{letter, first, alarm + QStringLiteral("word A"), 0, 255}
+          << FieldRange{letter, first + 1, alarm + QStringLiteral("word B"), 0, 255};
+        r << inDegrees({letter, first + 2, alarm + QStringLiteral("set point"), -400, hottest}, first, loadAlarm, 60)
+          << inDegrees({letter, first + 3, alarm + QStringLiteral("hysteresis"), hysteresisLow, 200}, first, loadAlarm, 60);
+        if (!loadAlarm.isEmpty())
+            r << inAmperes({letter, first + 2, alarm + QStringLiteral("set point"), 0, 32767}, first, loadAlarm, 60)
+              << FieldRange{letter, first + 3, alarm + QStringLiteral("hysteresis"), 0, 200, 0, 0, {}, first, 60, loadAlarm};
+    }
+    qint64 lowCode = 0, highCode = 0;
+    if (!rtxSources.isEmpty()) {
+        const auto [lo, hi] = std::minmax_element(rtxSources.cbegin(), rtxSources.cend(),
+                                                  [](const LineRtxSource& a, const LineRtxSource& b) { return a.code < b.code; });
+        lowCode = lo->code;
+        highCode = hi->code;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int first = 5 * k + 1;
+        const QString rtx = QStringLiteral("RTX %1 ").arg(k + 1);
+        r << FieldRange{e, first, rtx + QStringLiteral("source"), lowCode, highCode};
+        FieldRange zero{e, first + 1, rtx + QStringLiteral("zero scale"), 0, 24000};
+        zero.highField = first + 2;
+        FieldRange full{e, first + 2, rtx + QStringLiteral("full scale"), 0, 24000};
+        full.lowField = first + 1;
+        r << zero << full;
+        for (int ref = 3; ref <= 4; ++ref) {
+            const QString name = rtx + (ref == 3 ? QStringLiteral("zero reference") : QStringLiteral("full reference"));
+            r << inDegrees({e, first + ref, name, -400, hottest}, first, loadRtx, -1);
+            if (!loadRtx.isEmpty())
+                r << inAmperes({e, first + ref, name, 0, 32767}, first, loadRtx, -1);
+        }
+    }
+    return r;
 }

@@ -126,7 +126,11 @@ struct LineProfile
     QString retrieveOrder(int level) const { return level == 6 ? retrieveLetters + levelSixLetters : retrieveLetters; }
     // The records the retrieve asks at a level, each with its field count in the level's
     // defaults: what a unit's answer, an opened file and a sent line may hold.
-    RecordLayouts recordLayouts(int level) const { return recordLayoutsOf(defaultDataString(level), retrieveOrder(level)); }
+    // Each with its fields' ranges (fieldRanges).
+    RecordLayouts recordLayouts(int level) const;
+    // The ranges the line's windows and editors accept for the fields of its records at a
+    // format level: the values an open or a retrieve names and a Send refuses.
+    QList<FieldRange> fieldRanges(int level) const;
     int tablesFor(int modelType) const { return tablesByModel.value(modelType, int(rtdTables.size())); }
     // A model's RTD tables are its measuring channels.
     int channelsFor(int modelType) const { return tablesFor(modelType); }

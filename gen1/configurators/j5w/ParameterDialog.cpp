@@ -76,7 +76,9 @@ void ParameterDialog::reject()
 void ParameterDialog::reportRejected(const QString& messages)
 {
     applyRejected = !messages.isEmpty();
-    if (applyRejected)
+    // After an open or a retrieve that named the values out of range, the silent pass is quiet.
+    const bool quiet = !m_main.showForms && m_main.context().quietRangeBoxes;
+    if (applyRejected && !quiet)
         myMsgBox(messages, MsgBoxFlags::Critical, m_main.context().programTitle);
 }
 

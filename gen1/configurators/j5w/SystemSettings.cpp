@@ -108,7 +108,6 @@ SystemValues readSystemValues(const ConfigNote& note, int cfgLevel)
     v.scale250 = level == 6 && field("I,", 2) == 1;
     v.dlsEnabled = level == 6 && field("J,", 1) == 1;
 
-    QStringList unshowable;
     for (size_t i = 0; i < systemPickers().size(); ++i) {
         const SystemPicker& p = systemPickers()[i];
         PickerField& picker = v.pickers[i];
@@ -116,19 +115,10 @@ SystemValues readSystemValues(const ConfigNote& note, int cfgLevel)
             picker = PickerField(p.isDate, field("J,", p.firstField), field("J,", p.firstField + 1));
         else
             picker = PickerField(p.isDate, p.isDate ? 1 : 0, p.isDate ? 1 : 0);
-        if (!picker.storedValid())
-            unshowable << QString::fromLatin1(p.listLabel) + picker.listText();
     }
     if (level == 6) {
         v.setbackTemperature = patternText(field("J,", 2) / 10.0, QStringLiteral("0.0"));
         v.setbackCurrent = patternText(field("J,", 3), QStringLiteral("0"));
-    }
-    if (!unshowable.isEmpty()) {
-        ErrorInfo error;
-        error.number = 380;
-        error.description = QStringLiteral("Invalid property value: the stored date or time cannot be shown (")
-            + unshowable.join(QStringLiteral("; ")) + QStringLiteral(")");
-        handleError(QStringLiteral("frmini"), error);
     }
     return v;
 }

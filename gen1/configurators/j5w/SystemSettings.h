@@ -36,8 +36,8 @@ struct SystemLayout
 };
 SystemLayout systemLayout(int modelType, int cfgLevel, int pvHourly);
 
-// frmini: the values of the note. A stored date or time the pickers cannot show is reported
-// once under "frmini".
+// frmini: the values of the note. A stored date or time no picker can show is named where the
+// document was opened or retrieved (its field's range), not here.
 SystemValues readSystemValues(const ConfigNote& note, int cfgLevel);
 
 // The words and numbers both system windows (J5W frmSys8, FK frmSys9) write the same way.

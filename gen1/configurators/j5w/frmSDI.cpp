@@ -244,7 +244,7 @@ void frmSDI::updateControlsUnseen()
     showForms = false;
     const AlarmEnv env = editorEnv();
     const auto refused = [this](const QString& messages) {
-        if (!messages.isEmpty())
+        if (!messages.isEmpty() && !m_ctx.quietRangeBoxes)
             myMsgBox(messages, MsgBoxFlags::Critical, m_ctx.programTitle);
     };
     for (int item = 1; item <= kAlarmItems; ++item) {
@@ -267,6 +267,12 @@ void frmSDI::mnuwd_Click()
     if (exchangeRunning())
         return;
     ExchangeRunning running(*this);
+    // Nothing goes out, and nothing is asked, while a frame of the Send cannot be planned.
+    const SendPlan plan = planSend(m_ctx, m_ctx.note.dataString.text());
+    if (!plan.refusal.isEmpty()) {
+        myMsgBox(sendRefusalText(plan.refusal), MsgBoxFlags::Critical, m_ctx.programTitle);
+        return;
+    }
     sendChecks = collectSendChecks(
         m_ctx.note, editorEnv(), [this](int item) { return m_alarmItems[item]->isVisible(); },
         [this](int output) { return m_rtxItems[output]->isVisible(); }, [this] { m_ctx.commLink.waitDelayMs(50); });

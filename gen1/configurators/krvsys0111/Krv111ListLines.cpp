@@ -25,10 +25,19 @@ void replaceListBlock(NoteBox& list, const QString& fromLabel, const QString& to
     list.replaceRange(from, to - from, line + QStringLiteral("\r\n"));
 }
 
+namespace {
+bool rangeBoxesQuiet = false;
+} // namespace
+
 void rangeBox(const QString& message)
 {
-    myMsgBox(message, MsgBoxFlags::OkOnly + MsgBoxFlags::Critical, programBoxTitle());
+    if (!rangeBoxesQuiet)
+        myMsgBox(message, MsgBoxFlags::OkOnly + MsgBoxFlags::Critical, programBoxTitle());
 }
+
+QuietRangeBoxes::QuietRangeBoxes(bool quiet) : m_before(rangeBoxesQuiet) { rangeBoxesQuiet = m_before || quiet; }
+
+QuietRangeBoxes::~QuietRangeBoxes() { rangeBoxesQuiet = m_before; }
 
 QString blankSigned(double value) { return printNumberText(value); }
 

@@ -13,6 +13,19 @@ void switchListLine(NoteBox& list, const QString& label, const QString& from, co
 void replaceListBlock(NoteBox& list, const QString& fromLabel, const QString& toLabel, const QString& line);
 // A critical box with the program's title.
 void rangeBox(const QString& message);
+// While one lives (and quiet), rangeBox shows nothing: an open or a retrieve has named the
+// values out of range in its one message, and the rebuild after it would name them again.
+class QuietRangeBoxes
+{
+public:
+    explicit QuietRangeBoxes(bool quiet);
+    ~QuietRangeBoxes();
+    QuietRangeBoxes(const QuietRangeBoxes&) = delete;
+    QuietRangeBoxes& operator=(const QuietRangeBoxes&) = delete;
+
+private:
+    bool m_before;
+};
 
 // Bit n of a 32-bit mask (bit 31 is the sign bit).
 inline bool maskBit(qint32 mask, int bit) { return (static_cast<quint32>(mask) >> bit) & 1u; }

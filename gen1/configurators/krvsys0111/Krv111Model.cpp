@@ -3,6 +3,7 @@
 #include "common/services/ErrorHandler.h"
 #include "common/text/NumberText.h"
 #include "gen1/common/ConfigNote.h"
+#include "gen1/common/RecordLayouts.h"
 #include "gen1/common/UnitInfo.h"
 
 #include <cmath>
@@ -78,6 +79,22 @@ ModelFlags modelFlagsOfV(const QString& vAnswer)
 }
 
 ModelFlags updateSettings(const UnitInfo& unit) { return modelFlagsOf(unit.modelType, unit.pyrxOption); }
+
+QString identityRefusal(const QString& vAnswer)
+{
+    const QString answer = QStringLiteral("The unit's identity answer ") + quotedForMessage(vAnswer);
+    const int count = recordFieldCount(vAnswer);
+    if (count != kVFieldsRead)
+        return answer + QStringLiteral(" has %1 fields where this program reads %2.").arg(count).arg(kVFieldsRead);
+    const ModelFlags f = modelFlagsOfV(vAnswer);
+    const bool named = f.nvbFlag || f.kpFlag || f.qyFlag || f.hwFlag || !f.kpzFlag;
+    if (named)
+        return QString();
+    return answer + QStringLiteral(" names no model this program knows: its model flags (NVB %1, KPZ %2, KP %3, HW %4, QY %5) "
+                                   "match none of KP/NVB, NVB, KP, KPZ, QY, HW and RM.")
+                        .arg(getData(vAnswer, 4)).arg(getData(vAnswer, 5)).arg(getData(vAnswer, 6))
+                        .arg(getData(vAnswer, 11)).arg(getData(vAnswer, 12));
+}
 
 QString modelText(const ModelFlags& f)
 {

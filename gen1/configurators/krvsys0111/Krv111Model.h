@@ -41,6 +41,11 @@ qint32 pyrxMaskOfInstalledWord(qint32 installed);
 // cannot be one and is the mask itself (126983 all eight).
 qint32 pyrxMaskOfV(qint32 field);
 
+// Why the unit's "V" answer names no model of this program: it has another field count than
+// the twelve read, or its flags match no rule of modelText (a KPZ flag without the KP flag);
+// "" when it names one. Such an answer changes nothing: a file saved for it would not open.
+QString identityRefusal(const QString& vAnswer);
+
 // "KP/NVB", "NVB", "KP", "KPZ", "QY", "HW" or "RM", with " with PYRX" when the module is there.
 QString modelText(const ModelFlags& flags);
 

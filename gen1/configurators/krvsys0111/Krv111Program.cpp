@@ -7,6 +7,7 @@
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 #include "gen1/configurators/krvsys0111/Krv111File.h"
+#include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 #include "gen1/configurators/krvsys0111/Krv111VisibleList.h"
 
 #include <QGuiApplication>
@@ -268,6 +269,9 @@ qsizetype Krv111Program::checkFileVersion(const QString& text, QString& refusal)
         return ::checkFileVersion(text, m_ctx.unit, m_ctx.cfgLevel, m_ctx.modelNames, refusal);
     }
     int modelType = 0;
+    // Values out of range are named once, after the open: the rebuild shows no box of its own.
+    const QuietRangeBoxes quiet(
+        !outOfRangeValues(text.left(text.indexOf(QChar(kKrv111Separator))), m_ctx.records).isEmpty());
     const qsizetype result = checkOpenFile(text, modelType, refusal);
     if (!refusal.isEmpty() || (modelType == m_ctx.unit.modelType && m_ctx.cfgLevel == 6))
         return result;

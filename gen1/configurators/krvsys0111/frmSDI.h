@@ -127,6 +127,9 @@ private:
     // Send Data up to its end step; SetUpCooling: the user goes to set a relay up for cooling.
     enum class SendEnd { Sent, Refused, SetUpCooling };
     SendEnd sendData();
+    // The unit's "V" answer names a model of this program; otherwise the link is closed and a
+    // box says why.
+    bool identityNamesModel(const QString& vAnswer);
     QAction* addItem(QMenu* menu, const QString& text, const QString& name);
     void showTableItems(const std::array<bool, 16>& items);
     void showVisibleList();

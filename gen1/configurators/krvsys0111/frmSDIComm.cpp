@@ -6,6 +6,7 @@
 #include "gen1/common/Gen1Login.h"
 #include "gen1/common/Gen1Startup.h"
 #include "gen1/common/RecordLineFraming.h"
+#include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 #include "gen1/configurators/krvsys0111/frmSDI.h"
 #include "gen1/configurators/krvsys0111/frmlabel2.h"
 
@@ -87,7 +88,7 @@ void frmSDI::mnuRetrieve_Click()
     ExchangeRunning running(*this);
     Krv111State& s = m_program.state;
     QString reply;
-    if (!connectUnit(m_ctx, reply))
+    if (!connectUnit(m_ctx, reply) || !identityNamesModel(reply))
         return;
     setEnabled(false);
     s.fileModelAccepted = false;
@@ -101,6 +102,7 @@ void frmSDI::mnuRetrieve_Click()
         return;
     }
     finishRetrieve(m_ctx, [this] {
+        const QuietRangeBoxes quiet(m_ctx.quietRangeBoxes);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         m_program.rebuildAfterRetrieve();
         QGuiApplication::restoreOverrideCursor();
@@ -123,9 +125,27 @@ void frmSDI::mnuSend_Click()
         findChild<QMenu*>(QStringLiteral("mnuParameters"))->popup(QCursor::pos());
 }
 
+bool frmSDI::identityNamesModel(const QString& vAnswer)
+{
+    const QString refusal = identityRefusal(vAnswer);
+    if (refusal.isEmpty())
+        return true;
+    m_ctx.commLink.closeComm();
+    m_ctx.progress.unload();
+    myMsgBox(refusal + QStringLiteral("\r\nNothing was read from or written to the unit."), MsgBoxFlags::Critical,
+             m_ctx.programTitle);
+    return false;
+}
+
 frmSDI::SendEnd frmSDI::sendData()
 {
     Krv111State& s = m_program.state;
+    // Nothing goes out, and nothing is asked, while a frame of the Send cannot be planned.
+    const SendPlan plan = planSend(m_ctx, m_ctx.note.dataString.text());
+    if (!plan.refusal.isEmpty()) {
+        myMsgBox(sendRefusalText(plan.refusal), MsgBoxFlags::Critical, m_ctx.programTitle);
+        return SendEnd::Refused;
+    }
     if (s.fileModelAccepted) {
         const int answer = myMsgBox(otherModelFileQuestion(s.fileModelText, s.currentModelText, QStringLiteral("send")),
                                     MsgBoxFlags::OkCancel + MsgBoxFlags::Exclamation + MsgBoxFlags::DefaultButton2,
@@ -134,7 +154,7 @@ frmSDI::SendEnd frmSDI::sendData()
             return SendEnd::Refused;
     }
     QString reply;
-    if (!connectUnit(m_ctx, reply))
+    if (!connectUnit(m_ctx, reply) || !identityNamesModel(reply))
         return SendEnd::Refused;
 
     // A password that could not be read (no answer, or one whose field is no whole number) is

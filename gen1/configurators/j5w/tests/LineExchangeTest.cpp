@@ -5,6 +5,7 @@
 #include "gen1/configurators/j5w/frmOption.h"
 #include "gen1/configurators/j5w/frmSys8.h"
 #include "gen1/configurators/j5w/frmTable.h"
+#include "tests/FieldTexts.h"
 #include "tests/J5wSimHost.h"
 
 #include <QAbstractButton>
@@ -64,6 +65,55 @@ protected:
                          QStringLiteral(" %1,0,%2, %3, 1").arg(profile.modelType).arg(model).arg(firmware));
     }
     j5w::frmAlarm* alarmEditor() const { return window->ctlAlarm() ? window->ctlAlarm()->window() : nullptr; }
+
+    struct FieldValue
+    {
+        QChar letter;
+        int field;
+        QString value;
+    };
+    // A file of the line's level-6 defaults with the values put in, opened: one box names
+    // each value outside its range and no other box shows; the document holds the values.
+    // Then the Send refuses them.
+    void expectNamedAtOpenAndNotSent(const LineProfile& profile, int firmware, const QList<FieldValue>& values,
+                                     const QStringList& named)
+    {
+        QStringList lines = crlfLines(profile.dataString6);
+        for (const FieldValue& v : values)
+            for (QString& line : lines)
+                if (line.at(0) == v.letter)
+                    line = gen1test::withFieldText(line, v.field, v.value);
+        const QString fileData = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        const QString path = dir.filePath(QStringLiteral("ranges.txt"));
+        ASSERT_TRUE(writeNoteFile(path, firmware, profile.modelType, fileData, profile.settingList6));
+        MsgBoxScript::clearRecords();
+        ASSERT_TRUE(window->document().openNoteFile(path));
+        ASSERT_EQ(gen1BoxTexts().size(), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(gen1BoxTexts().at(0).toStdString(),
+                  (QStringLiteral("The file holds values outside the ranges this program accepts. They are kept so that "
+                                  "you can see and mend them; the configuration cannot be sent until then.\r\n")
+                   + named.join(QStringLiteral("\r\n")))
+                      .toStdString());
+        for (const FieldValue& v : values)
+            EXPECT_EQ(getSys(ctx.note.dataString, QString(v.letter) + QLatin1Char(','), v.field), v.value.toLongLong());
+        expectSendRefused(named);
+    }
+
+    // Send Data sends nothing, not even the identity query, and names the values.
+    void expectSendRefused(const QStringList& named)
+    {
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        window->mnuwd_Click();
+        ASSERT_EQ(gen1BoxTexts().size(), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(gen1BoxTexts().at(0).toStdString(),
+                  (QStringLiteral("The configuration cannot be sent.\r\nIt holds values outside the ranges this program "
+                                  "accepts:\r\n")
+                   + named.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nNothing was sent."))
+                      .toStdString());
+        EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
+        EXPECT_TRUE(received().isEmpty());
+    }
 
     // Retrieve Data from a unit answering each record (of another layout) in place of its own:
     // the answer is a bad reply, asked three times, then the box of a bad reply; the document,
@@ -193,31 +243,78 @@ TEST_P(LineExchange, J4wRetrieveAsksNoHAndSendChecksOnlyTheCoolingStage)
     EXPECT_TRUE(received().isEmpty());
 }
 
-TEST_P(LineExchange, J4wSendsTheRetransmitOutputsAsTheFileHoldsThem)
+// A file whose first output has its full scale 5 uA below its zero scale: the open names both
+// values in one box and keeps them; the Send sends nothing and names them again.
+TEST_P(LineExchange, J4wScalesOutOfOrderAreNamedAndNotSent)
 {
     ASSERT_TRUE(startJ4w(GetParam(), 4202));
-    // A file whose first output has its zero above its full scale.
-    const QString eLine = QStringLiteral("E,3,21000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600,");
-    QString fileData = LineProfile::j4w().dataString6;
-    fileData.replace(QStringLiteral("E,3,4000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600,"), eLine);
-    const QString path = dir.filePath(QStringLiteral("kp.txt"));
-    ASSERT_TRUE(writeNoteFile(path, 4202, 4, fileData, LineProfile::j4w().settingList6));
-    ASSERT_TRUE(window->document().openNoteFile(path));
-    ASSERT_TRUE(crlfLines(data()).contains(eLine));
+    expectNamedAtOpenAndNotSent(
+        LineProfile::j4w(), 4202, {{QLatin1Char('E'), 3, QStringLiteral("3995")}},
+        {QStringLiteral("The E record, field 2 (RTX 1 zero scale), holds 4000, where 0 to 3995 (field 3) is allowed."),
+         QStringLiteral("The E record, field 3 (RTX 1 full scale), holds 3995, where 4000 (field 2) to 24000 is allowed.")});
+}
 
-    coolingAlarmOne(j5w::SrcFluid);
-    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("C,"), 1), 8);
+// The daily start hour, a month, a zero scale out of their ranges, each named at the open in
+// one box (no box of a window besides) and never sent; a value from the unit is named once at
+// the retrieve. A record too long for one frame sends nothing either.
+TEST_P(LineExchange, J5wValuesOutOfRangeAreNamedAndNotSent)
+{
+    ASSERT_TRUE(startOf(GetParam(), LineProfile::j5w(), QStringLiteral("KPZ"), 5205));
+    const auto hour = [](const char* value) {
+        return QStringLiteral("The J record, field 12 (alarm time daily start hour), holds %1, where 0 to 23 is allowed.")
+            .arg(QLatin1String(value));
+    };
+    for (const char* value : {"24", "99", "2147483647"})
+        expectNamedAtOpenAndNotSent(LineProfile::j5w(), 5205, {{QLatin1Char('J'), 12, QLatin1String(value)}}, {hour(value)});
+    expectNamedAtOpenAndNotSent(
+        LineProfile::j5w(), 5205, {{QLatin1Char('J'), 4, QStringLiteral("13")}, {QLatin1Char('E'), 2, QStringLiteral("99999999")}},
+        {QStringLiteral("The J record, field 4 (setback start month), holds 13, where 1 to 12 is allowed."),
+         QStringLiteral("The E record, field 2 (RTX 1 zero scale), holds 99999999, where 0 to 20000 (field 3) is allowed.")});
+
+    // From the unit: the retrieve names it once, the Send refuses it.
+    const QString j = sim.unit().record(QLatin1Char('J'));
+    sim.unit().setRecord(gen1test::withFieldText(j, 12, QStringLiteral("24")));
     sim.unit().clearLog();
     MsgBoxScript::clearRecords();
-    MsgBoxScript::push(MsgBoxResult::Ok);
+    window->mnurd_Click();
+    ASSERT_EQ(gen1BoxTexts().size(), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(gen1BoxTexts().at(0),
+              QStringLiteral("The unit's configuration holds values outside the ranges this program accepts. They are kept "
+                             "so that you can see and mend them; the configuration cannot be sent until then.\r\n")
+                  + hour("24"));
+    expectSendRefused({hour("24")});
+    sim.unit().setRecord(j);
+
+    // A W record of 120 fields (were its layout to allow them) sums beyond the frame's two
+    // checksum bytes: nothing goes out, the record is named.
+    ctx.records = ctx.records.allowing(QLatin1Char('W'), 120);
+    ctx.note.dataString.setText(LineProfile::j5w().dataString6.replace(
+        QStringLiteral("W,-1,"), QStringLiteral("W,") + QStringLiteral("-2147483648,").repeated(120)));
+    sim.unit().clearLog();
+    MsgBoxScript::clearRecords();
     window->mnuwd_Click();
-    ASSERT_EQ(MsgBoxScript::records().size(), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(MsgBoxScript::lastRecord().message.startsWith(QStringLiteral("The Data Being Sent Will Overwrite")));
-    const QStringList lines = crlfLines(data());
-    EXPECT_EQ(letters(lines), QStringLiteral("WGFCDEIJ"));
-    EXPECT_EQ(received(), sendFrames(lines));
-    EXPECT_EQ(sim.unit().record(QLatin1Char('E')), eLine);
-    EXPECT_TRUE(sim.unit().record(QLatin1Char('C')).startsWith(QStringLiteral("C,8,4,700,10,")));
+    ASSERT_EQ(gen1BoxTexts().size(), 1);
+    EXPECT_TRUE(gen1BoxTexts().at(0).startsWith(QStringLiteral("The configuration cannot be sent.\r\nThe W record \"W,")));
+    EXPECT_TRUE(gen1BoxTexts().at(0).contains(QStringLiteral("is too long for one frame of the unit")));
+    EXPECT_TRUE(received().isEmpty());
+}
+
+TEST_P(LineExchange, J8wSetPointOutOfRangeIsNamedAndNotSent)
+{
+    ASSERT_TRUE(startJ8w(GetParam(), 8205));
+    expectNamedAtOpenAndNotSent(
+        LineProfile::j8w(), 8205, {{QLatin1Char('C'), 3, QStringLiteral("99999")}},
+        {QStringLiteral("The C record, field 3 (alarm 1 set point), holds 99999, where -400 to 2500 is allowed.")});
+}
+
+// The FK line keeps the daily start hour in I field 13 (its record I holds record J's fields
+// one place further on).
+TEST_P(LineExchange, JvwDailyStartHourOutOfRangeIsNamedAndNotSent)
+{
+    ASSERT_TRUE(startOf(GetParam(), LineProfile::jvw(), QStringLiteral("QY"), 10201));
+    expectNamedAtOpenAndNotSent(
+        LineProfile::jvw(), 10201, {{QLatin1Char('I'), 13, QStringLiteral("24")}},
+        {QStringLiteral("The I record, field 13 (alarm time daily start hour), holds 24, where 0 to 23 is allowed.")});
 }
 
 // A short record would swallow the next one (a level-6 I of one field takes J's fields, a G of

@@ -222,10 +222,10 @@ TEST(SystemRules, StoredDateOrTimeThePickersCannotHold)
             setSys(n.note.dataString, 6, QStringLiteral("J,"), QStringLiteral("4"), 16);
         setSys(n.note.dataString, 6, QStringLiteral("J,"), QString::number(c.value), c.field);
         const QString stored = recordLine(n.note, QStringLiteral("J"));
+        // Named where the document was opened or retrieved, not by the window's load.
         ErrorCapture errors;
         SystemValues v = readSystemValues(n.note, 6);
-        ASSERT_EQ(errors.entries().size(), 1) << c.name;
-        EXPECT_EQ(errors.entries().first().procedureName, QStringLiteral("frmini"));
+        EXPECT_TRUE(errors.entries().isEmpty()) << c.name;
         const PickerField& p = v.pickers[c.picker];
         EXPECT_FALSE(p.storedValid()) << c.name;
         if (c.field == 17) {

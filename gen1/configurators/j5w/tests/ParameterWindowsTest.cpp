@@ -148,10 +148,10 @@ TEST_F(ParameterWindows, AStoredDateThePickerCannotHoldIsKeptThroughTheSilentPas
     ASSERT_TRUE(start());
     setSys(ctx.note.dataString, 6, QStringLiteral("J,"), QStringLiteral("0"), 4);
     const QString stored = data();
+    // No error box of the window: the open or the retrieve names such a value.
     ErrorCapture errors;
     window->FileNew(false);
-    ASSERT_EQ(errors.entries().size(), 1);
-    EXPECT_EQ(errors.entries().first().procedureName, QStringLiteral("frmini"));
+    EXPECT_TRUE(errors.entries().isEmpty());
     EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("J,"), 4), 0);
     EXPECT_EQ(data(), stored);
 

@@ -9,6 +9,8 @@
 #include "gen1/configurators/krvsys0111/AlarmEditor.h"
 #include "gen1/configurators/krvsys0111/ParameterWindows.h"
 #include "gen1/configurators/krvsys0111/RelayEditor.h"
+#include "gen1/configurators/krvsys0111/Krv111Defaults.h"
+#include "gen1/configurators/krvsys0111/Krv111Model.h"
 #include "gen1/configurators/krvsys0111/frmlabel2.h"
 
 #include <QComboBox>
@@ -78,6 +80,11 @@ protected:
     }
 
     QStringList boxes() const { return gen1BoxTexts(); }
+    // The data string's record of the line's letter replaced by the line.
+    void setRecordLine(const QString& line)
+    {
+        ctx.note.dataString.setText(gen1test::withRecordLine(data(), line.at(0), line));
+    }
     QString lastProgress() const
     {
         const QList<frmLabel::Step> steps = ctx.progress.steps();
@@ -409,6 +416,113 @@ TEST_F(Krv111Comm, AFactoryModelChangeShowsAtTheNextRetrieve)
     forget();
     item("mnuCommRetrieve")->trigger();
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// A unit whose identity flags name no model (the KPZ flag without the KP flag), or whose
+// identity has a field more than its twelve: Retrieve Data and Send Data say so and change
+// nothing, so a file saved after them opens again. A file whose S line names no model says
+// that, not "created for an Stelmarin  model".
+TEST_F(Krv111Comm, AnIdentityThatNamesNoModelIsRefused)
+{
+    ASSERT_TRUE(start());
+    const QString identity = sim.unit().record(QLatin1Char('V'));
+    QString noModel = identity;
+    for (const auto& [field, value] : {std::pair{4, "0"}, {5, "1"}, {6, "0"}, {11, "0"}, {12, "0"}})
+        noModel = gen1test::withFieldText(noModel, field, QLatin1String(value));
+    const QString longer = identity + QStringLiteral("0,");
+    const QString nothing = QStringLiteral("\r\nNothing was read from or written to the unit.");
+    for (const QString& answer : {noModel, longer}) {
+        SCOPED_TRACE(answer.toStdString());
+        sim.unit().setRecord(answer);
+        const QString before = data();
+        const ModelFlags flags = state().flags;
+        const QString model = state().currentModelText;
+        forget();
+        item("mnuCommRetrieve")->trigger();
+        const QString box = identityRefusal(answer) + nothing;
+        EXPECT_EQ(boxes(), QStringList{box});
+        EXPECT_EQ(received(), (QList<QByteArray>{"\r", query('V')}));
+        EXPECT_EQ(data(), before);
+        EXPECT_EQ(state().flags, flags);
+        EXPECT_EQ(state().currentModelText, model);
+        EXPECT_TRUE(window->isEnabled());
+        forget();
+        item("mnuCommSend")->trigger();
+        EXPECT_EQ(boxes(), QStringList{box});
+        EXPECT_EQ(received(), (QList<QByteArray>{"\r", query('V')}));
+    }
+    EXPECT_TRUE(identityRefusal(noModel).contains(QStringLiteral(
+        " names no model this program knows: its model flags (NVB 0, KPZ 1, KP 0, HW 0, QY 0) match none of")));
+    EXPECT_TRUE(identityRefusal(longer).endsWith(QStringLiteral(" has 13 fields where this program reads 12.")));
+    sim.unit().setRecord(identity);
+
+    const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+    ASSERT_TRUE(window->document().SaveFileAs(saved));
+    forget();
+    EXPECT_TRUE(window->document().openNoteFile(saved));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromLatin1(file.readAll());
+    file.close();
+    text = text.left(text.indexOf(QChar(250)) + 1) + QStringLiteral("S,0,1,0,1,126983,0,0,\r\n");
+    const QString noModelFile = dir.filePath(QStringLiteral("nomodel.txt"));
+    QFile out(noModelFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.toLatin1());
+    out.close();
+    forget();
+    EXPECT_FALSE(window->document().openNoteFile(noModelFile));
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral(
+                           "This configuration file cannot be opened.\r\nIts model line \"S,0,1,0,1,126983,0,0,\" names "
+                           "no model: its flags match none of KP/NVB, NVB, KP, KPZ, QY, HW and RM.")});
+}
+
+// A value out of its range is named at the open and never sent; nor is a record too long for
+// one frame. Nothing at all goes out, not even the identity query.
+TEST_F(Krv111Comm, ValuesOutOfRangeAndFramesThatCannotBeBuiltAreNotSent)
+{
+    ASSERT_TRUE(start());
+    const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+    ASSERT_TRUE(window->document().SaveFileAs(saved));
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    file.close();
+    const QString c = gen1test::recordLineOf(text, QLatin1Char('C'));
+    QFile out(dir.filePath(QStringLiteral("range.txt")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(gen1test::withRecordLine(text, QLatin1Char('C'), gen1test::withFieldText(c, 2, QStringLiteral("99999"))).toLatin1());
+    out.close();
+    const QString named = QStringLiteral("The C record, field 2 (alarm 1 set point), holds 99999, where -400 to 2500 is allowed.");
+    forget();
+    EXPECT_TRUE(window->document().openNoteFile(out.fileName()));
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("The file holds values outside the ranges this program accepts. They "
+                                                  "are kept so that you can see and mend them; the configuration cannot "
+                                                  "be sent until then.\r\n")
+                                   + named})
+        << boxes().join(QLatin1Char('|')).toStdString();
+    // The alarm editor's rebuild keeps it out of range (its five-character box cuts 9999.9 to 9999.).
+    const qint32 held = getSys(ctx.note.dataString, QStringLiteral("C,"), 2);
+    EXPECT_GT(held, 2500);
+    forget();
+    item("mnuCommSend")->trigger();
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("The configuration cannot be sent.\r\nIt holds values outside the ranges "
+                                                  "this program accepts:\r\nThe C record, field 2 (alarm 1 set point), "
+                                                  "holds %1, where -400 to 2500 is allowed.\r\nNothing was sent.")
+                                       .arg(held)});
+    EXPECT_TRUE(received().isEmpty());
+
+    ctx.note.dataString.setText(krv111DefaultDataString());
+    ctx.records = ctx.records.allowing(QLatin1Char('W'), 120);
+    setRecordLine(QStringLiteral("W,") + QStringLiteral("-2147483648,").repeated(120));
+    forget();
+    item("mnuCommSend")->trigger();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().at(0).startsWith(QStringLiteral("The configuration cannot be sent.\r\nThe W record \"W,")));
+    EXPECT_TRUE(boxes().at(0).contains(QStringLiteral("is too long for one frame of the unit")));
+    EXPECT_TRUE(received().isEmpty());
 }
 
 // ---------------------------------------------------------------- service commands
