@@ -188,6 +188,20 @@ TEST_F(Window, WithoutSettingsTheProgramEnds)
     EXPECT_TRUE(std::any_of(run.boxes.begin(), run.boxes.end(), [](const MsgBoxRecord& box) {
         return box.message.contains(QStringLiteral("Use Launch Pad to start the application."));
     }));
+
+    // Started for a unit of another line's firmware, it names the unit and ends: it would
+    // refuse the files it saves.
+    const ProgramRun other = runProgram(program, {QStringLiteral("USTD, 5,0,KPZ, 5205, 1,0.0,00, 0,115200,N,8,1,,0,")});
+    ASSERT_TRUE(other.finished) << qPrintable(other.errorOutput);
+    EXPECT_EQ(other.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(other.exitCode, 0);
+    ASSERT_EQ(other.boxes.size(), 1);
+    EXPECT_EQ(other.boxes.first().message.split(kCrLf),
+              (QStringList{QStringLiteral("This program does not serve the unit its settings name: firmware 5205, model KPZ."),
+                           QStringLiteral("It serves firmware 8211, model RM, KP, KPZ, NVB, HW, KP/NVB or QY."),
+                           QStringLiteral("Use Launch Pad to start the application.")}));
+    EXPECT_EQ(other.boxes.first().flags, MsgBoxFlags::Critical);
+    EXPECT_EQ(other.boxes.first().title, QStringLiteral("Enhanced Stelmarin Configuration"));
 }
 
 // The error handler's boxes carry the program's title, not the executable's name.
