@@ -23,6 +23,10 @@ struct Gen1Context
     // 5 or 6 (record lines, record-line framing); 3 and below select key lines and the key framing.
     qint16 cfgLevel = 6;
     QStringList modelNames;  // by model type; 3 to 9 filled by mainFormLoad
+    // The units this program serves (its line's firmware numbers and model types, as the
+    // launch pad's application list pairs them with it): a settings string naming another
+    // is refused at start-up. Empty: any.
+    Gen1ServedUnits served;
     // The records the configurator reads, in retrieve order, with the field counts a unit's
     // answer, an opened file's data string and a sent line may have (none: every one refused).
     RecordLayouts records;

@@ -8,6 +8,7 @@
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/RecordLineFraming.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -124,12 +125,55 @@ bool mainFormLoad(Gen1Context& ctx, const QStringList& arguments)
     const QString settings = settingsFromArguments(arguments);
     if (!settings.isEmpty()) {
         ctx.unit.modelText = decodeSettings(settings, ctx.unit, link);
+        // Started for another line's unit, the program would refuse the very files it saves.
+        const QString unserved = unservedUnitText(ctx.served, ctx.unit);
+        if (!unserved.isEmpty()) {
+            showCritical(ctx, unserved);
+            result = false;
+        }
     } else {
         showCritical(ctx, QStringLiteral("Use Launch Pad to start the application."));
         result = false;
     }
     ctx.modelNames = gen1ModelNames();
     return result;
+}
+
+QString unservedUnitText(const Gen1ServedUnits& served, const UnitInfo& unit)
+{
+    const bool firmwareServed = served.firmware.isEmpty()
+                                || std::any_of(served.firmware.begin(), served.firmware.end(), [&](const auto& range) {
+                                       return unit.firmware >= range.first && unit.firmware <= range.last;
+                                   });
+    const bool modelServed = served.modelTypes.isEmpty() || served.modelTypes.contains(unit.modelType);
+    if (firmwareServed && modelServed)
+        return QString();
+    const QStringList names = gen1ModelNames();
+    const auto modelName = [&](int type) {
+        const QString name = names.value(type);
+        return name.isEmpty() ? QStringLiteral("type ") + QString::number(type) : name;
+    };
+    // "a, b or c"
+    const auto alternatives = [](const QStringList& items) {
+        if (items.size() < 2)
+            return items.join(QString());
+        return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + items.last();
+    };
+    QStringList firmware, models;
+    for (const auto& range : served.firmware)
+        firmware << (range.first == range.last ? QString::number(range.first)
+                                               : QString::number(range.first) + QStringLiteral(" to ") + QString::number(range.last));
+    for (int type : served.modelTypes)
+        models << modelName(type);
+
+    QString text = QStringLiteral("This program does not serve the unit its settings name: firmware ")
+                   + QString::number(unit.firmware) + QStringLiteral(", model ") + modelName(unit.modelType)
+                   + QStringLiteral(".\r\nIt serves");
+    if (!firmware.isEmpty())
+        text += QStringLiteral(" firmware ") + alternatives(firmware);
+    if (!models.isEmpty())
+        text += (firmware.isEmpty() ? QStringLiteral(" model ") : QStringLiteral(", model ")) + alternatives(models);
+    return text + QStringLiteral(".\r\nUse Launch Pad to start the application.");
 }
 
 QStringList gen1ModelNames()

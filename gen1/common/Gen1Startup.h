@@ -5,6 +5,7 @@
 #include <QStringList>
 
 struct Gen1Context;
+struct Gen1ServedUnits;
 struct UnitInfo;
 class CommLink;
 class QWidget;
@@ -13,8 +14,14 @@ class QWidget;
 // busy retries, 300 ms minimum time-out, no terminator prefix, the 50 ms receive tick,
 // receive and send traffic logged), the settings string of the command line, the model
 // names. False, after the critical box "Use Launch Pad to start the application.", when the
-// program was started without a settings string.
+// program was started without a settings string, or after a critical box naming the unit
+// when the settings string names a firmware or model type the program does not serve
+// (ctx.served).
 bool mainFormLoad(Gen1Context& ctx, const QStringList& arguments);
+
+// Why a program serving these units cannot run for the unit of the settings string ("" when
+// it can): the unit's firmware and model, what the program serves, and where to start it.
+QString unservedUnitText(const Gen1ServedUnits& served, const UnitInfo& unit);
 
 // Gives the link the suite's terminal window, belonging to the main window and tagged with
 // the program's title (its capture file is named after the tag).

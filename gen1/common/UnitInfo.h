@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -15,4 +16,15 @@ struct UnitInfo
     bool factoryMode = false;   // factory level (also at engineering level)
     float protocolVersion = 0.0f;
     QString unitIdentity;       // "" until the first "V" answer; a program may preset it
+};
+
+// The firmware numbers and model types one older-generation program serves.
+struct Gen1ServedUnits
+{
+    struct FirmwareRange
+    {
+        int first, last;
+    };
+    QList<FirmwareRange> firmware;
+    QList<int> modelTypes;
 };

@@ -21,6 +21,7 @@ MonitorCore::MonitorCore(const MonitorLineProfile& profile, QObject* parent)
     : QObject(parent), m_profile(profile), m_grids(fixedGrids(profile)), m_test(profile.relayTest)
 {
     m_ctx.programTitle = profile.title;
+    m_ctx.served = profile.served;
     for (const QString& caption : profile.resetCaptions)
         m_resetButtons.append({caption, true, false});
     m_tmrStart.setInterval(kStartTickMs);

@@ -1,6 +1,7 @@
 #pragma once
 // What tells the older-generation monitors apart: one plain value per instrument line. The
 // window and the module monFunctions are written once and read everything line-specific here.
+#include "gen1/common/UnitInfo.h"
 #include "gen1/monitors/RelayTest.h"
 
 #include <QList>
@@ -54,6 +55,8 @@ struct MonitorLineProfile
     // Format level: 5 for these firmware numbers, else 6 (always 6 when alwaysLevel6).
     QList<int> level5Firmware;
     bool alwaysLevel6 = false;
+    // The firmware numbers and model types of the line's units: the monitor starts for no other.
+    Gen1ServedUnits served;
 
     // The configuration records read at start-up, at level 6 and at level 5.
     QString lettersLevel6 = QStringLiteral("WGCDJ");

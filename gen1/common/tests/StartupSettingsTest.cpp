@@ -31,6 +31,64 @@ TEST(Gen1Startup, WithoutACommandLineTheProgramRefusesToRun)
     EXPECT_EQ(ctx.modelNames.mid(3, 7), (QStringList{"RM", "KP", "KPZ", "NVB", "HW", "KP/NVB", "QY"}));
 }
 
+// A program started for a unit of another line (its firmware or its model type) would refuse
+// the very files it saves: the start ends with one critical box naming the unit and what the
+// program serves. A settings string whose firmware or model cannot be read names no unit the
+// program serves either.
+TEST(Gen1Startup, AUnitOfAnotherLineEndsTheStart)
+{
+    const Gen1ServedUnits kpz{{{5201, 5299}}, {5}};
+    const Gen1ServedUnits fk{{{10201, 10201}, {10203, 10299}}, {3, 7, 9}};
+    const QString tail = QStringLiteral(", 1,0.0,00, 0,115200,N,8,1,,0,");
+    const QString kpzServes = QStringLiteral("It serves firmware 5201 to 5299, model KPZ.");
+    const QString fkServes = QStringLiteral("It serves firmware 10201 or 10203 to 10299, model RM, HW or QY.");
+    const struct
+    {
+        Gen1ServedUnits served;
+        QString unit;        // settings fields 2 to 5
+        QString firstLine;   // "": the program starts
+        QString secondLine;
+        int errorBoxes;      // of the settings' reading
+    } cases[] = {
+        {kpz, QStringLiteral("5,0,KPZ, 5203"), {}, {}, 0},
+        {fk, QStringLiteral("7,0,HW, 10201"), {}, {}, 0},
+        {fk, QStringLiteral("3,0,RM, 10299"), {}, {}, 0},
+        {fk, QStringLiteral("9,0,QY, 10202"), QStringLiteral("firmware 10202, model QY."), fkServes, 0},
+        {kpz, QStringLiteral("5,0,KPZ, 5300"), QStringLiteral("firmware 5300, model KPZ."), kpzServes, 0},
+        {{}, QStringLiteral("4,0,KP, 4202"), {}, {}, 0},
+        {kpz, QStringLiteral("4,0,KP, 4202"), QStringLiteral("firmware 4202, model KP."), kpzServes, 0},
+        {kpz, QStringLiteral("4,0,KP, 5205"), QStringLiteral("firmware 5205, model KP."), kpzServes, 0},
+        {kpz, QStringLiteral("5,0,KPZ, 8211"), QStringLiteral("firmware 8211, model KPZ."), kpzServes, 0},
+        {fk, QStringLiteral("5,0,KPZ, 10201"), QStringLiteral("firmware 10201, model KPZ."), fkServes, 0},
+        {fk, QStringLiteral("12,0,XX, 10201"), QStringLiteral("firmware 10201, model type 12."), fkServes, 0},
+        {kpz, QStringLiteral("5,0,KPZ,52x5"), QStringLiteral("firmware 0, model KPZ."), kpzServes, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.unit.toStdString();
+        ScriptedBoxes boxes;
+        RecordedErrors errors;
+        Gen1Context ctx;
+        ctx.programTitle = QStringLiteral("Stelmarin Configuration");
+        ctx.served = c.served;
+        const bool started = mainFormLoad(ctx, {QStringLiteral("PROGRAM"), QStringLiteral("USTD, ") + c.unit + tail});
+        EXPECT_EQ(errors.boxes.size(), c.errorBoxes) << name;
+        if (c.firstLine.isEmpty()) {
+            EXPECT_TRUE(started) << name;
+            EXPECT_TRUE(MsgBoxScript::records().isEmpty()) << name;
+            continue;
+        }
+        EXPECT_FALSE(started) << name;
+        ASSERT_EQ(MsgBoxScript::records().size(), 1) << name;
+        const MsgBoxRecord box = MsgBoxScript::records().at(0);
+        EXPECT_EQ(box.message.split(QStringLiteral("\r\n")),
+                  (QStringList{QStringLiteral("This program does not serve the unit its settings name: ") + c.firstLine,
+                               c.secondLine, QStringLiteral("Use Launch Pad to start the application.")}))
+            << name;
+        EXPECT_EQ(box.flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical) << name;
+        EXPECT_EQ(box.title, ctx.programTitle) << name;
+    }
+}
+
 TEST(Gen1Startup, LinkSetUpAndTheSettingsOfTheCommandLine)
 {
     ScriptedBoxes boxes;

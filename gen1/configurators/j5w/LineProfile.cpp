@@ -201,6 +201,7 @@ LineProfile LineProfile::j5w()
     LineProfile p;
     nameProgram(p, QStringLiteral("J5WCFG0204"), QStringLiteral("KP-Z"), 5);
     p.firmwareLevels = {{5201, 5, 0}, {5204, 5, 1}};
+    p.served = {{{5201, 5299}}, {5}};
     setDefaults(p, QStringLiteral("W,-1,"), QStringLiteral("G,2,-40,0,1,1,0,0,0,0,"), {}, kJ5wChannelLines, {});
     p.alarmSources = {{0, Remote, QStringLiteral("REMOTE")},   {1, Ambient, QStringLiteral("AMBIENT")},
                       {2, Fluid, QStringLiteral("FLUID")},     {3, Winding, QStringLiteral("WINDING")},
@@ -221,6 +222,7 @@ LineProfile LineProfile::j8w()
     LineProfile p = j5w();
     nameProgram(p, QStringLiteral("J8WCFG0204"), QStringLiteral("KP-NVB"), 8);
     p.firmwareLevels = {{8201, 5, 0}, {8204, 5, 1}};
+    p.served = {{{8201, 8205}}, {8}};
     const QStringList channel{kJ5wChannelLines.at(0), kJ5wChannelLines.at(1), QStringLiteral("RTD 3 OFFSET: 0 °C"),
                               QStringLiteral("CHANNEL 3 TITLE: MAIN TANK TEMPERATURE"), QStringLiteral("STEP SIZE: -0.4 °C"),
                               QStringLiteral("AUTO DELAY: OFF"), QStringLiteral("DELAY TIME: 0 SEC")};
@@ -241,6 +243,7 @@ LineProfile LineProfile::j4w()
     LineProfile p = j5w();
     nameProgram(p, QStringLiteral("J4WCFG0204"), QStringLiteral("KP"), 4);
     p.firmwareLevels = {{4201, 5, 1}};
+    p.served = {{{4201, 4299}}, {4}};
     setDefaults(p, QStringLiteral("W,-54542337,"), QStringLiteral("G,1,0,0,1,1,0,0,0,0,"), {}, {},
                 {QStringLiteral("RTD OFFSET: 0 °C")});
     p.alarmSources = oneToOneAlarms(Deviation);
@@ -264,6 +267,8 @@ LineProfile LineProfile::jvw()
     p.titleNamesModel = true;
     p.firmwareLevels = {};
     p.otherLevel = 6;
+    // One firmware for the line's three models.
+    p.served = {{{10201, 10299}}, {3, 7, 9}};
     p.dataString6 = lines({QStringLiteral("W,-1,"), QStringLiteral("G,1,1,1,1,1,0,0,0,0,"),
                            QStringLiteral("C,0,0,700,10,0,0,750,10,0,0,800,10,0,0,850,10,0,0,900,10,0,0,950,10,"),
                            QStringLiteral("D,0,0,0,1000,10,0,0,1050,10,0,0,1100,10,0,0,1150,10,0,0,1200,10,"),

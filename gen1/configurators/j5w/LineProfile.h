@@ -3,6 +3,7 @@
 // with its line's profile. Every difference between the lines is a field here; the windows
 // and commands read it and never ask which program they are.
 #include "gen1/common/RecordLayouts.h"
+#include "gen1/common/UnitInfo.h"
 #include "gen1/configurators/j5w/EnableMask.h"
 
 #include <QList>
@@ -69,6 +70,8 @@ struct LineProfile
     };
     QList<FirmwareLevel> firmwareLevels;
     int otherLevel = 6;
+    // The firmware numbers and model types of the line's units: the program starts for no other.
+    Gen1ServedUnits served;
 
     // Default data strings and setting lists by format level (5 and 6), CR LF lines.
     QString dataString5, dataString6, settingList5, settingList6;

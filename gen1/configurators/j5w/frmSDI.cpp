@@ -28,15 +28,16 @@ namespace j5w {
 
 namespace {
 // The title is the frame's from its construction on (caption, boxes, terminal tag).
-Gen1Context& titled(Gen1Context& ctx, const QString& title)
+Gen1Context& titled(Gen1Context& ctx, const LineProfile& profile)
 {
-    ctx.programTitle = title;
+    ctx.programTitle = profile.programTitle;
+    ctx.served = profile.served;
     return ctx;
 }
 } // namespace
 
 frmSDI::frmSDI(Gen1Context& ctx, LineProfile profile, QWidget* parent)
-    : Gen1ConfigWindow(titled(ctx, profile.programTitle), profile.description, parent), m_profile(std::move(profile))
+    : Gen1ConfigWindow(titled(ctx, profile), profile.description, parent), m_profile(std::move(profile))
 {
     setObjectName(QStringLiteral("frmSDI"));
     buildCommunicationMenu();

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 
 #include <limits>
+#include <utility>
 
 namespace {
 constexpr int kEditorPauseMs = 50;
@@ -109,7 +110,12 @@ void Krv111Program::FileNew(bool defaults)
         note.savedCopy = note.dataString.text();
         setPyrxEnabledMaskFromNote();
     }
+    // The document is built as an opened one is, from its data string through every window
+    // and editor: a new document saved and opened again reads the same.
+    followDocument();
     const bool owner = beginRebuild(kResetDefaults);
+    // Nothing waits for the screen here: the editors run without pauses.
+    const auto pause = std::exchange(wait, [](int) {});
     state.applyOnUnload = true;
     m_windows->loadSystemWindow();
     unloadApplying(&Krv111Windows::unloadSystemWindow);
@@ -117,6 +123,8 @@ void Krv111Program::FileNew(bool defaults)
         m_windows->loadTransformerWindow();
         unloadApplying(&Krv111Windows::unloadTransformerWindow);
     }
+    rebuildInputsAndRelays();
+    wait = pause;
     endRebuild(owner);
 }
 
@@ -125,8 +133,6 @@ void Krv111Program::titUpdate()
     state.applyOnUnload = true;
     m_windows->loadOptionWindow();
     unloadApplying(&Krv111Windows::unloadOptionWindow);
-    if (state.rebuildState == kResetDefaults)
-        return;
     state.showForms = false;
     for (int n = 1; n <= 12; ++n) {
         m_windows->runEditorSilently(Krv111Windows::Editor::Alarm, n);
@@ -235,12 +241,15 @@ void Krv111Program::showTextWhenFree()
 void Krv111Program::takeChannel2FromChannel3Fields()
 {
     // A KPZ configuration keeps channel 3 "Off" (its only title): channel 3's fields naming a
-    // title hold channel 2, as files of KPZ units that kept it there do. This program's KPZ
-    // documents hold 0 there, so its own files open as they were saved.
+    // title hold channel 2 where channel 2's own title and offset are empty, as files of KPZ
+    // units that kept it there do. Channel 3's title 1 is the default of every KPZ document,
+    // so a file whose channel 2 is set opens as it was saved.
     NoteBox& data = m_ctx.note.dataString;
     const QString g = QStringLiteral("G,");
     const qint64 g1 = getSys(data, g, 1);
     if (!state.flags.kpFlag || !state.flags.kpzFlag || g1 == 0)
+        return;
+    if (getSys(data, g, 15) != 0 || getSys(data, g, 7) != 0)
         return;
     if (g1 - 1 < std::numeric_limits<qint32>::min()) {
         handleError(QStringLiteral("checkOpenFile"), ErrorInfo{6, QStringLiteral("Overflow"), QStringLiteral("frmSDI")});

@@ -126,8 +126,8 @@ private:
     // function as its G record and the model say (as the option window's Apply will set it)
     // and the channel titles of the model.
     void followDocument();
-    // An opened KPZ file whose channel 3 fields name a title: channel 2's title code (one less)
-    // and RTD offset are taken from them.
+    // An opened KPZ file whose channel 3 fields name a title while channel 2's title and RTD
+    // offset are both 0: channel 2's title code (one less) and offset are taken from them.
     void takeChannel2FromChannel3Fields();
     // The module inputs, the table items and the relays, each editor run without being shown.
     void rebuildInputsAndRelays();

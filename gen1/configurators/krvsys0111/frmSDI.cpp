@@ -17,6 +17,8 @@ namespace {
 Gen1Context& titled(Gen1Context& ctx)
 {
     ctx.programTitle = kProgramTitle;
+    // Units of the KRVSYS0111 firmware, every model.
+    ctx.served = {{{8211, 8211}}, {3, 4, 5, 6, 7, 8, 9}};
     return ctx;
 }
 

@@ -30,6 +30,16 @@ TEST(MonitorWindow, WithoutSettingsTheProgramEnds)
         ASSERT_EQ(MsgBoxScript::records().size(), 1);
         EXPECT_EQ(MsgBoxScript::records().at(0).message, QStringLiteral("Use Launch Pad to start the application."));
         EXPECT_EQ(MsgBoxScript::records().at(0).title, profile.title);
+
+        // Started for a unit of another line, the monitor names it and ends.
+        MsgBoxScript::clearRecords();
+        frmMonitor other(profile);
+        EXPECT_FALSE(other.Form_Load({profile.programName, QStringLiteral("USTD, 5,0,KPZ, 8211, 2,0.9,00, 0,9600,N,8,1,,0,")}));
+        EXPECT_TRUE(other.isUnloaded());
+        ASSERT_EQ(MsgBoxScript::records().size(), 1);
+        EXPECT_TRUE(MsgBoxScript::records().at(0).message.startsWith(
+            QStringLiteral("This program does not serve the unit its settings name: firmware 8211, model KPZ.\r\n")));
+        EXPECT_EQ(MsgBoxScript::records().at(0).title, profile.title);
     }
     MsgBoxScript::reset();
 }

@@ -184,6 +184,7 @@ TEST_F(J5wEditors, ChannelModelsShowChannelsWithoutConnectedEquipment)
 {
     LineProfile profile = LineProfile::j5w();
     profile.modelType = 9;
+    profile.served.modelTypes = {9};
     ASSERT_TRUE(start(5205, profile, QStringLiteral("QY")));
     setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("1"), 2);
     setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("0"), 3);

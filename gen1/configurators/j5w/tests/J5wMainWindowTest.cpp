@@ -186,6 +186,53 @@ TEST(J5wProgram, RefusesToRunWithoutTheSettingsString)
     expectRefusalWithoutSettings(QStringLiteral(KRV_J5W_PROGRAM), QStringLiteral("Stelmarin KP-Z Configuration"));
 }
 
+// Each line's program starts only for its own line's units: started for another line's
+// firmware or model type it would refuse the very files it saves, so the start ends with one
+// critical box naming the unit (the program as the launch pad runs it, and each line in
+// process).
+TEST(J5wProgram, AnotherLinesUnitEndsTheStart)
+{
+    const QString refusal = QStringLiteral("This program does not serve the unit its settings name: ");
+    const ProgramRun run =
+        runProgram(QStringLiteral(KRV_J5W_PROGRAM), {QStringLiteral("USTD, 5,1,KPZ with PYRX, 8211, 2,0.9,00, 0,9600,N,8,1,,0,")});
+    ASSERT_TRUE(run.finished) << qPrintable(run.errorOutput);
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errorOutput);
+    ASSERT_EQ(run.boxes.size(), 1);
+    EXPECT_TRUE(run.boxes.first().message.startsWith(refusal + QStringLiteral("firmware 8211, model KPZ.\r\n")))
+        << qPrintable(run.boxes.first().message);
+    EXPECT_EQ(run.boxes.first().flags, MsgBoxFlags::Critical);
+    EXPECT_EQ(run.boxes.first().title, QStringLiteral("Stelmarin KP-Z Configuration"));
+
+    const struct
+    {
+        LineProfile profile;
+        int modelType;
+        const char* model;
+        int firmware;
+    } cases[] = {
+        {LineProfile::j5w(), 4, "KP", 4202},  {LineProfile::j5w(), 4, "KP", 5205},
+        {LineProfile::j8w(), 5, "KPZ", 5205}, {LineProfile::j4w(), 8, "KP/NVB", 8205},
+        {LineProfile::jvw(), 5, "KPZ", 10201}, {LineProfile::jvw(), 9, "QY", 8211},
+    };
+    MsgBoxScript::reset();
+    MsgBoxScript::setActive(true);
+    for (const auto& c : cases) {
+        const std::string name = c.profile.programName.toStdString() + " " + std::to_string(c.firmware);
+        MsgBoxScript::clearRecords();
+        Gen1Context ctx;
+        j5w::frmSDI window(ctx, c.profile);
+        const QString model = QString::fromLatin1(c.model);
+        EXPECT_FALSE(window.Form_Load({c.profile.programName, filesOnlySettings(c.modelType, model, c.firmware)})) << name;
+        ASSERT_EQ(MsgBoxScript::records().size(), 1) << name;
+        EXPECT_TRUE(MsgBoxScript::lastRecord().message.startsWith(
+            refusal + QStringLiteral("firmware %1, model %2.\r\n").arg(c.firmware).arg(model)))
+            << name;
+        EXPECT_EQ(MsgBoxScript::lastRecord().title, c.profile.programTitle) << name;
+    }
+    MsgBoxScript::reset();
+}
+
 // Each line's program, started files-only, opens its own file; a file of its line that holds a
 // short record, a record of another letter or a setting list cut short, or that has lost its
 // separator, is refused with a box naming why, and nothing of the document changes.

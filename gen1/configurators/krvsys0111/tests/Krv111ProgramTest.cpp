@@ -97,8 +97,13 @@ protected:
 TEST_F(Rebuilds, ResetDefaultsOwnsTheRebuildAndShowsTheListOnce)
 {
     program.FileNew(true);
-    const QStringList expected{"loadSys@2A",      "unloadSys@2A",    "loadOption@2A", "unloadOption@2A",
-                               "loadTrans@2",     "unloadTrans@2A",  "showText@2"};
+    // Every window and editor, as after an open, so that the new document's list is the one
+    // its data string gives when opened; nothing waits between the editors.
+    QStringList expected{"loadSys@2A", "unloadSys@2A", "loadOption@2A", "unloadOption@2A"};
+    expected << range(QStringLiteral("alarm"), 1, 12, QStringLiteral("@2h"))
+             << range(QStringLiteral("rtx"), 1, 3, QStringLiteral("@2h")) << "loadTrans@2" << "unloadTrans@2A"
+             << range(QStringLiteral("pyrx"), 1, 8, QStringLiteral("@2h")) << "tables"
+             << range(QStringLiteral("relay"), 1, 12, QStringLiteral("@2h")) << "showText@2";
     EXPECT_EQ(windows.calls.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
     EXPECT_EQ(program.state.rebuildState, 0);
     EXPECT_FALSE(program.state.applyOnUnload);
@@ -149,10 +154,8 @@ TEST_F(Rebuilds, OpenedFileRebuildsInOrderAndClearsTheUpgrade)
     EXPECT_FALSE(program.state.layoutUpgraded);
     EXPECT_EQ(program.state.rebuildState, 0);
     EXPECT_TRUE(program.state.showForms);
-    // A KPZ file takes channel 2's title from channel 3's field: G15 = G1 - 1.
-    QString upgraded = krv111DefaultDataString();
-    upgraded.replace(QStringLiteral("G,1,-40,0,1,1,0,0,0,0,0,0,0,1,1,1,"), QStringLiteral("G,1,-40,0,1,1,0,0,0,0,0,0,0,1,1,0,"));
-    EXPECT_EQ(ctx.note.dataString.text(), upgraded);
+    // Channel 2's own title (1) is kept: nothing is taken from channel 3's fields.
+    EXPECT_EQ(ctx.note.dataString.text(), krv111DefaultDataString());
 }
 
 TEST_F(Rebuilds, FilesOfOtherLinesAreNotCompatible)

@@ -188,6 +188,20 @@ TEST_F(Window, WithoutSettingsTheProgramEnds)
     EXPECT_TRUE(std::any_of(run.boxes.begin(), run.boxes.end(), [](const MsgBoxRecord& box) {
         return box.message.contains(QStringLiteral("Use Launch Pad to start the application."));
     }));
+
+    // Started for a unit of another line's firmware, it names the unit and ends: it would
+    // refuse the files it saves.
+    const ProgramRun other = runProgram(program, {QStringLiteral("USTD, 5,0,KPZ, 5205, 1,0.0,00, 0,115200,N,8,1,,0,")});
+    ASSERT_TRUE(other.finished) << qPrintable(other.errorOutput);
+    EXPECT_EQ(other.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(other.exitCode, 0);
+    ASSERT_EQ(other.boxes.size(), 1);
+    EXPECT_EQ(other.boxes.first().message.split(kCrLf),
+              (QStringList{QStringLiteral("This program does not serve the unit its settings name: firmware 5205, model KPZ."),
+                           QStringLiteral("It serves firmware 8211, model RM, KP, KPZ, NVB, HW, KP/NVB or QY."),
+                           QStringLiteral("Use Launch Pad to start the application.")}));
+    EXPECT_EQ(other.boxes.first().flags, MsgBoxFlags::Critical);
+    EXPECT_EQ(other.boxes.first().title, QStringLiteral("Enhanced Stelmarin Configuration"));
 }
 
 // The error handler's boxes carry the program's title, not the executable's name.
@@ -301,6 +315,28 @@ TEST_F(Window, SaveAsWritesDataByteAndSLineAndReopensUnchanged)
 
 // Reset Defaults starts an untitled document: Open with the default answers ("save first":
 // Yes) asks where to save instead of writing the defaults over the file that was open.
+// A new document's lists are built as an opened one's, from the same data string: saved and
+// opened again, not one line of the full or the visible list changes (the editors' number
+// texts, "V" for a module input's volts, a KP unit's channel 2 "OFF" without TEMPERATURE).
+TEST_F(Window, NewDocumentReadsTheSameWhenSavedAndOpened)
+{
+    const QString qy = QStringLiteral("USTD, 9,0,QY, 8211, 2,0.9,00, 0,9600,N,8,1,,0,");
+    for (const QString& settings : {kKp, kKpzPyrx, kNvb, qy}) {
+        const std::string name = settings.section(QLatin1Char(','), 3, 3).toStdString();
+        ASSERT_TRUE(start(settings)) << name;
+        const QString data = ctx.note.dataString.text();
+        const QString list = ctx.note.settingList.text();
+        const QString visible = window->state().visibleList;
+        const QString path = dir.filePath(QStringLiteral("new.txt"));
+        ASSERT_TRUE(window->document().SaveFileAs(path)) << name;
+        ASSERT_TRUE(window->document().openNoteFile(path)) << name;
+        EXPECT_TRUE(ctx.note.dataString.text() == data) << name;
+        EXPECT_EQ(ctx.note.settingList.text().toStdString(), list.toStdString()) << name;
+        EXPECT_EQ(window->state().visibleList.toStdString(), visible.toStdString()) << name;
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty()) << name;
+    }
+}
+
 TEST_F(Window, ResetDefaultsThenOpenNeverWritesOverTheOpenedFile)
 {
     ASSERT_TRUE(start(kKp));
@@ -438,16 +474,17 @@ TEST_F(Window, FiveFieldAndKpzFiles)
     EXPECT_EQ(window->state().fileModelText, QStringLiteral("KPZ with PYRX"));
     EXPECT_EQ(recordLine(ctx.note.dataString.text(), QLatin1Char('G')), QStringLiteral("G,0,-40,0,1,1,0,0,0,0,0,0,0,1,1,0,"));
 
-    // An older KPZ file keeps channel 2 in channel 3's fields.
-    data = withLine(krv111DefaultDataString(), QLatin1Char('G'), QStringLiteral("G,3,-40,0,1,1,0,0,25,0,0,0,0,1,1,1,"));
+    // An older KPZ file keeps channel 2 in channel 3's fields, its own left 0.
+    data = withLine(krv111DefaultDataString(), QLatin1Char('G'), QStringLiteral("G,3,-40,0,1,1,0,0,25,0,0,0,0,1,1,0,"));
     const QString kpz = writeFile(QStringLiteral("kpz.txt"), data + kSep + QStringLiteral("S,0,1,1,1,126983,0,0,") + kCrLf);
     ASSERT_TRUE(window->document().openNoteFile(kpz));
     EXPECT_EQ(recordLine(ctx.note.dataString.text(), QLatin1Char('G')), QStringLiteral("G,3,-40,0,1,1,0,25,25,0,0,0,0,1,1,2,"));
 }
 
 // KPZ files through the whole rebuild, whatever model the program was started as: a file of
-// this program (channel 3 "Off") opens with its channel 2 and saves and opens again the same;
-// a file that keeps channel 2 in channel 3's fields opens with channel 2 taken from them
+// this program (channel 3 "Off") or of the previous release (channel 3's title 1, the default)
+// opens with its channel 2 and saves and opens again the same; a file that keeps channel 2 in
+// channel 3's fields, its own title and offset 0, opens with channel 2 taken from them
 // (channel 3 then "Off"), and then saves and opens the same too. Channel 3's field at the
 // lowest Long is no title: nothing is taken from it, and the reading carries on.
 TEST_F(Window, KpzFilesOpenWithTheirChannel2)
@@ -458,11 +495,19 @@ TEST_F(Window, KpzFilesOpenWithTheirChannel2)
         const char* name;
         QString g;         // the file's G record
         int title2, offset2;
+        QString titleLine, offsetLine;   // channel 2's lines of the setting list
         int errors;        // reported by the open
     } files[] = {
-        {"this program's", QStringLiteral("G,0,-1000,10,1,1,0,5,0,0,0,0,0,0,1,2,"), 2, 5, 0},
-        {"channel 2 in channel 3's fields", QStringLiteral("G,3,-40,0,1,1,0,0,25,0,0,0,0,1,1,1,"), 2, 25, 0},
-        {"channel 3's title at the lowest Long", QStringLiteral("G,-2147483648,-40,0,1,1,0,5,0,0,0,0,0,1,1,1,"), 1, 5, 1},
+        {"this program's", QStringLiteral("G,0,-1000,10,1,1,0,5,0,0,0,0,0,0,1,2,"), 2, 5,
+         QStringLiteral("CHANNEL 2 TITLE: BOTTOM OIL TEMPERATURE"), QStringLiteral("RTD 2 OFFSET: 0.5 °C"), 0},
+        {"the previous release's", QStringLiteral("G,1,-1000,10,1,1,0,5,0,0,0,0,0,0,1,2,"), 2, 5,
+         QStringLiteral("CHANNEL 2 TITLE: BOTTOM OIL TEMPERATURE"), QStringLiteral("RTD 2 OFFSET: 0.5 °C"), 0},
+        {"the previous release's, channel 2 offset only", QStringLiteral("G,1,-40,0,1,1,0,-7,0,0,0,0,0,1,1,0,"), 0, -7,
+         QStringLiteral("CHANNEL 2 TITLE: OFF"), QStringLiteral("RTD 2 OFFSET: -0.7 °C"), 0},
+        {"channel 2 in channel 3's fields", QStringLiteral("G,3,-40,0,1,1,0,0,25,0,0,0,0,1,1,0,"), 2, 25,
+         QStringLiteral("CHANNEL 2 TITLE: BOTTOM OIL TEMPERATURE"), QStringLiteral("RTD 2 OFFSET: 2.5 °C"), 0},
+        {"channel 3's title at the lowest Long", QStringLiteral("G,-2147483648,-40,0,1,1,0,0,0,0,0,0,0,1,1,0,"), 0, 0,
+         QStringLiteral("CHANNEL 2 TITLE: OFF"), QStringLiteral("RTD 2 OFFSET: 0.0 °C"), 1},
     };
     for (const QString& settings : {kKpzPyrx, kKpNvbPyrx, kNvb}) {
         for (const auto& f : files) {
@@ -482,9 +527,11 @@ TEST_F(Window, KpzFilesOpenWithTheirChannel2)
             EXPECT_EQ(getData(g, 1), 0) << name << ": " << g.toStdString();
             EXPECT_EQ(getData(g, 15), f.title2) << name << ": " << g.toStdString();
             EXPECT_EQ(getData(g, 7), f.offset2) << name << ": " << g.toStdString();
+            const QString list = ctx.note.settingList.text();
+            EXPECT_TRUE(list.contains(kCrLf + f.titleLine + kCrLf)) << name;
+            EXPECT_TRUE(list.contains(kCrLf + f.offsetLine + kCrLf)) << name;
 
             const QString data = ctx.note.dataString.text();
-            const QString list = ctx.note.settingList.text();
             const QString saved = dir.filePath(QStringLiteral("saved.txt"));
             ASSERT_TRUE(window->document().SaveFileAs(saved)) << name;
             ASSERT_TRUE(window->document().openNoteFile(saved)) << name;
