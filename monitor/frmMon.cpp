@@ -190,6 +190,9 @@ QScrollArea* scrollingPage(QWidget* page)
     auto* area = new QScrollArea;
     area->setObjectName(page->objectName() + QStringLiteral("View"));
     area->setFrameShape(QFrame::NoFrame);
+    // Tab moves between the page's controls, not onto the view; a control that takes the
+    // focus is scrolled into sight.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidgetResizable(true);
     area->setWidget(page);
     page->setAutoFillBackground(false);
