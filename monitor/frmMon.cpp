@@ -41,7 +41,6 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
