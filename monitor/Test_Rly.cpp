@@ -48,11 +48,14 @@ void RelayTestHeading::alignTo(const Test_Rly& row)
     for (int i = 0; i < 4; ++i)
         width[i] = fm.horizontalAdvance(list.at(i));
     // "Energize" and "De-energize" over their options, "Test Interval" just before them (over
-    // the interval list), "(mm:ss)" after them; no word over another.
+    // the interval list), "(mm:ss)" past the row's last button, so no word stands over
+    // another or over a Stop button.
     int energize = row.Opt_Coil[0]->geometry().center().x() - width[1] / 2;
     energize = std::max(energize, width[0] + 2 * blank);
     const int deEnergize = std::max(row.Opt_Coil[1]->geometry().center().x() - width[2] / 2, energize + width[1] + 2 * blank);
-    m_lefts = {energize - 2 * blank - width[0], energize, deEnergize, deEnergize + width[2] + 2 * blank};
+    const int rowEnd = std::max({row.But_Stop->geometry().right(), row.But_Cycle->geometry().right(), row.width() - 1});
+    const int units = std::max(deEnergize + width[2] + 2 * blank, rowEnd + 1 + blank);
+    m_lefts = {energize - 2 * blank - width[0], energize, deEnergize, units};
     updateGeometry();
     update();
 }
@@ -101,12 +104,8 @@ Test_Rly::Test_Rly(QWidget* parent)
     place(Lst_Time, 720, 860);
     // The longest interval ("10:00") shown whole at the font in use.
     Lst_Time->resize(std::max(Lst_Time->width(), Lst_Time->sizeHint().width()), h);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
     for (int n = 0; n < 2; ++n) {
         Opt_Coil[n] = new QRadioButton(this);
-        Opt_Coil[n]->setAutoFillBackground(true);
-        Opt_Coil[n]->setPalette(white);
         Opt_Coil[n]->setToolTip(n == 0 ? QStringLiteral("Energize") : QStringLiteral("De-energize"));
         place(Opt_Coil[n], n == 0 ? 1620 : 2700, 300);
         connect(Opt_Coil[n], &QRadioButton::toggled, this, [this, n](bool on) {

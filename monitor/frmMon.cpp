@@ -39,6 +39,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -155,6 +157,48 @@ void fitGrid(QTableWidget* grid, int minWidthTwips, int minHeightTwips)
     grid->setFixedSize(std::max(width, twipsToPixels(minWidthTwips)), std::max(height, twipsToPixels(minHeightTwips)));
 }
 
+// The company logo at the height it is given, shrunk (keeping its proportions) when the
+// window is too narrow for it: the controls beside it keep their room.
+class LogoLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QPixmap logo = pixmap();
+        if (logo.isNull())
+            return;
+        QSize size = logo.size();
+        size.scale(contentsRect().size(), Qt::KeepAspectRatio);
+        const QRect target(contentsRect().left(), contentsRect().top() + (contentsRect().height() - size.height()) / 2,
+                           size.width(), size.height());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(target, logo);
+    }
+};
+
+// A tab's page in a borderless view that scrolls it when the window is smaller than the
+// page; the page is drawn on the tab as before.
+QScrollArea* scrollingPage(QWidget* page)
+{
+    auto* area = new QScrollArea;
+    area->setObjectName(page->objectName() + QStringLiteral("View"));
+    area->setFrameShape(QFrame::NoFrame);
+    // Tab moves between the page's controls, not onto the view; a control that takes the
+    // focus is scrolled into sight.
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    page->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    return area;
+}
+
 QLineEdit* lossBox(QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
@@ -249,9 +293,9 @@ void frmMon::buildClientArea()
     layout->setContentsMargins(6, 4, 6, 6);
 
     auto* top = new QHBoxLayout;
-    imgLogo = new QLabel(central);
+    imgLogo = new LogoLabel(central);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setScaledContents(true);
+    imgLogo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     lblCompany = new QLabel(QStringLiteral("Company Info..."), central);
     lblCompany->setObjectName(QStringLiteral("lblCompany"));
     lblCompany->setFont(arial(8.25, true));
@@ -273,14 +317,22 @@ void frmMon::buildClientArea()
     keepPlaceWhenHidden(lineX);
     lineX->hide();
     top->addWidget(imgLogo);
-    top->addWidget(lblCompany);
-    top->addStretch(1);
+    // The notice (kept in place while hidden) stands under the company's text, so that its
+    // room does not widen the window.
+    auto* companyAndNotice = new QVBoxLayout;
+    companyAndNotice->setSpacing(0);
+    companyAndNotice->addWidget(lblCompany);
+    auto* notice = new QHBoxLayout;
     // The cross is drawn over the picture.
     auto* lost = new QGridLayout;
     lost->addWidget(imgLost, 0, 0, Qt::AlignCenter);
     lost->addWidget(lineX, 0, 0, Qt::AlignCenter);
-    top->addLayout(lost);
-    top->addWidget(txtLost);
+    notice->addLayout(lost);
+    notice->addWidget(txtLost);
+    notice->addStretch(1);
+    companyAndNotice->addLayout(notice);
+    top->addLayout(companyAndNotice);
+    top->addStretch(1);
     top->addWidget(buildControlsFrame());
     layout->addLayout(top);
 
@@ -288,11 +340,13 @@ void frmMon::buildClientArea()
     tabMon->setObjectName(QStringLiteral("tabMon"));
     // The tabs themselves take no focus: Tab moves on to the controls.
     tabMon->tabBar()->setFocusPolicy(Qt::NoFocus);
-    tabMon->addTab(buildMainTab(), QStringLiteral("MAIN"));
-    tabMon->addTab(buildAuxTab(), QStringLiteral("AUX INPUTS"));
-    tabMon->addTab(buildAlarmTab(), QStringLiteral("ALARM CONFIG"));
-    tabMon->addTab(buildRelayTab(), QStringLiteral("RELAY TEST"));
-    tabMon->addTab(buildInsulationLifeTab(), QStringLiteral("INSULATION LIFE"));
+    // A page larger than the room the window gives it scrolls, so the window can be as small
+    // as its design whatever the unit's grids hold.
+    tabMon->addTab(scrollingPage(buildMainTab()), QStringLiteral("MAIN"));
+    tabMon->addTab(scrollingPage(buildAuxTab()), QStringLiteral("AUX INPUTS"));
+    tabMon->addTab(scrollingPage(buildAlarmTab()), QStringLiteral("ALARM CONFIG"));
+    tabMon->addTab(scrollingPage(buildRelayTab()), QStringLiteral("RELAY TEST"));
+    tabMon->addTab(scrollingPage(buildInsulationLifeTab()), QStringLiteral("INSULATION LIFE"));
     // Each graph's Clear button sits in its lower right corner; a double-click maximises or
     // minimises it.
     const std::array<HbkGraphic*, 2> graphs{graphDsp, graphPyrx};
@@ -501,10 +555,6 @@ QWidget* frmMon::buildRelayTab()
     area->setObjectName(QStringLiteral("frRelay"));
     Lbl_Relay = new RelayTestHeading(area);
     Lbl_Relay->setObjectName(QStringLiteral("Lbl_Relay"));
-    Lbl_Relay->setAutoFillBackground(true);
-    QPalette white = Lbl_Relay->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Lbl_Relay->setPalette(white);
     Lbl_Relay->setFont(arial(8.25));
     grdRelay = fixedGrid(QStringLiteral("grdRelay"), area);
     grdRelay->setColumnCount(kRelayGridColumns);
@@ -668,7 +718,9 @@ bool frmMon::Form_Load(const QString& commandLine)
     if (!logo.isNull()) {
         const int h = twipsToPixels(900);
         imgLogo->setPixmap(QPixmap::fromImage(logo));
-        imgLogo->setFixedSize(logo.height() > 0 ? logo.width() * h / logo.height() : h, h);
+        // At most its design size; narrower when the window is.
+        imgLogo->setMaximumSize(logo.height() > 0 ? logo.width() * h / logo.height() : h, h);
+        imgLogo->setMinimumSize(0, h);
     }
     lblCompany->setText(m_ctx.program.oem.companyText);
     m_ctx.commLink.setProgramTitle(programTitle());
@@ -709,11 +761,43 @@ void frmMon::configurationRead()
     tabMon->setTabVisible(kTabAux, record.pyrxOption != 0);
     tabMon->setTabVisible(kTabInsulationLife, m_ctx.profile.insulationLifeTab && record.ilaOption != 0);
     showWtaButton();
+    if (!m_sizedToPages) {
+        m_sizedToPages = true;
+        growToPages();
+    }
     // An edition without insulation-life values has nothing to compute them from.
     if (!m_ctx.profile.insulationLifeTab)
         return;
     vcTemp->setValue(250);
     vcIla_Change();
+}
+
+void frmMon::growToPages()
+{
+    if (!isVisible() || isMaximized() || isFullScreen())
+        return;
+    // The pages' new sizes first: the grids were just rebuilt.
+    centralWidget()->layout()->activate();
+    const QSize room = tabMon->currentWidget()->size();
+    QSize extra(0, 0);
+    for (int i = 0; i < tabMon->count(); ++i) {
+        const auto* view = qobject_cast<const QScrollArea*>(tabMon->widget(i));
+        if (!view || !view->widget() || !tabMon->isTabVisible(i))
+            continue;
+        const QWidget* page = view->widget();
+        extra = extra.expandedTo(page->minimumSizeHint().expandedTo(page->minimumSize()) - room);
+    }
+    if (extra.width() <= 0 && extra.height() <= 0)
+        return;
+    // As much more as the screen holds, title bar and borders included; the rest scrolls.
+    const QRect screenRoom = screen()->availableGeometry();
+    const QSize border = frameGeometry().size() - size();
+    const QSize wanted = (size() + extra.expandedTo(QSize(0, 0))).boundedTo(screenRoom.size() - border).expandedTo(size());
+    resize(wanted);
+    const QSize outer = wanted + border;
+    const int x = std::max(screenRoom.left(), std::min(frameGeometry().x(), screenRoom.right() + 1 - outer.width()));
+    const int y = std::max(screenRoom.top(), std::min(frameGeometry().y(), screenRoom.bottom() + 1 - outer.height()));
+    move(x, y);
 }
 
 void frmMon::rebuildMainGrid()
@@ -909,6 +993,12 @@ void frmMon::rebuildAuxGrids()
             row->setRowEnabled(true);
         row->setVisible(relay.enabled && relay.testRowShown);
     }
+    // Placed by hand, the grid and the rows ask for their room themselves: the tab scrolls
+    // to whatever the window cannot show.
+    QRect used = grdRelay->geometry() | Lbl_Relay->geometry();
+    for (const Test_Rly* row : ctrTestRelay)
+        used |= row->geometry();
+    grdRelay->parentWidget()->setMinimumSize(used.right() + 1, used.bottom() + 1);
 
     // Auxiliary input grid.
     m_pyrxGrid.rebuild(record, [this](int i) { return graphPyrx->Series(i).visible; });

@@ -179,6 +179,9 @@ private:
     void rebuildMainGrid();
     void refreshMainGridCells();
     void fitGridToCells();
+    // At the first configuration read: the window grows toward the room its pages ask for, as
+    // far as the screen allows.
+    void growToPages();
     void placeWtaButton();
     // Graph n's Clear button in its lower right corner, which the graph keeps for it.
     void placeClearButton(int n);
@@ -204,4 +207,5 @@ private:
     InsulationLifeTexts m_ilaTexts;
     QString txtSet;
     bool m_unloaded = false;
+    bool m_sizedToPages = false;
 };

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -457,6 +458,10 @@ TEST_F(MainGridTest, GraphClearButtonsStandClearOfFrameAndLegends)
             SCOPED_TRACE(QStringLiteral("graph %1, %2, %3 x %4 px").arg(n).arg(name).arg(graph->width()).arg(graph->height())
                              .toStdString());
             ASSERT_TRUE(clear->isVisible());
+            // A graph below a long grid may lie beyond the window's edge: the tab scrolls to it.
+            for (QWidget* p = clear->parentWidget(); p; p = p->parentWidget())
+                if (auto* view = qobject_cast<QScrollArea*>(p))
+                    view->ensureWidgetVisible(clear, 0, 0);
             EXPECT_EQ(w.childAt(clear->mapTo(&w, clear->rect().center())), clear) << "something lies over Clear";
             const QRectF button(graph->pixelsToTwips(QPointF(clear->geometry().topLeft())),
                                 graph->pixelsToTwips(QPointF(clear->geometry().bottomRight() + QPoint(1, 1))));
