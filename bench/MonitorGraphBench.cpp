@@ -140,9 +140,12 @@ int main(int argc, char** argv)
     const QString unit = older ? QStringLiteral("20201, 5,1.0") : QStringLiteral("20202, 2,1.1");
     window.Form_Load(QStringLiteral("USTD, 4,1,KP with PYRX, %1,00, 0,115200,N,8,1,127.0.0.1,%2,").arg(unit).arg(sim.tcpPort()));
     // A window that does not poll, loses a reply or shows a box has nothing to measure.
+    // (The start may ask a thing twice, as the identification does: only a request left
+    // unanswered counts before the first poll.)
+    bool polling = false;
     const auto failure = [&]() -> QString {
         const LostReplies lost = lostReplies(sim.unit().log());
-        if (lost.total() > 0)
+        if (polling ? lost.total() > 0 : lost.unanswered > 0)
             return lostRepliesText(lost);
         if (!MsgBoxScript::records().isEmpty())
             return QStringLiteral("a message box: ") + boxTexts();
@@ -162,6 +165,7 @@ int main(int argc, char** argv)
     window.mnuOpt[0]->trigger();
     pumpWait(3000);
     sim.unit().clearLog();
+    polling = true;
     const double cpuStart = threadCpuSeconds();
     QElapsedTimer wall;
     wall.start();

@@ -11,7 +11,7 @@
 // exits non-zero.
 //
 //   krv_bench_upload [--records N] [--length L] [--runs R]
-//                    [--unit-fault "<target> <kind> [times|always] [ms]"]
+//                    [--unit-fault "<target> <kind> [times|always] [ms]"] [--loader-fault <kind>[@n]]
 #include "common/platform/AppIdentity.h"
 #include "common/platform/SystemSound.h"
 #include "common/record/ProgramSettings.h"
@@ -56,10 +56,21 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("length"), QStringLiteral("Characters of a data record."), QStringLiteral("n"), QStringLiteral("44")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Number of uploads."), QStringLiteral("n"), QStringLiteral("1")});
     addUnitFaultOption(parser);
+    parser.addOption({QStringLiteral("loader-fault"),
+                      QStringLiteral("A fault of the simulated boot loader, <kind>[@n] (n the S-record counted from 1), "
+                                     "e.g. \"silence\" for a loader that answers nothing. Kinds: %1.")
+                          .arg(simLoaderFaultNames()),
+                      QStringLiteral("fault")});
     parser.process(app);
     QList<SimFault> faults;
     if (!unitFaultsOf(parser, &faults))
         return 2;
+    SimLoaderFault loaderFault;
+    if (parser.isSet(QStringLiteral("loader-fault"))
+        && !simParseLoaderFault(parser.value(QStringLiteral("loader-fault")), &loaderFault)) {
+        std::fprintf(stderr, "--loader-fault \"%s\": not a loader fault\n", qPrintable(parser.value(QStringLiteral("loader-fault"))));
+        return 2;
+    }
     const int records = std::max(1, parser.value(QStringLiteral("records")).toInt());
     const int length = std::max(10, parser.value(QStringLiteral("length")).toInt());
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
@@ -87,6 +98,7 @@ int main(int argc, char** argv)
         SimOptions options;
         options.tcpPort = 0;
         options.loader.family = 7;
+        options.loader.fault = loaderFault;
         SimUnitThread sim;
         QString error;
         if (!sim.start(options, &error)) {
@@ -114,26 +126,32 @@ int main(int argc, char** argv)
             || window->isUnloaded())
             return fail(QStringLiteral("the window did not connect"));
         sim.unit().clearLog();
-        QElapsedTimer clock;
-        clock.start();
-        window->butSend[frmUpload::SendFirmware]->click();
-        // An upload the unit stopped answering waits for a person to cancel it: once a second,
-        // a look at whether the unit has answered anything since.
+        // An upload the unit stopped answering waits for a person to cancel it: once a second
+        // (also while the window waits inside the press), a look at whether the unit has
+        // answered anything since; after 15 s of silence the bench presses "Cancel".
         int silentSeconds = 0;
         qsizetype answersSeen = 0;
+        bool cancelled = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             const QList<SimLogEntry> log = sim.unit().log();
             const qsizetype answers = std::count_if(log.begin(), log.end(), [](const SimLogEntry& e) { return !e.received; });
             silentSeconds = answers == answersSeen ? silentSeconds + 1 : 0;
             answersSeen = answers;
+            if (silentSeconds >= kSilentSeconds && window->sending() && !cancelled) {
+                cancelled = true;
+                window->butExit->click();
+            }
         });
         watch.start(1000);
+        QElapsedTimer clock;
+        clock.start();
+        window->butSend[frmUpload::SendFirmware]->click();
         const bool ended = pumpWait(int(floorMs * 10 + 120000),
                                     [&] { return !window->sending() || silentSeconds >= kSilentSeconds; });
         watch.stop();
         const double totalMs = double(clock.nsecsElapsed()) / 1e6;
-        if (silentSeconds >= kSilentSeconds)
+        if (cancelled || silentSeconds >= kSilentSeconds)
             return fail(QStringLiteral("the unit answered nothing for %1 s; the window shows \"%2\"")
                             .arg(kSilentSeconds)
                             .arg(window->txtSend->toPlainText().simplified().right(200)));

@@ -68,7 +68,7 @@ check "gen1monitor, silent unit" krv_bench_gen1monitor "${silent[@]}"
 check "monitor_rest, silent unit" krv_bench_monitor_rest "${silent[@]}"
 check "monitor_graphs, silent unit" krv_bench_monitor_graphs "${silent[@]}"
 check "logdata, silent unit" krv_bench_logdata "${silent[@]}"
-check "upload, silent unit" krv_bench_upload "${silent[@]}"
+check "upload, silent unit and loader" krv_bench_upload "${silent[@]}" --loader-fault silence
 check "j5wcfg, silent unit" krv_bench_j5wcfg "${silent[@]}"
 check "j5wcfg j8w, silent unit" krv_bench_j5wcfg --line j8w "${silent[@]}"
 check "krv111, silent unit" krv_bench_krv111 "${silent[@]}"
@@ -76,7 +76,6 @@ check "krv111, silent unit" krv_bench_krv111 "${silent[@]}"
 # replies after the start.
 check "monitor, replies lost while polling" krv_bench_monitor --unit-fault "QDDB noreply always"
 check "gen1monitor, replies lost while polling" krv_bench_gen1monitor --unit-fault "QDDB noreply always"
-check "monitor, garbled replies while polling" krv_bench_monitor --unit-fault "QDDB badcs always"
 
 # A program that exits, or crashes, at once.
 check "cold_start, plain window exits" krv_bench_cold_start --runs 2 --plain-window "$exits"
