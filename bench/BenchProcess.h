@@ -1,8 +1,10 @@
 #pragma once
 // A monitor program measured while it polls the simulated unit: started headless in a folder
 // root of its own, measured from its first status poll for a number of wall-clock seconds.
+#include "bench/BenchFailures.h"
 #include "unitsim/SimUnitThread.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -57,28 +59,92 @@ inline qint64 grownBetween(const QMap<QString, qint64>& before, const QMap<QStri
     return total;
 }
 
-// A program started the way the benchmarks run them: headless, without message boxes, with
-// every folder it writes below a root of its own.
+// What a program started by a benchmark says on its way.
+enum class ProgramOutput
+{
+    ErrorsForwarded,   // its standard error goes to the bench's
+    Discarded,         // both its channels go nowhere
+};
+
+// The file where a program started by a benchmark notes each message box it answered.
+inline QString boxLogPath(const QString& folderRoot)
+{
+    return folderRoot + QStringLiteral("/message-boxes.log");
+}
+
+// The boxes a program started below the root has answered so far, one line each (the file's
+// tab-separated fields made readable); empty when none.
+inline QString boxesAnswered(const QString& folderRoot)
+{
+    QFile file(boxLogPath(folderRoot));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).replace(QLatin1Char('\t'), QLatin1String(" / ")).simplified();
+}
+
+// A program started the way the benchmarks run them: headless, its message boxes answered at
+// once and noted (boxesAnswered), with every folder it writes below a root of its own.
 inline void startHeadless(QProcess& process, const QString& program, const QStringList& arguments,
-                          const QString& folderRoot)
+                          const QString& folderRoot, ProgramOutput output = ProgramOutput::ErrorsForwarded)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString());
     env.insert(QStringLiteral("KRV_FOLDER_ROOT"), folderRoot);
+    env.insert(QStringLiteral("KRV_MSGBOX_LOG"), boxLogPath(folderRoot));
     process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (output == ProgramOutput::Discarded) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    } else {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
     process.start(program, arguments);
 }
 
-// Waits until the unit has received a status query ("QDDB").
-inline bool waitForStatusPoll(SimUnitThread& sim, int timeoutMs)
+// True once the program has ended; looks without an event loop (the process's state alone
+// is only brought up to date by one).
+inline bool programEnded(QProcess& process)
 {
-    return sim.unit().waitForLog(
+    return process.state() == QProcess::NotRunning || process.waitForFinished(0);
+}
+
+// How a program that ended went: "exit code 1", "crashed".
+inline QString programEnd(const QProcess& process)
+{
+    return process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                       : QStringLiteral("exit code %1").arg(process.exitCode());
+}
+
+// Waits until the unit has received a status query ("QDDB"); false, with the reason, when the
+// time ran out first, the program ended, or a request went unanswered on the way (a program
+// that starts against a unit that does not answer it is no program to measure; a start may
+// ask a thing twice, as the identification does).
+inline bool waitForStatusPoll(SimUnitThread& sim, int timeoutMs, QProcess* program = nullptr, QString* why = nullptr)
+{
+    const auto fail = [why](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!sim.unit().waitForLog(
         [](const QList<SimLogEntry>& log) {
-            return std::any_of(log.begin(), log.end(), [](const SimLogEntry& e) { return e.bytes.contains("QDDB"); });
+            return std::any_of(log.begin(), log.end(), [](const SimLogEntry& e) {
+                return e.received && e.kind == SimLogEntry::Kind::Request && e.bytes.contains("QDDB");
+            });
         },
-        timeoutMs);
+        100)) {
+        if (program && programEnded(*program))
+            return fail(QStringLiteral("the program ended before it polled (%1)").arg(programEnd(*program)));
+        const LostReplies lost = lostReplies(sim.unit().log());
+        if (lost.unanswered > 0)
+            return fail(QStringLiteral("before the first status poll: %1").arg(lostRepliesText(lost)));
+        if (waited.elapsed() > timeoutMs)
+            return fail(QStringLiteral("no status poll within %1 s").arg(timeoutMs / 1000));
+    }
+    return true;
 }
 
 struct PolledRun
@@ -90,21 +156,30 @@ struct PolledRun
 };
 
 // Runs the program with the arguments until it sends its first status query ("QDDB"), then
-// measures it for the given seconds; false, after saying why on stderr, when it did not poll.
+// measures it for the given seconds; false, with the reason, when it did not poll, ended,
+// showed a message box, or a reply was lost (each ends the run at once).
 inline bool measureWhilePolling(SimUnitThread& sim, const QString& program, const QStringList& arguments, int seconds,
-                                PolledRun* run, const char* benchName)
+                                PolledRun* run, QString* why)
 {
     QTemporaryDir root;
     QProcess monitor;
     startHeadless(monitor, program, arguments, root.path());
     if (!monitor.waitForStarted(30000)) {
-        std::fprintf(stderr, "%s: %s\n", benchName, qPrintable(monitor.errorString()));
+        *why = monitor.errorString();
         return false;
     }
-    // The configuration read first: measuring starts with the first status poll.
-    if (!waitForStatusPoll(sim, 60000)) {
-        std::fprintf(stderr, "%s: the monitor did not start polling\n", benchName);
+    const auto stop = [&monitor] {
         monitor.kill();
+        monitor.waitForFinished(10000);
+    };
+    // The configuration read first: measuring starts with the first status poll.
+    if (!waitForStatusPoll(sim, 30000, &monitor, why)) {
+        stop();
+        return false;
+    }
+    if (const QString boxes = boxesAnswered(root.path()); !boxes.isEmpty()) {
+        *why = QStringLiteral("before the first status poll, a message box: %1").arg(boxes);
+        stop();
         return false;
     }
     sim.unit().clearLog();
@@ -112,14 +187,30 @@ inline bool measureWhilePolling(SimUnitThread& sim, const QString& program, cons
     const QMap<QString, qint64> sleepsStart = threadSleeps(monitor.processId());
     QElapsedTimer wall;
     wall.start();
-    QThread::sleep(unsigned(seconds));
+    while (wall.elapsed() < qint64(seconds) * 1000) {
+        QThread::msleep(unsigned(std::clamp<qint64>(qint64(seconds) * 1000 - wall.elapsed(), 0, 250)));
+        if (programEnded(monitor)) {
+            *why = QStringLiteral("the program ended while it polled (%1)").arg(programEnd(monitor));
+            return false;
+        }
+        const LostReplies lost = lostReplies(sim.unit().log());
+        if (lost.total() > 0) {
+            *why = QStringLiteral("while polling: %1").arg(lostRepliesText(lost));
+            stop();
+            return false;
+        }
+        if (const QString boxes = boxesAnswered(root.path()); !boxes.isEmpty()) {
+            *why = QStringLiteral("while polling, a message box: %1").arg(boxes);
+            stop();
+            return false;
+        }
+    }
     const QMap<QString, qint64> runEnd = threadRunNs(monitor.processId());
     const QMap<QString, qint64> sleepsEnd = threadSleeps(monitor.processId());
     run->wallSeconds = double(wall.elapsed()) / 1000.0;
     run->cpuPercent = double(grownBetween(runStart, runEnd)) / 1e9 / run->wallSeconds * 100.0;
     run->wakeUpsPerSecond = double(grownBetween(sleepsStart, sleepsEnd)) / run->wallSeconds;
     run->log = sim.unit().log();
-    monitor.kill();
-    monitor.waitForFinished(10000);
+    stop();
     return true;
 }

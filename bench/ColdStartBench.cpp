@@ -3,10 +3,13 @@
 // waits for the user. Printed per program (medians): the wall-clock time from the start of the
 // process to the moment after which it runs less than 2 ms more, the processor time it used up
 // to then, and both against the plain window's, the floor. A program whose processor time is
-// more than 2.0 times the plain window's prints FAILED and the bench exits non-zero.
+// more than 2.0 times the plain window's prints FAILED and the bench exits non-zero; so does a
+// program (the plain window included) that does not start, or ends or crashes within the
+// 2.5 s it is watched: it never waited for the user, and its time is no start.
 //
-//   krv_bench_cold_start [--runs N] [--apps FOLDER]
+//   krv_bench_cold_start [--runs N] [--apps FOLDER] [--plain-window PROGRAM]
 //     --apps: the folder of the programs (the build's Applications folder by default)
+#include "bench/BenchFailures.h"
 #include "bench/BenchProcess.h"
 #include "bench/BenchStats.h"
 
@@ -49,31 +52,41 @@ qint64 runNs(qint64 pid, QMap<QString, qint64>& threads)
     return total;
 }
 
-bool measure(const Program& p, Start* start)
+// False, with the reason, when the program did not start or did not stay until it waited.
+bool measure(const Program& p, Start* start, QString* why)
 {
     QTemporaryDir root;
     QProcess process;
-    // What the programs say on their way (the headless platform's notes) is not the bench's.
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer wall;
     wall.start();
-    startHeadless(process, p.path, p.arguments, root.path());
+    // What the programs say on their way (the headless platform's notes) is not the bench's.
+    startHeadless(process, p.path, p.arguments, root.path(), ProgramOutput::Discarded);
     if (!process.waitForStarted(30000)) {
-        std::fprintf(stderr, "%s: %s\n", p.name, qPrintable(process.errorString()));
+        *why = QStringLiteral("%1 did not start: %2").arg(QLatin1String(p.name), process.errorString());
         return false;
     }
     QMap<QString, qint64> threads;
     std::vector<std::pair<qint64, qint64>> samples;   // (wall ns, run ns)
-    while (wall.elapsed() < kWatchMs && process.state() == QProcess::Running) {
+    bool ended = false;
+    while (wall.elapsed() < kWatchMs) {
+        if (programEnded(process)) {
+            ended = true;
+            break;
+        }
         samples.emplace_back(wall.nsecsElapsed(), runNs(process.processId(), threads));
         QThread::usleep(500);
     }
-    const bool running = process.state() == QProcess::Running;
+    if (ended) {
+        *why = QStringLiteral("%1 ended on its own %2 ms after its start (%3)")
+                   .arg(QLatin1String(p.name))
+                   .arg(wall.elapsed())
+                   .arg(programEnd(process));
+        return false;
+    }
     process.kill();
     process.waitForFinished(10000);
-    if (!running || samples.empty()) {
-        std::fprintf(stderr, "%s: the program ended on its own\n", p.name);
+    if (samples.empty()) {
+        *why = QStringLiteral("%1 was never seen running").arg(QLatin1String(p.name));
         return false;
     }
     const qint64 end = samples.back().second;
@@ -84,6 +97,7 @@ bool measure(const Program& p, Start* start)
             return true;
         }
     }
+    *why = QStringLiteral("%1 never became quiet").arg(QLatin1String(p.name));
     return false;
 }
 
@@ -93,16 +107,22 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Cold start of the older configurators, files-only, beside a plain Qt window (the floor): the time and "
+        "processor time each takes until it waits for the user."));
+    parser.addHelpOption();
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Starts per program."), QStringLiteral("n"),
                       QStringLiteral("10")});
     parser.addOption({QStringLiteral("apps"), QStringLiteral("The programs' folder."), QStringLiteral("folder"),
                       QStringLiteral(KRV_SUITE_APPS_DIR)});
+    parser.addOption({QStringLiteral("plain-window"), QStringLiteral("The plain window, the floor."),
+                      QStringLiteral("program"), QStringLiteral(KRV_HELLO_WINDOW_PROGRAM)});
     parser.process(app);
     const int runs = qMax(1, parser.value(QStringLiteral("runs")).toInt());
 
     const QString apps = parser.value(QStringLiteral("apps")) + QLatin1Char('/');
     const QList<Program> programs{
-        {"plain window", QStringLiteral(KRV_HELLO_WINDOW_PROGRAM), {}},
+        {"plain window", parser.value(QStringLiteral("plain-window")), {}},
         {"KRVCFG0111", apps + QStringLiteral("KRVCFG0111"),
          {QStringLiteral("USTD, 8,1,KP/NVB with PYRX, 8211, 2,0.9,00, 0,9600,N,8,1,,0,")}},
         {"J5WCFG0204", apps + QStringLiteral("J5WCFG0204"),
@@ -116,8 +136,11 @@ int main(int argc, char** argv)
     for (int k = 0; k < runs; ++k) {
         for (qsizetype i = 0; i < programs.size(); ++i) {
             Start s;
-            if (!measure(programs[i], &s))
+            QString why;
+            if (!measure(programs[i], &s, &why)) {
+                printFailed(why);
                 return 1;
+            }
             wall[i].push_back(s.wallMs);
             cpu[i].push_back(s.cpuMs);
         }

@@ -13,13 +13,15 @@
 // each of the 14 items, 500 ms before and after "Done!"; Send: 50 ms after each of the 14
 // items checked, 500 ms after connecting and 500 ms before and after "Done!").
 //
-// A run that does not end with "Done!", or a message box beyond the one Send Data asks,
-// prints FAILED and the benchmark exits non-zero.
+// A run that does not end with "Done!" or leaves a request unanswered, or a message box beyond
+// the one Send Data asks, prints FAILED and the benchmark exits non-zero; the first such run
+// ends the runs.
 //
 // With --line j8w the same runs use the J8W profile against the simulated J8W unit (firmware
 // 8205): nine records, and nine lines each set with its read-back.
 //
-//   krv_bench_j5wcfg [--runs N] [--line j5w|j8w]
+//   krv_bench_j5wcfg [--runs N] [--line j5w|j8w] [--unit-fault "<target> <kind> [times|always] [ms]"]
+#include "bench/BenchFailures.h"
 #include "bench/BenchStats.h"
 #include "bench/LinkFloor.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
@@ -88,11 +90,17 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("J5WCFG0204's Retrieve Data and Send Data with the simulated unit, timed."));
+    parser.addHelpOption();
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each command."), QStringLiteral("n"),
                       QStringLiteral("10")});
     parser.addOption({QStringLiteral("line"), QStringLiteral("The line's profile: j5w or j8w."), QStringLiteral("line"),
                       QStringLiteral("j5w")});
+    addUnitFaultOption(parser);
     parser.process(app);
+    QList<SimFault> faults;
+    if (!unitFaultsOf(parser, &faults))
+        return 2;
     const int runs = qMax(1, parser.value(QStringLiteral("runs")).toInt());
     const bool j8w = parser.value(QStringLiteral("line")) == QLatin1String("j8w");
     const LineProfile profile = j8w ? LineProfile::j8w() : LineProfile::j5w();
@@ -113,9 +121,10 @@ int main(int argc, char** argv)
         options.fixturePath = QStringLiteral(":/unitsim/fixtures/j5w-cooling.txt");
     QString error;
     if (!sim.start(options, &error)) {
-        std::fprintf(stderr, "unitsim: %s\n", qPrintable(error));
+        printFailed(QStringLiteral("the simulated unit did not start: %1").arg(error));
         return 1;
     }
+    plantUnitFaults(sim.unit(), faults);
     if (j8w)   // alarm 1 on the main tank (channel 3's default title) driving fans
         sim.unit().setRecord(
             QStringLiteral("C,20,4,700,10,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,"));
@@ -129,9 +138,25 @@ int main(int argc, char** argv)
                                  .arg(sim.tcpPort());
     sim.unit().clearLog();
     if (!window.Form_Load({profile.programName, settings})) {
-        std::fprintf(stderr, "the window did not load\n");
+        printFailed(QStringLiteral("the window did not load"));
         return 1;
     }
+    // The first run that failed ends the runs: what follows it times a failure, not the work.
+    const auto failed = [&](const char* name, int k, const Run& run, int boxesAllowed) {
+        const QList<frmLabel::Step> steps = ctx.progress.steps();
+        const bool boxes = int(MsgBoxScript::records().size()) > boxesAllowed;
+        if (run.done && run.exchanges.unanswered + run.exchanges.pending == 0 && !boxes)
+            return false;
+        printFailed(QStringLiteral("%1 run %2 of %3 ended with \"%4\" after %5 ms, %6 requests unanswered%7")
+                        .arg(QLatin1String(name))
+                        .arg(k + 1)
+                        .arg(runs)
+                        .arg(steps.isEmpty() ? QString() : steps.last().message)
+                        .arg(qRound(run.wallMs))
+                        .arg(run.exchanges.unanswered + run.exchanges.pending)
+                        .arg(boxes ? QStringLiteral("; boxes: ") + boxTexts() : QString()));
+        return true;
+    };
 
     QList<Run> retrieves, sends;
     for (int k = 0; k < runs; ++k) {
@@ -142,6 +167,10 @@ int main(int argc, char** argv)
         window.mnurd_Click();
         retrieves << Run{double(timer.nsecsElapsed()) / 1e6, loggedExchanges(sim.unit().log(), ReplyTaking::Revised),
                          endedDone(ctx)};
+        if (failed("Retrieve", k, retrieves.last(), k)) {
+            sim.stop();
+            return 1;
+        }
 
         sim.unit().clearLog();
         ctx.progress.clearSteps();
@@ -150,6 +179,10 @@ int main(int argc, char** argv)
         window.mnuwd_Click();
         sends << Run{double(timer.nsecsElapsed()) / 1e6, loggedExchanges(sim.unit().log(), ReplyTaking::Revised),
                      endedDone(ctx)};
+        if (failed("Send", k, sends.last(), k + 1)) {
+            sim.stop();
+            return 1;
+        }
     }
     // Send Data asks once before it sends; any other box is a failure.
     const int extraBoxes = int(MsgBoxScript::records().size()) - runs;

@@ -7,10 +7,12 @@
 // generation's link takes them), the same less the pauses, the exchanges, and the number of
 // visible-list rebuilds (showText) a retrieve runs, which must be one.
 // Then the rebuild alone (the silent windows and editors without their pauses), and one
-// showText on the full default list. A retrieve that does not end with "Done!", or a message
-// box, prints FAILED and the benchmark exits non-zero.
+// showText on the full default list. A retrieve that does not end with "Done!", leaves a
+// request unanswered, or shows a message box (answered at once with the button that stops)
+// prints FAILED and the benchmark exits non-zero; the first such retrieve ends the runs.
 //
-//   krv_bench_krv111 [--runs N]
+//   krv_bench_krv111 [--runs N] [--unit-fault "<target> <kind> [times|always] [ms]"]
+#include "bench/BenchFailures.h"
 #include "bench/BenchStats.h"
 #include "bench/LinkFloor.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
@@ -37,14 +39,20 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("KRVCFG0111's Retrieve Data from the simulated unit, timed."));
+    parser.addHelpOption();
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Retrieves to run."), QStringLiteral("n"),
                       QStringLiteral("10")});
+    addUnitFaultOption(parser);
     parser.process(app);
+    QList<SimFault> faults;
+    if (!unitFaultsOf(parser, &faults))
+        return 2;
     const int runs = qMax(1, parser.value(QStringLiteral("runs")).toInt());
 
     QTemporaryDir root;
     qputenv("KRV_FOLDER_ROOT", root.path().toLocal8Bit());
-    MsgBoxScript::setActive(true);
+    answerBoxesToStop();
 
     SimUnitThread sim;
     SimOptions options;
@@ -56,9 +64,10 @@ int main(int argc, char** argv)
     options.tcpPort = 0;
     QString error;
     if (!sim.start(options, &error)) {
-        std::fprintf(stderr, "unitsim: %s\n", qPrintable(error));
+        printFailed(QStringLiteral("the simulated unit did not start: %1").arg(error));
         return 1;
     }
+    plantUnitFaults(sim.unit(), faults);
 
     Gen1Context ctx;
     krv111::frmSDI window(ctx);
@@ -71,12 +80,11 @@ int main(int argc, char** argv)
     const QString settings =
         QStringLiteral("USTD, 8,1,KP/NVB with PYRX, 8211, 2,0.9,00, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort());
     if (!window.Form_Load({QStringLiteral("KRVCFG0111"), settings})) {
-        std::fprintf(stderr, "the window did not load\n");
+        printFailed(QStringLiteral("the window did not load"));
         return 1;
     }
 
     std::vector<double> toDone, floors, linkFloors, beyondPauses, exchanges, showTextRuns;
-    int notDone = 0;
     for (int k = 0; k < runs; ++k) {
         sim.unit().clearLog();
         showTexts = 0;
@@ -91,17 +99,24 @@ int main(int argc, char** argv)
         // A retrieve that did not end with "Done!", or left a request unanswered, is no result,
         // however quick.
         const QList<frmLabel::Step> steps = ctx.progress.steps();
-        if (steps.isEmpty() || steps.last().message != QStringLiteral("Done!") || logged.unanswered + logged.pending > 0)
-            ++notDone;
+        if (steps.isEmpty() || steps.last().message != QStringLiteral("Done!") || logged.unanswered + logged.pending > 0
+            || !MsgBoxScript::records().isEmpty()) {
+            printFailed(QStringLiteral("retrieve %1 of %2 ended with \"%3\" after %4 ms, %5 requests unanswered%6")
+                            .arg(k + 1)
+                            .arg(runs)
+                            .arg(steps.isEmpty() ? QString() : steps.last().message)
+                            .arg(qRound(ms))
+                            .arg(logged.unanswered + logged.pending)
+                            .arg(MsgBoxScript::records().isEmpty() ? QString() : QStringLiteral("; boxes: ") + boxTexts()));
+            sim.stop();
+            return 1;
+        }
         const double linkFloor = logged.replyFloorMs + logged.opens * kTcpOpenMs;
         linkFloors.push_back(linkFloor);
         floors.push_back(kPausesToDoneMs + linkFloor);
         exchanges.push_back(logged.requests);
         showTextRuns.push_back(showTexts);
     }
-    const int boxes = int(MsgBoxScript::records().size());
-    if (boxes > 0)
-        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(MsgBoxScript::lastRecord().message));
 
     // The rebuild's own work: the same silent runs without their pauses.
     window.program().wait = [](int) {};
@@ -136,10 +151,5 @@ int main(int argc, char** argv)
     std::printf("  rebuild without its pauses   median %.1f ms\n", median(rebuilds));
     std::printf("  one showText, default list   median %.2f ms\n", median(showText));
     sim.stop();
-    if (notDone > 0)
-        std::printf("FAILED: %d of %d retrieves did not end with \"Done!\" or left a request unanswered\n", notDone,
-                    runs);
-    if (boxes > 0)
-        std::printf("FAILED: %d message boxes where none belongs\n", boxes);
-    return notDone > 0 || boxes > 0 ? 1 : 0;
+    return 0;
 }

@@ -18,7 +18,8 @@
 #include <cmath>
 
 constexpr double kReceiveTickMs = 50;
-constexpr double kTcpOpenMs = 200 + 20 + 20;
+constexpr double kTcpOpenBeforeCrMs = 200 + 20;   // the open before its CR
+constexpr double kTcpOpenMs = kTcpOpenBeforeCrMs + 20;
 
 enum class ReplyTaking { Standard, Revised };
 

@@ -13,12 +13,14 @@
 //
 // Each stage is checked for what it delivered as well: the lines read, the points of records,
 // the lines saved, the rows exported, the lines accepted or downloaded. A stage that came
-// short, or ran below the aim, prints FAILED, and the benchmark then exits non-zero.
+// short, or ran below the aim, prints FAILED, and the benchmark then exits non-zero. The
+// downloads run first, and the first that comes short ends the benchmark at once.
 //
 // With --edition 201 the same stages run as KRVLOG0201 does them: the older edition's source
 // names and record codes, and the download from a unit of firmware 20201 at protocol 1.0.
 //
 //   krv_bench_logdata [--lines N] [--runs N] [--edition 202|201]
+//                     [--unit-fault "<target> <kind> [times|always] [ms]"]
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/logfile/LogExports.h"
 #include "common/logfile/LoggedDataFile.h"
@@ -31,6 +33,7 @@
 #include "logdata/frmLog.h"
 #include "unitsim/SimUnitThread.h"
 
+#include "bench/BenchFailures.h"
 #include "bench/BenchStats.h"
 
 #include <QApplication>
@@ -184,6 +187,7 @@ int main(int argc, char** argv)
     qputenv("KRV_FOLDER_ROOT", root.path().toLocal8Bit());
     QApplication app(argc, argv);
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The logged data utility's work on a large log, timed."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("lines"), QStringLiteral("Record lines in the log."), QStringLiteral("N"),
                       QStringLiteral("100000")});
@@ -191,7 +195,11 @@ int main(int argc, char** argv)
                       QStringLiteral("N"), QStringLiteral("3")});
     parser.addOption({QStringLiteral("edition"), QStringLiteral("The program's edition, 202 or 201."), QStringLiteral("E"),
                       QStringLiteral("202")});
+    addUnitFaultOption(parser);
     parser.process(app);
+    QList<SimFault> faults;
+    if (!unitFaultsOf(parser, &faults))
+        return 2;
     const bool older = parser.value(QStringLiteral("edition")) == QLatin1String("201");
     const LogDataProfile profile = older ? LogDataProfile::edition201() : LogDataProfile::edition202();
     const QString unitSettings = older ? QStringLiteral("USTD, 4,0,KP, 20201, 5,1.0,01, 0,115200,N,8,1,")
@@ -234,6 +242,54 @@ int main(int argc, char** argv)
     Stage download{"download from unitsim over TCP", {}};
     const QStringList records = makeRecords(count);
     const QString received = receivedText(records);
+    for (int run = 0; run < runs; ++run) {
+        SimUnitThread sim;
+        SimOptions options;
+        options.tcpPort = 0;
+        if (older) {
+            options.identity.firmware = 20201;
+            options.identity.revision = 5;
+        }
+        QString error;
+        if (!sim.start(options, &error)) {
+            printFailed(QStringLiteral("the simulated unit did not start: %1").arg(error));
+            return 1;
+        }
+        plantUnitFaults(sim.unit(), faults);
+        sim.unit().pvHistory()->setRecords(records);
+        sim.unit().pvHistory()->setPacing(0, 0);
+        LogOptions windowOptions;
+        windowOptions.progressTicks = frmBgraph::Ticks::Manual;
+        windowOptions.profile = profile;
+        frmLog w(windowOptions);
+        // The progress window's countdowns pass at once: they are the user's, not the work's.
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&w] { w.progress().tickUnload(); });
+        ticks.start(2);
+        w.Form_Load(unitSettings + QStringLiteral("127.0.0.1,%1,").arg(sim.tcpPort()));
+        QElapsedTimer timer;
+        timer.start();
+        w.butReceive->click();
+        pumpWait(3600 * 1000, [&w] {
+            return !w.tmrReceive->isActive() && w.downloadState() == frmLog::Idle && !w.linkBusy()
+                && !w.progress().progressShown();
+        });
+        download.seconds.push_back(timer.nsecsElapsed() / 1e9);
+        download.note(w.data().rawList.ListCount(), count);
+        w.data().unsavedData = false;
+        if (w.data().rawList.ListCount() != count) {
+            printFailed(QStringLiteral("download %1 of %2: %3 of %4 lines arrived in %5 s%6; the window says: %7")
+                            .arg(run + 1)
+                            .arg(runs)
+                            .arg(w.data().rawList.ListCount())
+                            .arg(count)
+                            .arg(download.seconds.back(), 0, 'f', 1)
+                            .arg(MsgBoxScript::records().isEmpty() ? QString() : QStringLiteral("; boxes: ") + boxTexts())
+                            .arg(w.tabText().right(300).simplified()));
+            return 1;
+        }
+    }
+
     int accepted = 0;
     int ignored = 0;
     int points = 0;
@@ -294,42 +350,6 @@ int main(int argc, char** argv)
         check.note(raw.ListCount(), count);
         accepted = checked.accepted;
         ignored = checked.ignored;
-    }
-
-    for (int run = 0; run < runs; ++run) {
-        SimUnitThread sim;
-        SimOptions options;
-        options.tcpPort = 0;
-        if (older) {
-            options.identity.firmware = 20201;
-            options.identity.revision = 5;
-        }
-        if (!sim.start(options))
-            return 1;
-        sim.unit().pvHistory()->setRecords(records);
-        sim.unit().pvHistory()->setPacing(0, 0);
-        LogOptions windowOptions;
-        windowOptions.progressTicks = frmBgraph::Ticks::Manual;
-        windowOptions.profile = profile;
-        frmLog w(windowOptions);
-        // The progress window's countdowns pass at once: they are the user's, not the work's.
-        QTimer ticks;
-        QObject::connect(&ticks, &QTimer::timeout, [&w] { w.progress().tickUnload(); });
-        ticks.start(2);
-        w.Form_Load(unitSettings + QStringLiteral("127.0.0.1,%1,").arg(sim.tcpPort()));
-        QElapsedTimer timer;
-        timer.start();
-        w.butReceive->click();
-        pumpWait(3600 * 1000, [&w] {
-            return !w.tmrReceive->isActive() && w.downloadState() == frmLog::Idle && !w.linkBusy()
-                && !w.progress().progressShown();
-        });
-        download.seconds.push_back(timer.nsecsElapsed() / 1e9);
-        download.note(w.data().rawList.ListCount(), count);
-        if (w.data().rawList.ListCount() != count)
-            std::fprintf(stderr, "download: %d of %d lines arrived; the window says: %s\n",
-                         w.data().rawList.ListCount(), count, qPrintable(w.tabText().right(300)));
-        w.data().unsavedData = false;
     }
 
     std::printf("%s.\n", qPrintable(profile.programName));

@@ -6,11 +6,15 @@
 // record line, and the longest time the window's events waited (the progress window repaints
 // and timers run only when they are let through). Then the ratio of the larger log's figures
 // per line to the smaller one's: opening is linear in the file's size when both stay within
-// 1.5; a ratio above that, or an open that did not load every line, prints FAILED and the
-// benchmark exits non-zero.
+// 1.5; a ratio above that, an open that did not load every line, an open that showed an error
+// or message box (the box is named), or a child that ended without its figures prints FAILED
+// and the benchmark exits non-zero.
 //
-//   krv_bench_log_open [--sizes 20,200] [--keep DIR]
+//   krv_bench_log_open [--sizes 20,200] [--keep DIR] [--child PROGRAM]
 //   krv_bench_log_open --open FILE        (the child: one open, one line of figures)
+//     --keep: a log already in DIR at about its size is opened as it is
+//     --child: run this program as the child in place of the bench itself
+#include "bench/BenchFailures.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/logfile/LoggedRecord.h"
 #include "common/platform/AppIdentity.h"
@@ -103,11 +107,14 @@ qint64 writeLog(const QString& path, qint64 bytes)
 }
 
 // The child: opens the file in the window and prints
-// "lines <n> ms <open> before <kB> peak <kB> pause <ms>".
+// "lines <n> ms <open> before <kB> peak <kB> pause <ms> boxes <n>"; every box it showed (error
+// boxes and message boxes) goes to its standard error, and any makes the open a failure.
 int openOne(const QString& path)
 {
-    MsgBoxScript::setActive(true);
-    setErrorBoxPresenter([](const QString& title, const QString& text) {
+    answerBoxesToStop();
+    int errorBoxes = 0;
+    setErrorBoxPresenter([&errorBoxes](const QString& title, const QString& text) {
+        ++errorBoxes;
         std::fprintf(stderr, "[error box] %s: %s\n", qPrintable(title), qPrintable(text));
     });
     overrideProgramName(QStringLiteral("KRVLOG0202"));
@@ -143,11 +150,14 @@ int openOne(const QString& path)
     longestPause = std::max(longestPause, sinceProbe.elapsed());
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     const qint64 peak = statusKb("VmHWM");
-    std::printf("lines %d ms %.1f before %lld peak %lld pause %lld\n", loaded ? w.data().rawList.ListCount() : -1, ms,
-                before, peak, longestPause);
+    for (const MsgBoxRecord& r : MsgBoxScript::records())
+        std::fprintf(stderr, "[box] %s: %s\n", qPrintable(r.title), qPrintable(r.message));
+    const int boxes = errorBoxes + int(MsgBoxScript::records().size());
+    std::printf("lines %d ms %.1f before %lld peak %lld pause %lld boxes %d\n",
+                loaded ? w.data().rawList.ListCount() : -1, ms, before, peak, longestPause, boxes);
     std::fflush(stdout);
     w.data().unsavedData = false;
-    return loaded ? 0 : 1;
+    return loaded && boxes == 0 ? 0 : 1;
 }
 
 struct OpenFigures
@@ -158,28 +168,52 @@ struct OpenFigures
     double ms = 0;
     qint64 addedKb = 0;
     qint64 pauseMs = 0;
+    int boxes = 0;
+    QString failure;         // why the open is no result; empty when it is one
     double usPerLine() const { return lines > 0 ? ms * 1000.0 / double(lines) : 0; }
     double bytesPerLine() const { return lines > 0 ? double(addedKb) * 1024.0 / double(lines) : 0; }
 };
 
-bool runChild(const QString& path, OpenFigures& figures)
+// Runs the child on the file; false, with figures.failure set, when it gave no result.
+bool runChild(const QString& child, const QString& path, OpenFigures& figures)
 {
-    QProcess child;
+    constexpr int kChildLimitMs = 30 * 60 * 1000;
+    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), path});
-    if (!child.waitForFinished(-1))
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(child, {QStringLiteral("--open"), path});
+    if (!process.waitForStarted(30000)) {
+        figures.failure = QStringLiteral("the child did not start: %1").arg(process.errorString());
         return false;
-    const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
-    if (f.size() < 10 || f.at(0) != "lines")
+    }
+    if (!process.waitForFinished(kChildLimitMs)) {
+        process.kill();
+        process.waitForFinished(10000);
+        figures.failure = QStringLiteral("the open took longer than %1 minutes").arg(kChildLimitMs / 60000);
         return false;
+    }
+    const QList<QByteArray> f = process.readAllStandardOutput().trimmed().split(' ');
+    const QString ended = process.exitStatus() == QProcess::CrashExit
+        ? QStringLiteral("crashed")
+        : QStringLiteral("exit code %1").arg(process.exitCode());
+    if (f.size() < 12 || f.at(0) != "lines" || f.at(10) != "boxes") {
+        figures.failure = QStringLiteral("the child ended without its figures (%1)").arg(ended);
+        return false;
+    }
     figures.loaded = f.at(1).toInt();
     figures.ms = f.at(3).toDouble();
     figures.addedKb = f.at(7).toLongLong() - f.at(5).toLongLong();
     figures.pauseMs = f.at(9).toLongLong();
-    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    figures.boxes = f.at(11).toInt();
+    if (figures.boxes > 0)
+        figures.failure = QStringLiteral("the open showed %1 boxes (above)").arg(figures.boxes);
+    else if (figures.loaded != figures.lines)
+        figures.failure = QStringLiteral("not every line loaded");
+    else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        figures.failure = QStringLiteral("the child failed (%1)").arg(ended);
+    return figures.failure.isEmpty();
 }
 
 } // namespace
@@ -201,6 +235,8 @@ int main(int argc, char** argv)
                       QStringLiteral("dir")});
     parser.addOption({QStringLiteral("open"), QStringLiteral("Open this log and print its figures (the child)."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("child"), QStringLiteral("The program that opens each log (default: this one)."),
+                      QStringLiteral("program"), QCoreApplication::applicationFilePath()});
     parser.process(app);
     if (parser.isSet(QStringLiteral("open")))
         return openOne(parser.value(QStringLiteral("open")));
@@ -234,11 +270,13 @@ int main(int argc, char** argv)
             figures.lines = n - 6;
         }
         figures.fileBytes = QFileInfo(path).size();
-        const bool ran = figures.lines > 0 && runChild(path, figures);
-        const bool whole = ran && figures.loaded == figures.lines;
+        if (figures.lines <= 0)
+            figures.failure = QStringLiteral("the log could not be written");
+        const bool whole = figures.lines > 0 && runChild(parser.value(QStringLiteral("child")), path, figures);
         std::printf("%8.1f %10lld %10d %9.2f %10.2f %11.1f %12.0f %10lld%s\n", double(figures.fileBytes) / 1e6,
                     figures.lines, figures.loaded, figures.ms / 1000, figures.usPerLine(), double(figures.addedKb) / 1024,
-                    figures.bytesPerLine(), figures.pauseMs, whole ? "" : "  FAILED (not every line loaded)");
+                    figures.bytesPerLine(), figures.pauseMs,
+                    whole ? "" : qPrintable(QStringLiteral("  FAILED (%1)").arg(figures.failure)));
         std::fflush(stdout);
         failed = failed || !whole;
         all.push_back(figures);
@@ -248,8 +286,13 @@ int main(int argc, char** argv)
     const double memoryRatio = ratio(all[1].bytesPerLine(), all[0].bytesPerLine());
     const bool linearTime = timeRatio > 0 && timeRatio <= kLinearWithin;
     const bool linearMemory = memoryRatio > 0 && memoryRatio <= kLinearWithin;
+    // Ratios of opens that failed compare nothing.
     std::printf("per line, %lld MB against %lld MB: time %.2f, peak memory %.2f (linear within %.1f): %s\n", sizes[1],
                 sizes[0], timeRatio, memoryRatio, kLinearWithin,
-                linearTime && linearMemory ? "ok" : linearTime ? "FAILED (memory)" : linearMemory ? "FAILED (time)" : "FAILED");
+                failed                        ? "FAILED (an open failed)"
+                : linearTime && linearMemory ? "ok"
+                : linearTime                 ? "FAILED (memory)"
+                : linearMemory               ? "FAILED (time)"
+                                             : "FAILED");
     return failed || !linearTime || !linearMemory ? 1 : 0;
 }

@@ -1,16 +1,26 @@
 // The monitor's cost while it polls: KRVMON0202 (or, for a unit of firmware 20201 or 8211,
-// KRVMON0201) runs as a program against the simulated unit over TCP loopback at its data rate of 1 s for several minutes. Printed: the monitor
-// process's CPU time per wall-clock second as a percentage of one core (the suite aims at
-// well under 1 %), the exchanges per cycle, and the median cycle time against its floor.
+// KRVMON0201) runs as a program against the simulated unit over TCP loopback at its data rate
+// of 1 s for several minutes. Printed: the monitor process's CPU time per wall-clock second as
+// a percentage of one core (the suite aims at well under 1 %), the exchanges per cycle, and
+// the median cycle time against its floor.
 //
-// A cycle is measured as the unit sees it: from a poll's first request to the next poll's,
-// less the data interval (the next poll is due one interval after a cycle ends). Its floor:
-// the link's TCP open (200 ms until the connection is looked at, then 20 ms, a CR and 20 ms)
-// plus, for every exchange, the reply taken on the receive tick after the tick that saw its CR
-// (ticks 50 ms apart from the send: about 100 ms), and for every acknowledge the time-out it
-// waits out (300 ms and the frame's transmission time).
+// A cycle is measured from its exchanges as the unit logged them: from the poll's opening CR
+// to its last frame, plus what the unit cannot see, each by the link's rules: the 220 ms of the
+// TCP open before that CR, and after the last frame the tick that takes its reply (or an
+// acknowledge's time-out). The poll timer's own period is not in it. Its floor: the link's TCP
+// open (200 ms until the connection is looked at, then 20 ms, a CR and 20 ms) plus, for every
+// exchange, the reply taken on the receive tick after the tick that saw its CR (ticks 50 ms
+// apart from the send: about 100 ms), and for every acknowledge the time-out it waits out
+// (300 ms and the frame's transmission time).
+//
+// A monitor that ends, does not poll, polls fewer than once in four seconds, or loses a reply
+// (a request the unit left unanswered, or one asked again after its reply) prints FAILED and
+// the benchmark exits non-zero, at once where it can; so does a cycle below its floor, which
+// would mean the floor is wrong.
 //
 //   krv_bench_monitor [--seconds N] [--revision R] [--firmware 20202|20201|8211] [--monitor <path>]
+//                     [--unit-fault "<target> <kind> [times|always] [ms]"]
+#include "bench/BenchFailures.h"
 #include "bench/BenchProcess.h"
 #include "bench/BenchStats.h"
 #include "bench/LinkFloor.h"
@@ -36,9 +46,18 @@ constexpr int kFewestCycleSeconds = 4;
 constexpr double kMinTimeoutMs = 300;
 constexpr double kTcpUsPerChar = 100;
 
+// A cycle below its floor by more than the log's millisecond steps.
+constexpr double kBelowFloor = 0.99;
+
+double acknowledgeWaitMs(const QByteArray& frame)
+{
+    return std::round(kMinTimeoutMs + double(frame.size()) * kTcpUsPerChar / 1000);
+}
+
 struct Cycle
 {
     qint64 firstRequestMs = -1;
+    double measuredMs = -1;         // from the exchanges; -1: its last request went unanswered
     LoggedExchanges exchanges;
     int acknowledges = 0;
     double acknowledgeWaitMs = 0;   // the unit answers no acknowledge: its time-out runs out
@@ -59,19 +78,42 @@ QList<Cycle> cyclesOf(const QList<SimLogEntry>& log)
         const QList<SimLogEntry>& entries = byChannel.value(channel);
         Cycle c;
         c.exchanges = loggedExchanges(entries, ReplyTaking::Standard);
+        qint64 openedMs = -1;            // the opening CR, else the first frame
+        double beforeOpenedMs = 0;       // the open's time before it, which the unit cannot see
+        const SimLogEntry* last = nullptr;   // the last frame the monitor sent
+        double lastLatencyMs = -1;       // its reply's, -1 none
         for (const SimLogEntry& e : entries) {
-            if (!e.received)
+            if (!e.received) {
+                if (e.kind == SimLogEntry::Kind::Reply && last && lastLatencyMs < 0)
+                    lastLatencyMs = double(e.elapsedMs - last->elapsedMs);
                 continue;
+            }
+            if (openedMs < 0) {
+                openedMs = e.elapsedMs;
+                beforeOpenedMs = e.kind == SimLogEntry::Kind::BareReturn ? kTcpOpenBeforeCrMs : kTcpOpenMs;
+            }
+            if (e.kind == SimLogEntry::Kind::BareReturn)
+                continue;
+            last = &e;
+            lastLatencyMs = -1;
             if (e.kind == SimLogEntry::Kind::Acknowledge) {
                 ++c.acknowledges;
-                c.acknowledgeWaitMs += std::round(kMinTimeoutMs + double(e.bytes.size()) * kTcpUsPerChar / 1000);
+                c.acknowledgeWaitMs += acknowledgeWaitMs(e.bytes);
             } else if ((e.kind == SimLogEntry::Kind::Request || e.kind == SimLogEntry::Kind::Malformed)
                        && c.firstRequestMs < 0) {
                 c.firstRequestMs = e.elapsedMs;
             }
         }
-        if (c.exchanges.requests > 0)
-            cycles << c;
+        if (c.exchanges.requests == 0 || !last)
+            continue;
+        double afterLastMs = -1;
+        if (last->kind == SimLogEntry::Kind::Acknowledge)
+            afterLastMs = acknowledgeWaitMs(last->bytes);
+        else if (lastLatencyMs >= 0)
+            afterLastMs = replyFloorMs(lastLatencyMs, ReplyTaking::Standard);
+        if (afterLastMs >= 0)
+            c.measuredMs = beforeOpenedMs + double(last->elapsedMs - openedMs) + afterLastMs;
+        cycles << c;
     }
     return cycles;
 }
@@ -92,7 +134,11 @@ int main(int argc, char** argv)
                       QStringLiteral("n"), QStringLiteral("20202")});
     parser.addOption({QStringLiteral("monitor"), QStringLiteral("The monitor program (default: the one of the firmware)."),
                       QStringLiteral("path")});
+    addUnitFaultOption(parser);
     parser.process(app);
+    QList<SimFault> faults;
+    if (!unitFaultsOf(parser, &faults))
+        return 2;
     const int seconds = std::max(10, parser.value(QStringLiteral("seconds")).toInt());
     const int firmware = parser.value(QStringLiteral("firmware")).toInt();
     const bool older = firmware == 20201 || firmware == 8211;
@@ -112,9 +158,10 @@ int main(int argc, char** argv)
     options.tcpPort = 0;
     QString error;
     if (!sim.start(options, &error)) {
-        std::fprintf(stderr, "krv_bench_monitor: %s\n", qPrintable(error));
+        printFailed(QStringLiteral("the simulated unit did not start: %1").arg(error));
         return 1;
     }
+    plantUnitFaults(sim.unit(), faults);
 
     PolledRun run;
     if (!measureWhilePolling(sim, program,
@@ -123,40 +170,52 @@ int main(int argc, char** argv)
                                   .arg(revision)
                                   .arg(protocol)
                                   .arg(sim.tcpPort())},
-                             seconds, &run, "krv_bench_monitor"))
+                             seconds, &run, &error)) {
+        printFailed(error);
         return 1;
+    }
     const QList<SimLogEntry>& log = run.log;
     const double wallSeconds = run.wallSeconds;
     sim.stop();
 
     const QList<Cycle> cycles = cyclesOf(log);
-    std::vector<double> durations, floors, exchanges;
+    std::vector<double> durations, floors, periods, exchanges;
     int unanswered = 0;
     for (int i = 0; i + 1 < cycles.size(); ++i) {
         const Cycle& c = cycles.at(i);
         unanswered += c.exchanges.unanswered + c.exchanges.pending;
-        durations.push_back(double(cycles.at(i + 1).firstRequestMs - c.firstRequestMs) - kDataIntervalMs);
+        if (c.measuredMs >= 0)
+            durations.push_back(c.measuredMs);
         floors.push_back(kTcpOpenMs + c.exchanges.replyFloorMs + c.acknowledgeWaitMs);
+        periods.push_back(double(cycles.at(i + 1).firstRequestMs - c.firstRequestMs));
         exchanges.push_back(double(c.exchanges.requests + c.acknowledges));
     }
-    const double cpuPercent = run.cpuPercent;
+    const double cycleMs = median(durations);
+    const double floorMs = median(floors);
+    const double ratio = floorMs > 0 ? cycleMs / floorMs : 0.0;
     std::printf("Monitor %s polling the simulated unit over TCP loopback, data rate 1 s, firmware %d revision %d\n",
                 older ? "KRVMON0201" : "KRVMON0202", firmware, revision);
     std::printf("  measured:            %.0f s, %d cycles\n", wallSeconds, int(cycles.size()));
-    std::printf("  CPU of the monitor:  %.3f %% of one core (floor: well under 1 %%)\n", cpuPercent);
+    std::printf("  CPU of the monitor:  %.3f %% of one core (floor: well under 1 %%)\n", run.cpuPercent);
     std::printf("  wake-ups:            %.1f a second\n", run.wakeUpsPerSecond);
     std::printf("  exchanges per cycle: %.1f (median; acknowledges included)\n", median(exchanges));
-    std::printf("  cycle time:          %.0f ms median, floor %.0f ms (ratio %.2f)\n", median(durations), median(floors),
-                median(floors) > 0 ? median(durations) / median(floors) : 0.0);
+    std::printf("  cycle time:          %.0f ms median (from its exchanges), floor %.0f ms (ratio %.2f)\n", cycleMs,
+                floorMs, ratio);
+    std::printf("  poll period:         %.0f ms median (a cycle, then the data interval of %.0f ms)\n",
+                median(periods), kDataIntervalMs);
     // A monitor that stopped polling, or whose polls went unanswered, gave no result to time.
     const int fewest = seconds / kFewestCycleSeconds;
     bool ok = true;
     if (int(cycles.size()) < fewest) {
-        std::printf("FAILED: %d cycles in %.0f s, fewer than %d\n", int(cycles.size()), wallSeconds, fewest);
+        printFailed(QStringLiteral("%1 cycles in %2 s, fewer than %3").arg(cycles.size()).arg(qRound(wallSeconds)).arg(fewest));
         ok = false;
     }
     if (unanswered > 0) {
-        std::printf("FAILED: %d requests the unit left unanswered\n", unanswered);
+        printFailed(QStringLiteral("%1 requests the unit left unanswered").arg(unanswered));
+        ok = false;
+    }
+    if (ratio < kBelowFloor) {
+        printFailed(QStringLiteral("the cycle ran below its floor (ratio %1)").arg(ratio, 0, 'f', 2));
         ok = false;
     }
     return ok ? 0 : 1;

@@ -7,13 +7,17 @@
 // The window runs in this process (its thread's own CPU time is measured, not the simulated
 // unit's, which answers from a thread of its own).
 //
-// A save that fails, or a window that polled fewer than once in four seconds, prints FAILED
-// and the benchmark exits non-zero.
+// A save that fails, a window that does not start polling within 30 s, loses a reply (a
+// request the unit left unanswered, or one asked again after its reply), shows a message box
+// or polled fewer than once in four seconds, prints FAILED and the benchmark exits non-zero,
+// at once where it can.
 //
 // --profile 2.01 runs the same on the older graph control, with KRVMON0201 polling a unit of
 // firmware 20201.
 //
 //   krv_bench_monitor_graphs [--seconds N] [--redraws N] [--profile 2.02|2.01]
+//                            [--unit-fault "<target> <kind> [times|always] [ms]"]
+#include "bench/BenchFailures.h"
 #include "bench/BenchStats.h"
 #include "common/graph/HbkGraphic.h"
 #include "common/graph/GraphScale.h"
@@ -59,7 +63,11 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("redraws"), QStringLiteral("Redraws to time."), QStringLiteral("n"), QStringLiteral("5")});
     parser.addOption({QStringLiteral("profile"), QStringLiteral("The monitor's edition: 2.02 or 2.01."), QStringLiteral("edition"),
                       QStringLiteral("2.02")});
+    addUnitFaultOption(parser);
     parser.process(app);
+    QList<SimFault> faults;
+    if (!unitFaultsOf(parser, &faults))
+        return 2;
     const bool older = parser.value(QStringLiteral("profile")) == QLatin1String("2.01");
     const MonitorProfile profile = older ? MonitorProfile::edition201() : MonitorProfile::standard();
     const int seconds = std::max(10, parser.value(QStringLiteral("seconds")).toInt());
@@ -117,27 +125,57 @@ int main(int argc, char** argv)
     options.tcpPort = 0;
     QString error;
     if (!sim.start(options, &error)) {
-        std::fprintf(stderr, "krv_bench_monitor_graphs: %s\n", qPrintable(error));
+        printFailed(QStringLiteral("the simulated unit did not start: %1").arg(error));
         return 1;
     }
+    plantUnitFaults(sim.unit(), faults);
     // The window runs as the installed program does, beside the suite's branding files; a
     // box, should one come, takes its default answer instead of waiting.
     overrideProgramName(profile.programName);
     overrideProgramFolder(QStringLiteral(KRV_SUITE_APPS_DIR));
-    MsgBoxScript::setActive(true);
+    answerBoxesToStop();
     MonOptions monOptions;
     monOptions.profile = profile;
     frmMon window(monOptions);
     const QString unit = older ? QStringLiteral("20201, 5,1.0") : QStringLiteral("20202, 2,1.1");
-    window.Form_Load(QStringLiteral("USTD, 4,1,KP, %1,00, 0,115200,N,8,1,127.0.0.1,%2,").arg(unit).arg(sim.tcpPort()));
-    pumpWait(60000, [&] { return !window.poll().firstUpdate; });
+    window.Form_Load(QStringLiteral("USTD, 4,1,KP with PYRX, %1,00, 0,115200,N,8,1,127.0.0.1,%2,").arg(unit).arg(sim.tcpPort()));
+    // A window that does not poll, loses a reply or shows a box has nothing to measure.
+    // (The start may ask a thing twice, as the identification does: only a request left
+    // unanswered counts before the first poll.)
+    bool polling = false;
+    const auto failure = [&]() -> QString {
+        const LostReplies lost = lostReplies(sim.unit().log());
+        if (polling ? lost.total() > 0 : lost.unanswered > 0)
+            return lostRepliesText(lost);
+        if (!MsgBoxScript::records().isEmpty())
+            return QStringLiteral("a message box: ") + boxTexts();
+        return {};
+    };
+    const auto stopWith = [&](const QString& why) {
+        printFailed(why);
+        window.close();
+        pumpWait(10000, [&] { return window.isUnloaded(); });
+        sim.stop();
+        return 1;
+    };
+    if (!pumpWait(30000, [&] { return !window.poll().firstUpdate || !failure().isEmpty(); }))
+        return stopWith(QStringLiteral("the window did not start polling within 30 s"));
+    if (!failure().isEmpty())
+        return stopWith(QStringLiteral("before the first poll: ") + failure());
     window.mnuOpt[0]->trigger();
     pumpWait(3000);
     sim.unit().clearLog();
+    polling = true;
     const double cpuStart = threadCpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    pumpWait(seconds * 1000);
+    // In one-second steps, each looking for a failure (a few hundred log entries: no weight
+    // beside a second of polling).
+    while (wall.elapsed() < qint64(seconds) * 1000) {
+        pumpWait(int(std::min<qint64>(1000, qint64(seconds) * 1000 - wall.elapsed())));
+        if (!failure().isEmpty())
+            return stopWith(QStringLiteral("while polling: ") + failure());
+    }
     const double cpuPercent = (threadCpuSeconds() - cpuStart) / (double(wall.elapsed()) / 1000.0) * 100.0;
     const QList<SimLogEntry> polled = sim.unit().log();
     const int statusPolls = int(std::count_if(polled.begin(), polled.end(), [](const SimLogEntry& e) {

@@ -21,10 +21,15 @@
 // The exchange the pollers make is the monitor's own, as its unit saw it in a poll once the
 // monitor was polling: the same frames in the same order, at the period the monitor kept (so
 // that all three do the same work a second). A program that polled at less than 80 % of that
-// rate while measured, or a monitor that did not poll, prints FAILED and the benchmark exits
-// non-zero.
+// rate while measured, a monitor that did not poll, a program that ended, or a reply lost (a
+// request its unit left unanswered, or one asked again after its reply) prints FAILED and the
+// benchmark exits non-zero; each is seen within a quarter of a second.
 //
-//   krv_bench_monitor_rest [--seconds N] [--only KRVMON0202,J5WMON0204,...]
+//   krv_bench_monitor_rest [--seconds N] [--only KRVMON0202,J5WMON0204,...] [--monitor PROGRAM]
+//                          [--unit-fault "<target> <kind> [times|always] [ms]"]
+//     --monitor: run this program in place of each monitor measured
+//     --unit-fault: planted in the monitor's unit (not the pollers')
+#include "bench/BenchFailures.h"
 #include "bench/BenchProcess.h"
 #include "bench/BenchStats.h"
 #include "bench/LinkFloor.h"
@@ -247,7 +252,8 @@ bool pinToCore(qint64 pid, int core)
     return taskset.waitForFinished(10000) && taskset.exitStatus() == QProcess::NormalExit && taskset.exitCode() == 0;
 }
 
-bool startPoller(QProcess& poller, SimUnitThread& unit, const Exchange& exchange, bool paced, const QString& root)
+bool startPoller(QProcess& poller, SimUnitThread& unit, const Exchange& exchange, bool paced, const QString& root,
+                 QString* why)
 {
     QStringList arguments = {QStringLiteral("--port"), QString::number(unit.tcpPort()), QStringLiteral("--period"),
                              QString::number(qRound(exchange.periodMs))};
@@ -257,15 +263,53 @@ bool startPoller(QProcess& poller, SimUnitThread& unit, const Exchange& exchange
     if (paced)
         arguments << QStringLiteral("--hold") << QString::number(exchange.holdMs);
     startHeadless(poller, QStringLiteral(KRV_PLAIN_POLLER_PROGRAM), arguments, root);
-    return poller.waitForStarted(30000) && waitForStatusPoll(unit, 30000);
+    if (!poller.waitForStarted(30000)) {
+        *why = poller.errorString();
+        return false;
+    }
+    return waitForStatusPoll(unit, 30000, &poller, why);
 }
 
-bool measure(const MonitorCase& c, int seconds, Usage usage[kPrograms], double* pollsPerSecond)
+// Sleeps the milliseconds in quarter seconds, each time looking whether a program ended, a
+// unit's reply was lost, or a program below the root answered a message box; false, with the
+// reason, at the first.
+bool watchedSleep(qint64 ms, QProcess* const programs[], const char* const names[], int count, SimUnitThread units[],
+                  const QString& root, QString* why)
+{
+    QElapsedTimer slept;
+    slept.start();
+    while (slept.elapsed() < ms) {
+        QThread::msleep(unsigned(std::clamp<qint64>(ms - slept.elapsed(), 0, 250)));
+        for (int i = 0; i < count; ++i) {
+            if (programs[i] && programEnded(*programs[i])) {
+                *why = QStringLiteral("%1 ended (%2)").arg(QLatin1String(names[i]), programEnd(*programs[i]));
+                return false;
+            }
+            const LostReplies lost = lostReplies(units[i].unit().log());
+            if (lost.total() > 0) {
+                *why = QStringLiteral("%1: %2").arg(QLatin1String(names[i]), lostRepliesText(lost));
+                return false;
+            }
+        }
+        if (const QString boxes = boxesAnswered(root); !boxes.isEmpty()) {
+            *why = QStringLiteral("a message box: %1").arg(boxes);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool measure(const MonitorCase& c, int seconds, const QList<SimFault>& faults, Usage usage[kPrograms],
+             double* pollsPerSecond, QString* why)
 {
     SimUnitThread units[kPrograms];
-    for (SimUnitThread& unit : units)
-        if (!startUnit(unit, c))
+    for (SimUnitThread& unit : units) {
+        if (!startUnit(unit, c)) {
+            *why = QStringLiteral("a simulated unit did not start");
             return false;
+        }
+    }
+    plantUnitFaults(units[0].unit(), faults);
     QTemporaryDir root;
     QProcess monitor;
     startHeadless(monitor, c.program,
@@ -278,33 +322,50 @@ bool measure(const MonitorCase& c, int seconds, Usage usage[kPrograms], double* 
                        .arg(c.lineSettings)
                        .arg(units[0].tcpPort())},
                   root.path());
-    if (!monitor.waitForStarted(30000) || !waitForStatusPoll(units[0], 60000)) {
-        std::fprintf(stderr, "krv_bench_monitor_rest: %s did not start polling\n", qPrintable(c.name));
+    const auto stopMonitor = [&monitor] {
         monitor.kill();
         monitor.waitForFinished(10000);
+    };
+    if (!monitor.waitForStarted(30000)) {
+        *why = QStringLiteral("the monitor did not start: %1").arg(monitor.errorString());
+        return false;
+    }
+    if (!waitForStatusPoll(units[0], 30000, &monitor, why)) {
+        *why = QStringLiteral("the monitor did not start polling: %1").arg(*why);
+        stopMonitor();
         return false;
     }
     units[0].unit().clearLog();
-    QThread::msleep(kWarmUpMs);
+    {
+        QProcess* const programs[] = {&monitor};
+        const char* const names[] = {"the monitor"};
+        if (!watchedSleep(kWarmUpMs, programs, names, 1, units, root.path(), why)) {
+            stopMonitor();
+            return false;
+        }
+    }
     const Exchange exchange = exchangeOf(units[0].unit().log(), c.taking);
     *pollsPerSecond = exchange.periodMs > 0 ? 1000.0 / exchange.periodMs : 0;
     if (exchange.frames.isEmpty()) {
-        std::fprintf(stderr, "krv_bench_monitor_rest: %s made no whole poll\n", qPrintable(c.name));
-        monitor.kill();
-        monitor.waitForFinished(10000);
+        *why = QStringLiteral("the monitor made no whole poll");
+        stopMonitor();
         return false;
     }
 
     QProcess pollers[2];
-    const bool pollersPoll = startPoller(pollers[0], units[1], exchange, true, root.path())
-        && startPoller(pollers[1], units[2], exchange, false, root.path());
+    QString pollerWhy;
+    const bool pollersPoll = startPoller(pollers[0], units[1], exchange, true, root.path(), &pollerWhy)
+        && startPoller(pollers[1], units[2], exchange, false, root.path(), &pollerWhy);
+    bool measured = pollersPoll;
+    QProcess* const programs[kPrograms] = {&monitor, &pollers[0], &pollers[1]};
+    const char* const names[kPrograms] = {"the monitor", "the paced poller", "the bare poller"};
     if (pollersPoll) {
         const qint64 pids[kPrograms] = {monitor.processId(), pollers[0].processId(), pollers[1].processId()};
         // The monitor and the floor each on a core of its own, changing cores every turn. The
         // bare poller and the units run on any.
         const QList<int> cores = allowedCores();
         const bool swapping = cores.size() >= 2 && pinToCore(pids[0], cores.at(0)) && pinToCore(pids[1], cores.at(1));
-        QThread::msleep(kSettleMs);
+        measured = watchedSleep(kSettleMs, programs, names, kPrograms, units, root.path(), why);
         QMap<QString, qint64> runStart[kPrograms], runEnd[kPrograms], sleepsStart[kPrograms], sleepsEnd[kPrograms];
         for (int i = 0; i < kPrograms; ++i) {
             units[i].unit().clearLog();
@@ -316,15 +377,16 @@ bool measure(const MonitorCase& c, int seconds, Usage usage[kPrograms], double* 
         if (swapping) {
             // An even number of turns, so that each core carries each program as long.
             const int turns = 2 * std::max(1, seconds / (2 * kTurnSeconds));
-            for (int turn = 1; turn <= turns; ++turn) {
-                QThread::msleep(unsigned(std::max<qint64>(qint64(seconds) * 1000 * turn / turns - wall.elapsed(), 0)));
-                if (turn < turns) {
+            for (int turn = 1; turn <= turns && measured; ++turn) {
+                measured = watchedSleep(qint64(seconds) * 1000 * turn / turns - wall.elapsed(), programs, names,
+                                        kPrograms, units, root.path(), why);
+                if (measured && turn < turns) {
                     pinToCore(pids[0], cores.at(turn % 2));
                     pinToCore(pids[1], cores.at(1 - turn % 2));
                 }
             }
-        } else {
-            QThread::sleep(unsigned(seconds));
+        } else if (measured) {
+            measured = watchedSleep(qint64(seconds) * 1000, programs, names, kPrograms, units, root.path(), why);
         }
         for (int i = 0; i < kPrograms; ++i) {
             runEnd[i] = threadRunNs(pids[i]);
@@ -337,7 +399,7 @@ bool measure(const MonitorCase& c, int seconds, Usage usage[kPrograms], double* 
             usage[i].pollsPerSecond = double(pollsIn(units[i].unit().log())) / wallSeconds;
         }
     } else {
-        std::fprintf(stderr, "krv_bench_monitor_rest: the plain pollers did not poll beside %s\n", qPrintable(c.name));
+        *why = QStringLiteral("the plain pollers did not poll beside it: %1").arg(pollerWhy);
     }
     for (QProcess* p : {&pollers[0], &pollers[1], &monitor}) {
         p->kill();
@@ -345,7 +407,7 @@ bool measure(const MonitorCase& c, int seconds, Usage usage[kPrograms], double* 
     }
     for (SimUnitThread& unit : units)
         unit.stop();
-    return pollersPoll;
+    return measured;
 }
 
 double ratio(double a, double b)
@@ -365,7 +427,14 @@ int main(int argc, char** argv)
                       QStringLiteral("60")});
     parser.addOption({QStringLiteral("only"), QStringLiteral("The monitors to measure, comma-separated."),
                       QStringLiteral("names")});
+    parser.addOption({QStringLiteral("monitor"), QStringLiteral("Run this program in place of each monitor measured."),
+                      QStringLiteral("program")});
+    addUnitFaultOption(parser);
     parser.process(app);
+    QList<SimFault> faults;
+    if (!unitFaultsOf(parser, &faults))
+        return 2;
+    const QString replacement = parser.value(QStringLiteral("monitor"));
     const int seconds = std::max(10, parser.value(QStringLiteral("seconds")).toInt());
     const QStringList only = parser.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
@@ -378,13 +447,17 @@ int main(int argc, char** argv)
     std::printf("%-11s %7s %7s %5s %7s %5s  %7s %7s %5s %7s %5s  %5s %5s %5s\n", "monitor", "monitor", "floor", "ratio",
                 "bare", "ratio", "monitor", "floor", "ratio", "bare", "ratio", "mon.", "floor", "bare");
     int failures = 0;
-    for (const MonitorCase& c : monitorCases()) {
+    for (MonitorCase c : monitorCases()) {
         if (!only.isEmpty() && !only.contains(c.name))
             continue;
+        if (!replacement.isEmpty())
+            c.program = replacement;
         Usage usage[kPrograms];
         double pollsPerSecond = 0;
-        if (!measure(c, seconds, usage, &pollsPerSecond)) {
-            std::printf("%-11s FAILED: no measure (see above)\n", qPrintable(c.name));
+        QString why;
+        if (!measure(c, seconds, faults, usage, &pollsPerSecond, &why)) {
+            std::printf("%-11s FAILED: %s\n", qPrintable(c.name), qPrintable(why));
+            std::fflush(stdout);
             ++failures;
             continue;
         }

@@ -15,13 +15,15 @@
 //
 // Loopback has no line speed; --pace-baud makes the simulated unit pace its bytes as a serial
 // line at that speed does. The connect before the retrieve and the progress window's
-// countdown after it are timed apart. A retrieve that fails, or an exchange the unit left
-// unanswered, prints FAILED and the benchmark exits non-zero.
+// countdown after it are timed apart. A retrieve that fails (its message box answers itself
+// with the button that stops and is named), or an exchange the unit left unanswered, prints
+// FAILED and the benchmark exits non-zero; the first failed retrieve ends the runs.
 //
 // With --edition 2.01 the retrieve is edition 2.01's of a 20201 unit (revision 5 unless
 // given): its letters, its plain frame and no acknowledges.
 //
 //   krv_bench_retrieve [--runs N] [--edition 2.02|2.01] [--revision R] [--tick MS] [--pace-baud N] [--baud N]
+//                      [--unit-fault "<target> <kind> [times|always] [ms]"]
 #include "common/controls/progress/frmBgraph.h"
 #include "common/link/CommLink.h"
 #include "common/record/EditionProfile.h"
@@ -30,6 +32,7 @@
 #include "common/unitio/ReadCfg.h"
 #include "unitsim/SimUnitThread.h"
 
+#include "bench/BenchFailures.h"
 #include "bench/BenchStats.h"
 
 #include <QApplication>
@@ -179,7 +182,13 @@ int main(int argc, char** argv)
                       QStringLiteral("n"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("baud"),
                       QStringLiteral("Line speed of the wire floor (default: the pace, else 9600)."), QStringLiteral("n")});
+    addUnitFaultOption(parser);
     parser.process(app);
+    QList<SimFault> faults;
+    if (!unitFaultsOf(parser, &faults))
+        return 2;
+    // A box is a failed retrieve to report: nothing on a screenless platform would answer it.
+    answerBoxesToStop();
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     const bool older = parser.value(QStringLiteral("edition")) == QLatin1String("2.01");
     const EditionProfile edition = older ? EditionProfile::edition201() : EditionProfile::edition202();
@@ -203,9 +212,10 @@ int main(int argc, char** argv)
     SimUnitThread sim;
     QString error;
     if (!sim.start(options, &error)) {
-        std::fprintf(stderr, "cannot start the simulated unit: %s\n", qPrintable(error));
+        printFailed(QStringLiteral("the simulated unit did not start: %1").arg(error));
         return 1;
     }
+    plantUnitFaults(sim.unit(), faults);
     UnitTimes unitTimes;
     sim.unit().setLogObserver([&unitTimes](const SimLogEntry& e) { unitTimes.record(e); });
 
@@ -229,7 +239,7 @@ int main(int argc, char** argv)
         Run run;
         const double connectStart = nowMs();
         if (link.connectComm(nullptr, false) != CommOpen) {
-            std::fprintf(stderr, "cannot connect\n");
+            printFailed(QStringLiteral("retrieve %1 could not connect").arg(i + 1));
             return 1;
         }
         run.connectMs = nowMs() - connectStart;
@@ -250,8 +260,12 @@ int main(int argc, char** argv)
         run.countdownMs = nowMs() - countdownStart;
         run.countdownHold = progress.countdownHold();
         link.closeComm();
-        if (!ok) {
-            std::fprintf(stderr, "retrieve %d failed\n", i + 1);
+        if (!ok || !MsgBoxScript::records().isEmpty()) {
+            printFailed(QStringLiteral("retrieve %1 of %2 failed after %3 ms%4")
+                            .arg(i + 1)
+                            .arg(runs)
+                            .arg(qRound(run.retrieveMs))
+                            .arg(MsgBoxScript::records().isEmpty() ? QString() : QStringLiteral("; its box: ") + boxTexts()));
             return 1;
         }
 

@@ -1,44 +1,89 @@
-// How fast a firmware file goes to the simulated boot loader over TCP loopback, compared
-// with the floor the upload's pacing allows: every record waits its own time on a
-// 115200-baud line plus 2 ms, round((length + 1) x 10000 / 115200 + 2) ms, before the next
-// one can go.
+// How fast a firmware file goes to the simulated boot loader over TCP loopback through the
+// upload utility's own window (KRVUPL0202's, in this process, offscreen: "Send Firmware", the
+// file's check, the dialogue, "Received Data", "Sent Data" and the terminal as the program
+// runs them), compared with the floor the upload's pacing allows: every record waits its own
+// time on a 115200-baud line plus 2 ms, round((length + 1) x 10000 / 115200 + 2) ms, before the
+// next one can go. Timed from the press of "Send Firmware" until the window is no longer
+// sending.
+//
+// An upload that does not end with "Done.", shows a message box (answered at once with the
+// button that stops), or hears nothing from the unit for 15 s prints FAILED and the benchmark
+// exits non-zero.
 //
 //   krv_bench_upload [--records N] [--length L] [--runs R]
+//                    [--unit-fault "<target> <kind> [times|always] [ms]"] [--loader-fault <kind>[@n]]
+#include "common/platform/AppIdentity.h"
 #include "common/platform/SystemSound.h"
 #include "common/record/ProgramSettings.h"
+#include "common/services/PumpWait.h"
 #include "unitsim/SimUnitThread.h"
 #include "upload/LoaderCommands.h"
+#include "upload/frmUpload.h"
 #include "upload/testhost/FirmwareFileMaker.h"
 #include "upload/testhost/UploadTestHost.h"
 
+#include "bench/BenchFailures.h"
+
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+
+namespace {
+// An upload during which the unit answers nothing for this long is given up.
+constexpr int kSilentSeconds = 15;
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir root;
+    qputenv("KRV_FOLDER_ROOT", root.path().toLocal8Bit());
+    QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Firmware upload to the simulated boot loader, timed."));
+    parser.setApplicationDescription(
+        QStringLiteral("Firmware upload to the simulated boot loader through the upload window, timed."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("records"), QStringLiteral("Data records in the file."), QStringLiteral("n"), QStringLiteral("10000")});
     parser.addOption({QStringLiteral("length"), QStringLiteral("Characters of a data record."), QStringLiteral("n"), QStringLiteral("44")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Number of uploads."), QStringLiteral("n"), QStringLiteral("1")});
+    addUnitFaultOption(parser);
+    parser.addOption({QStringLiteral("loader-fault"),
+                      QStringLiteral("A fault of the simulated boot loader, <kind>[@n] (n the S-record counted from 1), "
+                                     "e.g. \"silence\" for a loader that answers nothing. Kinds: %1.")
+                          .arg(simLoaderFaultNames()),
+                      QStringLiteral("fault")});
     parser.process(app);
+    QList<SimFault> faults;
+    if (!unitFaultsOf(parser, &faults))
+        return 2;
+    SimLoaderFault loaderFault;
+    if (parser.isSet(QStringLiteral("loader-fault"))
+        && !simParseLoaderFault(parser.value(QStringLiteral("loader-fault")), &loaderFault)) {
+        std::fprintf(stderr, "--loader-fault \"%s\": not a loader fault\n", qPrintable(parser.value(QStringLiteral("loader-fault"))));
+        return 2;
+    }
     const int records = std::max(1, parser.value(QStringLiteral("records")).toInt());
     const int length = std::max(10, parser.value(QStringLiteral("length")).toInt());
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     setSystemSoundRecorder([](const QString&) {});
+    answerBoxesToStop();
+    overrideProgramName(QStringLiteral("KRVUPL0202"));
+    overrideProgramFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../suite/Applications"));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench_NewFlash.txt"));
     const QStringList lines = firmwareLines(7, records, length);
     if (!writeFirmwareFile(path, lines)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        printFailed(QStringLiteral("cannot write %1").arg(path));
         return 1;
     }
     double floorMs = 0;
@@ -47,43 +92,75 @@ int main(int argc, char** argv)
 
     QTextStream out(stdout);
     out << "Firmware upload of " << lines.size() << " lines (" << records << " data records of " << length
-        << " characters) to the simulated boot loader over TCP loopback\n";
+        << " characters) to the simulated boot loader over TCP loopback, through the upload window\n";
+    out.flush();
     for (int run = 1; run <= runs; ++run) {
         SimOptions options;
         options.tcpPort = 0;
         options.loader.family = 7;
+        options.loader.fault = loaderFault;
         SimUnitThread sim;
         QString error;
         if (!sim.start(options, &error)) {
-            std::fprintf(stderr, "cannot start the simulated unit: %s\n", qPrintable(error));
+            printFailed(QStringLiteral("the simulated unit did not start: %1").arg(error));
             return 1;
         }
+        plantUnitFaults(sim.unit(), faults);
         LaunchSettings settings = uploadTestSettings();
         settings.tcpHost = QStringLiteral("127.0.0.1");
         settings.tcpPort = sim.tcpPort();
-        UploadTestHost host(formatLaunchSettings(settings));
-        QStringList boxes;
-        host.box = [&boxes](const QString& text, int) {
-            boxes << text;
+        UploadOptions windowOptions;
+        windowOptions.fileDialog = [&path](const FileFilter&) { return path; };
+        auto window = std::make_unique<frmUpload>(windowOptions);
+        const auto fail = [&](const QString& why) {
+            printFailed(QStringLiteral("run %1: %2%3")
+                            .arg(run)
+                            .arg(why)
+                            .arg(MsgBoxScript::records().isEmpty() ? QString() : QStringLiteral("; boxes: ") + boxTexts()));
+            window.reset();
+            sim.stop();
             return 1;
         };
-        if (!host.open()) {
-            std::fprintf(stderr, "cannot connect\n");
-            return 1;
-        }
+        if (!window->Form_Load(formatLaunchSettings(settings))
+            || !pumpWait(30000, [&] { return window->butSend[frmUpload::SendFirmware]->isEnabled() || window->isUnloaded(); })
+            || window->isUnloaded())
+            return fail(QStringLiteral("the window did not connect"));
+        sim.unit().clearLog();
+        // An upload the unit stopped answering waits for a person to cancel it: once a second
+        // (also while the window waits inside the press), a look at whether the unit has
+        // answered anything since; after 15 s of silence the bench presses "Cancel".
+        int silentSeconds = 0;
+        qsizetype answersSeen = 0;
+        bool cancelled = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const QList<SimLogEntry> log = sim.unit().log();
+            const qsizetype answers = std::count_if(log.begin(), log.end(), [](const SimLogEntry& e) { return !e.received; });
+            silentSeconds = answers == answersSeen ? silentSeconds + 1 : 0;
+            answersSeen = answers;
+            if (silentSeconds >= kSilentSeconds && window->sending() && !cancelled) {
+                cancelled = true;
+                window->butExit->click();
+            }
+        });
+        watch.start(1000);
         QElapsedTimer clock;
         clock.start();
-        if (!host.sendFirmware(path)) {
-            std::fprintf(stderr, "the file was refused\n");
-            return 1;
-        }
-        const bool ended = UploadTestHost::waitFor([&] { return host.uploadsEnded > 0; }, int(floorMs * 10 + 120000));
+        window->butSend[frmUpload::SendFirmware]->click();
+        const bool ended = pumpWait(int(floorMs * 10 + 120000),
+                                    [&] { return !window->sending() || silentSeconds >= kSilentSeconds; });
+        watch.stop();
         const double totalMs = double(clock.nsecsElapsed()) / 1e6;
-        if (!ended || host.dialogue.sentData() != QStringLiteral("Done.\r\n") || !boxes.isEmpty()) {
-            std::fprintf(stderr, "the upload did not finish: %s %s\n", qPrintable(host.dialogue.sentData()),
-                         qPrintable(boxes.join(QLatin1Char('|'))));
-            return 1;
-        }
+        if (cancelled || silentSeconds >= kSilentSeconds)
+            return fail(QStringLiteral("the unit answered nothing for %1 s; the window shows \"%2\"")
+                            .arg(kSilentSeconds)
+                            .arg(window->txtSend->toPlainText().simplified().right(200)));
+        if (!ended)
+            return fail(QStringLiteral("the upload did not end within %1 s").arg(qRound((floorMs * 10 + 120000) / 1000)));
+        if (window->dialogue().sentData() != QStringLiteral("Done.\r\n") || !MsgBoxScript::records().isEmpty())
+            return fail(QStringLiteral("the upload ended after %1 s with \"%2\"")
+                            .arg(totalMs / 1000, 0, 'f', 1)
+                            .arg(window->txtSend->toPlainText().simplified().right(200)));
         out << "run " << run << ": total " << QString::number(totalMs / 1000, 'f', 2) << " s, pacing floor "
             << QString::number(floorMs / 1000, 'f', 2) << " s, ratio " << QString::number(totalMs / floorMs, 'f', 3)
             << ", per record " << QString::number(totalMs / lines.size(), 'f', 2) << " ms (floor "
@@ -114,7 +191,7 @@ int main(int argc, char** argv)
             << " ms on average; the next record came " << QString::number(nexts ? nextMs / nexts : 0, 'f', 2)
             << " ms after the answer\n";
         out.flush();
-        host.context.link.closeComm();
+        window.reset();
         sim.stop();
     }
     return 0;

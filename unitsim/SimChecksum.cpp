@@ -43,7 +43,7 @@ SimFrameParts simSplitFrame(const QByteArray& frame, bool binary)
         if (headEnd < 3)
             return parts;
         parts.checksum = frame.mid(headEnd + 1, n - 3 - headEnd);
-        if (parts.checksum.isEmpty() || parts.checksum.size() > 9)
+        if (parts.checksum.isEmpty())
             return parts;
         for (char c : parts.checksum)
             if (c < '0' || c > '9')
@@ -57,8 +57,15 @@ SimFrameParts simSplitFrame(const QByteArray& frame, bool binary)
                             + static_cast<unsigned char>(parts.checksum.at(1));
         parts.sumMatches = got == sum;
     } else {
-        // The sum as the unit writes it: no leading zero ("0502" is not 502).
-        parts.sumMatches = parts.checksum == QByteArray::number(sum);
+        // The field is read as the number its digits make, as the PC reads the unit's:
+        // "0502" is 502. A number beyond the sum's range matches nothing.
+        quint64 got = 0;
+        for (char c : parts.checksum) {
+            got = got * 10 + quint64(c - '0');
+            if (got > 0xFFFFFFFFu)
+                return parts;
+        }
+        parts.sumMatches = got == sum;
     }
     return parts;
 }

@@ -16,8 +16,8 @@ QByteArray simFrame(const QString& unitId, const QString& body, bool binary);
 
 // A checksummed frame (ending "," CR) split into its parts. ok is false when the frame is
 // not shaped so (too short, no "," before the checksum, a decimal field with other than
-// digits); sumMatches then says nothing. A decimal checksum matches only as the unit writes
-// it, without leading zeros.
+// digits); sumMatches then says nothing. A decimal checksum is the number its digits make,
+// leading zeros and all ("0502" is 502).
 struct SimFrameParts
 {
     bool ok = false;

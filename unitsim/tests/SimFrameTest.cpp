@@ -54,8 +54,11 @@ TEST(SimChecksum, ParseFrames)
         {":01QDDV,502,\r", false, SimFrameKind::Request, "01", "QDDV,"},
         {":00QDDC,482,\r", false, SimFrameKind::Request, "00", "QDDC,"},
         {":01QDDV,503,\r", false, SimFrameKind::BadChecksum, "01", "QDDV,"},
-        // The unit writes its sums without leading zeros: another text of the number is wrong.
-        {":01QDDV,0502,\r", false, SimFrameKind::BadChecksum, "01", "QDDV,"},
+        // The field is the number its digits make, as the PC reads it: leading zeros count for
+        // nothing, and a number beyond the sum's range does not wrap round onto it.
+        {":01QDDV,0502,\r", false, SimFrameKind::Request, "01", "QDDV,"},
+        {":01QDDV,0000000000502,\r", false, SimFrameKind::Request, "01", "QDDV,"},
+        {":01QDDV,4294967798,\r", false, SimFrameKind::BadChecksum, "01", "QDDV,"},
         {":01QDDV,50x,\r", false, SimFrameKind::Malformed, "01", ""},
         {":01QDDV,,\r", false, SimFrameKind::Malformed, "01", ""},
         {":01QDDV\r", false, SimFrameKind::Malformed, "01", ""},

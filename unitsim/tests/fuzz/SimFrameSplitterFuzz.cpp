@@ -1,8 +1,9 @@
 // Fuzz target: the simulated unit's frame splitter, which cuts the bytes from the PC into
 // frames (with two-byte checksums a CR may stand inside the checksum). However the bytes
 // are cut into reads, the same frames come out; no byte is lost or made up; every frame
-// the unit parses as a request is the frame its own builder makes of it; and frames built
-// by the unit's rules come out one by one.
+// the unit parses as a request is the frame its own builder makes of it (a decimal checksum
+// perhaps with leading zeros, which read as the same number); and frames built by the unit's
+// rules come out one by one.
 //
 // The input: a first line "<D|B> [read sizes...]" (decimal or two-byte checksums; the sizes
 // of the reads, repeated; missing: D and single bytes), then the bytes from the PC.
@@ -13,6 +14,22 @@
 #include <algorithm>
 
 namespace {
+
+// A frame ending "," CR with the leading zeros of its decimal checksum field dropped (one
+// digit stays); a two-byte checksum has no other spelling.
+QByteArray withoutLeadingZeros(const QByteArray& frame, bool binary)
+{
+    if (binary || !frame.endsWith(",\r"))
+        return frame;
+    const qsizetype end = frame.size() - 2;
+    const qsizetype start = frame.lastIndexOf(',', end - 1) + 1;
+    if (start <= 0)
+        return frame;
+    qsizetype zeros = 0;
+    while (start + zeros < end - 1 && frame.at(start + zeros) == '0')
+        ++zeros;
+    return QByteArray(frame).remove(start, zeros);
+}
 
 struct Split
 {
@@ -75,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const SimParsedFrame parsed = simParseFrame(frame, binary);
         if (parsed.kind == SimFrameKind::Request) {
             const QByteArray own = simFrame(QString::fromLatin1(parsed.unitId), QString::fromLatin1(parsed.body), binary);
-            FUZZ_CHECK(frame.endsWith(own), detail + QStringLiteral("\nframe: ") + fuzzVisible(frame));
+            FUZZ_CHECK(withoutLeadingZeros(frame, binary).endsWith(own),
+                       detail + QStringLiteral("\nframe: ") + fuzzVisible(frame));
         }
     }
     FUZZ_CHECK(joined + whole.pending == stream, detail);

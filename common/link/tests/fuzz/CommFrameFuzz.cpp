@@ -22,8 +22,7 @@ quint32 byteSum(const QByteArray& bytes)
 }
 
 // The simulated unit's verdict on a reply shaped as one whole frame; false when it is not
-// one that both sides read by the same rule (the decimal field at most nine digits, the
-// checksum's "," past the frame's head).
+// one that both sides read by the same rule (the checksum's "," past the frame's head).
 bool unitVerdict(const QByteArray& reply, bool binary, bool* comparable)
 {
     *comparable = false;
@@ -31,7 +30,7 @@ bool unitVerdict(const QByteArray& reply, bool binary, bool* comparable)
         return false;
     const qsizetype end = reply.size() - 2;
     const qsizetype start = binary ? end - 3 : reply.lastIndexOf(',', end - 1);
-    if (start < 3 || (!binary && end - start - 1 > 9))
+    if (start < 3)
         return false;
     *comparable = true;
     const SimFrameParts parts = simSplitFrame(reply, binary);

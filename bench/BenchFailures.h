@@ -1,0 +1,117 @@
+#pragma once
+// What every benchmark shares to fail loudly instead of timing a failure: faults planted in
+// the simulated unit on request (a unit that answers nothing is "--unit-fault '* noreply
+// always'"), message boxes that answer themselves and are counted, and the one way a failure
+// is printed.
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "unitsim/SimFault.h"
+#include "unitsim/SimUnit.h"
+
+#include <QByteArray>
+#include <QCommandLineParser>
+#include <QMap>
+#include <QStringList>
+#include <cstdio>
+
+// "--unit-fault": faults the simulated unit plants before the bench runs, each as the
+// unit's control connection takes them: "<target> <kind> [times|always] [ms]".
+inline void addUnitFaultOption(QCommandLineParser& parser)
+{
+    parser.addOption({QStringLiteral("unit-fault"),
+                      QStringLiteral("Plant a fault in the simulated unit, \"<target> <kind> [times|always] [ms]\" "
+                                     "(repeatable), e.g. \"* noreply always\" for a unit that answers nothing. "
+                                     "Kinds: %1.")
+                          .arg(simFaultKindNames()),
+                      QStringLiteral("fault")});
+}
+
+// The faults of the option, read once (false, after saying why, on one that does not parse).
+inline bool unitFaultsOf(const QCommandLineParser& parser, QList<SimFault>* faults)
+{
+    for (const QString& text : parser.values(QStringLiteral("unit-fault"))) {
+        SimFault fault;
+        QString error;
+        if (!simParseFault(text.split(QLatin1Char(' '), Qt::SkipEmptyParts), &fault, &error)) {
+            std::fprintf(stderr, "--unit-fault \"%s\": %s\n", qPrintable(text), qPrintable(error));
+            return false;
+        }
+        faults->append(fault);
+    }
+    return true;
+}
+
+inline void plantUnitFaults(SimUnit& unit, const QList<SimFault>& faults)
+{
+    for (const SimFault& fault : faults)
+        unit.addFault(fault);
+}
+
+// Boxes answer themselves from here on, each with the button that stops what asked: a box
+// during a timed run is a failure to report, never a question to wait on or to retry.
+inline void answerBoxesToStop()
+{
+    MsgBoxScript::setActive(true);
+    MsgBoxScript::setHandler([](const MsgBoxRequest& request) {
+        // Cancel, Abort, No, then OK; otherwise the box's default.
+        for (const int code : {2, 3, 7, 1})
+            if (request.buttonCodes.contains(code))
+                return code;
+        return request.defaultAnswer;
+    });
+}
+
+// The boxes shown so far, one text per box, for a failure line.
+inline QString boxTexts()
+{
+    QStringList texts;
+    for (const MsgBoxRecord& r : MsgBoxScript::records())
+        texts << (r.title.isEmpty() ? r.message : r.title + QStringLiteral(": ") + r.message).simplified();
+    return texts.join(QStringLiteral(" | "));
+}
+
+// Requests whose reply was lost, as the unit's log shows them: a request left without a reply
+// when the program's next request came (on any connection: the programs ask one thing at a
+// time), and a request the program sent again at once after its reply (the reply reached the
+// program but was not taken). The last request, still waiting, is not counted.
+struct LostReplies
+{
+    int unanswered = 0;
+    int askedAgain = 0;
+    int total() const { return unanswered + askedAgain; }
+};
+
+inline LostReplies lostReplies(const QList<SimLogEntry>& log)
+{
+    LostReplies lost;
+    QMap<QString, QByteArray> waiting;    // channel -> request without a reply yet
+    QMap<QString, QByteArray> answered;   // channel -> its last request, answered
+    for (const SimLogEntry& e : log) {
+        if (e.received && e.kind == SimLogEntry::Kind::Request) {
+            lost.unanswered += int(waiting.size());
+            waiting.clear();
+            if (answered.value(e.channel) == e.bytes)
+                ++lost.askedAgain;
+            answered.remove(e.channel);
+            waiting.insert(e.channel, e.bytes);
+        } else if (e.received && e.kind != SimLogEntry::Kind::BareReturn) {
+            answered.remove(e.channel);   // an acknowledge or another frame came between
+        } else if (!e.received && e.kind == SimLogEntry::Kind::Reply && waiting.contains(e.channel)) {
+            answered.insert(e.channel, waiting.take(e.channel));
+        }
+    }
+    return lost;
+}
+
+inline QString lostRepliesText(const LostReplies& lost)
+{
+    return QStringLiteral("%1 requests the unit left unanswered, %2 asked again after their reply")
+        .arg(lost.unanswered)
+        .arg(lost.askedAgain);
+}
+
+// "FAILED: <why>" on the figures' stream, at once (a bench's output may be cut short).
+inline void printFailed(const QString& why)
+{
+    std::printf("FAILED: %s\n", qPrintable(why));
+    std::fflush(stdout);
+}

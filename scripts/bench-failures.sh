@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# bench-failures.sh [build folder]: runs every benchmark in bench/ against what must make it
+# fail, and checks that it does: a simulated unit that answers nothing (--unit-fault
+# "* noreply always"), and, where a bench starts programs, a program that exits at once and
+# one that crashes at once. Each run must print "FAILED", exit non-zero, and end within a
+# minute. The benches run with their default settings except where noted. The build folder
+# (default build/release) must hold the benches: build them first, e.g.
+#   bash scripts/configure.sh build/release -DCMAKE_BUILD_TYPE=Release -DKRV_BUILD_TESTS=OFF
+#   cmake --build build/release -j3 --target krv_bench_retrieve ...   (or the whole build)
+# Prints one line per run and, at the end, how many failed to fail; exits non-zero if any did.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="${1:-$here/build/release}"
+bin="$build/bin"
+limit=60
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export KRV_FOLDER_ROOT="$scratch/root"
+export QT_QPA_PLATFORM=offscreen
+mkdir -p "$KRV_FOLDER_ROOT"
+
+# A program that exits at once, and one that crashes at once.
+exits=/bin/false
+crashes="$scratch/crashes"
+printf '#!/bin/sh\nkill -SEGV $$\n' > "$crashes"
+chmod +x "$crashes"
+# An Applications folder whose configurators exit at once with success.
+apps="$scratch/apps"
+mkdir -p "$apps"
+for name in KRVCFG0111 J5WCFG0204 JVWCFG0202; do ln -s /bin/true "$apps/$name"; done
+
+silent=(--unit-fault "* noreply always")
+bad=0
+runs=0
+check() {   # check <label> <bench> [arguments...]
+  local label="$1" bench="$2"; shift 2
+  runs=$((runs + 1))
+  if [ ! -x "$bin/$bench" ]; then
+    echo "MISSING  $label: $bin/$bench is not built"
+    bad=$((bad + 1))
+    return
+  fi
+  local out="$scratch/out.txt" start end rc
+  start=$(date +%s.%N)
+  timeout -k 5 $((limit + 30)) "$bin/$bench" "$@" > "$out" 2>&1
+  rc=$?
+  end=$(date +%s.%N)
+  local seconds
+  seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')
+  local failed_line
+  failed_line=$(grep -m1 'FAILED' "$out" | cut -c1-160)
+  if [ "$rc" -ne 0 ] && [ -n "$failed_line" ] && awk -v s="$seconds" -v l="$limit" 'BEGIN { exit !(s < l) }'; then
+    echo "ok       $label: exit $rc in $seconds s: $failed_line"
+  else
+    echo "WRONG    $label: exit $rc in $seconds s, ${failed_line:-no FAILED line}"
+    sed 's/^/           /' "$out" | tail -n 15
+    bad=$((bad + 1))
+  fi
+}
+
+# A unit that answers nothing.
+check "retrieve, silent unit" krv_bench_retrieve "${silent[@]}"
+check "retrieve 2.01, silent unit" krv_bench_retrieve --edition 2.01 "${silent[@]}"
+check "monitor, silent unit" krv_bench_monitor "${silent[@]}"
+check "monitor 2.01, silent unit" krv_bench_monitor --firmware 20201 "${silent[@]}"
+check "gen1monitor, silent unit" krv_bench_gen1monitor "${silent[@]}"
+check "monitor_rest, silent unit" krv_bench_monitor_rest "${silent[@]}"
+check "monitor_graphs, silent unit" krv_bench_monitor_graphs "${silent[@]}"
+check "logdata, silent unit" krv_bench_logdata "${silent[@]}"
+check "upload, silent unit and loader" krv_bench_upload "${silent[@]}" --loader-fault silence
+check "j5wcfg, silent unit" krv_bench_j5wcfg "${silent[@]}"
+check "j5wcfg j8w, silent unit" krv_bench_j5wcfg --line j8w "${silent[@]}"
+check "krv111, silent unit" krv_bench_krv111 "${silent[@]}"
+# A unit that stops answering once the program is under way: the monitors' polls lose their
+# replies after the start.
+check "monitor, replies lost while polling" krv_bench_monitor --unit-fault "QDDB noreply always"
+check "gen1monitor, replies lost while polling" krv_bench_gen1monitor --unit-fault "QDDB noreply always"
+
+# A program that exits, or crashes, at once.
+check "cold_start, plain window exits" krv_bench_cold_start --runs 2 --plain-window "$exits"
+check "cold_start, plain window crashes" krv_bench_cold_start --runs 2 --plain-window "$crashes"
+check "cold_start, configurators exit" krv_bench_cold_start --runs 2 --apps "$apps"
+check "monitor, monitor exits" krv_bench_monitor --monitor "$exits"
+check "monitor, monitor crashes" krv_bench_monitor --monitor "$crashes"
+check "gen1monitor, monitor exits" krv_bench_gen1monitor --monitor "$exits"
+check "monitor_rest, monitors exit" krv_bench_monitor_rest --monitor "$exits"
+# (small logs: the default 20 and 200 MB logs take a while to write before the first open)
+check "log_open, child exits" krv_bench_log_open --sizes 1,2 --child "$exits"
+check "log_open, child crashes" krv_bench_log_open --sizes 1,2 --child "$crashes"
+# An open that ends in an error box: a log whose first record line is garbled, kept in place.
+keep="$scratch/keep"
+mkdir -p "$keep"
+{
+  printf 'DATE: 04/25/2013   TIME: 09:12:45\r\nRECORDS: 40000\r\nTYPE: P&V\r\n'
+  printf 'TITLE 01: Top Oil Temp\r\nTITLE 02: Off\r\nTITLE 03: Off\r\n'
+  printf 'garbled line\r\n'
+  awk 'BEGIN { for (i = 0; i < 40000; i++) printf "001,2011,07,01,00,00,00,%03d\r\n", i % 1000 }'
+} > "$keep/open-1MB.log"
+check "log_open, open ends in an error box" krv_bench_log_open --sizes 1,2 --keep "$keep"
+
+# The benches that neither talk to a unit nor start a program, and the yardsticks, have
+# neither failure to meet: krv_bench_wta (it fails on a box during its runs),
+# krv_bench_hello_window and krv_bench_plain_poller (started by the benches above).
+
+echo "$((runs - bad)) of $runs runs failed as they must."
+[ "$bad" -eq 0 ]
