@@ -19,6 +19,7 @@ constexpr int kFirstYear = 2000;
 constexpr int kLastYear = 2255;
 constexpr int kCurrentLimit = 400000;
 constexpr int kValueLimit = 8888;
+constexpr int kRecordFields = 8;   // code, year, month, day, hour, minute, second, value
 const QString kLineEnd = QStringLiteral("\r\n");
 
 bool validRecordTime(int year, int month, int day, int hour, int minute, int second)
@@ -77,6 +78,13 @@ QString pvtext::ignoredMessage(int ignored)
         + QStringLiteral(" records were ignored due to invalid or corrupted data.");
 }
 
+QString pvtext::shortDownload(qint64 announced, qint64 arrived)
+{
+    return QStringLiteral("The unit announced %1 records, but only %2 arrived.").arg(announced).arg(arrived)
+        + QStringLiteral("\r\n")
+        + QStringLiteral("The other records were lost in communication. Repeat request to receive them all.");
+}
+
 QString pvtext::deleteQuestion(const QString& productName)
 {
     return QStringLiteral("CAUTION!!!") + QStringLiteral("\r\n\r\n")
@@ -89,6 +97,12 @@ bool pvLineAccepted(const QString& line, bool binaryCs)
     // The checksum field ends the line: with a CR or more text behind its comma the checksum
     // may be right up to that CR, but the conversion could neither cut it off nor read the value.
     if (!line.endsWith(QLatin1Char(',')) || !verifyCommCs(line + QLatin1Char('\r'), binaryCs))
+        return false;
+    // What the conversion keeps once it has cut the checksum field off must be the record's
+    // eight fields: a CR inside the line (two lines run together) or a field more would leave
+    // it a value it cannot read, shown nowhere though counted as kept.
+    const QString record = withoutChecksumField(line);
+    if (record.count(QLatin1Char(',')) != kRecordFields - 1 || record.contains(QLatin1Char('\r')))
         return false;
     // The conversion reads the date and time at their positions: a line with them elsewhere
     // could never be shown.

@@ -36,6 +36,8 @@ inline QString overflow()
 }
 // "Peaks & Valleys received and processed." and the count of ignored lines.
 QString ignoredMessage(int ignored);
+// Fewer lines arrived than the count line announced: the two counts, and that the rest was lost.
+QString shortDownload(qint64 announced, qint64 arrived);
 
 inline QString deleteSent() { return QStringLiteral("Command Sent. Please wait for execution..."); }
 inline QString deleteReceived() { return QStringLiteral("Command Received. Please wait for execution..."); }
@@ -60,6 +62,9 @@ struct PvCheckResult
 {
     int accepted = 0;
     int ignored = 0;    // rejected lines that are not the unit's "ACK" lines
+
+    // The record lines that arrived, kept or not.
+    qint64 arrived() const { return qint64(accepted) + ignored; }
 };
 
 // Splits the received text at each CR LF (what follows the last one is not looked at) and adds

@@ -206,6 +206,7 @@ private:
     QString m_rxText;            // received text, each CR made CR LF, LFs dropped
     qint32 m_lineCount = 0;
     qint32 m_ignoredCount = 0;
+    qint64 m_announcedCount = -1;    // the count line's records; -1 when the unit gave none
     bool m_overflowSeen = false;
     bool m_timeoutSeen = false;      // the first time-out of a download has passed
     bool m_endedByTimeout = false;   // ... and closed it

@@ -162,6 +162,7 @@ void frmLog::downloadStart()
     setTabText(QString());
     m_downloadState = WaitAnnouncement;
     m_lineCount = 0;
+    m_announcedCount = -1;
     m_rxText.clear();
     QString request = QStringLiteral("REC,P&V,");
     if (olderStream()) {
@@ -270,6 +271,9 @@ void frmLog::tmrStates_Timer()
             showProgressStep(frmBgraph::kIdlePicture, pvtext::receiving());
             const double announced = leadingNumberValue(m_rxText.mid(start, at - start));
             m_progress->setBarMaximum(int(qBound(0.0, announced, 1e9)) + 1);
+            // The count an older unit never sends is the program's own: nothing to hold it to.
+            if (!olderStream())
+                m_announcedCount = qint64(qBound(0.0, announced, 1e15));
             m_progress->setBarValue(0);
             m_progress->setBarVisible(true);
             m_rxText = m_rxText.mid(at + kPvCountMark.size());
@@ -347,13 +351,24 @@ void frmLog::downloadProcess()
         : checkPvLines(m_rxText, m_ctx.program.binaryCsFlag, m_data.rawList, m_sink.get());
     m_ignoredCount = checked.ignored;
     m_rxText.clear();
+    // A stream that lost lines on the way still ends with the unit's closing line: only the
+    // count line tells that the download is not whole.
+    const bool shortStream = m_announcedCount >= 0 && checked.arrived() < m_announcedCount;
+    const QString shortText = shortStream ? pvtext::shortDownload(m_announcedCount, checked.arrived()) : QString();
+    if (shortStream) {
+        appendTabText(shortText + QStringLiteral("\r\n"));
+        m_terminal->addTerminalControl(shortText + QStringLiteral("\r\n"), kCommColourRed);
+    }
 
     if (conversionWanted(m_data)) {
         convertAndShow(QString(), tabText());
         setFileEntriesEnabled(true);
     }
     m_progress->setBarValue(m_progress->barMaximum());
-    showProgressStep(frmBgraph::kDonePicture, pvtext::processed());
+    if (shortStream)
+        showProgressStep(frmBgraph::kFailurePicture, shortText.left(shortText.indexOf(QLatin1Char('\r'))));
+    else
+        showProgressStep(frmBgraph::kDonePicture, pvtext::processed());
     m_progress->showProgress();
     m_progress->startCountdown();
     playSystemSound(QStringLiteral("SystemExclamation"));
@@ -361,6 +376,10 @@ void frmLog::downloadProcess()
     if (m_ignoredCount > 0) {
         waitProgressClosed();
         myMsgBox(pvtext::ignoredMessage(m_ignoredCount), MsgBoxFlags::Information, programTitle());
+    }
+    if (shortStream) {
+        waitProgressClosed();
+        myMsgBox(shortText, MsgBoxFlags::Exclamation, programTitle());
     }
 }
 

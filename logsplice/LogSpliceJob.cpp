@@ -69,8 +69,13 @@ std::optional<SpliceTarget> spliceTargetFor(const QString& commandLine, const st
     if (!isCaptureFileName(capture.fileName()) || capture.isSymLink() || !capture.isFile())
         return std::nullopt;
 
+    // The file itself is judged where it really lies: a year folder that is a link out of the
+    // log folder must not make the splicer delete a file and write a log beside it there.
+    const QString canonical = capture.canonicalFilePath();
+    if (canonical.isEmpty())
+        return std::nullopt;
     static const QRegularExpression year(QStringLiteral("^\\d{4}$"));
-    const QDir yearFolder = capture.absoluteDir();
+    const QDir yearFolder = QFileInfo(canonical).absoluteDir();
     if (!year.match(yearFolder.dirName()).hasMatch())
         return std::nullopt;
     QDir logRoot(logFolder());
@@ -81,7 +86,6 @@ std::optional<SpliceTarget> spliceTargetFor(const QString& commandLine, const st
     if (root.isEmpty() || !parent.cdUp() || canonicalFolder(parent.absolutePath()) != root)
         return std::nullopt;
 
-    const QString canonical = capture.canonicalFilePath();
     return SpliceTarget{canonical, terminalLogPath(canonical), spliceLockPath(canonical)};
 }
 

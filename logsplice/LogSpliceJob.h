@@ -18,9 +18,10 @@ struct SpliceTarget
 
 // The capture a command line names, when the splicer may act on it. The whole command
 // line (commandLineText) is the path, unquoted, so a path with blanks may come split into
-// several arguments. It must be an existing regular file with the capture's name pattern,
-// lying in a year folder ("yyyy") of the suite's log folder (logFolder gives the current
-// year's, as getPathLog does; it is asked only for a path that passed the other checks).
+// several arguments. It must be an existing regular file with the capture's name pattern
+// whose real path (links of its folders followed) lies in a year folder ("yyyy") of the
+// suite's log folder (logFolder gives the current year's, as getPathLog does; it is asked
+// only for a path that passed the other checks).
 // Anything else gives nullopt: the splicer then touches no file.
 std::optional<SpliceTarget> spliceTargetFor(const QString& commandLine, const std::function<QString()>& logFolder);
 

@@ -190,6 +190,8 @@ public:
         const qsizetype until = qMin(m_lines, m_next + kBatchLines);
         for (; m_next < until; ++m_next) {
             const int number = int(m_next) + 1;
+            if (m_faults.lostCount > 0 && number >= m_faults.lostFrom && number < m_faults.lostFrom + m_faults.lostCount)
+                continue;
             QString record = m_records.at(m_next);
             if (number == m_faults.badDateLine)
                 record = outOfRange(record, m_faults.badDate);
@@ -365,6 +367,7 @@ QString SimPvHistory::controlHelp()
         "pv: the P&V history, one record a line | pv clear | pv add <CCC,YYYY,MM,DD,hh,nn,ss,value>\n"
         "  pv load <file> | pv generate <seed> <count> | pv pace <ms> | pv pace baud <n> | pv deldelay <ms>\n"
         "  pv fault badcs <k> | baddate <k> [1999|2256|day32] | silence <n> | noannounce | split <bytes>\n"
+        "  pv fault lose <k> <n> (record lines k to k + n - 1 never leave; the count still announces them)\n"
         "  pv fault delete wait|final|err|silent|garbled | pv fault clear\n"
         "  protocol 0.9: pv bare (the lines it sends) | pv bare add <code,value,month,day,year,hour,minute,second>\n"
         "  | pv bare none (it sends nothing) | pv bare slots (its slots again)");
@@ -433,6 +436,12 @@ QString SimPvHistory::control(const QStringList& args, const QString& wRecord, Q
             f.noAnnouncement = true;
         } else if (kind == QLatin1String("split") && args.size() == 3 && kOk) {
             f.splitBytes = k;
+        } else if (kind == QLatin1String("lose") && args.size() == 4 && kOk && k >= 1) {
+            const int n = args.at(3).toInt(&ok);
+            if (!ok || n < 0)
+                return QStringLiteral("lose takes the first line lost (from 1) and how many");
+            f.lostFrom = k;
+            f.lostCount = n;
         } else if (kind == QLatin1String("delete") && args.size() == 3) {
             const QString how = args.at(2).toLower();
             if (how == QLatin1String("wait"))

@@ -31,6 +31,10 @@ struct SimPvFaults
     int silenceAfter = -1;    // the unit goes silent after this many record lines (-1 never)
     bool noAnnouncement = false;   // no "ACK=WAIT..." line ahead of the count line
     int splitBytes = 0;       // > 0: the stream leaves in writes of this many bytes, cut anywhere
+    // Record lines lostFrom (from 1) to lostFrom + lostCount - 1 never leave, as on a link that
+    // loses a write; the count line still announces every record and the closing line follows.
+    int lostFrom = 0;
+    int lostCount = 0;
 
     enum class Delete { WaitThenOk, FinalOnly, Err, Silent, Garbled };
     Delete deleteReply = Delete::WaitThenOk;

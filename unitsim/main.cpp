@@ -188,6 +188,7 @@ const char kDescription[] =
     "  pv | pv clear | pv add <record> | pv load <file> | pv generate <seed> <count>\n"
     "  pv pace <ms> | pv pace baud <n> | pv deldelay <ms>\n"
     "  pv fault badcs <k> | baddate <k> [1999|2256|day32] | silence <n> | noannounce | split <bytes>\n"
+    "  pv fault lose <k> <n>                 record lines k to k + n - 1 never leave (still counted)\n"
     "  pv fault delete wait|final|err|silent|garbled | pv fault clear\n"
     "  live lease <ms>                       how long a relay test lasts without a keep-alive";
 

@@ -8,6 +8,7 @@
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/link/CommFrame.h"
 #include "common/platform/AppIdentity.h"
+#include "common/platform/EndRequests.h"
 #include "common/platform/Twips.h"
 #include "common/record/OemOptions.h"
 #include "common/services/AppFolders.h"
@@ -58,6 +59,7 @@ constexpr int kTypedUploadTickMs = 250;
 constexpr int kDetectionPauseMs = 250;
 constexpr int kExitPicture = 200;
 constexpr int kCancelPicture = 301;
+constexpr int kEndRetryMs = 200;
 constexpr int kClearPicture = 204;
 constexpr int kDelayEntryWidthTwips = 2700;
 
@@ -314,6 +316,7 @@ bool frmUpload::Form_Load(const QString& commandLine)
     m_terminal->setTag(kTerminalTag);
     m_ctx.link.logRx = true;
     m_ctx.link.logTx = true;
+    connect(&EndRequests::instance(), &EndRequests::endRequested, this, &frmUpload::endRequested, Qt::UniqueConnection);
 
     setFixedSize(sizeHint());
     if (QScreen* screen = QApplication::primaryScreen())
@@ -752,6 +755,19 @@ bool frmUpload::Form_QueryUnload()
         return false;
     }
     return true;
+}
+
+void frmUpload::endRequested()
+{
+    // The system ending the program (a signal, the end of the session) closes the window as
+    // its close box does: a running upload sends its cancel first, so the unit is not left in
+    // its loader, and the unload writes the terminal's log. A window that cannot close yet
+    // (its buttons held by the turnaround calibration or the unit's detection) is asked
+    // again until it can.
+    if (isUnloaded())
+        return;
+    if (!close() && !m_sending && !isUnloaded())
+        QTimer::singleShot(kEndRetryMs, this, &frmUpload::endRequested);
 }
 
 void frmUpload::Form_Unload()

@@ -134,6 +134,7 @@ private:
     bool playCommandFile(const QStringList& lines);
     void endOfSend();
     void refuse(const QString& message);
+    void endRequested();
 
     UploadOptions m_options;
     UploadContext m_ctx;

@@ -8,9 +8,36 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+// The largest single-precision value has 39 digits before its point.
+constexpr int kFloatWholeDigits = 39;
+
+// Digits of the whole part of a line's leading number, its leading zeros not counted: the
+// number reader gives 0 for one too long for a double at all.
+int wholeDigits(const QString& line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t')))
+        ++i;
+    if (i < line.size() && (line[i] == QLatin1Char('-') || line[i] == QLatin1Char('+')))
+        ++i;
+    while (i < line.size() && line[i] == QLatin1Char('0'))
+        ++i;
+    int digits = 0;
+    for (; i < line.size() && line[i] >= QLatin1Char('0') && line[i] <= QLatin1Char('9'); ++i)
+        ++digits;
+    return digits;
+}
+
+bool beyondPointRange(const QString& line, double value)
+{
+    return !std::isfinite(value) || std::abs(value) > double(std::numeric_limits<float>::max())
+        || wholeDigits(line) > kFloatWholeDigits;
+}
 } // namespace
 
 ProfileValues CalibrationProfile::emptyValues()
@@ -42,7 +69,15 @@ CalibrationProfile parseCalibrationProfile(const QString& text)
         const QString& line = lines.at(i + 1);
         if (!beginsWithNumber(line))
             ++profile.nonNumericLines;
-        profile.values[i] = float(leadingNumberValue(line));
+        const double value = leadingNumberValue(line);
+        if (beyondPointRange(line, value)) {
+            if (profile.beyondRangeLine == 0) {
+                profile.beyondRangeLine = int(i) + 2;
+                profile.beyondRangeText = line.trimmed();
+            }
+            continue;
+        }
+        profile.values[i] = float(value);
     }
     profile.valuesRead = int(take);
     return profile;
@@ -57,6 +92,13 @@ bool readCalibrationProfile(const QString& path, CalibrationProfile& profile, QS
         return false;
     }
     profile = parseCalibrationProfile(latin1Text(file.readAll()));
+    if (profile.beyondRangeLine > 0) {
+        if (errorText)
+            *errorText = QStringLiteral("Line %1 holds %2, a value beyond the range of a point value.")
+                             .arg(profile.beyondRangeLine)
+                             .arg(profile.beyondRangeText);
+        return false;
+    }
     return true;
 }
 

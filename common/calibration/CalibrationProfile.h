@@ -20,6 +20,10 @@ struct CalibrationProfile
     int count = 0;             // the count line, rounded to a whole number
     int valuesRead = 0;        // lines taken into values (at most 14)
     int nonNumericLines = 0;   // lines taken that did not begin with a number (read as 0)
+    // The first line (from 1) taken whose value lies beyond what a point value (single
+    // precision) can hold, and its text; 0 when every value fits. Such a value is not taken.
+    int beyondRangeLine = 0;
+    QString beyondRangeText;
 
     static ProfileValues emptyValues();
 };
@@ -30,7 +34,8 @@ struct CalibrationProfile
 // remaining points without a value.
 CalibrationProfile parseCalibrationProfile(const QString& text);
 
-// The profile file at path; false (with the reason) when it cannot be read.
+// The profile file at path; false (with the reason) when it cannot be read or holds a value
+// beyond a point value's range, which would load as infinity and be saved as 0.
 bool readCalibrationProfile(const QString& path, CalibrationProfile& profile, QString* errorText = nullptr);
 
 // The text of a profile of values (the count is their number): every number in the print

@@ -348,6 +348,17 @@ TEST_F(CalibrationWindow, ProfilesSaveAndLoadThePointValues)
     EXPECT_TRUE(lastBox().message.contains(QStringLiteral("could not be read"))) << qPrintable(lastBox().message);
     EXPECT_EQ(c.pointValues(), before);
 
+    // Nor does one holding a value beyond a point's range, which would come in as infinity
+    // and go out again as 0.
+    writeBytes(path, " 3\r\n 0\r\n-70\r\n 1" + QByteArray(39, '0') + "\r\n");
+    dialogPaths << path;
+    c.mnuProfile[0]->trigger();
+    EXPECT_TRUE(lastBox().message.contains(QStringLiteral("could not be read"))) << qPrintable(lastBox().message);
+    EXPECT_TRUE(lastBox().message.contains(QStringLiteral("Line 4 holds 1000000000000000000000000000000000000000, a value "
+                                                          "beyond the range of a point value.")))
+        << qPrintable(lastBox().message);
+    EXPECT_EQ(c.pointValues(), before);
+
     // A save that fails says so and leaves an earlier profile as it was.
     dialogPaths << dir.filePath(QStringLiteral("none/points.cal"));
     c.mnuProfile[1]->trigger();

@@ -89,6 +89,13 @@ TEST_F(PvDownload, FaultsInTheStream)
         QStringList boxes;
         int series;              // graph series after the download (0: nothing converted)
         bool timedOut;
+        QString lost = {};       // the note on a stream shorter than its count line
+    };
+    const auto shortNote = [](int announced, int arrived) {
+        return QStringLiteral("The unit announced %1 records, but only %2 arrived.\r\n"
+                              "The other records were lost in communication. Repeat request to receive them all.")
+            .arg(announced)
+            .arg(arrived);
     };
     const Case cases[] = {
         {"a bad checksum and a date in 1999",
@@ -117,7 +124,32 @@ TEST_F(PvDownload, FaultsInTheStream)
              f.silenceAfter = 2;
              h.setFaults(f);
          },
-         {kThree[0], kThree[1]}, {}, 2, true},
+         {kThree[0], kThree[1]}, {shortNote(3, 2)}, 2, true, shortNote(3, 2)},
+        // A link that loses writes: the closing line comes, only the count line tells.
+        {"two lines lost in the middle",
+         [&](SimPvHistory& h) {
+             h.setRecords(kThree + QStringList{fourth});
+             SimPvFaults f;
+             f.lostFrom = 2;
+             f.lostCount = 2;
+             h.setFaults(f);
+         },
+         {kThree[0], fourth}, {shortNote(4, 2)}, 2, false, shortNote(4, 2)},
+        // An ignored line arrived all the same.
+        {"a bad checksum and a line lost",
+         [&](SimPvHistory& h) {
+             h.setRecords(kThree + QStringList{fourth});
+             SimPvFaults f;
+             f.badChecksumLine = 1;
+             f.lostFrom = 3;
+             f.lostCount = 1;
+             h.setFaults(f);
+         },
+         {fourth, kThree[1]},
+         {QStringLiteral("Peaks & Valleys received and processed.\r\n"
+                         "Although,  1 records were ignored due to invalid or corrupted data."),
+          shortNote(4, 3)},
+         2, false, shortNote(4, 3)},
         {"no records", [](SimPvHistory& h) { h.setRecords({}); }, {}, {}, 0, false},
         {"split across writes",
          [](SimPvHistory& h) {
@@ -150,9 +182,16 @@ TEST_F(PvDownload, FaultsInTheStream)
         EXPECT_EQ(w.mnuFile[1]->isEnabled(), c.series > 0);
         EXPECT_EQ(w.tabText().contains(kTimeoutText), c.timedOut) << qPrintable(w.tabText());
         EXPECT_EQ(w.terminal()->log().text().contains(kTimeoutText), c.timedOut);
+        if (!c.lost.isEmpty()) {
+            EXPECT_TRUE(w.tabText().endsWith(c.lost + QStringLiteral("\r\n"))) << qPrintable(w.tabText());
+            EXPECT_TRUE(w.terminal()->log().text().contains(c.lost.left(c.lost.indexOf('\r'))));
+            EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Exclamation);
+            EXPECT_TRUE(finalMessages.contains(c.lost.left(c.lost.indexOf('\r')))) << qPrintable(finalMessages.join('|'));
+            EXPECT_FALSE(finalMessages.contains(QStringLiteral("Peaks & Valleys received and processed.")));
+        }
         if (c.timedOut) {
             EXPECT_TRUE(finalMessages.contains(kTimeoutText));
-        } else {
+        } else if (c.lost.isEmpty()) {
             EXPECT_TRUE(w.tabText().endsWith(kClosing)) << qPrintable(w.tabText());
             EXPECT_TRUE(finalMessages.contains(QStringLiteral("Peaks & Valleys received and processed.")));
         }

@@ -14,6 +14,14 @@ QString ignoredBox(int count)
     return kProcessed + QStringLiteral("\r\nAlthough,  %1 records were ignored due to invalid or corrupted data.").arg(count);
 }
 
+QString shortNote(int announced, int arrived)
+{
+    return QStringLiteral("The unit announced %1 records, but only %2 arrived.\r\n"
+                          "The other records were lost in communication. Repeat request to receive them all.")
+        .arg(announced)
+        .arg(arrived);
+}
+
 // A frame as the unit sees it (without its CR): ":01" + body + the checksum's two bytes + ",".
 QString binaryFrame(const QString& body, int high, int low)
 {
@@ -127,7 +135,17 @@ TEST_F(Log201, FaultsInTheStream)
              f.silenceAfter = 2;
              h.setFaults(f);
          },
-         2, {kThree[0], kThree[1]}, {}, 2, timedOutEnd},
+         2, {kThree[0], kThree[1]}, {shortNote(3, 2)}, 2, timedOutEnd + shortNote(3, 2) + QStringLiteral("\r\n")},
+        // A link that loses writes: the closing line comes, only the count line tells.
+        {"two lines lost in the middle",
+         [&](SimUnit&, SimPvHistory& h) {
+             h.setRecords(kThree + QStringList{fourth});
+             SimPvFaults f;
+             f.lostFrom = 2;
+             f.lostCount = 2;
+             h.setFaults(f);
+         },
+         -1, {kThree[0], fourth}, {shortNote(4, 2)}, 2, kClosing + shortNote(4, 2) + QStringLiteral("\r\n")},
         // Not converted, so kept as received.
         {"one record announced", [&](SimUnit&, SimPvHistory& h) { h.setRecords({kThree[0]}); }, -1,
          {kThree[0] + QStringLiteral(",1361,")}, {}, 0, kClosing},
@@ -166,7 +184,9 @@ TEST_F(Log201, FaultsInTheStream)
         EXPECT_EQ(w.data().rawList.texts(), c.rawList);
         EXPECT_EQ(messages(), c.boxes);
         for (const MsgBoxRecord& r : MsgBoxScript::records())
-            EXPECT_EQ(r.flags, r.message == noResponse ? MsgBoxFlags::Critical : MsgBoxFlags::Information);
+            EXPECT_EQ(r.flags, r.message == noResponse                          ? MsgBoxFlags::Critical
+                               : r.message.startsWith(QLatin1String("The unit")) ? MsgBoxFlags::Exclamation
+                                                                                  : MsgBoxFlags::Information);
         EXPECT_EQ(w.graph->SeriesCount(), c.series);
         EXPECT_EQ(w.mnuFile[1]->isEnabled(), c.series > 0);
         EXPECT_TRUE(w.tabText().endsWith(c.tabEnd)) << qPrintable(w.tabText());

@@ -51,6 +51,11 @@ TEST(PvLines, WhichLinesAreKept)
         {withSum("470,2013,04,25,02,10,00,0") + "\r1", false},
         {withSum("470,2013,04,25,02,10,00,0") + "\r", false},
         {withSum("128,2013,04,24,05,00,00,412") + "\r5 Records", false},
+        // A field more, or a CR inside the line, the checksum right over all of it: cut of its
+        // checksum field, the line would hold a value the conversion cannot read.
+        {withSum("000,2013,04,24,15,35,07,723,5"), false},
+        {withSum("000,2013,04,24,15,35,07,723,\r5"), false},
+        {withSum("000,2013,04,24,15,35,07,723\r"), false},
         // No test on the code or the value.
         {withSum("999,2013,04,24,15,35,07,-5"), true},
         {withSum("000,2013"), false},

@@ -140,6 +140,22 @@ TEST_F(LogSpliceTest, ActsOnlyOnACaptureInALogFolder)
     for (const QStringList& arguments : refused)
         EXPECT_FALSE(target(arguments)) << arguments.join(QLatin1Char('|')).toStdString();
 
+    // A year folder that is a link: what counts is where the capture really lies.
+    const QString logRoot = QFileInfo(QDir(m_logFolder).absolutePath()).absolutePath();
+    const QString linkedOut = logRoot + QStringLiteral("/1999");
+    const QString linkedIn = logRoot + QStringLiteral("/2999");
+    QFile::remove(linkedOut);
+    QFile::remove(linkedIn);
+    ASSERT_TRUE(QFile::link(elsewhere.path(), linkedOut));
+    ASSERT_TRUE(QFile::link(QDir(m_logFolder).absolutePath(), linkedIn));
+    EXPECT_FALSE(target({linkedOut + QStringLiteral("/07 - Monitor Utility.45678.90.trm")}));
+    const auto throughLink = target({linkedIn + QStringLiteral("/07 - Monitor Utility.45678.90.trm")});
+    QFile::remove(linkedOut);
+    QFile::remove(linkedIn);
+    ASSERT_TRUE(throughLink);
+    EXPECT_EQ(throughLink->capturePath, QFileInfo(capture).canonicalFilePath());
+    EXPECT_EQ(throughLink->logPath, QFileInfo(capture).canonicalPath() + QStringLiteral("/07 - Monitor Utility.log"));
+
     EXPECT_FALSE(target(outside.split(QLatin1Char(' ')))) << "split or not, a path outside stays refused";
 
     // The whole command line is the path: whole, or split at its blanks.
@@ -536,6 +552,26 @@ TEST_F(LogSpliceProgramTest, IgnoresWhatIsNotACapture)
     EXPECT_EQ(run({other}), 1);
     EXPECT_EQ(run({m_logFolder + QStringLiteral("07 - Launch Pad.99999.00.trm")}), 1);
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(LogSpliceProgramTest, LeavesACaptureBehindALinkedYearFolderAlone)
+{
+    ASSERT_FALSE(program().isEmpty());
+    // A year folder of the log folder that is a link to a folder outside it.
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("07 - Monitor Utility.45678.90.trm"));
+    ASSERT_TRUE(writeCaptureFile(outside, captureRuns("outside")));
+    const QByteArray outsideBytes = readBytes(outside);
+    const QString yearLink = QFileInfo(QDir(m_logFolder).absolutePath()).absolutePath() + QStringLiteral("/1999");
+    QFile::remove(yearLink);
+    ASSERT_TRUE(QFile::link(elsewhere.path(), yearLink));
+
+    const int result = run({yearLink + QStringLiteral("/07 - Monitor Utility.45678.90.trm")});
+    QFile::remove(yearLink);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(readBytes(outside), outsideBytes);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{QFileInfo(outside).fileName()})
+        << "no log and no lock file written beside it";
 }
 
 TEST_F(LogSpliceProgramTest, TakesACapturePathSplitAtItsBlanks)

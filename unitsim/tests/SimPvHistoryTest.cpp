@@ -164,7 +164,10 @@ TEST_F(SimPv, StreamFaults)
         {"pv fault baddate 1 2256", stream(kThree).replace(line(kThree[0]), line("000,2256,04,24,15,35,07,723"))},
         {"pv fault baddate 2 day32", stream(kThree).replace(line(kThree[1]), line(day32))},
         {"pv fault noannounce", stream(kThree, true, false)},
-        {"pv fault split 7", stream(kThree)},
+        // Lines lost on the way: the count still announces three, the closing line follows.
+        {"pv fault lose 2 1", stream(kThree).replace(line(kThree[1]), QByteArray())},
+        {"pv fault lose 1 2", stream(kThree).replace(line(kThree[0]) + line(kThree[1]), QByteArray())},
+        {"pv fault split 7", stream(kThree)},   // last: the split is looked at below
     };
     for (const Case& c : cases) {
         ASSERT_EQ(control("pv fault clear").last(), QStringLiteral("OK"));

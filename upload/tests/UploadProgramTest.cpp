@@ -11,6 +11,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,6 +19,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -177,3 +182,49 @@ TEST_F(UploadProgram, FirmwareFileNamedWithAFolderIsRefusedAndNothingIsSent)
     QThread::msleep(500);
     EXPECT_EQ(received(), QList<QByteArray>{"\r"});
 }
+
+#ifdef Q_OS_UNIX
+// A process manager (SIGTERM), the session going away (SIGHUP), Ctrl+C (SIGINT): each ends the
+// program as a close of its window does.
+class UploadProgramEnded : public UploadProgram, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(UploadProgramEnded, MidUploadSendsTheCancelAndWritesItsLog)
+{
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QStringList lines = firmwareLines(3, 300);
+    ASSERT_TRUE(writeFirmwareFile(dir.filePath(kPatch), lines));
+    SimOptions options;
+    options.loader.family = 3;
+    ASSERT_TRUE(startUnit(options));
+    start(settingsFor(kPatch), QString());
+    ASSERT_TRUE(waitUntil([&] { return recordsReceived() >= 5; }, kGenerousMs));
+    ASSERT_EQ(::kill(pid_t(process.processId()), GetParam()), 0);
+    ASSERT_TRUE(process.waitForFinished(kGenerousMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << qPrintable(QString::fromLocal8Bit(process.readAllStandardError()));
+    // The cancel's CR went after the last record, and no record after it.
+    EXPECT_LT(recordsReceived(), lines.size());
+    EXPECT_EQ(simAfterLastRecord(sim.unit()), QList<QByteArray>{"\r"});
+    EXPECT_TRUE(boxes().isEmpty());
+    // The terminal's capture of the upload, in the log folder.
+    QByteArray capture;
+    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        if (QFileInfo(path).fileName().contains(QLatin1String(" - Upload Utility."))) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                capture += file.readAll();
+        }
+    }
+    EXPECT_TRUE(capture.contains("Upload canceled by user.")) << capture.left(2000).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, UploadProgramEnded, testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "SIGTERM"
+                                                : info.param == SIGHUP ? "SIGHUP"
+                                                                       : "SIGINT");
+                         });
+#endif

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -77,6 +78,41 @@ TEST(CalibrationProfile, ReaderTakesTheLeadingNumberOfEachLine)
         EXPECT_EQ(p.nonNumericLines, c.nonNumeric) << c.name;
         for (size_t i = 0; i < c.first.size(); ++i)
             EXPECT_FLOAT_EQ(p.values[i], c.first[i]) << c.name << " point " << i;
+    }
+}
+
+TEST(CalibrationProfile, AValueBeyondAPointsRangeRefusesTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        QByteArray text;
+        int line;   // the line named, 0: the file loads
+    };
+    const QByteArray huge = " 1" + QByteArray(39, '0');   // 1E+39 in full
+    const Case cases[] = {
+        {" 3\r\n 1\r\n" + huge + "\r\n 2\r\n", 3},
+        {" 2\r\n-" + QByteArray(400, '9') + "\r\n" + huge + "\r\n", 2},
+        // The largest magnitude a point holds, and a value beyond it on a line past the count.
+        {" 2\r\n 340282300000000000000000000000000000000\r\n-340282300000000000000000000000000000000\r\n" + huge
+             + "\r\n",
+         0},
+        {" 1\r\n-340282350000000000000000000000000000000\r\n", 2},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("range.cal"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.text);
+        file.close();
+        CalibrationProfile profile;
+        QString why;
+        EXPECT_EQ(readCalibrationProfile(path, profile, &why), c.line == 0) << c.text.toStdString();
+        EXPECT_EQ(profile.beyondRangeLine, c.line) << c.text.toStdString();
+        if (c.line > 0)
+            EXPECT_TRUE(why.startsWith(QStringLiteral("Line %1 holds ").arg(c.line))) << qPrintable(why);
+        for (float v : profile.values)
+            EXPECT_TRUE(std::isfinite(v)) << c.text.toStdString();
     }
 }
 
