@@ -24,6 +24,9 @@ QScrollArea* makeView(QWidget* window)
     auto* view = new QScrollArea(window);
     view->setObjectName(kViewName);
     view->setFrameShape(QFrame::NoFrame);
+    // A click on a button that takes no focus (one that throws typed text away) must not
+    // give the focus to the view, and so take it from the entry being typed into.
+    view->setFocusPolicy(Qt::NoFocus);
     view->setWidgetResizable(false);
     view->viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
@@ -103,6 +106,7 @@ QScrollArea* wholeContentView(QWidget* content, QWidget* parent)
 {
     auto* view = new WholeContentView(parent);
     view->setFrameShape(QFrame::NoFrame);
+    view->setFocusPolicy(Qt::NoFocus);
     view->setWidgetResizable(true);
     view->setWidget(content);
     return view;
