@@ -13,6 +13,7 @@
 #include "common/controls/dialogs/frmLogin.h"
 #include "common/controls/entry/Latin1Input.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/controls/window/FittedLogo.h"
 #include "common/platform/Twips.h"
 #include "common/record/NameLists.h"
 #include "common/record/OemOptions.h"
@@ -134,16 +135,17 @@ void frmSDI::buildClientArea()
     picLogo->setFixedHeight(twipsToPixels(kLogoHeightTwips));
     imgLogo = new QLabel(picLogo);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setScaledContents(true);
     lblCompany = new QLabel(QStringLiteral("Company info..."), picLogo);
     lblCompany->setObjectName(QStringLiteral("lblCompany"));
     QFont companyFont(QStringLiteral("Arial"));
     companyFont.setBold(true);
     lblCompany->setFont(companyFont);
+    // On a narrow screen the logo gives way and the company text wraps.
+    lblCompany->setWordWrap(true);
     auto* logoRow = new QHBoxLayout(picLogo);
     logoRow->setContentsMargins(0, 0, 0, 0);
     logoRow->setSpacing(twipsToPixels(kCompanyGapTwips));
-    logoRow->addWidget(imgLogo);
+    logoRow->addWidget(imgLogo, 1);
     logoRow->addWidget(lblCompany);
     logoRow->addStretch();
 
@@ -359,11 +361,8 @@ bool frmSDI::Form_Load(const QString& commandLine)
 
     QImage logo;
     m_ctx.program.oem = loadOemOptions(&logo);
-    if (!logo.isNull()) {
-        imgLogo->setPixmap(QPixmap::fromImage(logo));
-        const int h = picLogo->height();
-        imgLogo->setFixedSize(logo.height() > 0 ? logo.width() * h / logo.height() : h, h);
-    }
+    if (!logo.isNull())
+        showFittedLogo(imgLogo, QPixmap::fromImage(logo), picLogo->height());
     lblCompany->setText(m_ctx.program.oem.companyText);
     m_ctx.commLink.setProgramTitle(programTitle());
     setErrorBoxTitle(programTitle());

@@ -7,6 +7,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/graph/HbkGraphic.h"
+#include "common/controls/window/ScrollingPage.h"
 #include "common/platform/Twips.h"
 #include "common/report/ReportPrinting.h"
 #include "common/services/AppFolders.h"
@@ -196,8 +197,10 @@ void frmWtaSimulation::buildWindow()
     setDiscardsTypedText(butExit);
 
     setCentralWidget(central);
-    resize(px(kGraphWidthTwips) + m_panel->width() + px(3 * kPanelGapTwips),
-           px(kGraphHeightTwips) + px(kButtonHeightTwips) + menuBar()->sizeHint().height() + px(3 * kPanelGapTwips));
+    // The design size where the screen holds it; on a smaller screen the graph gives way.
+    const QSize design(px(kGraphWidthTwips) + m_panel->width() + px(3 * kPanelGapTwips),
+                       px(kGraphHeightTwips) + px(kButtonHeightTwips) + menuBar()->sizeHint().height() + px(3 * kPanelGapTwips));
+    resize(design.boundedTo(screenRoomFor(this)).expandedTo(minimumSizeHint()));
 }
 
 void frmWtaSimulation::setUpEntry(ctrVar* entry, int mult, float min, float max, const QString& caption,

@@ -4,6 +4,7 @@
 #include "common/services/ConfigKeys.h"
 #include "common/services/TextFiles.h"
 #include "common/text/NumberText.h"
+#include "common/text/QuotedText.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -107,6 +108,19 @@ SavedRow savedRowFor(const CommSettings& c)
     row[ColIp] = c.ipAddress;
     row[ColTcpPort] = c.tcpPort != 0 ? QString::number(c.tcpPort) : QString();
     return row;
+}
+
+QString savedRowRefusal(const SavedRow& row, bool ethernet)
+{
+    if (!ethernet)
+        return QString();
+    const QString port = row[ColTcpPort].trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    const int value = digits.match(port).hasMatch() ? port.toInt() : 0;
+    if (value >= 1 && value <= 65535)
+        return QString();
+    return QStringLiteral("The Port ") + quotedForMessage(row[ColTcpPort]) + QStringLiteral(" of the connection ")
+        + quotedForMessage(row[ColName]) + QStringLiteral(" is not a whole number from 1 to 65535.");
 }
 
 QString getTextToSave(const SavedRow& row, bool ethernet)

@@ -39,6 +39,10 @@ enum SavedColumn {
 // the baud text and the parity name.
 SavedRow savedRowFor(const CommSettings& c);
 
+// Why an editor row may not be saved; "" when it may. An Ethernet row's TCP port is a whole
+// number from 1 to 65535: any other text would be read back as port 0, which reaches no unit.
+QString savedRowRefusal(const SavedRow& row, bool ethernet);
+
 // One file line of an editor row: all cells each followed by ",", the parity as its
 // initial and, for an Ethernet row, the port as "0".
 QString getTextToSave(const SavedRow& row, bool ethernet);

@@ -1,9 +1,11 @@
 #include "launchpad/frmSavedCfg.h"
 
 #include "common/controls/entry/Latin1Input.h"
+#include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/platform/Twips.h"
 #include "common/services/ConfigKeys.h"
+#include "common/services/ErrorHandler.h"
 #include "common/services/TextFiles.h"
 #include "launchpad/frmLpd.h"
 
@@ -404,6 +406,20 @@ void frmSavedCfg::deleteRow()
 
 bool frmSavedCfg::save(bool saveAs)
 {
+    // A row the file could not give back as it is shown is named before anything is asked
+    // or written, and its cell opens for the mend.
+    if (m_editing)
+        updateCell();
+    for (int g = 0; g < 2; ++g) {
+        for (int r = 0; r < rowCount(g); ++r) {
+            const QString refusal = savedRowRefusal(rowCells(g, r), g == 1);
+            if (refusal.isEmpty())
+                continue;
+            myMsgBox(refusal, MsgBoxFlags::Exclamation, programBoxTitle());
+            openEditor(g, r, ColTcpPort);
+            return false;
+        }
+    }
     QString path = getConfigKey(kSavedConfigurationsKey);
     if (saveAs || path.isEmpty()) {
         path = chooseFile(false);

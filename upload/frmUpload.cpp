@@ -8,6 +8,8 @@
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/link/CommFrame.h"
 #include "common/platform/AppIdentity.h"
+#include "common/controls/window/FittedLogo.h"
+#include "common/controls/window/ScrollingPage.h"
 #include "common/platform/EndRequests.h"
 #include "common/platform/Twips.h"
 #include "common/record/OemOptions.h"
@@ -41,6 +43,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <chrono>
 #include <thread>
@@ -162,11 +166,11 @@ void frmUpload::buildControls()
     auto* top = new QHBoxLayout;
     imgLogo = new QLabel(central);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setScaledContents(true);
     lblCompany = new QLabel(QStringLiteral("Company Info..."), central);
     lblCompany->setObjectName(QStringLiteral("lblCompany"));
     lblCompany->setFont(arial(8.25, true));
-    top->addWidget(imgLogo, 0, Qt::AlignTop);
+    lblCompany->setWordWrap(true);
+    top->addWidget(imgLogo, 1, Qt::AlignTop);
     top->addWidget(lblCompany, 1);
 
     const auto button = [central](const QString& caption, const QString& tip, const QString& name) {
@@ -301,11 +305,8 @@ bool frmUpload::Form_Load(const QString& commandLine)
 
     QImage logo;
     m_ctx.program.oem = loadOemOptions(&logo);
-    if (!logo.isNull()) {
-        imgLogo->setPixmap(QPixmap::fromImage(logo));
-        const int h = 56;
-        imgLogo->setFixedSize(logo.height() > 0 ? logo.width() * h / logo.height() : h, h);
-    }
+    if (!logo.isNull())
+        showFittedLogo(imgLogo, QPixmap::fromImage(logo), 56);
     lblCompany->setText(m_ctx.program.oem.companyText);
     setWindowTitle(programTitle());
     m_ctx.link.setProgramTitle(programTitle());
@@ -318,9 +319,15 @@ bool frmUpload::Form_Load(const QString& commandLine)
     m_ctx.link.logTx = true;
     connect(&EndRequests::instance(), &EndRequests::endRequested, this, &frmUpload::endRequested, Qt::UniqueConnection);
 
-    setFixedSize(sizeHint());
-    if (QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // The size its content asks for where the screen holds it, centred; on a smaller screen
+    // the data boxes give way, down to what the controls need.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    resize(sizeHint().boundedTo(screenRoomFor(this)).expandedTo(minimumSizeHint()));
+    if (QScreen* screen = QApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        const QPoint centred = room.center() - rect().center();
+        move(std::max(centred.x(), room.x()), std::max(centred.y(), room.y()));
+    }
     show();
     if (m_ctx.link.connected)
         tmrLoad.start();

@@ -1,5 +1,6 @@
 #include "configurator/editors/ItemEditorWindow.h"
 
+#include "common/controls/window/ScrollingPage.h"
 #include "common/platform/SystemSound.h"
 #include "common/services/ErrorHandler.h"
 #include "configurator/editors/EditorLayout.h"
@@ -68,8 +69,13 @@ ItemEditorWindow::ItemEditorWindow(ItemEditorHost& host, const ItemEditorDesign&
     }
     connect(butRestore, &QAbstractButton::clicked, this, &ItemEditorWindow::butRestore_Click);
 
+    // Buttons wider than the design's widen the page; the window still shrinks to its
+    // design size and scrolls.
     const int right = std::max(frList->geometry().right(), frCfg->geometry().right()) + 1;
-    setFixedSize(right + twipsPx(kRightMargin), twipsPx(design.cfgFrame.y() + design.cfgFrame.height() + kBottomMargin));
+    const int designRight = twipsPx(std::max(design.listFrame.x() + design.listFrame.width(),
+                                             design.cfgFrame.x() + design.cfgFrame.width()) + kRightMargin);
+    const int height = twipsPx(design.cfgFrame.y() + design.cfgFrame.height() + kBottomMargin);
+    setPageSize(this, QSize(right + twipsPx(kRightMargin), height), QSize(designRight, height));
 }
 
 ItemEditorWindow::~ItemEditorWindow()

@@ -4,6 +4,7 @@
 #include "common/rules/ConfigChanges.h"
 #include "configurator/editors/EditorLayout.h"
 #include "configurator/sections/SectionWindowHost.h"
+#include "common/controls/window/ScrollingPage.h"
 #include "common/platform/Twips.h"
 
 #include <QButtonGroup>
@@ -283,7 +284,10 @@ void frmSetup::layoutFrames()
     } else {
         placeButtonBar(kDisplayRect.bottom() + 1 + kButtonGap);
     }
-    setFixedSize(twipsPx(kWindowWidth + rowsExtraWidth()), twipsPx(bottom));
+    // Rows wider than the design's widen the page; the window still shrinks to its design
+    // size and scrolls.
+    setPageSize(this, QSize(twipsPx(kWindowWidth + rowsExtraWidth()), twipsPx(bottom)),
+                QSize(twipsPx(kWindowWidth), twipsPx(bottom)));
 }
 
 void frmSetup::updateControls()

@@ -4,6 +4,7 @@
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
+#include "common/controls/window/ScrollingPage.h"
 #include "common/platform/Twips.h"
 #include "common/rules/TransformerRules.h"
 #include "common/services/ErrorHandler.h"
@@ -26,6 +27,7 @@ namespace {
 
 // Design, in twips.
 constexpr int kWindowWidth = 11925;
+constexpr int kWindowHeight = 7575;
 constexpr int kMargin = 120;
 constexpr int kTopFrameWidth = 2850;
 constexpr int kTopFrameHeight = 1500;
@@ -429,7 +431,10 @@ void frmTransformer::layoutFrames()
     const int buttonsTop = below + twipsPx(kButtonGap);
     for (QAbstractButton* b : {butOk, butCancel, butApply, butRestore})
         b->move(b->x(), buttonsTop);
-    setFixedSize(twipsPx(m_windowWidth), buttonsTop + twipsPx(kButtonSize.height() + kBottomGap));
+    // Winding columns wider than the design's (their entries' texts at the fonts in use) widen
+    // the page; the window still shrinks to its design size and scrolls.
+    setPageSize(this, QSize(twipsPx(m_windowWidth), buttonsTop + twipsPx(kButtonSize.height() + kBottomGap)),
+                QSize(twipsPx(kWindowWidth), twipsPx(kWindowHeight)));
 }
 
 void frmTransformer::buildIlaFrame()

@@ -152,22 +152,6 @@ bool isKeyLine(QStringView line)
         && std::all_of(line.begin() + 3, line.end(), upperHex);
 }
 
-QString quotedForMessage(const QString& text)
-{
-    constexpr int kShown = 40;
-    QString shown;
-    for (QChar c : text.left(kShown)) {
-        const ushort code = c.unicode();
-        if (code < 32 || (code >= 127 && code < 160))
-            shown += QLatin1Char('<') + QString::number(code) + QLatin1Char('>');
-        else
-            shown += c;
-    }
-    if (text.size() > kShown)
-        shown += QStringLiteral("...");
-    return QLatin1Char('"') + shown + QLatin1Char('"');
-}
-
 QString recordLinesRefusal(const QStringList& lines, const RecordLayouts& layouts)
 {
     QSet<QChar> seen;

@@ -4,6 +4,8 @@
 // one the program reads, its field count one a layout allows and every field a whole number
 // a Long holds. Past that point no field access reaches beyond a line's end, no record merges
 // into another and every field reads as the number it says. No widgets.
+#include "common/text/QuotedText.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -74,10 +76,6 @@ QString singleAnswerRefusal(const QString& answer, QChar letter, int leastFields
 // Whether a line is a key line of the key format: an optional "*" (changed), a key of three
 // digits or upper-case letters, then upper-case hexadecimal digits (index and value).
 bool isKeyLine(QStringView line);
-
-// A text as a message names it: in quotes, cut after 40 characters, a control character
-// written as its code in angle brackets ("<7>").
-QString quotedForMessage(const QString& text);
 
 // Why the CR LF lines may not enter: the first that may not, or a letter met twice; "" when
 // they may.

@@ -541,6 +541,55 @@ TEST_F(LaunchPadWindow, SavedConnectionsEditor)
     EXPECT_EQ(itemTexts(w.lstSavedCfg), (QStringList{"Add, Delete or Edit entries...", "Yard"}));
 }
 
+// A TCP port that is not a whole number from 1 to 65535 was saved as it stood and read back
+// as port 0 ("Selected Unit is not on-line."): Apply names it and writes nothing.
+TEST_F(LaunchPadWindow, SavedConnectionTcpPortIsAWholeNumberFrom1To65535)
+{
+    frmLpd& w = open();
+    const QString path = dir.path() + QStringLiteral("/ports.cfg");
+    setConfigKey(QStringLiteral("Saved Configurations File"), path);
+    frmSavedCfg editor(w, false);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QTest::mouseClick(editor.butNewEthernet, Qt::LeftButton);
+    ASSERT_NE(editor.textEditor(), nullptr);
+    QTest::keyClicks(editor.textEditor(), QStringLiteral("Yard"));
+    QTableWidget* grid = editor.grdTable[1];
+    const auto clickCell = [grid](int column) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, column)).center());
+    };
+    clickCell(ColIp);
+    ASSERT_NE(editor.textEditor(), nullptr);
+    QTest::keyClicks(editor.textEditor(), QStringLiteral("10.1.1.7"));
+    for (const char* port : {"abc", "0", "65536", "", "5.5", "-1", "99999999999"}) {
+        SCOPED_TRACE(port);
+        MsgBoxScript::clearRecords();
+        clickCell(ColTcpPort);
+        ASSERT_NE(editor.textEditor(), nullptr);
+        editor.textEditor()->selectAll();
+        QTest::keyClick(editor.textEditor(), Qt::Key_Backspace);
+        QTest::keyClicks(editor.textEditor(), QString::fromLatin1(port));
+        QTest::mouseClick(editor.butApply, Qt::LeftButton);
+        ASSERT_EQ(MsgBoxScript::records().size(), 1);
+        EXPECT_EQ(MsgBoxScript::lastRecord().message,
+                  QStringLiteral("The Port \"%1\" of the connection \"Yard\" is not a whole number from 1 to 65535.").arg(QString::fromLatin1(port)));
+        EXPECT_FALSE(QFile::exists(path));
+        ASSERT_NE(editor.textEditor(), nullptr) << "the port cell opens for the mend";
+        EXPECT_TRUE(editor.butApply->isEnabled());
+    }
+    MsgBoxScript::clearRecords();
+    editor.textEditor()->selectAll();
+    QTest::keyClick(editor.textEditor(), Qt::Key_Backspace);
+    QTest::keyClicks(editor.textEditor(), QStringLiteral("65535"));
+    QTest::mouseClick(editor.butApply, Qt::LeftButton);
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(file.readAll()), QStringLiteral("Yard,RM,00,0,19200,N,8,1,10.1.1.7,65535,\r\n"));
+    ASSERT_EQ(w.savedList().size(), 1);
+    EXPECT_EQ(w.savedList().at(0).tcpPort, 65535);
+}
+
 TEST_F(LaunchPadWindow, SavedConnectionNameRefusesCharactersTheFileCannotHold)
 {
     frmLpd& w = open();

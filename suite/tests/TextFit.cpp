@@ -19,6 +19,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -79,6 +80,65 @@ public:
                 tabs->setCurrentIndex(current);
             else
                 stack->setCurrentIndex(current);
+            settle();
+        }
+    }
+
+    // The window on the screen it opened on, where a window manager keeps it: moved (not
+    // resized) so that as much of it as the screen holds lies on it, from the screen's left
+    // and top edges. Its minimum size must fit the screen's room, and the centre of every
+    // visible control must lie on the screen, or in a scrolling part that brings it into
+    // view; no control may cover another. Every page of a tabbed part is looked at.
+    void checkOnScreen(const QRect& room)
+    {
+        const QString on = QStringLiteral("on a %1 x %2 screen").arg(room.width()).arg(room.height());
+        QSize minimum = m_window->minimumSize();
+        if (m_window->layout() && m_window->layout()->sizeConstraint() != QLayout::SetNoConstraint)
+            minimum = minimum.expandedTo(m_window->minimumSizeHint().boundedTo(m_window->maximumSize()));
+        if (minimum.width() > room.width() || minimum.height() > room.height()) {
+            m_problems << QStringLiteral("%1: its minimum size %2 x %3 does not fit %4")
+                              .arg(m_name).arg(minimum.width()).arg(minimum.height()).arg(on);
+        }
+        const QRect frame = m_window->frameGeometry();
+        const auto kept = [](int at, int size, int low, int roomSize) {
+            return std::max(low, std::min(at, low + roomSize - size));
+        };
+        const QPoint placed(kept(frame.x(), frame.width(), room.x(), room.width()),
+                            kept(frame.y(), frame.height(), room.y(), room.height()));
+        // Where a point of the window lies on the screen once the window manager placed it.
+        const QPoint shift = placed - frame.topLeft() + m_window->geometry().topLeft();
+        const auto checkPage = [&] {
+            for (QWidget* w : m_window->findChildren<QWidget*>()) {
+                if (w->window() != m_window || !isControl(w) || !w->isVisible() || w->width() <= 0 || w->height() <= 0
+                    || isPartOfControl(w))
+                    continue;
+                const QPoint centre = w->rect().center();
+                const Reach reach = reachOf(w, centre);
+                if (reach == Reach::ScrolledAway)
+                    continue;
+                const QPoint at = w->mapTo(m_window, centre) + shift;
+                if (reach == Reach::CutOff || !room.contains(at)) {
+                    report(w, controlText(w),
+                           QStringLiteral("centre lies at (%1, %2), off the window of %3 x %4 %5")
+                               .arg(at.x()).arg(at.y()).arg(m_window->width()).arg(m_window->height()).arg(on));
+                }
+            }
+            checkReachable();
+        };
+        checkPage();
+        const QList<QTabWidget*> tabbed = m_window->findChildren<QTabWidget*>();
+        for (QTabWidget* tabs : tabbed) {
+            if (tabs->window() != m_window || !tabs->isVisible())
+                continue;
+            const int current = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == current || !tabs->isTabVisible(i))
+                    continue;
+                tabs->setCurrentIndex(i);
+                settle();
+                checkPage();
+            }
+            tabs->setCurrentIndex(current);
             settle();
         }
     }
@@ -727,5 +787,16 @@ QStringList textFitProblems(QWidget* window, const QString& windowName)
     Checker checker(window, windowName);
     checker.settle();
     checker.checkAll();
+    return checker.problems();
+}
+
+QStringList screenFitProblems(QWidget* window, const QString& windowName)
+{
+    if (!window->isVisible())
+        window->show();
+    Checker checker(window, windowName);
+    checker.settle();
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    checker.checkOnScreen(screen->availableGeometry());
     return checker.problems();
 }

@@ -17,3 +17,10 @@ class QWidget;
 // <widget path> (<class>), which takes the mouse". The window is shown (off screen) and laid
 // out first.
 QStringList textFitProblems(QWidget* window, const QString& windowName);
+
+// Whether a window serves on the screen it opened on (a field laptop's, in the runs on such
+// a screen): its minimum size fits the screen, and where a window manager keeps it (moved,
+// not resized, so that as much of it as the screen holds lies on it) the centre of every
+// visible control lies on the screen, or in a scrolling part that brings it into view, and
+// no control covers another. One line per fault, named as textFitProblems names them.
+QStringList screenFitProblems(QWidget* window, const QString& windowName);

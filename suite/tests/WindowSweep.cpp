@@ -8,8 +8,39 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+
+namespace {
+
+// The screens of the laptop runs (laptop-screen.json, small-screen.json).
+const QSize kLaptopScreen(1024, 768);
+const QSize kSmallScreen(800, 600);
+
+// The windows whose design is larger than 800 x 600, by class, with their design sizes in
+// pixels: on a small screen they scroll or are cut as their design is.
+struct LargeDesign
+{
+    const char* className;
+    QSize design;
+};
+const LargeDesign kLargeDesigns[] = {
+    {"frmMon", {840, 600}},
+    {"frmMonitor", {823, 572}},
+};
+
+} // namespace
+
+bool WindowSweep::designLargerThanSmallScreen(const QWidget* window)
+{
+    const char* name = window->metaObject()->className();
+    for (const LargeDesign& large : kLargeDesigns) {
+        if (qstrcmp(name, large.className) == 0)
+            return large.design.width() > kSmallScreen.width() || large.design.height() > kSmallScreen.height();
+    }
+    return false;
+}
 
 void WindowSweep::SetUp()
 {
@@ -19,7 +50,7 @@ void WindowSweep::SetUp()
 
 void WindowSweep::TearDown()
 {
-    EXPECT_TRUE(problems.isEmpty()) << "Text wider than its room, or a control the mouse cannot reach:\n" << qPrintable(problems.join(QLatin1Char('\n')));
+    EXPECT_TRUE(problems.isEmpty()) << "Text wider than its room, a control the mouse cannot reach, or a window too large for a laptop screen:\n" << qPrintable(problems.join(QLatin1Char('\n')));
     MsgBoxScript::reset();
 }
 
@@ -36,7 +67,13 @@ QString WindowSweep::windowName(QWidget* window, const QString& program) const
 void WindowSweep::check(QWidget* window, const QString& program)
 {
     const QString name = windowName(window, program);
-    problems << textFitProblems(window, name);
+    // On a desktop's screen every text shows whole; on a field laptop's (1024 x 768, or
+    // 800 x 600 for the windows whose design fits it) the window serves.
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    if (screen.width() > kLaptopScreen.width() && screen.height() > kLaptopScreen.height())
+        problems << textFitProblems(window, name);
+    else if (screen.width() >= kLaptopScreen.width() || !designLargerThanSmallScreen(window))
+        problems << screenFitProblems(window, name);
     checked << name;
     // KRV_SWEEP_PICTURES=<folder>: a picture of every window checked, to look at.
     const QString pictures = qEnvironmentVariable("KRV_SWEEP_PICTURES");

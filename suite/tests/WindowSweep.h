@@ -1,6 +1,7 @@
 #pragma once
 // Opening a program's windows in the test process and checking that each shows its whole
-// text (TextFit.h): windows that a call opens are found among the top-level windows, modal
+// text (TextFit.h) on a desktop's screen, and serves on a field laptop's screen in the runs
+// on such a screen: windows that a call opens are found among the top-level windows, modal
 // ones while they wait (a login is answered with the master password, any other modal window
 // is closed once checked).
 #include "suite/tests/TextFit.h"
@@ -42,6 +43,7 @@ protected:
     QStringList checked;   // the windows checked, by name
 
 private:
+    static bool designLargerThanSmallScreen(const QWidget* window);
     QString windowName(QWidget* window, const QString& program) const;
     QSet<QWidget*> m_checked;
 };

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <functional>
 #include <memory>
 
@@ -181,5 +182,49 @@ TEST(ControlReach, CoveredControlsAreNamed)
             EXPECT_TRUE(reach.isEmpty()) << qPrintable(reach.join(QLatin1Char('\n')));
         else
             EXPECT_TRUE(reach.size() == 1 && reach[0].endsWith(c.expected)) << qPrintable(reach.join(QLatin1Char('\n')));
+    }
+}
+
+// The check of a window on its screen (1920 x 1080 in this run): a window that cannot be made
+// as small as the screen, and a control beyond the screen's edge, are named; a control
+// scrolled out of a view's sight, in a window that fits, is not.
+TEST(ControlReach, WindowsLargerThanTheScreenAreNamed)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    struct Case
+    {
+        const char* name;
+        std::function<void(QWidget&)> build;
+        QStringList expected;   // the problem lines' ends
+    };
+    const Case cases[] = {
+        {"fixed window wider than the screen, its button beyond the edge",
+         [&](QWidget& w) {
+             w.setFixedSize(screen.width() + 100, 200);
+             (new QPushButton(QStringLiteral("Exit"), &w))->setGeometry(screen.width() + 10, 10, 80, 30);
+         },
+         {QStringLiteral("minimum size %1 x 200 does not fit on a %2 x %3 screen").arg(screen.width() + 100).arg(screen.width()).arg(screen.height()),
+          QStringLiteral("off the window of %1 x 200 on a %2 x %3 screen").arg(screen.width() + 100).arg(screen.width()).arg(screen.height())}},
+        {"window that fits, its button scrolled out of sight",
+         [](QWidget& w) {
+             w.resize(400, 200);
+             auto* area = new QScrollArea(&w);
+             area->setGeometry(0, 0, 400, 200);
+             auto* page = new QWidget;
+             page->resize(3000, 180);
+             (new QPushButton(QStringLiteral("Exit"), page))->setGeometry(2900, 10, 80, 30);
+             area->setWidget(page);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget w;
+        c.build(w);
+        w.move(0, 0);
+        const QStringList problems = screenFitProblems(&w, QStringLiteral("test"));
+        ASSERT_EQ(problems.size(), c.expected.size()) << qPrintable(problems.join(QLatin1Char('\n')));
+        for (int i = 0; i < problems.size(); ++i)
+            EXPECT_TRUE(problems[i].endsWith(c.expected[i])) << qPrintable(problems[i]);
     }
 }

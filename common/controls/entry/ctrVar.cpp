@@ -6,6 +6,7 @@
 #include "common/platform/Twips.h"
 #include "common/services/ErrorHandler.h"
 #include "common/text/NumberText.h"
+#include "common/text/QuotedText.h"
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -682,7 +683,8 @@ bool ctrVar::checkTypedText()
 {
     const std::optional<double> scaled = typedScaledValue();
     if (!scaled) {
-        refuse(m_txt->text().trimmed() + QStringLiteral(") is not a number"));
+        // A pasted line break or tab is named by its code: raw, it would split the message.
+        refuse(shownForMessage(m_txt->text().trimmed()) + QStringLiteral(") is not a number"));
         return false;
     }
     return rangeCheck(*scaled);

@@ -1,5 +1,7 @@
 #include "gen1/configurators/j5w/SystemDialog.h"
 
+#include "common/controls/window/ScrollingPage.h"
+
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace j5w {
@@ -108,12 +111,17 @@ QVBoxLayout* SystemDialog::column(std::initializer_list<QWidget*> frames)
 
 void SystemDialog::layOut(std::initializer_list<QVBoxLayout*> columns)
 {
-    auto* row = new QHBoxLayout;
+    // The frames scroll above Apply and Done, which stay in sight however small the screen.
+    auto* frames = new QWidget;
+    frames->setObjectName(QStringLiteral("frames"));
+    auto* row = new QHBoxLayout(frames);
+    row->setContentsMargins(0, 0, 0, 0);
     for (QVBoxLayout* c : columns)
         row->addLayout(c);
     auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(row);
+    layout->addWidget(wholeContentView(frames, this), 1);
+    // A window that may be larger than the screen can be made smaller.
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
     addButtons(layout);
 }
 

@@ -1,5 +1,6 @@
 #include "gen1/configurators/krvsys0111/ParameterWindows.h"
 
+#include "common/controls/window/ScrollingPage.h"
 #include "common/text/NumberText.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Context.h"
@@ -10,6 +11,7 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QGridLayout>
+#include <QScrollArea>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -324,9 +326,13 @@ frmPyrxOption::frmPyrxOption(Krv111Program& program, QWidget* parent)
     : ParameterWindow(program, parent, QStringLiteral("frmPyrxOption"),
                       QStringLiteral("ALARM, PYRX, FUNCTION, RETRANSMIT, RELAY & VIEWING ENABLE/DISABLE OPTIONS"))
 {
+    // The frames scroll above the buttons, which stay in sight however small the screen.
     auto* top = new QVBoxLayout(this);
-    auto* columns = new QHBoxLayout;
-    top->addLayout(columns);
+    auto* frames = new QWidget;
+    frames->setObjectName(QStringLiteral("frames"));
+    auto* columns = new QHBoxLayout(frames);
+    columns->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(wholeContentView(frames, this), 1);
     const auto enable = [](QWidget* parent, const QString& name) {
         auto* c = new QCheckBox(QStringLiteral("Enable"), parent);
         c->setObjectName(name);

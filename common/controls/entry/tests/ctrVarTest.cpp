@@ -6,6 +6,7 @@
 #include "common/services/ErrorHandler.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -192,6 +193,35 @@ TEST_F(CtrVarTest, UnitAndQuantityNameInTheMessage)
     EXPECT_EQ(boxTexts(), QStringList{QString::fromLatin1("Setpoint (101 \xb0" "C) out of range. Use a value between 0 and 100 \xb0" "C")});
     EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("Stelmarin Configuration"));
     setErrorBoxTitle(QString());
+}
+
+// Text pasted from another program may hold line breaks and tabs: the refusal names them by
+// their codes, so that the box shows the pasted text on one line.
+TEST_F(CtrVarTest, PastedControlCharactersAreNamedByTheirCodes)
+{
+    const struct
+    {
+        QString pasted;
+        QString named;
+    } cases[] = {
+        {QStringLiteral("12\r\n5"), QStringLiteral("12<13><10>5")},
+        {QStringLiteral("7\t8"), QStringLiteral("7<9>8")},
+        {QStringLiteral("3\v4"), QStringLiteral("3<11>4")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        MsgBoxScript::clearRecords();
+        setUp(1, 0, 100, 7);
+        QApplication::clipboard()->setText(c.pasted);
+        txt->setFocus();
+        txt->selectAll();
+        QTest::keyClick(txt, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(txt->text().contains(c.pasted.mid(1, 1))) << "the box keeps what was pasted";
+        enter();
+        ASSERT_EQ(boxTexts(), QStringList{QStringLiteral("Type (") + c.named + QStringLiteral(") is not a number. Use a value between 0 and 100 xxx")});
+        EXPECT_EQ(vc->Value(), 7);
+        EXPECT_EQ(txt->text(), QStringLiteral("7"));
+    }
 }
 
 TEST_F(CtrVarTest, ValueAndRealValueGoThroughTheSameGate)

@@ -1,0 +1,53 @@
+#include "common/controls/window/FittedLogo.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPixmap>
+
+namespace {
+
+// Draws the logo again at the label's size whenever the label is resized.
+class LogoFitter : public QObject
+{
+public:
+    LogoFitter(QLabel* label, const QPixmap& logo) : QObject(label), m_label(label), m_logo(logo) {}
+
+    void fit()
+    {
+        if (m_logo.isNull() || m_label->width() <= 0 || m_label->height() <= 0)
+            return;
+        m_label->setPixmap(m_logo.scaled(m_label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+    QPixmap m_logo;
+};
+
+} // namespace
+
+void showFittedLogo(QLabel* label, const QPixmap& logo, int height)
+{
+    if (logo.isNull() || height <= 0)
+        return;
+    const int width = logo.height() > 0 ? logo.width() * height / logo.height() : height;
+    for (LogoFitter* old : label->findChildren<LogoFitter*>(Qt::FindDirectChildrenOnly))
+        delete old;
+    auto* fitter = new LogoFitter(label, logo);
+    label->installEventFilter(fitter);
+    label->setScaledContents(false);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setMinimumSize(width / 4, height);
+    label->setMaximumSize(width, height);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    label->resize(width, height);
+    fitter->fit();
+}

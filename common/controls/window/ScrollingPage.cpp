@@ -1,0 +1,113 @@
+#include "common/controls/window/ScrollingPage.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+const QString kViewName = QStringLiteral("pageView");
+const QString kPageName = QStringLiteral("page");
+
+// The frame a window manager draws around a window not yet shown: a title bar and borders.
+const QSize kFrameGuess(16, 39);
+
+QScrollArea* viewOf(const QWidget* window)
+{
+    return window->findChild<QScrollArea*>(kViewName, Qt::FindDirectChildrenOnly);
+}
+
+QScrollArea* makeView(QWidget* window)
+{
+    auto* view = new QScrollArea(window);
+    view->setObjectName(kViewName);
+    view->setFrameShape(QFrame::NoFrame);
+    // A click on a button that takes no focus (one that throws typed text away) must not
+    // give the focus to the view, and so take it from the entry being typed into.
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setWidgetResizable(false);
+    view->viewport()->setAutoFillBackground(false);
+    auto* page = new QWidget;
+    page->setObjectName(kPageName);
+    view->setWidget(page);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    return view;
+}
+
+// The window's own controls onto the page, each where it was and shown or hidden as it was.
+void moveControlsToPage(QWidget* window, QScrollArea* view)
+{
+    QWidget* page = view->widget();
+    const QObjectList children = window->children();
+    for (QObject* child : children) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w == view || w->isWindow())
+            continue;
+        const bool hidden = w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        const QPoint at = w->pos();
+        w->setParent(page);
+        w->move(at);
+        w->setVisible(!hidden);
+    }
+}
+
+// A view that asks for its content's whole size.
+class WholeContentView : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        const QWidget* content = widget();
+        if (!content)
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return (content->sizeHint() + QSize(frame, frame)).boundedTo(screenRoomFor(this));
+    }
+};
+
+} // namespace
+
+QSize screenRoomFor(const QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QSize frame = window->frameGeometry().size() - window->size();
+    if (!window->isVisible() || frame.isEmpty())
+        frame = kFrameGuess;
+    return screen->availableGeometry().size() - frame;
+}
+
+void setPageSize(QWidget* window, const QSize& page, const QSize& design)
+{
+    QScrollArea* view = viewOf(window);
+    if (!view)
+        view = makeView(window);
+    moveControlsToPage(window, view);
+    view->widget()->setFixedSize(page);
+    window->setMinimumSize(page.boundedTo(design));
+    window->setMaximumSize(page);
+    window->resize(page.boundedTo(screenRoomFor(window)).expandedTo(window->minimumSize()));
+}
+
+QWidget* pageOf(const QWidget* window)
+{
+    const QScrollArea* view = viewOf(window);
+    return view ? view->widget() : nullptr;
+}
+
+QScrollArea* wholeContentView(QWidget* content, QWidget* parent)
+{
+    auto* view = new WholeContentView(parent);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setWidgetResizable(true);
+    view->setWidget(content);
+    return view;
+}
