@@ -26,7 +26,7 @@ QString ordinalDegrees() { return QString(QChar(0xBA)) + QLatin1Char('C'); }
 // The degree sign and "C" of the retransmit window.
 QString degreeSign() { return QString(QChar(0xB0)) + QLatin1Char('C'); }
 
-FieldRange temperatureTenths(const CfgRecord& r, const QString& unit)
+CfgFieldRange temperatureTenths(const CfgRecord& r, const QString& unit)
 {
     return {kTemperatureMinTenths, isSet(r.scale250) ? kSetpointMaxScale250Tenths : kSetpointMaxTenths, 10, unit};
 }
@@ -59,7 +59,7 @@ public:
     void letter(QChar l) { m_letter = l; }
 
     // An entry's value: the sentinels pass.
-    void entry(int field, const QString& name, qint64 value, const FieldRange& range)
+    void entry(int field, const QString& name, qint64 value, const CfgFieldRange& range)
     {
         if (isSentinel(value))
             return;
@@ -67,7 +67,7 @@ public:
     }
 
     // A value that never holds a sentinel.
-    void plain(int field, const QString& name, qint64 value, const FieldRange& range)
+    void plain(int field, const QString& name, qint64 value, const CfgFieldRange& range)
     {
         if (range.contains(value))
             return;
@@ -149,14 +149,14 @@ void checkRetransmits(Checker& c, const CfgRecord& r)
             continue;
         const QString name = numbered("RETRANSMIT", k + 1);
         const int base = 2 + 6 * k;
-        const FieldRange loop = rtxLoopRange();
+        const CfgFieldRange loop = rtxLoopRange();
         c.plain(base + 2, name + QStringLiteral(" Zero Scale"), x.Zero_uA, loop);
         // The zero-scale current stays at least 1 uA below the full-scale current.
-        FieldRange full = loop;
+        CfgFieldRange full = loop;
         if (loop.contains(x.Zero_uA))
             full.minimum = std::min<qint64>(qint64(x.Zero_uA) + 1, loop.maximum);
         c.plain(base + 3, name + QStringLiteral(" Full Scale"), x.Full_uA, full);
-        const FieldRange reading = rtxReadingRange(x.Source, r);
+        const CfgFieldRange reading = rtxReadingRange(x.Source, r);
         // A current without a known highest value (its winding's values still to be set) has no
         // limit to check the readings against.
         if (reading.maximum < reading.minimum || (isCurrentSource(x.Source) && reading.maximum == 0))
@@ -274,7 +274,7 @@ void checkPyrx(Checker& c, const CfgRecord& r)
         const int base = 2 + 9 * k;
         if (range.fullScaleEntered())
             c.entry(base + 2, name + QStringLiteral(" full scale"), p.ScaleVal,
-                    FieldRange{scaled(range.minFullScale, range.mult), scaled(range.maxFullScale, range.mult),
+                    CfgFieldRange{scaled(range.minFullScale, range.mult), scaled(range.maxFullScale, range.mult),
                                range.mult, unit});
         // The thresholds are not held to the window's coupling with the full scale: a unit's
         // own defaults for a winding-current channel (100 A full scale, 180 A high threshold)
@@ -286,7 +286,7 @@ void checkPyrx(Checker& c, const CfgRecord& r)
 
 } // namespace
 
-QString FieldRange::shown(qint64 value) const
+QString CfgFieldRange::shown(qint64 value) const
 {
     const int decimals = mult >= 100 ? 2 : mult >= 10 ? 1 : 0;
     if (decimals == 0)
@@ -294,7 +294,7 @@ QString FieldRange::shown(qint64 value) const
     return fixedText(double(value) / mult, decimals);
 }
 
-FieldRange alarmSetpointRange(int source, const CfgRecord& record)
+CfgFieldRange alarmSetpointRange(int source, const CfgRecord& record)
 {
     if (isCurrentSource(source)) {
         const qint32 maximum = getMaxCurrent(source, record);
@@ -303,30 +303,30 @@ FieldRange alarmSetpointRange(int source, const CfgRecord& record)
     return temperatureTenths(record, ordinalDegrees());
 }
 
-FieldRange alarmHysteresisRange(int source)
+CfgFieldRange alarmHysteresisRange(int source)
 {
     if (isCurrentSource(source))
         return {0, 200, 1, QStringLiteral("A")};
     return {0, 200, 10, ordinalDegrees()};
 }
 
-FieldRange delaySecondsRange() { return {0, 99999, 1, QStringLiteral("Sec")}; }
+CfgFieldRange delaySecondsRange() { return {0, 99999, 1, QStringLiteral("Sec")}; }
 
-FieldRange rtxLoopRange() { return {0, 24000, 1, QStringLiteral("uA")}; }
+CfgFieldRange rtxLoopRange() { return {0, 24000, 1, QStringLiteral("uA")}; }
 
-FieldRange rtxReadingRange(int source, const CfgRecord& record)
+CfgFieldRange rtxReadingRange(int source, const CfgRecord& record)
 {
     if (isCurrentSource(source))
         return {0, getMaxCurrent(source, record), 1, QStringLiteral("A")};
     return temperatureTenths(record, degreeSign());
 }
 
-FieldRange rtdOffsetRange() { return {-250, 250, 10, ordinalDegrees()}; }
-FieldRange setbackTemperatureRange() { return {-500, 500, 10, ordinalDegrees()}; }
-FieldRange setbackCurrentRange() { return {-500, 500, 1, QStringLiteral("A")}; }
-FieldRange stepSizeRange() { return {-2000, -40, 100, ordinalDegrees()}; }
+CfgFieldRange rtdOffsetRange() { return {-250, 250, 10, ordinalDegrees()}; }
+CfgFieldRange setbackTemperatureRange() { return {-500, 500, 10, ordinalDegrees()}; }
+CfgFieldRange setbackCurrentRange() { return {-500, 500, 1, QStringLiteral("A")}; }
+CfgFieldRange stepSizeRange() { return {-2000, -40, 100, ordinalDegrees()}; }
 
-FieldRange transformerRange(TransformerField field)
+CfgFieldRange transformerRange(TransformerField field)
 {
     switch (field) {
     case TransformerField::MaxCurrent:

@@ -14,7 +14,7 @@
 struct EditionProfile;
 
 // The limits of one value, as the record keeps it (scaled: shown value x mult).
-struct FieldRange
+struct CfgFieldRange
 {
     qint64 minimum = 0;
     qint64 maximum = 0;
@@ -33,23 +33,23 @@ struct FieldRange
 // Alarm setpoint and hysteresis by the alarm's source: a winding current in amperes (1 to
 // the source's highest measurable current, 100 A when it has none), else tenths of a degree
 // (-40.0 to 200.0, or to 250.0 with the extended scale).
-FieldRange alarmSetpointRange(int source, const CfgRecord& record);
-FieldRange alarmHysteresisRange(int source);
+CfgFieldRange alarmSetpointRange(int source, const CfgRecord& record);
+CfgFieldRange alarmHysteresisRange(int source);
 // Pick-up, drop-out and LTC delays, seconds.
-FieldRange delaySecondsRange();
+CfgFieldRange delaySecondsRange();
 // Retransmit loop currents, microamperes.
-FieldRange rtxLoopRange();
+CfgFieldRange rtxLoopRange();
 // Retransmit readings by source: a current 0 to its highest measurable current, anything else
 // tenths of a degree as the alarm setpoint.
-FieldRange rtxReadingRange(int source, const CfgRecord& record);
-FieldRange rtdOffsetRange();
-FieldRange setbackTemperatureRange();
-FieldRange setbackCurrentRange();
-FieldRange stepSizeRange();
+CfgFieldRange rtxReadingRange(int source, const CfgRecord& record);
+CfgFieldRange rtdOffsetRange();
+CfgFieldRange setbackTemperatureRange();
+CfgFieldRange setbackCurrentRange();
+CfgFieldRange stepSizeRange();
 enum class TransformerField {
     MaxCurrent, CtPrimary, CtSecondary, Gradient, Rating, CoreCoilWeight, FluidCapacity, EndOfLife, ExpendedLife
 };
-FieldRange transformerRange(TransformerField field);
+CfgFieldRange transformerRange(TransformerField field);
 
 // ---- Checking a whole record ----
 // One value outside the limits of its window.

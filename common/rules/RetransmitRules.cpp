@@ -6,7 +6,7 @@
 
 RtxReferenceScale rtxReferenceScale(int source, int lastSource, const CfgRecord& record)
 {
-    const FieldRange range = rtxReadingRange(source, record);
+    const CfgFieldRange range = rtxReadingRange(source, record);
     RtxReferenceScale scale;
     scale.unit = range.unit;
     scale.mult = range.mult;

@@ -316,8 +316,8 @@ void frmAlmPyrx::applyLimits(int source)
 {
     for (ctrVar* vc : {vcSetpoint, vcHysteresis})
         vc->setLocked(false);
-    const FieldRange setpoint = alarmSetpointRange(source, record());
-    const FieldRange hysteresis = alarmHysteresisRange(source);
+    const CfgFieldRange setpoint = alarmSetpointRange(source, record());
+    const CfgFieldRange hysteresis = alarmHysteresisRange(source);
     if (isCurrentSource(source)) {
         if (lastSource == -1 || !isCurrentSource(lastSource)) {
             vcSetpoint->setMult(setpoint.mult);

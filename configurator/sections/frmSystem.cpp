@@ -42,7 +42,7 @@ constexpr int kPickerYear = 2000;
 bool isSet(qint16 flag) { return flag != 0; }
 
 // An entry with the limits and unit of its record field.
-ctrVar* systemEntry(QWidget* parent, const QString& name, const QPoint& at, const FieldRange& range, const char* format,
+ctrVar* systemEntry(QWidget* parent, const QString& name, const QPoint& at, const CfgFieldRange& range, const char* format,
                     const QString& message)
 {
     ctrVar* vc = entryAt(parent, name, at);

@@ -64,7 +64,7 @@ struct EntrySpec
 
 EntrySpec specOf(TransformerField field)
 {
-    const FieldRange r = transformerRange(field);
+    const CfgFieldRange r = transformerRange(field);
     return {r.mult, r.shownMinimum(), r.shownMaximum(), r.unit};
 }
 

@@ -207,15 +207,15 @@ TEST_F(FkWindows, SystemWindowLaysItselfOutByModel)
     }
 }
 
-TEST_F(FkWindows, AStoredDateNoPickerCanShowIsReportedOnceAndKept)
+TEST_F(FkWindows, AStoredDateNoPickerCanShowIsKept)
 {
     ASSERT_TRUE(startFk(9));
     setField("I,", 5, 0);
     // The retrieve's or the open's silent pass reports it once and keeps the fields.
+    // No error box of the window: the open or the retrieve names such a value.
     ErrorCapture errors;
     window->FileNew(false);
-    ASSERT_EQ(errors.entries().size(), 1);
-    EXPECT_EQ(errors.entries().first().procedureName, QStringLiteral("frmini"));
+    EXPECT_TRUE(errors.entries().isEmpty());
     EXPECT_EQ(field("I,", 5), 0);
     EXPECT_EQ(field("I,", 6), 1);
     ASSERT_TRUE(has("SETBACK START DATE: 00/01"));
@@ -224,7 +224,7 @@ TEST_F(FkWindows, AStoredDateNoPickerCanShowIsReportedOnceAndKept)
         // Shown: the nearest date it can, and Apply with the picker untouched changes nothing.
         j5w::frmSys9 sys(*window);
         sys.show();
-        EXPECT_EQ(errors.entries().size(), 2);
+        EXPECT_TRUE(errors.entries().isEmpty());
         EXPECT_EQ(sys.pickers[0]->text(), QStringLiteral("01/01"));
         const QString before = data();
         sys.butApply()->click();
