@@ -318,25 +318,8 @@ void frmAlmPyrx::applyLimits(int source)
         vc->setLocked(false);
     const CfgFieldRange setpoint = alarmSetpointRange(source, record());
     const CfgFieldRange hysteresis = alarmHysteresisRange(source);
-    if (isCurrentSource(source)) {
-        if (lastSource == -1 || !isCurrentSource(lastSource)) {
-            vcSetpoint->setMult(setpoint.mult);
-            vcSetpoint->setMin(setpoint.shownMinimum());
-            vcSetpoint->setMax(setpoint.shownMaximum());
-            vcSetpoint->setValue(qint32(setpoint.maximum / 2));
-            vcSetpoint->setUnit(setpoint.unit);
-            vcHysteresis->setMult(hysteresis.mult);
-            vcHysteresis->setMax(hysteresis.shownMaximum());
-            vcHysteresis->setMin(hysteresis.shownMinimum());
-            vcHysteresis->setValue(5);
-            vcHysteresis->setUnit(hysteresis.unit);
-        } else {
-            // From one current to another: the entered values stay, within this source's limit.
-            vcSetpoint->setMax(setpoint.shownMaximum());
-        }
-        return;
-    }
-    if (lastSource != SrcNone && (lastSource == -1 || !isTemperatureSource(lastSource))) {
+    // A change of kind (a temperature to a current or back) starts both entries afresh.
+    const auto takeRanges = [&](qint32 hysteresisValue) {
         vcSetpoint->setMult(setpoint.mult);
         vcSetpoint->setMin(setpoint.shownMinimum());
         vcSetpoint->setMax(setpoint.shownMaximum());
@@ -345,9 +328,20 @@ void frmAlmPyrx::applyLimits(int source)
         vcHysteresis->setMult(hysteresis.mult);
         vcHysteresis->setMax(hysteresis.shownMaximum());
         vcHysteresis->setMin(hysteresis.shownMinimum());
-        vcHysteresis->setValue(50);
+        vcHysteresis->setValue(hysteresisValue);
         vcHysteresis->setUnit(hysteresis.unit);
+    };
+    if (isCurrentSource(source)) {
+        if (lastSource == -1 || !isCurrentSource(lastSource)) {
+            takeRanges(5);
+        } else {
+            // From one current to another: the entered values stay, within this source's limit.
+            vcSetpoint->setMax(setpoint.shownMaximum());
+        }
+        return;
     }
+    if (lastSource != SrcNone && (lastSource == -1 || !isTemperatureSource(lastSource)))
+        takeRanges(50);
 }
 
 void frmAlmPyrx::cbAltim_Click(int)

@@ -38,6 +38,23 @@ struct FieldRange
     QList<qint64> whenValues;
     bool whenNot = false;         // the range holds while the masked value is none of them
     QList<qint64> sentinels;
+
+    // This range, holding only while field `whenField`, masked, is one of (or none of) `values`.
+    FieldRange whenOneOf(int whenField, const QList<qint64>& values, qint64 mask) const
+    {
+        FieldRange range = *this;
+        range.whenField = whenField;
+        range.whenMask = mask;
+        range.whenValues = values;
+        range.whenNot = false;
+        return range;
+    }
+    FieldRange whenNoneOf(int whenField, const QList<qint64>& values, qint64 mask) const
+    {
+        FieldRange range = whenOneOf(whenField, values, mask);
+        range.whenNot = true;
+        return range;
+    }
 };
 
 struct RecordLayouts

@@ -374,20 +374,14 @@ QList<FieldRange> LineProfile::fieldRanges(int level) const
     for (const LineRtxSource& s : rtxSources)
         if (s.option == 3 && !fk)
             loadRtx << s.code;
-    const auto inAmperes = [&](FieldRange range, int whenField, const QList<qint64>& codes, qint64 mask) {
-        range.whenField = whenField;
-        range.whenMask = mask;
-        range.whenValues = codes;
-        range.boundLetter = f;
-        range.highField = 7;
-        return range;
+    const auto inAmperes = [&](const FieldRange& range, int whenField, const QList<qint64>& codes, qint64 mask) {
+        FieldRange bounded = range.whenOneOf(whenField, codes, mask);
+        bounded.boundLetter = f;
+        bounded.highField = 7;
+        return bounded;
     };
-    const auto inDegrees = [](FieldRange range, int whenField, const QList<qint64>& codes, qint64 mask) {
-        range.whenField = whenField;
-        range.whenMask = mask;
-        range.whenValues = codes;
-        range.whenNot = true;
-        return range;
+    const auto inDegrees = [](const FieldRange& range, int whenField, const QList<qint64>& codes, qint64 mask) {
+        return range.whenNoneOf(whenField, codes, mask);
     };
     const qint64 hysteresisLow = hysteresisMinimum * 10;
     for (int item = 1; item <= 11; ++item) {

@@ -77,12 +77,8 @@ QList<FieldRange> krv111FieldRanges()
     // Sources 5 to 8 (the currents) count in amperes; every other in tenths of a degree.
     const QList<qint64> currentWords{5 * 256, 6 * 256, 7 * 256, 8 * 256};
     const QList<qint64> currentCodes{5, 6, 7, 8};
-    const auto inDegrees = [](FieldRange range, int whenField, const QList<qint64>& codes, qint64 mask) {
-        range.whenField = whenField;
-        range.whenMask = mask;
-        range.whenValues = codes;
-        range.whenNot = true;
-        return range;
+    const auto inDegrees = [](const FieldRange& range, int whenField, const QList<qint64>& codes, qint64 mask) {
+        return range.whenNoneOf(whenField, codes, mask);
     };
     QList<FieldRange> r;
     for (int n = 1; n <= 12; ++n) {
