@@ -1,5 +1,7 @@
 #include "monitor/frmMon.h"
 
+#include "common/controls/window/FittedLogo.h"
+
 #include "common/controls/dialogs/frmAbout.h"
 #include "common/controls/entry/ReadoutBox.h"
 #include "common/controls/entry/TypedTextGuard.h"
@@ -157,31 +159,6 @@ void fitGrid(QTableWidget* grid, int minWidthTwips, int minHeightTwips)
     grid->setFixedSize(std::max(width, twipsToPixels(minWidthTwips)), std::max(height, twipsToPixels(minHeightTwips)));
 }
 
-// The company logo at the height it is given, shrunk (keeping its proportions) when the
-// window is too narrow for it: the controls beside it keep their room.
-class LogoLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const QPixmap logo = pixmap();
-        if (logo.isNull())
-            return;
-        QSize size = logo.size();
-        size.scale(contentsRect().size(), Qt::KeepAspectRatio);
-        const QRect target(contentsRect().left(), contentsRect().top() + (contentsRect().height() - size.height()) / 2,
-                           size.width(), size.height());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(target, logo);
-    }
-};
-
 // A tab's page in a borderless view that scrolls it when the window is smaller than the
 // page; the page is drawn on the tab as before.
 QScrollArea* scrollingPage(QWidget* page)
@@ -293,7 +270,7 @@ void frmMon::buildClientArea()
     layout->setContentsMargins(6, 4, 6, 6);
 
     auto* top = new QHBoxLayout;
-    imgLogo = new LogoLabel(central);
+    imgLogo = new QLabel(central);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     lblCompany = new QLabel(QStringLiteral("Company Info..."), central);
@@ -716,11 +693,9 @@ bool frmMon::Form_Load(const QString& commandLine)
     QImage logo;
     m_ctx.program.oem = loadOemOptions(&logo);
     if (!logo.isNull()) {
-        const int h = twipsToPixels(900);
-        imgLogo->setPixmap(QPixmap::fromImage(logo));
-        // At most its design size; narrower when the window is.
-        imgLogo->setMaximumSize(logo.height() > 0 ? logo.width() * h / logo.height() : h, h);
-        imgLogo->setMinimumSize(0, h);
+        // At most its design size; narrower when the window is, down to nothing, so the
+        // controls beside it keep their room.
+        showFittedLogo(imgLogo, QPixmap::fromImage(logo), twipsToPixels(900), 0);
     }
     lblCompany->setText(m_ctx.program.oem.companyText);
     m_ctx.commLink.setProgramTitle(programTitle());

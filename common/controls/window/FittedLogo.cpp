@@ -1,5 +1,7 @@
 #include "common/controls/window/FittedLogo.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -34,7 +36,7 @@ private:
 
 } // namespace
 
-void showFittedLogo(QLabel* label, const QPixmap& logo, int height)
+void showFittedLogo(QLabel* label, const QPixmap& logo, int height, int minimumWidth)
 {
     if (logo.isNull() || height <= 0)
         return;
@@ -45,7 +47,9 @@ void showFittedLogo(QLabel* label, const QPixmap& logo, int height)
     label->installEventFilter(fitter);
     label->setScaledContents(false);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setMinimumSize(width / 4, height);
+    // A minimum width of 0 would count as none set, and the layout would keep the pixmap's
+    // own width: 1 lets the label give way all but entirely.
+    label->setMinimumSize(std::max(1, minimumWidth < 0 ? width / 4 : minimumWidth), height);
     label->setMaximumSize(width, height);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     label->resize(width, height);

@@ -5,6 +5,6 @@
 class QLabel;
 class QPixmap;
 
-// Shows the logo in the label at this height, at most, and lets the label shrink to a quarter
-// of the logo's width.
-void showFittedLogo(QLabel* label, const QPixmap& logo, int height);
+// Shows the logo in the label at this height, at most, and lets the label shrink to
+// `minimumWidth` (-1: a quarter of the logo's width).
+void showFittedLogo(QLabel* label, const QPixmap& logo, int height, int minimumWidth = -1);
