@@ -529,35 +529,26 @@ TEST_F(LaunchPadSearch, IdentityThatDoesNotReadIsAFailedTry)
     }
 }
 
-// Such an acknowledge to V names no unit; to N it is a failed try like a lost reply, never a
-// record that names another firmware or model.
-TEST_F(LaunchPadSearch, AnAckHoldingARecordIsNoRecord)
+// An acknowledge holding a record, or a V or N reply two fields short of its layout (its
+// checksum right for what it holds) or with a field more, names no unit: to V it is no unit
+// found, to N a failed try like a lost reply, never a record that names another firmware or
+// model, and the checksum is never read as a value.
+TEST_F(LaunchPadSearch, AnAckOrARecordOfAnotherFieldCountIsNoRecord)
 {
+    struct Fault
+    {
+        const char* name;
+        SimFaultKind kind;
+        int fields;
+    };
+    const Fault faults[] = {{"an acknowledge holding a record", SimFaultKind::AckRecord, 0},
+                            {"two fields short", SimFaultKind::ShortRecord, 2},
+                            {"a field more", SimFaultKind::LongRecord, 1}};
     for (const char* letter : {"V", "N"}) {
-        SCOPED_TRACE(letter);
-        SimUnitThread& sim = unitOnTcp();
-        sim.unit().addFault(simFault(QStringLiteral("QDD") + QString::fromLatin1(letter), SimFaultKind::AckRecord, -1));
-        mapPorts({});
-        writeSaved(QStringLiteral("Yard,KP,00,0,19200,N,8,1,127.0.0.1,%1,\r\n").arg(sim.tcpPort()));
-        window.reset();
-        frmLpd& w = open();
-        w.lstSavedCfg_Click(1);
-        EXPECT_EQ(waitForSearch(w),
-                  *letter == 'V' ? UnitSearch::Outcome::NotFound : UnitSearch::Outcome::CommunicationError);
-        EXPECT_TRUE(w.settingsString().isEmpty()) << qPrintable(w.settingsString());
-        sim.stop();
-    }
-}
-
-// A V or N reply two fields short of its layout, its checksum right for what it holds, or with
-// a field more, is a failed try like a lost reply: the checksum is never read as a value.
-TEST_F(LaunchPadSearch, RecordOfAnotherFieldCountIsAFailedTry)
-{
-    for (const char* letter : {"V", "N"}) {
-        for (const auto& [kind, fields] : {std::pair{SimFaultKind::ShortRecord, 2}, std::pair{SimFaultKind::LongRecord, 1}}) {
-            SCOPED_TRACE(std::string(letter) + (kind == SimFaultKind::ShortRecord ? " short" : " long"));
+        for (const Fault& fault : faults) {
+            SCOPED_TRACE(std::string(letter) + ": " + fault.name);
             SimUnitThread& sim = unitOnTcp();
-            sim.unit().addFault(simFault(QStringLiteral("QDD") + QString::fromLatin1(letter), kind, -1, fields));
+            sim.unit().addFault(simFault(QStringLiteral("QDD") + QString::fromLatin1(letter), fault.kind, -1, fault.fields));
             mapPorts({});
             writeSaved(QStringLiteral("Yard,KP,00,0,19200,N,8,1,127.0.0.1,%1,\r\n").arg(sim.tcpPort()));
             window.reset();
