@@ -69,6 +69,13 @@ inline QString boxTexts()
     return texts.join(QStringLiteral(" | "));
 }
 
+// The boxes shown so far after the label ("; boxes: <texts>"), for a failure line; empty when
+// none was shown.
+inline QString boxesNote(const QString& label = QStringLiteral("; boxes: "))
+{
+    return MsgBoxScript::records().isEmpty() ? QString() : label + boxTexts();
+}
+
 // Requests whose reply was lost, as the unit's log shows them: a request left without a reply
 // when the program's next request came (on any connection: the programs ask one thing at a
 // time), and a request the program sent again at once after its reply (the reply reached the

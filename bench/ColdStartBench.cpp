@@ -5,7 +5,8 @@
 // to then, and both against the plain window's, the floor. A program whose processor time is
 // more than 2.0 times the plain window's prints FAILED and the bench exits non-zero; so does a
 // program (the plain window included) that does not start, or ends or crashes within the
-// 2.5 s it is watched: it never waited for the user, and its time is no start.
+// 2.5 s it is watched, or shows a message box: it never waited for the user, and its time is
+// no start.
 //
 //   krv_bench_cold_start [--runs N] [--apps FOLDER] [--plain-window PROGRAM]
 //     --apps: the folder of the programs (the build's Applications folder by default)
@@ -85,6 +86,11 @@ bool measure(const Program& p, Start* start, QString* why)
     }
     process.kill();
     process.waitForFinished(10000);
+    // A box at start is no start that waits for the user: it answered itself and went on.
+    if (const QString boxes = boxesAnswered(root.path()); !boxes.isEmpty()) {
+        *why = QStringLiteral("%1 showed a message box: %2").arg(QLatin1String(p.name), boxes);
+        return false;
+    }
     if (samples.empty()) {
         *why = QStringLiteral("%1 was never seen running").arg(QLatin1String(p.name));
         return false;

@@ -107,7 +107,7 @@ int main(int argc, char** argv)
                             .arg(steps.isEmpty() ? QString() : steps.last().message)
                             .arg(qRound(ms))
                             .arg(logged.unanswered + logged.pending)
-                            .arg(MsgBoxScript::records().isEmpty() ? QString() : QStringLiteral("; boxes: ") + boxTexts()));
+                            .arg(boxesNote()));
             sim.stop();
             return 1;
         }

@@ -284,7 +284,7 @@ int main(int argc, char** argv)
                             .arg(w.data().rawList.ListCount())
                             .arg(count)
                             .arg(download.seconds.back(), 0, 'f', 1)
-                            .arg(MsgBoxScript::records().isEmpty() ? QString() : QStringLiteral("; boxes: ") + boxTexts())
+                            .arg(boxesNote())
                             .arg(w.tabText().right(300).simplified()));
             return 1;
         }

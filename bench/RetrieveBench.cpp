@@ -265,7 +265,7 @@ int main(int argc, char** argv)
                             .arg(i + 1)
                             .arg(runs)
                             .arg(qRound(run.retrieveMs))
-                            .arg(MsgBoxScript::records().isEmpty() ? QString() : QStringLiteral("; its box: ") + boxTexts()));
+                            .arg(boxesNote(QStringLiteral("; its box: "))));
             return 1;
         }
 

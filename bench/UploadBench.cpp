@@ -116,7 +116,7 @@ int main(int argc, char** argv)
             printFailed(QStringLiteral("run %1: %2%3")
                             .arg(run)
                             .arg(why)
-                            .arg(MsgBoxScript::records().isEmpty() ? QString() : QStringLiteral("; boxes: ") + boxTexts()));
+                            .arg(boxesNote()));
             window.reset();
             sim.stop();
             return 1;

@@ -1,6 +1,7 @@
 #include "monitor/frmMon.h"
 
 #include "common/controls/window/FittedLogo.h"
+#include "common/controls/window/ScrollingPage.h"
 
 #include "common/controls/dialogs/frmAbout.h"
 #include "common/controls/entry/ReadoutBox.h"
@@ -74,7 +75,6 @@ constexpr int kTabAux = 1;
 constexpr int kAuxSeries = 8;
 constexpr int kFirstAuxSource = 13;
 constexpr quint32 kConfirmColour = 8421631;   // light red
-constexpr int kGraphGapTwips = 100;
 // Below a long grid a graph keeps at least this height (twips): the window grows instead.
 constexpr int kGraphMinimumTwips = 3000;
 constexpr int kTabInsulationLife = 4;
@@ -163,14 +163,8 @@ void fitGrid(QTableWidget* grid, int minWidthTwips, int minHeightTwips)
 // page; the page is drawn on the tab as before.
 QScrollArea* scrollingPage(QWidget* page)
 {
-    auto* area = new QScrollArea;
+    QScrollArea* area = scrollingView(page);
     area->setObjectName(page->objectName() + QStringLiteral("View"));
-    area->setFrameShape(QFrame::NoFrame);
-    // Tab moves between the page's controls, not onto the view; a control that takes the
-    // focus is scrolled into sight.
-    area->setFocusPolicy(Qt::NoFocus);
-    area->setWidgetResizable(true);
-    area->setWidget(page);
     page->setAutoFillBackground(false);
     area->viewport()->setAutoFillBackground(false);
     return area;
@@ -762,12 +756,12 @@ void frmMon::growToPages()
         const QWidget* page = view->widget();
         extra = extra.expandedTo(page->minimumSizeHint().expandedTo(page->minimumSize()) - room);
     }
-    if (extra.width() <= 0 && extra.height() <= 0)
+    if (extra.isNull())
         return;
     // As much more as the screen holds, title bar and borders included; the rest scrolls.
     const QRect screenRoom = screen()->availableGeometry();
     const QSize border = frameGeometry().size() - size();
-    const QSize wanted = (size() + extra.expandedTo(QSize(0, 0))).boundedTo(screenRoom.size() - border).expandedTo(size());
+    const QSize wanted = (size() + extra).boundedTo(screenRoom.size() - border).expandedTo(size());
     resize(wanted);
     const QSize outer = wanted + border;
     const int x = std::max(screenRoom.left(), std::min(frameGeometry().x(), screenRoom.right() + 1 - outer.width()));

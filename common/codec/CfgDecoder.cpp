@@ -8,6 +8,7 @@
 #include "common/record/EditionProfile.h"
 #include "common/record/FirmwareTable.h"
 #include "common/services/ErrorHandler.h"
+#include "common/text/QuotedText.h"
 #include "common/text/NumberText.h"
 
 #include <algorithm>
@@ -85,6 +86,7 @@ public:
     // of fixed fields, or counts that all lay within the string.
     bool layoutKnown() const { return !m_stoppedEarly; }
     bool revisionRead() const { return m_revisionRead; }
+    const CfgFields& fields() const { return m_f; }
 
 private:
     // True when fields first..first+size-1 all exist; otherwise marks the string as
@@ -170,13 +172,6 @@ private:
         m_fault.field = int(n);
         m_fault.text = text(n);
     }
-    // The string ends before a field its layout (by its counts) has.
-    void lacking()
-    {
-        m_missing = true;
-        m_stoppedEarly = true;
-    }
-
     int decodeB();
     int decodeB09();
     int decodeRelayPart(qint64 pos);
@@ -860,10 +855,7 @@ int Decoder::decodeT()
 // must fit the channels.
 bool Decoder::identityFields(qint64 last)
 {
-    if (m_last >= last)
-        return true;
-    lacking();
-    return false;
+    return available(1, last);
 }
 
 int Decoder::decodeV()
@@ -1098,7 +1090,7 @@ int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const
     Decoder decoder(text, decoded, fileMode, edition);
     const int next = decoder.decode(letter);
     CfgFieldFault fault = decoder.faultFound();
-    const CfgFields fields(text);
+    const CfgFields& fields = decoder.fields();
     // A record holds exactly the fields its layout has, or its counts say: a string cut
     // short would have its next field (a checksum, a sum) read as a value, and one field
     // more is a text split at a comma or a record of another layout.
@@ -1163,20 +1155,9 @@ int decodeCfgReply(const QString& reply, CfgRecord& record, const EditionProfile
 
 QString cfgQuotedText(const QString& text)
 {
-    constexpr int kShown = 40;
-    QString shown;
-    // A quote or a control character in the text is shown by its code, so that the quotes
-    // around the text are the only ones and nothing unseen hides in it.
-    for (QChar c : QStringView(text).left(kShown)) {
-        const ushort code = c.unicode();
-        if (code < 32 || code == '"' || (code >= 127 && code < 160))
-            shown += QLatin1Char('<') + QString::number(code) + QLatin1Char('>');
-        else
-            shown += c;
-    }
-    if (text.size() > kShown)
-        shown += QStringLiteral("...");
-    return QLatin1Char('"') + shown + QLatin1Char('"');
+    // A quote in the text is shown by its code as well, so that the quotes around the text are
+    // the only ones.
+    return QLatin1Char('"') + shownForMessage(text).replace(QLatin1Char('"'), QStringLiteral("<34>")) + QLatin1Char('"');
 }
 
 QString cfgFieldFaultText(const CfgFieldFault& fault)

@@ -312,7 +312,7 @@ CfgFieldRange alarmHysteresisRange(int source)
 
 CfgFieldRange delaySecondsRange() { return {0, 99999, 1, QStringLiteral("Sec")}; }
 
-CfgFieldRange rtxLoopRange() { return {0, 24000, 1, QStringLiteral("uA")}; }
+CfgFieldRange rtxLoopRange() { return {0, kRtxLoopMaximum, 1, QStringLiteral("uA")}; }
 
 CfgFieldRange rtxReadingRange(int source, const CfgRecord& record)
 {

@@ -39,6 +39,8 @@ CfgFieldRange alarmHysteresisRange(int source);
 CfgFieldRange delaySecondsRange();
 // Retransmit loop currents, microamperes.
 CfgFieldRange rtxLoopRange();
+// The retransmit loop's highest current (microamperes).
+constexpr int kRtxLoopMaximum = 24000;
 // Retransmit readings by source: a current 0 to its highest measurable current, anything else
 // tenths of a degree as the alarm setpoint.
 CfgFieldRange rtxReadingRange(int source, const CfgRecord& record);

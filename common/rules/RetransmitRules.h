@@ -1,15 +1,15 @@
 #pragma once
 // The retransmit outputs' rules without a window: which scale the readings at zero and full
 // scale take when the output's source changes, and the write of what the editor shows.
+#include "common/codec/CfgFieldRanges.h"
 #include "common/record/CfgRecord.h"
 
 #include <QDateTime>
 #include <QString>
 
-// The loop currents a newly chosen source starts with, and the loop's range (microamperes).
+// The loop currents a newly chosen source starts with (microamperes).
 constexpr qint16 kRtxZeroScaleStart = 4000;
 constexpr qint16 kRtxFullScaleStart = 20000;
-constexpr int kRtxLoopMaximum = 24000;
 
 // What happens to the two reference entries when the source becomes `source`.
 struct RtxReferenceScale

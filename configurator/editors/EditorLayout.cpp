@@ -1,5 +1,6 @@
 #include "configurator/editors/EditorLayout.h"
 
+#include "common/codec/CfgFieldRanges.h"
 #include "common/controls/dialogs/EditButtons.h"
 #include "common/controls/entry/TypedTextGuard.h"
 #include "common/controls/entry/ctrVar.h"
@@ -22,7 +23,6 @@
 
 namespace {
 const QSize kEntrySize(1750, 405);
-constexpr int kDelayMaximum = 99999;
 constexpr int kRelayIcon = 304;
 constexpr int kEditButtonGap = 60;
 // The width (pixels) a control was placed with, before its text widened it.
@@ -112,10 +112,11 @@ ctrVar* entryAt(QWidget* parent, const QString& objectName, const QPoint& topLef
 ctrVar* delayEntryAt(QWidget* parent, const QString& objectName, const QPoint& topLeft)
 {
     ctrVar* vc = entryAt(parent, objectName, topLeft);
-    vc->setMult(1);
-    vc->setMin(0);
-    vc->setMax(kDelayMaximum);
-    vc->setUnit(QStringLiteral("Sec"));
+    const CfgFieldRange range = delaySecondsRange();
+    vc->setMult(range.mult);
+    vc->setMin(range.shownMinimum());
+    vc->setMax(range.shownMaximum());
+    vc->setUnit(range.unit);
     return vc;
 }
 
@@ -192,7 +193,3 @@ QFont listFont()
     return font;
 }
 
-QString degreesUnit()
-{
-    return QString(QChar(0xBA)) + QLatin1Char('C');
-}

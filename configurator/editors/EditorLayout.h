@@ -59,6 +59,3 @@ QFont editorFont();
 QFont configFrameFont();
 // The fixed-pitch face of the report, 8.25 points: the item lists and their headers.
 QFont listFont();
-
-// The degree mark of the suite's texts (byte 0xBA) followed by "C".
-QString degreesUnit();

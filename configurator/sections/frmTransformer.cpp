@@ -53,25 +53,10 @@ const QSize kHoursEntrySize(1800, 405);
 constexpr int kResetIcon = 204;
 const QString kCrLf = QStringLiteral("\r\n");
 
-// What a winding entry holds: its multiplier, limits (shown units) and unit text.
-struct EntrySpec
-{
-    int mult;
-    float minimum;
-    float maximum;
-    QString unit;
-};
-
-EntrySpec specOf(TransformerField field)
-{
-    const CfgFieldRange r = transformerRange(field);
-    return {r.mult, r.shownMinimum(), r.shownMaximum(), r.unit};
-}
-
-EntrySpec currentSpec() { return specOf(TransformerField::MaxCurrent); }
-EntrySpec secondarySpec() { return specOf(TransformerField::CtSecondary); }
-EntrySpec gradientSpec() { return specOf(TransformerField::Gradient); }
-EntrySpec ratingSpec() { return specOf(TransformerField::Rating); }
+CfgFieldRange currentSpec() { return transformerRange(TransformerField::MaxCurrent); }
+CfgFieldRange secondarySpec() { return transformerRange(TransformerField::CtSecondary); }
+CfgFieldRange gradientSpec() { return transformerRange(TransformerField::Gradient); }
+CfgFieldRange ratingSpec() { return transformerRange(TransformerField::Rating); }
 
 const char* const kStageNames[cfg::kCoolingStages] = {"ONAN", "ONAF", "OFAN", "OFAF", "ODAN", "ODAF"};
 
@@ -84,11 +69,11 @@ ctrVar* entry(QWidget* parent, const QString& name, const QPoint& at, const QSiz
     return vc;
 }
 
-void setUp(ctrVar* vc, const EntrySpec& spec, const QString& message)
+void setUp(ctrVar* vc, const CfgFieldRange& spec, const QString& message)
 {
     vc->setMult(spec.mult);
-    vc->setMax(spec.maximum);
-    vc->setMin(spec.minimum);
+    vc->setMax(spec.shownMaximum());
+    vc->setMin(spec.shownMinimum());
     vc->setUnit(spec.unit);
     vc->setCtrMsg(message);
 }
@@ -98,7 +83,7 @@ void setUp(ctrVar* vc, const EntrySpec& spec, const QString& message)
 int windingColumnWidth()
 {
     int widest = 0;
-    for (const EntrySpec& spec : {currentSpec(), secondarySpec(), gradientSpec(), ratingSpec()}) {
+    for (const CfgFieldRange& spec : {currentSpec(), secondarySpec(), gradientSpec(), ratingSpec()}) {
         ctrVar probe;
         setUp(&probe, spec, QString());
         probe.setMaxLength(7);
@@ -108,13 +93,13 @@ int windingColumnWidth()
 }
 
 // Back to the entry's own limits, without the "default" a stored value may have given it.
-void resetLimits(ctrVar* vc, const EntrySpec& spec)
+void resetLimits(ctrVar* vc, const CfgFieldRange& spec)
 {
     vc->setNotApplicable(false);
     vc->setForceChange(false);
     vc->setDefault(false);
-    vc->setMax(spec.maximum);
-    vc->setMin(spec.minimum);
+    vc->setMax(spec.shownMaximum());
+    vc->setMin(spec.shownMinimum());
 }
 
 int scaledMinimum(const ctrVar* vc)
@@ -205,7 +190,7 @@ void frmTransformer::buildControls()
         optWeightUnit[size_t(i)] =
             option(frWeight, QStringLiteral("optWeightUnit_%1").arg(i), weights.at(i), i, m_weightUnits, i);
     vcCrwgt = entry(frWeight, QStringLiteral("vcCrwgt"), QPoint(150, 1020), kTopEntrySize);
-    setUp(vcCrwgt, {100, 0.01f, 999.99f, QStringLiteral("US Tons")}, QStringLiteral("Core and Coil weight"));
+    setUp(vcCrwgt, transformerRange(TransformerField::CoreCoilWeight), QStringLiteral("Core and Coil weight"));
 
     frFcap = topFrame(QStringLiteral("frFcap"), QStringLiteral("FLUID CAPACITY"));
     m_capacityUnits = new QButtonGroup(this);
@@ -214,7 +199,7 @@ void frmTransformer::buildControls()
         optFcapUnit[size_t(i)] =
             option(frFcap, QStringLiteral("optFcapUnit_%1").arg(i), capacities.at(i), i, m_capacityUnits, i);
     vcFcap = entry(frFcap, QStringLiteral("vcFcap"), QPoint(150, 1020), kTopEntrySize);
-    setUp(vcFcap, specOf(TransformerField::FluidCapacity), QStringLiteral("Fluid Capacity"));
+    setUp(vcFcap, transformerRange(TransformerField::FluidCapacity), QStringLiteral("Fluid Capacity"));
 
     buildWindingRows();
 
@@ -355,7 +340,7 @@ void frmTransformer::fillWinding(int w)
 {
     const WindingCfg& winding = m_host.sectionRecord().windings[size_t(w)];
     ctrVar* onanGradient = vcGrad[size_t(6 * w)];
-    const auto fill = [](ctrVar* vc, const EntrySpec& spec, qint32 value) {
+    const auto fill = [](ctrVar* vc, const CfgFieldRange& spec, qint32 value) {
         resetLimits(vc, spec);
         showValue(vc, value);
     };
@@ -442,10 +427,10 @@ void frmTransformer::buildIlaFrame()
     frIla = frameAt(this, QStringLiteral("frIla"), QStringLiteral("INSULATION LIFE"), QRect(kMargin, 0, windingWidth(), kIlaHeight));
     labelAt(frIla, QStringLiteral("lblEOL"), QStringLiteral("End Of Life"), QRect(150, 390, 1100, 240));
     vcEOL = entry(frIla, QStringLiteral("vcEOL"), QPoint(1300, 330), kHoursEntrySize);
-    setUp(vcEOL, specOf(TransformerField::EndOfLife), QStringLiteral("End Of Life"));
+    setUp(vcEOL, transformerRange(TransformerField::EndOfLife), QStringLiteral("End Of Life"));
     labelAt(frIla, QStringLiteral("lblIEL"), QStringLiteral("Initial Expended Life"), QRect(3350, 390, 1750, 240));
     vcIEL = entry(frIla, QStringLiteral("vcIEL"), QPoint(5150, 330), kHoursEntrySize);
-    setUp(vcIEL, specOf(TransformerField::ExpendedLife), QStringLiteral("Initial Expended Life"));
+    setUp(vcIEL, transformerRange(TransformerField::ExpendedLife), QStringLiteral("Initial Expended Life"));
     auto* reset = new QToolButton(frIla);
     reset->setObjectName(QStringLiteral("butILA"));
     reset->setIcon(QIcon(resourceIcon(kResetIcon, 24)));

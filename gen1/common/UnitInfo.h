@@ -28,3 +28,9 @@ struct Gen1ServedUnits
     QList<FirmwareRange> firmware;
     QList<int> modelTypes;
 };
+
+// Each instrument line's units: its configurator and its monitor serve the same.
+inline const Gen1ServedUnits kJ4wServedUnits{{{4201, 4299}}, {4}};
+inline const Gen1ServedUnits kJ5wServedUnits{{{5201, 5299}}, {5}};
+inline const Gen1ServedUnits kJ8wServedUnits{{{8201, 8205}}, {8}};
+inline const Gen1ServedUnits kJvwServedUnits{{{10201, 10299}}, {3, 7, 9}};

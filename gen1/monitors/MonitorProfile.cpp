@@ -57,7 +57,7 @@ MonitorLineProfile MonitorLineProfile::j8w()
     p.valleyOffset = 42;
     p.deviationChannel = 5;
     p.level5Firmware = {8201, 8204};
-    p.served = {{{8201, 8205}}, {8}};
+    p.served = kJ8wServedUnits;
     p.renamedChannel = 6;
     p.sourceNames = fiveSources(QStringLiteral("Main Tank"));
     p.sourceNames << QPair<int, QString>{24, QStringLiteral("LTC Tank")} << QPair<int, QString>{28, QStringLiteral("Differential")}
@@ -82,7 +82,7 @@ MonitorLineProfile MonitorLineProfile::j4w()
     p.peakOffset = -3;
     p.valleyOffset = 18;
     p.level5Firmware = {4201};
-    p.served = {{{4201, 4299}}, {4}};
+    p.served = kJ4wServedUnits;
     p.naming = ChannelNaming::Fixed;
     p.renamedChannel = 0;
     p.sourceNames = fiveSources(QStringLiteral("Bottom"));
@@ -108,7 +108,7 @@ MonitorLineProfile MonitorLineProfile::j5w()
     p.peakOffset = -2;
     p.valleyOffset = 26;
     p.level5Firmware = {5201, 5204};
-    p.served = {{{5201, 5299}}, {5}};
+    p.served = kJ5wServedUnits;
     p.renamedChannel = 4;
     p.sourceNames = fiveSources(QStringLiteral("Bottom"));
     p.resetCaptions = pairedCaptions(p.columnNames.mid(0, 4));
@@ -136,7 +136,7 @@ MonitorLineProfile MonitorLineProfile::jvw()
     p.valleyOffset = 18;
     p.ampereChannel = 0;
     p.alwaysLevel6 = true;
-    p.served = {{{10201, 10299}}, {3, 7, 9}};
+    p.served = kJvwServedUnits;
     p.lettersLevel6 = p.lettersLevel5 = QStringLiteral("WGICD");
     p.updatingControlsPause = false;
     p.setbackFromI = true;

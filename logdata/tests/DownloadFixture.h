@@ -43,6 +43,14 @@ inline constexpr int kGenerousMs = 90000;
 inline const QStringList kThree{"000,2013,04,24,15,35,07,723", "128,2013,04,24,05,00,00,412", "470,2013,04,25,02,10,00,0"};
 inline const QString kClosing = QStringLiteral(":01ACK=OK, Command Executed \r\n");
 inline const QString kTimeoutText = QStringLiteral("Records receiving ended by timeout in communication.");
+// The note on a stream with fewer lines than its count line announced.
+inline QString shortNote(int announced, int arrived)
+{
+    return QStringLiteral("The unit announced %1 records, but only %2 arrived.\r\n"
+                          "The other records were lost in communication. Repeat request to receive them all.")
+        .arg(announced)
+        .arg(arrived);
+}
 inline const QString kDeleteQuestion = QStringLiteral(
     "CAUTION!!!\r\n\r\nThis action will delete all peak and valley data that is stored in Stelmarin memory. "
     "Do you want to continue?");

@@ -91,12 +91,6 @@ TEST_F(PvDownload, FaultsInTheStream)
         bool timedOut;
         QString lost = {};       // the note on a stream shorter than its count line
     };
-    const auto shortNote = [](int announced, int arrived) {
-        return QStringLiteral("The unit announced %1 records, but only %2 arrived.\r\n"
-                              "The other records were lost in communication. Repeat request to receive them all.")
-            .arg(announced)
-            .arg(arrived);
-    };
     const Case cases[] = {
         {"a bad checksum and a date in 1999",
          [&](SimPvHistory& h) {
@@ -151,6 +145,13 @@ TEST_F(PvDownload, FaultsInTheStream)
           shortNote(4, 3)},
          2, false, shortNote(4, 3)},
         {"no records", [](SimPvHistory& h) { h.setRecords({}); }, {}, {}, 0, false},
+        // A line of a field more, its checksum right over all of it: ignored, not kept unreadable.
+        {"a field more",
+         [&](SimPvHistory& h) { h.setRecords({kThree[0] + QStringLiteral(",5"), kThree[1], kThree[2]}); },
+         {kThree[1], kThree[2]},
+         {QStringLiteral("Peaks & Valleys received and processed.\r\n"
+                         "Although,  1 records were ignored due to invalid or corrupted data.")},
+         2, false},
         {"split across writes",
          [](SimPvHistory& h) {
              SimPvFaults f;

@@ -14,14 +14,6 @@ QString ignoredBox(int count)
     return kProcessed + QStringLiteral("\r\nAlthough,  %1 records were ignored due to invalid or corrupted data.").arg(count);
 }
 
-QString shortNote(int announced, int arrived)
-{
-    return QStringLiteral("The unit announced %1 records, but only %2 arrived.\r\n"
-                          "The other records were lost in communication. Repeat request to receive them all.")
-        .arg(announced)
-        .arg(arrived);
-}
-
 // A frame as the unit sees it (without its CR): ":01" + body + the checksum's two bytes + ",".
 QString binaryFrame(const QString& body, int high, int low)
 {

@@ -70,7 +70,7 @@ TEST_P(Ranges, NamesEachValueNoWindowAccepts)
 }
 
 const RangeCase kRangeCases[] = {
-    {"SetpointOfTheIssue", false, [](CfgRecord& r) { r.alarms[0].Setpoint = 99999; },
+    {"SetpointFarAboveItsScale", false, [](CfgRecord& r) { r.alarms[0].Setpoint = 99999; },
      {"Record C field 4, ALARM  1 setpoint: 9999.9 " + kDeg + " (allowed -40.0 " + kDeg + " to 200.0 " + kDeg + ")"}},
     {"SetpointOnTheExtendedScale", false,
      [](CfgRecord& r) {
@@ -151,7 +151,7 @@ const RangeCase kRangeCases[] = {
       "Record J field 1, Seasonal setback temperature: -50.1 " + kDeg + " (allowed -50.0 " + kDeg + " to 50.0 " + kDeg
           + ")",
       "Record J field 2, Seasonal setback current: 501 A (allowed -500 A to 500 A)"}},
-    {"SetbackMonthOfTheIssueAndDatesNoPickerShows", false,
+    {"SetbackMonthThirteenAndDatesNoPickerShows", false,
      [](CfgRecord& r) {
          r.setbackStartMonth = 13;
          r.setbackStopMonth = 2;

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 
 namespace {
@@ -18,20 +19,29 @@ public:
     {
         if (m_logo.isNull() || m_label->width() <= 0 || m_label->height() <= 0)
             return;
-        m_label->setPixmap(m_logo.scaled(m_label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_shown = m_logo.scaled(m_label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        m_label->update();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_label && event->type() == QEvent::Resize)
+        // The label keeps the whole logo, so its size hint stays the logo's and a layout gives
+        // it its room back when the window widens again; the logo is drawn at the label's size.
+        if (watched != m_label)
+            return false;
+        if (event->type() == QEvent::Resize)
             fit();
-        return false;
+        if (event->type() != QEvent::Paint)
+            return false;
+        QPainter(m_label).drawPixmap(0, 0, m_shown);
+        return true;
     }
 
 private:
     QLabel* m_label;
     QPixmap m_logo;
+    QPixmap m_shown;
 };
 
 } // namespace
@@ -45,6 +55,7 @@ void showFittedLogo(QLabel* label, const QPixmap& logo, int height, int minimumW
         delete old;
     auto* fitter = new LogoFitter(label, logo);
     label->installEventFilter(fitter);
+    label->setPixmap(logo);
     label->setScaledContents(false);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // A minimum width of 0 would count as none set, and the layout would keep the pixmap's

@@ -14,6 +14,18 @@ const QString kPageName = QStringLiteral("page");
 // The frame a window manager draws around a window not yet shown: a title bar and borders.
 const QSize kFrameGuess(16, 39);
 
+// A borderless view of the content that takes no focus of its own: a click on a button that
+// takes none (one that throws typed text away) leaves the focus in the entry being typed into,
+// and Tab moves between the content's controls, not onto the view.
+QScrollArea* borderless(QScrollArea* view, QWidget* content, bool resizable)
+{
+    view->setFrameShape(QFrame::NoFrame);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setWidgetResizable(resizable);
+    view->setWidget(content);
+    return view;
+}
+
 QScrollArea* viewOf(const QWidget* window)
 {
     return window->findChild<QScrollArea*>(kViewName, Qt::FindDirectChildrenOnly);
@@ -21,17 +33,11 @@ QScrollArea* viewOf(const QWidget* window)
 
 QScrollArea* makeView(QWidget* window)
 {
-    auto* view = new QScrollArea(window);
-    view->setObjectName(kViewName);
-    view->setFrameShape(QFrame::NoFrame);
-    // A click on a button that takes no focus (one that throws typed text away) must not
-    // give the focus to the view, and so take it from the entry being typed into.
-    view->setFocusPolicy(Qt::NoFocus);
-    view->setWidgetResizable(false);
-    view->viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
     page->setObjectName(kPageName);
-    view->setWidget(page);
+    QScrollArea* view = borderless(new QScrollArea(window), page, false);
+    view->setObjectName(kViewName);
+    view->viewport()->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
@@ -96,18 +102,12 @@ void setPageSize(QWidget* window, const QSize& page, const QSize& design)
     window->resize(page.boundedTo(screenRoomFor(window)).expandedTo(window->minimumSize()));
 }
 
-QWidget* pageOf(const QWidget* window)
-{
-    const QScrollArea* view = viewOf(window);
-    return view ? view->widget() : nullptr;
-}
-
 QScrollArea* wholeContentView(QWidget* content, QWidget* parent)
 {
-    auto* view = new WholeContentView(parent);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setFocusPolicy(Qt::NoFocus);
-    view->setWidgetResizable(true);
-    view->setWidget(content);
-    return view;
+    return borderless(new WholeContentView(parent), content, true);
+}
+
+QScrollArea* scrollingView(QWidget* content, QWidget* parent)
+{
+    return borderless(new QScrollArea(parent), content, true);
 }

@@ -15,9 +15,6 @@ class QWidget;
 // to `design` (or the page, when it is smaller) at least, and is cut to its screen's room.
 void setPageSize(QWidget* window, const QSize& page, const QSize& design);
 
-// The page that holds the window's controls; nullptr before setPageSize.
-QWidget* pageOf(const QWidget* window);
-
 // The room a screen gives a window of this widget: its available area without the frame
 // (title bar and borders) that the window manager adds.
 QSize screenRoomFor(const QWidget* window);
@@ -26,3 +23,7 @@ QSize screenRoomFor(const QWidget* window);
 // whose size hint is the content's whole size, cut to the screen's room, so that the window
 // opens showing all of it where the screen holds it and may be shrunk below it.
 QScrollArea* wholeContentView(QWidget* content, QWidget* parent);
+
+// A borderless scrolling view of `content` (which its layout sizes) that takes no focus of its
+// own, so that Tab moves between the content's controls.
+QScrollArea* scrollingView(QWidget* content, QWidget* parent = nullptr);

@@ -498,7 +498,6 @@ TEST_F(OpenCfgFile, LineWithAnotherFieldCountIsRefusedNamingTheCount)
         });
         MsgBoxScript::clearRecords();
         CfgRecord loaded = scratch();
-        const CfgRecord before = loaded;
         QString opened = p;
         const QString message = QStringLiteral("A line of the Configuration File has the wrong number of fields: ")
                                 + QLatin1String(c.named) + QStringLiteral(". Operation cannot be completed.\r\n") + changed;

@@ -1,6 +1,7 @@
 #include "gen1/configurators/j5w/LineProfile.h"
 
 #include "gen1/common/Gen1Pickers.h"
+#include "gen1/configurators/j5w/AlarmGroup.h"
 
 #include <algorithm>
 
@@ -201,7 +202,7 @@ LineProfile LineProfile::j5w()
     LineProfile p;
     nameProgram(p, QStringLiteral("J5WCFG0204"), QStringLiteral("KP-Z"), 5);
     p.firmwareLevels = {{5201, 5, 0}, {5204, 5, 1}};
-    p.served = {{{5201, 5299}}, {5}};
+    p.served = kJ5wServedUnits;
     setDefaults(p, QStringLiteral("W,-1,"), QStringLiteral("G,2,-40,0,1,1,0,0,0,0,"), {}, kJ5wChannelLines, {});
     p.alarmSources = {{0, Remote, QStringLiteral("REMOTE")},   {1, Ambient, QStringLiteral("AMBIENT")},
                       {2, Fluid, QStringLiteral("FLUID")},     {3, Winding, QStringLiteral("WINDING")},
@@ -222,7 +223,7 @@ LineProfile LineProfile::j8w()
     LineProfile p = j5w();
     nameProgram(p, QStringLiteral("J8WCFG0204"), QStringLiteral("KP-NVB"), 8);
     p.firmwareLevels = {{8201, 5, 0}, {8204, 5, 1}};
-    p.served = {{{8201, 8205}}, {8}};
+    p.served = kJ8wServedUnits;
     const QStringList channel{kJ5wChannelLines.at(0), kJ5wChannelLines.at(1), QStringLiteral("RTD 3 OFFSET: 0 °C"),
                               QStringLiteral("CHANNEL 3 TITLE: MAIN TANK TEMPERATURE"), QStringLiteral("STEP SIZE: -0.4 °C"),
                               QStringLiteral("AUTO DELAY: OFF"), QStringLiteral("DELAY TIME: 0 SEC")};
@@ -243,7 +244,7 @@ LineProfile LineProfile::j4w()
     LineProfile p = j5w();
     nameProgram(p, QStringLiteral("J4WCFG0204"), QStringLiteral("KP"), 4);
     p.firmwareLevels = {{4201, 5, 1}};
-    p.served = {{{4201, 4299}}, {4}};
+    p.served = kJ4wServedUnits;
     setDefaults(p, QStringLiteral("W,-54542337,"), QStringLiteral("G,1,0,0,1,1,0,0,0,0,"), {}, {},
                 {QStringLiteral("RTD OFFSET: 0 °C")});
     p.alarmSources = oneToOneAlarms(Deviation);
@@ -268,7 +269,7 @@ LineProfile LineProfile::jvw()
     p.firmwareLevels = {};
     p.otherLevel = 6;
     // One firmware for the line's three models.
-    p.served = {{{10201, 10299}}, {3, 7, 9}};
+    p.served = kJvwServedUnits;
     p.dataString6 = lines({QStringLiteral("W,-1,"), QStringLiteral("G,1,1,1,1,1,0,0,0,0,"),
                            QStringLiteral("C,0,0,700,10,0,0,750,10,0,0,800,10,0,0,850,10,0,0,900,10,0,0,950,10,"),
                            QStringLiteral("D,0,0,0,1000,10,0,0,1050,10,0,0,1100,10,0,0,1150,10,0,0,1200,10,"),
@@ -325,7 +326,7 @@ QList<FieldRange> LineProfile::fieldRanges(int level) const
         return FieldRange{letter, field, name, 0, 1};
     };
     // Set points and references in tenths of a degree up to the scale of the level.
-    const qint64 hottest = (level == 6 ? 250 : 200) * 10;
+    const qint64 hottest = qint64(j5w::temperatureLimit(j5w::AlarmEnv{.cfgLevel = level})) * 10;
     QList<FieldRange> r;
 
     r << flag(g, 4, QStringLiteral("operator setup")) << flag(g, 5, QStringLiteral("display flash"))
@@ -380,9 +381,6 @@ QList<FieldRange> LineProfile::fieldRanges(int level) const
         bounded.highField = 7;
         return bounded;
     };
-    const auto inDegrees = [](const FieldRange& range, int whenField, const QList<qint64>& codes, qint64 mask) {
-        return range.whenNoneOf(whenField, codes, mask);
-    };
     const qint64 hysteresisLow = hysteresisMinimum * 10;
     for (int item = 1; item <= 11; ++item) {
         const int number = item + item / 8;
@@ -391,11 +389,11 @@ QList<FieldRange> LineProfile::fieldRanges(int level) const
         const QString alarm = QStringLiteral("alarm %1 ").arg(number);
         r << FieldRange{letter, first, alarm + QStringLiteral("word A"), 0, 255}
           << FieldRange{letter, first + 1, alarm + QStringLiteral("word B"), 0, 255};
-        r << inDegrees({letter, first + 2, alarm + QStringLiteral("set point"), -400, hottest}, first, loadAlarm, 60)
-          << inDegrees({letter, first + 3, alarm + QStringLiteral("hysteresis"), hysteresisLow, 200}, first, loadAlarm, 60);
+        r << FieldRange{letter, first + 2, alarm + QStringLiteral("set point"), -400, hottest}.whenNoneOf(first, loadAlarm, 60)
+          << FieldRange{letter, first + 3, alarm + QStringLiteral("hysteresis"), hysteresisLow, 200}.whenNoneOf(first, loadAlarm, 60);
         if (!loadAlarm.isEmpty())
             r << inAmperes({letter, first + 2, alarm + QStringLiteral("set point"), 0, 32767}, first, loadAlarm, 60)
-              << FieldRange{letter, first + 3, alarm + QStringLiteral("hysteresis"), 0, 200, 0, 0, {}, first, 60, loadAlarm};
+              << FieldRange{letter, first + 3, alarm + QStringLiteral("hysteresis"), 0, 200}.whenOneOf(first, loadAlarm, 60);
     }
     qint64 lowCode = 0, highCode = 0;
     if (!rtxSources.isEmpty()) {
@@ -415,7 +413,7 @@ QList<FieldRange> LineProfile::fieldRanges(int level) const
         r << zero << full;
         for (int ref = 3; ref <= 4; ++ref) {
             const QString name = rtx + (ref == 3 ? QStringLiteral("zero reference") : QStringLiteral("full reference"));
-            r << inDegrees({e, first + ref, name, -400, hottest}, first, loadRtx, -1);
+            r << FieldRange{e, first + ref, name, -400, hottest}.whenNoneOf(first, loadRtx, -1);
             if (!loadRtx.isEmpty())
                 r << inAmperes({e, first + ref, name, 0, 32767}, first, loadRtx, -1);
         }

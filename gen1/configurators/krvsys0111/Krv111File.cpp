@@ -77,14 +77,11 @@ QList<FieldRange> krv111FieldRanges()
     // Sources 5 to 8 (the currents) count in amperes; every other in tenths of a degree.
     const QList<qint64> currentWords{5 * 256, 6 * 256, 7 * 256, 8 * 256};
     const QList<qint64> currentCodes{5, 6, 7, 8};
-    const auto inDegrees = [](const FieldRange& range, int whenField, const QList<qint64>& codes, qint64 mask) {
-        return range.whenNoneOf(whenField, codes, mask);
-    };
     QList<FieldRange> r;
     for (int n = 1; n <= 12; ++n) {
         const int first = 5 * (n - 1) + 1;
         const QString alarm = QStringLiteral("alarm %1 ").arg(n);
-        r << inDegrees({c, first + 1, alarm + QStringLiteral("set point"), -400, 2500}, first, currentWords, 0xFF00)
+        r << FieldRange{c, first + 1, alarm + QStringLiteral("set point"), -400, 2500}.whenNoneOf(first, currentWords, 0xFF00)
           << FieldRange{c, first + 2, alarm + QStringLiteral("hysteresis"), 0, 200}
           << FieldRange{c, first + 3, alarm + QStringLiteral("pickup delay"), 0, 99999}
           << FieldRange{c, first + 4, alarm + QStringLiteral("dropout delay"), 0, 99999};
@@ -97,8 +94,8 @@ QList<FieldRange> krv111FieldRanges()
         FieldRange full{e, first + 2, rtx + QStringLiteral("full scale"), 0, 24000};
         full.lowField = first + 1;
         r << zero << full
-          << inDegrees({e, first + 3, rtx + QStringLiteral("zero reference"), -400, 2500}, first, currentCodes, -1)
-          << inDegrees({e, first + 4, rtx + QStringLiteral("full reference"), -400, 2500}, first, currentCodes, -1);
+          << FieldRange{e, first + 3, rtx + QStringLiteral("zero reference"), -400, 2500}.whenNoneOf(first, currentCodes, -1)
+          << FieldRange{e, first + 4, rtx + QStringLiteral("full reference"), -400, 2500}.whenNoneOf(first, currentCodes, -1);
     }
     r << FieldRange{j, 1, QStringLiteral("daylight saving"), 0, 1}
       << FieldRange{j, 2, QStringLiteral("seasonal setback temperature"), -500, 500}

@@ -117,13 +117,7 @@ void Krv111Program::FileNew(bool defaults)
     // Nothing waits for the screen here: the editors run without pauses.
     const auto pause = std::exchange(wait, [](int) {});
     state.applyOnUnload = true;
-    m_windows->loadSystemWindow();
-    unloadApplying(&Krv111Windows::unloadSystemWindow);
-    if (state.flags.kpFlag) {
-        m_windows->loadTransformerWindow();
-        unloadApplying(&Krv111Windows::unloadTransformerWindow);
-    }
-    rebuildInputsAndRelays();
+    rebuildWindows(&Krv111Windows::loadSystemWindow, &Krv111Windows::loadTransformerWindow);
     wait = pause;
     endRebuild(owner);
 }
@@ -147,10 +141,15 @@ void Krv111Program::titUpdate()
 
 void Krv111Program::upd()
 {
-    m_windows->systemWindowFromNote();
+    rebuildWindows(&Krv111Windows::systemWindowFromNote, &Krv111Windows::transformerWindowFromNote);
+}
+
+void Krv111Program::rebuildWindows(void (Krv111Windows::*loadSystem)(), void (Krv111Windows::*loadTransformer)())
+{
+    (m_windows->*loadSystem)();
     unloadApplying(&Krv111Windows::unloadSystemWindow);
     if (state.flags.kpFlag) {
-        m_windows->transformerWindowFromNote();
+        (m_windows->*loadTransformer)();
         unloadApplying(&Krv111Windows::unloadTransformerWindow);
     }
     state.layoutUpgraded = false;

@@ -131,6 +131,9 @@ private:
     void takeChannel2FromChannel3Fields();
     // The module inputs, the table items and the relays, each editor run without being shown.
     void rebuildInputsAndRelays();
+    // The system window (and a KP unit's transformer window) loaded the given way and applied,
+    // then every input and relay editor: the document's lists built from its data string.
+    void rebuildWindows(void (Krv111Windows::*loadSystem)(), void (Krv111Windows::*loadTransformer)());
     // Unloads a window that applies itself silently on its way.
     void unloadApplying(void (Krv111Windows::*unload)());
 

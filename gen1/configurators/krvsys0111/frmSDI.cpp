@@ -206,7 +206,6 @@ bool frmSDI::Form_Load(const QStringList& arguments)
     m_ctx.cfgLevel = 6;
 
     m_program.updateSettings();
-    m_program.loadTitles();
     m_program.FileNew(true);
     s.showForms = true;
 

@@ -91,6 +91,23 @@ protected:
         return steps.isEmpty() ? QString() : steps.last().message;
     }
     QMenu* menu(const char* name) const { return window->findChild<QMenu*>(QString::fromLatin1(name)); }
+    // The document saved under the name in the test folder, and the file's text.
+    QString savedText(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(window->document().SaveFileAs(path));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromLatin1(file.readAll());
+    }
+    // The text written as a file of the name in the test folder; its path.
+    QString writeText(const QString& name, const QString& text)
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toLatin1());
+        return file.fileName();
+    }
     // Answers the cooling warning with one of its buttons (true: "NO COOLING CONTROL"), noting
     // whether that button could be pressed.
     void answerCoolingWarning(bool noCooling, bool* noCoolingEnabled = nullptr, QString* text = nullptr)
@@ -216,11 +233,7 @@ TEST_F(Krv111Comm, ARecordOfAnotherLayoutIsABadReply)
 TEST_F(Krv111Comm, FieldTextsOfAFileAndOfTheUnit)
 {
     ASSERT_TRUE(start());
-    const QString own = dir.filePath(QStringLiteral("own.txt"));
-    ASSERT_TRUE(window->document().SaveFileAs(own));
-    QFile ownFile(own);
-    ASSERT_TRUE(ownFile.open(QIODevice::ReadOnly));
-    const QString ownText = QString::fromLatin1(ownFile.readAll());
+    const QString ownText = savedText(QStringLiteral("own.txt"));
     const QString cannot = QStringLiteral("This configuration file cannot be opened.\r\n");
     const QString commError = QStringLiteral("Communication Error. Check connection and try again.");
     const struct { QChar letter; int field; } places[] = {{QLatin1Char('W'), 3}, {QLatin1Char('C'), 1}};
@@ -232,15 +245,12 @@ TEST_F(Krv111Comm, FieldTextsOfAFileAndOfTheUnit)
                 continue;
             SCOPED_TRACE(QString(letter).toStdString() + " " + t.name);
             const QString fileLine = gen1test::withFieldText(gen1test::recordLineOf(ownText, letter), place.field, t.text);
-            QFile file(dir.filePath(QStringLiteral("field.txt")));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(gen1test::withRecordLine(ownText, letter, fileLine).toLatin1());
-            file.close();
+            const QString fieldFile = writeText(QStringLiteral("field.txt"), gen1test::withRecordLine(ownText, letter, fileLine));
             QString before = data();
             QString list = window->Text1()->toPlainText();
             QString caption = window->windowTitle();
             forget();
-            EXPECT_EQ(window->document().openNoteFile(file.fileName()), t.taken);
+            EXPECT_EQ(window->document().openNoteFile(fieldFile), t.taken);
             if (t.taken) {
                 EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
             } else {
@@ -456,22 +466,13 @@ TEST_F(Krv111Comm, AnIdentityThatNamesNoModelIsRefused)
     EXPECT_TRUE(identityRefusal(longer).endsWith(QStringLiteral(" has 13 fields where this program reads 12.")));
     sim.unit().setRecord(identity);
 
-    const QString saved = dir.filePath(QStringLiteral("saved.txt"));
-    ASSERT_TRUE(window->document().SaveFileAs(saved));
+    const QString text = savedText(QStringLiteral("saved.txt"));
     forget();
-    EXPECT_TRUE(window->document().openNoteFile(saved));
+    EXPECT_TRUE(window->document().openNoteFile(dir.filePath(QStringLiteral("saved.txt"))));
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
 
-    QFile file(saved);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QString text = QString::fromLatin1(file.readAll());
-    file.close();
-    text = text.left(text.indexOf(QChar(250)) + 1) + QStringLiteral("S,0,1,0,1,126983,0,0,\r\n");
-    const QString noModelFile = dir.filePath(QStringLiteral("nomodel.txt"));
-    QFile out(noModelFile);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text.toLatin1());
-    out.close();
+    const QString noModelFile = writeText(QStringLiteral("nomodel.txt"), text.left(text.indexOf(QChar(250)) + 1)
+                                                                              + QStringLiteral("S,0,1,0,1,126983,0,0,\r\n"));
     forget();
     EXPECT_FALSE(window->document().openNoteFile(noModelFile));
     EXPECT_EQ(boxes(), QStringList{QStringLiteral(
@@ -484,20 +485,13 @@ TEST_F(Krv111Comm, AnIdentityThatNamesNoModelIsRefused)
 TEST_F(Krv111Comm, ValuesOutOfRangeAndFramesThatCannotBeBuiltAreNotSent)
 {
     ASSERT_TRUE(start());
-    const QString saved = dir.filePath(QStringLiteral("saved.txt"));
-    ASSERT_TRUE(window->document().SaveFileAs(saved));
-    QFile file(saved);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromLatin1(file.readAll());
-    file.close();
+    const QString text = savedText(QStringLiteral("saved.txt"));
     const QString c = gen1test::recordLineOf(text, QLatin1Char('C'));
-    QFile out(dir.filePath(QStringLiteral("range.txt")));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(gen1test::withRecordLine(text, QLatin1Char('C'), gen1test::withFieldText(c, 2, QStringLiteral("99999"))).toLatin1());
-    out.close();
+    const QString rangeFile = writeText(QStringLiteral("range.txt"), gen1test::withRecordLine(text, QLatin1Char('C'),
+                                                                                              gen1test::withFieldText(c, 2, QStringLiteral("99999"))));
     const QString named = QStringLiteral("The C record, field 2 (alarm 1 set point), holds 99999, where -400 to 2500 is allowed.");
     forget();
-    EXPECT_TRUE(window->document().openNoteFile(out.fileName()));
+    EXPECT_TRUE(window->document().openNoteFile(rangeFile));
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("The file holds values outside the ranges this program accepts. They "
                                                   "are kept so that you can see and mend them; the configuration cannot "
                                                   "be sent until then.\r\n")
