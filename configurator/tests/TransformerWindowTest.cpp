@@ -98,6 +98,24 @@ TEST_F(TransformerWindow, KpShowsWindingOneAndStoresTheOthersAsNotApplicable)
     EXPECT_EQ(reportLine(w, QStringLiteral("| Fluid Type")).contains(QStringLiteral("Silicon")), true);
 }
 
+// A window the user has made smaller keeps its size at Apply, which lays its page out again.
+TEST_F(TransformerWindow, ASmallerWindowKeepsItsSizeAtApply)
+{
+    frmSDI& w = filesOnly();
+    winding1Given(w.context().globalCfg);
+    frmTransformer* f = open(w);
+    ASSERT_NE(f, nullptr);
+    const QSize smaller = f->minimumSize();
+    ASSERT_LT(smaller.width(), f->maximumWidth());
+    f->resize(smaller);
+    ASSERT_EQ(f->size(), smaller);
+    touch(f);
+    f->butApply->click();
+    EXPECT_EQ(f->size(), smaller);
+    EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+    f->butCancel->click();
+}
+
 TEST_F(TransformerWindow, WeightAndCapacityInTheirUnits)
 {
     struct Case { const char* name; bool weight; int unit; const char* typed; const char* unitText; qint32 stored; const char* report; };

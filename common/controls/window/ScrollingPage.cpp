@@ -96,10 +96,15 @@ void setPageSize(QWidget* window, const QSize& page, const QSize& design)
     if (!view)
         view = makeView(window);
     moveControlsToPage(window, view);
+    // A shown window the user has made smaller than its page keeps its size when the page
+    // is laid out again (an Apply that shows or hides a frame); one showing its whole page,
+    // or not yet shown, follows the page.
+    const bool followsPage = !window->isVisible() || window->size() == window->maximumSize();
     view->widget()->setFixedSize(page);
     window->setMinimumSize(page.boundedTo(design));
     window->setMaximumSize(page);
-    window->resize(page.boundedTo(screenRoomFor(window)).expandedTo(window->minimumSize()));
+    if (followsPage)
+        window->resize(page.boundedTo(screenRoomFor(window)).expandedTo(window->minimumSize()));
 }
 
 QScrollArea* wholeContentView(QWidget* content, QWidget* parent)
