@@ -183,6 +183,13 @@ QString dataStringRefusal(const QString& data, const RecordLayouts& layouts)
 }
 
 namespace {
+// The most days a month has, February's 29 among them.
+int daysInMonth(int month)
+{
+    static constexpr int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return days[month - 1];
+}
+
 // A record field's value, none when the record or field is absent or no whole number.
 std::optional<qint64> fieldValue(const QStringList& lines, QChar letter, int field)
 {
@@ -228,6 +235,13 @@ QStringList outOfRangeValues(const QString& dataString, const RecordLayouts& lay
                 bound && *bound < high && *bound >= r.low) {
                 high = *bound;
                 highText = QString::number(high) + QStringLiteral(" (") + fieldName(r.highField) + QLatin1Char(')');
+            }
+        if (r.monthField > 0)
+            if (const std::optional<qint64> month = fieldValue(lines, r.letter, r.monthField);
+                month && *month >= 1 && *month <= 12 && daysInMonth(int(*month)) < high) {
+                high = daysInMonth(int(*month));
+                highText = QString::number(high) + QStringLiteral(" (month ") + QString::number(*month)
+                    + QStringLiteral(" in field ") + QString::number(r.monthField) + QLatin1Char(')');
             }
         if (*value >= low && *value <= high)
             continue;

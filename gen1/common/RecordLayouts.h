@@ -33,6 +33,8 @@ struct FieldRange
     int lowField = 0;             // not 0: the low bound is at least this field's value
     int highField = 0;            // not 0: the high bound is at most this field's value
     QChar boundLetter;            // the record of lowField and highField; null: the same record
+    int monthField = 0;           // not 0: a day, at most the days of the month this field holds
+                                  // (29 in February, as the date pickers allow); same record
     int whenField = 0;            // 0: always
     qint64 whenMask = -1;
     QList<qint64> whenValues;

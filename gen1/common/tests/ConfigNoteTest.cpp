@@ -359,6 +359,32 @@ TEST(RecordLayouts, ValuesOutsideTheirRanges)
               QStringLiteral("Intro\r\na\r\nb"));
 }
 
+// A day is judged against the month its record holds (29 February passes, as the pickers
+// allow it); a month outside its own range leaves the day to the plain 1 to 31.
+TEST(RecordLayouts, DayAgainstItsMonth)
+{
+    RecordLayouts layouts = recordLayoutsOf(QStringLiteral("J,1,1,\r\n"));
+    FieldRange month{QLatin1Char('J'), 1, QStringLiteral("month"), 1, 12};
+    FieldRange day{QLatin1Char('J'), 2, QStringLiteral("day"), 1, 31};
+    day.monthField = 1;
+    layouts.ranges = {month, day};
+    const struct { const char* j; QStringList named; } cases[] = {
+        {"1,31", {}},
+        {"2,29", {}},
+        {"12,31", {}},
+        {"2,30", {QStringLiteral("The J record, field 2 (day), holds 30, where 1 to 29 (month 2 in field 1) is allowed.")}},
+        {"4,31", {QStringLiteral("The J record, field 2 (day), holds 31, where 1 to 30 (month 4 in field 1) is allowed.")}},
+        {"6,0", {QStringLiteral("The J record, field 2 (day), holds 0, where 1 to 30 (month 6 in field 1) is allowed.")}},
+        {"13,31", {QStringLiteral("The J record, field 1 (month), holds 13, where 1 to 12 is allowed.")}},
+        {"0,32", {QStringLiteral("The J record, field 1 (month), holds 0, where 1 to 12 is allowed."),
+                  QStringLiteral("The J record, field 2 (day), holds 32, where 1 to 31 is allowed.")}},
+    };
+    for (const auto& c : cases) {
+        const QString data = QStringLiteral("J,%1,\r\n").arg(QLatin1String(c.j));
+        EXPECT_EQ(outOfRangeValues(data, layouts), c.named) << c.j;
+    }
+}
+
 TEST(RecordLayouts, NumbersInTheirPlainForm)
 {
     const struct { QString line; QString plain; } cases[] = {
