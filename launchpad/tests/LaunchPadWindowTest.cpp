@@ -577,17 +577,30 @@ TEST_F(LaunchPadWindow, SavedConnectionTcpPortIsAWholeNumberFrom1To65535)
         ASSERT_NE(editor.textEditor(), nullptr) << "the port cell opens for the mend";
         EXPECT_TRUE(editor.butApply->isEnabled());
     }
-    MsgBoxScript::clearRecords();
-    editor.textEditor()->selectAll();
-    QTest::keyClick(editor.textEditor(), Qt::Key_Backspace);
-    QTest::keyClicks(editor.textEditor(), QStringLiteral("65535"));
-    QTest::mouseClick(editor.butApply, Qt::LeftButton);
-    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromLatin1(file.readAll()), QStringLiteral("Yard,RM,00,0,19200,N,8,1,10.1.1.7,65535,\r\n"));
-    ASSERT_EQ(w.savedList().size(), 1);
-    EXPECT_EQ(w.savedList().at(0).tcpPort, 65535);
+    // Whatever way the number is typed, the file holds the number.
+    const struct
+    {
+        const char* typed;
+        int port;
+    } accepted[] = {{"65535", 65535}, {" 80", 80}, {"80 ", 80}, {"080", 80}, {"+80", 80}, {"000001", 1}};
+    for (const auto& a : accepted) {
+        SCOPED_TRACE(a.typed);
+        MsgBoxScript::clearRecords();
+        if (!editor.textEditor())
+            clickCell(ColTcpPort);
+        ASSERT_NE(editor.textEditor(), nullptr);
+        editor.textEditor()->selectAll();
+        QTest::keyClick(editor.textEditor(), Qt::Key_Backspace);
+        QTest::keyClicks(editor.textEditor(), QString::fromLatin1(a.typed));
+        QTest::mouseClick(editor.butApply, Qt::LeftButton);
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromLatin1(file.readAll()), QStringLiteral("Yard,RM,00,0,19200,N,8,1,10.1.1.7,%1,\r\n").arg(a.port));
+        ASSERT_EQ(w.savedList().size(), 1);
+        EXPECT_EQ(w.savedList().at(0).tcpPort, a.port);
+        EXPECT_EQ(editor.rowCells(1, 0)[ColTcpPort], QString::number(a.port));
+    }
 }
 
 TEST_F(LaunchPadWindow, SavedConnectionNameRefusesCharactersTheFileCannotHold)
