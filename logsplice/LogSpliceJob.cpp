@@ -73,13 +73,10 @@ SpliceOutcome spliceOnce(const SpliceTarget& target, QString* why, const SaveLog
     }
     // The log folder is shared by every program and user of the suite: a lock file or a log
     // that is a link (or no plain file) may lead anywhere, and is left alone.
-    const auto refused = [&failed](const QString& what, const QString& path, FileEntryKind kind) {
-        return failed(what + QLatin1Char(' ') + QDir::toNativeSeparators(path) + QStringLiteral(": ")
-                      + fileEntryRefusal(kind));
-    };
     const FileEntryKind lockKind = fileEntryKind(target.lockPath);
     if (lockKind == FileEntryKind::Link || lockKind == FileEntryKind::Other)
-        return refused(QStringLiteral("the lock file"), target.lockPath, lockKind);
+        return failed(QStringLiteral("the lock file ") + QDir::toNativeSeparators(target.lockPath) + QStringLiteral(": ")
+                      + fileEntryRefusal(lockKind));
     QLockFile lock(target.lockPath);
     lock.setStaleLockTime(kStaleLockMs);
     if (!takeLock(lock, target.lockPath)) {
@@ -93,15 +90,13 @@ SpliceOutcome spliceOnce(const SpliceTarget& target, QString* why, const SaveLog
     const auto capture = readRegularFile(target.capturePath, &problem);
     if (!capture)
         return failed(QStringLiteral("the capture cannot be read: ") + problem);
-    const FileEntryKind logKind = fileEntryKind(target.logPath);
-    const bool hadLog = logKind != FileEntryKind::Missing;
-    if (logKind == FileEntryKind::Link || logKind == FileEntryKind::Other)
-        return refused(QStringLiteral("the log"), target.logPath, logKind);
+    const bool hadLog = fileEntryKind(target.logPath) != FileEntryKind::Missing;
     QByteArray log;
     if (hadLog) {
         const auto existing = readRegularFile(target.logPath, &problem);
         if (!existing)
-            return failed(QStringLiteral("the log cannot be read: ") + problem);
+            return failed(QStringLiteral("the log ") + QDir::toNativeSeparators(target.logPath) + QStringLiteral(": ")
+                          + problem);
         log = *existing;
     }
     const auto spliced = appendRtf(log, *capture, &problem);
