@@ -24,6 +24,10 @@ StartOutcome startApplication(ProcessLauncher& launcher, const QString& launchPa
 
 void LaunchedPrograms::add(qint64 taskId, const QString& description)
 {
+    // The system gives a number to a new process only once the one that had it has ended.
+    for (LaunchedProgram& p : m_programs)
+        if (p.taskId == taskId)
+            p.taskId = 0;
     m_programs.append({taskId, description});
 }
 

@@ -28,6 +28,7 @@ struct LaunchedProgram
 class LaunchedPrograms
 {
 public:
+    // An earlier program of the same task id has ended: its number went to the new one.
     void add(qint64 taskId, const QString& description);
     void clear() { m_programs.clear(); }
     const QList<LaunchedProgram>& programs() const { return m_programs; }

@@ -110,14 +110,19 @@ SavedRow savedRowFor(const CommSettings& c)
     return row;
 }
 
+std::optional<int> savedTcpPort(const QString& cell)
+{
+    static const QRegularExpression number(QStringLiteral("^\\+?0*([0-9]{1,5})$"));
+    const QRegularExpressionMatch match = number.match(cell.trimmed());
+    const int value = match.hasMatch() ? match.captured(1).toInt() : 0;
+    if (value < 1 || value > 65535)
+        return std::nullopt;
+    return value;
+}
+
 QString savedRowRefusal(const SavedRow& row, bool ethernet)
 {
-    if (!ethernet)
-        return QString();
-    const QString port = row[ColTcpPort].trimmed();
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
-    const int value = digits.match(port).hasMatch() ? port.toInt() : 0;
-    if (value >= 1 && value <= 65535)
+    if (!ethernet || savedTcpPort(row[ColTcpPort]))
         return QString();
     return QStringLiteral("The Port ") + quotedForMessage(row[ColTcpPort]) + QStringLiteral(" of the connection ")
         + quotedForMessage(row[ColName]) + QStringLiteral(" is not a whole number from 1 to 65535.");
@@ -134,6 +139,8 @@ QString getTextToSave(const SavedRow& row, bool ethernet)
             cell = cell.left(1);
         else if (k == ColPort && ethernet)
             cell = QStringLiteral("0");
+        else if (const auto port = k == ColTcpPort && ethernet ? savedTcpPort(cell) : std::nullopt)
+            cell = QString::number(*port);
         line += cell + QLatin1Char(',');
     }
     return line;

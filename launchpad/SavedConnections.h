@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 // The key of the launch pad's settings file that names the file.
 inline const QString kSavedConfigurationsKey = QStringLiteral("Saved Configurations File");
@@ -39,12 +40,17 @@ enum SavedColumn {
 // the baud text and the parity name.
 SavedRow savedRowFor(const CommSettings& c);
 
-// Why an editor row may not be saved; "" when it may. An Ethernet row's TCP port is a whole
-// number from 1 to 65535: any other text would be read back as port 0, which reaches no unit.
+// An Ethernet row's TCP port cell as the number it stands for: a whole number from 1 to
+// 65535, with blanks around it, leading zeros or a "+" allowed; nullopt for anything else,
+// which the file would give back as port 0, reaching no unit.
+std::optional<int> savedTcpPort(const QString& cell);
+
+// Why an editor row may not be saved; "" when it may (an Ethernet row needs a TCP port of
+// savedTcpPort).
 QString savedRowRefusal(const SavedRow& row, bool ethernet);
 
 // One file line of an editor row: all cells each followed by ",", the parity as its
-// initial and, for an Ethernet row, the port as "0".
+// initial and, for an Ethernet row, the serial port as "0" and the TCP port as its number.
 QString getTextToSave(const SavedRow& row, bool ethernet);
 
 // A connection is Ethernet when it has an IP address.

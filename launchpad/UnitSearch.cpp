@@ -72,6 +72,14 @@ QString UnitSearch::portText() const
     return QString::number(m_search.commPort);
 }
 
+QString UnitSearch::foundWhere() const
+{
+    if (m_search.tcpPort != 0)
+        return QStringLiteral("detected on TCP/IP ") + m_search.ipAddress + QLatin1Char(':')
+             + QString::number(m_search.tcpPort) + QLatin1Char('.');
+    return QStringLiteral("detected on Comm Port ") + portText() + QLatin1Char('.');
+}
+
 void UnitSearch::startById(const QString& unitId, bool extended)
 {
     m_secondPass = false;
@@ -113,6 +121,7 @@ void UnitSearch::start()
     m_bootLoader = false;
     m_selectedEntry = 0;
     m_modelIndex = -1;
+    m_unknownFirmware = false;
     m_foundText.clear();
     m_firmwareName.clear();
     m_running = true;
@@ -152,6 +161,13 @@ void UnitSearch::tmrUnitID_Timer()
         m_running = false;
         m_link.connected = true;
         emit finished(Outcome::Found);
+        return;
+    case Step::UnknownFirmware:
+        // Its status line names what answered; there is nothing to start for it.
+        m_running = false;
+        playSystemSound(QStringLiteral("DeviceFail"));
+        m_link.connected = false;
+        emit finished(Outcome::UnknownFirmware);
         return;
     case Step::NotFound:
     case Step::CommunicationError: {
@@ -215,17 +231,22 @@ UnitSearch::Step UnitSearch::runTick()
                     } else if (r == CommUnavailable) {
                         leavePort = true;
                     } else if (identify()) {
+                        if (m_unknownFirmware) {
+                            m_link.closeComm();
+                            m_link.quiet = false;
+                            setStatus(product::title() + QStringLiteral(" unit ") + m_search.unitId
+                                      + QStringLiteral(", Firmware ") + QString::number(m_record.firmwareCode)
+                                      + QStringLiteral(", Rev ") + QString::number(m_record.revision) + QStringLiteral(", ")
+                                      + foundWhere()
+                                      + QStringLiteral(" This firmware is not supported by this software package."));
+                            return Step::UnknownFirmware;
+                        }
                         if (!readFirmwareDate())
                             return Step::CommunicationError;
                         playSystemSound(QStringLiteral("DeviceConnect"));
                         m_link.closeComm();
                         m_link.quiet = false;
-                        if (tcp)
-                            setStatus(m_foundText + QStringLiteral("detected on TCP/IP ") + m_search.ipAddress
-                                      + QLatin1Char(':') + QString::number(m_search.tcpPort) + QLatin1Char('.'));
-                        else
-                            setStatus(m_foundText + QStringLiteral("detected on Comm Port ") + portText()
-                                      + QLatin1Char('.'));
+                        setStatus(m_foundText + foundWhere());
                         return Step::Found;
                     }
 
@@ -301,6 +322,7 @@ bool UnitSearch::identify()
     m_link.waitDelayMs(m_search.baudIndex == 0 ? kFirstBaudWaitMs : kOtherBaudWaitMs);
     m_link.executeCommTmrOn_Timer();
     m_bootLoader = isBootLoaderBanner(m_link.rxBuffer);
+    m_unknownFirmware = false;
 
     QString reply;
     if (!m_bootLoader) {
@@ -348,6 +370,16 @@ bool UnitSearch::identify()
     QString firmwareText;
     const float tableProtocol = checkValidFirmware(m_record, productText, firmwareText, true);
     m_firmwareName = firmwareText;
+    m_selectedEntry = selectApplications(m_apps, m_record.firmwareCode);
+    const AppListEntry* entry = m_apps.entry(m_selectedEntry);
+    // Neither the list nor the table knows the firmware (the table names a product for every
+    // code it knows): only the firmware code and revision are known to read alike in every
+    // layout, so the model and the firmware date are not asked for.
+    m_unknownFirmware = !entry && productText.isEmpty();
+    if (m_unknownFirmware) {
+        m_modelIndex = -1;
+        return true;
+    }
     // A JVW-line unit is one of several models and names its own in "M"; the V record's
     // model flags cannot tell them apart, so the answer outlives the V decoding below.
     int answeredModel = 0;
@@ -359,8 +391,6 @@ bool UnitSearch::identify()
     }
     // A firmware that the application list has no line for is identified all the same, in
     // the protocol the firmware table gives for it; the window then offers no program.
-    m_selectedEntry = selectApplications(m_apps, m_record.firmwareCode);
-    const AppListEntry* entry = m_apps.entry(m_selectedEntry);
     m_record.protocolVersion = entry ? entry->protocolVersion : tableProtocol;
     CfgDecodeHooks hooks;
     hooks.revisionDecoded = [this](const CfgRecord& r) { m_unitAck = wantsUnitAck(r); };

@@ -4,7 +4,9 @@
 // a saved connection (serial or TCP); a second pass with two-byte checksums finds units of
 // the older protocol. A found unit is identified by its "V" record (the boot loader by its
 // banner), matched against the application list (a firmware the list lacks is still
-// identified), and asked for its firmware date.
+// identified), and asked for its firmware date. A unit whose firmware neither the list nor
+// the firmware table knows is named by its firmware and revision and taken no further: its
+// records may be laid out in any way.
 //
 // The whole search runs from the search timer's tick, yielding to events between steps, so
 // Stop and the window's close request are served at the end of the current attempt.
@@ -28,6 +30,7 @@ public:
         Found,
         NotFound,             // "No ... detected on any Comm Port." or "Selected Unit is not on-line."
         CommunicationError,   // the unit stopped answering after it was found
+        UnknownFirmware,      // a unit answered with a firmware this suite does not serve
         Interrupted,          // Stop
         CloseRequested,       // the window asked to close during the search
     };
@@ -78,7 +81,7 @@ signals:
 
 private:
     enum Request { NoRequest = 0, RequestClose = 99, RequestStop = 100 };
-    enum class Step { Retry, NextTick, Found, NotFound, CommunicationError, Interrupted, Close };
+    enum class Step { Retry, NextTick, Found, NotFound, CommunicationError, UnknownFirmware, Interrupted, Close };
 
     Step runTick();
     bool identify();
@@ -90,6 +93,8 @@ private:
     bool extendedVariations() const { return m_extended && !m_savedMode && !m_secondPass; }
     QString productName() const;
     QString portText() const;
+    // "detected on Comm Port 5." or "detected on TCP/IP <address>:<port>."
+    QString foundWhere() const;
     void start();
 
     CommLink& m_link;
@@ -111,6 +116,7 @@ private:
 
     int m_selectedEntry = 0;
     int m_modelIndex = -1;
+    bool m_unknownFirmware = false;
     QString m_foundText;
     QString m_firmwareName;
     QDateTime m_firmwareDate;

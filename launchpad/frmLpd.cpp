@@ -589,6 +589,7 @@ void frmLpd::searchFinished(UnitSearch::Outcome outcome)
     }
     case UnitSearch::Outcome::NotFound:
     case UnitSearch::Outcome::CommunicationError:
+    case UnitSearch::Outcome::UnknownFirmware:
         lstUnitID->setCurrentRow(-1);
         lstUnitID->clearSelection();
         lstModel->setCurrentRow(-1);
@@ -614,8 +615,9 @@ void frmLpd::searchFinished(UnitSearch::Outcome outcome)
         break;
     }
     emit searchEnded(outcome);
-    // A close asked for while the last attempt found the unit.
-    if (outcome == UnitSearch::Outcome::Found && m_search->closeRequested())
+    // A close asked for while the last attempt found a unit.
+    if ((outcome == UnitSearch::Outcome::Found || outcome == UnitSearch::Outcome::UnknownFirmware)
+        && m_search->closeRequested())
         close();
 }
 

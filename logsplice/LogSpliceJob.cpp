@@ -1,7 +1,7 @@
 #include "logsplice/LogSpliceJob.h"
 
+#include "common/platform/NoFollowFiles.h"
 #include "common/services/ErrorHandler.h"
-#include "common/services/TextFiles.h"
 #include "common/terminal/Rtf.h"
 #include "common/terminal/TerminalCapture.h"
 
@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRegularExpression>
 
 namespace {
 // A held lock older than this belongs to a splicer that hung or died; an append of a
@@ -19,22 +18,6 @@ constexpr int kStaleLockMs = 60000;
 // A splicer writes its record into the lock file just after creating it: a lock file
 // without a record that is younger than this may be one caught in between.
 constexpr qint64 kLockRecordMs = 250;
-
-QString canonicalFolder(const QString& path)
-{
-    return QFileInfo(path).canonicalFilePath();
-}
-
-std::optional<QByteArray> readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
 
 // A lock file with no splicer's record (empty, or written by another program or an older
 // splicer) says nothing about its holder; waiting for it to grow stale would cost a minute.
@@ -72,20 +55,8 @@ std::optional<SpliceTarget> spliceTargetFor(const QString& commandLine, const st
     // The file itself is judged where it really lies: a year folder that is a link out of the
     // log folder must not make the splicer delete a file and write a log beside it there.
     const QString canonical = capture.canonicalFilePath();
-    if (canonical.isEmpty())
+    if (canonical.isEmpty() || yearFolderInLogFolder(QFileInfo(canonical).absolutePath(), logFolder()).isEmpty())
         return std::nullopt;
-    static const QRegularExpression year(QStringLiteral("^\\d{4}$"));
-    const QDir yearFolder = QFileInfo(canonical).absoluteDir();
-    if (!year.match(yearFolder.dirName()).hasMatch())
-        return std::nullopt;
-    QDir logRoot(logFolder());
-    if (!logRoot.cdUp())
-        return std::nullopt;
-    const QString root = canonicalFolder(logRoot.absolutePath());
-    QDir parent = yearFolder;
-    if (root.isEmpty() || !parent.cdUp() || canonicalFolder(parent.absolutePath()) != root)
-        return std::nullopt;
-
     return SpliceTarget{canonical, terminalLogPath(canonical), spliceLockPath(canonical)};
 }
 
@@ -96,10 +67,16 @@ SpliceOutcome spliceOnce(const SpliceTarget& target, QString* why, const SaveLog
             *why = reason;
         return SpliceOutcome::Failed;
     };
-    if (!QFileInfo::exists(target.capturePath)) {
+    if (fileEntryKind(target.capturePath) == FileEntryKind::Missing) {
         // Gone (taken by another splicer, or its folder removed): nothing left to do.
         return failed(QStringLiteral("the capture is no longer there"));
     }
+    // The log folder is shared by every program and user of the suite: a lock file or a log
+    // that is a link (or no plain file) may lead anywhere, and is left alone.
+    const FileEntryKind lockKind = fileEntryKind(target.lockPath);
+    if (lockKind == FileEntryKind::Link || lockKind == FileEntryKind::Other)
+        return failed(QStringLiteral("the lock file ") + QDir::toNativeSeparators(target.lockPath) + QStringLiteral(": ")
+                      + fileEntryRefusal(lockKind));
     QLockFile lock(target.lockPath);
     lock.setStaleLockTime(kStaleLockMs);
     if (!takeLock(lock, target.lockPath)) {
@@ -109,27 +86,28 @@ SpliceOutcome spliceOnce(const SpliceTarget& target, QString* why, const SaveLog
         return failed(QStringLiteral("the lock file cannot be created"));
     }
 
-    const auto capture = readAll(target.capturePath);
+    QString problem;
+    const auto capture = readRegularFile(target.capturePath, &problem);
     if (!capture)
-        return failed(QStringLiteral("the capture cannot be read"));
-    const bool hadLog = QFileInfo::exists(target.logPath);
+        return failed(QStringLiteral("the capture cannot be read: ") + problem);
+    const bool hadLog = fileEntryKind(target.logPath) != FileEntryKind::Missing;
     QByteArray log;
     if (hadLog) {
-        const auto existing = readAll(target.logPath);
+        const auto existing = readRegularFile(target.logPath, &problem);
         if (!existing)
-            return failed(QStringLiteral("the log cannot be read"));
+            return failed(QStringLiteral("the log ") + QDir::toNativeSeparators(target.logPath) + QStringLiteral(": ")
+                          + problem);
         log = *existing;
     }
-    QString problem;
     const auto spliced = appendRtf(log, *capture, &problem);
     if (!spliced)
         return failed(problem);
-    if (!(save ? save : saveBytesFile)(target.logPath, *spliced, &problem))
+    if (!(save ? save : replaceFile)(target.logPath, *spliced, &problem))
         return failed(problem);
     // What the disk holds must be what was checked before the capture may go.
-    const auto written = readAll(target.logPath);
+    const auto written = readRegularFile(target.logPath);
     if (!written || *written != *spliced) {
-        const bool restored = hadLog ? saveBytesFile(target.logPath, log) : QFile::remove(target.logPath);
+        const bool restored = hadLog ? replaceFile(target.logPath, log) : QFile::remove(target.logPath);
         return failed(restored ? QStringLiteral("the saved log did not read back as written; it was put back as it was")
                                : QStringLiteral("the saved log did not read back as written and could not be put back"));
     }

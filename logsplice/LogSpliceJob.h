@@ -21,7 +21,7 @@ struct SpliceTarget
 // several arguments. It must be an existing regular file with the capture's name pattern
 // whose real path (links of its folders followed) lies in a year folder ("yyyy") of the
 // suite's log folder (logFolder gives the current year's, as getPathLog does; it is asked
-// only for a path that passed the other checks).
+// only for an existing file of the pattern).
 // Anything else gives nullopt: the splicer then touches no file.
 std::optional<SpliceTarget> spliceTargetFor(const QString& commandLine, const std::function<QString()>& logFolder);
 
@@ -33,13 +33,15 @@ enum class SpliceOutcome
                 // was, capture kept
 };
 
-// How the log is written: saveBytesFile, or a stand-in for tests.
+// How the log is written: replaceFile, or a stand-in for tests.
 using SaveLog = std::function<bool(const QString& path, const QByteArray& bytes, QString* why)>;
 
 // One attempt: take the lock, append, save the log safely and read it back, release the
 // lock and only then delete the capture. A lock file that names no holder (empty, or
 // written by something else) and that no process holds open is a leftover: it is taken
-// at once. A saved log that does not read back as written is put back as it was.
+// at once. A saved log that does not read back as written is put back as it was. A lock
+// file or a log that is a link, or no plain file, is refused without being followed: the
+// log folder is shared, and such an entry may lead to any file.
 SpliceOutcome spliceOnce(const SpliceTarget& target, QString* why = nullptr, const SaveLog& save = {});
 
 // The splicer's run: an attempt every intervalMs (the first one intervalMs after start)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -21,12 +22,32 @@ public:
     virtual bool isRunning(qint64 taskId) const = 0;
 };
 
-// The platform's process start: a detached process that outlives its starter.
+// The platform's process start: a detached process that outlives its starter. Once a
+// process has ended the system may give its number to another one, so the number alone
+// says nothing: the launcher keeps what tells the process it started from any later one
+// (on Windows the process handle from the start, on Linux the process's start time beside
+// its number) and takes a number now held by another process as an ended program. A task id
+// it did not start is no running program of its.
 class SystemProcessLauncher : public ProcessLauncher
 {
 public:
+    SystemProcessLauncher() = default;
+    ~SystemProcessLauncher() override;
+    SystemProcessLauncher(const SystemProcessLauncher&) = delete;
+    SystemProcessLauncher& operator=(const SystemProcessLauncher&) = delete;
+
     qint64 start(const QString& program, const QStringList& arguments) override;
     bool isRunning(qint64 taskId) const override;
+
+private:
+    struct Started
+    {
+        quintptr handle = 0;      // Windows: the process handle, closed once it has ended
+        quint64 startTime = 0;    // Linux: clock ticks after boot
+        bool timeKnown = false;   // without it (no process file system) the number is asked
+    };
+    // Forgotten once found ended, so the number may be given out again.
+    mutable QHash<qint64, Started> m_started;
 };
 
 // A launcher for tests: records every start and runs nothing. Started programs count as

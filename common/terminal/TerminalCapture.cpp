@@ -1,6 +1,6 @@
 #include "common/terminal/TerminalCapture.h"
 
-#include "common/services/TextFiles.h"
+#include "common/platform/NoFollowFiles.h"
 #include "common/terminal/Rtf.h"
 #include "common/text/NumberText.h"
 
@@ -43,7 +43,21 @@ QString spliceLockPath(const QString& capturePath)
 
 bool writeCaptureFile(const QString& path, const RichRuns& runs, QString* errorText)
 {
-    return saveBytesFile(path, writeRtf(runs), errorText);
+    return createNewFile(path, writeRtf(runs), errorText);
+}
+
+QString yearFolderInLogFolder(const QString& folder, const QString& logFolder)
+{
+    static const QRegularExpression year(QStringLiteral("^\\d{4}$"));
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    QDir parent(real);
+    if (real.isEmpty() || !year.match(parent.dirName()).hasMatch() || !parent.cdUp())
+        return QString();
+    QDir logRoot(logFolder);
+    if (!logRoot.cdUp())
+        return QString();
+    const QString root = QFileInfo(logRoot.absolutePath()).canonicalFilePath();
+    return !root.isEmpty() && QFileInfo(parent.absolutePath()).canonicalFilePath() == root ? real : QString();
 }
 
 QString logSplicePath(const QString& programFolder)

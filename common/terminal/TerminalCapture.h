@@ -19,8 +19,16 @@ bool isCaptureFileName(const QString& fileName);
 QString terminalLogPath(const QString& capturePath);
 QString spliceLockPath(const QString& capturePath);
 
-// Writes the capture through a temporary file, so a failure leaves no half-written file.
+// Writes the capture as a new file: whole (through a temporary file beside it) and only at a
+// free name, so that a link someone left at the name in the shared log folder is never
+// written through. False, with the reason, when the name is taken or the writing fails.
 bool writeCaptureFile(const QString& path, const RichRuns& runs, QString* errorText = nullptr);
+
+// The real path of a folder (every link followed) when it is a year folder ("yyyy") lying in
+// the log folder itself, the folder that holds logFolder (the current year's, as getPathLog
+// gives it; followed too); "" when it lies elsewhere. LogSplice takes captures only from such
+// a folder.
+QString yearFolderInLogFolder(const QString& folder, const QString& logFolder);
 
 // Where LogSplice lives: the program's folder, its "Applications" subfolder when the
 // folder's path does not name one already (the launch pad sits above it).

@@ -4,6 +4,7 @@
 #include "common/link/CommLink.h"
 #include "common/platform/AppIdentity.h"
 #include "common/platform/ComPortMap.h"
+#include "common/platform/NoFollowFiles.h"
 #include "common/services/AppFolders.h"
 #include "common/services/ErrorHandler.h"
 #include "common/terminal/TerminalCapture.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -554,11 +556,16 @@ void frmTerminal::unload()
     const QString folder = getPathLog();
     QDateTime when = m_log.clock() ? m_log.clock()() : QDateTime::currentDateTime();
     QString path = folder + captureFileName(m_tag, when);
-    // Two terminals of one tag closing in the same hundredth of a second keep both captures.
-    while (QFileInfo::exists(path)) {
+    // Two terminals of one tag closing in the same hundredth of a second keep both captures;
+    // a name that anything else holds (a link too, which is not followed) is passed by.
+    while (fileEntryKind(path) != FileEntryKind::Missing) {
         when = when.addMSecs(10);
         path = folder + captureFileName(m_tag, when);
     }
+    // LogSplice takes no capture from a year folder that is a link out of the log folder.
+    const bool spliced = !yearFolderInLogFolder(folder, folder).isEmpty();
+    if (!spliced)
+        noteUnsplicedFolder(folder);
     QString why;
     if (!writeCaptureFile(path, m_log.runs(), &why)) {
         handleError(QStringLiteral("Form_Unload"), {75, why + QStringLiteral(": ") + path, QStringLiteral("frmTerminal")});
@@ -566,7 +573,24 @@ void frmTerminal::unload()
     }
     m_capturePath = path;
     // When LogSplice cannot be started the capture stays in the log folder, whole.
-    m_splicerStarted = startLogSplice(logSplicePath(programFolder()), path);
+    if (spliced)
+        m_splicerStarted = startLogSplice(logSplicePath(programFolder()), path);
+}
+
+void frmTerminal::noteUnsplicedFolder(const QString& folder)
+{
+    // Said with the first capture that stays there: one already waiting means it was said.
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        if (isCaptureFileName(name))
+            return;
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    logError(QStringLiteral("Form_Unload"),
+             {75,
+              QStringLiteral("Terminal captures are kept in ") + QDir::toNativeSeparators(folder)
+                  + QStringLiteral(" and not added to the month's log: the folder is a link to ")
+                  + QDir::toNativeSeparators(real.isEmpty() ? folder : real)
+                  + QStringLiteral(", outside the log folder."),
+              QStringLiteral("frmTerminal")});
 }
 
 void frmTerminal::closeEvent(QCloseEvent* event)

@@ -52,7 +52,8 @@ public:
     bool controlMode() const;
 
     // Unloading, when the program closes: closes the link, writes the capture and starts
-    // LogSplice. Runs once; later calls do nothing.
+    // LogSplice (not for a year folder that is a link out of the log folder, whose captures
+    // LogSplice refuses: the error log says so once). Runs once; later calls do nothing.
     void unload();
     // The capture written by unload ("" when none) and whether LogSplice was started.
     QString capturePath() const { return m_capturePath; }
@@ -95,6 +96,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void noteUnsplicedFolder(const QString& folder);
     void buildControls();
     void showEdits();
     void showWholeLog();

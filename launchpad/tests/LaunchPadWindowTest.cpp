@@ -19,11 +19,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#ifdef Q_OS_LINUX
+#include <sys/wait.h>
+#endif
 
 using namespace lpdtest;
 
@@ -358,6 +363,82 @@ TEST_F(LaunchPadWindow, AProgramWhoseWindowClosedIsNotListedAsRunning)
     EXPECT_TRUE(w.launchedPrograms().programs().at(0).taskId == 0) << "the program has ended";
 }
 
+#ifdef Q_OS_LINUX
+// Once a started program has ended, the system may give its number to another process (seen
+// after about 25 minutes of use): the launch pad takes the program as ended and closes at a
+// click on Exit. Numbers are given out in turn, so the test runs as the first process of a
+// process namespace of its own, where it can say which number the next process gets.
+TEST_F(LaunchPadWindow, ANumberNowHeldByAnotherProcessIsAnEndedProgram)
+{
+    if (!qEnvironmentVariableIsSet("KRV_IN_PID_NAMESPACE")) {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        QProcess inner;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KRV_IN_PID_NAMESPACE"), QStringLiteral("1"));
+        inner.setProcessEnvironment(env);
+        inner.setProcessChannelMode(QProcess::MergedChannels);
+        inner.start(QStringLiteral("unshare"),
+                    {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--pid"),
+                     QStringLiteral("--fork"), QStringLiteral("--mount-proc"), QCoreApplication::applicationFilePath(),
+                     QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                               QLatin1String(test->name()))});
+        if (!inner.waitForStarted(kGenerousMs))
+            GTEST_SKIP() << "no unshare to make a process namespace with";
+        ASSERT_TRUE(inner.waitForFinished(kGenerousMs));
+        const QByteArray output = inner.readAll();
+        if (!output.contains("[ RUN      ]"))
+            GTEST_SKIP() << "this system makes no process namespace here: " << output.toStdString();
+        EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+
+    const QString out = dir.path() + QStringLiteral("/probe.txt");
+    const QString closeRequest = dir.path() + QStringLiteral("/close");
+    const EnvVar probeOut("KRV_ARGPROBE_OUT", out);
+    const EnvVar probeClose("KRV_ARGPROBE_CLOSE", closeRequest);
+    SystemProcessLauncher system;
+    frmLpd& w = open(QString(), &system);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    chooseFileOnly(w, QStringLiteral("KP"), QStringLiteral("KRVSYS0202"));
+    QTest::mouseClick(w.butAction[ActionConfiguration], Qt::LeftButton);
+    ASSERT_EQ(w.launchedPrograms().programs().size(), 1);
+    const qint64 pid = w.launchedPrograms().programs().at(0).taskId;
+    ASSERT_GT(pid, 1);
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&out] { return QFile::exists(out); }));
+    EXPECT_EQ(w.runningPrograms(), QStringList{QStringLiteral("Configuration and Calibration -> KRVCFG0202")});
+
+    // The program ends. Here the first process of the namespace (this one) takes over what is
+    // left of it and frees its number.
+    QFile(closeRequest).open(QIODevice::WriteOnly);
+    ASSERT_EQ(::waitpid(static_cast<pid_t>(pid), nullptr, 0), pid);
+
+    // The next process gets the ended program's number.
+    QProcess other;
+    for (int attempt = 0; attempt < 5 && other.processId() != pid; ++attempt) {
+        if (other.state() != QProcess::NotRunning) {
+            other.kill();
+            other.waitForFinished();
+        }
+        QFile lastPid(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+        ASSERT_TRUE(lastPid.open(QIODevice::WriteOnly)) << qPrintable(lastPid.errorString());
+        lastPid.write(QByteArray::number(pid - 1));
+        lastPid.close();
+        other.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        ASSERT_TRUE(other.waitForStarted());
+    }
+    ASSERT_EQ(other.processId(), pid);
+
+    QTest::mouseClick(w.butExit, Qt::LeftButton);
+    EXPECT_TRUE(boxMessages().isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
+    EXPECT_FALSE(w.isVisible()) << "the launch pad closed";
+    EXPECT_EQ(w.launchedPrograms().programs().at(0).taskId, 0);
+    other.kill();
+    other.waitForFinished();
+}
+#endif
+
 TEST_F(LaunchPadWindow, ShiftClosesWithoutTheCheck)
 {
     frmLpd& w = open();
@@ -577,17 +658,30 @@ TEST_F(LaunchPadWindow, SavedConnectionTcpPortIsAWholeNumberFrom1To65535)
         ASSERT_NE(editor.textEditor(), nullptr) << "the port cell opens for the mend";
         EXPECT_TRUE(editor.butApply->isEnabled());
     }
-    MsgBoxScript::clearRecords();
-    editor.textEditor()->selectAll();
-    QTest::keyClick(editor.textEditor(), Qt::Key_Backspace);
-    QTest::keyClicks(editor.textEditor(), QStringLiteral("65535"));
-    QTest::mouseClick(editor.butApply, Qt::LeftButton);
-    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromLatin1(file.readAll()), QStringLiteral("Yard,RM,00,0,19200,N,8,1,10.1.1.7,65535,\r\n"));
-    ASSERT_EQ(w.savedList().size(), 1);
-    EXPECT_EQ(w.savedList().at(0).tcpPort, 65535);
+    // Whatever way the number is typed, the file holds the number.
+    const struct
+    {
+        const char* typed;
+        int port;
+    } accepted[] = {{"65535", 65535}, {" 80", 80}, {"80 ", 80}, {"080", 80}, {"+80", 80}, {"000001", 1}};
+    for (const auto& a : accepted) {
+        SCOPED_TRACE(a.typed);
+        MsgBoxScript::clearRecords();
+        if (!editor.textEditor())
+            clickCell(ColTcpPort);
+        ASSERT_NE(editor.textEditor(), nullptr);
+        editor.textEditor()->selectAll();
+        QTest::keyClick(editor.textEditor(), Qt::Key_Backspace);
+        QTest::keyClicks(editor.textEditor(), QString::fromLatin1(a.typed));
+        QTest::mouseClick(editor.butApply, Qt::LeftButton);
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromLatin1(file.readAll()), QStringLiteral("Yard,RM,00,0,19200,N,8,1,10.1.1.7,%1,\r\n").arg(a.port));
+        ASSERT_EQ(w.savedList().size(), 1);
+        EXPECT_EQ(w.savedList().at(0).tcpPort, a.port);
+        EXPECT_EQ(editor.rowCells(1, 0)[ColTcpPort], QString::number(a.port));
+    }
 }
 
 TEST_F(LaunchPadWindow, SavedConnectionNameRefusesCharactersTheFileCannotHold)

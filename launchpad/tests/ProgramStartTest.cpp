@@ -5,6 +5,7 @@
 #include "common/services/PumpWait.h"
 #include "launchpad/AppList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -67,6 +68,8 @@ TEST(ProgramStart, ARealProgramGetsTheSettingsAsOneArgument)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLatin1(file.readAll()), QStringLiteral("argc=1\n") + kSettings + QStringLiteral("\n"));
     EXPECT_FALSE(launcher.isRunning(0));
+    // A process it did not start is no program of its, running as it may be.
+    EXPECT_FALSE(launcher.isRunning(QCoreApplication::applicationPid()));
 }
 
 TEST(ProgramStart, ProgramsStillRunningAndTheCloseMessage)
@@ -93,4 +96,11 @@ TEST(ProgramStart, ProgramsStillRunningAndTheCloseMessage)
     launcher.finish(b);
     launcher.finish(c);
     EXPECT_TRUE(launched.stillRunning(launcher).isEmpty());
+
+    // A new program given the number of an earlier one: the earlier one has ended.
+    const qint64 d = launcher.start(QStringLiteral("/x/KRVLOG0202"), {kSettings});
+    launched.add(d, QStringLiteral("Logged Data Utility -> KRVLOG0202"));
+    launched.add(d, QStringLiteral("Logged Data Utility -> KRVLOG0202 again"));
+    EXPECT_EQ(launched.programs().at(3).taskId, 0);
+    EXPECT_EQ(launched.stillRunning(launcher), QStringList{QStringLiteral("Logged Data Utility -> KRVLOG0202 again")});
 }

@@ -666,3 +666,76 @@ TEST_F(LaunchPadSearch, JvwUnitKeepsTheModelItsMRecordNames)
         sim.stop();
     }
 }
+
+// A firmware that neither the application list nor the firmware table knows: the unit is
+// named as it answered, and nothing is read from it by a layout it may not have.
+TEST_F(LaunchPadSearch, UnitOfAFirmwareTheSuiteDoesNotServeIsNamedWithItsPort)
+{
+    const struct
+    {
+        int firmware;
+        int revision;
+        bool tcp;
+        QStringList requests;   // what reached the unit from the attempt that found it
+    } cases[] = {
+        // A newer firmware of the current protocol; it wants its reply acknowledged.
+        {20203, 0, false, {QStringLiteral(":00QDDV,501,\r"), QStringLiteral(":00KV,\r")}},
+        // Two-byte checksums: found by the second pass, after the first asked in vain.
+        {9999, 1, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firmware);
+        sounds.clear();
+        SimIdentity unknown;
+        unknown.firmware = c.firmware;
+        unknown.revision = c.revision;
+        unknown.model = 4;   // its V record says KP
+        SimUnitThread& sim = c.tcp ? unitOnTcp(unknown)
+                                   : unitOnPty(QStringLiteral("com5-%1").arg(c.firmware), 9600, unknown);
+        QString at;
+        if (c.tcp) {
+            mapPorts({});
+            writeSaved(QStringLiteral("Yard,KP,00,0,19200,N,8,1,127.0.0.1,%1,\r\n").arg(sim.tcpPort()));
+            at = QStringLiteral("TCP/IP 127.0.0.1:%1").arg(sim.tcpPort());
+        } else {
+            mapPorts({{5, sim.ptyLinkPath()}});
+            at = QStringLiteral("Comm Port 5");
+        }
+        frmLpd& w = open();
+        w.show();
+        if (c.tcp)
+            w.lstSavedCfg_Click(1);
+        else
+            w.lstUnitID_Click(0);
+        ASSERT_EQ(waitForSearch(w), UnitSearch::Outcome::UnknownFirmware);
+
+        EXPECT_EQ(w.statusText(), QStringLiteral("Stelmarin unit 00, Firmware %1, Rev %2, detected on ")
+                                          .arg(c.firmware)
+                                          .arg(c.revision)
+                                      + at + QStringLiteral(". This firmware is not supported by this software package."))
+            << qPrintable(w.search().statusHistory().join(QLatin1Char('|')));
+        EXPECT_EQ(w.search().secondPass(), c.firmware == 9999);
+        if (!c.requests.isEmpty())
+            EXPECT_EQ(requestsOf(sim.unit()).mid(requestsOf(sim.unit()).size() - c.requests.size()), c.requests);
+        EXPECT_FALSE(anyStartsWith(requestsOf(sim.unit()), QStringLiteral(":00QDDN")));
+        EXPECT_FALSE(anyStartsWith(requestsOf(sim.unit()), QStringLiteral(":00QDDM")));
+        EXPECT_EQ(sounds, QStringList{QStringLiteral("DeviceFail")});
+
+        // No program is offered, and no model passes for the unit's.
+        EXPECT_EQ(w.selectedEntry(), 0);
+        EXPECT_TRUE(w.settingsString().isEmpty());
+        EXPECT_EQ(w.lstModel->currentRow(), -1);
+        for (int i = 0; i < kActionCount; ++i) {
+            EXPECT_FALSE(w.butAction[i]->isEnabled()) << i;
+            w.butAction_Click(i);
+        }
+        EXPECT_TRUE(launcher.starts().isEmpty());
+        EXPECT_TRUE(w.butSaveCfg->isHidden());
+        EXPECT_TRUE(w.statusBlinking());
+        EXPECT_TRUE(w.lstUnitID->isEnabled() && w.lstModel->isEnabled() && w.lstSavedCfg->isEnabled());
+        EXPECT_FALSE(w.link().serialPort().isOpen());
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+        EXPECT_TRUE(errorBoxes.isEmpty()) << qPrintable(errorBoxes.join(QLatin1Char('\n')));
+        sim.stop();
+    }
+}

@@ -23,6 +23,10 @@
 #include <map>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 QByteArray readBytes(const QString& path)
@@ -47,14 +51,22 @@ protected:
         // The same installation as the LogSplice program, so both see one log folder.
         overrideProgramFolder(qEnvironmentVariable("KRV_SUITE_DIR") + QStringLiteral("/Applications"));
         m_logFolder = getPathLog();
-        for (const QString& name : QDir(m_logFolder).entryList(QDir::Files))
-            QFile::remove(m_logFolder + name);
+        clearLogFolder();
     }
     void TearDown() override { overrideProgramFolder(QString()); }
 
+    // Files and links (dangling ones too) of the log folder.
+    void clearLogFolder()
+    {
+        for (const QString& name : QDir(m_logFolder).entryList(QDir::Files | QDir::System | QDir::Hidden))
+            QFile::remove(m_logFolder + name);
+    }
+
+    // A capture is written only at a free name: one a test wrote before is replaced.
     QString writeCapture(const QString& name, const RichRuns& runs)
     {
         const QString path = m_logFolder + name;
+        QFile::remove(path);
         EXPECT_TRUE(writeCaptureFile(path, runs));
         return path;
     }
@@ -572,6 +584,68 @@ TEST_F(LogSpliceProgramTest, LeavesACaptureBehindALinkedYearFolderAlone)
     EXPECT_EQ(readBytes(outside), outsideBytes);
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{QFileInfo(outside).fileName()})
         << "no log and no lock file written beside it";
+}
+
+// The log folder is shared by every program and user of the suite: a month's log or a lock
+// file that is a link may lead to any file, which is neither read nor written; the capture
+// stays and the error log says why.
+TEST_F(LogSpliceProgramTest, LeavesALogOrLockFileThatIsALinkAlone)
+{
+    ASSERT_FALSE(program().isEmpty());
+    enum Planted { SymbolicLink, DanglingLink, HardLink };
+    const struct
+    {
+        const char* name;
+        bool lock;   // planted at the lock file's name, else at the log's
+        Planted planted;
+    } cases[] = {
+        {"log linked to a file elsewhere", false, SymbolicLink},
+        {"log linked to nothing", false, DanglingLink},
+        {"log with a second name elsewhere", false, HardLink},
+        {"lock file linked to a file elsewhere", true, SymbolicLink},
+        {"lock file linked to nothing", true, DanglingLink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLogFolder();
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("report.rtf"));
+        ASSERT_TRUE(writeCaptureFile(outside, captureRuns("someone else's")));
+        const QByteArray outsideBytes = readBytes(outside);
+        const QDateTime outsideTime = QFileInfo(outside).lastModified();
+
+        const QString capture = writeCapture(QStringLiteral("07 - Monitor Utility.45678.90.trm"), captureRuns("kept"));
+        const QByteArray captureBytes = readBytes(capture);
+        const QString planted = m_logFolder + (c.lock ? QStringLiteral("07 - Monitor Utility.use")
+                                                      : QStringLiteral("07 - Monitor Utility.log"));
+        if (c.planted == HardLink) {
+            if (::link(QFile::encodeName(outside).constData(), QFile::encodeName(planted).constData()) != 0)
+                continue;   // another file system: no second name can be made here
+        } else {
+            ASSERT_TRUE(QFile::link(c.planted == SymbolicLink ? outside : elsewhere.filePath(QStringLiteral("none")),
+                                    planted));
+        }
+
+        EXPECT_EQ(run({capture}), int(LogSpliceRun::Failed));
+        EXPECT_EQ(readBytes(outside), outsideBytes);
+        EXPECT_EQ(QFileInfo(outside).lastModified(), outsideTime);
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                  QStringList{QStringLiteral("report.rtf")})
+            << "nothing written where a link leads";
+        EXPECT_EQ(readBytes(capture), captureBytes) << "the capture stays";
+        if (c.planted != HardLink)
+            EXPECT_TRUE(QFileInfo(planted).isSymLink()) << "the link is left as it was";
+        EXPECT_FALSE(QFileInfo::exists(m_logFolder + (c.lock ? QStringLiteral("07 - Monitor Utility.log")
+                                                             : QStringLiteral("07 - Monitor Utility.use"))));
+
+        const QString errors = QString::fromLatin1(readBytes(m_logFolder + QStringLiteral("appErr.log")));
+        EXPECT_TRUE(errors.contains(QStringLiteral("Procedure: tmrSave_Timer"))) << qPrintable(errors);
+        EXPECT_TRUE(errors.contains(QDir::toNativeSeparators(QFileInfo(capture).canonicalFilePath())))
+            << qPrintable(errors);
+        EXPECT_TRUE(errors.contains(QStringLiteral("the ") + QString::fromLatin1(c.lock ? "lock file " : "log ")
+                                    + QDir::toNativeSeparators(planted) + QStringLiteral(": it is a link, which is not followed")))
+            << qPrintable(errors);
+    }
 }
 
 TEST_F(LogSpliceProgramTest, TakesACapturePathSplitAtItsBlanks)

@@ -5,6 +5,7 @@
 #include "common/platform/KnownFolders.h"
 #include "common/platform/LocalClock.h"
 #include "common/platform/MemoryRoom.h"
+#include "common/platform/NoFollowFiles.h"
 #include "common/platform/SerialDeviceAccess.h"
 #include "common/platform/SocketReady.h"
 #include "common/platform/SystemSound.h"
@@ -25,6 +26,7 @@
 #include <csignal>
 #include <ctime>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -234,5 +236,87 @@ TEST(EndRequests, EachSignalToEndIsOneRequestThroughTheEventLoop)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(requests, before + 1);
     }
+}
+#endif
+
+#ifdef Q_OS_UNIX
+namespace {
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+} // namespace
+
+// A shared folder where others may have placed links: what each entry is, read and written
+// without following a link at its name.
+TEST(NoFollowFiles, EntriesAreTakenForWhatTheyAreNotWhatTheyPointAt)
+{
+    QTemporaryDir shared;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("outside.rtf"));
+    writeFile(outside, "{\\rtf1 outside}");
+    const auto at = [&shared](const char* name) { return shared.filePath(QString::fromLatin1(name)); };
+    writeFile(at("plain"), "plain");
+    ASSERT_TRUE(QFile::link(outside, at("link")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("none")), at("dangling")));
+    ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(at("hard")).constData()), 0);
+    ASSERT_TRUE(QDir().mkpath(at("folder")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("pipe")).constData(), 0600), 0);
+
+    const struct
+    {
+        const char* name;
+        FileEntryKind kind;
+    } cases[] = {{"plain", FileEntryKind::Regular}, {"link", FileEntryKind::Link},    {"dangling", FileEntryKind::Link},
+                 {"hard", FileEntryKind::Link},     {"folder", FileEntryKind::Other}, {"pipe", FileEntryKind::Other},
+                 {"missing", FileEntryKind::Missing}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fileEntryKind(at(c.name)), c.kind);
+        QString why;
+        const auto read = readRegularFile(at(c.name), &why);
+        EXPECT_EQ(read.has_value(), c.kind == FileEntryKind::Regular);
+        if (!read)
+            EXPECT_FALSE(why.isEmpty());
+    }
+    EXPECT_EQ(readRegularFile(at("plain")).value_or(QByteArray()), QByteArray("plain"));
+    EXPECT_TRUE(readRegularFile(at("link"), nullptr) == std::nullopt);
+
+    // A new file takes only a free name; a link at the name keeps pointing where it did, at
+    // nothing, and nothing is written where it points.
+    for (const char* taken : {"plain", "link", "dangling", "folder"}) {
+        SCOPED_TRACE(taken);
+        QString why;
+        EXPECT_FALSE(createNewFile(at(taken), "new", &why));
+        EXPECT_FALSE(why.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("none"))));
+    EXPECT_EQ(contentOf(outside), QByteArray("{\\rtf1 outside}"));
+    EXPECT_EQ(contentOf(at("plain")), QByteArray("plain"));
+    ASSERT_TRUE(createNewFile(at("new"), "new"));
+    EXPECT_EQ(contentOf(at("new")), QByteArray("new"));
+    EXPECT_EQ(fileEntryKind(at("new")), FileEntryKind::Regular);
+
+    // Replacing puts a file in the place of the entry; what a link pointed at stays as it was.
+    ASSERT_TRUE(QFile::setPermissions(at("plain"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    ASSERT_TRUE(replaceFile(at("plain"), "replaced"));
+    EXPECT_EQ(contentOf(at("plain")), QByteArray("replaced"));
+    EXPECT_EQ(QFileInfo(at("plain")).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    ASSERT_TRUE(replaceFile(at("link"), "replaced"));
+    EXPECT_EQ(fileEntryKind(at("link")), FileEntryKind::Regular);
+    EXPECT_EQ(contentOf(outside), QByteArray("{\\rtf1 outside}"));
+
+    QStringList names = QDir(shared.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"dangling", "folder", "hard", "link", "new", "pipe", "plain"})) << "no temporary file left";
 }
 #endif

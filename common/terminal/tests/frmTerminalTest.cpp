@@ -284,6 +284,77 @@ TEST_F(TerminalTest, CaptureIsSplicedIntoTheMonthsLogWithItsColours)
     EXPECT_TRUE(g_errorBoxes.isEmpty()) << g_errorBoxes.join(QLatin1Char('\n')).toStdString();
 }
 
+// The log folder is shared by every program and user: a link someone left at the capture's
+// name is passed by, not written through.
+TEST_F(TerminalTest, CaptureIsNeverWrittenThroughALinkAtItsName)
+{
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("planted.rtf"));
+    const QString planted = m_logFolder + QStringLiteral("07 - Monitor Utility.45678.90.trm");
+    ASSERT_TRUE(QFile::link(target, planted));
+
+    auto terminal = makeTerminal(m_link);
+    terminal->addTerminalData(QStringLiteral(":01AV,20202,2,\r\n"), kCommColourBlack);
+    const RichRuns runs = terminal->log().runs();
+    terminal->unload();
+
+    EXPECT_EQ(terminal->capturePath(), m_logFolder + QStringLiteral("07 - Monitor Utility.45678.91.trm"));
+    EXPECT_FALSE(QFileInfo::exists(target)) << "nothing made where the link leads";
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QFileInfo(planted).isSymLink()) << "the link is left as it was";
+    ASSERT_TRUE(terminal->splicerStarted());
+    ASSERT_TRUE(pumpWait(60000, [&] { return !QFileInfo::exists(terminal->capturePath()); }));
+    QFile log(m_logFolder + QStringLiteral("07 - Monitor Utility.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const auto doc = readRtf(log.readAll());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->runs, normalizedRuns(runs));
+    EXPECT_TRUE(g_errorBoxes.isEmpty()) << g_errorBoxes.join(QLatin1Char('\n')).toStdString();
+    QFile::remove(planted);
+}
+
+// A year folder that is a link to another disk: LogSplice takes no capture from there. The
+// captures are kept there all the same, and the error log says why, once.
+TEST_F(TerminalTest, CapturesOfAYearFolderLinkedElsewhereAreKeptAndSaidSoOnce)
+{
+    QTemporaryDir elsewhere;
+    const QString year = QDir(m_logFolder).absolutePath();
+    const QString kept = year + QStringLiteral(".kept");
+    QDir().rmdir(kept);
+    ASSERT_TRUE(QDir().rename(year, kept));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), year));
+    struct Restore
+    {
+        QString year, kept;
+        ~Restore()
+        {
+            QFile::remove(year);
+            QDir().rename(kept, year);
+        }
+    } restore{year, kept};
+
+    QStringList captures;
+    for (int run = 0; run < 2; ++run) {
+        auto terminal = makeTerminal(m_link);
+        terminal->addTerminalData(QStringLiteral(":01AV,20202,2,\r\n"), kCommColourBlack);
+        terminal->unload();
+        ASSERT_FALSE(terminal->capturePath().isEmpty());
+        EXPECT_FALSE(terminal->splicerStarted());
+        captures << QFileInfo(terminal->capturePath()).fileName();
+    }
+    QStringList there = QDir(elsewhere.path()).entryList({QStringLiteral("*.trm")}, QDir::Files);
+    EXPECT_EQ(there, captures);
+    QFile errors(elsewhere.filePath(QStringLiteral("appErr.log")));
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(errors.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("Procedure: Form_Unload")), 1) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Terminal captures are kept in ") + QDir::toNativeSeparators(m_logFolder)
+                              + QStringLiteral(" and not added to the month's log: the folder is a link to ")
+                              + QDir::toNativeSeparators(QFileInfo(elsewhere.path()).canonicalFilePath())))
+        << qPrintable(text);
+    EXPECT_TRUE(g_errorBoxes.isEmpty()) << g_errorBoxes.join(QLatin1Char('\n')).toStdString();
+}
+
 // A few exchanges as the link shows them: connection lines, a query, a reply whose CR ends
 // one piece and whose LF begins the next, a bell, backspaces, a password reply.
 struct TerminalPiece
