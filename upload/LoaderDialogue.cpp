@@ -86,6 +86,7 @@ void LoaderDialogue::control(const QString& text)
 void LoaderDialogue::setReceived(const QString& text)
 {
     m_received = text;
+    ++m_receivedRewrites;
     m_host.receivedDataChanged();
 }
 
@@ -100,6 +101,7 @@ void LoaderDialogue::appendReceived(const QString& text)
             break;
         case '\b':
             // A line break is one character to whoever reads the box.
+            ++m_receivedRewrites;
             if (m_received.endsWith(kCrLf))
                 m_received.chop(2);
             else

@@ -239,6 +239,7 @@ void frmUpload::buildControls()
     txtRec->setReadOnly(true);
     txtRec->setAcceptRichText(false);
     txtRec->setMinimumSize(560, 220);
+    m_receivedText = std::make_unique<ReceivedDataText>(*txtRec->document());
     lblSend = new QLabel(QStringLiteral("Sent Data"), central);
     lblSend->setFont(arial(8.25, true));
     txtSend = new QPlainTextEdit(central);
@@ -705,14 +706,12 @@ void frmUpload::pressSendFirmware()
 void frmUpload::receivedDataChanged()
 {
     const QString received = m_dialogue->receivedData();
-    if (!m_shownReceived.isEmpty() && received.size() >= m_shownReceived.size() && received.startsWith(m_shownReceived)) {
-        QTextCursor end(txtRec->document());
-        end.movePosition(QTextCursor::End);
-        end.insertText(boxText(received.mid(m_shownReceived.size())));
-    } else {
-        txtRec->setPlainText(boxText(received));
-    }
-    m_shownReceived = received;
+    if (m_dialogue->receivedRewrites() == m_shownRewrites && received.size() >= m_shownLength)
+        m_receivedText->append(received.mid(m_shownLength));
+    else
+        m_receivedText->setText(received);
+    m_shownRewrites = m_dialogue->receivedRewrites();
+    m_shownLength = received.size();
     txtRec->verticalScrollBar()->setValue(txtRec->verticalScrollBar()->maximum());
 }
 
@@ -744,9 +743,8 @@ void frmUpload::printTerminal()
     job.title = programTitle();
     job.procedure = QStringLiteral("printTerminal");
     job.source = QStringLiteral("frmUpload");
-    QString selected = txtRec->textCursor().selectedText();
-    selected.replace(QChar::ParagraphSeparator, kCrLf);
-    printTerminalText(this, m_dialogue->receivedData(), selected, job, m_options.printerDialog);
+    printTerminalText(this, m_dialogue->receivedData(), ReceivedDataText::selectedText(txtRec->textCursor()), job,
+                      m_options.printerDialog);
 }
 
 // ---- Closing ----
