@@ -151,6 +151,7 @@ private:
     qsizetype m_nextLine = 0;
 
     bool m_uploading = false;
+    bool m_starting = false;   // in start(), whose waits let a cancel in
     bool m_loaderMode = false;
     bool m_sendDateTime = false;
     bool m_defaultResetAccepted = false;

@@ -771,6 +771,14 @@ void frmUpload::endRequested()
     // again until it can.
     if (isUnloaded())
         return;
+    // A box waiting for a person would hold the end until it was answered, and with it the
+    // unit (in its loader behind the reset-to-defaults warning): it closes as its close box
+    // would, the work it held runs on to its end or its cancel, and the close comes after.
+    if (msgBoxOpen()) {
+        closeOpenMsgBox();
+        QTimer::singleShot(kEndRetryMs, this, &frmUpload::endRequested);
+        return;
+    }
     if (!close() && !m_sending && !isUnloaded())
         QTimer::singleShot(kEndRetryMs, this, &frmUpload::endRequested);
 }

@@ -7,6 +7,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/link/CommFrame.h"
 #include "common/platform/AppIdentity.h"
+#include "common/platform/EndRequests.h"
 #include "common/record/ProgramSettings.h"
 #include "common/services/PumpWait.h"
 #include "common/terminal/frmTerminal.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,6 +36,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -590,6 +593,86 @@ INSTANTIATE_TEST_SUITE_P(
                     CancelCase{"SettleAfterEnd", Moment::SettleAfterEnd, false, false, 1, 1, false,
                                SimLoaderEnd::SystemReboot}),
     [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
+// The system ending the program (a signal, the end of the session) while a box waits for a
+// person: the box closes as its close box would, what it held runs to its end, and the window
+// goes. Behind the reset-to-defaults warning the unit waits in its loader: the declined
+// warning's cancel sends it back to its firmware. After a silent loader's message the upload
+// has already ended: nothing is cancelled and nothing more goes to the unit.
+enum class EndAtBox { DefaultResetWarning, NoResponse };
+
+class UploadEndedAtABox : public UploadWindow, public testing::WithParamInterface<EndAtBox>
+{
+};
+
+TEST_P(UploadEndedAtABox, ClosesTheBoxAndEndsTheProgram)
+{
+    const bool warning = GetParam() == EndAtBox::DefaultResetWarning;
+    SimOptions unit = loader(warning ? 1 : 7);
+    if (!warning)
+        unit.loader.fault = {SimLoaderFaultKind::Silence, 6};
+    ASSERT_TRUE(startUnit(unit));
+    ASSERT_TRUE(open(settings(QStringLiteral("KP"))));
+    frmUpload& w = *window;
+    bool ended = false;
+    QObject::connect(&w, &frmUpload::programEnded, [&] { ended = true; });
+    qint64 clockOffsetMs = 0;
+    w.context().link.setClock([&clockOffsetMs] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count()
+            + clockOffsetMs;
+    });
+    sim.unit().clearLog();
+    const qsizetype logStart = w.terminal()->log().text().size();
+
+    // Boxes are shown, as to a person. The end is asked for once a box stands; a box still
+    // open 20 s later is closed by the test, which then fails.
+    MsgBoxScript::setActive(false);
+    bool asked = false;
+    bool rescued = false;
+    QElapsedTimer sinceAsked;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!warning && recordsReceived() >= 6 && clockOffsetMs == 0)
+            clockOffsetMs = LoaderDialogue::kSilenceMs + 1;
+        if (!asked && msgBoxOpen()) {
+            asked = true;
+            sinceAsked.start();
+            emit EndRequests::instance().endRequested();
+        } else if (asked && msgBoxOpen() && sinceAsked.elapsed() > 20000) {
+            rescued = true;
+            closeOpenMsgBox();
+        }
+    });
+    watch.start(20);
+    answers << firmwareFile(warning ? QStringLiteral("fw_NewFlash.txt") : QStringLiteral("fw_OldFlash.txt"),
+                            firmwareLines(warning ? 2 : 5, 40));
+    QTest::mouseClick(w.butSend[frmUpload::SendFirmware], Qt::LeftButton);
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return ended; }));
+    watch.stop();
+    QTest::qWait(500);   // what would still go to the unit is there now
+    EXPECT_FALSE(rescued) << "the box held the end";
+    EXPECT_TRUE(w.isUnloaded());
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    EXPECT_EQ(MsgBoxScript::records().first().answer, MsgBoxResult::Cancel);
+    const QString logged = w.terminal()->log().text().mid(logStart);
+    if (warning) {
+        EXPECT_TRUE(MsgBoxScript::records().first().message.startsWith(QStringLiteral("WARNING!!!")));
+        // No record went; the loader heard the declined warning's two CRs (a family-1 loader's).
+        EXPECT_EQ(recordsReceived(), 0);
+        EXPECT_EQ(received(), (QList<QByteArray>{"\r", ":01UPL\r", "U\r", "\r", "\r"}));
+    } else {
+        EXPECT_TRUE(MsgBoxScript::records().first().message.contains(QStringLiteral("No response from connected unit.")));
+        EXPECT_EQ(recordsReceived(), 6);
+        EXPECT_TRUE(afterLastRecord().isEmpty());
+        EXPECT_FALSE(logged.contains(QStringLiteral("Upload canceled by user."))) << qPrintable(logged);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, UploadEndedAtABox, testing::Values(EndAtBox::DefaultResetWarning, EndAtBox::NoResponse),
+                         [](const testing::TestParamInfo<EndAtBox>& info) {
+                             return std::string(info.param == EndAtBox::DefaultResetWarning ? "DefaultResetWarning"
+                                                                                            : "NoResponse");
+                         });
 
 TEST_F(UploadWindow, RebootModeAsksThenSendsThePatchFileTheUnitNeeds)
 {
