@@ -309,6 +309,11 @@ bool frmUpload::Form_Load(const QString& commandLine)
     if (!logo.isNull())
         showFittedLogo(imgLogo, QPixmap::fromImage(logo), 56);
     lblCompany->setText(m_ctx.program.oem.companyText);
+    // A window laid out for its least size does not ask a wrapped label for the height of its
+    // lines at that width: the label keeps the width its text asks for, and the height of
+    // its lines there, so that the boxes below never slide under one another.
+    const int companyWidth = lblCompany->sizeHint().width();
+    lblCompany->setMinimumSize(companyWidth, lblCompany->heightForWidth(companyWidth));
     setWindowTitle(programTitle());
     m_ctx.link.setProgramTitle(programTitle());
     setErrorBoxTitle(programTitle());

@@ -26,6 +26,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -38,6 +40,8 @@
 
 #include <chrono>
 #include <memory>
+
+#include <sys/stat.h>
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -263,9 +267,12 @@ TEST_F(UploadWindow, DamagedOrMissingFilesSendNothing)
     damaged[2] = QStringLiteral(" ") + damaged[2];
     // 151 records and no termination record after them.
     const QStringList cut = firmwareLines(5, 150).mid(0, 151);
+    // A pipe chosen as a file would hold the window until something wrote to it.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     answers << firmwareFile(QStringLiteral("bad.txt"), damaged) << firmwareFile(QStringLiteral("cut.txt"), cut)
-            << dir.filePath(QStringLiteral("none.txt")) << dir.filePath(QStringLiteral("none.txt"));
-    for (int i = 0; i < 3; ++i)
+            << dir.filePath(QStringLiteral("none.txt")) << fifo << dir.filePath(QStringLiteral("none.txt"));
+    for (int i = 0; i < 4; ++i)
         QTest::mouseClick(w.butSend[frmUpload::SendFirmware], Qt::LeftButton);
     QTest::mouseClick(w.butSend[frmUpload::SendCommand], Qt::LeftButton);
     QTest::qWait(300);
@@ -274,6 +281,7 @@ TEST_F(UploadWindow, DamagedOrMissingFilesSendNothing)
         QStringLiteral("Selected file does not contain a firmware update or it is cut short: the termination record is "
                        "missing after its last line < 151>. Select a valid file."),
         QStringLiteral("File <") + dir.filePath(QStringLiteral("none.txt")) + QStringLiteral("> does not exist."),
+        QStringLiteral("File <") + fifo + QStringLiteral("> is a pipe (FIFO), not a file. Select a valid file."),
         QStringLiteral("File <") + dir.filePath(QStringLiteral("none.txt")) + QStringLiteral("> does not exist.")}));
     EXPECT_TRUE(received().isEmpty());
     EXPECT_FALSE(w.sending());
@@ -806,6 +814,33 @@ TEST_F(UploadWindow, PrintingTwoHundredLinesAsksAboutFourPages)
         QStringLiteral("With the current selection, a total of  4 pages will be printed.")));
     EXPECT_TRUE(QFileInfo::exists(pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+// Made as small as it lets itself be, the window still shows each box and label whole, one
+// under the other, each control the widget under its own centre.
+TEST_F(UploadWindow, AtItsMinimumSizeNoPartCoversAnother)
+{
+    ASSERT_TRUE(startUnit(loader(7)));
+    ASSERT_TRUE(open(settings(QStringLiteral("KP"))));
+    frmUpload& w = *window;
+    w.resize(w.minimumSize().expandedTo(w.minimumSizeHint()));
+    QTest::qWait(50);
+    QApplication::processEvents();
+    const QList<QWidget*> parts{w.imgLogo, w.lblCompany, w.butSend[0], w.fr485, w.lblRec,
+                                static_cast<QWidget*>(w.txtRec), w.lblSend, static_cast<QWidget*>(w.txtSend)};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QRect a(parts[i]->mapTo(&w, QPoint(0, 0)), parts[i]->size());
+        EXPECT_TRUE(w.rect().contains(a)) << qPrintable(parts[i]->objectName() + parts[i]->metaObject()->className());
+        for (qsizetype j = i + 1; j < parts.size(); ++j) {
+            const QRect b(parts[j]->mapTo(&w, QPoint(0, 0)), parts[j]->size());
+            EXPECT_FALSE(a.intersects(b)) << i << " and " << j << " at " << w.width() << " x " << w.height();
+        }
+    }
+    for (QWidget* control : {static_cast<QWidget*>(w.txtRec), static_cast<QWidget*>(w.txtSend),
+                             static_cast<QWidget*>(w.butExit), static_cast<QWidget*>(w.chk485)}) {
+        QWidget* under = w.childAt(control->mapTo(&w, control->rect().center()));
+        EXPECT_TRUE(under == control || control->isAncestorOf(under)) << qPrintable(control->objectName());
+    }
 }
 
 TEST_F(UploadWindow, CtrlTShowsAndHidesTheTerminal)
