@@ -6,9 +6,13 @@
 // next one can go. Timed from the press of "Send Firmware" until the window is no longer
 // sending.
 //
+// The cost of a record must not grow as the upload goes on: the time per record of the last
+// fifth of the records is judged against that of the first fifth (at most 1.2 times), each
+// taken from when the unit received the records.
+//
 // An upload that does not end with "Done.", shows a message box (answered at once with the
-// button that stops), or hears nothing from the unit for 15 s prints FAILED and the benchmark
-// exits non-zero.
+// button that stops), hears nothing from the unit for 15 s, or whose last fifth costs more
+// than 1.2 times its first prints FAILED and the benchmark exits non-zero.
 //
 //   krv_bench_upload [--records N] [--length L] [--runs R]
 //                    [--unit-fault "<target> <kind> [times|always] [ms]"] [--loader-fault <kind>[@n]]
@@ -39,6 +43,27 @@
 namespace {
 // An upload during which the unit answers nothing for this long is given up.
 constexpr int kSilentSeconds = 15;
+// The most the last fifth of the records may cost per record against the first fifth.
+constexpr double kFifthsAim = 1.2;
+
+// The milliseconds per record of each fifth of the records, from the times the unit received
+// them (an empty list when there are too few to tell).
+QList<double> perRecordByFifth(const QList<SimLogEntry>& log)
+{
+    QList<qint64> at;
+    for (const SimLogEntry& e : log)
+        if (e.received && e.bytes.startsWith('S'))
+            at << e.elapsedMs;
+    QList<double> fifths;
+    if (at.size() < 50)
+        return fifths;
+    for (int k = 0; k < 5; ++k) {
+        const qsizetype first = at.size() * k / 5;
+        const qsizetype last = at.size() * (k + 1) / 5 - 1;
+        fifths << double(at.at(last) - at.at(first)) / double(last - first);
+    }
+    return fifths;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,7 +77,7 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(
         QStringLiteral("Firmware upload to the simulated boot loader through the upload window, timed."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("records"), QStringLiteral("Data records in the file."), QStringLiteral("n"), QStringLiteral("10000")});
+    parser.addOption({QStringLiteral("records"), QStringLiteral("Data records in the file."), QStringLiteral("n"), QStringLiteral("30000")});
     parser.addOption({QStringLiteral("length"), QStringLiteral("Characters of a data record."), QStringLiteral("n"), QStringLiteral("44")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Number of uploads."), QStringLiteral("n"), QStringLiteral("1")});
     addUnitFaultOption(parser);
@@ -187,6 +212,19 @@ int main(int argc, char** argv)
                 }
             }
         }
+        const QList<double> fifths = perRecordByFifth(log);
+        if (fifths.size() != 5)
+            return fail(QStringLiteral("the unit received too few records to judge their cost by fifths"));
+        QStringList fifthTexts;
+        for (double ms : fifths)
+            fifthTexts << QString::number(ms, 'f', 2);
+        const double growth = fifths.last() / fifths.first();
+        out << "       per record by fifths of the file: " << fifthTexts.join(QStringLiteral(", "))
+            << " ms; last fifth against the first " << QString::number(growth, 'f', 3) << " (aim "
+            << QString::number(kFifthsAim, 'f', 1) << " or less)\n";
+        out.flush();
+        if (growth > kFifthsAim)
+            return fail(QStringLiteral("a record of the last fifth cost %1 times one of the first").arg(growth, 0, 'f', 3));
         out << "       the unit answered a record after " << QString::number(answers ? answerMs / answers : 0, 'f', 2)
             << " ms on average; the next record came " << QString::number(nexts ? nextMs / nexts : 0, 'f', 2)
             << " ms after the answer\n";

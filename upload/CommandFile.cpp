@@ -5,7 +5,6 @@
 #include "upload/LoaderCommands.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <limits>
 
@@ -53,13 +52,11 @@ QList<CommandStep> commandFileSteps(const QStringList& lines, qint64 baud)
 CommandFileRead readCommandFile(const QString& path)
 {
     CommandFileRead read;
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) {
-        read.message = firmwareFileMissingMessage(path);
+    read.message = chosenFileRefusal(path);
+    if (!read.message.isEmpty())
         return read;
-    }
     QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         read.message = firmwareFileUnreadableMessage(path);
         return read;
     }

@@ -1,5 +1,6 @@
 #include "upload/FirmwareFile.h"
 
+#include "common/platform/FileKind.h"
 #include "common/text/Latin1.h"
 #include "common/text/NumberText.h"
 
@@ -118,6 +119,26 @@ QString firmwareFileMissingMessage(const QString& path)
     return QStringLiteral("File <") + path + QStringLiteral("> does not exist.");
 }
 
+QString chosenFileRefusal(const QString& path)
+{
+    const FileKind kind = fileKindOf(path);
+    if (kind == FileKind::Regular)
+        return QString();
+    if (kind == FileKind::Missing) {
+        // A name whose bytes are no UTF-8 text comes with the replacement character in it and
+        // names no file any more.
+        if (path.contains(QChar::ReplacementCharacter))
+            return QStringLiteral("File <") + path
+                + QStringLiteral("> cannot be opened: its name is not text this system can read (not UTF-8). "
+                                 "Rename the file and select it again.");
+        return firmwareFileMissingMessage(path);
+    }
+    const QString what = fileKindText(kind);
+    return QStringLiteral("File <") + path + QStringLiteral("> is ")
+        + (what.isEmpty() ? QStringLiteral("not a regular file") : what + QStringLiteral(", not a file"))
+        + QStringLiteral(". Select a valid file.");
+}
+
 QString firmwareFileUnreadableMessage(const QString& path)
 {
     return QStringLiteral("File <") + path + QStringLiteral("> could not be read.");
@@ -150,21 +171,23 @@ QString firmwareFileCutShortMessage(qsizetype lastLine)
 FirmwareFileCheck readFirmwareFile(const QString& path)
 {
     FirmwareFileCheck check;
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) {
-        check.status = FirmwareFileCheck::Status::Missing;
-        check.message = firmwareFileMissingMessage(path);
+    // A pipe or a device would be read until something ends it, if ever.
+    if (const QString refusal = chosenFileRefusal(path); !refusal.isEmpty()) {
+        check.status = fileKindOf(path) == FileKind::Missing ? FirmwareFileCheck::Status::Missing
+                                                             : FirmwareFileCheck::Status::NotAFile;
+        check.message = refusal;
         return check;
     }
+    const QFileInfo info(path);
     const auto tooLarge = [&check](qint64 bytes) {
         check.status = FirmwareFileCheck::Status::TooLarge;
         check.message = firmwareFileTooLargeMessage(bytes);
         return check;
     };
-    if (!info.isDir() && info.size() > kMaxFirmwareFileBytes)
+    if (info.size() > kMaxFirmwareFileBytes)
         return tooLarge(info.size());
     QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         check.status = FirmwareFileCheck::Status::Unreadable;
         check.message = firmwareFileUnreadableMessage(path);
         return check;

@@ -61,7 +61,7 @@ constexpr qint64 kMaxFirmwareFileBytes = qint64(32767) * (514 + 2);
 
 struct FirmwareFileCheck
 {
-    enum class Status { Ok, Missing, Unreadable, TooLarge, Empty, Damaged, CutShort };
+    enum class Status { Ok, Missing, NotAFile, Unreadable, TooLarge, Empty, Damaged, CutShort };
     Status status = Status::Missing;
     qsizetype line = 0;         // Damaged: the first bad line; CutShort: the last line (from 1)
     QString message;            // for the user; "" when Ok
@@ -71,6 +71,11 @@ struct FirmwareFileCheck
 // Reads and checks a firmware file (Latin-1 text). A file larger than kMaxFirmwareFileBytes
 // is refused without being read whole.
 FirmwareFileCheck readFirmwareFile(const QString& path);
+
+// Why a path chosen as a file cannot be read as one, "" when it names a regular file (links
+// followed): it does not exist (a name the system cannot give back, not UTF-8, is said so),
+// or it is something else, named (a folder, a pipe, a device).
+QString chosenFileRefusal(const QString& path);
 
 // The messages of a file that cannot be sent.
 QString firmwareFileMissingMessage(const QString& path);

@@ -12,6 +12,8 @@
 #include "upload/LoaderMarks.h"
 #include "upload/LoaderProgress.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 const QString kCr = QStringLiteral("\r");
@@ -86,6 +88,7 @@ void LoaderDialogue::control(const QString& text)
 void LoaderDialogue::setReceived(const QString& text)
 {
     m_received = text;
+    ++m_receivedRewrites;
     m_host.receivedDataChanged();
 }
 
@@ -100,6 +103,7 @@ void LoaderDialogue::appendReceived(const QString& text)
             break;
         case '\b':
             // A line break is one character to whoever reads the box.
+            ++m_receivedRewrites;
             if (m_received.endsWith(kCrLf))
                 m_received.chop(2);
             else
@@ -192,6 +196,8 @@ bool LoaderDialogue::checkFile(const QString& path)
 
 bool LoaderDialogue::start()
 {
+    m_starting = true;
+    const auto started = qScopeGuard([this] { m_starting = false; });
     // The loader talks on its own: the receive timer runs whether or not a reply is complete,
     // and no exchange waits for a settled line.
     m_link.keepTimer = true;
@@ -260,6 +266,10 @@ bool LoaderDialogue::cancelBeforeLoader()
 
 void LoaderDialogue::cancelByUser()
 {
+    // An upload that has already ended (its error shown, the window not yet told) has nothing
+    // left to cancel.
+    if (!m_uploading && !m_starting)
+        return;
     m_cancelRequested = true;
     m_cancelMessage.clear();
     const QString text = QStringLiteral("Upload canceled by user.") + kCrLf;

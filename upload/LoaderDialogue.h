@@ -87,6 +87,9 @@ public:
 
     // --- What the window shows ---
     QString receivedData() const { return m_received; }
+    // Counts the changes to the received text other than text added at its end (emptied,
+    // replaced, a backspace): a view that shows it can add only the new end while this stays.
+    quint64 receivedRewrites() const { return m_receivedRewrites; }
     QString sentData() const { return m_sent; }
     void setSentData(const QString& text);
     // Text from the unit, added as the box shows it: a CR becomes a line break, a line feed is
@@ -148,6 +151,7 @@ private:
     qsizetype m_nextLine = 0;
 
     bool m_uploading = false;
+    bool m_starting = false;   // in start(), whose waits let a cancel in
     bool m_loaderMode = false;
     bool m_sendDateTime = false;
     bool m_defaultResetAccepted = false;
@@ -170,5 +174,6 @@ private:
     int m_replyTimeout = 3000;
     QString m_offeredSuffix;
     QString m_received;
+    quint64 m_receivedRewrites = 0;
     QString m_sent;
 };

@@ -239,6 +239,7 @@ void frmUpload::buildControls()
     txtRec->setReadOnly(true);
     txtRec->setAcceptRichText(false);
     txtRec->setMinimumSize(560, 220);
+    m_receivedText = std::make_unique<ReceivedDataText>(*txtRec->document());
     lblSend = new QLabel(QStringLiteral("Sent Data"), central);
     lblSend->setFont(arial(8.25, true));
     txtSend = new QPlainTextEdit(central);
@@ -308,6 +309,11 @@ bool frmUpload::Form_Load(const QString& commandLine)
     if (!logo.isNull())
         showFittedLogo(imgLogo, QPixmap::fromImage(logo), 56);
     lblCompany->setText(m_ctx.program.oem.companyText);
+    // A window laid out for its least size does not ask a wrapped label for the height of its
+    // lines at that width: the label keeps the width its text asks for, and the height of
+    // its lines there, so that the boxes below never slide under one another.
+    const int companyWidth = lblCompany->sizeHint().width();
+    lblCompany->setMinimumSize(companyWidth, lblCompany->heightForWidth(companyWidth));
     setWindowTitle(programTitle());
     m_ctx.link.setProgramTitle(programTitle());
     setErrorBoxTitle(programTitle());
@@ -705,14 +711,12 @@ void frmUpload::pressSendFirmware()
 void frmUpload::receivedDataChanged()
 {
     const QString received = m_dialogue->receivedData();
-    if (!m_shownReceived.isEmpty() && received.size() >= m_shownReceived.size() && received.startsWith(m_shownReceived)) {
-        QTextCursor end(txtRec->document());
-        end.movePosition(QTextCursor::End);
-        end.insertText(boxText(received.mid(m_shownReceived.size())));
-    } else {
-        txtRec->setPlainText(boxText(received));
-    }
-    m_shownReceived = received;
+    if (m_dialogue->receivedRewrites() == m_shownRewrites && received.size() >= m_shownLength)
+        m_receivedText->append(received.mid(m_shownLength));
+    else
+        m_receivedText->setText(received);
+    m_shownRewrites = m_dialogue->receivedRewrites();
+    m_shownLength = received.size();
     txtRec->verticalScrollBar()->setValue(txtRec->verticalScrollBar()->maximum());
 }
 
@@ -744,9 +748,8 @@ void frmUpload::printTerminal()
     job.title = programTitle();
     job.procedure = QStringLiteral("printTerminal");
     job.source = QStringLiteral("frmUpload");
-    QString selected = txtRec->textCursor().selectedText();
-    selected.replace(QChar::ParagraphSeparator, kCrLf);
-    printTerminalText(this, m_dialogue->receivedData(), selected, job, m_options.printerDialog);
+    printTerminalText(this, m_dialogue->receivedData(), ReceivedDataText::selectedText(txtRec->textCursor()), job,
+                      m_options.printerDialog);
 }
 
 // ---- Closing ----
@@ -773,6 +776,14 @@ void frmUpload::endRequested()
     // again until it can.
     if (isUnloaded())
         return;
+    // A box waiting for a person would hold the end until it was answered, and with it the
+    // unit (in its loader behind the reset-to-defaults warning): it closes as its close box
+    // would, the work it held runs on to its end or its cancel, and the close comes after.
+    if (msgBoxOpen()) {
+        closeOpenMsgBox();
+        QTimer::singleShot(kEndRetryMs, this, &frmUpload::endRequested);
+        return;
+    }
     if (!close() && !m_sending && !isUnloaded())
         QTimer::singleShot(kEndRetryMs, this, &frmUpload::endRequested);
 }

@@ -11,6 +11,7 @@
 #include "common/report/FileDialogs.h"
 #include "common/report/PagedTextPrinting.h"
 #include "upload/LoaderDialogue.h"
+#include "upload/ReceivedDataText.h"
 #include "upload/UploadContext.h"
 
 #include <QTimer>
@@ -149,7 +150,9 @@ private:
     bool m_commandsCancelled = false;
     bool m_closeAfterSend = false;
     bool m_detecting = false;
-    QString m_shownReceived;
+    std::unique_ptr<ReceivedDataText> m_receivedText;
+    qsizetype m_shownLength = 0;        // of the dialogue's received text, in the box
+    quint64 m_shownRewrites = ~quint64(0);
     QStringList m_playedCommands;
     QList<int> m_playedWaits;
 };

@@ -1,11 +1,16 @@
 // Firmware files: the file type from the header, and the check of every line before the
 // first one is sent.
+#include "upload/CommandFile.h"
 #include "upload/FirmwareFile.h"
 #include "upload/testhost/FirmwareFileMaker.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -157,7 +162,41 @@ TEST(FirmwareFile, EveryLineIsCheckedBeforeAnythingIsSent)
     const FirmwareFileCheck gone = readFirmwareFile(missing);
     EXPECT_EQ(gone.status, FirmwareFileCheck::Status::Missing);
     EXPECT_EQ(gone.message, QStringLiteral("File <") + missing + QStringLiteral("> does not exist."));
-    EXPECT_EQ(readFirmwareFile(dir.path()).status, FirmwareFileCheck::Status::Unreadable);
+}
+
+// A path chosen as a firmware or command file that names no regular file is refused for what
+// it is, before anything is read: a pipe would hold the program until something wrote to it.
+TEST(FirmwareFile, WhatIsNoFileIsNamedForWhatItIs)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A name whose bytes are no UTF-8 text, as the file dialog hands it on.
+    const QByteArray rawName = QFile::encodeName(dir.path()) + "/fw\xff.txt";
+    const int fd = ::open(rawName.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString undecodable = QFile::decodeName(rawName);
+    const struct { QString path; FirmwareFileCheck::Status status; QString message; } cases[] = {
+        {dir.path(), FirmwareFileCheck::Status::NotAFile,
+         QStringLiteral("File <") + dir.path() + QStringLiteral("> is a folder, not a file. Select a valid file.")},
+        {fifo, FirmwareFileCheck::Status::NotAFile,
+         QStringLiteral("File <") + fifo + QStringLiteral("> is a pipe (FIFO), not a file. Select a valid file.")},
+        {QStringLiteral("/dev/null"), FirmwareFileCheck::Status::NotAFile,
+         QStringLiteral("File </dev/null> is a device, not a file. Select a valid file.")},
+        {undecodable, FirmwareFileCheck::Status::Missing,
+         QStringLiteral("File <") + undecodable
+             + QStringLiteral("> cannot be opened: its name is not text this system can read (not UTF-8). "
+                              "Rename the file and select it again.")},
+    };
+    for (const auto& c : cases) {
+        const FirmwareFileCheck check = readFirmwareFile(c.path);
+        EXPECT_EQ(check.status, c.status) << qPrintable(c.path);
+        EXPECT_EQ(check.message, c.message);
+        const CommandFileRead read = readCommandFile(c.path);
+        EXPECT_FALSE(read.ok);
+        EXPECT_EQ(read.message, c.message);
+    }
 }
 
 TEST(FirmwareFile, LargeFilesAreCountedWhole)

@@ -7,6 +7,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/link/CommFrame.h"
 #include "common/platform/AppIdentity.h"
+#include "common/platform/EndRequests.h"
 #include "common/record/ProgramSettings.h"
 #include "common/services/PumpWait.h"
 #include "common/terminal/frmTerminal.h"
@@ -23,7 +24,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -34,7 +38,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+
+#include <sys/stat.h>
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -260,9 +267,12 @@ TEST_F(UploadWindow, DamagedOrMissingFilesSendNothing)
     damaged[2] = QStringLiteral(" ") + damaged[2];
     // 151 records and no termination record after them.
     const QStringList cut = firmwareLines(5, 150).mid(0, 151);
+    // A pipe chosen as a file would hold the window until something wrote to it.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     answers << firmwareFile(QStringLiteral("bad.txt"), damaged) << firmwareFile(QStringLiteral("cut.txt"), cut)
-            << dir.filePath(QStringLiteral("none.txt")) << dir.filePath(QStringLiteral("none.txt"));
-    for (int i = 0; i < 3; ++i)
+            << dir.filePath(QStringLiteral("none.txt")) << fifo << dir.filePath(QStringLiteral("none.txt"));
+    for (int i = 0; i < 4; ++i)
         QTest::mouseClick(w.butSend[frmUpload::SendFirmware], Qt::LeftButton);
     QTest::mouseClick(w.butSend[frmUpload::SendCommand], Qt::LeftButton);
     QTest::qWait(300);
@@ -271,6 +281,7 @@ TEST_F(UploadWindow, DamagedOrMissingFilesSendNothing)
         QStringLiteral("Selected file does not contain a firmware update or it is cut short: the termination record is "
                        "missing after its last line < 151>. Select a valid file."),
         QStringLiteral("File <") + dir.filePath(QStringLiteral("none.txt")) + QStringLiteral("> does not exist."),
+        QStringLiteral("File <") + fifo + QStringLiteral("> is a pipe (FIFO), not a file. Select a valid file."),
         QStringLiteral("File <") + dir.filePath(QStringLiteral("none.txt")) + QStringLiteral("> does not exist.")}));
     EXPECT_TRUE(received().isEmpty());
     EXPECT_FALSE(w.sending());
@@ -591,6 +602,86 @@ INSTANTIATE_TEST_SUITE_P(
                                SimLoaderEnd::SystemReboot}),
     [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
+// The system ending the program (a signal, the end of the session) while a box waits for a
+// person: the box closes as its close box would, what it held runs to its end, and the window
+// goes. Behind the reset-to-defaults warning the unit waits in its loader: the declined
+// warning's cancel sends it back to its firmware. After a silent loader's message the upload
+// has already ended: nothing is cancelled and nothing more goes to the unit.
+enum class EndAtBox { DefaultResetWarning, NoResponse };
+
+class UploadEndedAtABox : public UploadWindow, public testing::WithParamInterface<EndAtBox>
+{
+};
+
+TEST_P(UploadEndedAtABox, ClosesTheBoxAndEndsTheProgram)
+{
+    const bool warning = GetParam() == EndAtBox::DefaultResetWarning;
+    SimOptions unit = loader(warning ? 1 : 7);
+    if (!warning)
+        unit.loader.fault = {SimLoaderFaultKind::Silence, 6};
+    ASSERT_TRUE(startUnit(unit));
+    ASSERT_TRUE(open(settings(QStringLiteral("KP"))));
+    frmUpload& w = *window;
+    bool ended = false;
+    QObject::connect(&w, &frmUpload::programEnded, [&] { ended = true; });
+    qint64 clockOffsetMs = 0;
+    w.context().link.setClock([&clockOffsetMs] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count()
+            + clockOffsetMs;
+    });
+    sim.unit().clearLog();
+    const qsizetype logStart = w.terminal()->log().text().size();
+
+    // Boxes are shown, as to a person. The end is asked for once a box stands; a box still
+    // open 20 s later is closed by the test, which then fails.
+    MsgBoxScript::setActive(false);
+    bool asked = false;
+    bool rescued = false;
+    QElapsedTimer sinceAsked;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!warning && recordsReceived() >= 6 && clockOffsetMs == 0)
+            clockOffsetMs = LoaderDialogue::kSilenceMs + 1;
+        if (!asked && msgBoxOpen()) {
+            asked = true;
+            sinceAsked.start();
+            emit EndRequests::instance().endRequested();
+        } else if (asked && msgBoxOpen() && sinceAsked.elapsed() > 20000) {
+            rescued = true;
+            closeOpenMsgBox();
+        }
+    });
+    watch.start(20);
+    answers << firmwareFile(warning ? QStringLiteral("fw_NewFlash.txt") : QStringLiteral("fw_OldFlash.txt"),
+                            firmwareLines(warning ? 2 : 5, 40));
+    QTest::mouseClick(w.butSend[frmUpload::SendFirmware], Qt::LeftButton);
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return ended; }));
+    watch.stop();
+    QTest::qWait(500);   // what would still go to the unit is there now
+    EXPECT_FALSE(rescued) << "the box held the end";
+    EXPECT_TRUE(w.isUnloaded());
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    EXPECT_EQ(MsgBoxScript::records().first().answer, MsgBoxResult::Cancel);
+    const QString logged = w.terminal()->log().text().mid(logStart);
+    if (warning) {
+        EXPECT_TRUE(MsgBoxScript::records().first().message.startsWith(QStringLiteral("WARNING!!!")));
+        // No record went; the loader heard the declined warning's two CRs (a family-1 loader's).
+        EXPECT_EQ(recordsReceived(), 0);
+        EXPECT_EQ(received(), (QList<QByteArray>{"\r", ":01UPL\r", "U\r", "\r", "\r"}));
+    } else {
+        EXPECT_TRUE(MsgBoxScript::records().first().message.contains(QStringLiteral("No response from connected unit.")));
+        EXPECT_EQ(recordsReceived(), 6);
+        EXPECT_TRUE(afterLastRecord().isEmpty());
+        EXPECT_FALSE(logged.contains(QStringLiteral("Upload canceled by user."))) << qPrintable(logged);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, UploadEndedAtABox, testing::Values(EndAtBox::DefaultResetWarning, EndAtBox::NoResponse),
+                         [](const testing::TestParamInfo<EndAtBox>& info) {
+                             return std::string(info.param == EndAtBox::DefaultResetWarning ? "DefaultResetWarning"
+                                                                                            : "NoResponse");
+                         });
+
 TEST_F(UploadWindow, RebootModeAsksThenSendsThePatchFileTheUnitNeeds)
 {
     ASSERT_TRUE(startUnit(loader(3)));
@@ -723,6 +814,33 @@ TEST_F(UploadWindow, PrintingTwoHundredLinesAsksAboutFourPages)
         QStringLiteral("With the current selection, a total of  4 pages will be printed.")));
     EXPECT_TRUE(QFileInfo::exists(pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+// Made as small as it lets itself be, the window still shows each box and label whole, one
+// under the other, each control the widget under its own centre.
+TEST_F(UploadWindow, AtItsMinimumSizeNoPartCoversAnother)
+{
+    ASSERT_TRUE(startUnit(loader(7)));
+    ASSERT_TRUE(open(settings(QStringLiteral("KP"))));
+    frmUpload& w = *window;
+    w.resize(w.minimumSize().expandedTo(w.minimumSizeHint()));
+    QTest::qWait(50);
+    QApplication::processEvents();
+    const QList<QWidget*> parts{w.imgLogo, w.lblCompany, w.butSend[0], w.fr485, w.lblRec,
+                                static_cast<QWidget*>(w.txtRec), w.lblSend, static_cast<QWidget*>(w.txtSend)};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QRect a(parts[i]->mapTo(&w, QPoint(0, 0)), parts[i]->size());
+        EXPECT_TRUE(w.rect().contains(a)) << qPrintable(parts[i]->objectName() + parts[i]->metaObject()->className());
+        for (qsizetype j = i + 1; j < parts.size(); ++j) {
+            const QRect b(parts[j]->mapTo(&w, QPoint(0, 0)), parts[j]->size());
+            EXPECT_FALSE(a.intersects(b)) << i << " and " << j << " at " << w.width() << " x " << w.height();
+        }
+    }
+    for (QWidget* control : {static_cast<QWidget*>(w.txtRec), static_cast<QWidget*>(w.txtSend),
+                             static_cast<QWidget*>(w.butExit), static_cast<QWidget*>(w.chk485)}) {
+        QWidget* under = w.childAt(control->mapTo(&w, control->rect().center()));
+        EXPECT_TRUE(under == control || control->isAncestorOf(under)) << qPrintable(control->objectName());
+    }
 }
 
 TEST_F(UploadWindow, CtrlTShowsAndHidesTheTerminal)

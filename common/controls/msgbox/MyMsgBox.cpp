@@ -15,6 +15,7 @@ namespace {
 // One box at a time in the whole program: a modal box belongs to the one user-interface
 // thread, not to a program context.
 bool g_msgBoxOpen = false;
+QPointer<frmMyMsgBox> g_shownBox;
 
 struct OpenFlag
 {
@@ -153,6 +154,12 @@ bool msgBoxOpen()
     return g_msgBoxOpen;
 }
 
+void closeOpenMsgBox()
+{
+    if (g_shownBox)
+        static_cast<QDialog*>(g_shownBox.data())->reject();   // as its close box
+}
+
 int myMsgBox(const QString& message, int flags, const QString& title, int timeOutSeconds,
              const QString& fontName, const QString& caption1, const QString& caption2,
              const QString& caption3)
@@ -211,7 +218,9 @@ int myMsgBox(const QString& message, int flags, const QString& title, int timeOu
         box->butCaption3 = caption3;
         box->setMessage(message);
         centreOnOwner(box, owner);
+        g_shownBox = box;
         box->exec();
+        g_shownBox.clear();
         if (box) {
             result = box->msgBoxResult();
             delete box;

@@ -50,6 +50,11 @@ int myMsgBox(const QString& message, int flags = MsgBoxFlags::OkOnly, const QStr
 // True while a box is open (shown, or being answered by a script).
 bool msgBoxOpen();
 
+// Closes the box that is shown as its close box would (the answer Cancel), for a program the
+// system is ending: a box left waiting for a person would hold the end until it was answered.
+// Nothing when no box is shown.
+void closeOpenMsgBox();
+
 // Makes myMsgBox the error handler's box (critical icon, the handler's title). Programs
 // call this once at start.
 void installMsgBoxAsErrorPresenter();

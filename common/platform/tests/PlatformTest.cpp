@@ -2,6 +2,7 @@
 #include "common/platform/ComPortMap.h"
 #include "common/platform/CpuTime.h"
 #include "common/platform/EndRequests.h"
+#include "common/platform/FileKind.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/LocalClock.h"
 #include "common/platform/MemoryRoom.h"
@@ -143,6 +144,32 @@ TEST(SocketReady, InputIsBytesOrTheClosing)
     EXPECT_TRUE(socketHasInput(-1)) << "a socket it cannot ask about";
 }
 #endif
+
+// What a path names, links followed: only a regular file reads to its end at once.
+TEST(FileKind, RegularFilesApartFromFoldersPipesAndDevices)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("file.txt"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(fileKindOf(file), FileKind::Regular);
+    EXPECT_EQ(fileKindOf(dir.path()), FileKind::Folder);
+    EXPECT_EQ(fileKindOf(dir.filePath(QStringLiteral("none"))), FileKind::Missing);
+    EXPECT_EQ(fileKindOf(QString()), FileKind::Missing);
+    EXPECT_EQ(fileKindText(FileKind::Folder), QStringLiteral("a folder"));
+    EXPECT_EQ(fileKindText(FileKind::Regular), QString());
+#ifndef Q_OS_WIN
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(fileKindOf(fifo), FileKind::Pipe);
+    EXPECT_EQ(fileKindOf(QStringLiteral("/dev/null")), FileKind::Device);
+    ASSERT_TRUE(QFile::link(file, dir.filePath(QStringLiteral("to-file"))));
+    EXPECT_EQ(fileKindOf(dir.filePath(QStringLiteral("to-file"))), FileKind::Regular);
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("none")), dir.filePath(QStringLiteral("to-none"))));
+    EXPECT_EQ(fileKindOf(dir.filePath(QStringLiteral("to-none"))), FileKind::Missing);
+#endif
+}
 
 TEST(ComPortMap, DefaultsFileAndEnvironment)
 {
