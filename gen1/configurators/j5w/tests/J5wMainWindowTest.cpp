@@ -179,6 +179,14 @@ TEST_F(J5wMain, SavedDocumentOpensTheSameInAFreshProgram)
                        QStringLiteral("It was created for an Stelmarin KP/NVB model, running firmware."),
                        QStringLiteral("J8WSYS0205 or J8WSYS0305.")});
     EXPECT_EQ(fresh.note.dataString.text(), savedData);
+
+    // A level-5 file of the line is another level's file, not a damaged one of this level.
+    const QString levelFive = dir.filePath(QStringLiteral("level5.txt"));
+    ASSERT_TRUE(writeNoteFile(levelFive, 5204, 5, LineProfile::j5w().dataString5, LineProfile::j5w().settingList5));
+    expectFileRefused(second.document(), levelFive,
+                      {QStringLiteral("This configuration file is not compatible with your Stelmarin KPZ."),
+                       QStringLiteral("It was created for an Stelmarin KPZ model, running firmware.")});
+    EXPECT_EQ(fresh.note.dataString.text(), savedData);
 }
 
 TEST(J5wProgram, RefusesToRunWithoutTheSettingsString)
