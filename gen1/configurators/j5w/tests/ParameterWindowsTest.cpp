@@ -21,14 +21,6 @@ class ParameterWindows : public Host
 {
 };
 
-namespace {
-// A mouse click on an option's round button (the option takes clicks on its button and caption
-// only, not on the rest of its width).
-void clickOption(QAbstractButton* option)
-{
-    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
-}
-} // namespace
 
 TEST_F(ParameterWindows, OptionWindowSwitchesAlarmsAndOutputs)
 {

@@ -367,8 +367,8 @@ TEST_F(FkWindows, ValuesNoOptionShowsStayUntilTheUserSetsThem)
     // The user chooses channel 1's title and the scale range; channel 2 stays as stored.
     j5w::frmSys9 sys(*window);
     sys.show();
-    QTest::mouseClick(sys.optTTL(1, 6), Qt::LeftButton, {}, QPoint(6, sys.optTTL(1, 6)->height() / 2));
-    QTest::mouseClick(sys.optSCL[0], Qt::LeftButton, {}, QPoint(6, sys.optSCL[0]->height() / 2));
+    j5wtest::clickOption(sys.optTTL(1, 6));
+    j5wtest::clickOption(sys.optSCL[0]);
     EXPECT_FALSE(marked(sys.frSCL));
     QTest::mouseClick(sys.butExit(), Qt::LeftButton);
     EXPECT_EQ(field("G,", 1), 6);
@@ -395,7 +395,7 @@ TEST_F(FkWindows, AnUnmeasuredChannelKeepsATitleNoOptionShows)
     EXPECT_TRUE(sys.optTTL(2, 0)->isVisible());
     EXPECT_FALSE(sys.optTTL(3, 0)->isVisible());
     EXPECT_FALSE(sys.txtRTD[1]->isVisible());
-    QTest::mouseClick(sys.optTTL(2, 0), Qt::LeftButton, {}, QPoint(6, sys.optTTL(2, 0)->height() / 2));
+    j5wtest::clickOption(sys.optTTL(2, 0));
     QTest::mouseClick(sys.butExit(), Qt::LeftButton);
     EXPECT_EQ(field("G,", 2), 0);
     EXPECT_TRUE(has("CHANNEL 2 TITLE: OFF"));
