@@ -22,8 +22,6 @@ struct ChoiceField
 
     qint64 stored = 0;          // as the note holds it
     std::optional<int> chosen;  // the value of the chosen option; none while no option shows it
-
-    bool is(int value) const { return chosen == value; }
 };
 
 // The choice's setting-list line (label + the text of the chosen value) and its record field

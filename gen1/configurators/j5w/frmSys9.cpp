@@ -56,6 +56,7 @@ void frmSys9::frmini()
     optPV[0]->setText(QStringLiteral("Continuous"));
     optPV[1]->setText(QStringLiteral("Hourly"));
     const int channels = fkChannelCount(ctx.unit.modelType);
+    bool offShown = false;
     for (int channel = 1; channel <= 3; ++channel) {
         // A title no option shows is shown out of range on a channel the model does not
         // measure too, so that it can be mended.
@@ -65,10 +66,11 @@ void frmSys9::frmini()
             optTTL(channel, code)->setVisible(shown);
         txtRTD[channel - 1]->setVisible(channel <= channels);
         lblRTD[channel - 1]->setVisible(channel <= channels);
+        offShown = offShown || (shown && channel > 1);
     }
-    // Channel 1 is never off; with one channel no column offers OFF.
+    // Channel 1 is never off; without another column no column offers OFF.
     optTTL(1, 0)->setVisible(false);
-    m_titleLabels[0]->setVisible(channels > 1);
+    m_titleLabels[0]->setVisible(offShown);
     showValues();
 }
 

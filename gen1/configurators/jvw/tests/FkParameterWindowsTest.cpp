@@ -394,6 +394,10 @@ TEST_F(FkWindows, AnUnmeasuredChannelKeepsATitleNoOptionShows)
     sys.show();
     EXPECT_TRUE(sys.optTTL(2, 0)->isVisible());
     EXPECT_FALSE(sys.optTTL(3, 0)->isVisible());
+    const QList<QLabel*> labels = sys.frTTL->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.cbegin(), labels.cend(),
+                            [](QLabel* l) { return l->text() == QStringLiteral("OFF") && l->isVisible(); }))
+        << "the caption of the shown OFF option";
     EXPECT_FALSE(sys.txtRTD[1]->isVisible());
     j5wtest::clickOption(sys.optTTL(2, 0));
     QTest::mouseClick(sys.butExit(), Qt::LeftButton);
