@@ -59,6 +59,27 @@ bool isSeparatorByte(QChar c)
     return code == 250 || code == 249 || code == 246 || code == 242;
 }
 
+// The text of a file before its separator byte (the whole text without one).
+QString dataStringOf(const QString& text)
+{
+    return text.left(std::find_if(text.cbegin(), text.cend(), isSeparatorByte) - text.cbegin());
+}
+
+// The letters of a data string's records, sorted; empty when a line is no record.
+QString recordLetters(const QString& dataString)
+{
+    QString letters;
+    for (const QString& line : crLfLines(dataString)) {
+        if (recordFieldCount(line) < 0)
+            return QString();
+        letters += line.at(0);
+    }
+    std::sort(letters.begin(), letters.end());
+    return letters;
+}
+
+const QString kNotCompatible = QStringLiteral("This configuration file is not compatible with your Stelmarin ");
+
 const QString kNoSeparator = QStringLiteral(
     "It has no separator byte between its data string and its setting list: it is damaged or cut short.");
 } // namespace
@@ -132,7 +153,7 @@ FileVersion detectFileVersion(const QString& text, int programModelType)
 QString fileNotCompatibleText(const UnitInfo& unit, const QStringList& modelNames, int modelType, int level)
 {
     const QString name = modelType > 0 && modelType < modelNames.size() ? modelNames.at(modelType) : QString();
-    return QStringLiteral("This configuration file is not compatible with your Stelmarin ") + unit.modelText
+    return kNotCompatible + unit.modelText
            + QStringLiteral(".") + kCrLf + QStringLiteral("It was created for an Stelmarin ") + name
            + QStringLiteral(" model, running firmware.") + kCrLf + getFirmwareMsg(modelType, level)
            + QStringLiteral(".") + kCrLf + QStringLiteral("Please, take one of the following actions:") + kCrLf
@@ -175,10 +196,32 @@ qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLev
     return 0;
 }
 
+qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLevel, const QStringList& modelNames,
+                           const RecordLayouts& own, const QList<RecordLayouts>& levels, QString& refusal)
+{
+    const qsizetype separator = checkFileVersion(text, unit, cfgLevel, modelNames, refusal);
+    if (separator > 0 || !refusal.startsWith(kNotCompatible))
+        return separator;
+    const QString data = dataStringOf(text);
+    const QString letters = recordLetters(data);
+    const auto sameRecords = [&](const RecordLayouts& layouts) {
+        QString l = layouts.letters();
+        std::sort(l.begin(), l.end());
+        return l == letters;
+    };
+    if (letters.isEmpty() || std::none_of(levels.cbegin(), levels.cend(), sameRecords)
+        || std::any_of(levels.cbegin(), levels.cend(),
+                       [&](const RecordLayouts& layouts) { return dataStringRefusal(data, layouts).isEmpty(); }))
+        return separator;
+    const QString why = dataStringRefusal(data, own);
+    if (!why.isEmpty())
+        refusal = fileRefusalText(why);
+    return separator;
+}
+
 QString recordFieldsOfFileRefusal(const QString& text)
 {
-    const qsizetype separator = std::find_if(text.cbegin(), text.cend(), isSeparatorByte) - text.cbegin();
-    for (const QString& line : text.left(separator).split(kCrLf)) {
+    for (const QString& line : dataStringOf(text).split(kCrLf)) {
         const QString why = recordFieldsRefusal(line);
         if (!why.isEmpty())
             return why;
@@ -235,7 +278,7 @@ DataStringFileRead readDataStringFile(const QString& path, const FileTextCheck& 
     if (p < 0) {
         r.status = DataStringFileRead::TakenOver;
         // The records as the file holds them, before the program's rebuild of the document.
-        r.dataString = text.left(std::find_if(text.cbegin(), text.cend(), isSeparatorByte) - text.cbegin());
+        r.dataString = dataStringOf(text);
         return r;
     }
     if (p == 0) {

@@ -52,6 +52,14 @@ QString recordFieldsOfFileRefusal(const QString& text);
 qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLevel,
                            const QStringList& modelNames, QString& refusal);
 
+// The same for a program that knows the layouts of each format level it runs at (levels, its
+// own among them): a file refused as made for another model or level whose records are those
+// of one of these layouts, but fit none of them, is no other model's file but a damaged one of
+// this program's (a "W," without its field, an I record of another count): it is refused
+// naming its first record that does not fit the program's own layouts (own).
+qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLevel, const QStringList& modelNames,
+                           const RecordLayouts& own, const QList<RecordLayouts>& levels, QString& refusal);
+
 // The seven-line refusal of a file made for another model type or format level.
 QString fileNotCompatibleText(const UnitInfo& unit, const QStringList& modelNames, int modelType, int level);
 

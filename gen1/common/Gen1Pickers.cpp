@@ -128,7 +128,9 @@ QList<FieldRange> pickerFieldRanges(QChar letter, int shift)
         const int first = p.firstField + shift;
         if (p.isDate) {
             ranges.append({letter, first, label + QStringLiteral(" month"), 1, 12});
-            ranges.append({letter, first + 1, label + QStringLiteral(" day"), 1, 31});
+            FieldRange day{letter, first + 1, label + QStringLiteral(" day"), 1, 31};
+            day.monthField = first;
+            ranges.append(day);
         } else {
             ranges.append({letter, first, label + QStringLiteral(" hour"), 0, 23});
             ranges.append({letter, first + 1, label + QStringLiteral(" minute"), 0, 59});

@@ -61,6 +61,7 @@ const std::array<SystemPicker, 10>& systemPickers();
 
 struct FieldRange;
 // The ranges of the pickers' fields in a record whose fields stand shift places after record
-// J's (record I of the FK line: 1): month 1 to 12, day 1 to 31, hour 0 to 23, minute 0 to 59,
-// each named after its list line ("alarm time daily start hour").
+// J's (record I of the FK line: 1): month 1 to 12, day 1 to the days of its month (29 in
+// February, as the pickers allow), hour 0 to 23, minute 0 to 59, each named after its list line
+// ("alarm time daily start hour").
 QList<FieldRange> pickerFieldRanges(QChar letter, int shift = 0);

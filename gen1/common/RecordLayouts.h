@@ -32,14 +32,14 @@ struct FieldRange
     qint64 low = 0, high = 0;
     int lowField = 0;             // not 0: the low bound is at least this field's value
     int highField = 0;            // not 0: the high bound is at most this field's value
-    QChar boundLetter;            // the record of lowField and highField; null: the same record
+    QChar boundLetter{};          // the record of lowField and highField; null: the same record
     int monthField = 0;           // not 0: a day, at most the days of the month this field holds
                                   // (29 in February, as the date pickers allow); same record
     int whenField = 0;            // 0: always
     qint64 whenMask = -1;
-    QList<qint64> whenValues;
+    QList<qint64> whenValues{};
     bool whenNot = false;         // the range holds while the masked value is none of them
-    QList<qint64> sentinels;
+    QList<qint64> sentinels{};
 
     // This range, holding only while field `whenField`, masked, is one of (or none of) `values`.
     FieldRange whenOneOf(int whenField, const QList<qint64>& values, qint64 mask) const

@@ -6,8 +6,25 @@
 
 namespace j5w {
 
+namespace {
+// Whether fields first to last of a record hold a value outside its range: an unseen pass
+// leaves such an item as the note holds it, for the user to see and mend (the open or the
+// retrieve has named it).
+bool holdsOutOfRange(const ConfigNote& note, const AlarmEnv& env, QChar letter, int first, int last)
+{
+    RecordLayouts layouts;
+    for (const FieldRange& r : env.profile->fieldRanges(env.cfgLevel))
+        if (r.letter == letter && r.field >= first && r.field <= last)
+            layouts.ranges << r;
+    return !outOfRangeValues(note.dataString.text(), layouts).isEmpty();
+}
+} // namespace
+
 QString applyAlarmUnseen(ConfigNote& note, const AlarmEnv& env, int item)
 {
+    const int first = alarmFirstField(item);
+    if (holdsOutOfRange(note, env, alarmRecord(item).at(0), first, first + 3))
+        return QString();
     const AlarmValues v = loadAlarm(note.dataString, env, item);
     const QString messages = checkAlarm(v, env, item);
     if (messages.isEmpty())
@@ -17,6 +34,9 @@ QString applyAlarmUnseen(ConfigNote& note, const AlarmEnv& env, int item)
 
 QString applyRtxUnseen(ConfigNote& note, const AlarmEnv& env, int output)
 {
+    const int first = rtxFirstField(output);
+    if (holdsOutOfRange(note, env, QLatin1Char('E'), first, first + 4))
+        return QString();
     const RtxValues v = inNewEditor(loadRtx(note.dataString, env, output), *env.profile);
     const QString messages = checkRtx(v, env, output);
     if (messages.isEmpty())

@@ -27,7 +27,8 @@ struct SendChecks
 
 // Alarm item i or retransmit output k loaded and applied as an update without the window does
 // it: the fields and list lines in normal form (an update that would refuse writes nothing,
-// as the update handler does). Returns the refusal's messages ("" when written).
+// as the update handler does). Returns the refusal's messages ("" when written). An item
+// holding a value outside its field's range is left as it is, without a message.
 QString applyAlarmUnseen(ConfigNote& note, const AlarmEnv& env, int item);
 QString applyRtxUnseen(ConfigNote& note, const AlarmEnv& env, int output);
 

@@ -43,25 +43,32 @@ int fkChannelCount(int modelType)
     return modelType == 3 ? 1 : modelType == 7 ? 2 : 3;
 }
 
+int fkLowestTitle(int channel)
+{
+    return channel == 1 ? 1 : 0;
+}
+
 FkSystemValues readFkSystemValues(const ConfigNote& note, int modelType)
 {
     const NoteBox& data = note.dataString;
     const auto field = [&](const char* key, int n) { return getSys(data, QString::fromLatin1(key), n); };
+    const auto flag = [&](const char* key, int n) { return ChoiceField(field(key, n), 0, 1); };
     FkSystemValues v;
-    v.conserverOn = field("G,", 9) == 1;
-    v.flashEnabled = field("G,", 5) == 1;
-    v.operatorEnabled = field("G,", 4) == 1;
-    v.sfrEnergized = field("D,", 1) == 1;
+    v.conserver = flag("G,", 9);
+    v.flash = flag("G,", 5);
+    v.operatorSetup = flag("G,", 4);
+    v.sfrCoil = flag("D,", 1);
     const int channels = fkChannelCount(modelType);
     for (int k = 0; k < 3; ++k) {
-        const int code = field("G,", 1 + k);
-        // A code the window has no option for leaves the design's choice, Top Oil.
-        v.title[k] = k >= channels ? 0 : (code >= 0 && code < kFkTitleCodes ? code : 1);
+        v.title[k] = ChoiceField(field("G,", 1 + k), fkLowestTitle(k + 1), kFkTitleCodes - 1);
+        // A channel the model does not measure is off.
+        if (k >= channels && v.title[k].chosen)
+            v.title[k].chosen = 0;
         v.rtdOffset[k] = patternText(field("G,", 6 + k) / 10.0, QStringLiteral("0.0"));
     }
-    v.pvHourly = field("I,", 1) == 1;
-    v.scale250 = field("I,", 2) == 1;
-    v.dlsEnabled = field("I,", 3) == 1;
+    v.peakValley = flag("I,", 1);
+    v.scaleRange = flag("I,", 2);
+    v.daylightSaving = flag("I,", 3);
     v.setbackTemperature = patternText(field("I,", 4) / 10.0, QStringLiteral("0.0"));
     for (size_t i = 0; i < systemPickers().size(); ++i) {
         const SystemPicker& p = systemPickers()[i];
@@ -74,20 +81,21 @@ FkSystemValues readFkSystemValues(const ConfigNote& note, int modelType)
 QString applyFkSystemValues(ConfigNote& note, int cfgLevel, FkSystemValues& v)
 {
     NoteBox& list = note.settingList;
-    setText(list, QStringLiteral("DISPLAY CONSERVER: "), enabledText(v.conserverOn));
-    setText(list, QStringLiteral("DISPLAY FLASH: "), enabledText(v.flashEnabled));
-    setText(list, QStringLiteral("OPERATOR SETUP: "), enabledText(v.operatorEnabled));
-    setText(list, QStringLiteral("ALARM 8 (SFR) COIL STATUS: "), sfrCoilText(v.sfrEnergized));
-    setText(list, QStringLiteral("PEAK/VALLEY EVENT: "), v.pvHourly ? QStringLiteral("HOURLY") : QStringLiteral("CONTINUOUS"));
-    setText(list, QStringLiteral("DAY LIGHT SAVING: "), enabledText(v.dlsEnabled));
-    setText(list, QStringLiteral("SCALE RANGE: "), scaleRangeText(v.scale250));
+    setChoiceText(list, QStringLiteral("DISPLAY CONSERVER: "), v.conserver, enabledText);
+    setChoiceText(list, QStringLiteral("DISPLAY FLASH: "), v.flash, enabledText);
+    setChoiceText(list, QStringLiteral("OPERATOR SETUP: "), v.operatorSetup, enabledText);
+    setChoiceText(list, QStringLiteral("ALARM 8 (SFR) COIL STATUS: "), v.sfrCoil, sfrCoilText);
+    setChoiceText(list, QStringLiteral("PEAK/VALLEY EVENT: "), v.peakValley,
+               [](int hourly) { return hourly ? QStringLiteral("HOURLY") : QStringLiteral("CONTINUOUS"); });
+    setChoiceText(list, QStringLiteral("DAY LIGHT SAVING: "), v.daylightSaving, enabledText);
+    setChoiceText(list, QStringLiteral("SCALE RANGE: "), v.scaleRange, scaleRangeText);
 
     QString messages;
     std::array<bool, 3> offsetOk{};
     for (int k = 0; k < 3; ++k) {
         const QString number = QStringLiteral(" %1").arg(k + 1);
-        setText(list, QStringLiteral("CHANNEL") + number + QStringLiteral(" TITLE: "),
-                v.title[k] == 0 ? QStringLiteral("OFF") : fkTitleListText(v.title[k]));
+        setChoiceText(list, QStringLiteral("CHANNEL") + number + QStringLiteral(" TITLE: "), v.title[k],
+                   [](int code) { return code == 0 ? QStringLiteral("OFF") : fkTitleListText(code); });
         offsetOk[k] = checkTxtLim(v.rtdOffset[k], -25, 25, QStringLiteral("0.0"), QStringLiteral("RTD") + number + QStringLiteral(" offset"),
                                   QString::fromUtf8("°C"), messages);
         if (offsetOk[k])
@@ -104,18 +112,21 @@ QString applyFkSystemValues(ConfigNote& note, int cfgLevel, FkSystemValues& v)
     const auto set = [&](const char* key, int n, qint64 value) {
         setSys(data, cfgLevel, QString::fromLatin1(key), QString::number(value), n);
     };
-    set("G,", 9, v.conserverOn);
-    set("G,", 5, v.flashEnabled);
-    set("G,", 4, v.operatorEnabled);
-    set("D,", 1, v.sfrEnergized);
+    const auto setChoice = [&](const char* key, int n, const ChoiceField& choice) {
+        setChoiceSys(data, cfgLevel, QString::fromLatin1(key), n, choice);
+    };
+    setChoice("G,", 9, v.conserver);
+    setChoice("G,", 5, v.flash);
+    setChoice("G,", 4, v.operatorSetup);
+    setChoice("D,", 1, v.sfrCoil);
     for (int k = 0; k < 3; ++k)
-        set("G,", 1 + k, v.title[k]);
+        setChoice("G,", 1 + k, v.title[k]);
     for (int k = 0; k < 3; ++k)
         if (offsetOk[k])
             set("G,", 6 + k, scaledEntry(v.rtdOffset[k], 10));
-    set("I,", 1, v.pvHourly);
-    set("I,", 2, v.scale250);
-    set("I,", 3, v.dlsEnabled);
+    setChoice("I,", 1, v.peakValley);
+    setChoice("I,", 2, v.scaleRange);
+    setChoice("I,", 3, v.daylightSaving);
     if (setbackOk)
         set("I,", 4, scaledEntry(v.setbackTemperature, 10));
     for (size_t i = 0; i < systemPickers().size(); ++i) {

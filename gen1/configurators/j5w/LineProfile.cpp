@@ -2,8 +2,10 @@
 
 #include "gen1/common/Gen1Pickers.h"
 #include "gen1/configurators/j5w/AlarmGroup.h"
+#include "gen1/configurators/j5w/FkSystemSettings.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -189,6 +191,16 @@ int LineProfile::levelFor(int firmware) const
     return otherLevel;
 }
 
+QList<int> LineProfile::formatLevels() const
+{
+    QList<int> levels{otherLevel};
+    for (const FirmwareLevel& f : firmwareLevels)
+        if (!levels.contains(f.level))
+            levels << f.level;
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
 int LineProfile::pvHourlyFor(int firmware) const
 {
     for (const FirmwareLevel& f : firmwareLevels)
@@ -329,13 +341,17 @@ QList<FieldRange> LineProfile::fieldRanges(int level) const
     const qint64 hottest = qint64(j5w::temperatureLimit(j5w::AlarmEnv{.cfgLevel = level})) * 10;
     QList<FieldRange> r;
 
+    // Every bit of the enable mask is kept (those without a row as they are).
+    r << FieldRange{QLatin1Char('W'), 1, QStringLiteral("enable mask"), std::numeric_limits<qint32>::min(),
+                    std::numeric_limits<qint32>::max()};
     r << flag(g, 4, QStringLiteral("operator setup")) << flag(g, 5, QStringLiteral("display flash"))
       << flag(g, 9, QStringLiteral("display conserver")) << flag(d, 1, QStringLiteral("alarm 8 (SFR) coil"));
     for (int k = 0; k < 3; ++k)
         r << FieldRange{g, 6 + k, QStringLiteral("RTD %1 offset").arg(k + 1), -250, 250};
     if (fk) {
         for (int k = 0; k < 3; ++k)
-            r << FieldRange{g, 1 + k, QStringLiteral("channel %1 title").arg(k + 1), 0, 8};
+            r << FieldRange{g, 1 + k, QStringLiteral("channel %1 title").arg(k + 1), fkLowestTitle(k + 1),
+                            kFkTitleCodes - 1};
         r << flag(i, 1, QStringLiteral("peak/valley event")) << flag(i, 2, QStringLiteral("scale range"))
           << flag(i, 3, QStringLiteral("daylight saving"))
           << FieldRange{i, 4, QStringLiteral("seasonal setback temperature"), -500, 500};
@@ -348,6 +364,7 @@ QList<FieldRange> LineProfile::fieldRanges(int level) const
         const qint64 gradient = (level == 5 ? 50 : 75) * 10;
         r << flag(f, 1, QStringLiteral("fluid type")) << FieldRange{f, 2, QStringLiteral("fluid capacity"), 500, 50000}
           << FieldRange{f, 3, QStringLiteral("fluid circulation"), 0, 2} << flag(f, 4, QStringLiteral("air circulation"))
+          << flag(f, 5, QStringLiteral("winding type"))
           << FieldRange{f, 6, QStringLiteral("core weight"), 0, 99999}
           << FieldRange{f, 7, QStringLiteral("maximum current"), 0, 99999}
           << FieldRange{f, 8, QStringLiteral("power rating"), 0, 99999}

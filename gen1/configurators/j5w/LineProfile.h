@@ -123,6 +123,8 @@ struct LineProfile
     bool sendChecksTitles = true;
 
     int levelFor(int firmware) const;
+    // The format levels the line's programs run at, in ascending order.
+    QList<int> formatLevels() const;
     int pvHourlyFor(int firmware) const;
     QString defaultDataString(int level) const { return level == 5 ? dataString5 : dataString6; }
     QString defaultSettingList(int level) const { return level == 5 ? settingList5 : settingList6; }

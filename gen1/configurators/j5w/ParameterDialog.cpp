@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -35,9 +36,61 @@ std::array<QRadioButton*, 2> twoOptions(QGroupBox* box, const QString& name, con
     return opt;
 }
 
-void selectOption(const std::array<QRadioButton*, 2>& opt, bool one)
+void markOutOfRange(QWidget* control, const QString& tip)
 {
-    opt[one ? 1 : 0]->setChecked(true);
+    const bool marked = !tip.isEmpty();
+    control->setProperty("outOfRange", marked);
+    control->setToolTip(tip);
+    // An empty palette gives the control back the one it inherits.
+    QPalette palette;
+    if (marked) {
+        palette = control->palette();
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, Qt::red);
+    }
+    control->setPalette(palette);
+}
+
+void showChoice(const QList<QRadioButton*>& byValue, const ChoiceField& choice, QWidget* mark)
+{
+    if (choice.chosen) {
+        byValue.at(*choice.chosen)->setChecked(true);
+        markOutOfRange(mark, QString());
+        return;
+    }
+    for (QRadioButton* option : byValue) {
+        if (!option)
+            continue;
+        // An exclusive group keeps one option checked: none may be while the value has none.
+        QButtonGroup* group = option->group();
+        if (group)
+            group->setExclusive(false);
+        option->setChecked(false);
+        if (group)
+            group->setExclusive(true);
+        QObject::connect(option, &QRadioButton::clicked, mark, [mark] { markOutOfRange(mark, QString()); },
+                         Qt::SingleShotConnection);
+    }
+    markOutOfRange(mark, QStringLiteral("Out of range: the document holds %1, which no option here shows. It stays as it "
+                                        "is, and the configuration cannot be sent, until you choose an option.")
+                             .arg(choice.stored));
+}
+
+void showChoice(const std::array<QRadioButton*, 2>& opt, const ChoiceField& choice, QWidget* mark)
+{
+    showChoice(QList<QRadioButton*>{opt[0], opt[1]}, choice, mark);
+}
+
+void takeChoice(const QList<QRadioButton*>& byValue, ChoiceField& choice)
+{
+    for (int value = 0; value < byValue.size(); ++value)
+        if (byValue.at(value) && byValue.at(value)->isChecked())
+            choice.chosen = value;
+}
+
+void takeChoice(const std::array<QRadioButton*, 2>& opt, ChoiceField& choice)
+{
+    takeChoice(QList<QRadioButton*>{opt[0], opt[1]}, choice);
 }
 
 QLineEdit* ParameterDialog::entryBox(QWidget* parent, const QString& name, int maxLength)

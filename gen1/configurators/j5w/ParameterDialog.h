@@ -2,7 +2,10 @@
 // What the option, system and transformer windows share: they read the note when they load,
 // and apply themselves on Apply and on every unload; a window on screen stays open while its
 // Apply is refused, a silent one (loaded and unloaded unseen) never refuses.
+#include "gen1/configurators/j5w/ChoiceField.h"
+
 #include <QDialog>
+#include <QList>
 
 #include <array>
 
@@ -20,7 +23,18 @@ class frmSDI;
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption);
 std::array<QRadioButton*, 2> twoOptions(QGroupBox* box, const QString& name, const QString& one, const QString& zero,
                                         bool oneFirst = true);
-void selectOption(const std::array<QRadioButton*, 2>& opt, bool one);
+
+// Marks a control as showing a value out of range: red, its tip the given text ("" clears the
+// mark and the tip). Its "outOfRange" property tells which it is.
+void markOutOfRange(QWidget* control, const QString& tip);
+// A choice in its options, indexed by the value each stands for: the option of the chosen
+// value; with none chosen, no option, and mark (the frame, or the label of the choice's own
+// options) marked out of range with the stored value until the user chooses an option.
+void showChoice(const QList<QRadioButton*>& byValue, const ChoiceField& choice, QWidget* mark);
+void showChoice(const std::array<QRadioButton*, 2>& opt, const ChoiceField& choice, QWidget* mark);
+// The value of the option chosen; while none is, the choice stays as it is.
+void takeChoice(const QList<QRadioButton*>& byValue, ChoiceField& choice);
+void takeChoice(const std::array<QRadioButton*, 2>& opt, ChoiceField& choice);
 
 class ParameterDialog : public QDialog
 {

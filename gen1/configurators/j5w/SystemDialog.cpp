@@ -91,13 +91,25 @@ SystemDialog::SystemDialog(frmSDI& main, bool setbackCurrent) : ParameterDialog(
 void SystemDialog::followPickers(std::array<PickerField, 10>& fields)
 {
     for (size_t i = 0; i < pickers.size(); ++i)
-        connect(pickers[i], &QDateTimeEdit::dateTimeChanged, this, [this, i, &fields] { takePicker(pickers[i], fields[i]); });
+        connect(pickers[i], &QDateTimeEdit::dateTimeChanged, this, [this, i, &fields] {
+            takePicker(pickers[i], fields[i]);
+            markOutOfRange(pickers[i], QString());
+        });
 }
 
 void SystemDialog::showPickers(const std::array<PickerField, 10>& fields)
 {
-    for (size_t i = 0; i < pickers.size(); ++i)
+    for (size_t i = 0; i < pickers.size(); ++i) {
         showPicker(pickers[i], fields[i]);
+        // A stored date or time the picker cannot hold stays as stored until the user sets it.
+        const bool unshown = !fields[i].edited() && !fields[i].storedValid();
+        markOutOfRange(pickers[i],
+                       unshown ? QStringLiteral("Out of range: the document holds %1, which this picker cannot show. It "
+                                                "stays as it is, and the configuration cannot be sent, until you set "
+                                                "the picker.")
+                                     .arg(fields[i].listText())
+                               : QString());
+    }
 }
 
 QVBoxLayout* SystemDialog::column(std::initializer_list<QWidget*> frames)

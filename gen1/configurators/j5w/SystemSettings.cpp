@@ -86,27 +86,25 @@ SystemValues readSystemValues(const ConfigNote& note, int cfgLevel)
 {
     const NoteBox& data = note.dataString;
     const auto field = [&](const char* key, int n) { return getSys(data, QString::fromLatin1(key), n); };
+    const auto flag = [&](const char* key, int n) { return ChoiceField(field(key, n), 0, 1); };
     SystemValues v;
-    v.conserverOn = field("G,", 9) == 1;
-    v.flashEnabled = field("G,", 5) == 1;
-    v.operatorEnabled = field("G,", 4) == 1;
-    v.sfrEnergized = field("D,", 1) == 1;
-    const int title = field("G,", 1);
-    if (title >= 0 && title <= 3)
-        v.title = title;
-    else
-        v.title = 0;   // the design selection stays
+    v.conserver = flag("G,", 9);
+    v.flash = flag("G,", 5);
+    v.operatorSetup = flag("G,", 4);
+    v.sfrCoil = flag("D,", 1);
+    v.title = ChoiceField(field("G,", 1), 0, 3);
     for (int k = 0; k < 3; ++k)
         v.rtdOffset[k] = patternText(field("G,", 6 + k) / 10.0, QStringLiteral("0.0"));
     v.stepSize = patternText(field("G,", 2) / 100.0, QStringLiteral("0.00"));
     v.delay = patternText(field("G,", 3), QStringLiteral("0"));
-    v.autoDelayOn = field("H,", 1) == 1;
+    // A record the line or the level does not have reads as 0.
+    v.autoDelay = flag("H,", 1);
     v.initialDifferential = QStringLiteral("0.00");
     v.hysteresis = QStringLiteral("0.0");
     const int level = cfgLevel;
-    v.pvSecond = (level == 5 || level == 6) && field("I,", 1) == 1;
-    v.scale250 = level == 6 && field("I,", 2) == 1;
-    v.dlsEnabled = level == 6 && field("J,", 1) == 1;
+    v.peakValley = level == 5 || level == 6 ? flag("I,", 1) : ChoiceField(0, 0, 1);
+    v.scaleRange = level == 6 ? flag("I,", 2) : ChoiceField(0, 0, 1);
+    v.daylightSaving = level == 6 ? flag("J,", 1) : ChoiceField(0, 0, 1);
 
     for (size_t i = 0; i < systemPickers().size(); ++i) {
         const SystemPicker& p = systemPickers()[i];
@@ -132,16 +130,16 @@ QString applySystemValues(ConfigNote& note, int cfgLevel, int modelType, int pvH
     static const char* const titles[] = {"OFF", "MANTK (MAIN TANK TEMPERATURE)", "AMBNT (AMBIENT TEMPERATURE)",
                                          "BOTTO (BOTTOM OIL TEMPERATURE)"};
 
-    setText(list, QStringLiteral("DISPLAY CONSERVER: "), onOff(v.conserverOn));
-    setText(list, QStringLiteral("DISPLAY FLASH: "), enabled(v.flashEnabled));
-    setText(list, QStringLiteral("OPERATOR SETUP: "), enabled(v.operatorEnabled));
-    setText(list, QStringLiteral("AUTO DELAY: "), onOff(v.autoDelayOn));
-    setText(list, QStringLiteral("DAY LIGHT SAVING: "), enabled(v.dlsEnabled));
-    setText(list, QStringLiteral("PEAK/VALLEY EVENT: "),
-            v.pvSecond ? layout.pvSecondCaption.toUpper() : QStringLiteral("CONTINUOUS"));
-    setText(list, QStringLiteral("SCALE RANGE: "), scaleRangeText(v.scale250));
-    setText(list, QStringLiteral("ALARM 8 (SFR) COIL STATUS: "), sfrCoilText(v.sfrEnergized));
-    setText(list, layout.titleListLabel, QString::fromLatin1(titles[v.title]));
+    setChoiceText(list, QStringLiteral("DISPLAY CONSERVER: "), v.conserver, onOff);
+    setChoiceText(list, QStringLiteral("DISPLAY FLASH: "), v.flash, enabled);
+    setChoiceText(list, QStringLiteral("OPERATOR SETUP: "), v.operatorSetup, enabled);
+    setChoiceText(list, QStringLiteral("AUTO DELAY: "), v.autoDelay, onOff);
+    setChoiceText(list, QStringLiteral("DAY LIGHT SAVING: "), v.daylightSaving, enabled);
+    setChoiceText(list, QStringLiteral("PEAK/VALLEY EVENT: "), v.peakValley,
+               [&](int second) { return second ? layout.pvSecondCaption.toUpper() : QStringLiteral("CONTINUOUS"); });
+    setChoiceText(list, QStringLiteral("SCALE RANGE: "), v.scaleRange, scaleRangeText);
+    setChoiceText(list, QStringLiteral("ALARM 8 (SFR) COIL STATUS: "), v.sfrCoil, sfrCoilText);
+    setChoiceText(list, layout.titleListLabel, v.title, [](int code) { return QString::fromLatin1(titles[code]); });
 
     // The checked entries: each that passes gets its list line and its field.
     QString messages;
@@ -186,12 +184,15 @@ QString applySystemValues(ConfigNote& note, int cfgLevel, int modelType, int pvH
     const auto set = [&](const char* key, int n, qint64 value) {
         setSys(data, cfgLevel, QString::fromLatin1(key), number(value), n);
     };
-    set("G,", 9, v.conserverOn);
-    set("G,", 5, v.flashEnabled);
-    set("G,", 4, v.operatorEnabled);
-    set("H,", 1, v.autoDelayOn);
-    set("D,", 1, v.sfrEnergized);
-    set("G,", 1, v.title);
+    const auto setChoice = [&](const char* key, int n, const ChoiceField& choice) {
+        setChoiceSys(data, cfgLevel, QString::fromLatin1(key), n, choice);
+    };
+    setChoice("G,", 9, v.conserver);
+    setChoice("G,", 5, v.flash);
+    setChoice("G,", 4, v.operatorSetup);
+    setChoice("H,", 1, v.autoDelay);
+    setChoice("D,", 1, v.sfrCoil);
+    setChoice("G,", 1, v.title);
     for (int k = 0; k < 3; ++k)
         if (rtdOk[k])
             set("G,", 6 + k, scaled16(v.rtdOffset[k], 10));
@@ -200,10 +201,10 @@ QString applySystemValues(ConfigNote& note, int cfgLevel, int modelType, int pvH
     if (delayOk)
         set("G,", 3, scaled32(v.delay, 1));
     if (cfgLevel == 5 || cfgLevel == 6)
-        set("I,", 1, v.pvSecond);
+        setChoice("I,", 1, v.peakValley);
     if (cfgLevel == 6) {
-        set("I,", 2, v.scale250);
-        set("J,", 1, v.dlsEnabled);
+        setChoice("I,", 2, v.scaleRange);
+        setChoice("J,", 1, v.daylightSaving);
         if (setbackTOk)
             set("J,", 2, scaled32(v.setbackTemperature, 10));
         if (setbackAOk)

@@ -3,6 +3,7 @@
 // model type and a format level show, and what Apply checks and writes. Entries are texts as
 // the user typed them; Apply rewrites those that pass in their display format.
 #include "gen1/common/Gen1Pickers.h"
+#include "gen1/configurators/j5w/ChoiceField.h"
 
 #include <QString>
 #include <array>
@@ -12,11 +13,14 @@ class ConfigNote;
 
 struct SystemValues
 {
-    int title = 0;   // the selected title option: 0 OFF, 1 MANTK, 2 AMBNT, 3 BOTTO
+    ChoiceField title;   // G1: 0 OFF, 1 MANTK, 2 AMBNT, 3 BOTTO
     std::array<QString, 3> rtdOffset;
     QString stepSize, delay, initialDifferential, hysteresis, setbackTemperature, setbackCurrent;
-    bool conserverOn = true, flashEnabled = true, operatorEnabled = true, sfrEnergized = false,
-         autoDelayOn = false, pvSecond = true, dlsEnabled = true, scale250 = true;
+    // The two-option fields, 1 the first caption's option: display conserver "On" (G9), display
+    // flash "Enable" (G5), operator setup "Enable" (G4), alarm 8 (SFR) coil "Normally
+    // Energized" (D1), auto delay "On" (H1), peak/valley event "Hourly" or "Daily" (I1),
+    // daylight saving "Enable" (J1), scale range "250 °C" (I2).
+    ChoiceField conserver, flash, operatorSetup, sfrCoil, autoDelay, peakValley, daylightSaving, scaleRange;
     std::array<PickerField, 10> pickers;   // over record J
 };
 
@@ -36,8 +40,8 @@ struct SystemLayout
 };
 SystemLayout systemLayout(int modelType, int cfgLevel, int pvHourly);
 
-// frmini: the values of the note. A stored date or time no picker can show is named where the
-// document was opened or retrieved (its field's range), not here.
+// frmini: the values of the note. A stored value no option or picker can show is named where
+// the document was opened or retrieved (its field's range), not here, and Apply keeps it.
 SystemValues readSystemValues(const ConfigNote& note, int cfgLevel);
 
 // The words and numbers both system windows (J5W frmSys8, FK frmSys9) write the same way.
@@ -48,5 +52,6 @@ QString scaleRangeText(bool scale250);   // "250 °C" or "200 °C"
 qint32 scaledEntry(const QString& entry, double factor);
 
 // Apply: the list lines, the checks and the fields. Returns the messages of the entries that
-// failed ("" when all passed); those entries' fields and lines keep their contents.
+// failed ("" when all passed); those entries' fields and lines keep their contents, as do the
+// choices no option is chosen for.
 QString applySystemValues(ConfigNote& note, int cfgLevel, int modelType, int pvHourly, SystemValues& values);

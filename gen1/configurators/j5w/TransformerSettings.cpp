@@ -21,11 +21,10 @@ TransformerValues readTransformerValues(const ConfigNote& note)
     v.maxCurrent = signedText(f(7));
     v.lowResistance = signedText(f(12));
     v.powerRating = patternText(f(8) / 100.0, QStringLiteral("0.00"));
-    v.mineral = f(1) == 1;
-    const int circulation = f(3);
-    v.fluidCirculation = circulation == 1 || circulation == 0 ? circulation : 2;
-    v.airNatural = f(4) == 1;
-    v.rectangular = f(5) == 1;
+    v.fluidType = ChoiceField(f(1), 0, 1);
+    v.fluidCirculation = ChoiceField(f(3), 0, 2);
+    v.airCirculation = ChoiceField(f(4), 0, 1);
+    v.windingType = ChoiceField(f(5), 0, 1);
     return v;
 }
 
@@ -34,16 +33,17 @@ QString applyTransformerValues(ConfigNote& note, int cfgLevel, TransformerValues
     NoteBox& list = note.settingList;
     NoteBox& data = note.dataString;
     const auto field = [&](int n, qint64 value) { setSys(data, cfgLevel, kF, QString::number(value), n); };
-
-    setText(list, QStringLiteral("WINDING TYPE: "), v.rectangular ? QStringLiteral("RECTANGULAR") : QStringLiteral("CYLINDRICAL"));
-    field(5, v.rectangular);
-    setText(list, QStringLiteral("AIR CIRCULATION: "), v.airNatural ? QStringLiteral("NATURAL") : QStringLiteral("FORCED"));
-    field(4, v.airNatural);
-    static const char* const circulation[] = {"FORCED", "NATURAL", "DIRECTED"};
-    setText(list, QStringLiteral("FLUID CIRCULATION: "), QString::fromLatin1(circulation[v.fluidCirculation]));
-    field(3, v.fluidCirculation);
-    setText(list, QStringLiteral("FLUID TYPE: "), v.mineral ? QStringLiteral("MINERAL") : QStringLiteral("SILICON"));
-    field(1, v.mineral);
+    const auto choice = [&](const char* label, int n, const ChoiceField& c, const std::function<QString(int)>& text) {
+        setChoiceText(list, QString::fromLatin1(label), c, text);
+        setChoiceSys(data, cfgLevel, kF, n, c);
+    };
+    const auto natural = [](int code) { return code ? QStringLiteral("NATURAL") : QStringLiteral("FORCED"); };
+    choice("WINDING TYPE: ", 5, v.windingType,
+           [](int code) { return code ? QStringLiteral("RECTANGULAR") : QStringLiteral("CYLINDRICAL"); });
+    choice("AIR CIRCULATION: ", 4, v.airCirculation, natural);
+    choice("FLUID CIRCULATION: ", 3, v.fluidCirculation,
+           [&](int code) { return code == 2 ? QStringLiteral("DIRECTED") : natural(code); });
+    choice("FLUID TYPE: ", 1, v.fluidType, [](int code) { return code ? QStringLiteral("MINERAL") : QStringLiteral("SILICON"); });
 
     struct Entry
     {

@@ -2,6 +2,7 @@
 
 #include "common/services/AppFolders.h"
 #include "common/services/ErrorHandler.h"
+#include "gen1/common/DataStringFile.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/Gen1Startup.h"
 #include "common/controls/msgbox/MyMsgBox.h"
@@ -42,6 +43,14 @@ frmSDI::frmSDI(Gen1Context& ctx, LineProfile profile, QWidget* parent)
     setObjectName(QStringLiteral("frmSDI"));
     buildCommunicationMenu();
     buildParametersMenu();
+    // A file of the line's records that fits none of its levels' layouts is named as damaged,
+    // not taken for another model's.
+    document().checkFile = [this](const QString& text, QString& refusal) {
+        QList<RecordLayouts> levels;
+        for (int level : m_profile.formatLevels())
+            levels << m_profile.recordLayouts(level);
+        return checkFileVersion(text, m_ctx.unit, m_ctx.cfgLevel, m_ctx.modelNames, m_ctx.records, levels, refusal);
+    };
 }
 
 frmSDI::~frmSDI()

@@ -69,7 +69,9 @@ void frmSys8::frmini()
         txtRTD[k]->setVisible(layout.rtd[k]);
         lblRTD[k]->setVisible(layout.rtd[k]);
     }
-    frTTL->setVisible(layout.titles);
+    // A title no option shows is shown out of range even where the model has no titles, so
+    // that it can be mended.
+    frTTL->setVisible(layout.titles || !m_values.title.chosen);
     frTTL->setTitle(layout.titlesCaption);
     for (int i = 0; i < 4; ++i)
         optTTL[i]->setVisible(layout.titleOption[i]);
@@ -84,7 +86,7 @@ void frmSys8::frmini()
 void frmSys8::showValues()
 {
     const SystemValues& v = m_values;
-    optTTL[v.title]->setChecked(true);
+    showChoice(QList<QRadioButton*>(optTTL.begin(), optTTL.end()), v.title, frTTL);
     for (int k = 0; k < 3; ++k)
         txtRTD[k]->setText(v.rtdOffset[k]);
     txtSTEP->setText(v.stepSize);
@@ -93,23 +95,21 @@ void frmSys8::showValues()
     txtHYS->setText(v.hysteresis);
     txtSbkT->setText(v.setbackTemperature);
     txtSbkA->setText(v.setbackCurrent);
-    selectOption(optDCN, v.conserverOn);
-    selectOption(optFLS, v.flashEnabled);
-    selectOption(optOPT, v.operatorEnabled);
-    selectOption(optSFR, v.sfrEnergized);
-    selectOption(optAUTO, v.autoDelayOn);
-    selectOption(optPV, v.pvSecond);
-    selectOption(optDLS, v.dlsEnabled);
-    selectOption(optSCL, v.scale250);
+    showChoice(optDCN, v.conserver, frCons);
+    showChoice(optFLS, v.flash, frFlash);
+    showChoice(optOPT, v.operatorSetup, frOper);
+    showChoice(optSFR, v.sfrCoil, frSFR);
+    showChoice(optAUTO, v.autoDelay, optAUTO[0]->parentWidget());
+    showChoice(optPV, v.peakValley, frPV);
+    showChoice(optDLS, v.daylightSaving, frDLS);
+    showChoice(optSCL, v.scaleRange, frSCL);
     showPickers(v.pickers);
 }
 
 void frmSys8::takeValues()
 {
     SystemValues& v = m_values;
-    for (int i = 0; i < 4; ++i)
-        if (optTTL[i]->isChecked())
-            v.title = i;
+    takeChoice(QList<QRadioButton*>(optTTL.begin(), optTTL.end()), v.title);
     for (int k = 0; k < 3; ++k)
         v.rtdOffset[k] = txtRTD[k]->text();
     v.stepSize = txtSTEP->text();
@@ -118,14 +118,14 @@ void frmSys8::takeValues()
     v.hysteresis = txtHYS->text();
     v.setbackTemperature = txtSbkT->text();
     v.setbackCurrent = txtSbkA->text();
-    v.conserverOn = optDCN[1]->isChecked();
-    v.flashEnabled = optFLS[1]->isChecked();
-    v.operatorEnabled = optOPT[1]->isChecked();
-    v.sfrEnergized = optSFR[1]->isChecked();
-    v.autoDelayOn = optAUTO[1]->isChecked();
-    v.pvSecond = optPV[1]->isChecked();
-    v.dlsEnabled = optDLS[1]->isChecked();
-    v.scale250 = optSCL[1]->isChecked();
+    takeChoice(optDCN, v.conserver);
+    takeChoice(optFLS, v.flash);
+    takeChoice(optOPT, v.operatorSetup);
+    takeChoice(optSFR, v.sfrCoil);
+    takeChoice(optAUTO, v.autoDelay);
+    takeChoice(optPV, v.peakValley);
+    takeChoice(optDLS, v.daylightSaving);
+    takeChoice(optSCL, v.scaleRange);
 }
 
 void frmSys8::butApply_Click()

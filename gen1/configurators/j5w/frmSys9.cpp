@@ -56,17 +56,21 @@ void frmSys9::frmini()
     optPV[0]->setText(QStringLiteral("Continuous"));
     optPV[1]->setText(QStringLiteral("Hourly"));
     const int channels = fkChannelCount(ctx.unit.modelType);
+    bool offShown = false;
     for (int channel = 1; channel <= 3; ++channel) {
-        const bool shown = channel <= channels;
+        // A title no option shows is shown out of range on a channel the model does not
+        // measure too, so that it can be mended.
+        const bool shown = channel <= channels || !m_values.title[channel - 1].chosen;
         m_columnHeads[channel - 1]->setVisible(shown);
         for (int code = 0; code < kFkTitleCodes; ++code)
             optTTL(channel, code)->setVisible(shown);
-        txtRTD[channel - 1]->setVisible(shown);
-        lblRTD[channel - 1]->setVisible(shown);
+        txtRTD[channel - 1]->setVisible(channel <= channels);
+        lblRTD[channel - 1]->setVisible(channel <= channels);
+        offShown = offShown || (shown && channel > 1);
     }
-    // Channel 1 is never off; with one channel no column offers OFF.
+    // Channel 1 is never off; without another column no column offers OFF.
     optTTL(1, 0)->setVisible(false);
-    m_titleLabels[0]->setVisible(channels > 1);
+    m_titleLabels[0]->setVisible(offShown);
     showValues();
 }
 
@@ -74,17 +78,17 @@ void frmSys9::showValues()
 {
     const FkSystemValues& v = m_values;
     for (int k = 0; k < 3; ++k) {
-        optTTL(k + 1, v.title[k])->setChecked(true);
+        showChoice(titleOptions(k + 1), v.title[k], m_columnHeads[k]);
         txtRTD[k]->setText(v.rtdOffset[k]);
     }
     txtSbkT->setText(v.setbackTemperature);
-    selectOption(optDCN, v.conserverOn);
-    selectOption(optFLS, v.flashEnabled);
-    selectOption(optOPT, v.operatorEnabled);
-    selectOption(optSFR, v.sfrEnergized);
-    selectOption(optPV, v.pvHourly);
-    selectOption(optSCL, v.scale250);
-    selectOption(optDLS, v.dlsEnabled);
+    showChoice(optDCN, v.conserver, frCons);
+    showChoice(optFLS, v.flash, frFlash);
+    showChoice(optOPT, v.operatorSetup, frOper);
+    showChoice(optSFR, v.sfrCoil, frSFR);
+    showChoice(optPV, v.peakValley, frPV);
+    showChoice(optSCL, v.scaleRange, frSCL);
+    showChoice(optDLS, v.daylightSaving, frDLS);
     showPickers(v.pickers);
 }
 
@@ -92,19 +96,26 @@ void frmSys9::takeValues()
 {
     FkSystemValues& v = m_values;
     for (int k = 0; k < 3; ++k) {
-        for (int code = 0; code < kFkTitleCodes; ++code)
-            if (optTTL(k + 1, code)->isChecked())
-                v.title[k] = code;
+        takeChoice(titleOptions(k + 1), v.title[k]);
         v.rtdOffset[k] = txtRTD[k]->text();
     }
     v.setbackTemperature = txtSbkT->text();
-    v.conserverOn = optDCN[1]->isChecked();
-    v.flashEnabled = optFLS[1]->isChecked();
-    v.operatorEnabled = optOPT[1]->isChecked();
-    v.sfrEnergized = optSFR[1]->isChecked();
-    v.pvHourly = optPV[1]->isChecked();
-    v.scale250 = optSCL[1]->isChecked();
-    v.dlsEnabled = optDLS[1]->isChecked();
+    takeChoice(optDCN, v.conserver);
+    takeChoice(optFLS, v.flash);
+    takeChoice(optOPT, v.operatorSetup);
+    takeChoice(optSFR, v.sfrCoil);
+    takeChoice(optPV, v.peakValley);
+    takeChoice(optSCL, v.scaleRange);
+    takeChoice(optDLS, v.daylightSaving);
+}
+
+QList<QRadioButton*> frmSys9::titleOptions(int channel) const
+{
+    // Channel 1 offers no OFF: its hidden option is not among those the user can choose.
+    QList<QRadioButton*> options{channel == 1 ? nullptr : optTTL(channel, 0)};
+    for (int code = 1; code < kFkTitleCodes; ++code)
+        options << optTTL(channel, code);
+    return options;
 }
 
 void frmSys9::butApply_Click()

@@ -27,6 +27,8 @@ public:
     QGroupBox* frTTL;
 
 private:
+    // The title options of a channel indexed by their code (none for channel 1's hidden OFF).
+    QList<QRadioButton*> titleOptions(int channel) const;
     void showValues();
     void takeValues();
 

@@ -128,21 +128,29 @@ void frmTrans::showValues()
     txtIMX->setText(v.maxCurrent);
     txtLVR->setText(v.lowResistance);
     txtPRT->setText(v.powerRating);
-    (v.mineral ? optFLT[0] : optFLT[1])->setChecked(true);
-    optFCR[v.fluidCirculation]->setChecked(true);
-    (v.airNatural ? optACR[1] : optACR[0])->setChecked(true);
-    (v.rectangular ? optWDT[0] : optWDT[1])->setChecked(true);
+    showChoice(fluidTypeOptions(), v.fluidType, optFLT[0]->parentWidget());
+    showChoice(QList<QRadioButton*>(optFCR.begin(), optFCR.end()), v.fluidCirculation, optFCR[0]->parentWidget());
+    showChoice(optACR, v.airCirculation, optACR[0]->parentWidget());
+    showChoice(windingTypeOptions(), v.windingType, optWDT[0]->parentWidget());
+}
+
+QList<QRadioButton*> frmTrans::fluidTypeOptions() const
+{
+    return {optFLT[1], optFLT[0]};   // 0 silicon, 1 mineral
+}
+
+QList<QRadioButton*> frmTrans::windingTypeOptions() const
+{
+    return {optWDT[1], optWDT[0]};   // 0 cylindrical, 1 rectangular
 }
 
 void frmTrans::butApply_Click()
 {
     TransformerValues& v = m_values;
-    v.mineral = optFLT[0]->isChecked();
-    v.rectangular = optWDT[0]->isChecked();
-    v.airNatural = optACR[1]->isChecked();
-    for (int i = 0; i < 3; ++i)
-        if (optFCR[i]->isChecked())
-            v.fluidCirculation = i;
+    takeChoice(fluidTypeOptions(), v.fluidType);
+    takeChoice(windingTypeOptions(), v.windingType);
+    takeChoice(optACR, v.airCirculation);
+    takeChoice(QList<QRadioButton*>(optFCR.begin(), optFCR.end()), v.fluidCirculation);
     v.powerRating = txtPRT->text();
     v.lowResistance = txtLVR->text();
     v.maxCurrent = txtIMX->text();

@@ -28,6 +28,9 @@ public:
     QGroupBox* frCSG = nullptr;
 
 private:
+    // The choices' options indexed by the value they stand for.
+    QList<QRadioButton*> fluidTypeOptions() const;
+    QList<QRadioButton*> windingTypeOptions() const;
     void showValues();
     TransformerValues m_values;
 };

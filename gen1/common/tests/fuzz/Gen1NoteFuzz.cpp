@@ -253,6 +253,15 @@ void checkFile(const QByteArray& bytes, const Options& o, const QString& detail)
         return;
     // The records the program reads: those the file holds, with their own field counts.
     const RecordLayouts layouts = recordLayoutsOf(text);
+    // A program that knows its levels' layouts splits where the shared check does, and refuses
+    // what it refuses, at most naming a record of its own in place of another model.
+    QString shared, own;
+    const qsizetype sharedSplit = checkFileVersion(text, o.unit, o.level, modelNames, shared);
+    const qsizetype ownSplit = checkFileVersion(text, o.unit, o.level, modelNames, layouts, {layouts}, own);
+    FUZZ_CHECK(ownSplit == sharedSplit
+                   && (own == shared || own.startsWith(QStringLiteral("This configuration file cannot be opened.\r\nThe ")))
+                   && !showsControlCharacters(own),
+               detail + QStringLiteral("\nown: ") + fuzzVisible(own));
     const DataStringFileRead read = readDataStringFile(path, o.unit, o.level, modelNames, layouts);
     FUZZ_CHECK(!showsControlCharacters(read.message), detail + QStringLiteral("\nbox: ") + fuzzVisible(read.message));
     checkDocumentOpen(path, o, layouts, read, detail);

@@ -118,7 +118,8 @@ TEST(AlarmGroup, WritingBackNormalisesTheWords)
         {"effect 3 back to 0", 6, 0, 3 + 8, 0, 8},
         {"level 5 drops trigger and setback", 5, 0, 160 + 4, 0, 4},
         {"level 6 keeps them", 6, 128 + 12, 160 + 4 + 1, 128 + 12, 160 + 4 + 1},
-        {"bits above 7 dropped", 6, 256 + 2, 512 + 20, 2, 20},
+        // A word above 255 is out of its range: the unseen pass leaves the alarm as stored.
+        {"a word above 255 kept", 6, 256 + 2, 512 + 20, 256 + 2, 512 + 20},
     };
     for (const Case& c : cases) {
         Doc doc(c.level);

@@ -8,8 +8,10 @@
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/j5w/frmSDI.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QMenuBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -35,6 +37,13 @@ inline bool writeNoteFile(const QString& path, int firmware, int modelType, cons
     unit.modelType = modelType;
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(dataStringFileBytes(unit, QString(), data, list)) > 0;
+}
+
+// A mouse click on an option's round button (an option takes clicks on its button and caption
+// only, not on the rest of its width).
+inline void clickOption(QAbstractButton* option)
+{
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
 }
 
 // A menu's item texts, "-" for a separator.

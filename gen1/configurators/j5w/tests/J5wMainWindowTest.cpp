@@ -179,6 +179,14 @@ TEST_F(J5wMain, SavedDocumentOpensTheSameInAFreshProgram)
                        QStringLiteral("It was created for an Stelmarin KP/NVB model, running firmware."),
                        QStringLiteral("J8WSYS0205 or J8WSYS0305.")});
     EXPECT_EQ(fresh.note.dataString.text(), savedData);
+
+    // A level-5 file of the line is another level's file, not a damaged one of this level.
+    const QString levelFive = dir.filePath(QStringLiteral("level5.txt"));
+    ASSERT_TRUE(writeNoteFile(levelFive, 5204, 5, LineProfile::j5w().dataString5, LineProfile::j5w().settingList5));
+    expectFileRefused(second.document(), levelFive,
+                      {QStringLiteral("This configuration file is not compatible with your Stelmarin KPZ."),
+                       QStringLiteral("It was created for an Stelmarin KPZ model, running firmware.")});
+    EXPECT_EQ(fresh.note.dataString.text(), savedData);
 }
 
 TEST(J5wProgram, RefusesToRunWithoutTheSettingsString)
@@ -281,6 +289,21 @@ TEST(J5wLineFiles, DamagedOrForeignFilesChangeNothing)
          },
          cannot + QStringLiteral("The I record \"I,0")},
         {"short G", shortRecord(QLatin1Char('G')), cannot + QStringLiteral("The G record \"G,0,\" has 1 field where")},
+        // Files of the line's records that no level of it reads: not another model's files.
+        {"W without its field",
+         [lineOf](QString& data, QString&) {
+             const auto [at, length] = lineOf(data, QLatin1Char('W'));
+             data.replace(at, length, QStringLiteral("W,"));
+         },
+         cannot + QStringLiteral("The W record \"W,\" has 0 fields where this program reads 1.")},
+        {"I of three fields without J",
+         [lineOf](QString& data, QString&) {
+             if (const auto [at, length] = lineOf(data, QLatin1Char('J')); at >= 0)
+                 data.remove(at, length + 2);
+             const auto [at, length] = lineOf(data, QLatin1Char('I'));
+             data.replace(at, length, QStringLiteral("I,0,0,0,"));
+         },
+         cannot + QStringLiteral("The I record \"I,0,0,0,\" has 3 fields where this program reads ")},
         {"calibration point", [](QString& data, QString&) { data += QStringLiteral("Z,0,1,-900,\r\n"); },
          cannot + QStringLiteral("The Z record \"Z,0,1,-900,\" is not one this program reads.")},
         {"clock", [](QString& data, QString&) { data.prepend(QStringLiteral("S,2013,7,10,8,50,5,\r\n")); },

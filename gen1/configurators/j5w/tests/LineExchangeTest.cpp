@@ -1,10 +1,13 @@
 // The J8W and J4W configurators against their simulated units: the retrieve order, the send
 // checks of each line, the send order with its read-backs, and the RTD table wizard of the
 // line's tables.
+#include "gen1/common/RecordLineFraming.h"
 #include "gen1/configurators/j5w/frmAlarm.h"
 #include "gen1/configurators/j5w/frmOption.h"
 #include "gen1/configurators/j5w/frmSys8.h"
+#include "gen1/configurators/j5w/frmSys9.h"
 #include "gen1/configurators/j5w/frmTable.h"
+#include "gen1/configurators/j5w/frmTrans.h"
 #include "tests/FieldTexts.h"
 #include "tests/J5wSimHost.h"
 
@@ -14,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace j5wtest;
 
@@ -75,8 +79,9 @@ protected:
     // A file of the line's level-6 defaults with the values put in, opened: one box names
     // each value outside its range and no other box shows; the document holds the values.
     // Then the Send refuses them.
+    // beforeSend runs between the open and the Send.
     void expectNamedAtOpenAndNotSent(const LineProfile& profile, int firmware, const QList<FieldValue>& values,
-                                     const QStringList& named)
+                                     const QStringList& named, const std::function<void()>& beforeSend = {})
     {
         QStringList lines = crlfLines(profile.dataString6);
         for (const FieldValue& v : values)
@@ -96,7 +101,65 @@ protected:
                       .toStdString());
         for (const FieldValue& v : values)
             EXPECT_EQ(getSys(ctx.note.dataString, QString(v.letter) + QLatin1Char(','), v.field), v.value.toLongLong());
+        if (beforeSend)
+            beforeSend();
         expectSendRefused(named);
+    }
+
+    // Every parameter window of the line shown and closed by a mouse click on Done, without a
+    // box: the document is as it was; then Save As writes it as it is.
+    void expectEveryWindowAndSaveAsKeepIt()
+    {
+        const QString before = data();
+        const QString list = ctx.note.settingList.text();
+        std::vector<std::unique_ptr<j5w::ParameterDialog>> windows;
+        windows.push_back(std::make_unique<j5w::frmOption>(*window));
+        if (window->profile().systemWindow == SystemWindowKind::Sys9)
+            windows.push_back(std::make_unique<j5w::frmSys9>(*window));
+        else
+            windows.push_back(std::make_unique<j5w::frmSys8>(*window));
+        if (window->profile().transformerWindow)
+            windows.push_back(std::make_unique<j5w::frmTrans>(*window));
+        for (const auto& w : windows) {
+            MsgBoxScript::clearRecords();
+            w->show();
+            QTest::mouseClick(w->butExit(), Qt::LeftButton);
+            EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+            EXPECT_TRUE(MsgBoxScript::records().isEmpty()) << w->metaObject()->className();
+            EXPECT_EQ(data(), before) << w->metaObject()->className();
+            EXPECT_EQ(ctx.note.settingList.text(), list) << w->metaObject()->className();
+        }
+        const QString path = dir.filePath(QStringLiteral("saved as.txt"));
+        ASSERT_TRUE(window->document().SaveFileAs(path));
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll().startsWith(before.toLatin1() + char(dataStringSeparator(ctx.unit).unicode())));
+    }
+
+    // Retrieve Data from the unit holding the records: one box names the values, the document
+    // holds them after the unseen pass of every editor and window, and the Send refuses them.
+    void expectRetrievedNamedAndNotSent(const QStringList& records, const QStringList& named)
+    {
+        QStringList own;
+        for (const QString& record : records) {
+            own << sim.unit().record(record.at(0));
+            ASSERT_TRUE(sim.unit().setRecord(record)) << record.toStdString();
+        }
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        window->mnurd_Click();
+        ASSERT_EQ(gen1BoxTexts().size(), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(gen1BoxTexts().at(0).toStdString(),
+                  (QStringLiteral("The unit's configuration holds values outside the ranges this program accepts. They "
+                                  "are kept so that you can see and mend them; the configuration cannot be sent until "
+                                  "then.\r\n")
+                   + named.join(QStringLiteral("\r\n")))
+                      .toStdString());
+        for (const QString& record : records)
+            EXPECT_TRUE(data().contains(QStringLiteral("\r\n") + record + QStringLiteral("\r\n"))) << record.toStdString();
+        expectSendRefused(named);
+        for (const QString& record : own)
+            sim.unit().setRecord(record);
     }
 
     // Send Data sends nothing, not even the identity query, and names the values.
@@ -338,6 +401,140 @@ TEST_P(LineExchange, J8wShortHAndLevelFiveIAreBadReplies)
     ASSERT_TRUE(startJ8w(GetParam(), 8205));
     expectRecordsRefused({QStringLiteral("H,"), QStringLiteral("H,0,0,"), QStringLiteral("I,0,")});
 }
+
+namespace {
+QString flagNamed(QChar letter, int field, const char* name)
+{
+    return QStringLiteral("The %1 record, field %2 (%3), holds 2, where 0 to 1 is allowed.")
+        .arg(letter)
+        .arg(field)
+        .arg(QLatin1String(name));
+}
+const QString kCoilNamed = flagNamed(QLatin1Char('D'), 1, "alarm 8 (SFR) coil");
+const QString kTitleNamed = QStringLiteral("The G record, field 1 (channel title), holds 9, where 0 to 3 is allowed.");
+const QString kPeakValleyNamed = flagNamed(QLatin1Char('I'), 1, "peak/valley event");
+} // namespace
+
+// Values no option shows (a 0/1 flag of 2, a channel title of 9, a winding type of 7), from a
+// file of each line: named at the open, they stay through every window and Save As, and the
+// Send sends nothing. From the unit, a peak/valley event of 2 is named and never sent back as
+// 0, in each line's program.
+class LineKeptValues : public LineExchange
+{
+protected:
+    void expectKept(const LineProfile& profile, const char* model, int firmware, const QList<FieldValue>& values,
+                    const QStringList& named, const QString& retrievedI)
+    {
+        ASSERT_TRUE(startOf(GetParam(), profile, QString::fromLatin1(model), firmware));
+        expectNamedAtOpenAndNotSent(profile, firmware, values, named, [this] { expectEveryWindowAndSaveAsKeepIt(); });
+        expectRetrievedNamedAndNotSent({retrievedI}, {kPeakValleyNamed});
+    }
+};
+
+TEST_P(LineKeptValues, J5w)
+{
+    expectKept(LineProfile::j5w(), "KPZ", 5205,
+               {{QLatin1Char('D'), 1, QStringLiteral("2")}, {QLatin1Char('G'), 1, QStringLiteral("9")},
+                {QLatin1Char('F'), 5, QStringLiteral("7")}, {QLatin1Char('I'), 1, QStringLiteral("2")},
+                {QLatin1Char('I'), 2, QStringLiteral("2")}},
+               {kCoilNamed, kTitleNamed, QStringLiteral("The F record, field 5 (winding type), holds 7, where 0 to 1 is allowed."),
+                kPeakValleyNamed, flagNamed(QLatin1Char('I'), 2, "scale range")},
+               QStringLiteral("I,2,0,"));
+}
+
+TEST_P(LineKeptValues, J8w)
+{
+    expectKept(LineProfile::j8w(), "KP/NVB", 8205,
+               {{QLatin1Char('G'), 1, QStringLiteral("9")}, {QLatin1Char('D'), 1, QStringLiteral("2")},
+                {QLatin1Char('H'), 1, QStringLiteral("2")}},
+               {kCoilNamed, kTitleNamed, flagNamed(QLatin1Char('H'), 1, "auto delay")}, QStringLiteral("I,2,0,"));
+}
+
+TEST_P(LineKeptValues, J4w)
+{
+    expectKept(LineProfile::j4w(), "KP", 4202,
+               {{QLatin1Char('G'), 1, QStringLiteral("9")}, {QLatin1Char('D'), 1, QStringLiteral("2")}},
+               {kCoilNamed, kTitleNamed}, QStringLiteral("I,2,0,"));
+}
+
+TEST_P(LineKeptValues, Jvw)
+{
+    expectKept(LineProfile::jvw(), "QY", 10201,
+               {{QLatin1Char('I'), 2, QStringLiteral("2")}, {QLatin1Char('G'), 1, QStringLiteral("9")}},
+               {QStringLiteral("The G record, field 1 (channel 1 title), holds 9, where 1 to 8 is allowed."),
+                flagNamed(QLatin1Char('I'), 2, "scale range")},
+               QStringLiteral("I,2,1,1,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Via, LineKeptValues, testing::Values(Gen1Via::Tcp, Gen1Via::Pty), gen1ViaName);
+
+// The unseen pass of the editors after a retrieve leaves an alarm or an output holding a value
+// out of its range as the unit gave it: an alarm word of 300, a J5W output source of 6.
+TEST_P(LineExchange, EditorsUnseenPassKeepsAGroupOutOfRange)
+{
+    ASSERT_TRUE(startOf(GetParam(), LineProfile::j5w(), QStringLiteral("KPZ"), 5205));
+    expectRetrievedNamedAndNotSent(
+        {QStringLiteral("C,300,20,700,10,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,"),
+         QStringLiteral("E,6,4000,20000,0,1600,3,4000,20000,0,1600,3,4000,20000,0,1600,")},
+        {QStringLiteral("The C record, field 1 (alarm 1 word A), holds 300, where 0 to 255 is allowed."),
+         QStringLiteral("The E record, field 1 (RTX 1 source), holds 6, where 1 to 5 is allowed.")});
+}
+
+// Impossible dates (02/30, 04/31) are named at the open and the retrieve and refused by the
+// Send, in record J of the J5W line and record I of the FK line; 02/29 is a date.
+class LineDates : public LineExchange
+{
+protected:
+    // setbackMonth, calendarMonth: the fields of the setback start's and the calendar start's months.
+    void expectImpossibleDatesRefused(const LineProfile& profile, const char* model, int firmware, QChar letter,
+                                      int setbackMonth, int calendarMonth)
+    {
+        ASSERT_TRUE(startOf(GetParam(), profile, QString::fromLatin1(model), firmware));
+        const QString setback =
+            QStringLiteral("The %1 record, field %2 (setback start day), holds 30, where 1 to 29 (month 2 in field %3) is "
+                           "allowed.")
+                .arg(letter)
+                .arg(setbackMonth + 1)
+                .arg(setbackMonth);
+        const QString calendar =
+            QStringLiteral("The %1 record, field %2 (alarm time calendar start day), holds 31, where 1 to 30 (month 4 "
+                           "in field %3) is allowed.")
+                .arg(letter)
+                .arg(calendarMonth + 1)
+                .arg(calendarMonth);
+        const auto text = [](int n) { return QString::number(n); };
+        expectNamedAtOpenAndNotSent(profile, firmware,
+                                    {{letter, setbackMonth, text(2)},
+                                     {letter, setbackMonth + 1, text(30)},
+                                     {letter, calendarMonth, text(4)},
+                                     {letter, calendarMonth + 1, text(31)}},
+                                    {setback, calendar});
+
+        const QString own = sim.unit().record(letter);
+        const QString february = gen1test::withFieldText(own, setbackMonth, text(2));
+        expectRetrievedNamedAndNotSent({gen1test::withFieldText(february, setbackMonth + 1, text(30))}, {setback});
+
+        // 02/29 is a date the pickers take: the retrieve names nothing, and the Send goes out.
+        sim.unit().setRecord(gen1test::withFieldText(february, setbackMonth + 1, text(29)));
+        MsgBoxScript::clearRecords();
+        window->mnurd_Click();
+        EXPECT_TRUE(gen1BoxTexts().isEmpty()) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(planSend(ctx, data()).refusal, QString());
+        sim.unit().setRecord(own);
+    }
+};
+
+TEST_P(LineDates, J5wRecordJ)
+{
+    expectImpossibleDatesRefused(LineProfile::j5w(), "KPZ", 5205, QLatin1Char('J'), 4, 16);
+}
+
+TEST_P(LineDates, JvwRecordI)
+{
+    expectImpossibleDatesRefused(LineProfile::jvw(), "QY", 10201, QLatin1Char('I'), 5, 17);
+}
+
+INSTANTIATE_TEST_SUITE_P(Via, LineDates, testing::Values(Gen1Via::Tcp, Gen1Via::Pty), gen1ViaName);
 
 INSTANTIATE_TEST_SUITE_P(Via, LineExchange, testing::Values(Gen1Via::Tcp, Gen1Via::Pty), gen1ViaName);
 

@@ -156,3 +156,91 @@ TEST(LineProfile, EveryFieldOfEveryRecordIsAWholeNumber)
         });
     }
 }
+
+// Every field of every record each line reads has its range, the one the window that edits it
+// keeps to (a range that holds on a condition has its counterpart for the other case): a value
+// past it is named where it enters and refused by the Send. The enable mask keeps every bit.
+TEST(LineProfile, EveryFieldOfEveryLayoutHasARange)
+{
+    const LineProfile profiles[] = {LineProfile::j5w(), LineProfile::j8w(), LineProfile::j4w(), LineProfile::jvw()};
+    for (const LineProfile& profile : profiles) {
+        for (int level : profile.formatLevels()) {
+            SCOPED_TRACE(profile.programName.toStdString() + " level " + std::to_string(level));
+            const RecordLayouts layouts = profile.recordLayouts(level);
+            const QString data = profile.defaultDataString(level);
+            EXPECT_EQ(outOfRangeValues(data, layouts), QStringList());
+            QStringList lines = data.split(QStringLiteral("\r\n"));
+            for (const RecordLayout& record : layouts.records) {
+                for (int field = 1; field <= record.fieldCounts.first(); ++field) {
+                    const std::string where = QStringLiteral("%1%2").arg(record.letter).arg(field).toStdString();
+                    QList<FieldRange> own;
+                    for (const FieldRange& r : layouts.ranges)
+                        if (r.letter == record.letter && r.field == field)
+                            own << r;
+                    ASSERT_FALSE(own.isEmpty()) << where << " has no range";
+                    const bool covered = std::any_of(own.cbegin(), own.cend(), [&](const FieldRange& a) {
+                        // "None of no values" holds always.
+                        return a.whenField == 0 || (a.whenNot && a.whenValues.isEmpty()) || std::any_of(own.cbegin(), own.cend(), [&](const FieldRange& b) {
+                                   return a.whenField == b.whenField && a.whenMask == b.whenMask
+                                       && a.whenValues == b.whenValues && a.whenNot != b.whenNot;
+                               });
+                    });
+                    EXPECT_TRUE(covered) << where << " has a range only on a condition";
+                    qint64 high = own.first().high;
+                    for (const FieldRange& r : own)
+                        high = std::max(high, r.high);
+                    if (high >= std::numeric_limits<qint32>::max())
+                        continue;
+                    QStringList changed = lines;
+                    for (QString& line : changed)
+                        if (line.startsWith(record.letter + QLatin1Char(',')))
+                            line = gen1test::withFieldText(line, field, QString::number(high + 1));
+                    const QString named = QStringLiteral("The %1 record, field %2 (").arg(record.letter).arg(field);
+                    const QStringList outside = outOfRangeValues(changed.join(QStringLiteral("\r\n")), layouts);
+                    EXPECT_TRUE(std::any_of(outside.cbegin(), outside.cend(),
+                                            [&](const QString& line) { return line.startsWith(named); }))
+                        << where << " past " << high << ": " << outside.join(QLatin1Char('|')).toStdString();
+                }
+            }
+        }
+    }
+}
+
+// A day is checked against its month, February taking the 29th as the pickers do: 02/30 and
+// 04/31 are named, 02/29 and 04/30 are not, in record J of the J lines and record I of the FK line.
+TEST(LineProfile, ADayIsCheckedAgainstItsMonth)
+{
+    const struct { LineProfile profile; QChar letter; int month; } lines[] = {
+        {LineProfile::j5w(), QLatin1Char('J'), 4}, {LineProfile::j8w(), QLatin1Char('J'), 4},
+        {LineProfile::j4w(), QLatin1Char('J'), 16}, {LineProfile::jvw(), QLatin1Char('I'), 17},
+    };
+    const struct { int month, day; bool named; } dates[] = {{2, 30, true}, {4, 31, true}, {2, 29, false}, {4, 30, false},
+                                                            {12, 31, false}};
+    for (const auto& l : lines) {
+        const RecordLayouts layouts = l.profile.recordLayouts(6);
+        for (const auto& d : dates) {
+            QStringList data = l.profile.dataString6.split(QStringLiteral("\r\n"));
+            for (QString& line : data)
+                if (line.startsWith(l.letter + QLatin1Char(','))) {
+                    line = gen1test::withFieldText(line, l.month, QString::number(d.month));
+                    line = gen1test::withFieldText(line, l.month + 1, QString::number(d.day));
+                }
+            const QStringList outside = outOfRangeValues(data.join(QStringLiteral("\r\n")), layouts);
+            const std::string name = l.profile.programName.toStdString() + " " + std::to_string(d.month) + "/" +
+                std::to_string(d.day);
+            if (!d.named) {
+                EXPECT_EQ(outside, QStringList()) << name;
+                continue;
+            }
+            ASSERT_EQ(outside.size(), 1) << name;
+            EXPECT_TRUE(outside.at(0).startsWith(QStringLiteral("The %1 record, field %2 (").arg(l.letter).arg(l.month + 1)))
+                << name;
+            EXPECT_TRUE(outside.at(0).endsWith(QStringLiteral(" holds %1, where 1 to %2 (month %3 in field %4) is allowed.")
+                                                   .arg(d.day)
+                                                   .arg(d.month == 2 ? 29 : 30)
+                                                   .arg(d.month)
+                                                   .arg(l.month)))
+                << name << ": " << outside.at(0).toStdString();
+        }
+    }
+}

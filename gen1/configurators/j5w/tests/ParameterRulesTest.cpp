@@ -127,20 +127,26 @@ TEST(SystemRules, Cases)
          "Step size value out of range. Use a value between -20.00 to -0.40°C.\r\n", "G,1,-40,0,1,1,0,0,0,0", nullptr},
         {"step size -0.30 without an LTC", 6, 5, 1, nullptr, [](SystemValues& v) { v.stepSize = QStringLiteral("-0.30"); },
          "", "G,2,-30,0,1,1,0,0,0,0", nullptr},
-        {"title code 4", 6, 5, 1, "G,4,-40,0,1,1,0,0,0,0,", {}, "", "G,0,-40,0,1,1,0,0,0,0", "CHANNEL 2 TITLE: OFF"},
+        // A code no option shows stays, and so does its list line.
+        {"title code 4", 6, 5, 1, "G,4,-40,0,1,1,0,0,0,0,", {}, "", "G,4,-40,0,1,1,0,0,0,0",
+         "CHANNEL 2 TITLE: AMBIENT TEMPERATURE"},
+        {"title code 9 chosen OFF", 6, 5, 1, "G,9,-40,0,1,1,0,0,0,0,", [](SystemValues& v) { v.title.chosen = 0; }, "",
+         "G,0,-40,0,1,1,0,0,0,0", "CHANNEL 2 TITLE: OFF"},
+        {"flags of 2 and 7 stay", 6, 5, 1, "G,2,-40,0,2,7,0,0,0,2,", {}, "", "G,2,-40,0,2,7,0,0,0,2",
+         "DISPLAY CONSERVER: DISABLED"},
         {"channel 3 title", 6, 8, 1, "G,3,-40,0,1,1,0,0,0,0,", {}, "", "G,3,-40,0,1,1,0,0,0,0", nullptr},
         {"options written", 6, 5, 1, nullptr,
          [](SystemValues& v) {
-             v.conserverOn = true;
-             v.flashEnabled = false;
-             v.operatorEnabled = false;
+             v.conserver.chosen = 1;
+             v.flash.chosen = 0;
+             v.operatorSetup.chosen = 0;
          },
          "", "G,2,-40,0,0,0,0,0,0,1", "DISPLAY CONSERVER: ON"},
         {"setback temperature 60", 6, 5, 1, nullptr, [](SystemValues& v) { v.setbackTemperature = QStringLiteral("60"); },
          "Seasonal setback temperature value out of range. Use a value between -50.0 to 50.0°C.\r\n", nullptr,
          "SEASONAL SETBACK TEMPERATURE: 0 °C"},
-        {"level 5 daily", 5, 5, 0, nullptr, [](SystemValues& v) { v.pvSecond = true; }, "", nullptr, "PEAK/VALLEY EVENT: DAILY"},
-        {"level 5 hourly", 5, 5, 1, nullptr, [](SystemValues& v) { v.pvSecond = true; }, "", nullptr, "PEAK/VALLEY EVENT: HOURLY"},
+        {"level 5 daily", 5, 5, 0, nullptr, [](SystemValues& v) { v.peakValley.chosen = 1; }, "", nullptr, "PEAK/VALLEY EVENT: DAILY"},
+        {"level 5 hourly", 5, 5, 1, nullptr, [](SystemValues& v) { v.peakValley.chosen = 1; }, "", nullptr, "PEAK/VALLEY EVENT: HOURLY"},
     };
     for (const Case& c : cases) {
         const LineProfile profile = c.modelType == 8 ? LineProfile::j8w() : LineProfile::j5w();
@@ -160,7 +166,7 @@ TEST(SystemRules, Cases)
             EXPECT_TRUE(listHas(n.note, QString::fromUtf8(c.listLine))) << c.name << "\n" << n.note.settingList.text().toStdString();
         EXPECT_TRUE(errors.entries().isEmpty()) << c.name;
         if (c.level == 5) {
-            EXPECT_EQ(getSys(n.note.dataString, QStringLiteral("I,"), 1), v.pvSecond ? 1 : 0) << c.name;
+            EXPECT_EQ(getSys(n.note.dataString, QStringLiteral("I,"), 1), v.peakValley.chosen.value_or(-1)) << c.name;
             EXPECT_FALSE(n.note.dataString.text().contains(QStringLiteral("J,"))) << c.name;
             // Nothing of the setback and alarm time is written at level 5.
             EXPECT_FALSE(n.note.settingList.text().contains(QStringLiteral("SETBACK"))) << c.name;
@@ -172,7 +178,7 @@ TEST(SystemRules, DefaultListLinesAfterApply)
 {
     Note n(6);
     SystemValues v = readSystemValues(n.note, 6);
-    EXPECT_EQ(v.title, 2);
+    EXPECT_EQ(v.title.chosen, 2);
     EXPECT_EQ(v.stepSize, QStringLiteral("-0.40"));
     EXPECT_EQ(v.rtdOffset[0], QStringLiteral("0.0"));
     EXPECT_EQ(applySystemValues(n.note, 6, 5, 1, v), QString());
@@ -276,10 +282,10 @@ TEST(TransformerRules, Cases)
          [](TransformerValues& v) {
              v.powerRating = QStringLiteral("1000");
              v.fluidCapacity = QStringLiteral("6000");
-             v.mineral = false;
-             v.rectangular = false;
-             v.fluidCirculation = 1;
-             v.airNatural = true;
+             v.fluidType.chosen = 0;
+             v.windingType.chosen = 0;
+             v.fluidCirculation.chosen = 1;
+             v.airCirculation.chosen = 1;
          },
          "Power rate value out of range. Use a value between 0.00 to 999.99 MVA.\r\n",
          "F,0,6000,1,1,0,500,1000,2000,200,200,200,10,100", "FLUID CIRCULATION: NATURAL"},
@@ -301,17 +307,27 @@ TEST(TransformerRules, Cases)
     }
 }
 
-TEST(TransformerRules, OddStoredChoicesAreWrittenInNormalForm)
+// Choices no option shows (fluid type 7, circulation 5, air 3, winding type 9) stay as stored,
+// their list lines too, until the user chooses.
+TEST(TransformerRules, StoredChoicesNoOptionShowsStay)
 {
     Note n(6);
-    setTxtCfg(n.note.dataString, QStringLiteral("F"), QString(), QStringLiteral("F,7,5000,5,3,9,500,1000,2000,200,200,200,10,100,"), false);
+    const QString stored = QStringLiteral("F,7,5000,5,3,9,500,1000,2000,200,200,200,10,100");
+    setTxtCfg(n.note.dataString, QStringLiteral("F"), QString(), stored + QLatin1Char(','), false);
+    const QString list = n.note.settingList.text();
     TransformerValues v = readTransformerValues(n.note);
-    EXPECT_EQ(v.fluidCirculation, 2);
-    EXPECT_FALSE(v.mineral);
-    EXPECT_FALSE(v.airNatural);
-    EXPECT_FALSE(v.rectangular);
+    for (const ChoiceField* c : {&v.fluidType, &v.fluidCirculation, &v.airCirculation, &v.windingType})
+        EXPECT_FALSE(c->chosen) << c->stored;
+    EXPECT_EQ(applyTransformerValues(n.note, 6, v), QString());
+    EXPECT_EQ(recordLine(n.note, QStringLiteral("F")), stored);
+    EXPECT_TRUE(listHas(n.note, QStringLiteral("FLUID CIRCULATION: FORCED")));
+    EXPECT_TRUE(listHas(n.note, QStringLiteral("WINDING TYPE: RECTANGULAR")));
+
+    v.fluidCirculation.chosen = 2;
+    v.windingType.chosen = 0;
     applyTransformerValues(n.note, 6, v);
-    EXPECT_EQ(recordLine(n.note, QStringLiteral("F")), QStringLiteral("F,0,5000,2,0,0,500,1000,2000,200,200,200,10,100"));
+    EXPECT_EQ(recordLine(n.note, QStringLiteral("F")), QStringLiteral("F,7,5000,2,3,0,500,1000,2000,200,200,200,10,100"));
     EXPECT_TRUE(listHas(n.note, QStringLiteral("FLUID CIRCULATION: DIRECTED")));
-    EXPECT_TRUE(listHas(n.note, QStringLiteral("FLUID TYPE: SILICON")));
+    EXPECT_TRUE(listHas(n.note, QStringLiteral("WINDING TYPE: CYLINDRICAL")));
+    EXPECT_TRUE(listHas(n.note, QStringLiteral("FLUID TYPE: MINERAL")));
 }

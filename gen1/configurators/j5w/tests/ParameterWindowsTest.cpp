@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimeEdit>
 
 using namespace j5wtest;
@@ -19,6 +20,7 @@ using namespace j5wtest;
 class ParameterWindows : public Host
 {
 };
+
 
 TEST_F(ParameterWindows, OptionWindowSwitchesAlarmsAndOutputs)
 {
@@ -186,7 +188,10 @@ TEST_F(ParameterWindows, TransformerWindow)
     j5w::frmTrans trans(*window);
     trans.show();
     EXPECT_EQ(trans.windowTitle(), QStringLiteral("Transformer Parameter"));
-    EXPECT_TRUE(trans.optFCR[2]->isChecked());
+    // A circulation no option shows: none chosen, the frame marked out of range.
+    for (QRadioButton* option : trans.optFCR)
+        EXPECT_FALSE(option->isChecked());
+    EXPECT_TRUE(trans.optFCR[0]->parentWidget()->property("outOfRange").toBool());
     EXPECT_FALSE(trans.frCSG->isVisible());
     EXPECT_EQ(trans.txtFLC->text(), QStringLiteral(" 5000"));
     EXPECT_EQ(trans.txtPRT->text(), QStringLiteral("20.00"));
@@ -200,7 +205,7 @@ TEST_F(ParameterWindows, TransformerWindow)
               QStringLiteral("Fluid capacity value out of range. Use a value between 500 to 50000 GAL.\r\n"));
     EXPECT_TRUE(trans.isVisible());
     EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("F,"), 2), 5000);
-    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("F,"), 3), 2);
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("F,"), 3), 5);
     EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("F,"), 8), 1235);
     EXPECT_EQ(trans.txtPRT->text(), QStringLiteral("12.35"));
 
@@ -209,6 +214,7 @@ TEST_F(ParameterWindows, TransformerWindow)
     EXPECT_FALSE(trans.isVisible());
     EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("F,"), 2), 6000);
     EXPECT_TRUE(listHas(ctx.note, QStringLiteral("FLUID CAPACITY: 6000 GAL")));
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("F,"), 3), 5);
 }
 
 TEST_F(ParameterWindows, NoWindowOpensWhileAnExchangeRuns)
@@ -233,4 +239,83 @@ TEST_F(ParameterWindows, NoWindowOpensWhileAnExchangeRuns)
     QTimer::singleShot(0, closeAnyDialog);
     window->action(QStringLiteral("mnutrans"))->trigger();
     EXPECT_EQ(opened, 1);
+}
+
+// Stored values no option or picker shows (the SFR coil 2, the channel title 9, the peak/valley
+// event 2, the setback start 02/30): the window shows no option for them and marks them out of
+// range; Done, by the mouse, writes none of them back, their list lines stay; an option the user
+// clicks is written and its mark goes.
+TEST_F(ParameterWindows, ValuesNoControlShowsStayUntilTheUserSetsThem)
+{
+    ASSERT_TRUE(start());
+    setSys(ctx.note.dataString, 6, QStringLiteral("D,"), QStringLiteral("2"), 1);
+    setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("9"), 1);
+    setSys(ctx.note.dataString, 6, QStringLiteral("I,"), QStringLiteral("2"), 1);
+    setSys(ctx.note.dataString, 6, QStringLiteral("J,"), QStringLiteral("2"), 4);
+    setSys(ctx.note.dataString, 6, QStringLiteral("J,"), QStringLiteral("30"), 5);
+    const QString stored = data();
+    // The picker's list line names the stored date; no other line changes.
+    const QString list = ctx.note.settingList.text().replace(QStringLiteral("SETBACK START DATE: 01/01"),
+                                                             QStringLiteral("SETBACK START DATE: 02/30"));
+    window->FileNew(false);
+    EXPECT_EQ(data(), stored);
+    EXPECT_EQ(ctx.note.settingList.text(), list);
+
+    j5w::frmSys8 sys(*window);
+    sys.show();
+    const auto marked = [](QWidget* w) { return w->property("outOfRange").toBool(); };
+    for (const auto& options : {sys.optSFR, sys.optPV})
+        for (QRadioButton* option : options)
+            EXPECT_FALSE(option->isChecked()) << option->objectName().toStdString();
+    for (QRadioButton* option : sys.optTTL)
+        EXPECT_FALSE(option->isChecked()) << option->objectName().toStdString();
+    for (QWidget* w : {static_cast<QWidget*>(sys.frSFR), static_cast<QWidget*>(sys.frPV),
+                       static_cast<QWidget*>(sys.frTTL), static_cast<QWidget*>(sys.pickers[0])})
+        EXPECT_TRUE(marked(w)) << w->objectName().toStdString();
+    EXPECT_TRUE(sys.frSFR->toolTip().contains(QStringLiteral("holds 2,"))) << sys.frSFR->toolTip().toStdString();
+    EXPECT_TRUE(sys.pickers[0]->toolTip().contains(QStringLiteral("holds 02/30,")));
+    EXPECT_FALSE(marked(sys.frFlash));
+    EXPECT_TRUE(sys.optFLS[1]->isChecked());
+
+    MsgBoxScript::clearRecords();
+    QTest::mouseClick(sys.butExit(), Qt::LeftButton);
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    EXPECT_FALSE(sys.isVisible());
+    EXPECT_EQ(data(), stored);
+    EXPECT_EQ(ctx.note.settingList.text(), list);
+
+    // The user mends the coil and the title; the others stay as stored.
+    j5w::frmSys8 again(*window);
+    again.show();
+    clickOption(again.optSFR[1]);
+    clickOption(again.optTTL[3]);
+    EXPECT_FALSE(marked(again.frSFR));
+    EXPECT_FALSE(marked(again.frTTL));
+    EXPECT_TRUE(marked(again.frPV));
+    QTest::mouseClick(again.butExit(), Qt::LeftButton);
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("D,"), 1), 1);
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("G,"), 1), 3);
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("I,"), 1), 2);
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("J,"), 5), 30);
+    EXPECT_TRUE(listHas(ctx.note, QStringLiteral("ALARM 8 (SFR) COIL STATUS: NORMALLY ENERGIZED")));
+    EXPECT_TRUE(listHas(ctx.note, QStringLiteral("CHANNEL 2 TITLE: BOTTO (BOTTOM OIL TEMPERATURE)")));
+    EXPECT_TRUE(listHas(ctx.note, QStringLiteral("PEAK/VALLEY EVENT: CONTINUOUS")));
+}
+
+// The single-channel line has no titles frame: a title no option shows brings it up, so that
+// it can be mended.
+TEST_F(ParameterWindows, AHiddenFrameShowsAValueOutOfRange)
+{
+    ASSERT_TRUE(start(4202, LineProfile::j4w(), QStringLiteral("KP")));
+    setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("9"), 1);
+    j5w::frmSys8 sys(*window);
+    sys.show();
+    EXPECT_TRUE(sys.frTTL->isVisible());
+    EXPECT_TRUE(sys.frTTL->property("outOfRange").toBool());
+    clickOption(sys.optTTL[0]);
+    QTest::mouseClick(sys.butExit(), Qt::LeftButton);
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("G,"), 1), 0);
+    j5w::frmSys8 mended(*window);
+    mended.show();
+    EXPECT_FALSE(mended.frTTL->isVisible());
 }

@@ -209,9 +209,10 @@ TEST(FkRetransmits, LoadingFindsTheChannelAndKeepsTheSelectionOfAnUnknownCode)
         {"channel 3", 1, 1, "3,0,24000,-400,2500", 2, 0, "3,0,24000,-400,2500"},
         {"channel 2 off", 0, 1, "2,4000,20000,0,1600", 1, 2, ""},
         {"channel 3 off", 1, 0, "3,4000,20000,0,1600", 2, 3, ""},
-        // A new editor shows channel 1, and Apply writes its code.
-        {"code 0", 1, 1, "0,4000,20000,0,1600", -1, 0, "1,4000,20000,0,1600"},
-        {"code 7", 0, 0, "7,4000,20000,5,1600", -1, 0, "1,4000,20000,5,1600"},
+        // A code out of its range: the unseen pass leaves the output as stored (a new editor
+        // shows channel 1, and the user's Apply writes its code).
+        {"code 0", 1, 1, "0,4000,20000,0,1600", -1, 0, "0,4000,20000,0,1600"},
+        {"code 7", 0, 0, "7,4000,20000,5,1600", -1, 0, "7,4000,20000,5,1600"},
     };
     for (const Case& c : cases) {
         FkDoc doc;

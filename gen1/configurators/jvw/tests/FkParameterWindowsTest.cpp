@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <functional>
 
@@ -317,4 +318,89 @@ TEST_F(FkWindows, OptionWindowWritesBit31AndLocksTheOutputsAnRmLacks)
     EXPECT_TRUE(option.disableOption(14)->isChecked());
     option.butExit()->click();
     EXPECT_TRUE(data().startsWith(QStringLiteral("W,-49153,\r\n")));
+}
+
+// Stored values no option shows (scale range 2, channel 1 titled 9 or OFF, channel 2 titled 9,
+// on a channel the model does not measure too): the silent pass and Done leave them and their
+// list lines as stored, the window marks them out of range; a click of the user's mends one.
+TEST_F(FkWindows, ValuesNoOptionShowsStayUntilTheUserSetsThem)
+{
+    const auto marked = [](QWidget* w) { return w->property("outOfRange").toBool(); };
+    const auto heads = [](j5w::frmSys9& sys) {
+        QList<QLabel*> list;
+        for (QLabel* label : sys.frTTL->findChildren<QLabel*>())
+            if (label->text().startsWith(QStringLiteral("Ch ")))
+                list << label;
+        return list;
+    };
+    for (const qint64 channelOne : {9, 0}) {
+        window.reset();
+        ASSERT_TRUE(startFk(9));
+        setField("I,", 2, 2);
+        setField("G,", 1, channelOne);
+        setField("G,", 2, 9);
+        const QString stored = data();
+        const QString list = ctx.note.settingList.text();
+        window->FileNew(false);
+        EXPECT_EQ(data(), stored) << channelOne;
+        EXPECT_EQ(ctx.note.settingList.text(), list) << channelOne;
+
+        j5w::frmSys9 sys(*window);
+        sys.show();
+        for (QRadioButton* option : sys.optSCL)
+            EXPECT_FALSE(option->isChecked());
+        EXPECT_TRUE(marked(sys.frSCL));
+        for (int code = 0; code < 9; ++code) {
+            EXPECT_FALSE(sys.optTTL(1, code)->isChecked()) << channelOne << " code " << code;
+            EXPECT_FALSE(sys.optTTL(2, code)->isChecked()) << channelOne << " code " << code;
+        }
+        ASSERT_EQ(heads(sys).size(), 3);
+        EXPECT_TRUE(marked(heads(sys).at(0)));
+        EXPECT_TRUE(marked(heads(sys).at(1)));
+        EXPECT_FALSE(marked(heads(sys).at(2)));
+        EXPECT_TRUE(sys.optTTL(3, 1)->isChecked());
+        QTest::mouseClick(sys.butExit(), Qt::LeftButton);
+        EXPECT_EQ(data(), stored) << channelOne;
+        EXPECT_EQ(ctx.note.settingList.text(), list) << channelOne;
+    }
+
+    // The user chooses channel 1's title and the scale range; channel 2 stays as stored.
+    j5w::frmSys9 sys(*window);
+    sys.show();
+    j5wtest::clickOption(sys.optTTL(1, 6));
+    j5wtest::clickOption(sys.optSCL[0]);
+    EXPECT_FALSE(marked(sys.frSCL));
+    QTest::mouseClick(sys.butExit(), Qt::LeftButton);
+    EXPECT_EQ(field("G,", 1), 6);
+    EXPECT_EQ(field("I,", 2), 0);
+    EXPECT_EQ(field("G,", 2), 9);
+    EXPECT_TRUE(has("CHANNEL 1 TITLE: BOTTOM OIL TEMPERATURE"));
+    EXPECT_TRUE(has("SCALE RANGE: 200 °C"));
+    EXPECT_TRUE(has("CHANNEL 2 TITLE: TOP OIL TEMPERATURE"));
+}
+
+// An RM unit measures channel 1 only: a title code of channel 2 is switched off by the silent
+// pass, but a code no option shows stays, its column shown out of range so that it can be
+// mended.
+TEST_F(FkWindows, AnUnmeasuredChannelKeepsATitleNoOptionShows)
+{
+    ASSERT_TRUE(startFk(3));
+    setField("G,", 2, 9);
+    setField("G,", 3, 4);
+    window->FileNew(false);
+    EXPECT_EQ(field("G,", 2), 9);
+    EXPECT_EQ(field("G,", 3), 0);
+    j5w::frmSys9 sys(*window);
+    sys.show();
+    EXPECT_TRUE(sys.optTTL(2, 0)->isVisible());
+    EXPECT_FALSE(sys.optTTL(3, 0)->isVisible());
+    const QList<QLabel*> labels = sys.frTTL->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.cbegin(), labels.cend(),
+                            [](QLabel* l) { return l->text() == QStringLiteral("OFF") && l->isVisible(); }))
+        << "the caption of the shown OFF option";
+    EXPECT_FALSE(sys.txtRTD[1]->isVisible());
+    j5wtest::clickOption(sys.optTTL(2, 0));
+    QTest::mouseClick(sys.butExit(), Qt::LeftButton);
+    EXPECT_EQ(field("G,", 2), 0);
+    EXPECT_TRUE(has("CHANNEL 2 TITLE: OFF"));
 }

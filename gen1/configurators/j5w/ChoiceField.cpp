@@ -1,0 +1,16 @@
+#include "gen1/configurators/j5w/ChoiceField.h"
+
+#include "gen1/common/ConfigNote.h"
+
+void setChoiceText(NoteBox& list, const QString& label, const ChoiceField& choice,
+                   const std::function<QString(int)>& text)
+{
+    if (choice.chosen)
+        setText(list, label, text(*choice.chosen));
+}
+
+void setChoiceSys(NoteBox& data, int cfgLevel, const QString& key, int n, const ChoiceField& choice)
+{
+    if (choice.chosen)
+        setSys(data, cfgLevel, key, QString::number(*choice.chosen), n);
+}
