@@ -231,7 +231,7 @@ frmSDI& SdiTest::makeWindow(const ConfiguratorEdition& windowEdition)
 {
     SdiOptions options;
     options.edition = windowEdition;
-    options.progressTicks = frmBgraph::Ticks::Manual;
+    options.progressTicks = progressTicks;
     options.clock = [this] { return fixedNow; };
     options.inputBox = [this](const QString& prompt, const QString&, const QString& defaultText) {
         inputPrompts << prompt;

@@ -113,6 +113,9 @@ protected:
     QStringList heads() { return frameBodies(sim.unit().receivedFrames()); }
 
     ProgramUnderTest program{QStringLiteral("KRVCFG0202")};
+    // How the windows' progress windows count down: driven fast by the test (Manual), or by
+    // their own timers as in the program.
+    frmBgraph::Ticks progressTicks = frmBgraph::Ticks::Manual;
     ConfiguratorEdition edition = ConfiguratorEdition::edition202();
     SimUnitThread sim;
     QTemporaryDir dir;
