@@ -88,6 +88,8 @@ void CommandSequencer::tmrCommand_Timer()
             if (RtxCalibrationClient* w = m_host.rtxCalibrationClient())
                 w->statusReceived(seqtext::rtxPortUnavailable());
         }
+        // A reminder held while the link was being opened comes now.
+        m_host.commandClosed();
         // Commands posted after the failed one still run, each reporting for itself.
         if (!m_queue.isEmpty()) {
             m_tmrCommand.setInterval(kChainedMs);
