@@ -24,7 +24,7 @@ struct CfgRecord;
 // written in the unit, and the failure message names those and the ones it still holds
 // unchanged).
 bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QString& missingParameters,
-             bool requireCooling, float minProtocol, bool unitCfgRead = true);
+             bool requireCooling, float minProtocol, bool unitCfgRead);
 
 // The send letters: "CDEFGHJW" and the firmware's extra ones.
 QString sendLetters(const CfgRecord& record);

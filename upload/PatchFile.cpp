@@ -81,8 +81,9 @@ QString patchDetectionErrorMessage()
 
 QString patchMissingMessage(const QString& folder, const QStringList& names)
 {
+    const QString crLf = QStringLiteral("\r\n");
     return QStringLiteral("The patch file for the connected unit was not found in the folder ")
-        + QDir::toNativeSeparators(folder) + QStringLiteral(":") + QStringLiteral("\r\n") + names.join(QStringLiteral("\r\n"))
-        + QStringLiteral("\r\n") + QStringLiteral("Nothing was sent to the unit. Place the patch file in this folder and "
-                                              "try again, OR select the correct patch file manually.");
+        + QDir::toNativeSeparators(folder) + QStringLiteral(":") + crLf + names.join(crLf) + crLf
+        + QStringLiteral("Nothing was sent to the unit. Place the patch file in this folder and try again, OR select "
+                         "the correct patch file manually.");
 }
