@@ -117,7 +117,7 @@ TEST_P(EditionFlow, StartupRetrieveSpoiltAtJSaysTheDefaultsAreInUseAndTheSendWar
     MsgBoxScript::clearRecords();
     QStringList asked;
     MsgBoxScript::setHandler([&](const MsgBoxRequest& r) {
-        if (isRequiredReminder(MsgBoxRecord{r.title, r.message}))
+        if (isRequiredReminder(r))
             return r.defaultAnswer;
         asked << r.message;
         return r.message.startsWith(kOverwriteFirstLine) ? int(MsgBoxResult::No) : int(MsgBoxResult::Yes);
@@ -152,7 +152,7 @@ TEST_P(EditionFlow, ReminderAfterARetrieveWaitsWithThePortFreeAndNoTimerRunning)
     QList<qint16> linkStates;
     QStringList otherProgram;
     MsgBoxScript::setHandler([&](const MsgBoxRequest& r) {
-        if (!isRequiredReminder(MsgBoxRecord{r.title, r.message}))
+        if (!isRequiredReminder(r))
             return r.defaultAnswer;
         ++reminders;
         linkStates << w.context().commLink.state;

@@ -112,6 +112,13 @@ bool isRequiredReminder(const MsgBoxRecord& box)
     return box.message.startsWith(QLatin1String("Required parameters: \r\n"));
 }
 
+bool isRequiredReminder(const MsgBoxRequest& request)
+{
+    MsgBoxRecord box;
+    box.message = request.message;
+    return isRequiredReminder(box);
+}
+
 void clickAtCentre(QWidget* widget)
 {
     QWidget* window = widget->window();

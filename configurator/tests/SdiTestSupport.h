@@ -61,6 +61,7 @@ void clickAtCentre(QWidget* widget);
 QStringList boxMessages();
 MsgBoxRecord lastBox();
 bool isRequiredReminder(const MsgBoxRecord& box);
+bool isRequiredReminder(const MsgBoxRequest& request);
 int reminderCount();
 
 // A calibration window as the sequencer sees it.
