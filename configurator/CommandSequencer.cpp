@@ -11,6 +11,8 @@
 #include "configurator/ConfiguratorContext.h"
 #include "configurator/SendCfg.h"
 
+#include <utility>
+
 namespace {
 // The design interval (the start-up retrieve waits this long) is the edition's firstPostMs.
 constexpr int kNextPostMs = 50;     // every later post runs this long after it is made
@@ -86,6 +88,8 @@ void CommandSequencer::tmrCommand_Timer()
             if (RtxCalibrationClient* w = m_host.rtxCalibrationClient())
                 w->statusReceived(seqtext::rtxPortUnavailable());
         }
+        // A reminder held while the link was being opened comes now.
+        m_host.commandClosed();
         // Commands posted after the failed one still run, each reporting for itself.
         if (!m_queue.isEmpty()) {
             m_tmrCommand.setInterval(kChainedMs);
@@ -100,6 +104,13 @@ void CommandSequencer::tmrCommand_Timer()
     runCommand(command);
     waitForProgressWindow();
     link.closeComm();
+    // Boxes after the exchanges come once the port is free and nothing ticks; the timer is
+    // armed for what is queued only after them.
+    m_host.commandClosed();
+    if (!m_heldMessage.isEmpty()) {
+        const QString message = std::exchange(m_heldMessage, QString());
+        myMsgBox(message, MsgBoxFlags::Exclamation, m_ctx.program.oem.programTitle);
+    }
     if (!m_queue.isEmpty()) {
         m_tmrCommand.setInterval(kChainedMs);
         m_tmrCommand.start();
@@ -142,6 +153,9 @@ void CommandSequencer::runCommand(const PostedCommand& c)
     case scRtxCalibration:
         rtxCalibration();
         return;
+    case scReadCalTables:
+        retrieve(c.par1 == scPyrxCalPoint ? QStringLiteral("L") : QStringLiteral("K"));
+        return;
     case scIlaOptions:
         // Units without the insulation-life calculation have no such service code.
         if (!m_ctx.program.edition.insulationLife)
@@ -166,10 +180,11 @@ void CommandSequencer::queueChainedRetrieve()
         m_queue.prepend(retrieve);
 }
 
-void CommandSequencer::retrieve()
+void CommandSequencer::retrieve(const QString& only)
 {
     UnitIo io = m_ctx.unitIo(&m_progress);
     const bool startup = m_ctx.startupRetrievePending;
+    const bool whole = only.isEmpty();
     // The identity check decodes V as well: it goes into the copy that the read fills, so the
     // configuration is replaced by a complete read or not at all.
     CfgRecord read = m_ctx.globalCfg;
@@ -178,19 +193,30 @@ void CommandSequencer::retrieve()
         if (startup)
             m_ctx.commLink.connected = false;
     } else {
-        complete = readCfg(io, retrieveLetters(read, m_ctx.program.edition), read, 1.0f, startup);
+        QString letters = retrieveLetters(read, m_ctx.program.edition);
+        if (!whole) {
+            // A firmware without the table's record has nothing to read back.
+            letters = letters.contains(only) ? only : QString();
+            if (letters.isEmpty())
+                return;
+        }
+        complete = readCfg(io, letters, read, 1.0f, startup);
     }
-    if (complete) {
+    if (complete && !whole) {
+        // The calibrated tables join the record as it is, with its changes not yet sent.
+        m_ctx.globalCfg = std::move(read);
+        m_host.updateMenu();
+    } else if (complete) {
         // A unit that refused W: the record as its saved file will give it back.
         settleAsSaved(read, m_ctx.program.edition);
         m_ctx.unitPassword = read.userPassword;
         m_ctx.globalCfg = std::move(read);
+        m_ctx.unitCfg = m_ctx.globalCfg;
         m_ctx.pyrxChangesPending = false;
         m_ctx.rtxChangesPending = false;
         m_host.updateMenu();
-        const QString faults = cfgRangeFaultsReadMessage(cfgRangeFaults(m_ctx.globalCfg, m_ctx.program.edition), false);
-        if (!faults.isEmpty())
-            myMsgBox(faults, MsgBoxFlags::Exclamation, m_ctx.program.oem.programTitle);
+        m_heldMessage =
+            cfgRangeFaultsReadMessage(cfgRangeFaults(m_ctx.globalCfg, m_ctx.program.edition), false);
     } else {
         m_host.retrieveFailed();
     }
@@ -201,9 +227,10 @@ void CommandSequencer::send()
 {
     UnitIo io = m_ctx.unitIo(&m_progress);
     CfgRecord& record = m_ctx.globalCfg;
-    const bool sent =
-        m_sendCfg(io, sendLetters(record), record, m_host.missingParameters(), m_host.requireCoolingEquipment(), 1.0f);
+    const bool sent = m_sendCfg(io, sendLetters(record), record, m_host.missingParameters(),
+                                m_host.requireCoolingEquipment(), 1.0f, m_ctx.unitCfg.has_value());
     if (sent) {
+        m_ctx.unitCfg = record;
         m_ctx.unitPassword = record.userPassword;   // read from the unit before it was written
         m_ctx.pyrxChangesPending = false;
         m_ctx.rtxChangesPending = false;
@@ -230,8 +257,9 @@ QString CommandSequencer::setTimeText()
     // The answer goes to the unit as a command: only the clock form is let through. The
     // refused text is offered again so that the user can correct it.
     m_ctx.setTimeText = answer.trimmed();
-    if (!isValidSetTimeText(answer)) {
-        myMsgBox(seqtext::setTimeRefused(), MsgBoxFlags::Critical, title);
+    const QString fault = setTimeTextFault(answer);
+    if (!fault.isEmpty()) {
+        myMsgBox(fault, MsgBoxFlags::Critical, title);
         return QString();
     }
     return m_ctx.setTimeText;

@@ -34,6 +34,11 @@ public:
     // The start-up retrieve could not open the link: the window unloads and the program ends.
     virtual void unloadAfterStartupFailure() = 0;
     virtual QString missingParameters() const = 0;
+    // The command's exchanges are over, its progress window gone and the link closed: what
+    // the host held back for the user during the command (the reminder of values still to be
+    // set) is shown now, with the port free for other programs and no timer of the command
+    // running. Nothing else runs until it returns.
+    virtual void commandClosed() = 0;
     // A send stopped before every letter was taken: letters already written stay in the unit,
     // so the report is kept marked as changed (the unit, the record and the file may differ).
     virtual void sendFailed() = 0;
@@ -46,8 +51,9 @@ public:
 };
 
 // The send of Communication, Send; sendCfg by default.
-using SendCfgFunction = std::function<bool(UnitIo& io, const QString& letters, CfgRecord& record,
-                                           const QString& missingParameters, bool requireCooling, float minProtocol)>;
+using SendCfgFunction =
+    std::function<bool(UnitIo& io, const QString& letters, CfgRecord& record, const QString& missingParameters,
+                       bool requireCooling, float minProtocol, bool unitCfgRead)>;
 
 class CommandSequencer : public QObject
 {
@@ -84,7 +90,9 @@ signals:
 
 private:
     void runCommand(const PostedCommand& command);
-    void retrieve();
+    // The whole configuration; only: just these of the retrieve's letters, read into the
+    // record as it is (its other values stay).
+    void retrieve(const QString& only = QString());
     void send();
     QString setTimeText();
     void calibrationPoint(qint16 command);
@@ -100,4 +108,6 @@ private:
     QList<PostedCommand> m_queue;
     SendCfgFunction m_sendCfg;
     bool m_running = false;
+    // A message of the running command that waits until the link is closed.
+    QString m_heldMessage;
 };

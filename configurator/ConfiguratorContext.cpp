@@ -8,6 +8,15 @@ void ConfiguratorContext::setEdition(const ConfiguratorEdition& e)
     program.edition = e.record;
 }
 
+bool ConfiguratorContext::unsentChanges() const
+{
+    if (!unitCfg)
+        return true;
+    CfgRecord known = *unitCfg;
+    known.date = globalCfg.date;   // every Apply stamps it, changed or not
+    return !(known == globalCfg);
+}
+
 QDateTime ConfiguratorContext::now() const
 {
     return clock ? clock() : QDateTime::currentDateTime();

@@ -35,11 +35,19 @@ public:
     bool pyrxChangesPending = false;      // Pyrx settings edited since the last retrieve or send
     bool rtxChangesPending = false;       // retransmit settings edited since then
     QString setTimeText;                  // the last clock text offered to an engineering user
+    // The configuration as the unit holds it after the last complete retrieve or send of this
+    // run; none before, and then a send overwrites a configuration nobody has seen (after a
+    // start-up retrieve that failed, the record holds the model's defaults).
+    std::optional<CfgRecord> unitCfg;
     // The user password the connected unit reported (P record) at the last complete retrieve
     // or send; none before. The record's own userPassword cannot stand for it: a
     // configuration opened from a file replaces it with the file's 0.
     std::optional<qint32> unitPassword;
     QString txtFileName = QStringLiteral("Untitled");
+
+    // The record differs from what the unit was last known to hold (its date aside): edits
+    // applied and not sent, an opened file, or a unit never read.
+    bool unsentChanges() const;
 
     // The clock of the record's date and of the unit's clock command (tests fix it).
     std::function<QDateTime()> clock;

@@ -77,13 +77,28 @@ QString refusalText(const QString& reply)
 }
 
 // The letters sent before a failed one stay written in the unit, which now holds a mix of
-// its old configuration and this one: the user is told which ("" when none was taken).
-QString writtenRecordsText(const QStringList& accepted, const QString& product)
+// its old configuration and this one: the user is told which records are new, which one the
+// unit did not confirm (it may have taken it before its answer was lost), and which are as
+// they were. written: how many letters the unit took.
+QString sendStateText(const QString& letters, int written, const QString& product)
 {
-    if (accepted.isEmpty())
-        return QString();
-    return kCrLf + QStringLiteral("Records already written to the ") + product + QStringLiteral(": ")
-        + accepted.join(QStringLiteral(", ")) + QStringLiteral(".");
+    const auto list = [](const QString& part) {
+        QStringList names;
+        for (const QChar c : part)
+            names << QString(c);
+        return names.join(QStringLiteral(", "));
+    };
+    QString text;
+    if (written > 0)
+        text += kCrLf + QStringLiteral("Records already written to the ") + product + QStringLiteral(": ")
+            + list(letters.left(written)) + QStringLiteral(".");
+    text += kCrLf + QStringLiteral("Record not confirmed by the ") + product + QStringLiteral(" (it may hold it new or old): ")
+        + list(letters.mid(written, 1)) + QStringLiteral(".");
+    const QString unsent = letters.mid(written + 1);
+    if (!unsent.isEmpty())
+        text += kCrLf + QStringLiteral("Records not sent (the ") + product + QStringLiteral(" holds them as before): ")
+            + list(unsent) + QStringLiteral(".");
+    return text;
 }
 
 void showSending(frmBgraph* p, const QString& title, int item, int count)
@@ -101,7 +116,7 @@ void showSending(frmBgraph* p, const QString& title, int item, int count)
 } // namespace
 
 bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QString& missingParameters,
-             bool requireCooling, float minProtocol)
+             bool requireCooling, float minProtocol, bool unitCfgRead)
 {
     const QString title = io.programTitle();
 
@@ -150,15 +165,19 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
                        + kCrLf + QStringLiteral("Proceed sending the data?"),
                    kWarning, title))
         return false;
+    const QString product = io.program.oem.productTitle;
+    // After a start-up retrieve that failed the record holds the model's defaults: the unit's
+    // own alarms and schedules, never shown, would go without a word.
+    const QString notRead = unitCfgRead ? QString()
+                                        : QStringLiteral("The configuration of the connected ") + product
+            + QStringLiteral(" was never read: what it holds now has not been retrieved and will be lost.") + kCrLf;
     if (!askYes(QStringLiteral("The configuration data being sent will overwrite ALL data currently stored in the ")
-                    + io.program.oem.productTitle + QStringLiteral(".") + kCrLf
-                    + QStringLiteral("Proceed sending the data?"),
+                    + product + QStringLiteral(".") + kCrLf + notRead + QStringLiteral("Proceed sending the data?"),
                 kWarning, title))
         return false;
 
     frmBgraph* p = io.progress;
     const int count = int(letters.size());
-    QStringList accepted;
     for (int item = 1; item <= count; ++item) {
         const QChar letter = letters.at(item - 1);
         const QString& text = plan.records.at(item - 1);
@@ -169,10 +188,8 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
             reply = sendUnitCommand(io, text, io.program.edition.timeouts.recordSendMs);
             taken = reply != kReplyTimeout && isAckOk(reply);
         }
-        if (taken) {
-            accepted << QString(letter);
+        if (taken)
             continue;
-        }
         if (p) {
             p->setDelay100ms(1);
             p->changePic(frmBgraph::kDonePicture);
@@ -183,7 +200,7 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
             : QStringLiteral("Communication error on <C") + letter
                 + QStringLiteral("> command. Check connection and try again.") + kCrLf + QStringLiteral("(")
                 + refusalText(reply) + QStringLiteral(")");
-        myMsgBox(message + writtenRecordsText(accepted, io.program.oem.productTitle), MsgBoxFlags::Critical, title);
+        myMsgBox(message + sendStateText(letters, item - 1, product), MsgBoxFlags::Critical, title);
         return false;
     }
 

@@ -17,12 +17,14 @@ struct CfgRecord;
 // repeats.
 //
 // letters: the send letters for the record's firmware; missingParameters: the report's
-// lines still to be set; requireCooling: the "Require Cooling Equipment" option. True when
-// every letter was taken by the unit; false when the user stopped it or a letter failed
-// (the letters sent before it stay written in the unit, and the failure message names
-// them).
+// lines still to be set; requireCooling: the "Require Cooling Equipment" option;
+// unitCfgRead: the unit's own configuration has been read (or written) by this program, and
+// when it has not the overwrite question says so. True when every letter was taken by the
+// unit; false when the user stopped it or a letter failed (the letters sent before it stay
+// written in the unit, and the failure message names those and the ones it still holds
+// unchanged).
 bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QString& missingParameters,
-             bool requireCooling, float minProtocol);
+             bool requireCooling, float minProtocol, bool unitCfgRead);
 
 // The send letters: "CDEFGHJW" and the firmware's extra ones.
 QString sendLetters(const CfgRecord& record);

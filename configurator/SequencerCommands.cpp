@@ -20,10 +20,26 @@ QString setTimeCommandText(const QDateTime& when)
         .arg(t.second());
 }
 
-bool isValidSetTimeText(const QString& text)
+QString setTimeTextFault(const QString& text)
 {
     static const QRegularExpression form(QStringLiteral("^S,(?:[0-9]{1,9},){6}$"));
-    return form.match(text.trimmed()).hasMatch();
+    const QString clock = text.trimmed();
+    if (!form.match(clock).hasMatch())
+        return seqtext::setTimeRefused();
+    // The clock command sends a day of the calendar with a four-digit year and a time of day,
+    // as the computer's own clock gives them.
+    const QStringList n = clock.mid(2).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const int year = n.at(0).toInt();
+    const QDate date(year, n.at(1).toInt(), n.at(2).toInt());
+    const QTime time(n.at(3).toInt(), n.at(4).toInt(), n.at(5).toInt());
+    if (year < 1000 || year > 9999 || !date.isValid() || !time.isValid())
+        return seqtext::setTimeImpossible(n.join(QLatin1Char(',')));
+    return QString();
+}
+
+bool isValidSetTimeText(const QString& text)
+{
+    return setTimeTextFault(text).isEmpty();
 }
 
 QString sequencerCommandText(const PostedCommand& c, bool* chained)

@@ -2,6 +2,7 @@
 // The commands the configurator's sequencer runs, and the command texts it sends for them.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // What a window posts to the main window (serialCommand); 0 = nothing posted.
@@ -18,6 +19,9 @@ enum SequencerCommand : qint16 {
     scModbus = 12,          // serialPar1 0 off, 1 on
     scQuovOptions = 13,     // serialPar1 module off/on, serialPar2 single/multiple protocols
     scIlaOptions = 14,      // serialPar1 algorithm off/on, serialPar2 also reset the expended life
+    // After a table calibration, when the record holds changes not sent: only the calibrated
+    // tables are read (serialPar1 = scRtdCalPoint or scPyrxCalPoint), so the changes stay.
+    scReadCalTables = 15,
 };
 
 // serialPar1 of scConfigTransfer.
@@ -62,9 +66,13 @@ QString serviceCommandText(int code, int p1, int p2);
 // followed by "," ("S,2014,3,7,9,5,3,").
 QString setTimeCommandText(const QDateTime& when);
 
-// An engineering user's own clock text: "S," and six whole numbers, each followed by ",".
-// Blanks around the whole text are allowed; nothing else is.
+// An engineering user's own clock text: "S," and six whole numbers, each followed by ",",
+// that give a day of the calendar (a four-digit year, the month's own days) and a time of day
+// (hour 0 to 23, minute and second 0 to 59). Blanks around the whole text are allowed;
+// nothing else is.
 bool isValidSetTimeText(const QString& text);
+// Why such a text cannot be sent (the refusal's message); "" when it can.
+QString setTimeTextFault(const QString& text);
 
 // The service or clock text of a command ("" for the transfers that send no such text and
 // for calibration commands, whose texts come from their windows). chained is set for the
@@ -115,6 +123,13 @@ inline QString setTimeRefused()
 {
     return QStringLiteral("The date and time were not sent.\r\n"
                           "Enter S, followed by year,month,day,hour,min,sec, each a whole number followed by a comma.");
+}
+// A text of the right form whose numbers are no date and time (numbers as typed).
+inline QString setTimeImpossible(const QString& numbers)
+{
+    return QStringLiteral("The date and time were not sent.\r\n") + numbers
+        + QStringLiteral(" is no date and time: enter a four-digit year, a month 1 to 12, a day of that month, "
+                         "an hour 0 to 23 and a minute and second 0 to 59.");
 }
 } // namespace seqtext
 

@@ -43,6 +43,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -449,9 +451,27 @@ void frmSDI::updateText(bool displayWarnings)
     const ConfigReport report = buildConfigReport(m_ctx.globalCfg, reportOptions());
     m_missingParameters = report.missingParameters;
     showReport(*txtUser, report.text);
-    if (displayWarnings && mnuOpt[0]->isChecked() && !m_missingParameters.isEmpty()
+    if (!displayWarnings)
+        return;
+    // Inside a command the reminder waits for its end (commandClosed): a box there would hold
+    // the port and the progress window's timers for as long as it stays open.
+    if (m_sequencer->running())
+        m_reminderHeld = true;
+    else
+        showRequiredReminder();
+}
+
+void frmSDI::showRequiredReminder()
+{
+    if (mnuOpt[0]->isChecked() && !m_missingParameters.isEmpty()
         && !askKeepReportingRequired(m_missingParameters, programTitle()))
         mnuOpt[0]->setChecked(false);
+}
+
+void frmSDI::commandClosed()
+{
+    if (std::exchange(m_reminderHeld, false))
+        showRequiredReminder();
 }
 
 QString frmSDI::reportText() const

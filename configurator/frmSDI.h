@@ -235,6 +235,7 @@ private:
     // SequencerHost
     void setCommunicationMenuEnabled(bool enabled) override;
     void retrieveFailed() override;
+    void commandClosed() override;
     void unloadAfterStartupFailure() override;
     void sendFailed() override;
     bool requireCoolingEquipment() const override;
@@ -278,6 +279,8 @@ private:
     // The menus and the source names from the record and the link, without the report.
     void refreshMenus();
     void setCaptionFromFile();
+    // The reminder of the values still to be set, unless the user switched it off.
+    void showRequiredReminder();
     void Form_Unload() override;
     void Form_Activate() override;
     void editUserNotes();
@@ -305,6 +308,8 @@ private:
     MenuState m_menu;
     QString txtSet;
     QString m_missingParameters;
+    // A report rebuilt during a command owes its reminder until the command has closed.
+    bool m_reminderHeld = false;
     RecentFiles m_recentFiles;
     std::unique_ptr<ConfigDocument> m_doc;
     CalibrationPointClient* m_rtdCal = nullptr;

@@ -111,7 +111,13 @@ void frmSDI::tblCal_Done(qint16 command, bool newData)
 {
     releaseTableCalibration(command);
     activateWindow();
-    if (newData)
+    if (!newData)
+        return;
+    // The whole configuration would replace changes not yet sent to the unit: they stay, and
+    // only the new tables are read.
+    if (m_ctx.unsentChanges())
+        post(scReadCalTables, command);
+    else
         post(scConfigTransfer, taRetrieve);
 }
 

@@ -2,7 +2,23 @@
 
 #include "upload/LoaderMarks.h"
 
+#include <QDir>
 #include <QRegularExpression>
+
+namespace {
+
+// "KRVSYS" + the firmware number's last four digits + "_rev" + revision + the flash family's
+// file of the firmware's date.
+QString patchName(const QString& firmware, const QString& revision, bool oldFlash)
+{
+    const QString dated = firmware == QLatin1String("20200") ? QStringLiteral("_20111205_1500_")
+                                                              : QStringLiteral("_20111107_1630_");
+    const QString tail = oldFlash ? QStringLiteral("A") + dated + QStringLiteral("OldFlash.txt")
+                                  : QStringLiteral("B") + dated + QStringLiteral("NewFlash.txt");
+    return QStringLiteral("KRVSYS") + firmware.right(4) + QStringLiteral("_rev") + revision + tail;
+}
+
+} // namespace
 
 bool patchNamedBySettings(qint16 firmwareCode, qint16 revision)
 {
@@ -44,15 +60,30 @@ std::optional<QString> replyPatchName(const QString& reply)
     if (!fiveDigits.match(firmware).hasMatch() || !oneCharacter.match(revision).hasMatch())
         return std::nullopt;
 
-    const bool oldDate = firmware == QLatin1String("20200");
-    const QString dated = oldDate ? QStringLiteral("_20111205_1500_") : QStringLiteral("_20111107_1630_");
-    const QString tail = *family < 0 ? QStringLiteral("A") + dated + QStringLiteral("OldFlash.txt")
-                                     : QStringLiteral("B") + dated + QStringLiteral("NewFlash.txt");
-    return QStringLiteral("KRVSYS") + firmware.right(4) + QStringLiteral("_rev") + revision + tail;
+    return patchName(firmware, revision, *family < 0);
+}
+
+QStringList expectedPatchNames(qint16 firmwareCode, qint16 revision)
+{
+    if (patchNamedBySettings(firmwareCode, revision))
+        return {settingsPatchName(revision)};
+    const QString firmware = QString::number(firmwareCode);
+    // The reply gives one character of revision; firmware 20202 always takes "2".
+    const QString rev = firmware == QLatin1String("20202") ? QStringLiteral("2") : QString::number(revision).left(1);
+    return {patchName(firmware, rev, true), patchName(firmware, rev, false)};
 }
 
 QString patchDetectionErrorMessage()
 {
     return QStringLiteral("Error detecting the unit's configuration.") + QStringLiteral("\r\n")
         + QStringLiteral("Please exit and try again, OR select the correct patch file manually.");
+}
+
+QString patchMissingMessage(const QString& folder, const QStringList& names)
+{
+    const QString crLf = QStringLiteral("\r\n");
+    return QStringLiteral("The patch file for the connected unit was not found in the folder ")
+        + QDir::toNativeSeparators(folder) + QStringLiteral(":") + crLf + names.join(crLf) + crLf
+        + QStringLiteral("Nothing was sent to the unit. Place the patch file in this folder and try again, OR select "
+                         "the correct patch file manually.");
 }

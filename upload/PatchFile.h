@@ -4,6 +4,7 @@
 // The file is taken from the program's folder without a dialog, so a name is only built from
 // a reply that gives a sound firmware number and revision.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Firmware 20200 below revision 5 is known from the settings alone.
@@ -17,5 +18,13 @@ QString settingsPatchName(qint16 revision);
 // firmware number is not five digits or the revision not one letter or digit.
 std::optional<QString> replyPatchName(const QString& reply);
 
+// The patch names a unit of this firmware and revision (the settings') can need: the one the
+// settings name, or the one for either flash family that the detection can name. The
+// detection reboots the unit into its loader, so these are looked for first.
+QStringList expectedPatchNames(qint16 firmwareCode, qint16 revision);
+
 // The detection's failure message.
 QString patchDetectionErrorMessage();
+
+// None of the names is in the folder: nothing was sent to the unit.
+QString patchMissingMessage(const QString& folder, const QStringList& names);

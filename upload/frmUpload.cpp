@@ -387,6 +387,13 @@ void frmUpload::tmrLoad_Timer()
 void frmUpload::tmrReboot_Timer()
 {
     tmrReboot.stop();
+    // The detection puts the unit into its loader: the patch it will need is looked for first.
+    const QStringList expected = expectedPatchNames(m_ctx.record.firmwareCode, m_ctx.record.revision);
+    if (std::none_of(expected.begin(), expected.end(),
+                     [](const QString& name) { return presetFilePath(programFolder(), name).accepted; })) {
+        refuse(patchMissingMessage(programFolder(), expected));
+        return;
+    }
     // Nothing else goes to the unit, and the window stays, while the detection reads it.
     m_detecting = true;
     for (QWidget* w : {static_cast<QWidget*>(butSend[SendFirmware]), static_cast<QWidget*>(butSend[SendCommand]),

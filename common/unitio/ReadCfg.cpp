@@ -90,7 +90,7 @@ void showRequesting(UnitIo& io, int item, int count)
     p->setMessage(kRequesting);
 }
 
-void failLetter(UnitIo& io, const QString& letter, const QString& reply)
+void failLetter(UnitIo& io, const QString& letter, const QString& reply, bool useDefaults)
 {
     frmBgraph* p = io.progress;
     const EditionProfile& edition = io.program.edition;
@@ -102,6 +102,10 @@ void failLetter(UnitIo& io, const QString& letter, const QString& reply)
     else if (reply == kReplyBadChecksum || letter != QLatin1String("N") || !edition.nRecord)
         message = communicationError(letter);
     // An N record that comes back garbled fails the read quietly: older units answer it oddly.
+    // A caller that goes on with the model's defaults says so all the same: what the window
+    // shows is then not the unit's configuration.
+    if (useDefaults)
+        message += (message.isEmpty() ? QString() : QStringLiteral("\r\n")) + defaultsInUseText();
     if (!message.isEmpty()) {
         if (p)
             p->changePic(frmBgraph::kFailurePicture);
@@ -114,6 +118,11 @@ void failLetter(UnitIo& io, const QString& letter, const QString& reply)
 }
 
 } // namespace
+
+QString defaultsInUseText()
+{
+    return QStringLiteral("Using default configuration for this model: the unit's own configuration was not read.");
+}
 
 QString retrieveLetters(const CfgRecord& record)
 {
@@ -205,7 +214,7 @@ bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minPro
                 break;
             if (++failures < kLetterTries)
                 continue;
-            failLetter(io, letter, reply);
+            failLetter(io, letter, reply, useDefaults);
             return false;
         }
     }

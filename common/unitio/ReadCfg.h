@@ -31,7 +31,13 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
 // Everything follows the program's edition: its firmware table, its decoder and, in
 // edition 2.01, the plain frame, where a failed try is a time-out or an empty reply (an "ACK="
 // refusal included) and the fifth one's message follows the link's time-out flag.
+// useDefaults: the caller goes on with the model's defaults when the read fails, and the
+// failure message says so on its own line (for a quietly failed N record it is the message).
 bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults);
+
+// What a read that fails with useDefaults set adds to its message: the configuration in use
+// is the model's defaults, not the unit's.
+QString defaultsInUseText();
 
 // The retrieve's letters for the record's firmware: "CDEFGHJTWP" and the firmware's extra ones.
 QString retrieveLetters(const CfgRecord& record);

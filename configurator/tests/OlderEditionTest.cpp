@@ -161,8 +161,9 @@ TEST_F(OlderEditionTest, SendRefusedThreeTimesGoesOn)
     EXPECT_EQ(countdownMessages, QStringList{kSent});
 }
 
-// A letter that fails four times: the message, nothing sent after it, and the report and the
-// pending flags still marked (the unit now holds a part of the configuration only).
+// A letter that fails four times: the message, naming which records the unit now holds new
+// and which as before, nothing sent after it, and the report and the pending flags still
+// marked (the unit now holds a part of the configuration only).
 struct FailedSendCase
 {
     const char* name;
@@ -188,8 +189,12 @@ TEST_P(OlderFailedSend, StopsAndKeepsTheChangesMarked)
     const auto failure = std::find_if(boxes.begin(), boxes.end(),
                                       [](const MsgBoxRecord& r) { return r.flags == MsgBoxFlags::Critical; });
     ASSERT_NE(failure, boxes.end());
-    EXPECT_EQ(failure->message, QString::fromLatin1(c.message)
-                                    + QStringLiteral("\r\nRecords already written to the Stelmarin: C, D, E, F."));
+    EXPECT_EQ(failure->message.toStdString(),
+              (QString::fromLatin1(c.message)
+               + QStringLiteral("\r\nRecords already written to the Stelmarin: C, D, E, F."
+                                "\r\nRecord not confirmed by the Stelmarin (it may hold it new or old): G."
+                                "\r\nRecords not sent (the Stelmarin holds them as before): H, J, W, U."))
+                  .toStdString());
     EXPECT_TRUE(w.reportChanged);
     EXPECT_TRUE(w.context().pyrxChangesPending);
     EXPECT_TRUE(w.context().rtxChangesPending);

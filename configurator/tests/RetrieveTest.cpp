@@ -2,6 +2,7 @@
 // retrieve whose configuration must be the one its saved file gives back.
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/report/tests/ReportTestSupport.h"
+#include "common/unitio/ReadCfg.h"
 #include "configurator/tests/SdiTestSupport.h"
 #include "common/testsupport/TestFiles.h"
 
@@ -84,7 +85,8 @@ TEST_F(RetrieveTest, StartupRetrieveWithoutEKeepsTheModelsDefaults)
     ASSERT_TRUE(waitIdle(w));
     ASSERT_EQ(boxMessages().size(), 2);
     EXPECT_TRUE(boxMessages().first().startsWith(QStringLiteral("The model that is currently connected (KP)")));
-    EXPECT_EQ(boxMessages().last(), kNoResponse);
+    // The message says what the window now shows.
+    EXPECT_EQ(boxMessages().last(), kNoResponse + QStringLiteral("\r\n") + defaultsInUseText());
     EXPECT_EQ(reminderCount(), 0);
     EXPECT_TRUE(w.context().commLink.connected);
     EXPECT_FALSE(w.reportChanged);

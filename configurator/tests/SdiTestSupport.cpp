@@ -112,6 +112,13 @@ bool isRequiredReminder(const MsgBoxRecord& box)
     return box.message.startsWith(QLatin1String("Required parameters: \r\n"));
 }
 
+bool isRequiredReminder(const MsgBoxRequest& request)
+{
+    MsgBoxRecord box;
+    box.message = request.message;
+    return isRequiredReminder(box);
+}
+
 void clickAtCentre(QWidget* widget)
 {
     QWidget* window = widget->window();
@@ -231,7 +238,7 @@ frmSDI& SdiTest::makeWindow(const ConfiguratorEdition& windowEdition)
 {
     SdiOptions options;
     options.edition = windowEdition;
-    options.progressTicks = frmBgraph::Ticks::Manual;
+    options.progressTicks = progressTicks;
     options.clock = [this] { return fixedNow; };
     options.inputBox = [this](const QString& prompt, const QString&, const QString& defaultText) {
         inputPrompts << prompt;

@@ -61,6 +61,7 @@ void clickAtCentre(QWidget* widget);
 QStringList boxMessages();
 MsgBoxRecord lastBox();
 bool isRequiredReminder(const MsgBoxRecord& box);
+bool isRequiredReminder(const MsgBoxRequest& request);
 int reminderCount();
 
 // A calibration window as the sequencer sees it.
@@ -113,6 +114,9 @@ protected:
     QStringList heads() { return frameBodies(sim.unit().receivedFrames()); }
 
     ProgramUnderTest program{QStringLiteral("KRVCFG0202")};
+    // How the windows' progress windows count down: driven fast by the test (Manual), or by
+    // their own timers as in the program.
+    frmBgraph::Ticks progressTicks = frmBgraph::Ticks::Manual;
     ConfiguratorEdition edition = ConfiguratorEdition::edition202();
     SimUnitThread sim;
     QTemporaryDir dir;

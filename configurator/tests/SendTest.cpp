@@ -218,7 +218,8 @@ TEST_F(SendTest, RefusedThreeTimesGoesOnWithTheNextLetter)
 }
 
 // A letter that fails all four attempts: the message, which names the records the unit has
-// already taken, nothing after it sent, and the program still marks its changes as not sent.
+// already taken, the one it did not confirm and those it still holds as before, nothing after
+// it sent, and the program still marks its changes as not sent.
 struct FailedLetterCase
 {
     const char* name;
@@ -226,6 +227,7 @@ struct FailedLetterCase
     SimFaultKind kind;
     const char* message;
     const char* written;   // the records the message names as already in the unit
+    const char* unsent;    // and as never sent
 };
 
 void PrintTo(const FailedLetterCase& c, std::ostream* os)
@@ -261,7 +263,10 @@ TEST_P(FailedLetter, StopsTheSendAndKeepsTheChangesMarked)
     if (*c.written)
         message += QStringLiteral("\r\nRecords already written to the Stelmarin: ") + QString::fromLatin1(c.written)
             + QStringLiteral(".");
-    EXPECT_EQ(failure->message, message);
+    message += QStringLiteral("\r\nRecord not confirmed by the Stelmarin (it may hold it new or old): ") + letter
+        + QStringLiteral(".\r\nRecords not sent (the Stelmarin holds them as before): ") + QString::fromLatin1(c.unsent)
+        + QStringLiteral(".");
+    EXPECT_EQ(failure->message.toStdString(), message.toStdString());
     EXPECT_EQ(w.progress().countdownHold(), 1);
     EXPECT_EQ(countdownPictures, QList<int>{frmBgraph::kDonePicture});
     EXPECT_EQ(countdownMessages, QStringList{QStringLiteral("Sending Configuration Data. Please wait...")});
@@ -275,15 +280,16 @@ TEST_P(FailedLetter, StopsTheSendAndKeepsTheChangesMarked)
 
 const FailedLetterCase kFailedLetters[] = {
     {"Silence", 'G', SimFaultKind::NoReply, "No response from remote unit. Check connection and try again.",
-     "C, D, E, F"},
+     "C, D, E, F", "H, J, W, U"},
     {"Refused", 'G', SimFaultKind::AckErr,
-     "Communication error on <CG> command. Check connection and try again.\r\n(ACK=ERR)", "C, D, E, F"},
+     "Communication error on <CG> command. Check connection and try again.\r\n(ACK=ERR)", "C, D, E, F", "H, J, W, U"},
     {"ForeignHead", 'G', SimFaultKind::OtherUnit,
-     "Communication error on <CG> command. Check connection and try again.\r\n()", "C, D, E, F"},
+     "Communication error on <CG> command. Check connection and try again.\r\n()", "C, D, E, F", "H, J, W, U"},
     {"RefusedE", 'E', SimFaultKind::AckErr,
-     "Communication error on <CE> command. Check connection and try again.\r\n(ACK=ERR)", "C, D"},
+     "Communication error on <CE> command. Check connection and try again.\r\n(ACK=ERR)", "C, D",
+     "F, G, H, J, W, U"},
     {"SilenceOnTheFirst", 'C', SimFaultKind::NoReply, "No response from remote unit. Check connection and try again.",
-     ""},
+     "", "D, E, F, G, H, J, W, U"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedLetter, testing::ValuesIn(kFailedLetters),

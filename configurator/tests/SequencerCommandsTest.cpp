@@ -75,9 +75,30 @@ TEST(SequencerCommands, EngineeringClockTextIsCheckedBeforeItIsSent)
         {"S, 2014,3,7,9,5,3,", false},
         {"S,,3,7,9,5,3,", false},
         {"S,2014,3,7,9,5,99999999999,", false},
+        // The right form, but no date and time of the calendar.
+        {"S,2026,13,45,25,61,99,", false},
+        {"S,2026,13,7,9,5,3,", false},         // month 13
+        {"S,2026,0,7,9,5,3,", false},          // month 0
+        {"S,2026,4,31,9,5,3,", false},         // April has 30 days
+        {"S,2023,2,29,9,5,3,", false},         // not a leap year
+        {"S,2024,2,29,9,5,3,", true},          // a leap year
+        {"S,2100,2,29,9,5,3,", false},         // a century that is not one
+        {"S,2014,3,0,9,5,3,", false},          // day 0
+        {"S,2014,3,7,24,0,0,", false},         // hour 24
+        {"S,2014,3,7,23,60,0,", false},
+        {"S,2014,3,7,23,59,60,", false},
+        {"S,2014,12,31,23,59,59,", true},
+        {"S,2014,1,1,0,0,0,", true},
+        {"S,14,3,7,9,5,3,", false},            // a two-digit year
+        {"S,10000,3,7,9,5,3,", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isValidSetTimeText(QString::fromLatin1(c.text)), c.valid) << c.text;
+    EXPECT_EQ(setTimeTextFault(QStringLiteral("S,2026,13,45,25,61,99,")),
+              QStringLiteral("The date and time were not sent.\r\n2026,13,45,25,61,99 is no date and time: enter a "
+                             "four-digit year, a month 1 to 12, a day of that month, an hour 0 to 23 and a minute and "
+                             "second 0 to 59."));
+    EXPECT_EQ(setTimeTextFault(QStringLiteral("S,2014,3,7,9,5,")), seqtext::setTimeRefused());
 }
 
 TEST(SequencerCommands, ReplyTexts)

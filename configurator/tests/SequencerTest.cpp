@@ -220,6 +220,29 @@ TEST_F(SequencerTest, EngineeringSetTimeTakesOnlyTheClockForm)
                                  "each a whole number followed by a comma.")});
 }
 
+// A text of the clock's form whose numbers are no date and time goes nowhere: the box says
+// why, and the text is offered again to be corrected.
+TEST_F(SequencerTest, EngineeringSetTimeRefusesAnImpossibleDateAndTime)
+{
+    frmSDI& w = connected(QStringLiteral("E"));
+    const QString impossible = QStringLiteral("S,2026,13,45,25,61,99,");
+    const QString notLeap = QStringLiteral("S,2023,2,29,12,0,0,");
+    const QString leap = QStringLiteral("S,2024,2,29,23,59,59,");
+    inputAnswers = QStringList{impossible, notLeap, leap};
+    for (int i = 0; i < 3; ++i) {
+        w.mnuComm[2]->trigger();
+        ASSERT_TRUE(waitIdle(w)) << i;
+    }
+    EXPECT_EQ(inputDefaults, (QStringList{QStringLiteral("S,2014,3,7,9,5,3,"), impossible, notLeap}));
+    EXPECT_EQ(heads(), QStringList{leap});
+    EXPECT_EQ(sim.unit().clockText(), QStringLiteral("2024,2,29,23,59,59,"));
+    const QString rule = QStringLiteral(" is no date and time: enter a four-digit year, a month 1 to 12, a day of that "
+                                        "month, an hour 0 to 23 and a minute and second 0 to 59.");
+    EXPECT_EQ(boxMessages(), (QStringList{QStringLiteral("The date and time were not sent.\r\n2026,13,45,25,61,99") + rule,
+                                          QStringLiteral("The date and time were not sent.\r\n2023,2,29,12,0,0") + rule}));
+    EXPECT_EQ(lastBox().flags, MsgBoxFlags::Critical);
+}
+
 TEST_F(SequencerTest, CalibrationPointWaitThenSilenceGivesBothStatuses)
 {
     frmSDI& w = connected();

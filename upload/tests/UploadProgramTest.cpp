@@ -156,6 +156,58 @@ TEST_F(UploadProgram, RebootQuestionContinueDetectsAndSendsThePatchFromTheProgra
     EXPECT_EQ(process.state(), QProcess::Running);
 }
 
+// The repair for a unit of the older firmware with its patch file missing from the program's
+// folder: the unit is not put into its loader, and the message names the folder and the files.
+struct MissingPatchCase
+{
+    const char* name;
+    int firmware;
+    int revision;
+    const char* files;   // the files the message names, one a line
+};
+
+class MissingPatch : public UploadProgram, public testing::WithParamInterface<MissingPatchCase>
+{
+};
+
+TEST_P(MissingPatch, SendsNothingAndNamesTheFolder)
+{
+    const MissingPatchCase& c = GetParam();
+    SimOptions options;
+    options.identity.firmware = c.firmware;
+    options.identity.revision = c.revision;
+    options.identity.unitId = QStringLiteral("00");
+    options.loader.family = 3;
+    ASSERT_TRUE(startUnit(options));
+    start(QStringLiteral("USTD, 4,0,REBOOT, %1, %2,1.0,00, 5,9600,N,8,1,,0,").arg(c.firmware).arg(c.revision),
+          QStringLiteral("1"));
+    ASSERT_TRUE(waitForBoxes(2));
+    const QList<MsgBoxRecord> shown = boxes();
+    EXPECT_EQ(shown.at(1).message.toStdString(),
+              (QStringLiteral("The patch file for the connected unit was not found in the folder ")
+               + QDir::toNativeSeparators(dir.path()) + QStringLiteral(":\r\n") + QString::fromLatin1(c.files)
+               + QStringLiteral("\r\nNothing was sent to the unit. Place the patch file in this folder and try "
+                                "again, OR select the correct patch file manually."))
+                  .toStdString());
+    EXPECT_EQ(shown.at(1).flags, MsgBoxFlags::Critical);
+    QThread::msleep(1000);
+    // The CR of the link's opening, and nothing after it: no ":00UPL".
+    EXPECT_EQ(received(), QList<QByteArray>{"\r"});
+    EXPECT_FALSE(sim.unit().isRebooting());
+    EXPECT_EQ(process.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Firmware, MissingPatch,
+    testing::Values(MissingPatchCase{"Firmware20201", 20201, 5,
+                                     "KRVSYS0201_rev5A_20111107_1630_OldFlash.txt\r\n"
+                                     "KRVSYS0201_rev5B_20111107_1630_NewFlash.txt"},
+                    MissingPatchCase{"Firmware20200Revision5", 20200, 5,
+                                     "KRVSYS0200_rev5A_20111205_1500_OldFlash.txt\r\n"
+                                     "KRVSYS0200_rev5B_20111205_1500_NewFlash.txt"},
+                    MissingPatchCase{"Firmware20200Revision4", 20200, 4, "KRVSYS0200_rev4_20111107_1630.txt"}),
+    [](const testing::TestParamInfo<MissingPatchCase>& info) { return std::string(info.param.name); });
+
 TEST_F(UploadProgram, FirmwareFileNamedByTheSettingsIsSentAtOnce)
 {
     SimOptions options;

@@ -725,6 +725,8 @@ TEST_F(UploadWindow, DetectionWithoutRebootInTheReplyReportsAndLeavesTheButtons)
     SimOptions options = loader(3);
     options.identity.bootLoader = true;
     ASSERT_TRUE(startUnit(options));
+    // The patch is there, so the detection runs.
+    firmwareFile(kPatch, firmwareLines(3, 12), folder.path());
     MsgBoxScript::push(MsgBoxResult::Ok);
     ASSERT_TRUE(open(settings(QStringLiteral("REBOOT")), quickDetection(2000)));
     frmUpload& w = *window;

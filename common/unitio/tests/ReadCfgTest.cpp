@@ -179,6 +179,34 @@ const LetterCase kLetterCases[] = {
 INSTANTIATE_TEST_SUITE_P(Letters, LetterTries, testing::ValuesIn(kLetterCases),
                          [](const testing::TestParamInfo<LetterCase>& info) { return std::string(info.param.name); });
 
+// A caller going on with the model's defaults (the configurator's start-up) has every failed
+// read say so, also that of an N record, which otherwise fails without a word.
+TEST_F(ReadCfgTest, AReadGoingOnWithTheDefaultsSaysSo)
+{
+    const struct
+    {
+        const char* target;
+        SimFaultKind kind;
+        const char* message;
+    } cases[] = {
+        {"QDDD", SimFaultKind::NoReply, "No response from remote unit. Check connection and try again.\r\n"},
+        {"QDDJ", SimFaultKind::ShortRecord, "Communication error on <QDDJ> command. Check connection and try again.\r\n"},
+        {"QDDN", SimFaultKind::OtherUnit, ""},
+    };
+    start(SimIdentity());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        sim.unit().clearFaults();
+        sim.unit().addFault(fault(QString::fromLatin1(c.target), c.kind, -1));
+        MsgBoxScript::clearRecords();
+        UnitIo unit = io();
+        EXPECT_FALSE(readCfg(unit, retrieveLetters(record), record, 1.0f, true));
+        EXPECT_EQ(messages(), QStringList{QString::fromLatin1(c.message) + defaultsInUseText()});
+        EXPECT_EQ(progress.currentPic(), frmBgraph::kFailurePicture);
+        EXPECT_TRUE(link.connected);
+    }
+}
+
 // The unit's V (with the model it names), T and C answer, D does not: nothing of them may
 // stay, or the record would look complete with half of it the unit's.
 TEST_F(ReadCfgTest, AReadThatDoesNotCompleteLeavesTheRecordAsItWas)
