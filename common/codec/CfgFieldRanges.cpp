@@ -110,7 +110,11 @@ public:
     }
     void count(const QString& name, qint64 v, qint64 layoutCount) { value(name, v, plain(layoutCount, layoutCount)); }
     void item(const QString& name, qint64 n, qint64 last) { value(name + QStringLiteral(" number"), n, plain(1, last)); }
-    void flag(const QString& name, qint16 f) { fields.append({flagCheck(name, f).value, {flagCheck(name, f)}}); }
+    void flag(const QString& name, qint16 f)
+    {
+        const CfgFieldCheck c = flagCheck(name, f);
+        fields.append({c.value, {c}});
+    }
     void word(quint32 written, const QList<CfgFieldCheck>& parts) { fields.append({QString::number(written), parts}); }
 
     // A time of day as the time pickers show it, written as its minute of day.
@@ -462,21 +466,28 @@ void times(Layout& l, const CfgRecord& r, const EditionProfile& ed)
     l.datePoint(QStringLiteral("Calendar stop"), cal.stopMonth, cal.stopDay, cal.stopHour, cal.stopMinute);
 }
 
-// The calibration tables: points are whatever the calibration gave.
+// A calibration table: its number, its point count and the numbers of each point, whatever the
+// calibration gave them.
+void calibrationTable(Layout& l, const QString& name, int n, int last, int points,
+                      std::initializer_list<std::pair<const char*, const qint32*>> columns)
+{
+    l.item(name, n, last);
+    l.count(name + QStringLiteral(" points"), points, points);
+    for (int k = 0; k < points; ++k) {
+        const QString point = name + QStringLiteral(" point ") + QString::number(k + 1) + QLatin1Char(' ');
+        for (const auto& [column, values] : columns)
+            l.carried(point + QLatin1String(column), values[k]);
+    }
+}
+
 void rtdTables(Layout& l, const CfgRecord& r)
 {
     const int count = std::clamp<int>(r.rtdCount, 0, cfg::kRtdInputCount);
     l.value(QStringLiteral("Number of RTD tables"), count, plain(0, cfg::kRtdInputCount));
     for (int n = 1; n <= count; ++n) {
         const RtdTable& t = r.rtdTables[size_t(n - 1)];
-        const QString name = QStringLiteral("RTD table ") + QString::number(n);
-        l.item(name, n, cfg::kRtdInputCount);
-        l.count(name + QStringLiteral(" points"), cfg::kRtdPoints, cfg::kRtdPoints);
-        for (int k = 0; k < cfg::kRtdPoints; ++k) {
-            const QString point = name + QStringLiteral(" point ") + QString::number(k + 1);
-            l.carried(point + QStringLiteral(" x"), t.x[size_t(k)]);
-            l.carried(point + QStringLiteral(" y"), t.y[size_t(k)]);
-        }
+        calibrationTable(l, QStringLiteral("RTD table ") + QString::number(n), n, cfg::kRtdInputCount, cfg::kRtdPoints,
+                         {{"x", t.x.data()}, {"y", t.y.data()}});
     }
 }
 
@@ -485,16 +496,8 @@ void pyrxTables(Layout& l, const CfgRecord& r)
     l.count(QStringLiteral("Number of PYRX tables"), cfg::kPyrxCount, cfg::kPyrxCount);
     for (int n = 1; n <= cfg::kPyrxCount; ++n) {
         const PyrxTable& t = r.pyrxTables[size_t(n - 1)];
-        const QString name = QStringLiteral("PYRX table ") + QString::number(n);
-        l.item(name, n, cfg::kPyrxCount);
-        l.count(name + QStringLiteral(" points"), cfg::kPyrxPoints, cfg::kPyrxPoints);
-        for (int k = 0; k < cfg::kPyrxPoints; ++k) {
-            const QString point = name + QStringLiteral(" point ") + QString::number(k + 1);
-            l.carried(point + QStringLiteral(" a"), t.a[size_t(k)]);
-            l.carried(point + QStringLiteral(" b"), t.b[size_t(k)]);
-            l.carried(point + QStringLiteral(" c"), t.c[size_t(k)]);
-            l.carried(point + QStringLiteral(" d"), t.d[size_t(k)]);
-        }
+        calibrationTable(l, QStringLiteral("PYRX table ") + QString::number(n), n, cfg::kPyrxCount, cfg::kPyrxPoints,
+                         {{"a", t.a.data()}, {"b", t.b.data()}, {"c", t.c.data()}, {"d", t.d.data()}});
     }
 }
 

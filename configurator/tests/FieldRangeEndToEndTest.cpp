@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <functional>
 #include <optional>
 
 using namespace sdi;
@@ -111,42 +112,6 @@ protected:
 
     bool older() const { return GetParam(); }
 
-    // A window that has read, at start-up, a unit whose alarm 1 setpoint is 99999, whose
-    // retransmit 1 full scale (1000 uA) lies below its zero scale (4000 uA) and whose setback
-    // starts in month 13.
-    frmSDI& connectedToBadValues()
-    {
-        SimIdentity identity;
-        if (older()) {
-            identity.firmware = 20201;
-            identity.revision = 5;
-        }
-        startSim(identity);
-        SimUnit& unit = sim.unit();
-        const QMap<QChar, QString> records = unit.records();
-        EXPECT_TRUE(unit.setRecord(withField(records.value(QLatin1Char('C')), 4, QStringLiteral("99999"))));
-        EXPECT_TRUE(unit.setRecord(withField(withField(records.value(QLatin1Char('E')), 4, QStringLiteral("4000")), 5,
-                                             QStringLiteral("1000"))));
-        EXPECT_TRUE(unit.setRecord(withField(records.value(QLatin1Char('J')), 3, QStringLiteral("13"))));
-        frmSDI& w = makeWindow();
-        const QString settings = older()
-            ? tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, QStringLiteral("KP"), 20201, 5, false,
-                          QStringLiteral("1.0"))
-            : tcpSettings(sim.tcpPort());
-        EXPECT_TRUE(w.Form_Load(settings));
-        EXPECT_TRUE(waitIdle(w));
-        sim.unit().clearLog();
-        MsgBoxScript::clearRecords();
-        MsgBoxScript::setHandler(yesToEverything);
-        return w;
-    }
-
-    void trigger(frmSDI& w, QAction* action)
-    {
-        action->trigger();
-        ASSERT_TRUE(waitIdle(w));
-    }
-
     SimIdentity identity() const
     {
         SimIdentity id;
@@ -157,21 +122,54 @@ protected:
         return id;
     }
 
-    // A window that has read, at start-up, the unit's own configuration.
-    frmSDI& connected()
+    // A window that has read, at start-up, the unit's configuration as plant leaves it; module:
+    // the unit and the settings have the auxiliary module.
+    frmSDI& connected(const std::function<void(SimUnit&, const QMap<QChar, QString>&)>& plant = {},
+                      bool module = false)
     {
-        startSim(identity());
+        SimIdentity id = identity();
+        id.aux = module;
+        startSim(id);
+        if (plant)
+            plant(sim.unit(), sim.unit().records());
         frmSDI& w = makeWindow();
+        MsgBoxScript::setHandler(yesToEverything);
         const QString settings = older()
             ? tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, QStringLiteral("KP"), 20201, 5, false,
                           QStringLiteral("1.0"))
-            : tcpSettings(sim.tcpPort());
+            : tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4,
+                          module ? QStringLiteral("KP with PYRX") : QStringLiteral("KP"), 20202, 2, module);
         EXPECT_TRUE(w.Form_Load(settings));
         EXPECT_TRUE(waitIdle(w));
+        return w;
+    }
+
+    // The same with its log and boxes cleared.
+    frmSDI& connectedAfresh(const std::function<void(SimUnit&, const QMap<QChar, QString>&)>& plant = {})
+    {
+        frmSDI& w = connected(plant);
         sim.unit().clearLog();
         MsgBoxScript::clearRecords();
-        MsgBoxScript::setHandler(yesToEverything);
         return w;
+    }
+
+    // A window that has read, at start-up, a unit whose alarm 1 setpoint is 99999, whose
+    // retransmit 1 full scale (1000 uA) lies below its zero scale (4000 uA) and whose setback
+    // starts in month 13.
+    frmSDI& connectedToBadValues()
+    {
+        return connectedAfresh([](SimUnit& unit, const QMap<QChar, QString>& records) {
+            EXPECT_TRUE(unit.setRecord(withField(records.value(QLatin1Char('C')), 4, QStringLiteral("99999"))));
+            EXPECT_TRUE(unit.setRecord(withField(withField(records.value(QLatin1Char('E')), 4, QStringLiteral("4000")),
+                                                 5, QStringLiteral("1000"))));
+            EXPECT_TRUE(unit.setRecord(withField(records.value(QLatin1Char('J')), 3, QStringLiteral("13"))));
+        });
+    }
+
+    void trigger(frmSDI& w, QAction* action)
+    {
+        action->trigger();
+        ASSERT_TRUE(waitIdle(w));
     }
 
     std::optional<ProgramUnderTest> olderProgram;
@@ -254,7 +252,7 @@ TEST_P(FieldRangeTest, NotesThatCannotTravelSendNothingAndAreNamed)
 // 600 for it. Edition 2.01 holds its Daily window's start and length to a day as well.
 TEST_P(FieldRangeTest, MinuteOfDayBeyondADayIsRefusedNeverWrapped)
 {
-    frmSDI& w = connected();
+    frmSDI& w = connectedAfresh();
     const CfgRecord before = w.context().globalCfg;
     const QString goodJ = sim.unit().records().value(QLatin1Char('J'));
     const QList<std::pair<int, QString>> bad = older()
@@ -311,30 +309,21 @@ TEST_P(FieldRangeTest, MinuteOfDayBeyondADayIsRefusedNeverWrapped)
 TEST_P(FieldRangeTest, FieldsOfEveryLayoutAreNamedKeptByEveryWindowAndHoldTheSend)
 {
     // Edition 2.02's unit has the module, so that the channel editor shows its channels too.
-    SimIdentity id = identity();
-    id.aux = !older();
-    startSim(id);
-    SimUnit& unit = sim.unit();
-    const QMap<QChar, QString> records = unit.records();
-    QString c = withField(records.value(QLatin1Char('C')), 3, QString::number(1 + 31 * 2048));   // alarm 1 on source 31
-    c = withField(withField(c, 10, QStringLiteral("43008")), 11, QStringLiteral("99999"));       // alarm 2 disabled
-    c = withField(c, 17, QString::number(1 + 2 + SrcSensorFailure * 2048));   // alarm 3 operates relay 1 on a sensor failure
-    c = withField(c, 24, QString::number(1 + 13 * 2 + SrcNone * 2048));       // alarm 4 operates relay 13
-    QString d = withField(records.value(QLatin1Char('D')), 3, QString::number(1 + 16 + 63 * 64)); // relay 1 equipment 63
-    d = withField(d, 35, QStringLiteral("13"));
-    ASSERT_TRUE(unit.setRecord(c));
-    ASSERT_TRUE(unit.setRecord(d));
-    ASSERT_TRUE(unit.setRecord(withField(records.value(QLatin1Char('E')), 3, QString::number(1 + 15 * 2))));   // PYRX Aux 3
-
     RecordedErrors errors;
-    frmSDI& w = makeWindow();
-    MsgBoxScript::setHandler(yesToEverything);
-    const QString settings = older()
-        ? tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, QStringLiteral("KP"), 20201, 5, false, QStringLiteral("1.0"))
-        : tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, QStringLiteral("KP with PYRX"), 20202, 2, true);
-    ASSERT_TRUE(w.Form_Load(settings));
-    ASSERT_TRUE(waitIdle(w));
+    const auto plant = [](SimUnit& unit, const QMap<QChar, QString>& records) {
+        QString c = withField(records.value(QLatin1Char('C')), 3, QString::number(1 + 31 * 2048));   // alarm 1 on source 31
+        c = withField(withField(c, 10, QStringLiteral("43008")), 11, QStringLiteral("99999"));       // alarm 2 disabled
+        c = withField(c, 17, QString::number(1 + 2 + SrcSensorFailure * 2048));   // alarm 3 operates relay 1 on a sensor failure
+        c = withField(c, 24, QString::number(1 + 13 * 2 + SrcNone * 2048));       // alarm 4 operates relay 13
+        QString d = withField(records.value(QLatin1Char('D')), 3, QString::number(1 + 16 + 63 * 64)); // relay 1 equipment 63
+        d = withField(d, 35, QStringLiteral("13"));
+        ASSERT_TRUE(unit.setRecord(c));
+        ASSERT_TRUE(unit.setRecord(d));
+        ASSERT_TRUE(unit.setRecord(withField(records.value(QLatin1Char('E')), 3, QString::number(1 + 15 * 2))));   // PYRX Aux 3
+    };
+    frmSDI& w = connected(plant, !older());
     ASSERT_EQ(w.mnuAdv[6]->isEnabled(), !older());
+    SimUnit& unit = sim.unit();
     // The relay 13 stands where relay 12 stood in the unit's string; its file line has it after
     // the twelve relays.
     const auto named = [this](int relay13Field) {
