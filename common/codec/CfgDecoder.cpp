@@ -20,6 +20,7 @@ namespace {
 
 constexpr long kErrItemOutOfRange = 9;   // "Subscript out of range"
 constexpr int kQuotedLength = 120;       // how much of a bad string the error text quotes
+constexpr qint64 kLastMinuteOfDay = 1439;
 
 const QString kNotSetIdentification = QStringLiteral("2255255255-255255255");
 
@@ -38,6 +39,12 @@ int protocolHundredths(float version)
 }
 
 qint16 asFlag(qint32 value) { return cfgFlag(value != 0); }
+
+// The letters whose items the record keeps when their number lies outside the table.
+bool keepsUnplacedItems(QChar letter)
+{
+    return QStringView(u"CDEFGH").contains(letter);
+}
 
 // A Single cannot hold every Double; a number beyond its range keeps the largest one.
 float asSingle(double value)
@@ -125,6 +132,9 @@ private:
     quint32 word(qint64 n) { return quint32(quint64(whole(n, wholeRange::kLongMin, wholeRange::kWordMax))); }
     qint16 flag(qint64 n) { return asFlag(v(n)); }
     qint16 integer(qint64 n) { return qint16(whole(n, wholeRange::kIntegerMin, wholeRange::kIntegerMax)); }
+    // A minute of day (or the Daily window's length): a whole number from 0 to 1439, read
+    // before an hour is derived from it, so that none wraps into another time of day.
+    qint64 minuteOfDay(qint64 n) { return whole(n, 0, kLastMinuteOfDay); }
     QString text(qint64 n) const { return n <= m_f.count() ? m_f.text(int(n)).toString() : QString(); }
     // A text field of the layout (I, U, N): one the string lacks reads as "".
     QString textField(qint64 n) { return within(n) ? text(n) : QString(); }
@@ -164,6 +174,21 @@ private:
         p.unreadable = !value;
     }
     void outside() { m_outside = true; }
+    // An item whose number is outside its table, at pos with width fields: kept as it came by
+    // the letters that keep such items, else skipped and reported.
+    void unplaced(qint64 pos, int width)
+    {
+        if (!m_keepUnplaced) {
+            outside();
+            return;
+        }
+        CfgUnplacedItem item;
+        item.letter = m_letter;
+        item.field = int(pos);
+        for (qint64 n = pos; n < pos + width; ++n)
+            item.fields << whole(n, wholeRange::kLongMin, wholeRange::kWordMax);
+        m_r.unplacedItems << item;
+    }
     // The first field that made the string one to refuse.
     void fault(qint64 n)
     {
@@ -194,10 +219,10 @@ private:
     {
         t.startMonth = integer(pos);
         t.startDay = integer(pos + 1);
-        splitMinuteOfDay(v(pos + 2), t.startHour, t.startMinute);
+        splitMinuteOfDay(minuteOfDay(pos + 2), t.startHour, t.startMinute);
         t.stopMonth = integer(pos + 3);
         t.stopDay = integer(pos + 4);
-        splitMinuteOfDay(v(pos + 5), t.stopHour, t.stopMinute);
+        splitMinuteOfDay(minuteOfDay(pos + 5), t.stopHour, t.stopMinute);
     }
     int decodeK();
     int decodeL();
@@ -230,6 +255,8 @@ private:
     const EditionProfile& m_ed;
     int m_proto;
     int m_last;   // the string's last field that a layout may read
+    QChar m_letter;
+    bool m_keepUnplaced = false;
     bool m_outside = false;
     bool m_missing = false;
     bool m_stoppedEarly = false;
@@ -241,6 +268,8 @@ int Decoder::decode(QChar letter)
 {
     const bool v10 = m_proto >= kProto10;
     const bool v09 = m_proto == kProto09;
+    m_letter = letter;
+    m_keepUnplaced = keepsUnplacedItems(letter);
     switch (letter.unicode()) {
     case 'B': return v10 ? decodeB() : v09 ? decodeB09() : 0;
     case 'b': return v10 ? decodeRelayPart(1) : v09 ? decodeRelayWords09(1) : 0;
@@ -290,7 +319,7 @@ void Decoder::reportProblems() const
 }
 
 // A count, then items of a fixed width that begin with their 1-based number; an item
-// whose number is outside its table (the first limit items) is skipped.
+// whose number is outside its table (the first limit items) is unplaced.
 template <typename Item, std::size_t N, typename Fill>
 int Decoder::decodeItems(std::array<Item, N>& items, int width, Fill fill, int limit)
 {
@@ -301,7 +330,7 @@ int Decoder::decodeItems(std::array<Item, N>& items, int width, Fill fill, int l
             return int(pos);
         const qint32 number = v(pos);
         if (number < 1 || number > qint32(std::min<std::size_t>(items.size(), std::size_t(std::max(limit, 0))))) {
-            outside();
+            unplaced(pos, width);
             continue;
         }
         fill(items[number - 1], pos);
@@ -561,7 +590,7 @@ int Decoder::decodeF()
             return int(pos);
         const qint32 number = v(pos);
         if (number < 1 || number > qint32(m_r.windings.size())) {
-            outside();
+            unplaced(pos, kGroup);
             continue;
         }
         WindingCfg& w = m_r.windings[number - 1];
@@ -596,7 +625,7 @@ int Decoder::decodeG()
             return int(pos);
         const qint32 number = v(pos);
         if (number < 1 || number > qint32(m_r.rtdInputs.size())) {
-            outside();
+            unplaced(pos, 4);
             continue;
         }
         m_r.inputFunction[number - 1] = integer(pos + 1);
@@ -695,16 +724,16 @@ int Decoder::decodeJ()
     m_r.setbackCurrent = v(2);
     m_r.setbackStartMonth = integer(3);
     m_r.setbackStartDay = integer(4);
-    splitMinuteOfDay(v(5), m_r.setbackStartHour, m_r.setbackStartMinute);
+    splitMinuteOfDay(minuteOfDay(5), m_r.setbackStartHour, m_r.setbackStartMinute);
     m_r.setbackStopMonth = integer(6);
     m_r.setbackStopDay = integer(7);
-    splitMinuteOfDay(v(8), m_r.setbackStopHour, m_r.setbackStopMinute);
+    splitMinuteOfDay(minuteOfDay(8), m_r.setbackStopHour, m_r.setbackStopMinute);
 
     auto& s = m_r.schedules;
     // Protocol 1.0 has the Daily and the Calendar window; so has every J of an edition
     // without the four schedules, also in a file of the 1.1 layouts.
     if (m_proto == kProto10 || (!m_ed.fourSchedules && m_proto > kProto10)) {
-        setDailyWindowMinutes(s[TriggerDaily], v(9), v(10));
+        setDailyWindowMinutes(s[TriggerDaily], minuteOfDay(9), minuteOfDay(10));
 
         readWindow(s[TriggerCalendar], 11);
         settleCalendarWindow(s[TriggerCalendar]);
@@ -1085,8 +1114,10 @@ int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const
         return CfgNotSupported;
 
     // Decoded into a copy that replaces the record only when the string is taken: a string
-    // refused for a field leaves no part of itself behind.
+    // refused for a field leaves no part of itself behind. A string taken replaces the items
+    // the last one of its letter left unplaced.
     CfgRecord decoded = record;
+    decoded.unplacedItems.removeIf([letter](const CfgUnplacedItem& item) { return item.letter == letter; });
     Decoder decoder(text, decoded, fileMode, edition);
     const int next = decoder.decode(letter);
     CfgFieldFault fault = decoder.faultFound();

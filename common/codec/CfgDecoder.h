@@ -68,9 +68,16 @@ struct CfgDecodeHooks
 // A string holds exactly the fields of its layout (a counted layout exactly what its
 // counts say), a file line its integrity sum after them: one with fewer fields, or more
 // (a text split at a comma), is refused like one with a field that is no number, and
-// hooks.fieldFault says how many fields it holds and how many its layout has. An item whose
-// number lies outside its table (or a table with more points than it holds) is skipped
-// and reported once per string through the error handler.
+// hooks.fieldFault says how many fields it holds and how many its layout has. A minute of
+// day (the setback's, the schedules', the Daily window's start and length) is a whole number
+// from 0 to 1439 like any field of its range: never split into an hour that wraps into
+// another time.
+//
+// An item of C, D, E, F, G or H whose number lies outside its table (relay 13, alarm 13 of
+// an edition with 12) is kept in record.unplacedItems as it came, its fields whole numbers
+// like any other; a string of the letter taken replaces the letter's unplaced items. In the
+// other letters such an item (or a table with more points than it holds) is skipped and
+// reported once per string through the error handler.
 int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode,
                     const CfgDecodeHooks& hooks = {});
 

@@ -83,6 +83,32 @@ ItemRange itemRange(QChar letter, int tableNumber, int allCount, int tableSize)
     return {};
 }
 
+// The items of a letter the record keeps unplaced: a file line carries them after the
+// placed ones, within its count, so that the file gives the record back as it was; a unit
+// is never sent them.
+class UnplacedItems
+{
+public:
+    UnplacedItems(const CfgRecord& r, QChar letter, bool fileMode)
+    {
+        if (!fileMode)
+            return;
+        for (const CfgUnplacedItem& item : r.unplacedItems)
+            if (item.letter == letter)
+                m_items << &item;
+    }
+    qint64 count() const { return m_items.size(); }
+    void write(Writer& w) const
+    {
+        for (const CfgUnplacedItem* item : m_items)
+            for (const qint64 field : item->fields)
+                w.number(field);
+    }
+
+private:
+    QList<const CfgUnplacedItem*> m_items;
+};
+
 void writeMarker(Writer& w, bool fileMode, qint16 userTable)
 {
     if (fileMode)
@@ -91,10 +117,11 @@ void writeMarker(Writer& w, bool fileMode, qint16 userTable)
 
 void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber, const EditionProfile& ed, Writer& w)
 {
+    const UnplacedItems unplaced(r, letter, fileMode);
     switch (letter.unicode()) {
     case 'C': {
         const size_t alarms = std::min(r.alarms.size(), size_t(std::max(ed.alarmCount, 0)));
-        w.number(qint64(alarms));
+        w.number(qint64(alarms) + unplaced.count());
         for (size_t k = 0; k < alarms; ++k) {
             const AlarmCfg& a = r.alarms[k];
             w.number(qint64(k) + 1);
@@ -105,18 +132,20 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
             w.number(a.Dropoff);
             w.number(a.reserved);
         }
+        unplaced.write(w);
         break;
     }
     case 'D':
-        w.number(qint64(r.relays.size()));
+        w.number(qint64(r.relays.size()) + unplaced.count());
         for (size_t k = 0; k < r.relays.size(); ++k) {
             w.number(qint64(k) + 1);
             w.word(relayWord(r.relays[k]));
             w.number(r.relays[k].value);
         }
+        unplaced.write(w);
         break;
     case 'E':
-        w.number(qint64(r.rtx.size()));
+        w.number(qint64(r.rtx.size()) + unplaced.count());
         for (size_t k = 0; k < r.rtx.size(); ++k) {
             const RtxCfg& x = r.rtx[k];
             w.number(qint64(k) + 1);
@@ -126,12 +155,13 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
             w.number(x.Zero_Read);
             w.number(x.Full_Read);
         }
+        unplaced.write(w);
         break;
     case 'F':
         w.word(transformerWord(r));
         w.number(r.fluidCapacity);
         w.number(r.coreCoilWeight);
-        w.number(qint64(r.windings.size()));
+        w.number(qint64(r.windings.size()) + unplaced.count());
         for (size_t k = 0; k < r.windings.size(); ++k) {
             const WindingCfg& wd = r.windings[k];
             w.number(qint64(k) + 1);
@@ -143,6 +173,7 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
                 w.number(wd.gradient[s]);
             }
         }
+        unplaced.write(w);
         if (ed.insulationLife) {
             w.number(r.endOfLife);
             w.number(r.initialExpendedLife);
@@ -153,16 +184,17 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
         w.number(r.stepSize);
         w.number(r.initialDifferential);
         w.number(r.delayTime);
-        w.number(qint64(r.rtdInputs.size()));
+        w.number(qint64(r.rtdInputs.size()) + unplaced.count());
         for (size_t k = 0; k < r.rtdInputs.size(); ++k) {
             w.number(qint64(k) + 1);
             w.number(r.inputFunction[k]);
             w.number(r.rtdInputs[k].offset);
             w.number(r.rtdInputs[k].calPoints);
         }
+        unplaced.write(w);
         break;
     case 'H':
-        w.number(qint64(r.pyrx.size()));
+        w.number(qint64(r.pyrx.size()) + unplaced.count());
         for (size_t k = 0; k < r.pyrx.size(); ++k) {
             const PyrxChannelCfg& p = r.pyrx[k];
             w.number(qint64(k) + 1);
@@ -175,6 +207,7 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
             w.number(p.Dropoff);
             w.number(p.reserved);
         }
+        unplaced.write(w);
         break;
     case 'I':
         w.text(r.identification);

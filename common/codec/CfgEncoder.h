@@ -16,7 +16,9 @@ struct EditionProfile;
 // every letter but N gives only its letter and ",".
 //
 // Text fields (identification, notes, N record texts) are written without "," and line
-// ends, which would otherwise shift every later field.
+// ends, which would otherwise shift every later field. A file line of C, D, E, F, G or H
+// carries the record's unplaced items of its letter after its placed ones (its count
+// counting them); a unit's string never does.
 QString encodeCfgString(QChar letter, const CfgRecord& record, bool fileMode, int tableNumber = 0);
 QString encodeCfgString(CfgLetter letter, const CfgRecord& record, bool fileMode, int tableNumber = 0);
 

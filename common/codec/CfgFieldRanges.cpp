@@ -1,5 +1,7 @@
 #include "common/codec/CfgFieldRanges.h"
 
+#include "common/codec/CfgBitWords.h"
+#include "common/codec/CfgEncoder.h"
 #include "common/record/CfgSources.h"
 #include "common/record/EditionProfile.h"
 #include "common/record/PyrxRanges.h"
@@ -8,16 +10,29 @@
 #include <QDate>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kLeapYear = 2000;                // the date pickers show 02/29
-constexpr qint64 kMinutesPerDay = 1440;
 constexpr qint32 kNoCurrentLimit = 100;        // the alarm setpoint's maximum without a CT limit
 constexpr int kSetpointMaxTenths = 2000;
 constexpr int kSetpointMaxScale250Tenths = 2500;
 constexpr int kTemperatureMinTenths = -400;
+constexpr int kLastRelay = cfg::kRelayCount;   // operate and associated relays: 0 none, 1..12
+constexpr int kLastAlarmTrigger = 3;           // edition 2.01's one trigger value: 0 None .. 3 Both
+constexpr int kLastPyrxInputType = 4;          // Dry Contact
+constexpr int kLastFluidType = 2;
+constexpr int kLastWindingType = 2;
+constexpr int kCalDecimals = 6;
+// A channel's thresholds and hysteresis are taken as the unit gives them (its own defaults for
+// a winding-current channel, 100 A full scale and a 180 A high threshold, lie beyond the
+// window's coupling to the full scale); they hold a whole number from 0 to 1.5 times the
+// highest full scale the channel editor takes (9999.9 A).
+constexpr qint64 kThresholdMaximum = 149998;
+// The retransmit editor's sources: channel 1 to the deviation temperature, and None.
+constexpr int kLastRtxSource = SrcDeviationTemp;
 
 bool isSet(qint16 flag) { return flag != 0; }
 
@@ -28,8 +43,13 @@ QString degreeSign() { return QString(QChar(0xB0)) + QLatin1Char('C'); }
 
 CfgFieldRange temperatureTenths(const CfgRecord& r, const QString& unit)
 {
-    return {kTemperatureMinTenths, isSet(r.scale250) ? kSetpointMaxScale250Tenths : kSetpointMaxTenths, 10, unit};
+    return {kTemperatureMinTenths, isSet(r.scale250) ? kSetpointMaxScale250Tenths : kSetpointMaxTenths, 10, unit, {}};
 }
+
+CfgFieldRange plain(qint64 minimum, qint64 maximum) { return {minimum, maximum, 1, QString(), {}}; }
+// What a record field of the type holds: the range of a field no window shows.
+CfgFieldRange longRange() { return plain(wholeRange::kLongMin, wholeRange::kLongMax); }
+CfgFieldRange integerRange() { return plain(wholeRange::kIntegerMin, wholeRange::kIntegerMax); }
 
 bool isSentinel(qint64 value)
 {
@@ -51,70 +71,10 @@ int daysInMonth(int month)
     return month >= 1 && month <= 12 ? QDate(kLeapYear, month, 1).daysInMonth() : 31;
 }
 
-class Checker
+qint64 scaled(double engineering, int mult)
 {
-public:
-    explicit Checker(QList<CfgRangeFault>& faults) : m_faults(faults) {}
-
-    void letter(QChar l) { m_letter = l; }
-
-    // An entry's value: the sentinels pass.
-    void entry(int field, const QString& name, qint64 value, const CfgFieldRange& range)
-    {
-        if (isSentinel(value))
-            return;
-        plain(field, name, value, range);
-    }
-
-    // A value that never holds a sentinel.
-    void plain(int field, const QString& name, qint64 value, const CfgFieldRange& range)
-    {
-        if (range.contains(value))
-            return;
-        add(field, name, withUnit(range.shown(value), range.unit),
-            withUnit(range.shown(range.minimum), range.unit) + QStringLiteral(" to ")
-                + withUnit(range.shown(range.maximum), range.unit));
-    }
-
-    void month(int field, const QString& name, qint64 value)
-    {
-        if (value < 1 || value > 12)
-            add(field, name, QString::number(value), QStringLiteral("1 to 12"));
-    }
-
-    void day(int field, const QString& name, qint64 value, qint64 month)
-    {
-        const int last = daysInMonth(int(month));
-        if (value < 1 || value > last)
-            add(field, name, QString::number(value), QStringLiteral("1 to %1").arg(last));
-    }
-
-    void time(int field, const QString& name, qint64 hour, qint64 minute, qint64 lastMinute = kMinutesPerDay - 1)
-    {
-        const qint64 minuteOfDay = hour * 60 + minute;
-        if (hour < 0 || minute < 0 || minute > 59 || minuteOfDay > lastMinute)
-            add(field, name, timeText(hour, minute), QStringLiteral("00:00 to ") + timeText(lastMinute / 60, lastMinute % 60));
-    }
-
-    // A month, day and time of day as a date picker and a time picker show them; fields are
-    // the month's, the day's and the minute of day's.
-    void datePoint(int monthField, int dayField, int timeField, const QString& name, qint64 month, qint64 day,
-                   qint64 hour, qint64 minute)
-    {
-        this->month(monthField, name + QStringLiteral(" month"), month);
-        this->day(dayField, name + QStringLiteral(" day"), day, month);
-        time(timeField, name + QStringLiteral(" time"), hour, minute);
-    }
-
-private:
-    void add(int field, const QString& name, const QString& value, const QString& allowed)
-    {
-        m_faults.append({m_letter, field, name, value, allowed});
-    }
-
-    QList<CfgRangeFault>& m_faults;
-    QChar m_letter;
-};
+    return roundHalfEven(engineering * mult);
+}
 
 QString numbered(const char* word, int n)
 {
@@ -122,166 +82,488 @@ QString numbered(const char* word, int n)
     return QLatin1String(word) + QStringLiteral("  ") + QString::number(n);
 }
 
-void checkAlarms(Checker& c, const CfgRecord& r, const EditionProfile& ed)
+CfgFieldCheck within(const QString& name, qint64 value, const CfgFieldRange& range, bool sentinels = false)
 {
-    c.letter(QLatin1Char('C'));
-    const int count = std::clamp(ed.alarmCount, 0, cfg::kAlarmCount);
-    for (int k = 0; k < count; ++k) {
-        const AlarmCfg& a = r.alarms[size_t(k)];
-        // Sources without an option in the window (winding loss of life) are shown as stored.
-        if (!isSet(a.enabled) || a.Source < 0 || a.Source > SrcSensorFailure)
-            continue;
-        const QString name = numbered("ALARM", k + 1);
-        const int base = 2 + 7 * k;
-        c.entry(base + 2, name + QStringLiteral(" setpoint"), a.Setpoint, alarmSetpointRange(a.Source, r));
-        c.entry(base + 3, name + QStringLiteral(" hysteresis"), a.hyst, alarmHysteresisRange(a.Source));
-        c.entry(base + 4, name + QStringLiteral(" pickup"), a.Pickup, delaySecondsRange());
-        c.entry(base + 5, name + QStringLiteral(" dropout"), a.Dropoff, delaySecondsRange());
+    return {name, range.shownWithUnit(value), range.allowedText(), range.contains(value) || (sentinels && isSentinel(value))};
+}
+
+CfgFieldCheck flagCheck(const QString& name, qint16 flag)
+{
+    // Any number reads as a flag (not 0: true); it is written as 1 or 0.
+    return {name, isSet(flag) ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("0 or 1"), true};
+}
+
+// The fields of one layout as they are built, each with its checks.
+class Layout
+{
+public:
+    QList<CfgLayoutField> fields;
+
+    // A value that must lie within its range.
+    void value(const QString& name, qint64 v, const CfgFieldRange& range) { add(v, within(name, v, range)); }
+    // An entry's value: within its range, or one of the sentinels.
+    void entry(const QString& name, qint64 v, const CfgFieldRange& range) { add(v, within(name, v, range, true)); }
+    // A value no window shows: whatever its record field holds.
+    void carried(const QString& name, qint64 v, const CfgFieldRange& range = longRange())
+    {
+        add(v, within(name, v, range));
+    }
+    void count(const QString& name, qint64 v, qint64 layoutCount) { value(name, v, plain(layoutCount, layoutCount)); }
+    void item(const QString& name, qint64 n, qint64 last) { value(name + QStringLiteral(" number"), n, plain(1, last)); }
+    void flag(const QString& name, qint16 f)
+    {
+        const CfgFieldCheck c = flagCheck(name, f);
+        fields.append({c.value, {c}});
+    }
+    void word(quint32 written, const QList<CfgFieldCheck>& parts) { fields.append({QString::number(written), parts}); }
+
+    // A time of day as the time pickers show it, written as its minute of day.
+    void time(const QString& name, qint64 hour, qint64 minute)
+    {
+        const bool valid = hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
+        add(hour * 60 + minute, {name, timeText(hour, minute), QStringLiteral("00:00 to 23:59"), valid});
+    }
+    // A month, day and time of day as a date picker and a time picker show them.
+    void datePoint(const QString& name, qint64 month, qint64 day, qint64 hour, qint64 minute)
+    {
+        value(name + QStringLiteral(" month"), month, plain(1, 12));
+        value(name + QStringLiteral(" day"), day, plain(1, daysInMonth(int(month))));
+        time(name + QStringLiteral(" time"), hour, minute);
+    }
+
+    void text(const QString& name, const QString& t)
+    {
+        const char32_t bad = cfgUnsendableCharacter(t);
+        const QString shown = bad == 0 ? t : QStringLiteral("the character ") + cfgCharacterName(bad);
+        fields.append({cfgFieldText(t),
+                       {{name, shown, QStringLiteral("characters of one byte, no control character"), bad == 0}}});
+    }
+
+    // A decimal factor written with six decimals; bounded, it lies within [minimum, maximum].
+    void factor(const QString& name, float v, bool bounded, double minimum, double maximum)
+    {
+        const bool finite = std::isfinite(v);
+        const QString written = finite ? fixedText(double(v), kCalDecimals) : QString();
+        const qint64 millionths = finite ? roundHalfEven(written.toDouble() * 1e6) : 0;
+        const bool holds = finite
+            && (!bounded || (millionths >= scaled(minimum, 1000000) && millionths <= scaled(maximum, 1000000)));
+        const QString allowed = bounded ? fixedText(minimum, kCalDecimals) + QStringLiteral(" to ")
+                                              + fixedText(maximum, kCalDecimals)
+                                        : QStringLiteral("a number");
+        fields.append({written, {{name, finite ? written : QStringLiteral("no number"), allowed, holds}}});
+    }
+
+private:
+    void add(qint64 written, const CfgFieldCheck& check) { fields.append({QString::number(written), {check}}); }
+};
+
+// Names of the items of each letter that has them.
+QString itemName(QChar letter)
+{
+    switch (letter.unicode()) {
+    case 'C': return QStringLiteral("Alarm");
+    case 'D': return QStringLiteral("Relay");
+    case 'E': return QStringLiteral("Retransmit");
+    case 'F': return QStringLiteral("Winding");
+    case 'G': return QStringLiteral("RTD input");
+    case 'H': return QStringLiteral("PYRX channel");
+    default: return QStringLiteral("Item");
     }
 }
 
-void checkRetransmits(Checker& c, const CfgRecord& r)
+// The items of a table the record has room for.
+int tableSize(QChar letter, const EditionProfile& ed)
 {
-    c.letter(QLatin1Char('E'));
+    switch (letter.unicode()) {
+    case 'C': return std::clamp(ed.alarmCount, 0, cfg::kAlarmCount);
+    case 'D': return cfg::kRelayCount;
+    case 'E': return cfg::kRtxCount;
+    case 'F': return cfg::kWindingCount;
+    case 'G': return cfg::kRtdInputCount;
+    default: return cfg::kPyrxCount;
+    }
+}
+
+int lastSourceCode(const EditionProfile& ed)
+{
+    return ed.insulationLife ? SrcWinding3Lol : SrcSensorFailure;
+}
+
+// The alarm-time triggers of a word: four flags, or edition 2.01's one value.
+void addTriggers(QList<CfgFieldCheck>& parts, const QString& name, const TriggerFlags& t, const EditionProfile& ed)
+{
+    if (!ed.triggerFlags) {
+        parts << within(name + QStringLiteral(" alarm time trigger"), triggerValue(t), plain(0, kLastAlarmTrigger));
+        return;
+    }
+    parts << flagCheck(name + QStringLiteral(" Daily trigger"), t[TriggerDaily])
+          << flagCheck(name + QStringLiteral(" Calendar trigger"), t[TriggerCalendar]);
+}
+
+void addWeeklyMonthly(QList<CfgFieldCheck>& parts, const QString& name, const TriggerFlags& t, const EditionProfile& ed)
+{
+    if (ed.triggerFlags)
+        parts << flagCheck(name + QStringLiteral(" Weekly trigger"), t[TriggerWeekly])
+              << flagCheck(name + QStringLiteral(" Monthly trigger"), t[TriggerMonthly]);
+}
+
+void alarms(Layout& l, const CfgRecord& r, const EditionProfile& ed)
+{
+    const int count = tableSize(QLatin1Char('C'), ed);
+    l.count(QStringLiteral("Number of alarms"), count, count);
+    for (int k = 0; k < count; ++k) {
+        const AlarmCfg& a = r.alarms[size_t(k)];
+        const QString name = numbered("ALARM", k + 1);
+        l.item(name, k + 1, count);
+        QList<CfgFieldCheck> word{flagCheck(name + QStringLiteral(" enabled"), a.enabled),
+                                  within(name + QStringLiteral(" operate relay"), a.oprat, plain(0, kLastRelay))};
+        addTriggers(word, name, a.trigger, ed);
+        word << flagCheck(name + QStringLiteral(" seasonal setback"), a.setback)
+             << flagCheck(name + QStringLiteral(" sensor failure"), a.sFail)
+             << within(name + QStringLiteral(" source"), a.Source, plain(0, lastSourceCode(ed)));
+        addWeeklyMonthly(word, name, a.trigger, ed);
+        l.word(alarmWord(a, ed.triggerFlags), word);
+        // A source without an option in the window (winding loss of life, or none known) has
+        // no scale: its values are shown as stored.
+        if (a.Source >= 0 && a.Source <= SrcSensorFailure) {
+            l.entry(name + QStringLiteral(" setpoint"), a.Setpoint, alarmSetpointRange(a.Source, r));
+            l.entry(name + QStringLiteral(" hysteresis"), a.hyst, alarmHysteresisRange(a.Source));
+        } else {
+            l.carried(name + QStringLiteral(" setpoint"), a.Setpoint);
+            l.carried(name + QStringLiteral(" hysteresis"), a.hyst);
+        }
+        l.entry(name + QStringLiteral(" pickup"), a.Pickup, delaySecondsRange());
+        l.entry(name + QStringLiteral(" dropout"), a.Dropoff, delaySecondsRange());
+        l.carried(name + QStringLiteral(" reserved"), a.reserved);
+    }
+}
+
+void relays(Layout& l, const CfgRecord& r)
+{
+    l.count(QStringLiteral("Number of relays"), cfg::kRelayCount, cfg::kRelayCount);
+    for (int k = 0; k < cfg::kRelayCount; ++k) {
+        const RelayCfg& x = r.relays[size_t(k)];
+        const QString name = numbered("RELAY", k + 1);
+        l.item(name, k + 1, cfg::kRelayCount);
+        l.word(relayWord(x), {flagCheck(name + QStringLiteral(" enabled"), x.enabled),
+                              flagCheck(name + QStringLiteral(" sensor failure effect"), x.sneff),
+                              flagCheck(name + QStringLiteral(" normal coil status"), x.coil),
+                              flagCheck(name + QStringLiteral(" relay check"), x.check),
+                              flagCheck(name + QStringLiteral(" relay sequencing"), x.seqnc),
+                              within(name + QStringLiteral(" connected equipment"), x.cneqp, plain(0, RelayChange))});
+        l.carried(name + QStringLiteral(" value"), x.value, integerRange());
+    }
+}
+
+void retransmits(Layout& l, const CfgRecord& r)
+{
+    l.count(QStringLiteral("Number of retransmit outputs"), cfg::kRtxCount, cfg::kRtxCount);
+    CfgFieldRange sources = plain(0, kLastRtxSource);
+    sources.also << SrcNone;
     for (int k = 0; k < cfg::kRtxCount; ++k) {
         const RtxCfg& x = r.rtx[size_t(k)];
-        if (!isSet(x.enabled))
-            continue;
         const QString name = numbered("RETRANSMIT", k + 1);
-        const int base = 2 + 6 * k;
+        l.item(name, k + 1, cfg::kRtxCount);
+        l.word(rtxWord(x), {flagCheck(name + QStringLiteral(" enabled"), x.enabled),
+                            within(name + QStringLiteral(" source"), x.Source, sources)});
         const CfgFieldRange loop = rtxLoopRange();
-        c.plain(base + 2, name + QStringLiteral(" Zero Scale"), x.Zero_uA, loop);
+        l.value(name + QStringLiteral(" Zero Scale"), x.Zero_uA, loop);
         // The zero-scale current stays at least 1 uA below the full-scale current.
         CfgFieldRange full = loop;
         if (loop.contains(x.Zero_uA))
             full.minimum = std::min<qint64>(qint64(x.Zero_uA) + 1, loop.maximum);
-        c.plain(base + 3, name + QStringLiteral(" Full Scale"), x.Full_uA, full);
+        l.value(name + QStringLiteral(" Full Scale"), x.Full_uA, full);
         const CfgFieldRange reading = rtxReadingRange(x.Source, r);
-        // A current without a known highest value (its winding's values still to be set) has no
-        // limit to check the readings against.
-        if (reading.maximum < reading.minimum || (isCurrentSource(x.Source) && reading.maximum == 0))
-            continue;
-        c.entry(base + 4, name + QStringLiteral(" Zero Reference"), x.Zero_Read, reading);
-        c.entry(base + 5, name + QStringLiteral(" Full Reference"), x.Full_Read, reading);
+        // A source the window does not offer has no scale, nor has a current without a known
+        // highest value (its winding's values still to be set).
+        const bool scaled = sources.contains(x.Source) && !(isCurrentSource(x.Source) && reading.maximum == 0);
+        for (auto [what, value] : {std::pair{" Zero Reference", x.Zero_Read}, std::pair{" Full Reference", x.Full_Read}}) {
+            if (scaled)
+                l.entry(name + QLatin1String(what), value, reading);
+            else
+                l.carried(name + QLatin1String(what), value);
+        }
     }
-}
-
-bool windingFitted(int w, const CfgRecord& r)
-{
-    return w == 0 || (isSet(r.pyrx[size_t(w)].installed) && isSet(r.sourceEnabled[size_t(SrcWinding1Temp + w)]));
 }
 
 const char* const kStageNames[cfg::kCoolingStages] = {"ONAN", "ONAF", "OFAN", "OFAF", "ODAN", "ODAF"};
 
-void checkTransformer(Checker& c, const CfgRecord& r, const EditionProfile& ed)
+void transformer(Layout& l, const CfgRecord& r, const EditionProfile& ed)
 {
-    c.letter(QLatin1Char('F'));
-    c.entry(2, QStringLiteral("Fluid Capacity"), r.fluidCapacity, transformerRange(TransformerField::FluidCapacity));
-    c.entry(3, QStringLiteral("Core and Coil weight"), r.coreCoilWeight,
-            transformerRange(TransformerField::CoreCoilWeight));
+    l.word(transformerWord(r),
+           {within(QStringLiteral("Cooling fluid"), r.fluidType, plain(0, kLastFluidType)),
+            within(QStringLiteral("Winding type"), r.windingType, plain(0, kLastWindingType)),
+            flagCheck(QStringLiteral("IEEE winding temperature coefficients"), r.wtaIeee)});
+    l.entry(QStringLiteral("Fluid Capacity"), r.fluidCapacity, transformerRange(TransformerField::FluidCapacity));
+    l.entry(QStringLiteral("Core and Coil weight"), r.coreCoilWeight, transformerRange(TransformerField::CoreCoilWeight));
+    l.count(QStringLiteral("Number of windings"), cfg::kWindingCount, cfg::kWindingCount);
     for (int w = 0; w < cfg::kWindingCount; ++w) {
-        if (!windingFitted(w, r))
-            continue;
         const WindingCfg& wd = r.windings[size_t(w)];
         const QString winding = QStringLiteral("Winding ") + QString::number(w + 1);
-        const int base = 5 + 15 * w;
-        c.entry(base + 1, winding + QStringLiteral(" maximum current"), wd.maxCurrent,
-                transformerRange(TransformerField::MaxCurrent));
-        c.entry(base + 2, winding + QStringLiteral(" CT primary current"), wd.ctPrimary,
-                transformerRange(TransformerField::CtPrimary));
-        c.entry(base + 3, winding + QStringLiteral(" CT secondary current"), wd.ctSecondary,
-                transformerRange(TransformerField::CtSecondary));
+        l.item(winding, w + 1, cfg::kWindingCount);
+        // Windings 2 and 3 are measured by module channels 2 and 3; on a unit without them no
+        // window shows their values.
+        const bool shown = w == 0 || isSet(r.pyrx[size_t(w)].installed);
+        const auto put = [&](const QString& name, qint32 value, TransformerField field) {
+            if (shown)
+                l.entry(name, value, transformerRange(field));
+            else
+                l.carried(name, value);
+        };
+        put(winding + QStringLiteral(" maximum current"), wd.maxCurrent, TransformerField::MaxCurrent);
+        put(winding + QStringLiteral(" CT primary current"), wd.ctPrimary, TransformerField::CtPrimary);
+        put(winding + QStringLiteral(" CT secondary current"), wd.ctSecondary, TransformerField::CtSecondary);
         for (int s = 0; s < cfg::kCoolingStages; ++s) {
             const QString stage = winding + QLatin1Char(' ') + QLatin1String(kStageNames[s]);
-            c.entry(base + 4 + 2 * s, stage + QStringLiteral(" Power Rating"), wd.rating[size_t(s)],
-                    transformerRange(TransformerField::Rating));
-            c.entry(base + 5 + 2 * s, stage + QStringLiteral(" Gradient"), wd.gradient[size_t(s)],
-                    transformerRange(TransformerField::Gradient));
+            put(stage + QStringLiteral(" Power Rating"), wd.rating[size_t(s)], TransformerField::Rating);
+            put(stage + QStringLiteral(" Gradient"), wd.gradient[size_t(s)], TransformerField::Gradient);
         }
     }
-    if (ed.insulationLife && isSet(r.ilaOption)) {
-        const int base = 5 + 15 * cfg::kWindingCount;
-        c.entry(base, QStringLiteral("End Of Life"), r.endOfLife, transformerRange(TransformerField::EndOfLife));
-        c.entry(base + 1, QStringLiteral("Initial Expended Life"), r.initialExpendedLife,
+    if (!ed.insulationLife)
+        return;
+    if (isSet(r.ilaOption)) {
+        l.entry(QStringLiteral("End Of Life"), r.endOfLife, transformerRange(TransformerField::EndOfLife));
+        l.entry(QStringLiteral("Initial Expended Life"), r.initialExpendedLife,
                 transformerRange(TransformerField::ExpendedLife));
+    } else {
+        l.carried(QStringLiteral("End Of Life"), r.endOfLife);
+        l.carried(QStringLiteral("Initial Expended Life"), r.initialExpendedLife);
     }
 }
 
-void checkSystem(Checker& c, const CfgRecord& r)
+void system(Layout& l, const CfgRecord& r)
 {
-    c.letter(QLatin1Char('G'));
-    if (isSet(r.modelNVB) && isSet(r.ltcFunction)) {
-        c.entry(2, QStringLiteral("Step Size"), r.stepSize, stepSizeRange());
-        c.entry(4, QStringLiteral("Delay time"), r.delayTime, delaySecondsRange());
+    l.word(systemWord(r), {flagCheck(QStringLiteral("Peak/Valley Event Hourly"), r.pvHourly),
+                           flagCheck(QStringLiteral("LTC Function"), r.ltcFunction),
+                           flagCheck(QStringLiteral("Scale Range 250"), r.scale250),
+                           flagCheck(QStringLiteral("Daylight Saving"), r.daylightSaving),
+                           flagCheck(QStringLiteral("Operator Setup"), r.operatorSetup),
+                           flagCheck(QStringLiteral("Display Flash"), r.displayFlash),
+                           flagCheck(QStringLiteral("Auto Delay"), r.autoDelay),
+                           flagCheck(QStringLiteral("Display Conserver"), r.displayConserver)});
+    // The LTC parameters are shown for a unit with the LTC function, which only NVB models have.
+    if (isSet(r.modelNVB)) {
+        l.entry(QStringLiteral("Step Size"), r.stepSize, stepSizeRange());
+        l.carried(QStringLiteral("Initial differential"), r.initialDifferential);
+        l.entry(QStringLiteral("Delay time"), r.delayTime, delaySecondsRange());
+    } else {
+        l.carried(QStringLiteral("Step Size"), r.stepSize);
+        l.carried(QStringLiteral("Initial differential"), r.initialDifferential);
+        l.carried(QStringLiteral("Delay time"), r.delayTime);
     }
-    const int inputs = std::clamp<int>(r.rtdCount, 0, 3);
-    for (int k = 0; k < inputs; ++k)
-        c.entry(6 + 4 * k + 2, QStringLiteral("RTD %1 Offset").arg(k + 1), r.rtdInputs[size_t(k)].offset,
-                rtdOffsetRange());
+    l.count(QStringLiteral("Number of RTD inputs"), cfg::kRtdInputCount, cfg::kRtdInputCount);
+    const CfgFieldRange functions = plain(0, getLastInputFunction(r));
+    for (int k = 0; k < cfg::kRtdInputCount; ++k) {
+        const QString name = QStringLiteral("RTD ") + QString::number(k + 1);
+        l.item(name, k + 1, cfg::kRtdInputCount);
+        l.value(name + QStringLiteral(" function"), r.inputFunction[size_t(k)], functions);
+        if (k < r.rtdCount)
+            l.entry(name + QStringLiteral(" Offset"), r.rtdInputs[size_t(k)].offset, rtdOffsetRange());
+        else
+            l.carried(name + QStringLiteral(" Offset"), r.rtdInputs[size_t(k)].offset);
+        l.value(name + QStringLiteral(" calibration points"), r.rtdInputs[size_t(k)].calPoints, plain(0, cfg::kRtdPoints));
+    }
 }
 
-void checkTimes(Checker& c, const CfgRecord& r, const EditionProfile& ed)
+// A channel's full scale: "Amps AC" takes one entered; the other input types offer ranges of a
+// fixed full scale each, and a full scale none of them has is shown by the window as another
+// range, which it would write back.
+void fullScale(Layout& l, const QString& name, const PyrxChannelCfg& p)
 {
-    c.letter(QLatin1Char('J'));
-    c.entry(1, QStringLiteral("Seasonal setback temperature"), r.setbackTemperature, setbackTemperatureRange());
+    QStringList offered;
+    bool matched = false;
+    for (const PyrxRange& range : pyrxRanges()) {
+        if (range.inputType != p.InputType)
+            continue;
+        if (range.fullScaleEntered()) {
+            l.value(name, p.ScaleVal,
+                    CfgFieldRange{scaled(range.minFullScale, range.mult), scaled(range.maxFullScale, range.mult),
+                                  range.mult, QLatin1String(range.unit), {}});
+            return;
+        }
+        matched = matched || range.scaleVal() == p.ScaleVal;
+        offered << QString::number(range.scaleVal()) + QStringLiteral(" (") + QLatin1String(range.caption)
+                + QLatin1Char(')');
+    }
+    // A type no option has is named by its own check.
+    if (offered.isEmpty())
+        l.carried(name, p.ScaleVal);
+    else
+        l.fields.append({QString::number(p.ScaleVal),
+                         {{name, QString::number(p.ScaleVal), offered.join(QStringLiteral(", ")), matched}}});
+}
+
+void pyrxChannels(Layout& l, const CfgRecord& r, const EditionProfile& ed)
+{
+    l.count(QStringLiteral("Number of PYRX channels"), cfg::kPyrxCount, cfg::kPyrxCount);
+    for (int k = 0; k < cfg::kPyrxCount; ++k) {
+        const PyrxChannelCfg& p = r.pyrx[size_t(k)];
+        const QString name = numbered("PYRX", k + 1);
+        l.item(name, k + 1, cfg::kPyrxCount);
+        const quint32 written = pyrxWord(p, ed.triggerFlags);
+        // A channel the unit's module does not have is shown by no window.
+        if (!isSet(p.installed)) {
+            l.word(written, {within(name + QStringLiteral(" settings"), written, plain(0, wholeRange::kWordMax))});
+            for (auto [what, value] : {std::pair{" full scale", p.ScaleVal}, std::pair{" Hysteresis", p.hyst},
+                                       std::pair{" High Threshold", p.hithr}, std::pair{" Low Threshold", p.lothr},
+                                       std::pair{" pickup delay", p.Pickup}, std::pair{" drop out delay", p.Dropoff},
+                                       std::pair{" reserved", p.reserved}})
+                l.carried(name + QLatin1String(what), value);
+            continue;
+        }
+        QList<CfgFieldCheck> word{flagCheck(name + QStringLiteral(" enabled"), p.enabled),
+                                  within(name + QStringLiteral(" operate relay"), p.oprat, plain(0, kLastRelay))};
+        addTriggers(word, name, p.trigger, ed);
+        word << within(name + QStringLiteral(" associated relay"), p.Assoc, plain(0, kLastRelay))
+             << within(name + QStringLiteral(" input type"), p.InputType, plain(0, kLastPyrxInputType));
+        addWeeklyMonthly(word, name, p.trigger, ed);
+        l.word(written, word);
+
+        const int rangeCode = std::clamp(pyrxRangeOf(p.InputType, p.ScaleVal), 0, kPyrxRangeCount - 1);
+        const PyrxRange& range = pyrxRanges()[size_t(rangeCode)];
+        const QString unit = QLatin1String(range.unit);
+        fullScale(l, name + QStringLiteral(" full scale"), p);
+        const CfgFieldRange threshold{0, kThresholdMaximum, range.mult, unit, {}};
+        l.value(name + QStringLiteral(" Hysteresis"), p.hyst, threshold);
+        l.value(name + QStringLiteral(" High Threshold"), p.hithr, threshold);
+        l.value(name + QStringLiteral(" Low Threshold"), p.lothr, threshold);
+        l.entry(name + QStringLiteral(" pickup delay"), p.Pickup, delaySecondsRange());
+        l.entry(name + QStringLiteral(" drop out delay"), p.Dropoff, delaySecondsRange());
+        l.carried(name + QStringLiteral(" reserved"), p.reserved);
+    }
+}
+
+const char* const kScheduleNames[cfg::kScheduleCount] = {"Daily", "Weekly", "Monthly", "Calendar"};
+
+void times(Layout& l, const CfgRecord& r, const EditionProfile& ed)
+{
+    l.entry(QStringLiteral("Seasonal setback temperature"), r.setbackTemperature, setbackTemperatureRange());
+    // The setback current is shown for a unit with current inputs.
     if (isSet(r.modelKP))
-        c.entry(2, QStringLiteral("Seasonal setback current"), r.setbackCurrent, setbackCurrentRange());
-    c.datePoint(3, 4, 5, QStringLiteral("Seasonal Setback start"), r.setbackStartMonth, r.setbackStartDay,
-                r.setbackStartHour, r.setbackStartMinute);
-    c.datePoint(6, 7, 8, QStringLiteral("Seasonal Setback stop"), r.setbackStopMonth, r.setbackStopDay,
-                r.setbackStopHour, r.setbackStopMinute);
+        l.entry(QStringLiteral("Seasonal setback current"), r.setbackCurrent, setbackCurrentRange());
+    else
+        l.carried(QStringLiteral("Seasonal setback current"), r.setbackCurrent);
+    l.datePoint(QStringLiteral("Seasonal Setback start"), r.setbackStartMonth, r.setbackStartDay, r.setbackStartHour,
+                r.setbackStartMinute);
+    l.datePoint(QStringLiteral("Seasonal Setback stop"), r.setbackStopMonth, r.setbackStopDay, r.setbackStopHour,
+                r.setbackStopMinute);
     if (ed.fourSchedules) {
-        const char* const names[cfg::kScheduleCount] = {"Daily", "Weekly", "Monthly", "Calendar"};
         for (int k = 0; k < cfg::kScheduleCount; ++k) {
             const AlarmTimeCfg& s = r.schedules[size_t(k)];
-            const QString name = QLatin1String(names[k]);
-            const int base = 9 + 7 * k;
-            c.datePoint(base + 1, base + 2, base + 3, name + QStringLiteral(" start"), s.startMonth, s.startDay,
-                        s.startHour, s.startMinute);
-            c.datePoint(base + 4, base + 5, base + 6, name + QStringLiteral(" stop"), s.stopMonth, s.stopDay,
-                        s.stopHour, s.stopMinute);
+            const QString name = QLatin1String(kScheduleNames[k]);
+            l.flag(name + QStringLiteral(" enabled"), s.enabled);
+            l.datePoint(name + QStringLiteral(" start"), s.startMonth, s.startDay, s.startHour, s.startMinute);
+            l.datePoint(name + QStringLiteral(" stop"), s.stopMonth, s.stopDay, s.stopHour, s.stopMinute);
         }
         return;
     }
-    // The Daily window as a start and a length (a whole day is 24:00), then the Calendar window.
+    // The Daily window as a start and a length, each on a time picker, then the Calendar window.
     const DailyWindow daily = dailyWindow(r);
-    c.time(9, QStringLiteral("Daily start time"), daily.startHour, daily.startMinute);
-    c.time(10, QStringLiteral("Daily length"), daily.lengthHours, daily.lengthMinutes, kMinutesPerDay);
-    const AlarmTimeCfg& cal = r.schedules[size_t(cfg::kScheduleCount - 1)];
-    c.datePoint(11, 12, 13, QStringLiteral("Calendar start"), cal.startMonth, cal.startDay, cal.startHour,
-                cal.startMinute);
-    c.datePoint(14, 15, 16, QStringLiteral("Calendar stop"), cal.stopMonth, cal.stopDay, cal.stopHour,
-                cal.stopMinute);
+    l.time(QStringLiteral("Daily start time"), daily.startHour, daily.startMinute);
+    l.time(QStringLiteral("Daily length"), daily.lengthHours, daily.lengthMinutes);
+    const AlarmTimeCfg& cal = r.schedules[size_t(TriggerCalendar)];
+    l.datePoint(QStringLiteral("Calendar start"), cal.startMonth, cal.startDay, cal.startHour, cal.startMinute);
+    l.datePoint(QStringLiteral("Calendar stop"), cal.stopMonth, cal.stopDay, cal.stopHour, cal.stopMinute);
 }
 
-qint64 scaled(double engineering, int mult)
+// A calibration table: its number, its point count and the numbers of each point, whatever the
+// calibration gave them.
+void calibrationTable(Layout& l, const QString& name, int n, int last, int points,
+                      std::initializer_list<std::pair<const char*, const qint32*>> columns)
 {
-    return roundHalfEven(engineering * mult);
-}
-
-void checkPyrx(Checker& c, const CfgRecord& r)
-{
-    c.letter(QLatin1Char('H'));
-    for (int k = 0; k < cfg::kPyrxCount; ++k) {
-        const PyrxChannelCfg& p = r.pyrx[size_t(k)];
-        // The channels the editor lists.
-        if (!isSet(p.installed) || !isSet(p.enabled) || isSet(p.currentInput))
-            continue;
-        const PyrxRange& range = pyrxRanges()[size_t(std::clamp(pyrxRangeOf(p.InputType, p.ScaleVal), 0,
-                                                                  kPyrxRangeCount - 1))];
-        const QString unit = QLatin1String(range.unit);
-        const QString name = numbered("PYRX", k + 1);
-        const int base = 2 + 9 * k;
-        if (range.fullScaleEntered())
-            c.entry(base + 2, name + QStringLiteral(" full scale"), p.ScaleVal,
-                    CfgFieldRange{scaled(range.minFullScale, range.mult), scaled(range.maxFullScale, range.mult),
-                               range.mult, unit});
-        // The thresholds are not held to the window's coupling with the full scale: a unit's
-        // own defaults for a winding-current channel (100 A full scale, 180 A high threshold)
-        // lie beyond it and must stay sendable as the unit gave them.
-        c.entry(base + 6, name + QStringLiteral(" pickup delay"), p.Pickup, delaySecondsRange());
-        c.entry(base + 7, name + QStringLiteral(" drop out delay"), p.Dropoff, delaySecondsRange());
+    l.item(name, n, last);
+    l.count(name + QStringLiteral(" points"), points, points);
+    for (int k = 0; k < points; ++k) {
+        const QString point = name + QStringLiteral(" point ") + QString::number(k + 1) + QLatin1Char(' ');
+        for (const auto& [column, values] : columns)
+            l.carried(point + QLatin1String(column), values[k]);
     }
+}
+
+void rtdTables(Layout& l, const CfgRecord& r)
+{
+    const int count = std::clamp<int>(r.rtdCount, 0, cfg::kRtdInputCount);
+    l.value(QStringLiteral("Number of RTD tables"), count, plain(0, cfg::kRtdInputCount));
+    for (int n = 1; n <= count; ++n) {
+        const RtdTable& t = r.rtdTables[size_t(n - 1)];
+        calibrationTable(l, QStringLiteral("RTD table ") + QString::number(n), n, cfg::kRtdInputCount, cfg::kRtdPoints,
+                         {{"x", t.x.data()}, {"y", t.y.data()}});
+    }
+}
+
+void pyrxTables(Layout& l, const CfgRecord& r)
+{
+    l.count(QStringLiteral("Number of PYRX tables"), cfg::kPyrxCount, cfg::kPyrxCount);
+    for (int n = 1; n <= cfg::kPyrxCount; ++n) {
+        const PyrxTable& t = r.pyrxTables[size_t(n - 1)];
+        calibrationTable(l, QStringLiteral("PYRX table ") + QString::number(n), n, cfg::kPyrxCount, cfg::kPyrxPoints,
+                         {{"a", t.a.data()}, {"b", t.b.data()}, {"c", t.c.data()}, {"d", t.d.data()}});
+    }
+}
+
+void rtxFactors(Layout& l, const CfgRecord& r)
+{
+    l.count(QStringLiteral("Number of retransmit outputs"), cfg::kRtxCount, cfg::kRtxCount);
+    for (int k = 0; k < cfg::kRtxCount; ++k) {
+        const RtxCfg& x = r.rtx[size_t(k)];
+        const QString name = numbered("RETRANSMIT", k + 1);
+        l.item(name, k + 1, cfg::kRtxCount);
+        // The retransmit calibration's limits: the factory coefficient 0.8 to 1.2, the user's a
+        // correction of -5 % to +5 %. An output never calibrated holds whatever its record holds.
+        const bool calibrated = isSet(x.calibrated);
+        l.factor(name + QStringLiteral(" factory coefficient"), x.calFactorA, calibrated, 0.8, 1.2);
+        l.factor(name + QStringLiteral(" user coefficient"), x.calFactorB, calibrated, 0.95, 1.05);
+    }
+}
+
+void identity(Layout& l, const CfgRecord& r, const EditionProfile& ed)
+{
+    l.carried(QStringLiteral("Firmware"), r.firmwareCode, integerRange());
+    l.carried(QStringLiteral("Firmware revision"), r.revision, integerRange());
+    QList<CfgFieldCheck> options{
+        flagCheck(QStringLiteral("Model HW"), r.modelHW), flagCheck(QStringLiteral("Model QY"), r.modelQY),
+        flagCheck(QStringLiteral("Model KP"), r.modelKP), flagCheck(QStringLiteral("Model KPZ"), r.modelKPZ),
+        flagCheck(QStringLiteral("Model NVB"), r.modelNVB), flagCheck(QStringLiteral("PYRX module"), r.pyrxOption),
+        flagCheck(QStringLiteral("DNP3 option"), r.dnp3Option), flagCheck(QStringLiteral("Relay map option"), r.relayMapOption),
+        flagCheck(QStringLiteral("ModBus option"), r.modbusOption), flagCheck(QStringLiteral("Quov option"), r.quovOption),
+        flagCheck(QStringLiteral("Quov multiple protocols option"), r.quovMultiOption)};
+    if (ed.insulationLife)
+        options << flagCheck(QStringLiteral("Insulation life option"), r.ilaOption);
+    l.word(optionWord(r, ed.insulationLife), options);
+    l.value(QStringLiteral("Model type"), r.modelType, plain(ModelRM, ModelQY));
+    l.count(QStringLiteral("Number of PYRX channels"), cfg::kPyrxCount, cfg::kPyrxCount);
+    for (int k = 0; k < cfg::kPyrxCount; ++k)
+        l.flag(numbered("PYRX", k + 1) + QStringLiteral(" installed"), r.pyrx[size_t(k)].installed);
+}
+
+void sourceLists(Layout& l, const CfgRecord& r, const EditionProfile& ed)
+{
+    const int enabled = std::clamp(ed.sourceEnabledCount, 0, cfg::kSourceListSize);
+    const int displayed = std::clamp(ed.sourceDisplayedCount, 0, cfg::kSourceListSize);
+    l.count(QStringLiteral("Number of source enabled flags"), enabled, enabled);
+    l.count(QStringLiteral("Number of source displayed flags"), displayed, displayed);
+    for (int k = 0; k < enabled; ++k)
+        l.flag(QStringLiteral("Source ") + QString::number(k) + QStringLiteral(" enabled"), r.sourceEnabled[size_t(k)]);
+    for (int k = 0; k < displayed; ++k)
+        l.flag(QStringLiteral("Source ") + QString::number(k) + QStringLiteral(" displayed"), r.sourceDisplayed[size_t(k)]);
+}
+
+void nRecord(Layout& l, const CfgRecord& r)
+{
+    const NRecordData& n = r.nRecord;
+    l.carried(QStringLiteral("N record number 1"), n.number1);
+    l.carried(QStringLiteral("N record number 2"), n.number2);
+    l.text(QStringLiteral("N record text 1"), n.text1);
+    l.text(QStringLiteral("N record text 2"), n.text2);
+    l.carried(QStringLiteral("N record number 3"), n.number3);
+    l.carried(QStringLiteral("N record number 4"), n.number4);
+    l.carried(QStringLiteral("N record number 5"), n.number5);
+    l.carried(QStringLiteral("N record number 6"), n.number6);
+}
+
+bool hasLayout(QChar letter, const EditionProfile& edition)
+{
+    return cfgLayoutLetters(edition).contains(letter);
 }
 
 } // namespace
@@ -294,11 +576,26 @@ QString CfgFieldRange::shown(qint64 value) const
     return fixedText(double(value) / mult, decimals);
 }
 
+QString CfgFieldRange::shownWithUnit(qint64 value) const
+{
+    return withUnit(shown(value), unit);
+}
+
+QString CfgFieldRange::allowedText() const
+{
+    QString text = shownWithUnit(minimum);
+    if (maximum != minimum)
+        text += QStringLiteral(" to ") + shownWithUnit(maximum);
+    for (const qint64 value : also)
+        text += QStringLiteral(", ") + shownWithUnit(value);
+    return text;
+}
+
 CfgFieldRange alarmSetpointRange(int source, const CfgRecord& record)
 {
     if (isCurrentSource(source)) {
         const qint32 maximum = getMaxCurrent(source, record);
-        return {1, maximum > 0 ? maximum : kNoCurrentLimit, 1, QStringLiteral("A")};
+        return {1, maximum > 0 ? maximum : kNoCurrentLimit, 1, QStringLiteral("A"), {}};
     }
     return temperatureTenths(record, ordinalDegrees());
 }
@@ -306,40 +603,76 @@ CfgFieldRange alarmSetpointRange(int source, const CfgRecord& record)
 CfgFieldRange alarmHysteresisRange(int source)
 {
     if (isCurrentSource(source))
-        return {0, 200, 1, QStringLiteral("A")};
-    return {0, 200, 10, ordinalDegrees()};
+        return {0, 200, 1, QStringLiteral("A"), {}};
+    return {0, 200, 10, ordinalDegrees(), {}};
 }
 
-CfgFieldRange delaySecondsRange() { return {0, 99999, 1, QStringLiteral("Sec")}; }
+CfgFieldRange delaySecondsRange() { return {0, 99999, 1, QStringLiteral("Sec"), {}}; }
 
-CfgFieldRange rtxLoopRange() { return {0, kRtxLoopMaximum, 1, QStringLiteral("uA")}; }
+CfgFieldRange rtxLoopRange() { return {0, kRtxLoopMaximum, 1, QStringLiteral("uA"), {}}; }
 
 CfgFieldRange rtxReadingRange(int source, const CfgRecord& record)
 {
     if (isCurrentSource(source))
-        return {0, getMaxCurrent(source, record), 1, QStringLiteral("A")};
+        return {0, getMaxCurrent(source, record), 1, QStringLiteral("A"), {}};
     return temperatureTenths(record, degreeSign());
 }
 
-CfgFieldRange rtdOffsetRange() { return {-250, 250, 10, ordinalDegrees()}; }
-CfgFieldRange setbackTemperatureRange() { return {-500, 500, 10, ordinalDegrees()}; }
-CfgFieldRange setbackCurrentRange() { return {-500, 500, 1, QStringLiteral("A")}; }
-CfgFieldRange stepSizeRange() { return {-2000, -40, 100, ordinalDegrees()}; }
+CfgFieldRange rtdOffsetRange() { return {-250, 250, 10, ordinalDegrees(), {}}; }
+CfgFieldRange setbackTemperatureRange() { return {-500, 500, 10, ordinalDegrees(), {}}; }
+CfgFieldRange setbackCurrentRange() { return {-500, 500, 1, QStringLiteral("A"), {}}; }
+CfgFieldRange stepSizeRange() { return {-2000, -40, 100, ordinalDegrees(), {}}; }
 
 CfgFieldRange transformerRange(TransformerField field)
 {
     switch (field) {
     case TransformerField::MaxCurrent:
-    case TransformerField::CtPrimary: return {1, 99999, 1, QStringLiteral("A")};
-    case TransformerField::CtSecondary: return {10, 200, 10, QStringLiteral("A")};
-    case TransformerField::Gradient: return {0, 1000, 10, ordinalDegrees()};
-    case TransformerField::Rating: return {1, 99999, 100, QStringLiteral("MVA")};
-    case TransformerField::CoreCoilWeight: return {1, 99999, 100, QStringLiteral("US Tons")};
-    case TransformerField::FluidCapacity: return {500, 50000, 1, QStringLiteral("US Gallons")};
-    case TransformerField::EndOfLife: return {10000, 300000, 1, QStringLiteral("hours")};
-    case TransformerField::ExpendedLife: return {0, 300000, 1, QStringLiteral("hours")};
+    case TransformerField::CtPrimary: return {1, 99999, 1, QStringLiteral("A"), {}};
+    case TransformerField::CtSecondary: return {10, 200, 10, QStringLiteral("A"), {}};
+    case TransformerField::Gradient: return {0, 1000, 10, ordinalDegrees(), {}};
+    case TransformerField::Rating: return {1, 99999, 100, QStringLiteral("MVA"), {}};
+    case TransformerField::CoreCoilWeight: return {1, 99999, 100, QStringLiteral("US Tons"), {}};
+    case TransformerField::FluidCapacity: return {500, 50000, 1, QStringLiteral("US Gallons"), {}};
+    case TransformerField::EndOfLife: return {10000, 300000, 1, QStringLiteral("hours"), {}};
+    case TransformerField::ExpendedLife: return {0, 300000, 1, QStringLiteral("hours"), {}};
     }
     return {};
+}
+
+QString cfgLayoutLetters(const EditionProfile& edition)
+{
+    return edition.encodeLetters + QLatin1Char('P');
+}
+
+QList<CfgLayoutField> cfgLayoutFields(QChar letter, const CfgRecord& record, const EditionProfile& edition)
+{
+    Layout l;
+    if (!hasLayout(letter, edition))
+        return l.fields;
+    switch (letter.unicode()) {
+    case 'C': alarms(l, record, edition); break;
+    case 'D': relays(l, record); break;
+    case 'E': retransmits(l, record); break;
+    case 'F': transformer(l, record, edition); break;
+    case 'G': system(l, record); break;
+    case 'H': pyrxChannels(l, record, edition); break;
+    case 'I': l.text(QStringLiteral("Identification"), record.identification); break;
+    case 'J': times(l, record, edition); break;
+    case 'K': rtdTables(l, record); break;
+    case 'L': pyrxTables(l, record); break;
+    case 'M': rtxFactors(l, record); break;
+    case 'N': nRecord(l, record); break;
+    case 'P': l.carried(QStringLiteral("User password"), record.userPassword); break;
+    case 'T':
+        l.carried(QStringLiteral("Module reserved number"), record.moduleReserved);
+        l.carried(QStringLiteral("Module word"), record.moduleWord);
+        break;
+    case 'U': l.text(QStringLiteral("Notes"), record.notes); break;
+    case 'V': identity(l, record, edition); break;
+    case 'W': sourceLists(l, record, edition); break;
+    default: break;
+    }
+    return l.fields;
 }
 
 QString cfgRangeFaultText(const CfgRangeFault& f)
@@ -352,13 +685,22 @@ QString cfgRangeFaultText(const CfgRangeFault& f)
 QList<CfgRangeFault> cfgRangeFaults(const CfgRecord& record, const EditionProfile& edition)
 {
     QList<CfgRangeFault> faults;
-    Checker c(faults);
-    checkAlarms(c, record, edition);
-    checkRetransmits(c, record);
-    checkTransformer(c, record, edition);
-    checkSystem(c, record);
-    checkPyrx(c, record);
-    checkTimes(c, record, edition);
+    for (const QChar letter : cfgLayoutLetters(edition)) {
+        const QList<CfgLayoutField> fields = cfgLayoutFields(letter, record, edition);
+        for (qsizetype n = 0; n < fields.size(); ++n) {
+            for (const CfgFieldCheck& c : fields.at(n).checks) {
+                if (!c.holds)
+                    faults.append({letter, int(n + 1), c.name, c.value, c.allowed});
+            }
+        }
+        for (const CfgUnplacedItem& item : record.unplacedItems) {
+            if (item.letter != letter)
+                continue;
+            faults.append({letter, item.field, itemName(letter) + QStringLiteral(" number"),
+                           QString::number(item.fields.value(0)),
+                           QStringLiteral("1 to ") + QString::number(tableSize(letter, edition))});
+        }
+    }
     return faults;
 }
 
@@ -379,4 +721,21 @@ QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromF
         + cfgRangeFaultLines(faults) + kCrLf + kCrLf
         + QStringLiteral("They are kept so that they can be seen and corrected; the configuration cannot be sent "
                          "until they are.");
+}
+
+char32_t cfgUnsendableCharacter(QStringView text)
+{
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        char32_t code = text.at(k).unicode();
+        if (text.at(k).isHighSurrogate() && k + 1 < text.size() && text.at(k + 1).isLowSurrogate())
+            code = QChar::surrogateToUcs4(text.at(k), text.at(k + 1));
+        if (code < 0x20 || code == 0x7F || code > 0xFF)
+            return code;
+    }
+    return 0;
+}
+
+QString cfgCharacterName(char32_t code)
+{
+    return QStringLiteral("U+") + QString::number(quint32(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }

@@ -1,14 +1,18 @@
 #pragma once
-// What each field of the configuration records may hold: the limits the editor windows give
-// their entries and pickers, in one table per record layout (C, E, F, G, H, J of both
-// editions). The windows take their limits from here; a file being opened, a retrieve and a
-// Send check the whole record against it, so a value no window would accept is named where
-// it enters and never goes to a unit.
+// What each field of the configuration records may hold, in one table per record layout of
+// each edition (C D E F G H I J K L M N T U V W and P): the limits the editor windows give
+// their entries, pickers and options, bound to another field where a window binds them (a
+// setpoint to its source's scale, a day to its month, the values of a winding to the winding
+// being fitted), and for a field no window shows the values its record field holds. The
+// windows take their limits from here; a file being opened, a retrieve and a Send check the
+// whole record against it, so a value no window would accept is named where it enters and
+// never goes to a unit.
 #include "common/record/CfgRecord.h"
 
 #include <QChar>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 struct EditionProfile;
@@ -20,13 +24,18 @@ struct CfgFieldRange
     qint64 maximum = 0;
     int mult = 1;         // 1, 10 or 100: the window shows value / mult with 0, 1 or 2 decimals
     QString unit;         // the window's unit text ("" for none)
+    QList<qint64> also;   // values allowed besides minimum..maximum (an option apart from the rest)
 
-    bool contains(qint64 value) const { return value >= minimum && value <= maximum; }
+    bool contains(qint64 value) const { return (value >= minimum && value <= maximum) || also.contains(value); }
     // The window's lower and upper limit in the unit shown.
     float shownMinimum() const { return float(double(minimum) / mult); }
     float shownMaximum() const { return float(double(maximum) / mult); }
     // A scaled value as the window shows it: "9999.9", "-0.40", "12".
     QString shown(qint64 value) const;
+    // The same with its unit: "9999.9 ºC".
+    QString shownWithUnit(qint64 value) const;
+    // "-40.0 ºC to 200.0 ºC", "0 to 12, 21".
+    QString allowedText() const;
 };
 
 // ---- The limits of the windows' entries ----
@@ -53,8 +62,35 @@ enum class TransformerField {
 };
 CfgFieldRange transformerRange(TransformerField field);
 
+// ---- The layouts with their ranges ----
+// One value a field carries (a bit word carries several) against what it may hold.
+struct CfgFieldCheck
+{
+    QString name;      // as the window names it: "ALARM  1 setpoint", "RELAY  1 connected equipment"
+    QString value;     // as the window would show it: "9999.9 ºC", "63", "25:00"
+    QString allowed;   // "-40.0 ºC to 200.0 ºC", "00:00 to 23:59"
+    bool holds = true;
+};
+
+// One field of a layout as a unit's record string carries it.
+struct CfgLayoutField
+{
+    QString text;                  // the field as the encoder writes it for a unit
+    QList<CfgFieldCheck> checks;   // what each value of it may hold; never empty
+};
+
+// The letters that have a layout in the edition: those it writes, then P.
+QString cfgLayoutLetters(const EditionProfile& edition);
+
+// The fields of one letter's layout in the edition, field 1 first, for the record as it
+// stands: exactly the fields the encoder writes for a unit (P: the one field the decoder
+// reads), each with the range of every value it carries. A field no window shows may hold
+// whatever its record field holds (a reserved number, the calibration points). Empty for a
+// letter without a layout.
+QList<CfgLayoutField> cfgLayoutFields(QChar letter, const CfgRecord& record, const EditionProfile& edition);
+
 // ---- Checking a whole record ----
-// One value outside the limits of its window.
+// One value outside its range.
 struct CfgRangeFault
 {
     QChar letter;     // the record that carries it
@@ -65,17 +101,13 @@ struct CfgRangeFault
     bool operator==(const CfgRangeFault&) const = default;
 };
 
-// "Record C field 4, ALARM  1 setpoint: 9999.9 ºC (allowed -40.0 to 200.0 ºC)".
+// "Record C field 4, ALARM  1 setpoint: 9999.9 ºC (allowed -40.0 ºC to 200.0 ºC)".
 QString cfgRangeFaultText(const CfgRangeFault& fault);
 
-// Every value of the record, in the edition's layouts, that a window shows and that lies
-// outside what the window accepts, in record order. Only what a window can reach is looked
-// at: enabled alarms and retransmit outputs, the module channels the channel editor lists,
-// the windings a unit has, the RTD offsets of its inputs, the LTC values of a unit with the
-// LTC function, the setback current of a unit with current inputs, the insulation-life values
-// with that option, the setback and the alarm-time schedules. The sentinels -1 (default),
-// -2 (change) and -3 (not applicable) are no fault in an entry's value; a date, a time or a
-// loop current never holds one.
+// Every value of the record, in the edition's layouts, that lies outside its range, in record
+// order, each letter's unplaced items (an item number outside its table) after its own values.
+// The sentinels -1 (default), -2 (change) and -3 (not applicable) are no fault in an entry's
+// value; a date, a time, a loop current or a number of an option never holds one.
 QList<CfgRangeFault> cfgRangeFaults(const CfgRecord& record, const EditionProfile& edition);
 
 // The lines of a message naming the faults, one each, CR LF between; "" for none.
@@ -85,3 +117,9 @@ QString cfgRangeFaultLines(const QList<CfgRangeFault>& faults);
 // file holds ..." (fromFile) or "The connected unit holds ...", then the lines, then that the
 // values are kept to be corrected. "" for none.
 QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromFile);
+
+// The first character of a text that cannot travel on the wire (beyond one byte, or a control
+// character); 0 when every one can.
+char32_t cfgUnsendableCharacter(QStringView text);
+// "U+20AC", as a character is named to the user.
+QString cfgCharacterName(char32_t code);

@@ -1,6 +1,7 @@
 #include "common/codec/CfgSendPlan.h"
 
 #include "common/codec/CfgEncoder.h"
+#include "common/codec/CfgFieldRanges.h"
 #include "common/record/CfgRecord.h"
 #include "common/record/EditionProfile.h"
 
@@ -29,12 +30,6 @@ bool isPlainNumber(QStringView field)
     return true;
 }
 
-// "U+20AC", as a character is named to the user.
-QString characterName(char32_t code)
-{
-    return QStringLiteral("U+") + QString::number(quint32(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-}
-
 // The first fault of one record string, "" when it can be sent.
 QString recordFault(QChar letter, const QString& text)
 {
@@ -53,14 +48,9 @@ QString recordFault(QChar letter, const QString& text)
             where += QStringLiteral(" (notes)");
         else if (letter == QLatin1Char('I'))
             where += QStringLiteral(" (identification)");
-        for (qsizetype k = 0; k < value.size(); ++k) {
-            char32_t code = value.at(k).unicode();
-            if (value.at(k).isHighSurrogate() && k + 1 < value.size() && value.at(k + 1).isLowSurrogate())
-                code = QChar::surrogateToUcs4(value.at(k), value.at(k + 1));
-            if (code < 0x20 || code == 0x7F || code > 0xFF)
-                return where + QStringLiteral(": the character ") + characterName(code)
-                    + QStringLiteral(" cannot be sent to the unit");
-        }
+        if (const char32_t code = cfgUnsendableCharacter(value))
+            return where + QStringLiteral(": the character ") + cfgCharacterName(code)
+                + QStringLiteral(" cannot be sent to the unit");
         if (!isTextRecord(letter) && !isPlainNumber(value))
             return where + QStringLiteral(": \"") + value.toString() + QStringLiteral("\" is not a number");
         start = i + 1;

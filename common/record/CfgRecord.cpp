@@ -82,6 +82,7 @@ void setModel(int type, CfgRecord& r, const EditionProfile& edition, const QDate
     r.date = cfgDateText(now);
     r.notes.clear();
     r.identification = QStringLiteral("NOT APPLICABLE");
+    r.unplacedItems.clear();
 
     // 2. a fresh record gets the newest firmware
     if (r.firmwareCode == 0) {

@@ -7,7 +7,9 @@
 // 0 (false) or -1 (true). Temperatures are tenths of a degree Celsius unless noted.
 // Numeric sentinels: -1 default, -2 change (required, not yet set), -3 not applicable.
 // Array indexes are 0-based; item numbers on the wire are 1-based.
+#include <QChar>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -274,6 +276,18 @@ struct NRecordData
     bool operator==(const NRecordData&) const = default;
 };
 
+// An item of a record string whose number lies outside its table (relay 13 of a D record,
+// alarm 13 of an edition with 12 alarms). It has no place among the record's items, so the
+// record keeps it as it came: it is named as a value outside its range, holds the Send and is
+// written back to a configuration file, until a string of its letter is read again.
+struct CfgUnplacedItem
+{
+    QChar letter;
+    int field = 0;           // the field of its number in the string it came in (1: after the letter)
+    QList<qint64> fields;    // its fields as they came, its number first
+    bool operator==(const CfgUnplacedItem&) const = default;
+};
+
 struct EditionProfile;
 
 // Fresh records are zeroed; setModel fills the defaults of a model type.
@@ -348,6 +362,7 @@ struct CfgRecord
     QString modelName;
     UnitStatus status;
     NRecordData nRecord;
+    QList<CfgUnplacedItem> unplacedItems;   // in the order they came
 
     bool operator==(const CfgRecord&) const = default;
 };
@@ -357,7 +372,8 @@ constexpr qint16 cfgFlag(bool value) { return value ? cfg::kTrue : cfg::kFalse; 
 
 // Fills the record with the defaults of model type 3..9. Keeps firmwareCode, revision and
 // protocolVersion unless firmwareCode is 0, and keeps the module options, the table
-// points, userPassword, modelName and the status block. now stamps the record's date.
+// points, userPassword, modelName and the status block; drops unplaced items. now stamps the
+// record's date.
 void setModel(int type, CfgRecord& record, const QDateTime& now = QDateTime::currentDateTime());
 // The same for an edition: its newest firmware for a fresh record, its alarm count (alarms
 // beyond it are reset to zero), its source lists, and the insulation-life values only where

@@ -215,7 +215,9 @@ void frmRelay::updateControls()
         cbSeqnc->setChecked(false);
         cbSeqnc->setEnabled(false);
         frSeqnc->setEnabled(false);
-        if (cneqp != RelayAlarm && cneqp != RelaySupervisor) {
+        // Equipment the table does not know is kept as it came: it is named as out of range and
+        // holds the Send, and no window writes over it.
+        if (cneqp != RelayAlarm && cneqp != RelaySupervisor && relay.cneqp == cneqp) {
             optCneqp[RelayChange]->setVisible(true);
             optCneqp[RelayChange]->setChecked(true);
             host().sensorFailureRelayShown(n);

@@ -1,11 +1,32 @@
 // Values no editor window accepts, from the simulated unit and from a file, in both editions:
 // the retrieve and File > Open name each of them in one message and keep them in the
-// document; a Send sends nothing, not even the identity query, while the document holds one
-// or a record string that cannot be written whole, and says which; once mended, it is sent.
+// document, whatever window shows them; a Send sends nothing, not even the identity query,
+// while the document holds one or a record string that cannot be written whole, and says
+// which; once mended, it is sent. A minute of day beyond a day is refused, never wrapped into
+// another time.
+#include "common/codec/CfgEncoder.h"
+#include "common/codec/IntegritySum.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/testsupport/RecordedErrors.h"
+#include "configurator/editors/clsAlarms.h"
+#include "configurator/editors/clsPyrxAlarms.h"
+#include "configurator/editors/clsRelay.h"
+#include "configurator/editors/clsRtx.h"
+#include "configurator/editors/frmAlmPyrx.h"
+#include "configurator/editors/frmPyrx.h"
+#include "configurator/editors/frmRelay.h"
+#include "configurator/editors/frmRtx.h"
+#include "configurator/sections/frmSetup.h"
+#include "configurator/sections/frmSystem.h"
+#include "configurator/sections/frmTransformer.h"
 #include "configurator/tests/SdiTestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QFile>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <functional>
 #include <optional>
 
 using namespace sdi;
@@ -28,6 +49,56 @@ QString withField(const QString& record, int field, const QString& value)
     return parts.join(QLatin1Char(','));
 }
 
+// A saved configuration file with the record line of one letter replaced by another, its
+// integrity sum made right.
+void replaceFileLine(const QString& path, const QString& recordString)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    file.close();
+    const QString head = QStringLiteral("CFG = ") + recordString.left(2);
+    bool replaced = false;
+    for (QString& line : lines) {
+        if (line.startsWith(head)) {
+            line = QStringLiteral("CFG = ") + recordString + integrityField(recordString);
+            replaced = true;
+        }
+    }
+    ASSERT_TRUE(replaced) << qPrintable(head);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join(QStringLiteral("\r\n")).toLatin1());
+}
+
+// Every window that shows the configuration, opened, walked through each of its items and
+// closed again with Exit, as a user who only looks does.
+void refreshEveryWindow(frmSDI& w)
+{
+    for (const int section : {0, 2, 3}) {
+        w.mnuAdv[size_t(section)]->trigger();
+        SectionWindow* window = section == 0 ? static_cast<SectionWindow*>(w.setupWindow())
+            : section == 2                   ? static_cast<SectionWindow*>(w.systemWindow())
+                                             : static_cast<SectionWindow*>(w.transformerWindow());
+        ASSERT_NE(window, nullptr) << section;
+        window->butRestore->click();
+        window->butCancel->click();
+    }
+    for (const int editor : {1, 5, 6, 7}) {
+        if (!w.mnuAdv[size_t(editor)]->isEnabled())
+            continue;
+        w.mnuAdv[size_t(editor)]->trigger();
+        ItemEditorWindow* window = editor == 1 ? static_cast<ItemEditorWindow*>(w.ctlRelays()->window())
+            : editor == 5                      ? static_cast<ItemEditorWindow*>(w.ctlAlarms()->window())
+            : editor == 6                      ? static_cast<ItemEditorWindow*>(w.ctlPyrx()->window())
+                                               : static_cast<ItemEditorWindow*>(w.ctlRtx()->window());
+        for (int row = 0; row < window->lstItems->count(); ++row) {
+            window->lstItems->setCurrentRow(row);
+            window->butRestore->click();
+        }
+        window->butCancel->click();
+    }
+}
+
 class FieldRangeTest : public SdiTest, public testing::WithParamInterface<bool>
 {
 protected:
@@ -41,34 +112,58 @@ protected:
 
     bool older() const { return GetParam(); }
 
+    SimIdentity identity() const
+    {
+        SimIdentity id;
+        if (older()) {
+            id.firmware = 20201;
+            id.revision = 5;
+        }
+        return id;
+    }
+
+    // A window that has read, at start-up, the unit's configuration as plant leaves it; module:
+    // the unit and the settings have the auxiliary module.
+    frmSDI& connected(const std::function<void(SimUnit&, const QMap<QChar, QString>&)>& plant = {},
+                      bool module = false)
+    {
+        SimIdentity id = identity();
+        id.aux = module;
+        startSim(id);
+        if (plant)
+            plant(sim.unit(), sim.unit().records());
+        frmSDI& w = makeWindow();
+        MsgBoxScript::setHandler(yesToEverything);
+        const QString settings = older()
+            ? tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, QStringLiteral("KP"), 20201, 5, false,
+                          QStringLiteral("1.0"))
+            : tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4,
+                          module ? QStringLiteral("KP with PYRX") : QStringLiteral("KP"), 20202, 2, module);
+        EXPECT_TRUE(w.Form_Load(settings));
+        EXPECT_TRUE(waitIdle(w));
+        return w;
+    }
+
+    // The same with its log and boxes cleared.
+    frmSDI& connectedAfresh(const std::function<void(SimUnit&, const QMap<QChar, QString>&)>& plant = {})
+    {
+        frmSDI& w = connected(plant);
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        return w;
+    }
+
     // A window that has read, at start-up, a unit whose alarm 1 setpoint is 99999, whose
     // retransmit 1 full scale (1000 uA) lies below its zero scale (4000 uA) and whose setback
     // starts in month 13.
     frmSDI& connectedToBadValues()
     {
-        SimIdentity identity;
-        if (older()) {
-            identity.firmware = 20201;
-            identity.revision = 5;
-        }
-        startSim(identity);
-        SimUnit& unit = sim.unit();
-        const QMap<QChar, QString> records = unit.records();
-        EXPECT_TRUE(unit.setRecord(withField(records.value(QLatin1Char('C')), 4, QStringLiteral("99999"))));
-        EXPECT_TRUE(unit.setRecord(withField(withField(records.value(QLatin1Char('E')), 4, QStringLiteral("4000")), 5,
-                                             QStringLiteral("1000"))));
-        EXPECT_TRUE(unit.setRecord(withField(records.value(QLatin1Char('J')), 3, QStringLiteral("13"))));
-        frmSDI& w = makeWindow();
-        const QString settings = older()
-            ? tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, QStringLiteral("KP"), 20201, 5, false,
-                          QStringLiteral("1.0"))
-            : tcpSettings(sim.tcpPort());
-        EXPECT_TRUE(w.Form_Load(settings));
-        EXPECT_TRUE(waitIdle(w));
-        sim.unit().clearLog();
-        MsgBoxScript::clearRecords();
-        MsgBoxScript::setHandler(yesToEverything);
-        return w;
+        return connectedAfresh([](SimUnit& unit, const QMap<QChar, QString>& records) {
+            EXPECT_TRUE(unit.setRecord(withField(records.value(QLatin1Char('C')), 4, QStringLiteral("99999"))));
+            EXPECT_TRUE(unit.setRecord(withField(withField(records.value(QLatin1Char('E')), 4, QStringLiteral("4000")),
+                                                 5, QStringLiteral("1000"))));
+            EXPECT_TRUE(unit.setRecord(withField(records.value(QLatin1Char('J')), 3, QStringLiteral("13"))));
+        });
     }
 
     void trigger(frmSDI& w, QAction* action)
@@ -131,7 +226,8 @@ TEST_P(FieldRangeTest, RetrieveAndOpenNameTheValuesAndSendWaitsUntilTheyAreMende
     EXPECT_EQ(written.value(QLatin1Char('J')).split(QLatin1Char(',')).value(3), QStringLiteral("12"));
 }
 
-TEST_P(FieldRangeTest, ARecordThatCannotBeWrittenWholeSendsNothingAndNamesItsField)
+// Notes the wire cannot carry are a value outside its range like any other.
+TEST_P(FieldRangeTest, NotesThatCannotTravelSendNothingAndAreNamed)
 {
     frmSDI& w = connectedToBadValues();
     CfgRecord& cfg = w.context().globalCfg;
@@ -143,10 +239,144 @@ TEST_P(FieldRangeTest, ARecordThatCannotBeWrittenWholeSendsNothingAndNamesItsFie
 
     trigger(w, w.mnuComm[1]);
     EXPECT_EQ(heads(), QStringList());
-    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("No configuration data was sent: the configuration cannot be "
-                                                        "written whole.\r\nRecord U field 1 (notes): the character "
-                                                        "U+20AC cannot be sent to the unit.")});
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("No configuration data was sent: these values lie outside what "
+                                                        "their windows accept.\r\nRecord U field 1, Notes: the character "
+                                                        "U+20AC (allowed characters of one byte, no control character)"
+                                                        "\r\n\r\nCorrect them and send again.")});
     EXPECT_EQ(sim.unit().records(), before);
+}
+
+// A minute of day of 3932760 ((65536 + 10) x 60) would be 10:00 once its hour is kept in 16
+// bits. The retrieve refuses the J reply as it refuses any field out of its range and keeps the
+// document it had; a file line holding it refuses the open and names it; a Send never writes
+// 600 for it. Edition 2.01 holds its Daily window's start and length to a day as well.
+TEST_P(FieldRangeTest, MinuteOfDayBeyondADayIsRefusedNeverWrapped)
+{
+    frmSDI& w = connectedAfresh();
+    const CfgRecord before = w.context().globalCfg;
+    const QString goodJ = sim.unit().records().value(QLatin1Char('J'));
+    const QList<std::pair<int, QString>> bad = older()
+        ? QList<std::pair<int, QString>>{{5, QStringLiteral("3932760")}, {9, QStringLiteral("3932760")},
+                                         {10, QStringLiteral("1440")}}
+        : QList<std::pair<int, QString>>{{5, QStringLiteral("3932760")}, {8, QStringLiteral("1440")},
+                                         {12, QStringLiteral("3932760")}};
+    const QString path = dir.filePath(QStringLiteral("good.txt"));
+    dialogPaths = QStringList{path};
+    ASSERT_TRUE(w.fileSave(true));
+
+    for (const auto& [field, value] : bad) {
+        SCOPED_TRACE(field);
+        const QString badJ = withField(goodJ, field, value);
+        ASSERT_TRUE(sim.unit().setRecord(badJ));
+        MsgBoxScript::clearRecords();
+        sim.unit().clearLog();
+        trigger(w, w.mnuComm[0]);
+        EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("Communication error on <QDDJ> command. Check connection "
+                                                            "and try again.")});
+        EXPECT_EQ(heads().count(QStringLiteral("QDDJ")), 5);
+        EXPECT_TRUE(w.context().globalCfg == before);
+
+        // Sent: the document's own J, never a wrapped time.
+        sim.unit().clearLog();
+        trigger(w, w.mnuComm[1]);
+        const QStringList sent = commandsSent(sim.unit()).filter(QRegularExpression(QStringLiteral("^J,")));
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent.first(), encodeCfgString(QChar('J'), before, false, 0, w.context().program.edition));
+        EXPECT_FALSE(sent.first().split(QLatin1Char(',')).contains(QStringLiteral("600")));
+
+        // The same J in a file refuses the open and names its field.
+        const QString badPath = dir.filePath(QStringLiteral("bad.txt"));
+        ASSERT_TRUE(QFile::copy(path, badPath) || (QFile::remove(badPath) && QFile::copy(path, badPath)));
+        replaceFileLine(badPath, badJ);
+        MsgBoxScript::clearRecords();
+        dialogPaths = QStringList{badPath};
+        EXPECT_FALSE(w.fileOpen());
+        const QStringList refused = boxMessages().filter(QStringLiteral("Configuration File holds a value"));
+        ASSERT_EQ(refused.size(), 1) << qPrintable(boxMessages().join(QStringLiteral("\n---\n")));
+        EXPECT_TRUE(refused.first().contains(QStringLiteral("record J, field %1 (\"%2\")").arg(field).arg(value)))
+            << qPrintable(refused.first());
+        EXPECT_TRUE(w.context().globalCfg == before);
+        QFile::remove(badPath);
+    }
+}
+
+// Fields that no range table covered before: a disabled alarm's set point, an alarm source no
+// option shows, an operate relay beyond the relays, a relay's connected equipment beyond the
+// list, a relay number beyond the table (in place of relay 12) and a retransmit source the
+// window does not offer. The retrieve and File > Open name each of them in one message,
+// with no error box; the document keeps them as they came after every window has shown them;
+// a Send sends nothing.
+TEST_P(FieldRangeTest, FieldsOfEveryLayoutAreNamedKeptByEveryWindowAndHoldTheSend)
+{
+    // Edition 2.02's unit has the module, so that the channel editor shows its channels too.
+    RecordedErrors errors;
+    const auto plant = [](SimUnit& unit, const QMap<QChar, QString>& records) {
+        QString c = withField(records.value(QLatin1Char('C')), 3, QString::number(1 + 31 * 2048));   // alarm 1 on source 31
+        c = withField(withField(c, 10, QStringLiteral("43008")), 11, QStringLiteral("99999"));       // alarm 2 disabled
+        c = withField(c, 17, QString::number(1 + 2 + SrcSensorFailure * 2048));   // alarm 3 operates relay 1 on a sensor failure
+        c = withField(c, 24, QString::number(1 + 13 * 2 + SrcNone * 2048));       // alarm 4 operates relay 13
+        QString d = withField(records.value(QLatin1Char('D')), 3, QString::number(1 + 16 + 63 * 64)); // relay 1 equipment 63
+        d = withField(d, 35, QStringLiteral("13"));
+        ASSERT_TRUE(unit.setRecord(c));
+        ASSERT_TRUE(unit.setRecord(d));
+        ASSERT_TRUE(unit.setRecord(withField(records.value(QLatin1Char('E')), 3, QString::number(1 + 15 * 2))));   // PYRX Aux 3
+    };
+    frmSDI& w = connected(plant, !older());
+    ASSERT_EQ(w.mnuAdv[6]->isEnabled(), !older());
+    SimUnit& unit = sim.unit();
+    // The relay 13 stands where relay 12 stood in the unit's string; its file line has it after
+    // the twelve relays.
+    const auto named = [this](int relay13Field) {
+        return QStringLiteral("Record C field 3, ALARM  1 source: 31 (allowed 0 to ")
+            + (older() ? QStringLiteral("22") : QStringLiteral("25"))
+            + QStringLiteral(")\r\nRecord C field 11, ALARM  2 setpoint: 9999.9 ") + kDeg
+            + QStringLiteral(" (allowed -40.0 ") + kDeg + QStringLiteral(" to 200.0 ") + kDeg
+            + QStringLiteral(")\r\nRecord C field 24, ALARM  4 operate relay: 13 (allowed 0 to 12)"
+                             "\r\nRecord D field 3, RELAY  1 connected equipment: 63 (allowed 0 to 15)"
+                             "\r\nRecord D field %1, Relay number: 13 (allowed 1 to 12)"
+                             "\r\nRecord E field 3, RETRANSMIT  1 source: 15 (allowed 0 to 12, 21)")
+                  .arg(relay13Field);
+    };
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The connected unit holds values outside what their windows "
+                                                        "accept:\r\n") + named(35) + kKept});
+    EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
+
+    CfgRecord& cfg = w.context().globalCfg;
+    const CfgRecord retrieved = cfg;
+    EXPECT_EQ(cfg.alarms[0].Source, 31);
+    EXPECT_EQ(cfg.alarms[1].enabled, 0);
+    EXPECT_EQ(cfg.alarms[1].Setpoint, 99999);
+    EXPECT_EQ(cfg.relays[0].cneqp, 63);
+    EXPECT_EQ(cfg.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 35, {13, 977, 0}}}));
+
+    MsgBoxScript::clearRecords();
+    refreshEveryWindow(w);
+    EXPECT_TRUE(cfg == retrieved);
+
+    // Saved and opened again: named the same way, kept the same way.
+    const QString path = dir.filePath(QStringLiteral("fields.txt"));
+    dialogPaths = QStringList{path, path};
+    ASSERT_TRUE(w.fileSave(true));
+    MsgBoxScript::clearRecords();
+    ASSERT_TRUE(w.fileOpen());
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The configuration file holds values outside what their "
+                                                        "windows accept:\r\n") + named(38) + kKept});
+    EXPECT_EQ(cfg.alarms, retrieved.alarms);
+    EXPECT_EQ(cfg.relays, retrieved.relays);
+    EXPECT_EQ(cfg.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 38, {13, 977, 0}}}));
+    const CfgRecord opened = cfg;
+    refreshEveryWindow(w);
+    EXPECT_TRUE(cfg == opened);
+
+    // A Send asks the unit nothing and names them.
+    unit.clearLog();
+    MsgBoxScript::clearRecords();
+    trigger(w, w.mnuComm[1]);
+    EXPECT_EQ(heads(), QStringList());
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("No configuration data was sent: these values lie outside what "
+                                                        "their windows accept.\r\n")
+                                         + named(38) + QStringLiteral("\r\n\r\nCorrect them and send again.")});
+    EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, FieldRangeTest, testing::Bool(),

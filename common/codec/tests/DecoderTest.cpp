@@ -876,32 +876,44 @@ TEST_F(DecoderTest, ReplyChecksumIsNoField)
     EXPECT_EQ(cfgReplyRecord(QStringLiteral("V,7,"), false), QStringLiteral("V,"));
 }
 
-TEST_F(DecoderTest, ItemsOutsideTheirTableAreSkippedAndReportedOnce)
+// The configuration's item tables (C D E F G H) keep an item whose number lies outside the
+// table as it came, with no error box: it is named with the record's range faults and holds the
+// Send. The calibration tables, the source lists and the status records skip it with one report.
+TEST_F(DecoderTest, ItemsOutsideTheirTableAreKeptOrSkippedAndReportedOnce)
 {
-    const struct { const char* text; } cases[] = {
-        {"C,3,0,1,111,1,1,1,1,25,1,222,1,1,1,1,2,1,650,10,0,0,0,"},
-        {"D,3,13,1,5,-1,1,5,2,17,0,"},
-        {"E,2,4,1,1,1,1,1,2,21,3000,19000,-100,2500,"},
-        {"F,65,5365,3330,2,4,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,2,800,1000,50,1,1,1,1,1,1,1,1,1,1,1,1,150000,0,"},
-        {"G,57,-40,10,0,2,4,1,1,1,2,3,0,12,"},
-        {"H,2,9,1,1,1,1,1,1,1,1,2,1,3000,150,1800,900,0,0,0,"},
-        {"K,2,4,1,5,6,2,2,10,11,12,13,"},
-        {"K,2,1,15,1,1,2,2,3,3,4,4,5,5,6,6,7,7,8,8,9,9,10,10,11,11,12,12,13,13,14,14,15,15,2,2,10,11,12,13,"},
-        {"L,2,9,1,1,1,1,1,2,1,5,6,7,8,"},
-        {"L,2,1,9,1,1,1,1,2,2,2,2,3,3,3,3,4,4,4,4,5,5,5,5,6,6,6,6,7,7,7,7,8,8,8,8,9,9,9,9,2,1,5,6,7,8,"},
-        {"M,2,0,1.5,1.5,2,1.025,0.5,"},
-        {"R,2,13,5,2,86400,"},
-        {"b,2,0,1,1,2,1,1,"},
-        {"w,2,4,1,1,1,1,1,2,6525,-150,1,2,3,"},
-        {"B,0,3,33,5,-1,6,1,12,1,12,1,1,1,1,1,1,1,0,5,1,1,1,1,1,1,0,"},
-        {"W,34,0,1,1,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,"},
+    const struct
+    {
+        const char* text;
+        QList<CfgUnplacedItem> kept;
+    } cases[] = {
+        {"C,3,0,1,111,1,1,1,1,25,1,222,1,1,1,1,2,1,650,10,0,0,0,",
+         {{QChar('C'), 2, {0, 1, 111, 1, 1, 1, 1}}, {QChar('C'), 9, {25, 1, 222, 1, 1, 1, 1}}}},
+        {"D,3,13,1,5,-1,1,5,2,17,0,", {{QChar('D'), 2, {13, 1, 5}}, {QChar('D'), 5, {-1, 1, 5}}}},
+        {"E,2,4,1,1,1,1,1,2,21,3000,19000,-100,2500,", {{QChar('E'), 2, {4, 1, 1, 1, 1, 1}}}},
+        {"F,65,5365,3330,2,4,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,2,800,1000,50,1,1,1,1,1,1,1,1,1,1,1,1,150000,0,",
+         {{QChar('F'), 5, {4, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}}},
+        {"G,57,-40,10,0,2,4,1,1,1,2,3,0,12,", {{QChar('G'), 6, {4, 1, 1, 1}}}},
+        {"H,2,9,4294967295,1,1,1,1,1,1,1,2,1,3000,150,1800,900,0,0,0,",
+         {{QChar('H'), 2, {9, 4294967295LL, 1, 1, 1, 1, 1, 1, 1}}}},
+        {"K,2,4,1,5,6,2,2,10,11,12,13,", {}},
+        {"K,2,1,15,1,1,2,2,3,3,4,4,5,5,6,6,7,7,8,8,9,9,10,10,11,11,12,12,13,13,14,14,15,15,2,2,10,11,12,13,", {}},
+        {"L,2,9,1,1,1,1,1,2,1,5,6,7,8,", {}},
+        {"L,2,1,9,1,1,1,1,2,2,2,2,3,3,3,3,4,4,4,4,5,5,5,5,6,6,6,6,7,7,7,7,8,8,8,8,9,9,9,9,2,1,5,6,7,8,", {}},
+        {"M,2,0,1.5,1.5,2,1.025,0.5,", {}},
+        {"R,2,13,5,2,86400,", {}},
+        {"b,2,0,1,1,2,1,1,", {}},
+        {"w,2,4,1,1,1,1,1,2,6525,-150,1,2,3,", {}},
+        {"B,0,3,33,5,-1,6,1,12,1,12,1,1,1,1,1,1,1,0,5,1,1,1,1,1,1,0,", {}},
+        {"W,34,0,1,1,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,", {}},
     };
     for (const auto& c : cases) {
         ErrorBoxes local;
         CfgRecord r = modelRecord(4, 1.1f);
         EXPECT_EQ(decodeCfgString(QString::fromLatin1(c.text), r, false), CfgDecoded) << c.text;
-        ASSERT_EQ(local.countFor(QStringLiteral("decodeCfgString")), 1) << c.text;
-        EXPECT_TRUE(local.texts.first().contains(QStringLiteral("Item number outside its table"))) << c.text;
+        EXPECT_EQ(r.unplacedItems, c.kept) << c.text;
+        ASSERT_EQ(local.countFor(QStringLiteral("decodeCfgString")), c.kept.isEmpty() ? 1 : 0) << c.text;
+        if (c.kept.isEmpty())
+            EXPECT_TRUE(local.texts.first().contains(QStringLiteral("Item number outside its table"))) << c.text;
     }
 
     // The items after the bad ones were read.
@@ -917,6 +929,43 @@ TEST_F(DecoderTest, ItemsOutsideTheirTableAreSkippedAndReportedOnce)
     decodeCfgString(QString::fromLatin1(cases[14].text), r, false);
     EXPECT_FLOAT_EQ(r.status.present[1], 12.0f);
     EXPECT_EQ(r.status.valleys[0].value, 5);
+}
+
+// Unplaced items belong to the last string of their letter; a file line writes them back after
+// the placed items, so that the file gives the record back as it was, and a unit is never sent
+// them. Their fields are whole numbers like any other: one that is not refuses the string.
+TEST_F(DecoderTest, UnplacedItemsLastUntilTheirLetterIsReadAgainAndTravelOnlyToAFile)
+{
+    CfgRecord r = modelRecord(4, 1.1f);
+    const QString d = encodeCfgString(QChar('D'), r, false);
+    const QString withRelay13 = d.left(2) + QStringLiteral("13") + d.mid(4) + QStringLiteral("13,977,0,");
+    ASSERT_EQ(decodeCfgString(withRelay13, r, false), CfgDecoded);
+    ASSERT_EQ(decodeCfgString(QStringLiteral("C,1,25,1,700,10,0,0,0,"), r, false), CfgDecoded);
+    EXPECT_EQ(r.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 38, {13, 977, 0}}, {QChar('C'), 2, {25, 1, 700, 10, 0, 0, 0}}}));
+
+    // Unit mode: the twelve relays only. File mode: the relay 13 after them, counted.
+    EXPECT_EQ(encodeCfgString(QChar('D'), r, false), d);
+    const QString line = encodeCfgString(QChar('D'), r, true);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("D,13,1,"))) << qPrintable(line);
+    EXPECT_TRUE(line.contains(QStringLiteral(",12,977,0,13,977,0,"))) << qPrintable(line);
+    CfgRecord reopened = modelRecord(4, 1.1f);
+    ASSERT_EQ(decodeCfgString(line, reopened, true), CfgDecoded);
+    EXPECT_EQ(reopened.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 38, {13, 977, 0}}}));
+    EXPECT_EQ(reopened.relays, r.relays);
+
+    // The next D string replaces them; C's stay.
+    ASSERT_EQ(decodeCfgString(d, r, false), CfgDecoded);
+    EXPECT_EQ(r.unplacedItems, (QList<CfgUnplacedItem>{{QChar('C'), 2, {25, 1, 700, 10, 0, 0, 0}}}));
+    setModel(4, r);
+    EXPECT_TRUE(r.unplacedItems.isEmpty());
+
+    CfgFieldFault fault;
+    CfgDecodeHooks hooks;
+    hooks.fieldFault = &fault;
+    const CfgRecord before = r;
+    EXPECT_EQ(decodeCfgString(QStringLiteral("D,1,13,abc,0,"), r, false, hooks), CfgRejected);
+    EXPECT_EQ(cfgFieldFaultText(fault), QStringLiteral("record D, field 3 (\"abc\")"));
+    EXPECT_TRUE(r == before);
 }
 
 // ---- fields that are no number ----------------------------------------------------------

@@ -189,7 +189,7 @@ TEST(Edition201Codec, PasswordFromProtocolNine)
     }
 }
 
-TEST(Edition201Codec, CountsBeyondTheTablesAreSkippedWithOneReport)
+TEST(Edition201Codec, CountsBeyondTheTablesAreSkippedWithOneReportOrKept)
 {
     // A W of a 2.02 unit: 26 and 26 flags. The 23 and 21 of this edition come from the right
     // fields, the rest is passed over.
@@ -213,14 +213,16 @@ TEST(Edition201Codec, CountsBeyondTheTablesAreSkippedWithOneReport)
         EXPECT_EQ(r.sourceDisplayed[i], 5) << i;
     EXPECT_EQ(boxes.countFor(QStringLiteral("decodeCfgString")), 1);
 
-    // Alarms 13 to 24 of a 2.02 C record.
+    // Alarms 13 to 24 of a 2.02 C record: kept apart as they came, to be named, not reported.
     ErrorBoxes alarmBoxes;
     CfgRecord a = olderModel(4, false, 1.1f);
     ASSERT_EQ(decodeCfgString(encodeCfgString(QChar('C'), modelRecord(4), false, 0), a, false, kOlder), CfgDecoded);
     EXPECT_EQ(a.alarms[11].Setpoint, 1250);
     for (int i = 12; i < cfg::kAlarmCount; ++i)
         EXPECT_EQ(a.alarms[i], AlarmCfg{}) << i;
-    EXPECT_EQ(alarmBoxes.countFor(QStringLiteral("decodeCfgString")), 1);
+    ASSERT_EQ(a.unplacedItems.size(), 12);
+    EXPECT_EQ(a.unplacedItems.first(), (CfgUnplacedItem{QChar('C'), 86, {13, 43009, 1300, 10, 0, 0, 0}}));
+    EXPECT_EQ(alarmBoxes.countFor(QStringLiteral("decodeCfgString")), 0);
 
     // Present indexes above 20 of a B record.
     ErrorBoxes presentBoxes;

@@ -3,6 +3,7 @@
 // record strings cannot be written whole.
 #include "CodecTestSupport.h"
 
+#include "common/codec/CfgDecoder.h"
 #include "common/codec/CfgFieldRanges.h"
 #include "common/codec/CfgSendPlan.h"
 #include "common/record/CfgSources.h"
@@ -91,13 +92,35 @@ const RangeCase kRangeCases[] = {
      },
      {"Record C field 20, ALARM  3 pickup: -4 Sec (allowed 0 Sec to 99999 Sec)",
       "Record C field 21, ALARM  3 dropout: 100000 Sec (allowed 0 Sec to 99999 Sec)"}},
-    {"DisabledAlarmAndAlarmsBeyondTheEditionAreNotLookedAt", true,
+    {"DisabledAlarmIsLookedAtAlarmsBeyondTheEditionAreNot", true,
      [](CfgRecord& r) {
          r.alarms[1].enabled = cfgFlag(false);
          r.alarms[1].Setpoint = 99999;
          r.alarms[12].Setpoint = 99999;
      },
-     {}},
+     {"Record C field 11, ALARM  2 setpoint: 9999.9 " + kDeg + " (allowed -40.0 " + kDeg + " to 200.0 " + kDeg + ")"}},
+    {"NumbersOfOptionsNoWindowOffers", false,
+     [](CfgRecord& r) {
+         r.alarms[0].Source = 31;
+         r.alarms[0].Setpoint = 99999;   // no scale for a source no option shows
+         r.alarms[1].Source = SrcWinding2Lol;
+         r.alarms[2].oprat = 13;
+         r.relays[0].cneqp = 63;
+         r.rtx[1].Source = SrcPyrxAux1 + 2;
+         r.rtx[1].enabled = cfgFlag(false);
+     },
+     {"Record C field 3, ALARM  1 source: 31 (allowed 0 to 25)",
+      "Record C field 17, ALARM  3 operate relay: 13 (allowed 0 to 12)",
+      "Record D field 3, RELAY  1 connected equipment: 63 (allowed 0 to 15)",
+      "Record E field 9, RETRANSMIT  2 source: 15 (allowed 0 to 12, 21)"}},
+    {"OlderEditionHasNoLossOfLifeSource", true, [](CfgRecord& r) { r.alarms[0].Source = SrcWinding1Lol; },
+     {"Record C field 3, ALARM  1 source: 23 (allowed 0 to 22)"}},
+    {"ItemsOutsideTheirTables", true,
+     [](CfgRecord& r) {
+         r.unplacedItems << CfgUnplacedItem{QChar('D'), 38, {13, 977, 0}}
+                         << CfgUnplacedItem{QChar('C'), 86, {13, 43009, 1300, 10, 0, 0, 0}};
+     },
+     {"Record C field 86, Alarm number: 13 (allowed 1 to 12)", "Record D field 38, Relay number: 13 (allowed 1 to 12)"}},
     {"CurrentSetpointWithoutACtLimit", false,
      [](CfgRecord& r) {
          r.alarms[0].Source = SrcWinding1Current;
@@ -126,7 +149,7 @@ const RangeCase kRangeCases[] = {
      },
      {"Record F field 2, Fluid Capacity: 499 US Gallons (allowed 500 US Gallons to 50000 US Gallons)",
       "Record F field 8, Winding 1 CT secondary current: 20.1 A (allowed 1.0 A to 20.0 A)",
-      "Record F field 50, End Of Life: 9999 hours (allowed 10000 hours to 300000 hours)"}},
+      "Record F field 53, End Of Life: 9999 hours (allowed 10000 hours to 300000 hours)"}},
     {"OlderEditionHasNoInsulationLife", true, [](CfgRecord& r) { r.endOfLife = 9999; }, {}},
     {"ModuleChannelFullScaleAndDelays", false,
      [](CfgRecord& r) {
@@ -140,14 +163,28 @@ const RangeCase kRangeCases[] = {
      },
      {"Record H field 13, PYRX  2 full scale: 10000.0 A AC (allowed 1.0 A AC to 9999.9 A AC)",
       "Record H field 36, PYRX  4 drop out delay: 100000 Sec (allowed 0 Sec to 99999 Sec)"}},
+    {"ModuleChannelOptionsAndFixedFullScale", false,
+     [](CfgRecord& r) {
+         r.pyrx[3].Assoc = 13;
+         r.pyrx[3].ScaleVal = 1000;   // V AC: 5.00, 150.0 or 300.0 V
+         r.pyrx[3].lothr = -1;
+         r.pyrx[4].InputType = 7;     // not installed: no window shows it
+     },
+     {"Record H field 30, PYRX  4 associated relay: 13 (allowed 0 to 12)",
+      "Record H field 31, PYRX  4 full scale: 1000 (allowed 500 (5 V AC), 1500 (150 V AC), 3000 (300 V AC))",
+      "Record H field 34, PYRX  4 Low Threshold: -0.01 mA DC (allowed 0.00 mA DC to 1499.98 mA DC)"}},
     {"SystemValues", false,
      [](CfgRecord& r) {
          r.rtdInputs[0].offset = 251;
          r.rtdInputs[1].offset = 999;   // a KP unit has one input
          r.setbackTemperature = -501;
          r.setbackCurrent = 501;
+         r.inputFunction[2] = 17;
+         r.rtdInputs[2].calPoints = 15;
      },
      {"Record G field 8, RTD 1 Offset: 25.1 " + kDeg + " (allowed -25.0 " + kDeg + " to 25.0 " + kDeg + ")",
+      "Record G field 15, RTD 3 function: 17 (allowed 0 to 16)",
+      "Record G field 17, RTD 3 calibration points: 15 (allowed 0 to 14)",
       "Record J field 1, Seasonal setback temperature: -50.1 " + kDeg + " (allowed -50.0 " + kDeg + " to 50.0 " + kDeg
           + ")",
       "Record J field 2, Seasonal setback current: 501 A (allowed -500 A to 500 A)"}},
@@ -169,11 +206,74 @@ const RangeCase kRangeCases[] = {
          r.schedules[3].startMonth = 0;
      },
      {"Record J field 9, Daily start time: 24:00 (allowed 00:00 to 23:59)",
+      "Record J field 10, Daily length: 24:00 (allowed 00:00 to 23:59)",
       "Record J field 11, Calendar start month: 0 (allowed 1 to 12)"}},
+    {"IdentityTextsAndCalibration", false,
+     [](CfgRecord& r) {
+         r.modelType = 0;
+         r.notes = QStringLiteral("a\tb");
+         r.rtx[0].calibrated = cfgFlag(true);
+         r.rtx[0].calFactorA = 1.3f;
+         r.rtx[1].calFactorB = 2.0f;   // never calibrated: as its record holds it
+     },
+     {"Record M field 3, RETRANSMIT  1 factory coefficient: 1.300000 (allowed 0.800000 to 1.200000)",
+      "Record U field 1, Notes: the character U+0009 (allowed characters of one byte, no control character)",
+      "Record V field 4, Model type: 0 (allowed 3 to 9)"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Ranges, testing::ValuesIn(kRangeCases),
                          [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+// Every field of every layout of both editions, for records of every model with and without
+// the module and with the options that bind other fields, is the field the encoder writes for a
+// unit and has a range for each value it carries.
+TEST(FieldRanges, EveryFieldOfEveryLayoutHasItsRange)
+{
+    for (const EditionProfile& edition : {EditionProfile::edition202(), EditionProfile::edition201()}) {
+        std::vector<CfgRecord> records;
+        for (int type = 3; type <= 9; ++type) {
+            for (const bool module : {false, true}) {
+                CfgRecord r = model(type, edition, module);
+                for (PyrxChannelCfg& p : r.pyrx)
+                    p.installed = cfgFlag(module);
+                r.rtx[1].calibrated = cfgFlag(true);
+                r.ilaOption = cfgFlag(type % 2 == 0);
+                records.push_back(r);
+            }
+        }
+        records.push_back(CfgRecord{});
+        records.back().protocolVersion = edition.newestProtocol;
+        for (const CfgRecord& r : records) {
+            ASSERT_EQ(cfgLayoutLetters(edition), edition.encodeLetters + QLatin1Char('P'));
+            for (const QChar letter : cfgLayoutLetters(edition)) {
+                const QList<CfgLayoutField> layout = cfgLayoutFields(letter, r, edition);
+                QString written = letter == QLatin1Char('P')
+                    ? QStringLiteral("P,") + QString::number(r.userPassword) + QLatin1Char(',')
+                    : encodeCfgString(letter, r, false, 0, edition);
+                if (letter == QLatin1Char('P')) {
+                    // The one field of the decoder's layout.
+                    CfgRecord read = r;
+                    ASSERT_EQ(decodeCfgString(written, read, false, edition), CfgDecoded);
+                }
+                QStringList fields = written.split(QLatin1Char(','));
+                fields.removeFirst();
+                fields.removeLast();
+                ASSERT_EQ(layout.size(), fields.size()) << qPrintable(QString(letter)) << r.modelType;
+                for (qsizetype n = 0; n < layout.size(); ++n) {
+                    const CfgLayoutField& f = layout.at(n);
+                    EXPECT_EQ(f.text, fields.at(n)) << qPrintable(QString(letter)) << " field " << n + 1;
+                    ASSERT_FALSE(f.checks.isEmpty()) << qPrintable(QString(letter)) << " field " << n + 1;
+                    for (const CfgFieldCheck& c : f.checks) {
+                        EXPECT_FALSE(c.name.isEmpty()) << qPrintable(QString(letter)) << " field " << n + 1;
+                        EXPECT_FALSE(c.allowed.isEmpty()) << qPrintable(c.name);
+                    }
+                }
+            }
+        }
+        EXPECT_TRUE(cfgLayoutFields(QLatin1Char('B'), records.front(), edition).isEmpty());
+    }
+    EXPECT_TRUE(cfgLayoutFields(QLatin1Char('N'), CfgRecord{}, EditionProfile::edition201()).isEmpty());
+}
 
 TEST(SendPlan, BuildsEveryRecordStringOfTheSend)
 {

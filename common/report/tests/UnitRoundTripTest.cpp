@@ -96,7 +96,7 @@ TEST_F(UnitRoundTrip, RetrieveSaveOpenGivesTheSameRecordAndReport)
     ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("C,2,3,4099,855,15,20,30,0,9,135169,42,5,0,0,0,")));
     ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("D,2,2,145,0,4,83,0,")));
     ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("U,Yard 5 transformer,")));
-    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("M,1,2,1.012500,-0.250000,")));
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("M,1,2,1.012500,0.999750,")));
     retrieve();
     ASSERT_EQ(record.notes, QStringLiteral("Yard 5 transformer"));
     ASSERT_EQ(record.alarms[2].Setpoint, 855);
@@ -115,7 +115,7 @@ TEST_F(UnitRoundTrip, RetrieveSaveOpenGivesTheSameRecordAndReport)
 
 TEST_F(UnitRoundTrip, CalibrationTablesStayOutUnlessChosen)
 {
-    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("M,1,2,1.012500,-0.250000,")));
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("M,1,2,1.012500,0.999750,")));
     retrieve();
     const CfgRecord reopened = saveAndReopen(ReportOptions{});
     EXPECT_EQ(reopened.rtx[1].calibrated, 0);
