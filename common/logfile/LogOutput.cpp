@@ -57,7 +57,7 @@ QByteArray logOutputBytes(const LogProducer& produce)
 {
     LogOutput out;
     produce(out);
-    return out.bytes();
+    return out.takeBytes();
 }
 
 bool writeLogFile(const QString& path, const LogProducer& produce, LogProgress* progress, ErrorInfo* error)

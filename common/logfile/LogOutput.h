@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class LogProgress;
 class QSaveFile;
@@ -46,7 +47,7 @@ public:
     // Writes what is still gathered; false on a failed write.
     bool flush();
     // What was produced, when kept in memory.
-    QByteArray bytes() const { return m_block; }
+    QByteArray takeBytes() { return std::exchange(m_block, QByteArray()); }
 
 private:
     void flushFull()
