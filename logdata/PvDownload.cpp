@@ -99,10 +99,9 @@ QString pvtext::deleteQuestion(const QString& productName)
 
 std::optional<QString> pvRefusal(const QString& received)
 {
-    static const QString kRefusal = QStringLiteral("ACK=ERR");
     const qsizetype end = received.indexOf(kLineEnd);
-    const qsizetype at = received.indexOf(kRefusal);
-    if (end < 0 || at < 0 || at > end)
+    const qsizetype at = end < 0 ? -1 : QStringView(received).left(end).indexOf(u"ACK=ERR");
+    if (at < 0)
         return std::nullopt;
     return received.mid(at + 4, end - at - 4);
 }

@@ -10,9 +10,11 @@
 #include <thread>
 #include <vector>
 
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 QByteArray readAll(const QString& path)
@@ -142,6 +144,7 @@ TEST(CalibrationProfile, ALineThatIsNotOnePlainNumberRefusesTheProfile)
     }
 }
 
+#ifdef Q_OS_UNIX
 // A FIFO is refused at once: opened for reading it would hold the window until something
 // wrote into it.
 TEST(CalibrationProfile, AFifoIsRefusedWithoutBeingRead)
@@ -174,6 +177,7 @@ TEST(CalibrationProfile, AFifoIsRefusedWithoutBeingRead)
     EXPECT_EQ(why, QStringLiteral("It is not a regular file."));
     EXPECT_EQ(profile.valuesRead, 0);
 }
+#endif
 
 TEST(CalibrationProfile, AFailedWriteKeepsTheEarlierFile)
 {
