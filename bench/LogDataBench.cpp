@@ -297,7 +297,6 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         LoggedData data;
         data.sourceNames = loadSourceNames(profile.edition);
-        data.lossOfLifeCodes = profile.lossOfLifeCodes;
         data.rawList.setSorted(false);
         CfgRecord record;
         QElapsedTimer timer;

@@ -38,9 +38,7 @@ struct LogDataProfile
     // reply is the result, read only from protocol 1.0 on.
     bool deleteSecondWait = true;
 
-    // ---- The conversion ----
-    // 471..473 are the windings' expended life ("Hours").
-    bool lossOfLifeCodes = true;
+    // ---- The graph ----
     GraphFeatures graph = GraphFeatures::standard();
 
     static LogDataProfile edition202() { return {}; }
@@ -60,7 +58,6 @@ struct LogDataProfile
         p.overflowNote = false;
         p.closingEchoAsData = false;
         p.deleteSecondWait = false;
-        p.lossOfLifeCodes = false;
         p.graph = GraphFeatures::edition201();
         return p;
     }

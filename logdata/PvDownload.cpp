@@ -78,6 +78,11 @@ QString pvtext::ignoredMessage(int ignored)
         + QStringLiteral(" records were ignored due to invalid or corrupted data.");
 }
 
+QString pvtext::refused(const QString& answer)
+{
+    return QStringLiteral("The unit refused the request for its peaks and valleys (") + answer + QStringLiteral(").");
+}
+
 QString pvtext::shortDownload(qint64 announced, qint64 arrived)
 {
     return QStringLiteral("The unit announced %1 records, but only %2 arrived.").arg(announced).arg(arrived)
@@ -90,6 +95,15 @@ QString pvtext::deleteQuestion(const QString& productName)
     return QStringLiteral("CAUTION!!!") + QStringLiteral("\r\n\r\n")
         + QStringLiteral("This action will delete all peak and valley data that is stored in ") + productName
         + QStringLiteral(" memory. Do you want to continue?");
+}
+
+std::optional<QString> pvRefusal(const QString& received)
+{
+    const qsizetype end = received.indexOf(kLineEnd);
+    const qsizetype at = end < 0 ? -1 : QStringView(received).left(end).indexOf(u"ACK=ERR");
+    if (at < 0)
+        return std::nullopt;
+    return received.mid(at + 4, end - at - 4);
 }
 
 bool pvLineAccepted(const QString& line, bool binaryCs)

@@ -34,6 +34,9 @@ inline QString overflow()
     return QStringLiteral("There was a buffer overflow during communication.\r\n")
         + QStringLiteral("Data may have been lost. Repeat request using a slower baud rate!\r\n");
 }
+// The unit answered the request with a refusal ("ERR, Command Unknown": a unit without the
+// download): said as such, not as a silence.
+QString refused(const QString& answer);
 // "Peaks & Valleys received and processed." and the count of ignored lines.
 QString ignoredMessage(int ignored);
 // Fewer lines arrived than the count line announced: the two counts, and that the rest was lost.
@@ -51,6 +54,10 @@ QString deleteQuestion(const QString& productName);
 inline const QString kPvAnnouncement = QStringLiteral("ACK=WAIT...\r\n");
 inline const QString kPvCountMark = QStringLiteral(" Records\r\n");
 inline const QString kPvClosing = QStringLiteral("ACK=OK, Command Executed \r\n");
+
+// The unit's refusal of the request: when the first line received is its "ACK=ERR" answer
+// (":" + ID + "ACK=ERR, Command Unknown"), that answer from "ERR" on; else nothing.
+std::optional<QString> pvRefusal(const QString& received);
 
 // Whether one received line (without its line end) is a record to keep: the line followed
 // by CR passes the frame checksum (decimal, or the two-byte form), and its fields 1 to 6 make

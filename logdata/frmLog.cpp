@@ -402,7 +402,6 @@ bool frmLog::Form_Load(const QString& commandLine)
 
     m_ctx.names = loadNameLists(record, m_ctx.program.edition);
     restoreSourceNames();
-    m_data.lossOfLifeCodes = m_ctx.profile.lossOfLifeCodes;
     m_ctx.loadPalette();
 
     setFileEntriesEnabled(false);
@@ -485,7 +484,10 @@ void frmLog::mnuAbout_Click()
 
 void frmLog::restoreSourceNames()
 {
+    // A log names the codes of its format whatever the edition's own sources: the older
+    // edition's list ends before the windings' expended life, which a log or a unit may hold.
     m_data.sourceNames = loadSourceNames(m_ctx.program.edition);
+    m_data.sourceNames += loadSourceNames().mid(m_data.sourceNames.size());
 }
 
 void frmLog::butClear_Click()

@@ -175,6 +175,9 @@ private:
     void downloadProcess();
     void downloadTimedOut();
     void downloadNoResponse();
+    void downloadRefused(const QString& answer);
+    // The download's link closed and its timer stopped.
+    void stopLink();
     void downloadFinish();
     bool olderStream() const;
     void countOlderLines();

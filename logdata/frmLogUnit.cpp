@@ -158,7 +158,6 @@ void frmLog::downloadStart()
     m_overflowSeen = false;
     m_timeoutSeen = false;
     m_endedByTimeout = false;
-    m_data.unsavedData = true;
     setTabText(QString());
     m_downloadState = WaitAnnouncement;
     m_lineCount = 0;
@@ -250,7 +249,9 @@ void frmLog::tmrStates_Timer()
     switch (m_downloadState) {
     case WaitAnnouncement: {
         const qsizetype at = m_rxText.indexOf(kPvAnnouncement);
-        if (at >= 0) {
+        if (const std::optional<QString> refusal = pvRefusal(m_rxText)) {
+            downloadRefused(*refusal);
+        } else if (at >= 0) {
             appendTabText(m_rxText.left(at + kPvAnnouncement.size()) + pvtext::commandOk() + QStringLiteral("\r\n"));
             showProgressStep(frmBgraph::kBusyPicture, pvtext::commandOk());
             link.timeoutMs = m_ctx.profile.announcedTimeoutMs;
@@ -298,7 +299,11 @@ void frmLog::tmrStates_Timer()
     }
     case Receiving: {
         const QString tail = m_rxText.right(kClosingTail);
-        if (tail.contains(kPvClosing)) {
+        // A unit of the older stream answers at once, with its lines or a refusal.
+        const std::optional<QString> refusal = olderStream() ? pvRefusal(m_rxText) : std::nullopt;
+        if (refusal) {
+            downloadRefused(*refusal);
+        } else if (tail.contains(kPvClosing)) {
             const QString overflow = m_overflowSeen ? pvtext::overflow() : QString();
             const QString closing =
                 tail + (m_endedByTimeout ? pvtext::timedOut() + QStringLiteral("\r\n") : QString());
@@ -335,11 +340,7 @@ void frmLog::tmrStates_Timer()
 
 void frmLog::downloadProcess()
 {
-    CommLink& link = m_ctx.commLink;
-    link.keepTimer = false;
-    link.timeoutMs = 0;
-    link.commTimer().stop();
-    link.closeComm();
+    stopLink();
 
     const QDateTime now = m_ctx.now();
     m_data.headerLine = QStringLiteral("DATE: ") + now.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral("   TIME: ")
@@ -350,6 +351,9 @@ void frmLog::downloadProcess()
         ? checkOlderPvLines(m_rxText, m_data.rawList, m_sink.get())
         : checkPvLines(m_rxText, m_ctx.program.binaryCsFlag, m_data.rawList, m_sink.get());
     m_ignoredCount = checked.ignored;
+    // Only records that came are unsaved data: a stream of none leaves nothing to save.
+    if (checked.accepted > 0)
+        m_data.unsavedData = true;
     m_rxText.clear();
     // A stream that lost lines on the way still ends with the unit's closing line: only the
     // count line tells that the download is not whole.
@@ -385,17 +389,13 @@ void frmLog::downloadProcess()
 
 void frmLog::downloadTimedOut()
 {
-    CommLink& link = m_ctx.commLink;
     const QString text = pvtext::timedOut() + QStringLiteral("\r\n");
     appendTabText(text);
     setReceivedEcho(true);
     m_terminal->addTerminalControl(text, kCommColourRed);
     showProgressStep(frmBgraph::kFailurePicture, pvtext::timedOut());
     m_progress->setBarVisible(false);
-    link.keepTimer = false;
-    link.timeoutMs = 0;
-    link.commTimer().stop();
-    link.closeComm();
+    stopLink();
     m_progress->setDelay100ms(kTimeoutHold100ms);
     m_progress->startCountdown();
     waitProgressClosed();
@@ -411,11 +411,7 @@ void frmLog::downloadNoResponse()
 {
     // The machine waits while the window says why; it finishes once the box is gone.
     tmrStates->stop();
-    CommLink& link = m_ctx.commLink;
-    link.keepTimer = false;
-    link.timeoutMs = 0;
-    link.commTimer().stop();
-    link.closeComm();
+    stopLink();
     m_progress->setBarVisible(false);
     m_progress->changePic(frmBgraph::kFailurePicture);
     m_progress->setDelay100ms(kNoResponseHold100ms);
@@ -429,6 +425,33 @@ void frmLog::downloadNoResponse()
     m_rxText.clear();
     m_downloadState = Finishing;
     tmrStates->start(kTickMs);
+}
+
+void frmLog::downloadRefused(const QString& answer)
+{
+    // Nothing will come: the unit said so, which is no time-out and leaves nothing to save.
+    const QString text = pvtext::refused(answer);
+    appendTabText(text + QStringLiteral("\r\n"));
+    setReceivedEcho(true);
+    m_terminal->addTerminalControl(text + QStringLiteral("\r\n"), kCommColourRed);
+    m_progress->setBarVisible(false);
+    showProgressStep(frmBgraph::kFailurePicture, text);
+    stopLink();
+    m_progress->setDelay100ms(kNoResponseHold100ms);
+    m_progress->startCountdown();
+    waitProgressClosed();
+    myMsgBox(text, MsgBoxFlags::Critical, programTitle());
+    m_rxText.clear();
+    m_downloadState = Finishing;
+}
+
+void frmLog::stopLink()
+{
+    CommLink& link = m_ctx.commLink;
+    link.keepTimer = false;
+    link.timeoutMs = 0;
+    link.commTimer().stop();
+    link.closeComm();
 }
 
 void frmLog::downloadFinish()

@@ -20,7 +20,6 @@
 #include "common/logfile/LoggedDataFile.h"
 #include "common/report/ConfigFileOpen.h"
 #include "common/report/PagePainter.h"
-#include "common/services/TextFiles.h"
 #include "common/text/NumberText.h"
 #include "monitor/Test_Rly.h"
 #include "common/platform/AppIdentity.h"
@@ -1263,11 +1262,12 @@ void frmMon::saveLoggedData()
     std::array<MonAuxInput, 8> aux{};
     for (int i = 0; i < kAuxSeries; ++i)
         aux[size_t(i)] = MonAuxInput{&graphPyrx->Series(i), m_pyrxGrid.recorded(i), m_pyrxGrid.unitText(i)};
-    const QByteArray bytes = monitorLogFileBytes(m_ctx.now(), m_ctx.sourceNames, mainSeries, aux);
-    // Written through a temporary file: a failure leaves any earlier file as it was.
-    QString why;
-    if (!saveBytesFile(path, bytes, &why))
-        myMsgBox(QStringLiteral("File write error! Code: 75 - ") + why, MsgBoxFlags::Critical, programTitle());
+    // Written as it is produced through a temporary file: a failure leaves any earlier file as
+    // it was and no part of this one.
+    ErrorInfo error;
+    if (!saveMonitorLog(path, m_ctx.now(), m_ctx.sourceNames, mainSeries, aux, &error))
+        myMsgBox(QStringLiteral("File write error! Code: %1 - ").arg(error.number) + error.description,
+                 MsgBoxFlags::Critical, programTitle());
 }
 
 QString frmMon::fileDialog(const QString& defaultName, bool forOpen, const FileFilter& filter)

@@ -18,6 +18,8 @@ enum class SimFaultKind
     OtherUnit,    // "otherid": the reply names another unit ID
     OtherLetter,  // "otherletter": a record reply for another letter
     AckErr,       // "err": ":" + id + "ACK=ERR" instead of the reply
+    Unknown,      // "unknown": ":" + id + "ACK=ERR, Command Unknown" instead of the reply, as a unit
+                  // that does not know the request answers
     AckRecord,    // "ackrecord": a garbled acknowledge holding a record of another firmware and
                   // model after its token, ":" + id + "ACK=V,20203,5,0,7,0,", instead of the reply
     WaitOnly,     // "wait": ":" + id + "ACK=WAIT" and then nothing

@@ -464,6 +464,7 @@ bool SimUnit::faultRefuses(const SimRequest& request) const
     switch (it->kind) {
     case SimFaultKind::NoReply:
     case SimFaultKind::AckErr:
+    case SimFaultKind::Unknown:
     case SimFaultKind::Close:
     case SimFaultKind::Reset:
         return true;
@@ -514,7 +515,9 @@ void SimUnit::applyFault(const SimRequest& request, SimReply& reply)
         }
         break;
     case SimFaultKind::AckErr:
-        reply.parts = {{0, m_state.ackReply(QStringLiteral("ACK=ERR"))}};
+    case SimFaultKind::Unknown:
+        reply.parts = {{0, m_state.ackReply(fault.kind == SimFaultKind::Unknown ? QStringLiteral("ACK=ERR, Command Unknown")
+                                                                                  : QStringLiteral("ACK=ERR"))}};
         reply.more = nullptr;
         reply.reboot = false;
         break;

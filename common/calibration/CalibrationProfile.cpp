@@ -5,38 +5,36 @@
 #include "common/text/NumberText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
-// The largest single-precision value has 39 digits before its point.
-constexpr int kFloatWholeDigits = 39;
 
-// Digits of the whole part of a line's leading number, its leading zeros not counted: the
-// number reader gives 0 for one too long for a double at all.
-int wholeDigits(const QString& line)
+// The one number of a line in the print form, within what a point value (single precision)
+// can hold.
+std::optional<double> profileNumber(const QString& line)
 {
-    qsizetype i = 0;
-    while (i < line.size() && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t')))
-        ++i;
-    if (i < line.size() && (line[i] == QLatin1Char('-') || line[i] == QLatin1Char('+')))
-        ++i;
-    while (i < line.size() && line[i] == QLatin1Char('0'))
-        ++i;
-    int digits = 0;
-    for (; i < line.size() && line[i] >= QLatin1Char('0') && line[i] <= QLatin1Char('9'); ++i)
-        ++digits;
-    return digits;
+    const std::optional<double> value = decimalNumberValue(QStringView(line).trimmed());
+    if (!value || std::abs(*value) > double(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return value;
 }
 
-bool beyondPointRange(const QString& line, double value)
+void refuse(CalibrationProfile& profile, qsizetype index, const QString& line)
 {
-    return !std::isfinite(value) || std::abs(value) > double(std::numeric_limits<float>::max())
-        || wholeDigits(line) > kFloatWholeDigits;
+    profile.refusedLine = int(index) + 1;
+    profile.refusedWhy = line.trimmed().isEmpty()
+        ? QStringLiteral("Line %1 is empty: each line holds one number.").arg(profile.refusedLine)
+        : QStringLiteral("Line %1 holds \"%2\": each line holds one plain number (digits, \".\" as the point) "
+                         "within the range of a point value.")
+              .arg(profile.refusedLine)
+              .arg(line.trimmed());
 }
 } // namespace
 
@@ -57,48 +55,54 @@ CalibrationProfile parseCalibrationProfile(const QString& text)
     // The line end of the last line opens no line of its own.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    if (lines.isEmpty())
+    if (lines.isEmpty()) {
+        refuse(profile, 0, QString());
         return profile;
+    }
 
+    const std::optional<double> count = profileNumber(lines.first());
+    if (!count) {
+        refuse(profile, 0, lines.first());
+        return profile;
+    }
     // A count no file could hold is kept within an int; only the lines present are read.
     constexpr double kCountLimit = 1.0e9;
-    profile.count = int(roundHalfEven(std::clamp(leadingNumberValue(lines.first()), -kCountLimit, kCountLimit)));
-    const qsizetype available = lines.size() - 1;
-    const qsizetype take = std::min<qsizetype>({qsizetype(qMax(profile.count, 0)), available, kProfileMaxValues});
+    profile.count = int(roundHalfEven(std::clamp(*count, -kCountLimit, kCountLimit)));
+    const qsizetype take = std::min<qsizetype>(qsizetype(qMax(profile.count, 0)), lines.size() - 1);
+    ProfileValues values = CalibrationProfile::emptyValues();
     for (qsizetype i = 0; i < take; ++i) {
         const QString& line = lines.at(i + 1);
-        if (!beginsWithNumber(line))
-            ++profile.nonNumericLines;
-        const double value = leadingNumberValue(line);
-        if (beyondPointRange(line, value)) {
-            if (profile.beyondRangeLine == 0) {
-                profile.beyondRangeLine = int(i) + 2;
-                profile.beyondRangeText = line.trimmed();
-            }
-            continue;
+        const std::optional<double> value = profileNumber(line);
+        if (!value) {
+            refuse(profile, i + 1, line);
+            return profile;
         }
-        profile.values[i] = float(value);
+        if (i < kProfileMaxValues)
+            values[size_t(i)] = float(*value);
     }
-    profile.valuesRead = int(take);
+    profile.values = values;
+    profile.valuesRead = int(std::min<qsizetype>(take, kProfileMaxValues));
     return profile;
 }
 
 bool readCalibrationProfile(const QString& path, CalibrationProfile& profile, QString* errorText)
 {
+    const auto fail = [errorText](const QString& why) {
+        if (errorText)
+            *errorText = why;
+        return false;
+    };
+    // Opening a FIFO (or a device) for reading waits for a writer, and the window with it.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("It is not a regular file."));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    profile = parseCalibrationProfile(latin1Text(file.readAll()));
-    if (profile.beyondRangeLine > 0) {
-        if (errorText)
-            *errorText = QStringLiteral("Line %1 holds %2, a value beyond the range of a point value.")
-                             .arg(profile.beyondRangeLine)
-                             .arg(profile.beyondRangeText);
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    const CalibrationProfile read = parseCalibrationProfile(latin1Text(file.readAll()));
+    if (read.refusedLine > 0)
+        return fail(read.refusedWhy);
+    profile = read;
     return true;
 }
 

@@ -19,23 +19,27 @@ struct CalibrationProfile
     ProfileValues values = emptyValues();
     int count = 0;             // the count line, rounded to a whole number
     int valuesRead = 0;        // lines taken into values (at most 14)
-    int nonNumericLines = 0;   // lines taken that did not begin with a number (read as 0)
-    // The first line (from 1) taken whose value lies beyond what a point value (single
-    // precision) can hold, and its text; 0 when every value fits. Such a value is not taken.
-    int beyondRangeLine = 0;
-    QString beyondRangeText;
+    // The first line (from 1) that is not one number in the print form within a point value's
+    // range (single precision), and why; 0 when every line read is one. Such a profile is
+    // refused whole.
+    int refusedLine = 0;
+    QString refusedWhy;
 
     static ProfileValues emptyValues();
 };
 
-// Reads a profile's text: the leading number of each line, blanks before it skipped. The
-// count is rounded halves to even; a count below 0 reads no value, lines beyond the count
-// and values beyond the 14th are ignored, and a file shorter than its count leaves the
-// remaining points without a value.
+// Reads a profile's text: line 1 and each line the count covers hold one number in the print
+// form (blanks around it, an optional sign, digits with at most one "." and nothing else),
+// read by the suite's number reader; an exponent ("1.5e2"), a comma ("12,5"), "inf", "nan", a
+// word or an empty line in its place refuses the profile at that line. The count is rounded
+// halves to even; a count below 0 reads no value, lines beyond the count and values beyond
+// the 14th are not taken, and a file shorter than its count leaves the remaining points
+// without a value.
 CalibrationProfile parseCalibrationProfile(const QString& text);
 
-// The profile file at path; false (with the reason) when it cannot be read or holds a value
-// beyond a point value's range, which would load as infinity and be saved as 0.
+// The profile file at path; false (with the reason, naming the line) when it is not a regular
+// file (a FIFO would hold the read until something writes into it), cannot be read, or is
+// refused by parseCalibrationProfile.
 bool readCalibrationProfile(const QString& path, CalibrationProfile& profile, QString* errorText = nullptr);
 
 // The text of a profile of values (the count is their number): every number in the print

@@ -2,118 +2,114 @@
 
 #include "common/logfile/LogProgress.h"
 #include "common/logfile/LoggedDataFile.h"
-#include "common/text/Latin1.h"
 #include "common/text/NumberText.h"
 
 #include <vector>
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString exportHead(const LoggedData& data, const QDateTime& now)
+void writeExportHead(LogOutput& out, const LoggedData& data, const QDateTime& now)
 {
-    return headerLineOrNow(data, now) + kCrLf + QStringLiteral("TYPE: ") + data.modeName() + kCrLf;
+    out.appendText(headerLineOrNow(data, now));
+    out.endLine();
+    out.appendText(QStringLiteral("TYPE: ") + data.modeName());
+    out.endLine();
 }
 
-// The time-aligned table of the data export: a row per distinct time, a cell per series.
-struct CsvTable
+// A value of one series in the data export: the row of its instant, and the value.
+struct ColumnValue
 {
-    std::vector<qint64> times;
-    std::vector<float> cells;     // row-major, kNoCsvValue where no value stands
-    std::vector<char> hasValue;   // the cells that hold a value of their series
-    size_t columns = 0;
-
-    float& cell(size_t row, size_t column) { return cells[row * columns + column]; }
+    qint32 row;
+    float value;
 };
 
-CsvTable buildCsvTable(const LoggedData& data, LogProgress* progress)
+// The rows of the data export (the instants of the point list, in its order) and each series'
+// values at them, in row order: what the table needs, a few bytes a point, while its cells are
+// only made as each row is written.
+struct CsvColumns
 {
-    CsvTable table;
-    table.columns = data.series.size();
-    const clsList& points = data.pointList;
-    const int count = points.ListCount();
-    qint64 previous = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::optional<PointFields> point = readPointText(points.List(i));
-        if (!point)
-            continue;
-        if (table.times.empty() || point->seconds != previous) {
-            table.times.push_back(point->seconds);
-            table.cells.resize(table.cells.size() + table.columns, kNoCsvValue);
-            table.hasValue.resize(table.hasValue.size() + table.columns, 0);
-            previous = point->seconds;
-        }
-        if (point->code >= 0 && point->code < reccode::kCodeCount) {
-            const int s = data.seriesOfCode[size_t(point->code)];
-            if (s >= 0 && size_t(s) < table.columns) {
-                const size_t row = table.times.size() - 1;
-                table.cell(row, size_t(s)) = float(point->value);
-                table.hasValue[row * table.columns + size_t(s)] = 1;
-            }
-        }
+    std::vector<qint64> times;
+    std::vector<std::vector<ColumnValue>> values;
+};
+
+CsvColumns collectColumns(const LoggedData& data, LogProgress* progress)
+{
+    CsvColumns columns;
+    columns.values.resize(data.series.size());
+    int i = 0;
+    data.pointList.forEachText([&](const QString& text) {
         if (progress)
             progress->position(i);
-    }
+        ++i;
+        const std::optional<PointFields> point = readPointText(text);
+        if (!point)
+            return;
+        if (columns.times.empty() || point->seconds != columns.times.back())
+            columns.times.push_back(point->seconds);
+        if (point->code < 0 || point->code >= reccode::kCodeCount)
+            return;
+        const int s = data.seriesOfCode[size_t(point->code)];
+        if (s < 0 || size_t(s) >= columns.values.size())
+            return;
+        const qint32 row = qint32(columns.times.size() - 1);
+        std::vector<ColumnValue>& column = columns.values[size_t(s)];
+        // Two values of a series at one instant share its cell: the later one stands.
+        if (!column.empty() && column.back().row == row)
+            column.back().value = float(point->value);
+        else
+            column.push_back({row, float(point->value)});
+    });
+    return columns;
+}
 
-    // The gaps of each column on their own: nothing before its first value, a straight line
-    // in time between two values (the slope in single precision), the last value held after.
-    // Monitor records stay in file order, so two values of a column may share their time:
-    // no line runs between them and the earlier value is held.
-    const size_t rows = table.times.size();
-    for (size_t c = 0; c < table.columns; ++c) {
-        size_t lastRow = rows;
-        for (size_t r = 0; r < rows; ++r) {
-            if (!table.hasValue[r * table.columns + c])
-                continue;
-            if (lastRow < rows && r > lastRow + 1) {
-                const float a = table.cell(lastRow, c);
-                const float b = table.cell(r, c);
-                const double ta = serialFromSeconds(table.times[lastRow]);
-                const double tb = serialFromSeconds(table.times[r]);
-                const float slope =
-                    table.times[r] == table.times[lastRow] ? 0.0f : float((double(b) - double(a)) / (tb - ta));
-                for (size_t k = lastRow + 1; k < r; ++k)
-                    table.cell(k, c) = float(double(a) + double(slope) * (serialFromSeconds(table.times[k]) - ta));
-            }
-            lastRow = r;
-        }
-        if (lastRow < rows)
-            for (size_t k = lastRow + 1; k < rows; ++k)
-                table.cell(k, c) = table.cell(lastRow, c);
-    }
-    return table;
+// The cell of a column at row r, its values before r taken (next is the first at or after r):
+// the value at r, a straight line in time between the values around r (the slope in single
+// precision), the last value after them all, nothing before the first.
+float cellAt(const std::vector<ColumnValue>& column, size_t& next, size_t r, const std::vector<qint64>& times)
+{
+    if (next < column.size() && size_t(column[next].row) == r)
+        return column[next++].value;
+    if (next == 0)
+        return kNoCsvValue;
+    const ColumnValue& a = column[next - 1];
+    if (next == column.size())
+        return a.value;
+    const ColumnValue& b = column[next];
+    const double ta = serialFromSeconds(times[size_t(a.row)]);
+    const double tb = serialFromSeconds(times[size_t(b.row)]);
+    const float slope = tb == ta ? 0.0f : float((double(b.value) - double(a.value)) / (tb - ta));
+    return float(double(a.value) + double(slope) * (serialFromSeconds(times[r]) - ta));
 }
 
 } // namespace
 
-QByteArray csvLogBytes(const LoggedData& data, const QDateTime& now, LogProgress* progress)
+void writeCsvLog(LogOutput& out, const LoggedData& data, const QDateTime& now, LogProgress* progress)
 {
     const clsList& raw = data.rawList;
-    const int count = raw.ListCount();
     if (progress)
-        progress->start(QStringLiteral("Exporting Log records..."), count);
+        progress->start(QStringLiteral("Exporting Log records..."), raw.ListCount());
 
-    QString out = exportHead(data, now);
-    out.reserve(out.size() + qsizetype(count) * 36);
+    writeExportHead(out, data, now);
     QString previousCode;
     QString previousRow;
     bool first = true;
     bool tenths = false;
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+    raw.forEachText([&](const QString& line) {
         if (progress)
             progress->position(i);
-        const QString line = raw.List(i);
-        if (isUnitTitleLine(line))
-            continue;
+        ++i;
+        if (out.failed() || isUnitTitleLine(line))
+            return;
         const std::optional<LoggedRecord> record = readLoggedRecord(line);
         if (!record)
-            continue;
+            return;
         const QString codeText = line.left(3);
         if (first || codeText != previousCode) {
             first = false;
             previousCode = codeText;
-            out += QStringLiteral("Field ID, Date/Time, Value") + kCrLf;
+            out.appendText(QStringLiteral("Field ID, Date/Time, Value"));
+            out.endLine();
             int source = record->code;
             if (source > 127 && source != reccode::kPowerFailure)
                 source -= reccode::kValleyBase;
@@ -125,48 +121,60 @@ QByteArray csvLogBytes(const LoggedData& data, const QDateTime& now, LogProgress
                             + line.mid(18, 2) + QLatin1Char(':') + line.mid(21, 2) + QLatin1Char(',')
                             + fixedText(value, 2);
         if (row != previousRow) {
-            out += row;
-            out += kCrLf;
+            out.appendText(row);
+            out.endLine();
         }
         previousRow = row;
+    });
+}
+
+void writeCsvData(LogOutput& out, const LoggedData& data, const QDateTime& now, LogProgress* progress)
+{
+    if (progress)
+        progress->start(QStringLiteral("Generating Csv data..."), std::max(data.pointList.ListCount() - 1, 0));
+    const CsvColumns columns = collectColumns(data, progress);
+    const size_t rows = columns.times.size();
+    if (progress)
+        progress->restart(QStringLiteral("Saving Csv data..."), 0, int(rows));
+
+    writeExportHead(out, data, now);
+    out.appendText(QStringLiteral("Date/Time"));
+    for (const auto& series : data.series) {
+        out.append(',');
+        out.appendText(series->legend);
     }
-    return latin1Bytes(out);
+    out.endLine();
+    std::vector<size_t> next(columns.values.size(), 0);
+    for (size_t r = 0; r < rows && !out.failed(); ++r) {
+        out.appendText(exportTimeText(columns.times[r]));
+        for (size_t c = 0; c < columns.values.size(); ++c) {
+            out.append(',');
+            out.appendFixed(double(cellAt(columns.values[c], next[c], r, columns.times)), 2);
+        }
+        out.endLine();
+        if (progress)
+            progress->position(int(r));
+    }
+}
+
+QByteArray csvLogBytes(const LoggedData& data, const QDateTime& now, LogProgress* progress)
+{
+    return logOutputBytes([&](LogOutput& out) { writeCsvLog(out, data, now, progress); });
 }
 
 QByteArray csvDataBytes(const LoggedData& data, const QDateTime& now, LogProgress* progress)
 {
-    if (progress)
-        progress->start(QStringLiteral("Generating Csv data..."), std::max(data.pointList.ListCount() - 1, 0));
-    CsvTable table = buildCsvTable(data, progress);
-    const size_t rows = table.times.size();
-    if (progress)
-        progress->restart(QStringLiteral("Saving Csv data..."), 0, int(rows));
-
-    QString out = exportHead(data, now);
-    out += QStringLiteral("Date/Time");
-    for (const auto& series : data.series)
-        out += QLatin1Char(',') + series->legend;
-    out += kCrLf;
-    out.reserve(out.size() + qsizetype(rows) * qsizetype(20 + 10 * table.columns));
-    for (size_t r = 0; r < rows; ++r) {
-        out += exportTimeText(table.times[r]);
-        for (size_t c = 0; c < table.columns; ++c) {
-            out += QLatin1Char(',');
-            out += fixedText(double(table.cell(r, c)), 2);
-        }
-        out += kCrLf;
-        if (progress)
-            progress->position(int(r));
-    }
-    return latin1Bytes(out);
+    return logOutputBytes([&](LogOutput& out) { writeCsvData(out, data, now, progress); });
 }
 
 bool saveCsvLog(const QString& path, const LoggedData& data, const QDateTime& now, LogProgress* progress)
 {
-    return writeLogOutput(path, csvLogBytes(data, now, progress), QStringLiteral("saveCsvLog"), progress);
+    return writeLogFile(path, QStringLiteral("saveCsvLog"),
+                        [&](LogOutput& out) { writeCsvLog(out, data, now, progress); }, progress);
 }
 
 bool saveCsv(const QString& path, const LoggedData& data, const QDateTime& now, LogProgress* progress)
 {
-    return writeLogOutput(path, csvDataBytes(data, now, progress), QStringLiteral("saveCsv"), progress);
+    return writeLogFile(path, QStringLiteral("saveCsv"), [&](LogOutput& out) { writeCsvData(out, data, now, progress); },
+                        progress);
 }

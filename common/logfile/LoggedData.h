@@ -29,7 +29,6 @@ struct LoggedData
     std::array<int, reccode::kCodeCount> seriesOfCode{};
 
     bool pvMode = false;        // P&V records (true) or monitor records
-    bool lossOfLifeCodes = true;  // 471..473 are expended life (an edition without them: valleys)
     QString headerLine;         // "DATE: mm/dd/yyyy   TIME: hh:nn:ss"
     QStringList sourceNames;    // the 26 source names, channels renamed, TITLE lines applied
     bool unsavedData = false;   // received data not yet saved

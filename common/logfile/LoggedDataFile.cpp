@@ -5,8 +5,6 @@
 #include "common/record/CfgSources.h"
 #include "common/record/NameLists.h"
 #include "common/services/ErrorHandler.h"
-#include "common/services/TextFiles.h"
-#include "common/text/Latin1.h"
 #include "common/text/NumberText.h"
 
 #include <QFile>
@@ -42,18 +40,6 @@ QString logHeaderLine(const QDateTime& when)
 QString headerLineOrNow(const LoggedData& data, const QDateTime& now)
 {
     return data.headerLine.isEmpty() ? logHeaderLine(now) : data.headerLine;
-}
-
-bool writeLogOutput(const QString& path, const QByteArray& bytes, const QString& procedure, LogProgress* progress)
-{
-    QString why;
-    if (!saveBytesFile(path, bytes, &why)) {
-        handleError(procedure, ErrorInfo{75, why + QStringLiteral(": ") + path, kSource});
-        return false;
-    }
-    if (progress)
-        progress->finish(QString());
-    return true;
 }
 
 // ---- Opening ----
@@ -260,13 +246,26 @@ LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& rec
 
 // ---- Saving ----
 
-QByteArray loggedDataFileBytes(const LoggedData& data, const QDateTime& now, LogProgress* progress)
+namespace {
+
+void writeHead(LogOutput& out, const QString& headerLine, int records, bool pvMode, const QStringList& sourceNames)
+{
+    QString head = headerLine + kCrLf;
+    head += QStringLiteral("RECORDS: ") + QString::number(records) + kCrLf;
+    head += (pvMode ? QStringLiteral("TYPE: P&V") : QStringLiteral("TYPE: MON")) + kCrLf;
+    appendTitleLines(head, sourceNames);
+    out.appendText(head);
+}
+
+} // namespace
+
+void writeLoggedDataFile(LogOutput& out, const LoggedData& data, const QDateTime& now, LogProgress* progress)
 {
     const clsList& raw = data.rawList;
-    const int count = raw.ListCount();
     if (progress)
-        progress->start(QStringLiteral("Removing duplicates and saving Log records..."), std::max(count - 1, 0));
+        progress->start(QStringLiteral("Removing duplicates and saving Log records..."), std::max(raw.ListCount() - 1, 0));
 
+    // The count stands before the lines: they are walked twice rather than held.
     int records = 0;
     QString previous;
     bool first = true;
@@ -277,18 +276,13 @@ QByteArray loggedDataFileBytes(const LoggedData& data, const QDateTime& now, Log
         previous = line;
     });
 
-    QString head = headerLineOrNow(data, now) + kCrLf;
-    head += QStringLiteral("RECORDS: ") + QString::number(records) + kCrLf;
-    head += (data.pvMode ? QStringLiteral("TYPE: P&V") : QStringLiteral("TYPE: MON")) + kCrLf;
-    appendTitleLines(head, data.sourceNames);
-    QByteArray out = latin1Bytes(head);
-    out.reserve(out.size() + qsizetype(count) * 30);
+    writeHead(out, headerLineOrNow(data, now), records, data.pvMode, data.sourceNames);
     int i = 0;
     first = true;
     raw.forEachText([&](const QString& line) {
-        if (first || line != previous) {
-            out += latin1Bytes(line);
-            out += "\r\n";
+        if ((first || line != previous) && !out.failed()) {
+            out.appendText(line);
+            out.endLine();
         }
         first = false;
         previous = line;
@@ -296,12 +290,17 @@ QByteArray loggedDataFileBytes(const LoggedData& data, const QDateTime& now, Log
             progress->position(i);
         ++i;
     });
-    return out;
+}
+
+QByteArray loggedDataFileBytes(const LoggedData& data, const QDateTime& now, LogProgress* progress)
+{
+    return logOutputBytes([&](LogOutput& out) { writeLoggedDataFile(out, data, now, progress); });
 }
 
 bool saveLog(const QString& path, LoggedData& data, const QDateTime& now, LogProgress* progress)
 {
-    if (!writeLogOutput(path, loggedDataFileBytes(data, now, progress), QStringLiteral("saveLog"), progress))
+    if (!writeLogFile(path, QStringLiteral("saveLog"),
+                      [&](LogOutput& out) { writeLoggedDataFile(out, data, now, progress); }, progress))
         return false;
     data.unsavedData = false;
     return true;
@@ -309,44 +308,56 @@ bool saveLog(const QString& path, LoggedData& data, const QDateTime& now, LogPro
 
 // ---- The monitor's recorded values ----
 
-QByteArray monitorLogFileBytes(const QDateTime& when, const QStringList& sourceNames,
-                               const std::vector<const CLS_Series*>& mainSeries,
-                               const std::array<MonAuxInput, 8>& auxInputs)
+void writeMonitorLog(LogOutput& out, const QDateTime& when, const QStringList& sourceNames,
+                     const std::vector<const CLS_Series*>& mainSeries, const std::array<MonAuxInput, 8>& auxInputs)
 {
-    QString body;
+    const auto hasPoints = [](const CLS_Series* series) { return series && series->dataCount() > 0; };
     int points = 0;
+    for (const CLS_Series* series : mainSeries)
+        points += hasPoints(series) ? series->dataCount() : 0;
+    for (const MonAuxInput& aux : auxInputs)
+        points += aux.recorded && hasPoints(aux.series) ? aux.series->dataCount() : 0;
+    writeHead(out, logHeaderLine(when), points, false, sourceNames);
+
     for (size_t source = 0; source < mainSeries.size(); ++source) {
         const CLS_Series* series = mainSeries[source];
-        if (!series || series->dataCount() <= 0)
+        if (!hasPoints(series))
             continue;
         const bool current = isCurrentSource(int(source));
         for (int i = 0; i < series->dataCount(); ++i) {
             const double value = current ? double(series->data(i)) : double(series->data(i)) * 10.0;
-            body += loggedRecordLine(int(source), secondsFromSerial(series->timeStamp(i)),
-                                     QString::number(roundHalfEven(value)))
-                    + kCrLf;
-            ++points;
+            out.appendText(loggedRecordLine(int(source), secondsFromSerial(series->timeStamp(i)),
+                                            QString::number(roundHalfEven(value))));
+            out.endLine();
         }
     }
     for (int input = 0; input < int(auxInputs.size()); ++input) {
         const MonAuxInput& aux = auxInputs[size_t(input)];
-        if (!aux.recorded || !aux.series || aux.series->dataCount() <= 0)
+        if (!aux.recorded || !hasPoints(aux.series))
             continue;
         const int code = reccode::kFirstAuxInput + input;
-        body += QString::number(code).rightJustified(3, QLatin1Char('0')) + QStringLiteral(", YTITLE:") + aux.unitText
-                + kCrLf;
+        out.appendText(QString::number(code).rightJustified(3, QLatin1Char('0')) + QStringLiteral(", YTITLE:")
+                       + aux.unitText);
+        out.endLine();
         for (int i = 0; i < aux.series->dataCount(); ++i) {
-            body += loggedRecordLine(code, secondsFromSerial(aux.series->timeStamp(i)),
-                                     fixedText(double(aux.series->data(i)), 3))
-                    + kCrLf;
-            ++points;
+            out.appendText(loggedRecordLine(code, secondsFromSerial(aux.series->timeStamp(i)),
+                                            fixedText(double(aux.series->data(i)), 3)));
+            out.endLine();
         }
     }
+}
 
-    QString out = logHeaderLine(when) + kCrLf;
-    out += QStringLiteral("RECORDS: ") + QString::number(points) + kCrLf;
-    out += QStringLiteral("TYPE: MON") + kCrLf;
-    appendTitleLines(out, sourceNames);
-    out += body;
-    return latin1Bytes(out);
+QByteArray monitorLogFileBytes(const QDateTime& when, const QStringList& sourceNames,
+                               const std::vector<const CLS_Series*>& mainSeries,
+                               const std::array<MonAuxInput, 8>& auxInputs)
+{
+    return logOutputBytes([&](LogOutput& out) { writeMonitorLog(out, when, sourceNames, mainSeries, auxInputs); });
+}
+
+bool saveMonitorLog(const QString& path, const QDateTime& when, const QStringList& sourceNames,
+                    const std::vector<const CLS_Series*>& mainSeries, const std::array<MonAuxInput, 8>& auxInputs,
+                    ErrorInfo* error)
+{
+    return writeLogFile(
+        path, [&](LogOutput& out) { writeMonitorLog(out, when, sourceNames, mainSeries, auxInputs); }, nullptr, error);
 }

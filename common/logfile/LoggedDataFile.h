@@ -11,6 +11,7 @@
 //
 // Two programs write it (the logged data utility saves what it holds, the monitor what it
 // recorded); the logged data utility reads it.
+#include "common/logfile/LogOutput.h"
 #include "common/logfile/LoggedData.h"
 #include "common/record/CfgRecord.h"
 
@@ -70,13 +71,15 @@ QString logTooLargeMessage(const QString& path, const LogOpen& open);
 
 // ---- Saving what the logged data utility holds ----
 
-// The file's bytes: the header, "RECORDS: " + the lines written, the mode, the three
-// channel TITLE lines, then rawList in list order without adjacent duplicates.
+// The file: the header, "RECORDS: " + the lines written, the mode, the three channel TITLE
+// lines, then rawList in list order without adjacent duplicates.
+void writeLoggedDataFile(LogOutput& out, const LoggedData& data, const QDateTime& now, LogProgress* progress = nullptr);
 QByteArray loggedDataFileBytes(const LoggedData& data, const QDateTime& now, LogProgress* progress = nullptr);
 
-// Writes the file through a temporary file in the target's folder. On success unsavedData
-// is cleared; a failure is reported under "saveLog", leaves any earlier file as it was and
-// returns false.
+// Writes the file as it is produced, through a temporary file in the target's folder
+// (writeLogFile). On success unsavedData is cleared; a failure (the disk full, memory run
+// out) is reported under "saveLog", leaves no part of the file and any earlier file as it
+// was, and returns false.
 bool saveLog(const QString& path, LoggedData& data, const QDateTime& now, LogProgress* progress = nullptr);
 
 // ---- The monitor's recorded values ----
@@ -94,12 +97,14 @@ struct MonAuxInput
 // source code; tenths of a degree, whole amperes for winding currents), then for each
 // recorded auxiliary input with points its unit-title line and its values with three
 // decimals. RECORDS counts the points written.
+void writeMonitorLog(LogOutput& out, const QDateTime& when, const QStringList& sourceNames,
+                     const std::vector<const CLS_Series*>& mainSeries, const std::array<MonAuxInput, 8>& auxInputs);
 QByteArray monitorLogFileBytes(const QDateTime& when, const QStringList& sourceNames,
                                const std::vector<const CLS_Series*>& mainSeries,
                                const std::array<MonAuxInput, 8>& auxInputs);
 
-// Writes bytes through a temporary file in the target's folder, reporting a failure under
-// procedure; false on failure, and any earlier file stays as it was. A written file ends the
-// progress (the done picture and the countdown).
-bool writeLogOutput(const QString& path, const QByteArray& bytes, const QString& procedure,
-                    LogProgress* progress = nullptr);
+// The monitor's Save Logged Data: the monitor log written as it is produced (writeLogFile);
+// false, with the error's number and description, when it could not be written whole.
+bool saveMonitorLog(const QString& path, const QDateTime& when, const QStringList& sourceNames,
+                    const std::vector<const CLS_Series*>& mainSeries, const std::array<MonAuxInput, 8>& auxInputs,
+                    ErrorInfo* error = nullptr);

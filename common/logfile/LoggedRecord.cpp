@@ -106,13 +106,13 @@ bool isDecimalNumber(QStringView text)
 
 } // namespace
 
-int mappedSource(int code, bool pvMode, bool lossOfLifeCodes)
+int mappedSource(int code, bool pvMode)
 {
     if (!pvMode)
         return code;
     if (code == reccode::kPowerFailure)
         return code;
-    if (lossOfLifeCodes && code >= reccode::kExpendedLife1 && code <= reccode::kExpendedLife3)
+    if (code >= reccode::kExpendedLife1 && code <= reccode::kExpendedLife3)
         return code - reccode::kExpendedLife1 + 23;
     if (code == reccode::kDeviationExtreme)
         return 12;
@@ -126,15 +126,17 @@ bool isTenthsSource(int source)
     return source >= 0 && source < 13 && (source < 5 || source > 8);
 }
 
-QString seriesLegend(int code, bool pvMode, const QStringList& sourceNames, bool lossOfLifeCodes)
+QString seriesLegend(int code, bool pvMode, const QStringList& sourceNames)
 {
-    const int source = mappedSource(code, pvMode, lossOfLifeCodes);
-    const QString name = source >= 0 && source < sourceNames.size() ? sourceNames.at(source) : QString();
+    const int source = mappedSource(code, pvMode);
+    QString name = source >= 0 && source < sourceNames.size() ? sourceNames.at(source) : QString();
+    if (name.isEmpty())
+        name = QStringLiteral("Code %1").arg(code, 3, 10, QLatin1Char('0'));
     if (!pvMode)
         return name;
     if (code == reccode::kPowerFailure)
         return QStringLiteral("Power Failures");
-    if (lossOfLifeCodes && code >= reccode::kExpendedLife1 && code <= reccode::kExpendedLife3)
+    if (code >= reccode::kExpendedLife1 && code <= reccode::kExpendedLife3)
         return name;
     return name + (code >= reccode::kValleyBase ? QStringLiteral(" <Valley>") : QStringLiteral(" <Peak>"));
 }

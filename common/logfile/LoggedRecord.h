@@ -23,17 +23,19 @@ constexpr int kFirstAuxInput = 13;       // monitor files: auxiliary inputs 1..8
 constexpr int kPowerOnValue = 100;       // the value of the power steps the conversion adds
 } // namespace reccode
 
-// The source a code shows: in P&V files 470 stays 470, 471..473 are sources 23..25, 139 is
-// source 12, other codes above 127 are valleys of code - 128; monitor codes are sources.
-// Without lossOfLifeCodes (an edition that has none) 471..473 are valleys like the others.
-int mappedSource(int code, bool pvMode, bool lossOfLifeCodes = true);
+// The source a code shows: in P&V files 470 stays 470, 471..473 are sources 23..25 (the
+// windings' expended life, in both editions: a unit of the older firmware sends none, but a
+// log or a unit may hold them), 139 is source 12, other codes above 127 are valleys of
+// code - 128; monitor codes are sources.
+int mappedSource(int code, bool pvMode);
 
 // Below 13 and not a winding current (5..8): the value is kept in tenths of a degree.
 bool isTenthsSource(int source);
 
 // "Top Oil Temp <Peak>", "... <Valley>", "Power Failures", "Winding 1 LOL"; in monitor
-// files the source's name.
-QString seriesLegend(int code, bool pvMode, const QStringList& sourceNames, bool lossOfLifeCodes = true);
+// files the source's name. A code whose source has no name is named by its number
+// ("Code 300 <Valley>", "Code 021").
+QString seriesLegend(int code, bool pvMode, const QStringList& sourceNames);
 // "Amps" (winding currents and power failures), "Temperature ºC" or "Hours" (expended life).
 QString seriesYTitle(int mappedSource);
 

@@ -45,7 +45,9 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
     data.series.clear();
     data.stepList.Clear();
     data.pointList.Clear();
-    data.pointList.setSorted(data.pvMode);
+    // Points go in by time whatever the log's kind: the monitor writes its values series by
+    // series, and the data export makes a row of each instant with every series' value there.
+    data.pointList.setSorted(true);
 
     // The tab's text goes to its lines a stretch at a time.
     LineText& tab = result.tabText;
@@ -86,7 +88,7 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
             continue;
         }
 
-        const int source = mappedSource(*code, data.pvMode, data.lossOfLifeCodes);
+        const int source = mappedSource(*code, data.pvMode);
         if (*code != previousCode || !current) {
             previousCode = *code;
             auto series = std::make_shared<CLS_Series>();
@@ -96,7 +98,7 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
                 series->setQColor(palette[size_t(index) % palette.size()]);
             series->onY2 = false;
             series->tag = *code;
-            series->legend = seriesLegend(*code, data.pvMode, data.sourceNames, data.lossOfLifeCodes);
+            series->legend = seriesLegend(*code, data.pvMode, data.sourceNames);
             series->yTitle = seriesYTitle(source);
             if (data.pvMode && *code == reccode::kPowerFailure)
                 powerFailures = true;
@@ -111,7 +113,6 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
         const double value = isTenthsSource(source) ? record->value / 10.0 : record->value;
         data.pointList.AddItem(pointText(record->seconds, *code, value), true);
     }
-    data.pointList.setSorted(true);
 
     clsList& points = data.pointList;
     if (data.pvMode && powerFailures && points.ListCount() > 0) {
@@ -140,8 +141,7 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
             for (size_t j = 0; j < data.series.size(); ++j) {
                 CLS_Series& other = *data.series[j];
                 const int code = seriesCode(other);
-                const int last = data.lossOfLifeCodes ? reccode::kExpendedLife3 : reccode::kPowerFailure;
-                if (int(j) == s || (code >= reccode::kPowerFailure && code <= last))
+                if (int(j) == s || (code >= reccode::kPowerFailure && code <= reccode::kExpendedLife3))
                     continue;
                 const int n = other.dataCount();
                 if (n > 0 && other.data(n - 1) != 0.0f) {

@@ -18,7 +18,9 @@ struct ConversionResult
 
 // Rebuilds data's series, seriesOfCode, pointList and stepList from rawList (cutting the
 // checksum field off received lines in rawList). One series per run of a code, coloured from
-// the palette by its index (modulo the palette's size); temperatures divided by 10; in P&V
+// the palette by its index (modulo the palette's size); temperatures divided by 10; the
+// points in time order (monitor logs as P&V logs), so each series gets its points in time
+// order and the data export a row per instant; in P&V
 // data with power failures a power-on point one second before the first point, and at each
 // power failure the steps of every other series down to 0. Lines that cannot be read are
 // left out and reported once under "convertRecs"; they stay in rawList.

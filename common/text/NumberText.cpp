@@ -11,12 +11,10 @@ constexpr quint64 kPowersOfTen[19] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 10
     100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
     1000000000000000000ULL};
 
-// A whole count of units of 10^-decimals (decimals 0 to 18) as text: at least one digit before
-// the point, and a sign only for a count other than zero.
-QString unitsText(quint64 units, int decimals, bool negative)
+// A whole count of units of 10^-decimals (decimals 0 to 18) as text ending at end: at least one
+// digit before the point, and a sign only for a count other than zero. Returns where it begins.
+char* unitsChars(quint64 units, int decimals, bool negative, char* end)
 {
-    char buffer[24];
-    char* const end = buffer + sizeof buffer;
     char* p = end;
     const bool zero = units == 0;
     int written = 0;
@@ -29,7 +27,34 @@ QString unitsText(quint64 units, int decimals, bool negative)
     } while (units != 0 || written <= decimals);
     if (negative && !zero)
         *--p = '-';
+    return p;
+}
+
+// Room for a count of units below 2^64 with its point and sign.
+constexpr int kUnitsChars = 24;
+
+QString unitsText(quint64 units, int decimals, bool negative)
+{
+    char buffer[kUnitsChars];
+    char* const end = buffer + sizeof buffer;
+    const char* p = unitsChars(units, decimals, negative, end);
     return QString::fromLatin1(p, end - p);
+}
+
+// fixedText of a value already rounded, when the value is a whole count of the last decimal's
+// units below 2^51: scaling it back gives that count exactly, and the count written with its
+// point is the text the double's own conversion gives. Nothing for any other value.
+const char* fixedUnitsChars(double rounded, int decimals, char* end)
+{
+    constexpr int kMostDecimals = 15;
+    constexpr double kExactUnits = 2251799813685248.0;   // 2^51
+    if (decimals < 0 || decimals > kMostDecimals || !std::isfinite(rounded))
+        return nullptr;
+    const double units = rounded * double(kPowersOfTen[decimals]);
+    if (std::fabs(units) >= kExactUnits)
+        return nullptr;
+    const qint64 count = qint64(std::nearbyint(units));
+    return unitsChars(quint64(count < 0 ? -count : count), decimals, count < 0, end);
 }
 
 } // namespace
@@ -59,10 +84,13 @@ double roundHalfEven(double value, int decimals)
         return value;
     const double scale = std::pow(10.0, decimals);
     const double scaled = value * scale;
-    // A value written with a decimal half (2.675, stored as 2.67499...) counts as a half.
+    // A value written with a decimal half (2.675, stored as 2.67499...) counts as a half: its
+    // scaled fraction lies within a few units of the last place of one half. A value whose
+    // digits go on past the half (34.50000000024) is no half, however close it comes.
     double r = std::nearbyint(scaled);
     const double frac = scaled - std::floor(scaled);
-    if (std::fabs(frac - 0.5) < 1e-9) {
+    constexpr double kHalfUlps = 64 * std::numeric_limits<double>::epsilon();
+    if (std::fabs(frac - 0.5) <= std::min(1e-9, kHalfUlps * std::fabs(scaled))) {
         // A true half: ties to even.
         const double lo = std::floor(scaled);
         r = std::fmod(lo, 2.0) == 0.0 ? lo : lo + 1.0;
@@ -214,18 +242,10 @@ std::optional<double> decimalNumberValue(QStringView text)
 QString fixedText(double value, int decimals)
 {
     const double r = roundHalfEven(value, decimals);
-    // The rounded value is the double nearest a whole count of the last decimal's units. Below
-    // 2^51 units, scaling it back gives that count exactly, and the count written with its
-    // point is the text the double's own conversion gives.
-    constexpr int kMostDecimals = 15;
-    constexpr double kExactUnits = 2251799813685248.0;   // 2^51
-    if (decimals >= 0 && decimals <= kMostDecimals && std::isfinite(r)) {
-        const double units = r * double(kPowersOfTen[decimals]);
-        if (std::fabs(units) < kExactUnits) {
-            const qint64 count = qint64(std::nearbyint(units));
-            return unitsText(quint64(count < 0 ? -count : count), decimals, count < 0);
-        }
-    }
+    char buffer[kUnitsChars];
+    char* const end = buffer + sizeof buffer;
+    if (const char* p = fixedUnitsChars(r, decimals, end))
+        return QString::fromLatin1(p, end - p);
     QString s = QString::number(r, 'f', decimals);
     // A value that rounds to zero is written without a sign.
     if (s.startsWith(QLatin1Char('-'))) {
@@ -239,17 +259,22 @@ QString fixedText(double value, int decimals)
     return s;
 }
 
+void appendFixedText(QByteArray& out, double value, int decimals)
+{
+    char buffer[kUnitsChars];
+    char* const end = buffer + sizeof buffer;
+    if (const char* p = fixedUnitsChars(roundHalfEven(value, decimals), decimals, end))
+        out.append(p, end - p);
+    else
+        out.append(fixedText(value, decimals).toLatin1());
+}
+
 double parseDecimal(const QString& text, bool* ok)
 {
-    const QString t = text.trimmed();
-    bool good = !t.isEmpty();
-    for (QChar c : t)
-        if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+')))
-            good = false;
-    double v = good ? t.toDouble(&good) : 0.0;
+    const std::optional<double> v = decimalNumberValue(QStringView(text).trimmed());
     if (ok)
-        *ok = good;
-    return good ? v : 0.0;
+        *ok = v.has_value();
+    return v.value_or(0.0);
 }
 
 QString patternText(double value, const QString& format)

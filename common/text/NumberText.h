@@ -1,6 +1,7 @@
 #pragma once
 // Number text as the units and the suite's files write it: "." as the decimal point in
 // every locale, halves rounded to the even neighbour.
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -11,7 +12,9 @@
 // Values beyond the 64-bit range (infinities included) give its nearest end; NaN gives 0.
 qint64 roundHalfEven(double value);
 
-// Rounds to a number of decimals, halves to the even neighbour.
+// Rounds to a number of decimals, halves to the even neighbour. A half is one to the last
+// places of the double (2.675, held as 2.67499999999999982, rounds to 2.68); a value with
+// digits past the half rounds by them (0.3450000000024 to two decimals gives 0.35).
 double roundHalfEven(double value, int decimals);
 
 // Signed number text: a blank before a value that is not negative, "-" before one that is.
@@ -61,9 +64,12 @@ std::optional<double> decimalNumberValue(QStringView text);
 // Fixed-point text with "." and the given number of decimals, rounded half to even.
 // fixedText(2.345, 2) -> "2.34"; a value that rounds to zero has no sign ("0.0").
 QString fixedText(double value, int decimals);
+// The same text appended to Latin-1 bytes, without a QString between: for files of millions
+// of numbers.
+void appendFixedText(QByteArray& out, double value, int decimals);
 
-// Parses a whole decimal text ("12.5", "-3", " 7 ") with "." as the decimal point
-// regardless of locale. ok is false for anything else.
+// decimalNumberValue of the text with blanks around it trimmed ("12.5", "-3", " 7 "); 0 and
+// ok false for anything else.
 double parseDecimal(const QString& text, bool* ok = nullptr);
 
 // The older programs' display formats "0", "0.0", "0.00" (as many decimals as the format has

@@ -354,9 +354,20 @@ TEST_F(CalibrationWindow, ProfilesSaveAndLoadThePointValues)
     dialogPaths << path;
     c.mnuProfile[0]->trigger();
     EXPECT_TRUE(lastBox().message.contains(QStringLiteral("could not be read"))) << qPrintable(lastBox().message);
-    EXPECT_TRUE(lastBox().message.contains(QStringLiteral("Line 4 holds 1000000000000000000000000000000000000000, a value "
-                                                          "beyond the range of a point value.")))
+    EXPECT_TRUE(lastBox().message.contains(QStringLiteral("Line 4 holds \"1000000000000000000000000000000000000000\"")))
         << qPrintable(lastBox().message);
+    EXPECT_EQ(c.pointValues(), before);
+
+    // Nor does a line edited into anything but one plain number: 150 written 1.5e2 would
+    // come in as 1.5 and have the resistor set to 100.6 ohm.
+    c.butBack->click();
+    const QString label = pointText(c);
+    writeBytes(path, " 13\r\n-10000\r\n-90\r\n 1.5e2\r\n-10\r\n");
+    dialogPaths << path;
+    c.mnuProfile[0]->trigger();
+    EXPECT_TRUE(lastBox().message.contains(QStringLiteral("Line 4 holds \"1.5e2\"")));
+    EXPECT_TRUE(lastBox().message.contains(QStringLiteral("The point values were not changed.")));
+    EXPECT_EQ(pointText(c), label);
     EXPECT_EQ(c.pointValues(), before);
 
     // A save that fails says so and leaves an earlier profile as it was.

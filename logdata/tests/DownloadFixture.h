@@ -27,12 +27,6 @@
 #include <memory>
 #include <optional>
 
-// Texts in failures read as text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 
 namespace logdl {
 

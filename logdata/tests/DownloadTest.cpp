@@ -3,6 +3,8 @@
 // delete of the unit's history.
 #include "logdata/tests/DownloadFixture.h"
 
+#include <QTest>
+
 namespace {
 
 using namespace logdl;
@@ -199,6 +201,35 @@ TEST_F(PvDownload, FaultsInTheStream)
         EXPECT_TRUE(w.butReceive->isEnabled());
         windows.clear();
     }
+}
+
+// A unit that does not know the download answers "ACK=ERR, Command Unknown": the window says
+// the unit refused it (not that the records timed out), and Exit has nothing to offer for
+// saving, none having come.
+TEST_F(PvDownload, AUnitThatRefusesTheRequestIsSaidToHaveRefusedIt)
+{
+    startSim();
+    sim.unit().addFault(simFault(QStringLiteral("REC"), SimFaultKind::Unknown, -1));
+    frmLog& w = makeWindow(tcpSettings());
+    w.show();
+    QTest::mouseClick(w.butReceive, Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(w));
+    const QString refused = QStringLiteral("The unit refused the request for its peaks and valleys (ERR, Command Unknown).");
+    EXPECT_EQ(messages(), QStringList{refused});
+    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Critical);
+    EXPECT_TRUE(w.tabText().endsWith(refused + QStringLiteral("\r\n"))) << qPrintable(w.tabText());
+    EXPECT_FALSE(w.tabText().contains(kTimeoutText));
+    EXPECT_TRUE(w.terminal()->log().text().contains(refused));
+    EXPECT_TRUE(finalMessages.contains(refused)) << qPrintable(finalMessages.join('|'));
+    EXPECT_EQ(w.data().rawList.ListCount(), 0);
+    EXPECT_FALSE(w.mnuFile[1]->isEnabled());
+    for (QToolButton* b : {w.butReceive, w.butClear, w.butPV, w.butExit})
+        EXPECT_TRUE(b->isEnabled()) << qPrintable(b->objectName());
+
+    MsgBoxScript::clearRecords();
+    QTest::mouseClick(w.butExit, Qt::LeftButton);
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join('|'));
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(PvDownload, MergesIntoAnOpenedFileAndRefusesToCloseMeanwhile)

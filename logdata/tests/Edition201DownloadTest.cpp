@@ -3,6 +3,8 @@
 // protocol 0.9 (firmware 8211), and the delete of the history of both.
 #include "logdata/tests/DownloadFixture.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using namespace logdl;
@@ -96,6 +98,28 @@ TEST_F(Log201, ThreeRecordsOverTcpAndAPseudoTerminal)
     }
 }
 
+// The simulated unit's history holds the windings' expended life (471 to 473) once a day:
+// those series are named and titled as in the other edition, none is a nameless "<Valley>".
+TEST_F(Log201, ExpendedLifeRecordsOfTheHistoryAreNamed)
+{
+    startSim(unit201());
+    const QStringList history = SimPvHistory::generate(1, 80, QString());
+    ASSERT_EQ(history.filter(QRegularExpression(QStringLiteral("^47[123],"))).size(), 3);
+    pv->setRecords(history);
+    frmLog& w = makeWindow(settings201());
+    ASSERT_TRUE(request(w));
+    ASSERT_EQ(w.data().rawList.ListCount(), 80);
+    QStringList lifeSeries;
+    for (const auto& series : w.data().series) {
+        EXPECT_FALSE(series->legend.startsWith(QLatin1Char(' '))) << qPrintable(series->legend);
+        const int code = series->tag.toInt();
+        if (code >= 471 && code <= 473)
+            lifeSeries << series->legend + QLatin1Char('|') + series->yTitle;
+    }
+    EXPECT_EQ(lifeSeries, (QStringList{"Winding 1 LOL|Hours", "Winding 2 LOL|Hours", "Winding 3 LOL|Hours"}));
+    w.data().unsavedData = false;
+}
+
 TEST_F(Log201, FaultsInTheStream)
 {
     const QString fourth = QStringLiteral("005,2013,04,24,16,00,00,310");
@@ -111,6 +135,7 @@ TEST_F(Log201, FaultsInTheStream)
     };
     const QString timedOutEnd = kClosing + kTimeoutText + QStringLiteral("\r\n");
     const QString noResponse = QStringLiteral(" No response from connected unit. Check communication link and try again.");
+    const QString refused = QStringLiteral("The unit refused the request for its peaks and valleys (ERR, Command Unknown).");
     const Case cases[] = {
         {"a bad checksum and a date in 1999",
          [&](SimUnit&, SimPvHistory& h) {
@@ -150,6 +175,9 @@ TEST_F(Log201, FaultsInTheStream)
          -1, kThree, {}, 3, kClosing},
         {"no answer to the request", [](SimUnit& u, SimPvHistory&) { u.addFault(simFault(QStringLiteral("REC"), SimFaultKind::NoReply)); },
          0, {}, {noResponse}, 0, noResponse + QStringLiteral("\r\n")},
+        // A unit that does not know the download: said so, not taken for a silence.
+        {"the request refused", [](SimUnit& u, SimPvHistory&) { u.addFault(simFault(QStringLiteral("REC"), SimFaultKind::Unknown)); },
+         -1, {}, {refused}, 0, refused + QStringLiteral("\r\n")},
     };
     startSim(unit201());
     for (const Case& c : cases) {
@@ -176,7 +204,7 @@ TEST_F(Log201, FaultsInTheStream)
         EXPECT_EQ(w.data().rawList.texts(), c.rawList);
         EXPECT_EQ(messages(), c.boxes);
         for (const MsgBoxRecord& r : MsgBoxScript::records())
-            EXPECT_EQ(r.flags, r.message == noResponse                          ? MsgBoxFlags::Critical
+            EXPECT_EQ(r.flags, r.message == noResponse || r.message == refused ? MsgBoxFlags::Critical
                                : r.message.startsWith(QLatin1String("The unit")) ? MsgBoxFlags::Exclamation
                                                                                   : MsgBoxFlags::Information);
         EXPECT_EQ(w.graph->SeriesCount(), c.series);
@@ -185,6 +213,8 @@ TEST_F(Log201, FaultsInTheStream)
         EXPECT_TRUE(w.butReceive->isEnabled());
         EXPECT_TRUE(w.butExit->isEnabled());
         EXPECT_TRUE(w.tabCtl->isEnabled());
+        // Only records that came are offered for saving at Exit.
+        EXPECT_EQ(w.data().unsavedData, !c.rawList.isEmpty());
         windows.clear();
     }
 }

@@ -9,6 +9,12 @@
 #include <QStringList>
 #include <ostream>
 
+// Texts in failures read as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace logwin {
 
 // One edition of the program as the window tests start it.

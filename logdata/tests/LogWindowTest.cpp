@@ -5,6 +5,7 @@
 #include "common/graph/HbkGraphic.h"
 #include "common/logfile/LoggedDataFile.h"
 #include "common/logfile/LoggedRecord.h"
+#include "common/logfile/tests/LogTestSupport.h"
 #include "common/controls/textview/LineTextView.h"
 #include "common/report/tests/PdfText.h"
 #include "common/services/PumpWait.h"
@@ -510,6 +511,95 @@ TEST_P(LogWindowEditions, FormatErrorOverwriteQuestionAndFailedExport)
     ASSERT_TRUE(waitIdle(w));
 }
 
+// The monitor's Save Logged Data of three sources polled at the same instants (34 polls across
+// midnight), opened and exported: one row per instant, each cell the value measured then. The
+// monitor writes series by series; a row per series per instant, with times starting over and
+// cells from other instants, is what the table must not become.
+TEST_P(LogWindowEditions, DataExportOfAMonitorLogHasOneRowPerInstant)
+{
+    const QDateTime first(QDate(2014, 3, 6), QTime(23, 58, 25));
+    constexpr int kPolls = 34;
+    const auto series = [&](auto value) {
+        auto s = std::make_shared<CLS_Series>();
+        s->DataClear();
+        s->setDataCount(kPolls);
+        for (int i = 0; i < kPolls; ++i) {
+            s->setData(i, value(i));
+            s->setTimeStamp(i, first.addSecs(3 * i));
+        }
+        return s;
+    };
+    const auto topOil = [](int i) { return float(650 + i % 5) / 10; };
+    const auto current = [](int i) { return float(100 + i); };
+    const auto bottomOil = [](int i) { return float(500 + 2 * i) / 10; };
+    std::vector<std::shared_ptr<CLS_Series>> main(13);
+    for (auto& s : main) {
+        s = std::make_shared<CLS_Series>();
+        s->DataClear();
+    }
+    main[0] = series(topOil);
+    main[6] = series(current);
+    main[9] = series(bottomOil);
+    std::vector<const CLS_Series*> mainView;
+    for (const auto& s : main)
+        mainView.push_back(s.get());
+    QStringList names = loadSourceNames();
+    names[0] = QStringLiteral("Top Oil Temp");
+    names[9] = QStringLiteral("Bottom Oil Temp");
+    const QString log = dir.filePath(QStringLiteral("monitor.log"));
+    ASSERT_TRUE(saveMonitorLog(log, first.addSecs(3600), names, mainView, {}));
+
+    frmLog& w = makeWindow(edition.filesOnly);
+    ASSERT_TRUE(openFile(w, log));
+    ASSERT_EQ(w.data().series.size(), 3u);
+    const QString dataCsv = dir.filePath(QStringLiteral("monitor.csv"));
+    dialogPaths << dataCsv;
+    w.mnuFile[3]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(QLatin1Char('|')));
+
+    QStringList expected{"TYPE: Monitor", "Date/Time,Top Oil Temp," + w.data().series[1]->legend + ",Bottom Oil Temp"};
+    for (int i = 0; i < kPolls; ++i)
+        expected << first.addSecs(3 * i).toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")) + QLatin1Char(',')
+                        + QString::number(topOil(i), 'f', 2) + QLatin1Char(',') + QString::number(current(i), 'f', 2)
+                        + QLatin1Char(',') + QString::number(bottomOil(i), 'f', 2);
+    QStringList rows = QString::fromLatin1(readBytes(dataCsv)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(rows.takeLast(), QString());
+    EXPECT_EQ(rows.mid(1), expected);
+}
+
+// A disk that fills up part-way through a save or an export: the window says the file could
+// not be written, and no part of it is left in the folder.
+TEST_P(LogWindowEditions, AWriteThatRunsOutOfSpaceSaysSoAndLeavesNoFile)
+{
+    QStringList lines{"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 3000", "TYPE: P&V", "TITLE 01: Top Oil Temp"};
+    for (int i = 0; i < 3000; ++i)
+        lines << loggedRecordLine(i % 2 ? 0 : 128, *secondsFromFields(2013, 4, 24, 0, 0, 0) + 3600 * i,
+                                  QString::number(300 + i % 500));
+    const QString log = writeLog(QStringLiteral("large.log"), lines);
+    frmLog& w = makeWindow(edition.filesOnly);
+    ASSERT_TRUE(openFile(w, log));
+    w.data().unsavedData = true;
+    for (int entry : {1, 2, 3}) {
+        SCOPED_TRACE(entry);
+        const QString target = dir.filePath(QStringLiteral("out.csv"));
+        RecordedErrors errors;
+        MsgBoxScript::clearRecords();
+        dialogPaths << target;
+        {
+            const logtest::FileSizeLimit limit(16 * 1024);
+            w.mnuFile[size_t(entry)]->trigger();
+        }
+        ASSERT_TRUE(waitIdle(w));
+        EXPECT_EQ(messages(), QStringList{"File write error!"});
+        ASSERT_EQ(errors.boxes.size(), 1);
+        EXPECT_TRUE(errors.boxes.first().contains(QStringLiteral("File too large"))) << qPrintable(errors.boxes.first());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"large.log"});
+        EXPECT_TRUE(w.data().unsavedData);
+    }
+    w.data().unsavedData = false;
+}
+
 // What was on the way when a window painted: which window, and the progress window's message
 // and bar at that moment.
 struct PaintSeen
@@ -739,8 +829,8 @@ TEST_F(LogWindow201, StartsWithoutAUnitAndConvertsWithTheOlderCodes)
         EXPECT_FALSE(w.butPV->isEnabled()) << tab;
     }
 
-    // Two identical records in a row, a deviation extreme and codes this edition has no
-    // expended life for.
+    // Two identical records in a row, a deviation extreme and the expended life of a winding,
+    // which a unit of this edition never sends but a log may hold.
     ASSERT_TRUE(openFile(w, writeLog(QStringLiteral("pv.log"),
                                      {"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 6", "TYPE: P&V",
                                       "TITLE 01: Top Oil Temp", "TITLE 02: Off", "TITLE 03: Off",
@@ -757,7 +847,7 @@ TEST_F(LogWindow201, StartsWithoutAUnitAndConvertsWithTheOlderCodes)
         legends << series->legend + QLatin1Char('|') + series->yTitle;
     const QString degrees = QStringLiteral("Temperature ") + QChar(186) + QLatin1Char('C');
     EXPECT_EQ(legends, (QStringList{"Top Oil Temp <Peak>|" + degrees, "Current 1 <Peak>|Amps",
-                                    twelve + " <Valley>|" + degrees, " <Valley>|" + degrees}));
+                                    twelve + " <Valley>|" + degrees, "Winding 1 LOL|Hours"}));
     EXPECT_EQ(w.data().series[2]->data(0), -1.2f);
 
     // Exported.

@@ -108,6 +108,25 @@ TEST(PvLines, Texts)
                              "Stelmarin memory. Do you want to continue?"));
 }
 
+// Only the unit's first answer, whole, refuses the download.
+TEST(PvLines, Refusal)
+{
+    const struct
+    {
+        const char* received;
+        std::optional<QString> refusal;
+    } cases[] = {
+        {":01ACK=ERR, Command Unknown\r\n", QStringLiteral("ERR, Command Unknown")},
+        {":01ACK=ERR\r\n", QStringLiteral("ERR")},
+        {":01ACK=ERR, Command Unk", std::nullopt},   // the line has not ended yet
+        {":01ACK=WAIT...\r\n", std::nullopt},
+        {":01ACK=WAIT...\r\n:01ACK=ERR\r\n", std::nullopt},
+        {"000,2013,04,24,15,35,07,723,1361,\r\n", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pvRefusal(QString::fromLatin1(c.received)), c.refusal) << c.received;
+}
+
 } // namespace
 
 namespace {

@@ -148,7 +148,7 @@ TEST_F(Conversion, NeitherTheGraphNorTheExportsReadInfinity)
 {
     // Files opened as the window opens them: a value beyond single precision (the graph's)
     // is unreadable as any other bad value, and a code that comes back at a time it already
-    // had (monitor records stay in file order) holds its value over the rows between.
+    // had shares that instant's row with its first value there (the later value stands).
     const QString head = QStringLiteral("DATE: 04/24/2013   TIME: 10:00:09\r\nRECORDS: 3\r\n");
     const QString titles = QStringLiteral("TITLE 01: Top Oil Temp\r\nTITLE 02: Off\r\nTITLE 03: Off\r\n");
     const QString huge = QStringLiteral("1") + QString(39, QLatin1Char('0'));
@@ -182,9 +182,8 @@ TEST_F(Conversion, NeitherTheGraphNorTheExportsReadInfinity)
              + QStringLiteral("000,2013,04,24,10,00,00,500\r\n001,2013,04,24,10,00,05,300\r\n"
                               "000,2013,04,24,10,00,00,700\r\n000,2013,04,24,10,00,09,900\r\n"),
          0,
-         {"Date/Time,Top Oil Temp,Winding 1 Temp,Top Oil Temp", "04/24/2013 10:00:00,1000000.00,1000000.00,50.00",
-          "04/24/2013 10:00:05,1000000.00,30.00,50.00", "04/24/2013 10:00:00,1000000.00,30.00,70.00",
-          "04/24/2013 10:00:09,1000000.00,30.00,90.00"}},
+         {"Date/Time,Top Oil Temp,Winding 1 Temp,Top Oil Temp", "04/24/2013 10:00:00,1000000.00,1000000.00,70.00",
+          "04/24/2013 10:00:05,1000000.00,30.00,81.11", "04/24/2013 10:00:09,1000000.00,30.00,90.00"}},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -243,17 +242,13 @@ TEST_F(Conversion, PowerFailureStepsAndCodesThatComeBack)
     EXPECT_EQ(life.legend, QStringLiteral("Winding 1 LOL"));
     EXPECT_EQ(life.yTitle, QStringLiteral("Hours"));
 
-    // An edition without expended life: 471 is a series like any other and drops at the
-    // failure with them.
-    LoggedData older = received({"470,2013,05,01,12,00,00,1", "470,2013,05,02,12,00,00,0", "004,2013,05,01,13,00,00,900",
-                                 "471,2013,05,01,14,00,00,12"});
-    older.lossOfLifeCodes = false;
-    convertRecs(older, palette, QString(), QString());
-    const CLS_Series& other = *older.series[size_t(older.seriesOfCode[471])];
-    EXPECT_EQ(other.legend, QStringLiteral(" <Valley>"));
-    ASSERT_EQ(other.dataCount(), 4);   // 0 at the first failure, 12, 12 at T - 1 s, 0 at T
-    EXPECT_FLOAT_EQ(other.data(1), 12.0f);
-    EXPECT_FLOAT_EQ(other.data(3), 0.0f);
+    // A code whose source has no name is named by its number, never left a bare " <Valley>".
+    LoggedData unnamed = received({"154,2013,05,01,12,00,00,300", "030,2013,05,01,13,00,00,5"});
+    convertRecs(unnamed, palette, QString(), QString());
+    EXPECT_EQ(legends(unnamed), (QStringList{"Code 030 <Peak>", "Code 154 <Valley>"}));
+    LoggedData unnamedMon = received({"030,2013,05,01,13,00,00,5"}, false);
+    convertRecs(unnamedMon, palette, QString(), QString());
+    EXPECT_EQ(legends(unnamedMon), QStringList{"Code 030"});
 }
 
 TEST_F(Conversion, PaletteRepeatsBeyondItsColours)

@@ -11,6 +11,10 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <csignal>
+#include <new>
+
+#include <sys/resource.h>
 
 namespace logtest {
 
@@ -21,6 +25,46 @@ struct SilentProgress : LogProgress
     void restart(const QString&, int, int) override {}
     void position(int) override {}
     void finish(const QString&) override {}
+};
+
+// A progress that runs out of memory at its given report: as an allocation failing part-way
+// through a long operation.
+struct FailingProgress : SilentProgress
+{
+    explicit FailingProgress(int failAt) : failAt(failAt) {}
+    void position(int) override
+    {
+        if (++reports == failAt)
+            throw std::bad_alloc();
+    }
+    int failAt;
+    int reports = 0;
+};
+
+// While it lives, the files the process writes stop growing at the given size, as on a disk
+// that fills up: a write beyond is refused ("File too large") instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        rlimit limit = m_limit;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_limit{};
+    void (*m_handler)(int) = nullptr;
 };
 
 // The source names of a unit whose RTD inputs have these functions (1 = "Top Oil Temp").

@@ -1,6 +1,7 @@
 // The logged data file: saving what the utility holds, opening files of both writers, the
 // header rules, and the monitor's writer.
 #include "common/controls/dialogs/GraphColors.h"
+#include "common/logfile/LogExports.h"
 #include "common/logfile/LogProgress.h"
 #include "common/logfile/LoggedDataFile.h"
 #include "common/logfile/RecordConversion.h"
@@ -314,9 +315,6 @@ TEST_F(LogFile, HandWrittenMonitorFileWithAnAuxiliaryInput)
     EXPECT_FLOAT_EQ(data.series[2]->data(1), 13.5f);
     EXPECT_FLOAT_EQ(data.series[0]->data(0), 45.1f);
     EXPECT_FLOAT_EQ(data.series[1]->data(0), 120.0f);
-    // Monitor points stay in file order.
-    EXPECT_EQ(data.pointList.List(0), QStringLiteral("2014/01/02 09:00:00,000,45.10"));
-    EXPECT_EQ(data.pointList.List(2), QStringLiteral("2014/01/02 09:00:00,005,120.00"));
 
     // Save writes the unit-title line back, and counts it.
     const QString again = path(QStringLiteral("mon-again.log"));
@@ -327,45 +325,56 @@ TEST_F(LogFile, HandWrittenMonitorFileWithAnAuxiliaryInput)
     EXPECT_EQ(written.mid(6), body);
 }
 
-TEST_F(LogFile, MonitorWriterReadsBackToTheSamePoints)
+// A series of the monitor's graphs: one point a minute from 09:00:30.
+std::shared_ptr<CLS_Series> monitorSeries(std::initializer_list<std::pair<int, float>> points)
 {
-    const auto series = [](std::initializer_list<std::pair<int, float>> points) {
-        auto s = std::make_shared<CLS_Series>();
-        s->DataClear();
-        for (const auto& [minute, value] : points) {
-            const int n = s->dataCount();
-            s->setDataCount(n + 1);
-            s->setData(n, value);
-            s->setTimeStamp(n, QDateTime(QDate(2014, 1, 2), QTime(9, minute, 30)));
-        }
-        return s;
-    };
+    auto s = std::make_shared<CLS_Series>();
+    s->DataClear();
+    for (const auto& [minute, value] : points) {
+        const int n = s->dataCount();
+        s->setDataCount(n + 1);
+        s->setData(n, value);
+        s->setTimeStamp(n, QDateTime(QDate(2014, 1, 2), QTime(9, minute, 30)));
+    }
+    return s;
+}
+
+std::vector<const CLS_Series*> view(const std::vector<std::shared_ptr<CLS_Series>>& series)
+{
+    std::vector<const CLS_Series*> out;
+    for (const auto& s : series)
+        out.push_back(s.get());
+    return out;
+}
+
+TEST_F(LogFile, MonitorWriterReadsBackToTheSamePointsAndExportsARowPerInstant)
+{
     std::vector<std::shared_ptr<CLS_Series>> main(13);
     for (auto& s : main)
-        s = series({});
-    main[0] = series({{0, 45.1f}, {1, 45.5f}, {2, -3.2f}});
-    main[6] = series({{0, 121.0f}, {1, 119.0f}});
-    std::vector<const CLS_Series*> mainView;
-    for (const auto& s : main)
-        mainView.push_back(s.get());
-    const auto aux1 = series({{0, 4.25f}, {1, 4.5f}, {2, 19.75f}});
-    const auto aux2 = series({{0, 1.0f}});   // recorded as a winding current: left out
+        s = monitorSeries({});
+    main[0] = monitorSeries({{0, 45.1f}, {1, 45.5f}, {2, -3.2f}});
+    main[6] = monitorSeries({{0, 121.0f}, {1, 119.0f}, {2, 118.0f}});
+    const auto aux1 = monitorSeries({{0, 4.25f}, {1, 4.5f}, {2, 19.75f}});
+    const auto aux2 = monitorSeries({{0, 1.0f}});   // recorded as a winding current: left out
     std::array<MonAuxInput, 8> aux{};
     aux[0] = {aux1.get(), true, QStringLiteral(" mA")};
     aux[1] = {aux2.get(), false, QStringLiteral(" A")};
 
+    // Series by series, as the monitor keeps them.
     QStringList names = sourceNamesFor({1, 0, 0});
-    const QByteArray bytes = monitorLogFileBytes(kNow, names, mainView, aux);
-    const QStringList lines = fileLines(bytes);
-    EXPECT_EQ(lines.mid(0, 6), (QStringList{"DATE: 03/07/2014   TIME: 09:05:03", "RECORDS: 8", "TYPE: MON",
+    const QString file = path(QStringLiteral("monitor.log"));
+    ErrorInfo error;
+    ASSERT_TRUE(saveMonitorLog(file, kNow, names, view(main), aux, &error)) << qPrintable(error.description);
+    const QStringList lines = fileLines(readFile(file));
+    EXPECT_EQ(lines.mid(0, 6), (QStringList{"DATE: 03/07/2014   TIME: 09:05:03", "RECORDS: 9", "TYPE: MON",
                                             "TITLE 01: Top Oil Temp", "TITLE 02: Off", "TITLE 03: Off"}));
     EXPECT_EQ(lines.mid(6), (QStringList{"000,2014,01,02,09,00,30,451", "000,2014,01,02,09,01,30,455",
                                          "000,2014,01,02,09,02,30,-32", "006,2014,01,02,09,00,30,121",
-                                         "006,2014,01,02,09,01,30,119", "013, YTITLE: mA", "013,2014,01,02,09,00,30,4.250",
-                                         "013,2014,01,02,09,01,30,4.500", "013,2014,01,02,09,02,30,19.750"}));
+                                         "006,2014,01,02,09,01,30,119", "006,2014,01,02,09,02,30,118", "013, YTITLE: mA",
+                                         "013,2014,01,02,09,00,30,4.250", "013,2014,01,02,09,01,30,4.500",
+                                         "013,2014,01,02,09,02,30,19.750"}));
+    EXPECT_EQ(readFile(file), monitorLogFileBytes(kNow, names, view(main), aux));
 
-    const QString file = path(QStringLiteral("monitor.log"));
-    ASSERT_TRUE(writeLogOutput(file, bytes, QStringLiteral("mnuFile_Click")));
     LoggedData data = freshData();
     ASSERT_EQ(open(file, data).result, LogOpenResult::Loaded);
     convertRecs(data, palette, QString(), QString());
@@ -381,6 +390,12 @@ TEST_F(LogFile, MonitorWriterReadsBackToTheSamePoints)
         }
     }
     EXPECT_EQ(data.series[2]->yTitle, QStringLiteral("mA"));
+
+    // One row per instant, each cell the value measured then; not a row per series per instant.
+    EXPECT_EQ(fileLines(csvDataBytes(data, kNow)).mid(1),
+              (QStringList{"TYPE: Monitor", "Date/Time,Top Oil Temp,Winding 2 Current,PYRX Aux 1",
+                           "01/02/2014 09:00:30,45.10,121.00,4.25", "01/02/2014 09:01:30,45.50,119.00,4.50",
+                           "01/02/2014 09:02:30,-3.20,118.00,19.75"}));
 }
 
 TEST_F(LogFile, FailedSaveKeepsTheEarlierFileAndTheUnsavedFlag)
@@ -404,6 +419,82 @@ TEST_F(LogFile, FailedSaveKeepsTheEarlierFileAndTheUnsavedFlag)
     EXPECT_EQ(readFile(plain), QByteArray("earlier"));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"plain.log"});
+}
+
+// Memory that runs out or a disk that fills up part-way through a save or an export: the
+// error is reported (once, by its procedure), the write gives up, and no part of the new file
+// is left, whatever stood there before staying as it was.
+TEST_F(LogFile, AWriteThatRunsOutOfMemoryOrSpaceLeavesNoPartOfItsFile)
+{
+    LoggedData data;
+    data.pvMode = true;
+    data.sourceNames = sourceNamesFor({1, 0, 0});
+    data.headerLine = QStringLiteral("DATE: 04/25/2013   TIME: 09:12:45");
+    for (int i = 0; i < 3000; ++i)
+        data.rawList.AddItem(loggedRecordLine(i % 2 ? 0 : 128, *secondsFromFields(2013, 4, 24, 0, 0, 0) + 3600 * i,
+                                              QString::number(300 + i % 500)));
+    convertRecs(data, palette, QString(), QString());
+    data.unsavedData = true;
+
+    struct Writer
+    {
+        const char* procedure;
+        std::function<bool(const QString&, LogProgress*)> write;
+    };
+    const Writer writers[] = {
+        {"saveLog", [&](const QString& p, LogProgress* bar) { return saveLog(p, data, kNow, bar); }},
+        {"saveCsvLog", [&](const QString& p, LogProgress* bar) { return saveCsvLog(p, data, kNow, bar); }},
+        {"saveCsv", [&](const QString& p, LogProgress* bar) { return saveCsv(p, data, kNow, bar); }},
+    };
+    const QString target = path(QStringLiteral("out.txt"));
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.procedure);
+        for (const bool memory : {true, false}) {
+            SCOPED_TRACE(memory ? "out of memory" : "out of space");
+            ASSERT_TRUE(writeFile(target, "earlier"));
+            RecordedErrors errors;
+            bool written = true;
+            if (memory) {
+                FailingProgress bar(1500);
+                written = w.write(target, &bar);
+            } else {
+                const FileSizeLimit limit(16 * 1024);
+                written = w.write(target, nullptr);
+            }
+            EXPECT_FALSE(written);
+            ASSERT_EQ(errors.boxes.size(), 1);
+            EXPECT_TRUE(errors.boxes.first().contains(QLatin1String(w.procedure))) << qPrintable(errors.boxes.first());
+            EXPECT_TRUE(errors.boxes.first().contains(memory ? QStringLiteral("Out of memory") : QStringLiteral("File too large")))
+                << qPrintable(errors.boxes.first());
+            EXPECT_EQ(readFile(target), QByteArray("earlier"));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
+            EXPECT_TRUE(data.unsavedData);
+        }
+        // With room the same write goes through.
+        EXPECT_TRUE(w.write(target, nullptr));
+        data.unsavedData = true;
+    }
+
+    // The monitor's writer says why to its caller.
+    std::vector<std::shared_ptr<CLS_Series>> main(13);
+    for (auto& s : main)
+        s = monitorSeries({});
+    main[0] = monitorSeries({});
+    for (int i = 0; i < 2000; ++i) {
+        main[0]->setDataCount(i + 1);
+        main[0]->setData(i, 45.0f);
+        main[0]->setTimeStamp(i, QDateTime(QDate(2014, 1, 2), QTime(0, 0, 0)).addSecs(i));
+    }
+    const QString monitorLog = path(QStringLiteral("monitor.log"));
+    {
+        const FileSizeLimit limit(16 * 1024);
+        ErrorInfo error;
+        EXPECT_FALSE(saveMonitorLog(monitorLog, kNow, data.sourceNames, view(main), {}, &error));
+        EXPECT_EQ(error.number, 75);
+        EXPECT_TRUE(error.description.startsWith(QStringLiteral("File too large"))) << qPrintable(error.description);
+    }
+    EXPECT_FALSE(QFileInfo::exists(monitorLog));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
 }
 
 } // namespace

@@ -95,7 +95,8 @@ TEST(LoggedRecord, CodesNameTheirSeries)
         {473, true, 25, "Winding 3 LOL", "Hours", false},
         {13, false, 13, "PYRX Aux 1", degrees, false},
         {12, false, 12, "Deviation Temp", degrees, true},
-        {300, false, 300, "", degrees, false},
+        {300, false, 300, "Code 300", degrees, false},
+        {154, true, 26, "Code 154 <Valley>", degrees, false},
     };
     for (const Case& c : cases) {
         const int source = mappedSource(c.code, c.pv);
@@ -107,14 +108,4 @@ TEST(LoggedRecord, CodesNameTheirSeries)
     // The ordinal sign, a single Latin-1 byte.
     EXPECT_EQ(degrees.toLatin1().at(12), char(0xBA));
 
-    // An edition without expended-life codes reads 471 to 473 as it reads any code above 127.
-    for (int code : {471, 473}) {
-        const int source = mappedSource(code, true, false);
-        EXPECT_EQ(source, code - 128) << code;
-        EXPECT_EQ(seriesLegend(code, true, names, false), QStringLiteral(" <Valley>")) << code;
-        EXPECT_EQ(seriesYTitle(source), degrees) << code;
-        EXPECT_FALSE(isTenthsSource(source)) << code;
-    }
-    EXPECT_EQ(mappedSource(470, true, false), 470);
-    EXPECT_EQ(mappedSource(139, true, false), 12);
 }

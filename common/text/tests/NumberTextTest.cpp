@@ -45,6 +45,12 @@ TEST(NumberText, RoundHalfEvenToDecimals)
     EXPECT_DOUBLE_EQ(roundHalfEven(2.675, 2), 2.68);
     EXPECT_DOUBLE_EQ(roundHalfEven(0.25, 1), 0.2);
     EXPECT_DOUBLE_EQ(roundHalfEven(-0.35, 1), -0.4);
+    // Digits past the half round by them, however near the half they come.
+    EXPECT_DOUBLE_EQ(roundHalfEven(0.3450000000024, 2), 0.35);
+    EXPECT_DOUBLE_EQ(roundHalfEven(-0.3450000000024, 2), -0.35);
+    EXPECT_DOUBLE_EQ(roundHalfEven(0.3449999999976, 2), 0.34);
+    EXPECT_DOUBLE_EQ(roundHalfEven(12345.6750000001, 2), 12345.68);
+    EXPECT_EQ(fixedText(0.3450000000024, 2), "0.35");
 }
 
 // A value too large to have decimals, as a record line may carry: scaling it for the rounding
