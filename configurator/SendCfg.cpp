@@ -10,6 +10,7 @@
 #include "common/record/CfgRecord.h"
 #include "common/record/CfgSources.h"
 #include "common/record/ProgramSettings.h"
+#include "common/text/SendStateText.h"
 #include "common/unitio/ReadCfg.h"
 #include "configurator/SequencerCommands.h"
 
@@ -76,29 +77,12 @@ QString refusalText(const QString& reply)
     return text;
 }
 
-// The letters sent before a failed one stay written in the unit, which now holds a mix of
-// its old configuration and this one: the user is told which records are new, which one the
-// unit did not confirm (it may have taken it before its answer was lost), and which are as
-// they were. written: how many letters the unit took.
-QString sendStateText(const QString& letters, int written, const QString& product)
+QStringList letterList(const QString& letters)
 {
-    const auto list = [](const QString& part) {
-        QStringList names;
-        for (const QChar c : part)
-            names << QString(c);
-        return names.join(QStringLiteral(", "));
-    };
-    QString text;
-    if (written > 0)
-        text += kCrLf + QStringLiteral("Records already written to the ") + product + QStringLiteral(": ")
-            + list(letters.left(written)) + QStringLiteral(".");
-    text += kCrLf + QStringLiteral("Record not confirmed by the ") + product + QStringLiteral(" (it may hold it new or old): ")
-        + list(letters.mid(written, 1)) + QStringLiteral(".");
-    const QString unsent = letters.mid(written + 1);
-    if (!unsent.isEmpty())
-        text += kCrLf + QStringLiteral("Records not sent (the ") + product + QStringLiteral(" holds them as before): ")
-            + list(unsent) + QStringLiteral(".");
-    return text;
+    QStringList list;
+    for (const QChar c : letters)
+        list << QString(c);
+    return list;
 }
 
 void showSending(frmBgraph* p, const QString& title, int item, int count)
@@ -200,7 +184,7 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
             : QStringLiteral("Communication error on <C") + letter
                 + QStringLiteral("> command. Check connection and try again.") + kCrLf + QStringLiteral("(")
                 + refusalText(reply) + QStringLiteral(")");
-        myMsgBox(message + sendStateText(letters, item - 1, product), MsgBoxFlags::Critical, title);
+        myMsgBox(message + sendStateText(letterList(letters), item - 1, product), MsgBoxFlags::Critical, title);
         return false;
     }
 

@@ -4,6 +4,7 @@
 #include "common/link/CommFrame.h"
 #include "common/text/Latin1.h"
 #include "common/text/NumberText.h"
+#include "common/text/SendStateText.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/FrameExchange.h"
 #include "gen1/common/Gen1Startup.h"
@@ -256,6 +257,17 @@ void sendPars(Gen1Context& ctx, NoteBox& note)
     const QStringList& lines = plan.lines;
     const int maximum = int(lines.size()) + 1;
     int value = 0;
+    // The records by the names a message gives them: a record line's letter, a key line's key
+    // (with its index where the key has one).
+    QStringList names;
+    for (const QString& line : lines) {
+        if (ctx.cfgLevel >= 4) {
+            names << line.left(1);
+        } else {
+            const QString keyLine = line.startsWith(QLatin1Char('*')) ? line.mid(1) : line;
+            names << keyLine.left(keyHasIndex(keyLine.left(3), ctx.unit.modelType) ? 5 : 3);
+        }
+    }
     for (const QString& line : lines) {
         ++value;
         ctx.progress.updateBG(kSending, value, maximum);
@@ -271,7 +283,8 @@ void sendPars(Gen1Context& ctx, NoteBox& note)
         }
         if (result.startsWith(QLatin1String("ERROR"))) {
             ctx.progress.unload();
-            myMsgBox(QStringLiteral("Communication error. Please re-send."), MsgBoxFlags::Critical, ctx.programTitle);
+            myMsgBox(QStringLiteral("Communication error. Please re-send.") + sendStateText(names, value - 1, QStringLiteral("unit")),
+                     MsgBoxFlags::Critical, ctx.programTitle);
             if (openedHere)
                 link.closeComm();
             return;

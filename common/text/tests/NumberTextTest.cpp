@@ -1,5 +1,6 @@
 #include "common/text/Latin1.h"
 #include "common/text/NumberText.h"
+#include "common/text/SendStateText.h"
 
 #include <QLocale>
 #include <limits>
@@ -295,4 +296,21 @@ TEST(NumberText, NumberToTextFormOfTheOlderPrograms)
     EXPECT_EQ(printNumberText(70.25), QStringLiteral(" 70.25"));
     EXPECT_EQ(printNumberText(-1), QStringLiteral("-1"));
     EXPECT_EQ(printNumberText(65.5), QStringLiteral(" 65.5"));
+}
+
+// What a unit holds after a Send stopped part-way, named record by record.
+TEST(SendStateText, NamesTheRecordsWrittenTheOneNotConfirmedAndTheRest)
+{
+    const QStringList records{QStringLiteral("W"), QStringLiteral("G"), QStringLiteral("C")};
+    const struct { qsizetype written; const char* text; } cases[] = {
+        {0, "\r\nRecord not confirmed by the unit (it may hold it new or old): W."
+            "\r\nRecords not sent (the unit holds them as before): G, C."},
+        {1, "\r\nRecords already written to the unit: W."
+            "\r\nRecord not confirmed by the unit (it may hold it new or old): G."
+            "\r\nRecords not sent (the unit holds them as before): C."},
+        {2, "\r\nRecords already written to the unit: W, G."
+            "\r\nRecord not confirmed by the unit (it may hold it new or old): C."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sendStateText(records, c.written, QStringLiteral("unit")), QString::fromLatin1(c.text)) << c.written;
 }

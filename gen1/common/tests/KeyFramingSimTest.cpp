@@ -91,6 +91,21 @@ TEST_F(KeyFormatTcp, RetrieveClearsMarksAndSendWritesKeyLines)
     EXPECT_EQ(note.text(), QStringLiteral("*MN107\r\nRZ10100\r\nRTX00030FA04E2000000640\r\n"));
 }
 
+// A send that stops at a key the unit does not confirm names the keys by what the unit now
+// holds: the ones before it new, that one perhaps, the rest as before.
+TEST_F(KeyFormatTcp, AnInterruptedSendNamesTheKeysWrittenAndNot)
+{
+    NoteBox& note = ctx.note.dataString;
+    note.setText(QStringLiteral("MN107\r\n*RZ10100\r\nRTX00030FA04E2000000640\r\n"));
+    line().addSilentKey(QStringLiteral("RZ1"), -1);
+    sendPars(ctx, note);
+    EXPECT_EQ(line().keySets(), (QStringList{"MN107", "RZ10100", "RZ10100", "RZ10100"})) << "three attempts, RTX never";
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Communication error. Please re-send."
+                                                     "\r\nRecords already written to the unit: MN1."
+                                                     "\r\nRecord not confirmed by the unit (it may hold it new or old): RZ1."
+                                                     "\r\nRecords not sent (the unit holds them as before): RTX00.")});
+}
+
 // A key's value is hexadecimal digits as its note line holds them (upper case, as a send
 // writes them): a reply whose value is other text, even with its checksum right, is a bad
 // reply, asked three times, and nothing is stored.

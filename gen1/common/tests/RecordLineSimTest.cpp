@@ -237,7 +237,11 @@ TEST_F(RecordLineTcp, SendStopsAtTheFirstLineThatDoesNotReadBack)
     EXPECT_TRUE(sent.contains("CD"));
     for (const char* never : {"CE", "CI", "CJ"})
         EXPECT_FALSE(sent.contains(never)) << never;
-    EXPECT_EQ(boxTexts(), QStringList{QString::fromLatin1(kErrorBox)});
+    // What the unit now holds is named: the records before D new, D perhaps, the rest old.
+    EXPECT_EQ(boxTexts(), QStringList{QString::fromLatin1(kErrorBox)
+                                      + QStringLiteral("\r\nRecords already written to the unit: W, G, F, C."
+                                                       "\r\nRecord not confirmed by the unit (it may hold it new or old): D."
+                                                       "\r\nRecords not sent (the unit holds them as before): E, I, J.")});
     EXPECT_FALSE(ctx.progress.progressShown());
     EXPECT_EQ(ctx.commLink.state, CommClosed);
 }

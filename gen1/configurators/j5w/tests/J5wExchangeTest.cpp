@@ -138,7 +138,11 @@ TEST_P(J5wExchange, SendStopsAtALineTheUnitDoesNotConfirm)
     ASSERT_TRUE(start(GetParam()));
     // Every read-back of D answers a changed field.
     sim.unit().gen1Line()->addDrift({QStringLiteral("D"), 3, QStringLiteral("+1"), -1});
-    EXPECT_EQ(sendEndingInCommunicationError(), (QStringList{"W", "G", "F", "C", "D", "D", "D"}))
+    EXPECT_EQ(sendEndingInCommunicationError(QStringLiteral(
+                  "\r\nRecords already written to the unit: W, G, F, C."
+                  "\r\nRecord not confirmed by the unit (it may hold it new or old): D."
+                  "\r\nRecords not sent (the unit holds them as before): E, I, J.")),
+              (QStringList{"W", "G", "F", "C", "D", "D", "D"}))
         << "three attempts at D, nothing after it";
 }
 

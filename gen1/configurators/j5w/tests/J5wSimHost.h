@@ -109,16 +109,17 @@ protected:
     }
     QString data() const { return ctx.note.dataString.text(); }
 
-    // Send Data confirmed with OK on a unit that fails a set: after the send's error box, the
-    // letters of the set frames the unit received.
-    QStringList sendEndingInCommunicationError()
+    // Send Data confirmed with OK on a unit that fails a set: after the send's error box, which
+    // names what the unit now holds (sendState, its lines after the first), the letters of the
+    // set frames the unit received.
+    QStringList sendEndingInCommunicationError(const QString& sendState)
     {
         sim.unit().clearLog();
         MsgBoxScript::clearRecords();
         MsgBoxScript::push(MsgBoxResult::Ok);
         window->mnuwd_Click();
         EXPECT_EQ(MsgBoxScript::records().size(), 2);
-        EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("Communication error. Please re-send."));
+        EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("Communication error. Please re-send.") + sendState);
         EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Critical);
         EXPECT_FALSE(ctx.progress.progressShown());
         return setLetters(received());

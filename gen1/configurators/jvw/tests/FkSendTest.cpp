@@ -138,7 +138,12 @@ TEST_P(FkSend, AUnitThatStopsAnsweringGetsThreeAttemptsAtTheLine)
 {
     ASSERT_TRUE(startFk(9));
     sim.unit().addFault(simFault(QStringLiteral("QDDC"), SimFaultKind::NoReply, -1));
-    EXPECT_EQ(sendEndingInCommunicationError(), (QStringList{"W", "G", "C", "C", "C"})) << "D, E and I are not sent";
+    EXPECT_EQ(sendEndingInCommunicationError(QStringLiteral(
+                  "\r\nRecords already written to the unit: W, G."
+                  "\r\nRecord not confirmed by the unit (it may hold it new or old): C."
+                  "\r\nRecords not sent (the unit holds them as before): D, E, I.")),
+              (QStringList{"W", "G", "C", "C", "C"}))
+        << "D, E and I are not sent";
 }
 
 INSTANTIATE_TEST_SUITE_P(Via, FkSend, testing::Values(Gen1Via::Tcp, Gen1Via::Pty), gen1ViaName);
