@@ -709,6 +709,9 @@ bool frmMon::Form_Load(const QString& commandLine)
     // The system ending the program (a signal, the end of the session) closes the window as
     // its close box does: running relay tests are stopped first.
     connect(&EndRequests::instance(), &EndRequests::endRequested, this, &QWidget::close, Qt::UniqueConnection);
+    // The design size where the screen holds it: on a smaller screen the pages scroll.
+    if (!isVisible())
+        openCentred(this, size());
     show();
     return true;
 }
@@ -759,14 +762,8 @@ void frmMon::growToPages()
     if (extra.isNull())
         return;
     // As much more as the screen holds, title bar and borders included; the rest scrolls.
-    const QRect screenRoom = screen()->availableGeometry();
-    const QSize border = frameGeometry().size() - size();
-    const QSize wanted = (size() + extra).boundedTo(screenRoom.size() - border).expandedTo(size());
-    resize(wanted);
-    const QSize outer = wanted + border;
-    const int x = std::max(screenRoom.left(), std::min(frameGeometry().x(), screenRoom.right() + 1 - outer.width()));
-    const int y = std::max(screenRoom.top(), std::min(frameGeometry().y(), screenRoom.bottom() + 1 - outer.height()));
-    move(x, y);
+    resize((size() + extra).boundedTo(screenRoomFor(this)).expandedTo(size()));
+    keepOnScreen(this);
 }
 
 void frmMon::rebuildMainGrid()
