@@ -118,6 +118,9 @@ QTableWidget* fixedGrid(const QString& name, QWidget* parent)
     grid->verticalHeader()->hide();
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab, Shift+Tab and Ctrl+Tab leave the grid for the window's other controls and pages;
+    // the arrow keys move between its cells.
+    grid->setTabKeyNavigation(false);
     grid->setWordWrap(true);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
