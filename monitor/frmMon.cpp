@@ -534,7 +534,6 @@ QWidget* frmMon::buildRelayTab()
     grdRelay->setColumnCount(kRelayGridColumns);
     for (int c = 0; c < kRelayGridColumns; ++c)
         grdRelay->setColumnWidth(c, twipsToPixels(RelayGridModel::kColumnTwips[size_t(c)]));
-    grdRelay->move(0, Lbl_Relay->sizeHint().height() + twipsToPixels(60));
     for (int i = 0; i < int(ctrTestRelay.size()); ++i) {
         Test_Rly* row = new Test_Rly(area);
         row->setObjectName(QStringLiteral("ctrTestRelay%1").arg(i));
@@ -546,6 +545,8 @@ QWidget* frmMon::buildRelayTab()
         ctrTestRelay[size_t(i)] = row;
     }
     Lbl_Relay->alignTo(*ctrTestRelay[0]);
+    // The grid and the rows under the heading, both of its lines.
+    grdRelay->move(0, Lbl_Relay->sizeHint().height() + twipsToPixels(60));
     layout->addWidget(area, 1);
     return page;
 }
