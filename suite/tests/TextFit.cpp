@@ -110,21 +110,14 @@ public:
         // Where a point of the window lies on the screen once the window manager placed it.
         const QPoint shift = placed - frame.topLeft() + m_window->geometry().topLeft();
         const auto checkPage = [&] {
-            for (QWidget* w : m_window->findChildren<QWidget*>()) {
-                if (w->window() != m_window || !isControl(w) || !w->isVisible() || w->width() <= 0 || w->height() <= 0
-                    || isPartOfControl(w))
-                    continue;
-                const QPoint centre = w->rect().center();
-                const Reach reach = reachOf(w, centre);
-                if (reach == Reach::ScrolledAway)
-                    continue;
-                const QPoint at = w->mapTo(m_window, centre) + shift;
-                if (reach == Reach::CutOff || !room.contains(at)) {
+            forEachControlInSight([&](QWidget* w, const QPoint& centre, bool cutOff) {
+                const QPoint at = centre + shift;
+                if (cutOff || !room.contains(at)) {
                     report(w, controlText(w),
                            QStringLiteral("centre lies at (%1, %2), off the window of %3 x %4 %5")
                                .arg(at.x()).arg(at.y()).arg(m_window->width()).arg(m_window->height()).arg(on));
                 }
-            }
+            });
             checkReachable();
         };
         onEveryTabPage(checkPage);
@@ -175,23 +168,31 @@ public:
         const QString at = QStringLiteral("at the window's minimum size of %1 x %2")
                                .arg(m_window->width()).arg(m_window->height());
         onEveryTabPage([&] {
-            for (QWidget* w : m_window->findChildren<QWidget*>()) {
-                if (w->window() != m_window || !isControl(w) || !w->isVisible() || w->width() <= 0 || w->height() <= 0
-                    || isPartOfControl(w))
-                    continue;
-                const QPoint centre = w->rect().center();
-                const Reach reach = reachOf(w, centre);
-                if (reach == Reach::ScrolledAway)
-                    continue;
-                if (reach == Reach::CutOff || !m_window->rect().contains(w->mapTo(m_window, centre)))
+            forEachControlInSight([&](QWidget* w, const QPoint& centre, bool cutOff) {
+                if (cutOff || !m_window->rect().contains(centre))
                     report(w, controlText(w), QStringLiteral("centre lies off the window %1").arg(at));
-            }
+            });
         });
         m_window->resize(before);
         settle();
     }
 
     QStringList problems() const { return m_problems; }
+
+    // Each visible control whose centre no scrolling part holds out of sight, with its centre
+    // in the window's coordinates and whether a widget that holds it cuts the centre off.
+    void forEachControlInSight(const std::function<void(QWidget*, const QPoint&, bool)>& check)
+    {
+        for (QWidget* w : m_window->findChildren<QWidget*>()) {
+            if (w->window() != m_window || !isControl(w) || !w->isVisible() || w->width() <= 0 || w->height() <= 0
+                || isPartOfControl(w))
+                continue;
+            const QPoint centre = w->rect().center();
+            const Reach reach = reachOf(w, centre);
+            if (reach != Reach::ScrolledAway)
+                check(w, w->mapTo(m_window, centre), reach == Reach::CutOff);
+        }
+    }
 
     // The keyboard leaves every grid and list of the window that takes the focus: Tab,
     // Shift+Tab and Ctrl+Tab each move the focus out of it (Ctrl+Tab by turning the page of
@@ -932,59 +933,51 @@ private:
     QSet<QString> m_seen;
 };
 
+// The window shown (off screen) and laid out, then looked at by check.
+QStringList problemsOf(QWidget* window, const QString& windowName, const std::function<void(Checker&)>& check)
+{
+    if (!window->isVisible())
+        window->show();
+    Checker checker(window, windowName);
+    checker.settle();
+    check(checker);
+    return checker.problems();
+}
+
+QRect screenAreaOf(const QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen->availableGeometry();
+}
+
 } // namespace
 
 QStringList textFitProblems(QWidget* window, const QString& windowName)
 {
-    if (!window->isVisible())
-        window->show();
-    Checker checker(window, windowName);
-    checker.settle();
-    checker.checkAll();
-    return checker.problems();
+    return problemsOf(window, windowName, [](Checker& c) { c.checkAll(); });
 }
 
 QStringList screenFitProblems(QWidget* window, const QString& windowName)
 {
-    if (!window->isVisible())
-        window->show();
-    Checker checker(window, windowName);
-    checker.settle();
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    checker.checkOnScreen(screen->availableGeometry());
-    return checker.problems();
+    return problemsOf(window, windowName, [window](Checker& c) { c.checkOnScreen(screenAreaOf(window)); });
 }
 
 QStringList openingProblems(QWidget* window, const QString& windowName)
 {
-    if (!window->isVisible())
-        window->show();
-    Checker checker(window, windowName);
-    checker.settle();
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    // A program sizes a window before the window manager frames it, allowing for a frame of
-    // a common size; the off-screen platform's frame is thinner.
-    const QRect area = screen->availableGeometry();
-    checker.checkOpening(area, screenRoomFor(window).boundedTo(area.size() - windowFrameGuess()));
-    return checker.problems();
+    return problemsOf(window, windowName, [window](Checker& c) {
+        // A program sizes a window before the window manager frames it, allowing for a frame
+        // of a common size; the off-screen platform's frame is thinner.
+        const QRect area = screenAreaOf(window);
+        c.checkOpening(area, screenRoomFor(window).boundedTo(area.size() - windowFrameGuess()));
+    });
 }
 
 QStringList minimumSizeProblems(QWidget* window, const QString& windowName)
 {
-    if (!window->isVisible())
-        window->show();
-    Checker checker(window, windowName);
-    checker.settle();
-    checker.checkAtMinimumSize();
-    return checker.problems();
+    return problemsOf(window, windowName, [](Checker& c) { c.checkAtMinimumSize(); });
 }
 
 QStringList keyboardProblems(QWidget* window, const QString& windowName)
 {
-    if (!window->isVisible())
-        window->show();
-    Checker checker(window, windowName);
-    checker.settle();
-    checker.checkKeyboard();
-    return checker.problems();
+    return problemsOf(window, windowName, [](Checker& c) { c.checkKeyboard(); });
 }
