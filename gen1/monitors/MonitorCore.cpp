@@ -387,8 +387,8 @@ void MonitorCore::retrieveData()
     // A failed read (no reply, a bad checksum, a reply of another unit or letter, a record of
     // another field count than the line's) leaves the last good record in place; the grid is
     // drawn from it again. A record short of its last fields would show its relays as
-    // de-energized and every value past its end as zero, as if live.
-    // A field that is no number is no failed read: its cell shows it as unreadable.
+    // de-energized and every value past its end as zero, as if live. A field that is no
+    // number is no failed read: its cell shows it as unreadable.
     const int fields = m_profile.statusFields;
     const QString answer = getCfgQ(m_ctx, QStringLiteral("B"), 500, 3,
                                    [fields](const QString& record) { return recordFieldCount(record) == fields; });
