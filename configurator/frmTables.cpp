@@ -223,7 +223,7 @@ void frmTables::commitEdit()
     if (!txtEdit->isVisible())
         return;
     // Hidden first: redisplaying the table takes the focus away again.
-    txtEdit->hide();
+    hideEditBox();
     const QTableWidgetItem* item = grdTable->item(m_editRow, m_editCol);
     const QString shown = item ? item->text() : QString();
     const CellEditResult result = applyCellEdit(m_work, m_editTag, m_editRow, m_editCol, txtEdit->text(), shown);
@@ -236,7 +236,17 @@ void frmTables::commitEdit()
 
 void frmTables::cancelEdit()
 {
+    hideEditBox();
+}
+
+void frmTables::hideEditBox()
+{
+    // The focus goes back to the grid: a hidden box that kept it would take the keys meant
+    // for the window (Escape, Cancel's key).
+    const bool focused = txtEdit->hasFocus();
     txtEdit->hide();
+    if (focused)
+        grdTable->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmTables::eventFilter(QObject* watched, QEvent* event)

@@ -71,6 +71,7 @@ private:
     // Shows the table of the selected tab (m_curTag) from the copy.
     void showTable();
     void cancelEdit();
+    void hideEditBox();
     void setEditState();
     bool engineering() const;
     QString title() const;

@@ -44,7 +44,6 @@ constexpr int kClientWidth = 11445;
 constexpr int kClientHeight = 7230;
 constexpr int kTabLeft = 60;
 constexpr int kTabTop = 900;
-constexpr int kFrameLeft = 6000;
 constexpr int kFrameWidth = 5475;
 constexpr int kFrameHeight = 870;
 constexpr int kButtonWidth = 1290;
@@ -272,7 +271,8 @@ void frmLog::buildControls()
 
     const int menuHeight = menuBar()->sizeHint().height();
     resize(px(kClientWidth), px(kClientHeight) + menuHeight);
-    setMinimumSize(px(kClientWidth) / 2, px(kClientHeight) / 2);
+    // Half the design, and never narrower than the buttons' frame with the tab control's margins.
+    setMinimumSize(std::max(px(kClientWidth) / 2, px(kTabLeft) + m_frameWidth + px(90)), px(kClientHeight) / 2);
 }
 
 void frmLog::buildMenus()
@@ -323,7 +323,8 @@ void frmLog::Form_Resize()
     const int usableWidth = client->width() - tabLeft - px(90);
     const int usableHeight = client->height() - tabTop - px(120);
     tabCtl->setGeometry(tabLeft, tabTop, std::max(usableWidth, 0), std::max(usableHeight, 0));
-    const int frameLeft = std::max(tabLeft + usableWidth - m_frameWidth, px(kFrameLeft) / 2);
+    // On a narrow window the frame keeps its buttons in sight and the logo gives way.
+    const int frameLeft = std::max(tabLeft + usableWidth - m_frameWidth, tabLeft);
     frControls->setGeometry(frameLeft, 0, m_frameWidth, px(kFrameHeight));
     // The logo strip keeps its proportions in the room left of the buttons; the company text
     // stands beside it where the window leaves room for it.

@@ -47,41 +47,53 @@ void RelayTestHeading::alignTo(const Test_Rly& row)
     int width[4];
     for (int i = 0; i < 4; ++i)
         width[i] = fm.horizontalAdvance(list.at(i));
-    // "Energize" and "De-energize" over their options, "Test Interval" just before them (over
-    // the interval list), "(mm:ss)" past the row's last button, so no word stands over
-    // another or over a Stop button.
+    // "Energize" and "De-energize" over their options; "Test Interval" beside them over the
+    // interval list, and "(mm:ss)" under it, over the list it describes, so that no word
+    // stands over another or over a Stop button.
     int energize = row.Opt_Coil[0]->geometry().center().x() - width[1] / 2;
     energize = std::max(energize, width[0] + 2 * blank);
     const int deEnergize = std::max(row.Opt_Coil[1]->geometry().center().x() - width[2] / 2, energize + width[1] + 2 * blank);
-    const int rowEnd = std::max({row.But_Stop->geometry().right(), row.But_Cycle->geometry().right(), row.width() - 1});
-    const int units = std::max(deEnergize + width[2] + 2 * blank, rowEnd + 1 + blank);
-    m_lefts = {energize - 2 * blank - width[0], energize, deEnergize, units};
+    const int listCentre = row.Lst_Time->geometry().center().x();
+    const int interval = std::max(0, std::min(listCentre - width[0] / 2, energize - 2 * blank - width[0]));
+    const int units = std::max(0, listCentre - width[3] / 2);
+    m_places = {{interval, 0}, {energize, 0}, {deEnergize, 0}, {units, std::max(fm.lineSpacing(), fm.height())}};
     updateGeometry();
     update();
+}
+
+QRect RelayTestHeading::wordRect(int index) const
+{
+    const QStringList list = words();
+    if (index < 0 || index >= list.size() || index >= m_places.size())
+        return {};
+    const QFontMetrics fm = fontMetrics();
+    return {contentsRect().topLeft() + m_places.at(index), QSize(fm.horizontalAdvance(list.at(index)), fm.height())};
 }
 
 QSize RelayTestHeading::sizeHint() const
 {
     QSize size = QLabel::sizeHint();
     const QStringList list = words();
-    if (!m_lefts.isEmpty() && m_lefts.size() == list.size())
-        size.setWidth(std::max(size.width(), m_lefts.last() + fontMetrics().horizontalAdvance(list.last()) + 2 * margin()));
+    if (!m_places.isEmpty() && m_places.size() == list.size()) {
+        QRect used;
+        for (int i = 0; i < list.size(); ++i)
+            used |= wordRect(i);
+        size = size.expandedTo(QSize(used.right() + 1, used.bottom() + 1) + QSize(margin(), margin()));
+    }
     return size;
 }
 
 void RelayTestHeading::paintEvent(QPaintEvent* event)
 {
     const QStringList list = words();
-    if (m_lefts.size() != list.size()) {
+    if (m_places.size() != list.size()) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    const QRect inside = contentsRect();
     for (int i = 0; i < list.size(); ++i)
-        painter.drawText(QRect(inside.left() + m_lefts.at(i), inside.top(), inside.width(), inside.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, list.at(i));
+        painter.drawText(wordRect(i), Qt::AlignLeft | Qt::AlignVCenter, list.at(i));
 }
 
 Test_Rly::Test_Rly(QWidget* parent)

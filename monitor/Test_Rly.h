@@ -87,8 +87,9 @@ private:
 QString relayTestHeading();
 
 // The label above the rows: its caption (relayTestHeading) as the label's text, its words
-// standing over the rows' columns whatever the font: "Energize" and "De-energize" over the two
-// coil options, "Test Interval" just before them, "(mm:ss)" after them.
+// standing over the rows' columns whatever the font: "Energize" and "De-energize" over the
+// two coil options, "Test Interval" just before them over the interval list, and "(mm:ss)"
+// on a line of its own under it, over the list it describes.
 class RelayTestHeading : public QLabel
 {
     Q_OBJECT
@@ -97,8 +98,8 @@ public:
 
     // The words over the columns of a row that stands at the label's left edge.
     void alignTo(const Test_Rly& row);
-    // Where each word begins, in the label.
-    QList<int> wordLefts() const { return m_lefts; }
+    // Where each word stands, in the label (empty before alignTo).
+    QRect wordRect(int index) const;
     QStringList words() const;
 
     QSize sizeHint() const override;
@@ -108,5 +109,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QList<int> m_lefts;
+    QList<QPoint> m_places;   // each word's top left in the label's contents
 };

@@ -117,6 +117,9 @@ QTableWidget* fixedGrid(const QString& name, QWidget* parent)
     grid->verticalHeader()->hide();
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab, Shift+Tab and Ctrl+Tab leave the grid for the window's other controls and pages;
+    // the arrow keys move between its cells.
+    grid->setTabKeyNavigation(false);
     grid->setWordWrap(true);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -530,7 +533,6 @@ QWidget* frmMon::buildRelayTab()
     grdRelay->setColumnCount(kRelayGridColumns);
     for (int c = 0; c < kRelayGridColumns; ++c)
         grdRelay->setColumnWidth(c, twipsToPixels(RelayGridModel::kColumnTwips[size_t(c)]));
-    grdRelay->move(0, Lbl_Relay->sizeHint().height() + twipsToPixels(60));
     for (int i = 0; i < int(ctrTestRelay.size()); ++i) {
         Test_Rly* row = new Test_Rly(area);
         row->setObjectName(QStringLiteral("ctrTestRelay%1").arg(i));
@@ -542,6 +544,8 @@ QWidget* frmMon::buildRelayTab()
         ctrTestRelay[size_t(i)] = row;
     }
     Lbl_Relay->alignTo(*ctrTestRelay[0]);
+    // The grid and the rows under the heading, both of its lines.
+    grdRelay->move(0, Lbl_Relay->sizeHint().height() + twipsToPixels(60));
     layout->addWidget(area, 1);
     return page;
 }
@@ -708,6 +712,9 @@ bool frmMon::Form_Load(const QString& commandLine)
     // The system ending the program (a signal, the end of the session) closes the window as
     // its close box does: running relay tests are stopped first.
     connect(&EndRequests::instance(), &EndRequests::endRequested, this, &QWidget::close, Qt::UniqueConnection);
+    // The design size where the screen holds it: on a smaller screen the pages scroll.
+    if (!isVisible())
+        openCentred(this, size());
     show();
     return true;
 }
@@ -758,14 +765,8 @@ void frmMon::growToPages()
     if (extra.isNull())
         return;
     // As much more as the screen holds, title bar and borders included; the rest scrolls.
-    const QRect screenRoom = screen()->availableGeometry();
-    const QSize border = frameGeometry().size() - size();
-    const QSize wanted = (size() + extra).boundedTo(screenRoom.size() - border).expandedTo(size());
-    resize(wanted);
-    const QSize outer = wanted + border;
-    const int x = std::max(screenRoom.left(), std::min(frameGeometry().x(), screenRoom.right() + 1 - outer.width()));
-    const int y = std::max(screenRoom.top(), std::min(frameGeometry().y(), screenRoom.bottom() + 1 - outer.height()));
-    move(x, y);
+    resize((size() + extra).boundedTo(screenRoomFor(this)).expandedTo(size()));
+    keepOnScreen(this);
 }
 
 void frmMon::rebuildMainGrid()

@@ -72,10 +72,15 @@ ItemEditorWindow::ItemEditorWindow(ItemEditorHost& host, const ItemEditorDesign&
     // Buttons wider than the design's widen the page; the window still shrinks to its
     // design size and scrolls.
     const int right = std::max(frList->geometry().right(), frCfg->geometry().right()) + 1;
-    const int designRight = twipsPx(std::max(design.listFrame.x() + design.listFrame.width(),
-                                             design.cfgFrame.x() + design.cfgFrame.width()) + kRightMargin);
-    const int height = twipsPx(design.cfgFrame.y() + design.cfgFrame.height() + kBottomMargin);
-    setPageSize(this, QSize(right + twipsPx(kRightMargin), height), QSize(designRight, height));
+    m_pageWidth = right + twipsPx(kRightMargin);
+    m_designWidth = twipsPx(std::max(design.listFrame.x() + design.listFrame.width(),
+                                     design.cfgFrame.x() + design.cfgFrame.width()) + kRightMargin);
+    layOutPage(twipsPx(design.cfgFrame.y() + design.cfgFrame.height() + kBottomMargin));
+}
+
+void ItemEditorWindow::layOutPage(int height)
+{
+    setPageSize(this, QSize(m_pageWidth, height), QSize(m_designWidth, height));
 }
 
 ItemEditorWindow::~ItemEditorWindow()
@@ -208,7 +213,9 @@ void ItemEditorWindow::showSingleMode()
     frList->hide();
     const QRect cfg = m_design.cfgFrame;
     frCfg->move(frCfg->x(), twipsPx(kSingleModeTop));
-    setFixedHeight(twipsPx(kSingleModeTop + cfg.height() + kBottomMargin));
+    // The page shrinks with the window: a page taller than the window would scroll, its bar
+    // covering the right end of the button bar.
+    layOutPage(twipsPx(kSingleModeTop + cfg.height() + kBottomMargin));
 }
 
 void ItemEditorWindow::butRestore_Click()

@@ -123,9 +123,13 @@ protected:
 private:
     int rowOf(int item) const;
     void selectRowQuietly(int row);
+    // The page of the window's frames at this height, with the widths the frames need.
+    void layOutPage(int height);
 
     ItemEditorHost& m_host;
     ItemEditorDesign m_design;
+    int m_pageWidth = 0;
+    int m_designWidth = 0;
     bool m_singleMode = false;
     bool m_unloading = false;
 };

@@ -306,3 +306,32 @@ TEST_F(CalibrationTablesWindowTest, AFileTheReaderRefusesChangesNothing)
 }
 
 } // namespace
+
+// Escape closes the window as Cancel does, also once a cell has been edited with the mouse and
+// the keyboard (the edit box gone, the focus wherever it went); in the box it drops the edit.
+TEST_F(CalibrationTablesWindowTest, EscapeAfterACellEditClosesTheWindow)
+{
+    for (const Qt::Key endOfEdit : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(endOfEdit == Qt::Key_Return ? "edit ended with Enter" : "edit dropped with Escape");
+        frmSDI& w = configurator();
+        frmTables& t = tablesOf(w);
+        QApplication::setActiveWindow(&t);
+        const QRect cell = t.grdTable->visualRect(t.grdTable->model()->index(4, 3));
+        QTest::mouseClick(t.grdTable->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_TRUE(t.txtEdit->isVisible());
+        t.txtEdit->selectAll();
+        QTest::keyClicks(t.txtEdit, QStringLiteral("25.5"));
+        QTest::keyClick(t.txtEdit, endOfEdit);
+        ASSERT_FALSE(t.txtEdit->isVisible());
+        ASSERT_TRUE(t.isVisible());
+        EXPECT_EQ(t.grdTable->item(4, 3)->text(), endOfEdit == Qt::Key_Return ? "25.50" : "0.00");
+
+        // The key goes where the keyboard's focus is, as a user's does.
+        QWidget* focus = t.focusWidget();
+        QTest::keyClick(focus ? focus : static_cast<QWidget*>(&t), Qt::Key_Escape);
+        EXPECT_FALSE(t.isVisible()) << "Escape went to " << (focus ? qPrintable(focus->objectName()) : "the window");
+        EXPECT_EQ(t.result(), QDialog::Rejected);
+        EXPECT_FALSE(w.frmTablesActive);
+        tables.reset();
+    }
+}

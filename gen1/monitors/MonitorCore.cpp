@@ -3,6 +3,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/text/NumberText.h"
 #include "gen1/common/Gen1Startup.h"
+#include "gen1/common/RecordLayouts.h"
 #include "gen1/common/RecordLineFraming.h"
 
 #include <QApplication>
@@ -383,9 +384,17 @@ void MonitorCore::syncResetButtons()
 
 void MonitorCore::retrieveData()
 {
-    // A failed read (no reply, a bad checksum, a reply of another unit or letter) leaves the
-    // last good record in place; the grid is drawn from it again.
-    const QString failure = retrieveCfg(m_ctx, QStringLiteral("B"), QString(), m_txtStatus);
+    // A failed read (no reply, a bad checksum, a reply of another unit or letter, a record of
+    // another field count than the line's) leaves the last good record in place; the grid is
+    // drawn from it again. A record short of its last fields would show its relays as
+    // de-energized and every value past its end as zero, as if live. A field that is no
+    // number is no failed read: its cell shows it as unreadable.
+    const int fields = m_profile.statusFields;
+    const QString answer = getCfgQ(m_ctx, QStringLiteral("B"), 500, 3,
+                                   [fields](const QString& record) { return recordFieldCount(record) == fields; });
+    const QString failure = replyFailureText(answer);
+    if (failure.isEmpty())
+        setTxtCfg(m_txtStatus, QStringLiteral("B"), QString(), answer, false);
     if (m_unloaded)
         return;
     countRead(failure.isEmpty());

@@ -5,6 +5,7 @@
 #include "common/controls/progress/frmBgraph.h"
 #include "common/controls/visibility/CrossMark.h"
 #include "common/controls/visibility/KeepPlace.h"
+#include "common/controls/window/ScrollingPage.h"
 #include "common/platform/AppIdentity.h"
 #include "common/platform/EndRequests.h"
 #include "common/platform/Twips.h"
@@ -25,7 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -158,6 +159,8 @@ void frmMonitor::buildWindow()
     m_frTest->setParent(bottom);
     bottomLayout->addWidget(m_hints, 0, 0);
     bottomLayout->addWidget(m_frTest, 0, 0);
+    // The window opens with the panel's room, so that it need not grow once the panel shows.
+    keepPlaceWhenHidden(m_frTest);
     m_frTest->hide();
     bottomRow->addWidget(bottom, 1);
     layout->addLayout(bottomRow);
@@ -175,13 +178,11 @@ void frmMonitor::buildWindow()
     connect(terminalKey, &QShortcut::activated, this, &frmMonitor::toggleTerminal);
 
     // The design size, or what the content needs when that is more: the layout keeps the
-    // window at least as large as its content (the relay grids and the test panel grow once
-    // the configuration is read), so nothing is hidden under something else. A window
-    // without a maximise button is not a window of a fixed size.
+    // window at least as large as its content (the relay grids grow once the configuration
+    // is read), so nothing is hidden under something else. A window without a maximise
+    // button is not a window of a fixed size.
     resize(twipsToPixels(profile.windowTwips.width()), twipsToPixels(profile.windowTwips.height()));
     setWindowFlag(Qt::WindowMaximizeButtonHint, profile.maximiseButton);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     drawGrids();
 }
 
@@ -322,8 +323,19 @@ bool frmMonitor::Form_Load(const QStringList& arguments)
     // its close box does: a running relay test is ended first.
     connect(&EndRequests::instance(), &EndRequests::endRequested, this, &QWidget::close, Qt::UniqueConnection);
     showCore();
+    // Centred at the size its content takes, where the screen holds it.
+    openCentred(this, size());
     show();
     return true;
+}
+
+void frmMonitor::resizeEvent(QResizeEvent* event)
+{
+    ProgramWindow::resizeEvent(event);
+    // A window that grew as the configuration arrived (the relay grids' rows) stays on the screen.
+    const QSize grown = event->size() - event->oldSize();
+    if (isVisible() && event->oldSize().isValid() && (grown.width() > 0 || grown.height() > 0))
+        keepOnScreen(this);
 }
 
 void frmMonitor::showCore()

@@ -52,6 +52,7 @@ public:
 protected:
     void Form_Unload() override;
     void Form_Activate() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildWindow();

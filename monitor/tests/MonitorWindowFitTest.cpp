@@ -2,8 +2,8 @@
 // this file gives the process such a screen): against units whose grids hold the most rows,
 // both editions open within the screen, shrink to their design size of 840 x 600, and keep
 // every control of the controls frame on screen and under the mouse at its centre. The
-// RELAY TEST tab draws its heading and options as the tab and keeps "(mm:ss)" off the Stop
-// buttons.
+// RELAY TEST tab draws its heading and options as the tab and keeps "(mm:ss)" over the
+// interval lists.
 #include "monitor/tests/MonTestSupport.h"
 
 #include "common/controls/entry/ReadoutBox.h"
@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <cstdlib>
 
 using namespace mon;
 
@@ -180,7 +182,8 @@ class RelayHeadingTest : public MonTest, public testing::WithParamInterface<bool
 };
 
 // The heading and the rows' options lie on the tab's own background, and the heading's
-// "(mm:ss)" stands clear of every Stop and Cycle button.
+// "(mm:ss)" stands over the interval lists it describes, under "Test Interval", clear of every
+// other word and of every Stop and Cycle button.
 TEST_P(RelayHeadingTest, HeadingAndOptionsDrawAsTheTab)
 {
     const bool older = GetParam();
@@ -196,19 +199,28 @@ TEST_P(RelayHeadingTest, HeadingAndOptionsDrawAsTheTab)
 
     const QStringList words = w.Lbl_Relay->words();
     ASSERT_EQ(words.size(), 4);
-    const QFontMetrics fm = w.Lbl_Relay->fontMetrics();
-    const int unitsLeft = w.Lbl_Relay->x() + w.Lbl_Relay->wordLefts().at(3);
-    const int unitsRight = unitsLeft + fm.horizontalAdvance(words.at(3)) - 1;
+    const auto inTab = [&](int word) { return w.Lbl_Relay->wordRect(word).translated(w.Lbl_Relay->pos()); };
+    const QRect units = inTab(3);
+    const QRect interval = inTab(0);
+    EXPECT_GE(units.top(), interval.bottom()) << "\"(mm:ss)\" under \"Test Interval\"";
+    EXPECT_LT(std::abs(units.center().x() - interval.center().x()), interval.width() / 2);
+    for (int other : {0, 1, 2})
+        EXPECT_FALSE(units.intersects(inTab(other))) << qPrintable(words.at(other));
+    EXPECT_LE(units.bottom(), w.grdRelay->y()) << "the heading stands over the grid";
     int rows = 0;
     for (Test_Rly* row : w.ctrTestRelay) {
         if (row->isHidden())
             continue;
         ++rows;
         ASSERT_TRUE(row->But_Cycle->isVisible()) << "engineering level";
+        const QRect list = row->Lst_Time->geometry().translated(row->pos());
+        EXPECT_TRUE(units.left() >= list.left() && units.right() <= list.right())
+            << "\"(mm:ss)\" from " << units.left() << " to " << units.right() << ", the interval list from "
+            << list.left() << " to " << list.right();
         for (const QPushButton* button : {row->But_Stop, row->But_Cycle}) {
             const QRect b = button->geometry().translated(row->pos());
-            EXPECT_TRUE(unitsRight < b.left() || unitsLeft > b.right())
-                << "\"(mm:ss)\" from " << unitsLeft << " to " << unitsRight << " over " << qPrintable(button->text())
+            EXPECT_TRUE(units.right() < b.left() || units.left() > b.right())
+                << "\"(mm:ss)\" from " << units.left() << " to " << units.right() << " over " << qPrintable(button->text())
                 << " from " << b.left() << " to " << b.right();
         }
     }

@@ -92,11 +92,9 @@ TEST_F(RelayTestTest, StartEnergizedThenStop)
     }
     const QStringList words = w.Lbl_Relay->words();
     ASSERT_EQ(words, (QStringList{"Test Interval", "Energize", "De-energize", "(mm:ss)"}));
-    const QFontMetrics fm = w.Lbl_Relay->fontMetrics();
     for (int k : {0, 1}) {
         const QRect option = row->Opt_Coil[size_t(k)]->geometry().translated(row->pos());
-        const int left = w.Lbl_Relay->x() + w.Lbl_Relay->wordLefts().at(k + 1);
-        const int centre = left + fm.horizontalAdvance(words.at(k + 1)) / 2;
+        const int centre = w.Lbl_Relay->x() + w.Lbl_Relay->wordRect(k + 1).center().x();
         EXPECT_GE(centre, option.left()) << qPrintable(words.at(k + 1));
         EXPECT_LE(centre, option.right()) << qPrintable(words.at(k + 1));
     }

@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QMap>
+#include <QScreen>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -127,6 +128,7 @@ TEST_F(WindowSweep, Monitors)
         ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return statusReads(sim.unit()) >= reads + 2 && !w.poll().exchangeRunning(); }));
         titles[program] << gridTitles(&w);
         check(&w, program);
+        problems << keyboardProblems(&w, program);
         checkAndClose(program, [&] { w.mnuAbout_Click(); });
         checkTerminal(&w, program);
         w.butExit_Click();
@@ -172,11 +174,17 @@ TEST_F(WindowSweep, OlderLineMonitors)
                                      .arg(sim.tcpPort());
         ASSERT_TRUE(w.Form_Load({program, settings}));
         w.show();
+        // It opened on the screen; moved down to the screen's edge, it stays on the screen as it
+        // grows with the configuration it reads (the relay grids' trigger and setback rows).
+        problems << openingProblems(&w, program);
+        const QRect area = w.screen()->availableGeometry();
+        w.move(w.x(), area.bottom() + 1 - w.frameGeometry().height());
         ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.core().pollTimer().isActive() || w.isUnloaded(); })) << qPrintable(program);
         ASSERT_FALSE(w.isUnloaded()) << qPrintable(program);
         const int reads = statusReads(sim.unit());
         ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return statusReads(sim.unit()) >= reads + 2; })) << qPrintable(program);
         check(&w, program);
+        problems << keyboardProblems(&w, program);
         checkTerminal(&w, program);
         w.mnuExit_Click();
         pumpWait(kGenerousMs, [&] { return w.isUnloaded(); });

@@ -3,6 +3,7 @@
 #include "common/controls/entry/UpDown.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/window/CaptionRoom.h"
+#include "common/controls/window/ScrollingPage.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -17,8 +18,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScreen>
 #include <QHash>
 #include <QRegularExpression>
@@ -29,6 +32,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
@@ -92,9 +96,7 @@ public:
     void checkOnScreen(const QRect& room)
     {
         const QString on = QStringLiteral("on a %1 x %2 screen").arg(room.width()).arg(room.height());
-        QSize minimum = m_window->minimumSize();
-        if (m_window->layout() && m_window->layout()->sizeConstraint() != QLayout::SetNoConstraint)
-            minimum = minimum.expandedTo(m_window->minimumSizeHint().boundedTo(m_window->maximumSize()));
+        const QSize minimum = effectiveMinimum();
         if (minimum.width() > room.width() || minimum.height() > room.height()) {
             m_problems << QStringLiteral("%1: its minimum size %2 x %3 does not fit %4")
                               .arg(m_name).arg(minimum.width()).arg(minimum.height()).arg(on);
@@ -108,24 +110,178 @@ public:
         // Where a point of the window lies on the screen once the window manager placed it.
         const QPoint shift = placed - frame.topLeft() + m_window->geometry().topLeft();
         const auto checkPage = [&] {
-            for (QWidget* w : m_window->findChildren<QWidget*>()) {
-                if (w->window() != m_window || !isControl(w) || !w->isVisible() || w->width() <= 0 || w->height() <= 0
-                    || isPartOfControl(w))
-                    continue;
-                const QPoint centre = w->rect().center();
-                const Reach reach = reachOf(w, centre);
-                if (reach == Reach::ScrolledAway)
-                    continue;
-                const QPoint at = w->mapTo(m_window, centre) + shift;
-                if (reach == Reach::CutOff || !room.contains(at)) {
+            forEachControlInSight([&](QWidget* w, const QPoint& centre, bool cutOff) {
+                const QPoint at = centre + shift;
+                if (cutOff || !room.contains(at)) {
                     report(w, controlText(w),
                            QStringLiteral("centre lies at (%1, %2), off the window of %3 x %4 %5")
                                .arg(at.x()).arg(at.y()).arg(m_window->width()).arg(m_window->height()).arg(on));
                 }
-            }
+            });
             checkReachable();
         };
-        checkPage();
+        onEveryTabPage(checkPage);
+    }
+
+    // The window as it opened, where the screen's area gives it `room` inside its frame: a
+    // scrolling part of it that holds more than it shows has the window as large as the
+    // room allows in that direction (a window that fits its content on the screen opens
+    // whole), and the window lies on the screen where its minimum size lets it, its caption
+    // buttons in reach. Every page of a tabbed part is looked at.
+    void checkOpening(const QRect& area, const QSize& room)
+    {
+        const QString on = QStringLiteral("on a %1 x %2 screen").arg(area.width()).arg(area.height());
+        const QSize minimum = effectiveMinimum();
+        const QRect frame = m_window->frameGeometry();
+        if (minimum.width() <= room.width() && minimum.height() <= room.height() && !area.contains(frame)) {
+            m_problems << QStringLiteral("%1: opens at (%2, %3), %4 x %5, past the edge of the screen's area %6")
+                              .arg(m_name).arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).arg(on);
+        }
+        onEveryTabPage([&] {
+            for (QScrollArea* view : m_window->findChildren<QScrollArea*>()) {
+                if (view->window() != m_window || !view->isVisible() || !view->widget())
+                    continue;
+                const QSize content = view->widget()->size();
+                const QSize shown = view->viewport()->size();
+                const bool wide = content.width() > shown.width() && m_window->width() < room.width();
+                const bool tall = content.height() > shown.height() && m_window->height() < room.height();
+                if (wide || tall) {
+                    report(view, QString(),
+                           QStringLiteral("shows %1 x %2 px of its %3 x %4 px in a window of %5 x %6 px, where the "
+                                          "screen has room for more %7")
+                               .arg(shown.width()).arg(shown.height()).arg(content.width()).arg(content.height())
+                               .arg(m_window->width()).arg(m_window->height()).arg(on));
+                }
+            }
+        });
+    }
+
+    // The window made as small as it lets itself be: the centre of every visible control lies
+    // in the window, or in a scrolling part that brings it into view. The window gets its
+    // size back after.
+    void checkAtMinimumSize()
+    {
+        const QSize before = m_window->size();
+        const QSize minimum = effectiveMinimum();
+        m_window->resize(minimum);
+        settle();
+        const QString at = QStringLiteral("at the window's minimum size of %1 x %2")
+                               .arg(m_window->width()).arg(m_window->height());
+        onEveryTabPage([&] {
+            forEachControlInSight([&](QWidget* w, const QPoint& centre, bool cutOff) {
+                if (cutOff || !m_window->rect().contains(centre))
+                    report(w, controlText(w), QStringLiteral("centre lies off the window %1").arg(at));
+            });
+        });
+        m_window->resize(before);
+        settle();
+    }
+
+    QStringList problems() const { return m_problems; }
+
+    // Each visible control whose centre no scrolling part holds out of sight, with its centre
+    // in the window's coordinates and whether a widget that holds it cuts the centre off.
+    void forEachControlInSight(const std::function<void(QWidget*, const QPoint&, bool)>& check)
+    {
+        for (QWidget* w : m_window->findChildren<QWidget*>()) {
+            if (w->window() != m_window || !isControl(w) || !w->isVisible() || w->width() <= 0 || w->height() <= 0
+                || isPartOfControl(w))
+                continue;
+            const QPoint centre = w->rect().center();
+            const Reach reach = reachOf(w, centre);
+            if (reach != Reach::ScrolledAway)
+                check(w, w->mapTo(m_window, centre), reach == Reach::CutOff);
+        }
+    }
+
+    // The keyboard leaves every grid and list of the window that takes the focus: Tab,
+    // Shift+Tab and Ctrl+Tab each move the focus out of it (Ctrl+Tab by turning the page of
+    // the tabbed part it stands on), and Tab from it reaches every button of its page.
+    void checkKeyboard()
+    {
+        const QList<QTabWidget*> tabbed = m_window->findChildren<QTabWidget*>();
+        const QList<int> start = currentPages(tabbed);
+        onEveryTabPage([&] {
+            for (QAbstractItemView* view : m_window->findChildren<QAbstractItemView*>()) {
+                if (view->window() != m_window || !view->isVisible() || !view->isEnabled()
+                    || !(view->focusPolicy() & Qt::ClickFocus) || isPartOfControl(view))
+                    continue;
+                const QList<int> before = currentPages(tabbed);
+                const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; const char* name; } keys[] = {
+                    {Qt::Key_Tab, Qt::NoModifier, "Tab"},
+                    {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
+                    {Qt::Key_Tab, Qt::ControlModifier, "Ctrl+Tab"},
+                };
+                for (const auto& k : keys) {
+                    view->setFocus(Qt::MouseFocusReason);
+                    settle();
+                    QTest::keyClick(view, k.key, k.modifiers);
+                    settle();
+                    if (m_window->focusWidget() == view && view->isVisible())
+                        report(view, QString(), QStringLiteral("keeps the focus when %1 is pressed").arg(QLatin1String(k.name)));
+                    restorePages(tabbed, before);
+                }
+                QSet<QWidget*> reached;
+                view->setFocus(Qt::MouseFocusReason);
+                settle();
+                const int presses = int(m_window->findChildren<QWidget*>().size());
+                for (int i = 0; i < presses; ++i) {
+                    QWidget* focus = m_window->focusWidget();
+                    QTest::keyClick(focus ? focus : m_window, Qt::Key_Tab);
+                    reached.insert(m_window->focusWidget());
+                }
+                restorePages(tabbed, before);
+                QWidget* page = pageOf(view);
+                for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+                    if (!button->isVisible() || !button->isEnabled() || !(button->focusPolicy() & Qt::TabFocus)
+                        || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)
+                        || isPartOfControl(button) || reached.contains(button))
+                        continue;
+                    report(button, button->text(), QStringLiteral("is not reached by Tab from %1").arg(path(view)));
+                }
+            }
+        });
+        restorePages(tabbed, start);
+    }
+
+    // The smallest the window lets itself be made: its minimum size, or what its layout needs.
+    QSize effectiveMinimum() const
+    {
+        QSize minimum = m_window->minimumSize();
+        if (m_window->layout() && m_window->layout()->sizeConstraint() != QLayout::SetNoConstraint)
+            minimum = minimum.expandedTo(m_window->minimumSizeHint().boundedTo(m_window->maximumSize()));
+        return minimum;
+    }
+
+    static QList<int> currentPages(const QList<QTabWidget*>& tabbed)
+    {
+        QList<int> pages;
+        for (const QTabWidget* tabs : tabbed)
+            pages << tabs->currentIndex();
+        return pages;
+    }
+
+    void restorePages(const QList<QTabWidget*>& tabbed, const QList<int>& pages)
+    {
+        for (int i = 0; i < tabbed.size(); ++i)
+            tabbed[i]->setCurrentIndex(pages.at(i));
+        settle();
+    }
+
+    // The page of a tabbed part a widget stands on, or its window.
+    QWidget* pageOf(QWidget* w) const
+    {
+        for (QWidget* p = w->parentWidget(); p && p != m_window; p = p->parentWidget()) {
+            if (qobject_cast<QStackedWidget*>(p->parentWidget()))
+                return p;
+        }
+        return m_window;
+    }
+
+    // Runs check on the window as it is, then on every other page of its tabbed parts.
+    void onEveryTabPage(const std::function<void()>& check)
+    {
+        check();
         const QList<QTabWidget*> tabbed = m_window->findChildren<QTabWidget*>();
         for (QTabWidget* tabs : tabbed) {
             if (tabs->window() != m_window || !tabs->isVisible())
@@ -136,14 +292,12 @@ public:
                     continue;
                 tabs->setCurrentIndex(i);
                 settle();
-                checkPage();
+                check();
             }
             tabs->setCurrentIndex(current);
             settle();
         }
     }
-
-    QStringList problems() const { return m_problems; }
 
     // KRV_SWEEP_PICTURES=<folder>: a picture of each page looked at, to see what was checked.
     void savePicture(const QString& page) const
@@ -240,11 +394,12 @@ private:
     }
 
     // A control inside another control (the box of a drop-down list, the arrows of a tab
-    // bar) is reached through the one that holds it.
+    // bar, the menu bar's button for the menus it has no room for) is reached through the one
+    // that holds it.
     bool isPartOfControl(const QWidget* w) const
     {
         for (const QWidget* p = w->parentWidget(); p && p != m_window; p = p->parentWidget()) {
-            if (isControl(p))
+            if (isControl(p) || qobject_cast<const QMenuBar*>(p))
                 return true;
         }
         return false;
@@ -778,25 +933,51 @@ private:
     QSet<QString> m_seen;
 };
 
+// The window shown (off screen) and laid out, then looked at by check.
+QStringList problemsOf(QWidget* window, const QString& windowName, const std::function<void(Checker&)>& check)
+{
+    if (!window->isVisible())
+        window->show();
+    Checker checker(window, windowName);
+    checker.settle();
+    check(checker);
+    return checker.problems();
+}
+
+QRect screenAreaOf(const QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen->availableGeometry();
+}
+
 } // namespace
 
 QStringList textFitProblems(QWidget* window, const QString& windowName)
 {
-    if (!window->isVisible())
-        window->show();
-    Checker checker(window, windowName);
-    checker.settle();
-    checker.checkAll();
-    return checker.problems();
+    return problemsOf(window, windowName, [](Checker& c) { c.checkAll(); });
 }
 
 QStringList screenFitProblems(QWidget* window, const QString& windowName)
 {
-    if (!window->isVisible())
-        window->show();
-    Checker checker(window, windowName);
-    checker.settle();
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    checker.checkOnScreen(screen->availableGeometry());
-    return checker.problems();
+    return problemsOf(window, windowName, [window](Checker& c) { c.checkOnScreen(screenAreaOf(window)); });
+}
+
+QStringList openingProblems(QWidget* window, const QString& windowName)
+{
+    return problemsOf(window, windowName, [window](Checker& c) {
+        // A program sizes a window before the window manager frames it, allowing for a frame
+        // of a common size; the off-screen platform's frame is thinner.
+        const QRect area = screenAreaOf(window);
+        c.checkOpening(area, screenRoomFor(window).boundedTo(area.size() - windowFrameGuess()));
+    });
+}
+
+QStringList minimumSizeProblems(QWidget* window, const QString& windowName)
+{
+    return problemsOf(window, windowName, [](Checker& c) { c.checkAtMinimumSize(); });
+}
+
+QStringList keyboardProblems(QWidget* window, const QString& windowName)
+{
+    return problemsOf(window, windowName, [](Checker& c) { c.checkKeyboard(); });
 }

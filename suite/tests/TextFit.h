@@ -24,3 +24,19 @@ QStringList textFitProblems(QWidget* window, const QString& windowName);
 // visible control lies on the screen, or in a scrolling part that brings it into view, and
 // no control covers another. One line per fault, named as textFitProblems names them.
 QStringList screenFitProblems(QWidget* window, const QString& windowName);
+
+// Whether a window opens whole on the screen it opened on: a scrolling part of it that holds
+// more than it shows has the window as large as the screen's room allows in that direction,
+// and the window lies on the screen's area where its minimum size lets it (its title bar and
+// close box in reach). Named as textFitProblems names them.
+QStringList openingProblems(QWidget* window, const QString& windowName);
+
+// Whether a window serves at its minimum size: made that small, the centre of every visible
+// control lies in the window or in a scrolling part that brings it into view. The window
+// gets its size back after.
+QStringList minimumSizeProblems(QWidget* window, const QString& windowName);
+
+// Whether the keyboard leaves every grid and list of a window that takes the focus: Tab,
+// Shift+Tab and Ctrl+Tab each move the focus out of it (Ctrl+Tab by turning the page of its
+// tabbed part), and Tab from it reaches every button on its page.
+QStringList keyboardProblems(QWidget* window, const QString& windowName);

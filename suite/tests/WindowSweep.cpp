@@ -50,7 +50,7 @@ void WindowSweep::SetUp()
 
 void WindowSweep::TearDown()
 {
-    EXPECT_TRUE(problems.isEmpty()) << "Text wider than its room, a control the mouse cannot reach, or a window too large for a laptop screen:\n" << qPrintable(problems.join(QLatin1Char('\n')));
+    EXPECT_TRUE(problems.isEmpty()) << "Text wider than its room, a control the mouse cannot reach, a window too large for a laptop screen or one that opens cut:\n" << qPrintable(problems.join(QLatin1Char('\n')));
     MsgBoxScript::reset();
 }
 
@@ -67,13 +67,18 @@ QString WindowSweep::windowName(QWidget* window, const QString& program) const
 void WindowSweep::check(QWidget* window, const QString& program)
 {
     const QString name = windowName(window, program);
-    // On a desktop's screen every text shows whole; on a field laptop's (1024 x 768, or
-    // 800 x 600 for the windows whose design fits it) the window serves.
+    // On a desktop's screen every text shows whole, and every control stays in reach at the
+    // window's minimum size; on a field laptop's (1024 x 768, or 800 x 600 for the windows
+    // whose design fits it) the window serves. On every screen the window opens whole where
+    // the screen holds it, and on the screen.
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (screen.width() > kLaptopScreen.width() && screen.height() > kLaptopScreen.height())
+    problems << openingProblems(window, name);
+    if (screen.width() > kLaptopScreen.width() && screen.height() > kLaptopScreen.height()) {
         problems << textFitProblems(window, name);
-    else if (screen.width() >= kLaptopScreen.width() || !designLargerThanSmallScreen(window))
+        problems << minimumSizeProblems(window, name);
+    } else if (screen.width() >= kLaptopScreen.width() || !designLargerThanSmallScreen(window)) {
         problems << screenFitProblems(window, name);
+    }
     checked << name;
     // KRV_SWEEP_PICTURES=<folder>: a picture of every window checked, to look at.
     const QString pictures = qEnvironmentVariable("KRV_SWEEP_PICTURES");

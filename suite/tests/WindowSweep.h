@@ -1,7 +1,8 @@
 #pragma once
 // Opening a program's windows in the test process and checking that each shows its whole
-// text (TextFit.h) on a desktop's screen, and serves on a field laptop's screen in the runs
-// on such a screen: windows that a call opens are found among the top-level windows, modal
+// text (TextFit.h) on a desktop's screen, serves on a field laptop's screen in the runs on
+// such a screen, and on every screen opens whole where the screen holds it: windows that a
+// call opens are found among the top-level windows, modal
 // ones while they wait (a login is answered with the master password, any other modal window
 // is closed once checked).
 #include "suite/tests/TextFit.h"

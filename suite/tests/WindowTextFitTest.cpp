@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 
@@ -72,6 +74,11 @@ protected:
         checkAndClose(program, [&] { w->showPyrxAlarmEditor(0); });
         checkAndClose(program, [&] { w->showRelayEditor(0); });
         checkAndClose(program, [&] { w->showRtxEditor(0); });
+        // Each editor opened on one item, as another editor opens it: its list hidden.
+        checkAndClose(program, [&] { w->showAlarmEditor(1); });
+        checkAndClose(program, [&] { w->showPyrxAlarmEditor(1); });
+        checkAndClose(program, [&] { w->showRelayEditor(1); });
+        checkAndClose(program, [&] { w->showRtxEditor(1); });
         checkAndClose(program, [&] { w->showCalibrationTables(); });
         checkAndClose(program, [&] { w->showRtxCalibration(); });
         checkAndClose(program, [&] { w->mnuOpt[4]->trigger(); });
@@ -227,4 +234,88 @@ TEST(ControlReach, WindowsLargerThanTheScreenAreNamed)
         for (int i = 0; i < problems.size(); ++i)
             EXPECT_TRUE(problems[i].endsWith(c.expected[i])) << qPrintable(problems[i]);
     }
+}
+
+// The checks of a window as it opens, at its minimum size and under the keyboard: a part
+// scrolled out of sight in a window the screen has room to enlarge, a window past the
+// screen's edge, a button its minimum size cuts off, and a grid that keeps the focus (its
+// buttons out of Tab's reach) are named; their sound forms are not.
+TEST(ControlReach, WindowsThatOpenCutOrTrapTheKeyboardAreNamed)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case
+    {
+        const char* name;
+        std::function<void(QWidget&)> build;
+        std::function<QStringList(QWidget*)> check;
+        QStringList expected;   // the problem lines' ends
+    };
+    const auto scrolling = [](QWidget& w, const QSize& window) {
+        auto* layout = new QVBoxLayout(&w);
+        auto* view = new QScrollArea(&w);
+        auto* page = new QWidget;
+        page->setMinimumSize(600, 400);
+        view->setWidget(page);
+        view->setWidgetResizable(true);
+        layout->addWidget(view);
+        w.resize(window);
+    };
+    const auto opening = [](QWidget* w) { return openingProblems(w, QStringLiteral("test")); };
+    const auto atMinimum = [](QWidget* w) { return minimumSizeProblems(w, QStringLiteral("test")); };
+    const auto keyboard = [](QWidget* w) { return keyboardProblems(w, QStringLiteral("test")); };
+    const auto grid = [](QWidget& w, bool tabKeyNavigation) {
+        auto* table = new QTableWidget(3, 3, &w);
+        table->setGeometry(10, 10, 200, 120);
+        table->setTabKeyNavigation(tabKeyNavigation);
+        (new QPushButton(QStringLiteral("Start"), &w))->setGeometry(220, 10, 80, 30);
+        w.resize(320, 150);
+    };
+    const Case cases[] = {
+        {"content scrolled although the screen has room", [&](QWidget& w) { scrolling(w, QSize(300, 200)); }, opening,
+         {QStringLiteral("where the screen has room for more on a %1 x %2 screen").arg(area.width()).arg(area.height())}},
+        {"content whole", [&](QWidget& w) { scrolling(w, QSize(700, 500)); }, opening, {}},
+        {"window past the screen's right edge",
+         [&](QWidget& w) {
+             w.resize(300, 200);
+             w.move(area.right() - 100, area.top() + 50);
+         },
+         opening,
+         {QStringLiteral("past the edge of the screen's area on a %1 x %2 screen").arg(area.width()).arg(area.height())}},
+        {"button beyond the minimum size",
+         [](QWidget& w) {
+             w.setMinimumSize(200, 100);
+             w.resize(400, 100);
+             (new QPushButton(QStringLiteral("Exit"), &w))->setGeometry(300, 10, 80, 30);
+         },
+         atMinimum, {QStringLiteral("centre lies off the window at the window's minimum size of 200 x 100")}},
+        {"button in a scrolling part at the minimum size",
+         [&](QWidget& w) {
+             scrolling(w, QSize(700, 500));
+             auto* page = w.findChild<QScrollArea*>()->widget();
+             (new QPushButton(QStringLiteral("Exit"), page))->setGeometry(500, 300, 80, 30);
+             w.setMinimumSize(200, 100);
+         },
+         atMinimum, {}},
+        {"grid that moves between its cells on Tab", [&](QWidget& w) { grid(w, true); }, keyboard,
+         {QStringLiteral("keeps the focus when Tab is pressed"), QStringLiteral("keeps the focus when Shift+Tab is pressed"),
+          QStringLiteral("keeps the focus when Ctrl+Tab is pressed"), QStringLiteral("is not reached by Tab from <QTableWidget>")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget w;
+        w.move(area.topLeft());
+        c.build(w);
+        w.show();
+        const QStringList problems = c.check(&w);
+        ASSERT_EQ(problems.size(), c.expected.size()) << qPrintable(problems.join(QLatin1Char('\n')));
+        for (int i = 0; i < problems.size(); ++i)
+            EXPECT_TRUE(problems[i].endsWith(c.expected[i])) << qPrintable(problems[i]);
+    }
+    // Tab, Shift+Tab and Ctrl+Tab leave a grid that does not move between its cells on Tab,
+    // but for Ctrl+Tab, which moves nothing in a window without pages.
+    QWidget w;
+    grid(w, false);
+    w.show();
+    EXPECT_EQ(keyboardProblems(&w, QStringLiteral("test")),
+              QStringList{QStringLiteral("test: <QTableWidget> (QTableWidget) \"\" keeps the focus when Ctrl+Tab is pressed")});
 }

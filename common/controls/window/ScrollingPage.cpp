@@ -3,8 +3,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +66,18 @@ void moveControlsToPage(QWidget* window, QScrollArea* view)
     }
 }
 
+// The size that shows `whole` within `room`: where the room cuts it one way, the view
+// scrolls that way and its scroll bar takes room the other way.
+QSize withScrollBars(const QScrollArea* view, const QSize& whole, const QSize& room)
+{
+    QSize size = whole;
+    if (whole.width() > room.width())
+        size.rheight() += view->horizontalScrollBar()->sizeHint().height();
+    if (whole.height() > room.height())
+        size.rwidth() += view->verticalScrollBar()->sizeHint().width();
+    return size.boundedTo(room);
+}
+
 // A view that asks for its content's whole size.
 class WholeContentView : public QScrollArea
 {
@@ -73,21 +90,76 @@ public:
         if (!content)
             return QScrollArea::sizeHint();
         const int frame = 2 * frameWidth();
-        return (content->sizeHint() + QSize(frame, frame)).boundedTo(screenRoomFor(this));
+        return withScrollBars(this, content->sizeHint() + QSize(frame, frame), screenRoomFor(this));
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QScrollArea::showEvent(event);
+        // A window the program gave no size is sized by Qt as it first shows, to what it asks
+        // for but two thirds of the screen at most, which would cut the content where the
+        // screen has room for it all. Before the window appears, it gets the room it asks for.
+        QWidget* w = window();
+        const QWindow* handle = w->windowHandle();
+        if (event->spontaneous() || w->testAttribute(Qt::WA_Resized) || (handle && handle->isVisible()))
+            return;
+        w->resize(w->size().expandedTo(w->sizeHint().boundedTo(screenRoomFor(w))));
     }
 };
 
+QScreen* screenOf(const QWidget* window)
+{
+    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+// The frame the window manager draws, or the guess of it while there is none.
+QSize frameOf(const QWidget* window)
+{
+    const QSize frame = window->frameGeometry().size() - window->size();
+    return !window->isVisible() || frame.isEmpty() ? kFrameGuess : frame;
+}
+
 } // namespace
+
+QSize windowFrameGuess()
+{
+    return kFrameGuess;
+}
 
 QSize screenRoomFor(const QWidget* window)
 {
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = screenOf(window);
     if (!screen)
         return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    QSize frame = window->frameGeometry().size() - window->size();
-    if (!window->isVisible() || frame.isEmpty())
-        frame = kFrameGuess;
-    return screen->availableGeometry().size() - frame;
+    return screen->availableGeometry().size() - frameOf(window);
+}
+
+void openCentred(QWidget* window, const QSize& wanted)
+{
+    window->resize(wanted.boundedTo(screenRoomFor(window))
+                       .expandedTo(window->minimumSize())
+                       .expandedTo(window->minimumSizeHint()));
+    if (QScreen* screen = screenOf(window)) {
+        const QRect area = screen->availableGeometry();
+        const QSize outer = window->size() + frameOf(window);
+        window->move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                     area.y() + std::max(0, (area.height() - outer.height()) / 2));
+    }
+}
+
+void keepOnScreen(QWidget* window)
+{
+    QScreen* screen = screenOf(window);
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer = window->size() + frameOf(window);
+    const QPoint at = window->pos();
+    const QPoint kept(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())),
+                      std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
+    if (kept != at)
+        window->move(kept);
 }
 
 void setPageSize(QWidget* window, const QSize& page, const QSize& design)
@@ -102,9 +174,12 @@ void setPageSize(QWidget* window, const QSize& page, const QSize& design)
     const bool followsPage = !window->isVisible() || window->size() == window->maximumSize();
     view->widget()->setFixedSize(page);
     window->setMinimumSize(page.boundedTo(design));
-    window->setMaximumSize(page);
+    // A page the screen cuts one way scrolls that way: the window may grow by the scroll
+    // bar the other way, so that it still shows the page whole that way.
+    const QSize opening = withScrollBars(view, page, screenRoomFor(window));
+    window->setMaximumSize(page.expandedTo(opening));
     if (followsPage)
-        window->resize(page.boundedTo(screenRoomFor(window)).expandedTo(window->minimumSize()));
+        window->resize(opening.expandedTo(window->minimumSize()));
 }
 
 QScrollArea* wholeContentView(QWidget* content, QWidget* parent)

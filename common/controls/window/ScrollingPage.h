@@ -19,6 +19,19 @@ void setPageSize(QWidget* window, const QSize& page, const QSize& design);
 // (title bar and borders) that the window manager adds.
 QSize screenRoomFor(const QWidget* window);
 
+// The frame the room above allows for a window that has none yet (not yet shown): a title
+// bar and borders of a common size.
+QSize windowFrameGuess();
+
+// Gives a window not yet shown the size it asks for, cut to its screen's room and never
+// below its minimum, and places it in the middle of the screen's area (its caption on the
+// screen when it is larger).
+void openCentred(QWidget* window, const QSize& wanted);
+
+// Moves a window so that as much of it as its screen's area holds lies on it, its caption
+// first: a window that grew as its content arrived stays on the screen.
+void keepOnScreen(QWidget* window);
+
 // For a window built with layouts: a scrolling view of `content` (which its layout sizes)
 // whose size hint is the content's whole size, cut to the screen's room, so that the window
 // opens showing all of it where the screen holds it and may be shrunk below it.

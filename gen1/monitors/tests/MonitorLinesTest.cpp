@@ -136,3 +136,65 @@ TEST(MonitorLines, JvwSmallModelAndPresenceMask)
     EXPECT_TRUE(m.core->testColumnShown(5));
     EXPECT_TRUE(m.core->testColumnShown(7));
 }
+
+// A status record of another field count than the line's (the relay state words left off, or
+// a field more) is a failed read on every line: the last good values and relay states stay,
+// and the reads count towards the lost-connection notice.
+TEST(MonitorLines, AStatusOfAnotherFieldCountIsAFailedRead)
+{
+    const struct { MonitorLine line; int wordField; } lines[] = {
+        {j8wLine(8205), 91},
+        {j4wLine(4201), 46},
+        {j5wLine(5205), 61},
+        {jvwLine(9, QStringLiteral("QY")), 46},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(qPrintable(l.line.profile.programName));
+        MonitorSim m;
+        ASSERT_TRUE(m.startUnit(l.line));
+        ASSERT_TRUE(m.load());
+        ASSERT_TRUE(m.startUp());
+        m.core->pollTimer().stop();
+        const MonitorLineProfile& profile = l.line.profile;
+        const auto present = [&] {
+            return (profile.transposed ? m.core->grids().values.text(1, 2) : m.core->grids().values.text(1, 1))
+                .toStdString();
+        };
+        const auto relay1 = [&] {
+            return relayGrid(m.core->grids(), 1)
+                .text(profile.relayRow(RelayRow::PresentStatus), relayCell(1).col)
+                .toStdString();
+        };
+        const std::string shown = "85.5" + kDegC.toStdString();
+        int failed = 0;
+        for (const SimFaultKind kind : {SimFaultKind::ShortRecord, SimFaultKind::LongRecord}) {
+            SCOPED_TRACE(qPrintable(simFaultKindName(kind)));
+            m.sim.unit().clearFaults();
+            m.freezeStatus({{1, 855}, {l.wordField, 8}});
+            m.pollOnce();
+            ASSERT_EQ(present(), shown);
+            ASSERT_EQ(relay1(), "ENERGIZED");
+            ASSERT_FALSE(m.core->flashing());
+            const QString good = m.core->statusLine();
+
+            m.sim.unit().addFault(simFault(QStringLiteral("B"), kind, -1));
+            m.freezeStatus({{1, 0}, {l.wordField, 0}});
+            for (int poll = 1; poll <= 6; ++poll) {
+                m.pollOnce();
+                EXPECT_EQ(m.core->lostCount(), ++failed);
+                EXPECT_EQ(m.core->statusLine(), good);
+                EXPECT_EQ(present(), shown);
+                EXPECT_EQ(relay1(), "ENERGIZED");
+            }
+            EXPECT_TRUE(m.core->flashing());
+            EXPECT_TRUE(pumpWait(5000, [&] { return m.core->noticeShown(); }));
+            EXPECT_EQ(m.core->noticeText(), QStringLiteral("Lost connection"));
+        }
+        m.sim.unit().clearFaults();
+        m.pollOnce();
+        EXPECT_FALSE(m.core->flashing());
+        EXPECT_EQ(present(), "0.0" + kDegC.toStdString());
+        EXPECT_EQ(relay1(), "De-energized");
+        EXPECT_TRUE(m.boxTexts().isEmpty());
+    }
+}
