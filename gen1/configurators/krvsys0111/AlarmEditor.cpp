@@ -290,6 +290,18 @@ clsAlarm::clsAlarm(QObject* owner) : ItemEditor(new frmAlarm, owner)
 void clsAlarm::open(const AlarmOpening& o)
 {
     m_opening = o;
+    const QChar c = QLatin1Char('C');
+    const int first = 5 * (o.item - 1) + 1;
+    const QList<FieldKey> word{{c, first}};
+    for (QRadioButton* option : m_form->ch)
+        fields.bind(option, word);
+    for (QRadioButton* option : m_form->altim)
+        fields.bind(option, word);
+    fields.bind(m_form->Checksf, word);
+    fields.bind(m_form->Checkssb, word);
+    fields.bind(m_form->oprelay, word);
+    for (int i = 0; i < 4; ++i)
+        fields.bind(m_form->ALM_Var[i], {{c, first + 1 + i}});
     m_form->laux = o.auxset;
     setSfail(o.sfail);
     if (o.source >= 0)
@@ -301,6 +313,13 @@ void clsAlarm::open(const AlarmOpening& o)
     selectRelay(m_form->oprelay, o.oprly);
     m_form->ALM_Var[2]->setText(QString::number(o.pickup));
     m_form->ALM_Var[3]->setText(QString::number(o.dropout));
+}
+
+QList<Krv111OutOfRange> clsAlarm::unshownFields() const
+{
+    if (m_opening.source >= 0)
+        return {};
+    return {{{QLatin1Char('C'), 5 * (m_opening.item - 1) + 1}, QStringLiteral("ALARM %1 SOURCE: ").arg(m_opening.item)}};
 }
 
 void clsAlarm::setSource(int s)

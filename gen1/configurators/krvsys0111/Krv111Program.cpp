@@ -1,18 +1,17 @@
 #include "gen1/configurators/krvsys0111/Krv111Program.h"
 
 #include "common/controls/msgbox/MyMsgBox.h"
-#include "common/services/ErrorHandler.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/DataStringFile.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 #include "gen1/configurators/krvsys0111/Krv111File.h"
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
+#include "gen1/configurators/krvsys0111/Krv111Ranges.h"
 #include "gen1/configurators/krvsys0111/Krv111VisibleList.h"
 
 #include <QGuiApplication>
 
-#include <limits>
 #include <utility>
 
 namespace {
@@ -114,16 +113,21 @@ void Krv111Program::FileNew(bool defaults)
     // and editor: a new document saved and opened again reads the same.
     followDocument();
     const bool owner = beginRebuild(kResetDefaults);
+    // An opened file's values out of range were named by the open.
+    RangeBoxGathering boxes(kDocumentOutOfRange, m_ctx.quietRangeBoxes);
     // Nothing waits for the screen here: the editors run without pauses.
     const auto pause = std::exchange(wait, [](int) {});
     state.applyOnUnload = true;
     rebuildWindows(&Krv111Windows::loadSystemWindow, &Krv111Windows::loadTransformerWindow);
     wait = pause;
     endRebuild(owner);
+    boxes.show();
 }
 
 void Krv111Program::titUpdate()
 {
+    // After the user's Apply of the system window, what its rebuild finds is named in one box.
+    RangeBoxGathering boxes(kDocumentOutOfRange);
     state.applyOnUnload = true;
     m_windows->loadOptionWindow();
     unloadApplying(&Krv111Windows::unloadOptionWindow);
@@ -137,6 +141,7 @@ void Krv111Program::titUpdate()
         wait(kEditorPauseMs);
     }
     state.showForms = true;
+    boxes.show();
 }
 
 void Krv111Program::upd()
@@ -250,10 +255,11 @@ void Krv111Program::takeChannel2FromChannel3Fields()
         return;
     if (getSys(data, g, 15) != 0 || getSys(data, g, 7) != 0)
         return;
-    if (g1 - 1 < std::numeric_limits<qint32>::min()) {
-        handleError(QStringLiteral("checkOpenFile"), ErrorInfo{6, QStringLiteral("Overflow"), QStringLiteral("frmSDI")});
-        return;
-    }
+    // Derived only from values in their ranges: one outside stays where it is, and is named.
+    const QString text = data.text();
+    for (const Krv111OutOfRange& v : krv111OutOfRange(text))
+        if (v.key == FieldKey{QLatin1Char('G'), 1} || v.key == FieldKey{QLatin1Char('G'), 8})
+            return;
     setSys(data, m_ctx.cfgLevel, g, QString::number(g1 - 1), 15);
     setSys(data, m_ctx.cfgLevel, g, QString::number(getSys(data, g, 8)), 7);
 }
@@ -277,10 +283,12 @@ qsizetype Krv111Program::checkFileVersion(const QString& text, QString& refusal)
         return ::checkFileVersion(text, m_ctx.unit, m_ctx.cfgLevel, m_ctx.modelNames, refusal);
     }
     int modelType = 0;
-    // Values out of range are named once, after the open: the rebuild shows no box of its own.
-    const QuietRangeBoxes quiet(
-        !outOfRangeValues(text.left(text.indexOf(QChar(kKrv111Separator))), m_ctx.records).isEmpty());
+    // Values out of range are named once, after the open; what only the rebuild finds, in one
+    // box of its own.
+    RangeBoxGathering boxes(kFileOutOfRange,
+                            !outOfRangeValues(text.left(text.indexOf(QChar(kKrv111Separator))), m_ctx.records).isEmpty());
     const qsizetype result = checkOpenFile(text, modelType, refusal);
+    boxes.show();
     if (!refusal.isEmpty() || (modelType == m_ctx.unit.modelType && m_ctx.cfgLevel == 6))
         return result;
     refusal = fileNotCompatibleText(m_ctx.unit, m_ctx.modelNames, modelType, 6);

@@ -160,6 +160,12 @@ void clsPyrx::setValues(const PyrxValues& v)
         m_form->Hi->setText(v.hi);
         m_form->ahys->setText(v.hys);
         m_form->Lo->setText(v.lo);
+    } else {
+        for (QRadioButton* option : m_form->inp) {
+            option->setAutoExclusive(false);
+            option->setChecked(false);
+            option->setAutoExclusive(true);
+        }
     }
     if (v.range == kPyrxAmpsAc)
         m_form->acamp->setText(v.acAmps);
@@ -171,6 +177,26 @@ void clsPyrx::setValues(const PyrxValues& v)
     selectRelay(m_form->asso, v.associatedRelay);
     m_form->pickup->setText(v.pickup);
     m_form->dropoff->setText(v.dropout);
+}
+
+void clsPyrx::bindFields(int n, bool withoutRange)
+{
+    const QChar h = QLatin1Char('H');
+    const auto field = [&](int k) { return FieldKey{h, 8 * (n - 1) + k}; };
+    const QList<FieldKey> block{field(1), field(2), field(4), field(5), field(6)};
+    const auto keys = [&](const QList<FieldKey>& own) { return withoutRange ? block : own; };
+    for (QRadioButton* option : m_form->inp)
+        fields.bind(option, keys({field(1), field(2)}));
+    fields.bind(m_form->acamp, keys({field(2)}));
+    fields.bind(m_form->Hi, keys({field(5)}));
+    fields.bind(m_form->Lo, keys({field(6)}));
+    fields.bind(m_form->ahys, keys({field(4)}));
+    for (QRadioButton* option : m_form->altim)
+        fields.bind(option, keys({field(1)}));
+    fields.bind(m_form->oprelay, keys({field(1)}));
+    fields.bind(m_form->asso, keys({field(1)}));
+    fields.bind(m_form->pickup, {field(7)});
+    fields.bind(m_form->dropoff, {field(8)});
 }
 
 void clsPyrx::showform(bool show, QWidget* ownerWindow)

@@ -123,8 +123,17 @@ clsRelay::clsRelay(QObject* owner) : ItemEditor(new frmRelay, owner)
     m_form = static_cast<frmRelay*>(window());
 }
 
-void clsRelay::open(const RelayOpening& opening, const ModelFlags& flags, const ChannelTitles& titles)
+void clsRelay::open(int n, const RelayOpening& opening, const ModelFlags& flags, const ChannelTitles& titles)
 {
+    const QList<FieldKey> word{{QLatin1Char('D'), 2 * n - 1}};
+    for (QRadioButton* option : m_form->cr)
+        fields.bind(option, word);
+    for (QRadioButton* option : m_form->coil)
+        fields.bind(option, word);
+    for (QRadioButton* option : m_form->seff)
+        fields.bind(option, word);
+    fields.bind(m_form->seq, word);
+    fields.bind(m_form->Chk, word);
     m_opening = opening;
     m_flags = flags;
     const RelayValues& v = opening.values;

@@ -71,6 +71,8 @@ public:
     EditorSlot<clsRelay> frmrly;
     EditorSlot<clsRtx> frmrtx;
     int editPyrxNr = 0;
+    // The input being edited opened on a kind and full scale no range option shows.
+    bool editPyrxWithoutRange = false;
     // Parameters > "PYRX n" (1 to 8) and "Relay n" (1 to 12); shown while showForms is set.
     // Parameters > "Alarm n" (1 to 12) and "Retransmit n" (1 to 3).
     void mnualm_Click(int n);
@@ -136,6 +138,8 @@ private:
     void showOptionMenus(const Krv111OptionMenus& menus);
     // The main window is disabled while an editor is shown, and enabled when it goes.
     void releaseEditor(EditorSlotBase& slot);
+    // The fields the user edited in a shown editor; none in a silent one.
+    QSet<FieldKey> editedFields(const ItemEditor& editor) const;
     // Opens (without showing) and releases item 1 to count of each shown menu item (every
     // item when itemName is empty), 50 ms apart.
     void openAndRelease(const QString& itemName, int count, void (frmSDI::*open)(int), EditorSlotBase& slot);

@@ -16,6 +16,11 @@ namespace {
 constexpr int kEditorPauseMs = 50;
 }
 
+QSet<FieldKey> frmSDI::editedFields(const ItemEditor& editor) const
+{
+    return m_program.state.showForms ? editor.fields.edited() : QSet<FieldKey>();
+}
+
 void frmSDI::releaseEditor(EditorSlotBase& slot)
 {
     setEnabled(true);
@@ -68,6 +73,7 @@ void frmSDI::mnualm_Click(int n)
     editor->open(opening);
     frmalm_SrcChange(opening.setpoint, opening.hysteresis);
     editor->showform(shown, this, s.channelTitles);
+    editor->fields.filled();
 }
 
 void frmSDI::frmalm_SrcChange(qint32 setpoint, qint32 hysteresis)
@@ -95,7 +101,8 @@ void frmSDI::frmalm_update()
     const int n = editItemNr;
     AlarmValues values = editor->values();
     QAction* item = action(QStringLiteral("mnuAlarm") + QString::number(n));
-    const AlarmApplyResult result = applyAlarm(m_ctx, m_program.state, n, values, item && item->isVisible());
+    const AlarmApplyResult result = applyAlarm(m_ctx, m_program.state, n, values, item && item->isVisible(),
+                                               editedFields(*editor), editor->unshownFields());
     if (result.remote) {
         editor->setSource(values.source);
         editor->setSfail(false);
@@ -129,8 +136,9 @@ void frmSDI::mnurtx_Click(int n)
     clsRtx* editor = openEditor(this, frmrtx, shown, &frmSDI::frmrtx_clos, &frmSDI::frmrtx_update);
     editItemNr = n;
     editor->setAlarmTitle(QStringLiteral("Retransmit ") + QString::number(n));
-    editor->open(readRtx(m_ctx, n, s.flags.kpFlag));
+    editor->open(n, readRtx(m_ctx, n, s.flags.kpFlag));
     editor->showform(shown, this, s.channelTitles);
+    editor->fields.filled();
 }
 
 void frmSDI::frmrtx_update()
@@ -141,7 +149,8 @@ void frmSDI::frmrtx_update()
     const int n = editItemNr;
     RtxValues values = editor->values();
     QAction* item = action(QStringLiteral("mnuRetransmit") + QString::number(n));
-    const RtxApplyResult result = applyRtx(m_ctx, m_program.state, n, values, item && item->isVisible());
+    const RtxApplyResult result =
+        applyRtx(m_ctx, m_program.state, n, values, item && item->isVisible(), editedFields(*editor));
     if (result.reset)
         editor->setValues(values);
     editor->oor = result.oor;
@@ -161,8 +170,12 @@ void frmSDI::mnupyrxs_Click(int n)
     clsPyrx* editor = openEditor(this, frmpyrx, shown, &frmSDI::frmpyrx_clos, &frmSDI::frmpyrx_update);
     editor->setAlarmTitle(pyrxTitle(n));
     editor->relayset = m_program.wMask(1);
-    editor->setValues(readPyrxInput(m_ctx, n));
+    const PyrxValues opening = readPyrxInput(m_ctx, n);
+    editor->setValues(opening);
+    editor->bindFields(n, opening.range < 0);
     editor->showform(shown, this);
+    editor->fields.filled();
+    editPyrxWithoutRange = opening.range < 0;
 }
 
 void frmSDI::frmpyrx_update()
@@ -173,7 +186,9 @@ void frmSDI::frmpyrx_update()
     const int n = editPyrxNr;
     const PyrxValues values = editor->values();
     QAction* item = action(QStringLiteral("mnuPyrx") + QString::number(n));
-    const PyrxApplyResult result = applyPyrxInput(m_ctx, n, values, item && item->isVisible());
+    const PyrxApplyResult result =
+        applyPyrxInput(m_ctx, n, values, item && item->isVisible(), editedFields(*editor),
+                       editPyrxWithoutRange ? pyrxUnshownFields(n) : QList<Krv111OutOfRange>());
     editor->oor = result.oor;
     if (result.tableItems) {
         mnutb(2 * n + 1)->setVisible(result.tableItems->first);
@@ -199,10 +214,11 @@ void frmSDI::mnurly_Click(int n)
     editItemNr = n;
     editor->setAlarmTitle(QStringLiteral("Relay ") + QString::number(n));
     const RelayOpening opening = readRelay(m_ctx, n);
-    editor->open(opening, m_program.state.flags, m_program.state.channelTitles);
+    editor->open(n, opening, m_program.state.flags, m_program.state.channelTitles);
     if (opening.coolingStage())
         noCoolingAlarm = false;
     editor->showform(shown, this);
+    editor->fields.filled();
 }
 
 void frmSDI::frmrly_update()
@@ -226,7 +242,7 @@ void frmSDI::frmrly_update()
             item->setVisible(false);
     }
     editor->oor = false;
-    applyRelay(m_ctx, n, values);
+    applyRelay(m_ctx, n, values, editedFields(*editor));
     if (editor->cs)
         releaseEditor(frmrly);
     m_program.showTextWhenFree();
