@@ -273,6 +273,19 @@ PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values
     return result;
 }
 
+QString pyrxNoRangeText(const Gen1Context& ctx, int n)
+{
+    const qint32 word = getSys(ctx.note.dataString, kH, fieldOf(n, 1));
+    const qint32 fullScale = getSys(ctx.note.dataString, kH, fieldOf(n, 2));
+    return QStringLiteral("PYRX %1 input scale (kind %2 and full scale %3 in the H record, fields %4 and %5) is no range this "
+                          "program offers. Choose an input range.")
+        .arg(n)
+        .arg(word / 2048)
+        .arg(fullScale)
+        .arg(fieldOf(n, 1))
+        .arg(fieldOf(n, 2));
+}
+
 QList<Krv111OutOfRange> pyrxUnshownFields(int n)
 {
     const QChar h = QLatin1Char('H');

@@ -76,7 +76,8 @@ struct PyrxApplyResult
 PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values, bool enabled,
                                const QSet<FieldKey>& edited = {}, const QList<Krv111OutOfRange>& unshown = {});
 // The fields of input n that an editor opened on a kind and full scale without a range
-// cannot show: the word, the full scale and the thresholds.
+// cannot show: the word, the full scale and the thresholds; and the message that names them.
 QList<Krv111OutOfRange> pyrxUnshownFields(int n);
+QString pyrxNoRangeText(const Gen1Context& ctx, int n);
 
 } // namespace krv111

@@ -160,12 +160,6 @@ void clsPyrx::setValues(const PyrxValues& v)
         m_form->Hi->setText(v.hi);
         m_form->ahys->setText(v.hys);
         m_form->Lo->setText(v.lo);
-    } else {
-        for (QRadioButton* option : m_form->inp) {
-            option->setAutoExclusive(false);
-            option->setChecked(false);
-            option->setAutoExclusive(true);
-        }
     }
     if (v.range == kPyrxAmpsAc)
         m_form->acamp->setText(v.acAmps);

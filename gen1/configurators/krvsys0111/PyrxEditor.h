@@ -48,7 +48,7 @@ public:
     qint32 relayset = 0;
     // The editor's values as typed; setting them fills the window (the lists from relayset).
     PyrxValues values() const;
-    // A range of -1 (a kind and full scale no option shows) selects no option.
+    // A range of -1 (a kind and full scale no option shows) leaves the design choice.
     void setValues(const PyrxValues& values);
     // The controls bound to the fields of input n. Opened without a range, every control of
     // the word, the scale and the thresholds edits all of them: they are written together.

@@ -3,6 +3,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/AlarmEditor.h"
+#include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 #include "gen1/configurators/krvsys0111/PyrxEditor.h"
 #include "gen1/configurators/krvsys0111/RelayEditor.h"
 #include "gen1/configurators/krvsys0111/RtxEditor.h"
@@ -186,10 +187,18 @@ void frmSDI::frmpyrx_update()
     const int n = editPyrxNr;
     const PyrxValues values = editor->values();
     QAction* item = action(QStringLiteral("mnuPyrx") + QString::number(n));
-    const PyrxApplyResult result =
-        applyPyrxInput(m_ctx, n, values, item && item->isVisible(), editedFields(*editor),
-                       editPyrxWithoutRange ? pyrxUnshownFields(n) : QList<Krv111OutOfRange>());
-    editor->oor = result.oor;
+    const bool enabled = item && item->isVisible();
+    const QSet<FieldKey> edited = editedFields(*editor);
+    // Opened on a kind and full scale no range shows, the block stays until the user chooses
+    // one, and is named as it is, not checked as the range the window shows by design.
+    const bool noRange = editPyrxWithoutRange && !edited.contains({QLatin1Char('H'), 8 * (n - 1) + 1});
+    if (noRange && enabled)
+        rangeBox(pyrxNoRangeText(m_ctx, n));
+    PyrxApplyResult result = applyPyrxInput(m_ctx, n, values, enabled && !noRange, edited,
+                                            editPyrxWithoutRange ? pyrxUnshownFields(n) : QList<Krv111OutOfRange>());
+    editor->oor = result.oor || (noRange && enabled);
+    if (noRange)
+        result.tableItems.reset();
     if (result.tableItems) {
         mnutb(2 * n + 1)->setVisible(result.tableItems->first);
         mnutb(2 * n + 2)->setVisible(result.tableItems->second);

@@ -263,6 +263,42 @@ TEST_F(AlarmEditors, OptionsFollowTheUnit)
     EXPECT_EQ(window->frmalm->source(), 14);
 }
 
+// A set point no box can show (99999: the five characters cut 9999.9 to 9999.) stays through
+// the silent rebuild, its line "Error"; the shown editor refuses it on OK and leaves it on
+// Cancel; a hysteresis typed alone is written without it; a set point typed is written.
+TEST_F(AlarmEditors, ASetPointNoBoxCanShowStaysUntilTyped)
+{
+    start();
+    setAlarm(1, 0, 99999, 10);
+    window->runEditorSilently(Krv111Windows::Editor::Alarm, 1);
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,99999,10,0,0"));
+    EXPECT_TRUE(hasLine(QStringLiteral("ALARM 1 SET POINT: Error")));
+
+    frmAlarm* f = openAlarm(1);
+    EXPECT_EQ(f->ALM_Var[0]->text(), QStringLiteral("9999."));
+    MsgBoxScript::clearRecords();
+    f->Command2->click();
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral(
+                           "Alarm 1 setpoint ( 9999 °C) out of range. Use a value between -40 °C and  200 °C.")});
+    ASSERT_TRUE(window->frmalm);
+    f->Command1->click();
+    settle();
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,99999,10,0,0"));
+
+    f = openAlarm(1);
+    f->ALM_Var[1]->selectAll();
+    QTest::keyClicks(f->ALM_Var[1], QStringLiteral("2.5"));
+    f->Command->click();
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,99999,25,0,0"));
+    f->ALM_Var[0]->selectAll();
+    QTest::keyClicks(f->ALM_Var[0], QStringLiteral("100"));
+    f->Command2->click();
+    settle();
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,1000,25,0,0"));
+    EXPECT_TRUE(hasLine(QStringLiteral("ALARM 1 SET POINT:  100 °C")));
+    EXPECT_FALSE(window->frmalm);
+}
+
 TEST_F(AlarmEditors, LeavingABoxOutOfRange)
 {
     struct Case
