@@ -293,13 +293,9 @@ void clsAlarm::open(const AlarmOpening& o)
     const QChar c = QLatin1Char('C');
     const int first = 5 * (o.item - 1) + 1;
     const QList<FieldKey> word{{c, first}};
-    for (QRadioButton* option : m_form->ch)
-        fields.bind(option, word);
-    for (QRadioButton* option : m_form->altim)
-        fields.bind(option, word);
-    fields.bind(m_form->Checksf, word);
-    fields.bind(m_form->Checkssb, word);
-    fields.bind(m_form->oprelay, word);
+    fields.bindEach(m_form->ch, word);
+    fields.bindEach(m_form->altim, word);
+    fields.bindEach(std::initializer_list<QWidget*>{m_form->Checksf, m_form->Checkssb, m_form->oprelay}, word);
     for (int i = 0; i < 4; ++i)
         fields.bind(m_form->ALM_Var[i], {{c, first + 1 + i}});
     m_form->laux = o.auxset;

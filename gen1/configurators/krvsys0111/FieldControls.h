@@ -21,6 +21,12 @@ public:
 
     // A QLineEdit, QAbstractButton, QComboBox or QDateTimeEdit showing the fields.
     void bind(QWidget* control, const QList<FieldKey>& fields);
+    // Each of a set of controls (the options of a frame) showing the same fields.
+    template <class Controls> void bindEach(const Controls& controls, const QList<FieldKey>& fields)
+    {
+        for (QWidget* control : controls)
+            bind(control, fields);
+    }
     // The window is filled: what each control shows now is its unedited state.
     void filled();
     QSet<FieldKey> edited() const;

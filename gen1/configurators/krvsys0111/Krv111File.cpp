@@ -64,10 +64,10 @@ void upgradeRecord(QString& data, QChar letter, int olderCount, const std::funct
 }
 } // namespace
 
-RecordLayouts krv111RecordLayouts()
+RecordLayouts krv111RecordLayouts(bool windings)
 {
     RecordLayouts layouts = recordLayoutsOf(krv111DefaultDataString(), QStringLiteral("CDEFGHWJ"));
-    layouts.ranges = krv111FieldRanges();
+    layouts.ranges = krv111FieldRanges(windings);
     return layouts;
 }
 

@@ -68,9 +68,15 @@ void Krv111Program::followDocument()
     loadTitles();
 }
 
+void Krv111Program::followModelRanges()
+{
+    m_ctx.records.ranges = krv111FieldRanges(state.flags.kpFlag);
+}
+
 void Krv111Program::updateSettings()
 {
     state.flags = ::updateSettings(m_ctx.unit);
+    followModelRanges();
     // Before the first retrieve the model is the one the launch pad chose.
     state.currentModelText = modelText(state.flags);
 }
@@ -179,6 +185,7 @@ void Krv111Program::rebuildInputsAndRelays()
 bool Krv111Program::takeUnitModel(const QString& vAnswer)
 {
     state.flags = modelFlagsOfV(vAnswer);
+    followModelRanges();
     const QString text = modelText(state.flags);
     if (text == state.currentModelText)
         return false;
@@ -257,7 +264,7 @@ void Krv111Program::takeChannel2FromChannel3Fields()
         return;
     // Derived only from values in their ranges: one outside stays where it is, and is named.
     const QString text = data.text();
-    for (const Krv111OutOfRange& v : krv111OutOfRange(text))
+    for (const Krv111OutOfRange& v : krv111OutOfRange(text, m_ctx.records))
         if (v.key == FieldKey{QLatin1Char('G'), 1} || v.key == FieldKey{QLatin1Char('G'), 8})
             return;
     setSys(data, m_ctx.cfgLevel, g, QString::number(g1 - 1), 15);
@@ -337,6 +344,7 @@ qsizetype Krv111Program::checkOpenFile(const QString& text, int& modelType, QStr
             state.fileModelAccepted = true;
         }
         state.flags = file.flags;
+        followModelRanges();
         if (modelMenusChanged)
             modelMenusChanged(modelMenus());
     }

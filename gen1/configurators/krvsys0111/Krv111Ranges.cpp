@@ -4,7 +4,8 @@
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/Gen1Pickers.h"
-#include "gen1/configurators/krvsys0111/Krv111File.h"
+
+#include <QHash>
 
 namespace {
 const QChar kC(QLatin1Char('C')), kD(QLatin1Char('D')), kE(QLatin1Char('E')), kF(QLatin1Char('F')),
@@ -28,6 +29,10 @@ QList<Krv111Range> buildRanges()
     QList<Krv111Range> r;
     const auto add = [&r](const FieldRange& range, const QString& label = QString()) { r.append({range, label}); };
     const auto n = [](int k) { return QString::number(k); };
+    // A relay number, 0 (none) to 12, in four bits of a packed word.
+    const auto relayBits = [&add](QChar letter, int field, const QString& name, int shift, const QString& label) {
+        add(FieldRange{letter, field, name, 0, 12}.ofBits(shift, 4), label);
+    };
 
     // G: the system window, and the LTC function of the option window (its bit 0; the other
     // bits pass through).
@@ -92,8 +97,7 @@ QList<Krv111Range> buildRanges()
         const QString name = QStringLiteral("alarm %1 ").arg(a);
         const QString label = QStringLiteral("ALARM %1 ").arg(a);
         add(FieldRange{kC, first, name + QStringLiteral("word"), 0, 16383}, label + QStringLiteral("SOURCE: "));
-        add(FieldRange{kC, first, name + QStringLiteral("operate relay"), 0, 12}.ofBits(0, 4),
-            label + QStringLiteral("OPERATE RELAY: "));
+        relayBits(kC, first, name + QStringLiteral("operate relay"), 0, label + QStringLiteral("OPERATE RELAY: "));
         FieldRange source = FieldRange{kC, first, name + QStringLiteral("source"), 0, 14}.ofBits(8, 6);
         source.sentinels = {20, 21, 22};
         add(source, label + QStringLiteral("SOURCE: "));
@@ -123,8 +127,9 @@ QList<Krv111Range> buildRanges()
     const QList<qint64> currentCodes{5, 6, 7, 8};
     for (int k = 1; k <= 3; ++k) {
         const int first = 5 * (k - 1) + 1;
+        // Named as its list lines are.
         const QString name = QStringLiteral("RTX %1 ").arg(k);
-        const QString label = QStringLiteral("RTX %1 ").arg(k);
+        const QString& label = name;
         add(FieldRange{kE, first, name + QStringLiteral("source"), 0, 14}, label + QStringLiteral("SOURCE: "));
         FieldRange zero{kE, first + 1, name + QStringLiteral("zero scale"), 0, 24000};
         zero.highField = first + 2;
@@ -149,12 +154,10 @@ QList<Krv111Range> buildRanges()
     for (int i = 1; i <= 8; ++i) {
         const int first = 8 * (i - 1) + 1;
         const QString name = QStringLiteral("PYRX %1 ").arg(i);
-        const QString label = QStringLiteral("PYRX %1 ").arg(i);
+        const QString& label = name;
         add(FieldRange{kH, first, name + QStringLiteral("word"), 0, 10239}, label + QStringLiteral("INPUT SCALE: "));
-        add(FieldRange{kH, first, name + QStringLiteral("operate relay"), 0, 12}.ofBits(0, 4),
-            label + QStringLiteral("OPERATE RELAY: "));
-        add(FieldRange{kH, first, name + QStringLiteral("associated relay"), 0, 12}.ofBits(7, 4),
-            label + QStringLiteral("RELAY ASSOCIATION: "));
+        relayBits(kH, first, name + QStringLiteral("operate relay"), 0, label + QStringLiteral("OPERATE RELAY: "));
+        relayBits(kH, first, name + QStringLiteral("associated relay"), 7, label + QStringLiteral("RELAY ASSOCIATION: "));
         add(FieldRange{kH, first + 1, name + QStringLiteral("full scale"), 0, 10000}, label + QStringLiteral("INPUT SCALE: "));
         add(anyValue(kH, first + 2, name + QStringLiteral("spare field")));
         add(FieldRange{kH, first + 3, name + QStringLiteral("hysteresis"), 0, 1000}, label + QStringLiteral("HYSTERESIS: "));
@@ -175,14 +178,6 @@ QList<Krv111Range> buildRanges()
         add(anyValue(kW, k, QStringLiteral("mask ") + n(k)));
     return r;
 }
-
-// The present layouts with the ranges, for the judgement of an apply's document (the
-// program's own may allow more, as a test's do).
-const RecordLayouts& rangedLayouts()
-{
-    static const RecordLayouts layouts = krv111RecordLayouts();
-    return layouts;
-}
 } // namespace
 
 const QList<Krv111Range>& krv111Ranges()
@@ -191,19 +186,29 @@ const QList<Krv111Range>& krv111Ranges()
     return ranges;
 }
 
-QList<FieldRange> krv111FieldRanges()
+QList<FieldRange> krv111FieldRanges(bool windings)
 {
     QList<FieldRange> ranges;
     for (const Krv111Range& r : krv111Ranges())
-        ranges << r.range;
+        if (windings || r.range.letter != QLatin1Char('F'))
+            ranges << r.range;
     return ranges;
 }
 
-QList<Krv111OutOfRange> krv111OutOfRange(const QString& dataString)
+QList<Krv111OutOfRange> krv111OutOfRange(const QString& dataString, const RecordLayouts& layouts)
 {
+    // A range's line by its record and name: the names of one field's ranges share a line.
+    static const QHash<QString, QString> labels = [] {
+        QHash<QString, QString> l;
+        for (const Krv111Range& r : krv111Ranges())
+            l.insert(r.range.letter + r.range.name, r.listLabel);
+        return l;
+    }();
     QList<Krv111OutOfRange> found;
-    for (const OutOfRangeValue& v : outOfRangeFields(dataString, rangedLayouts()))
-        found.append({{v.letter, v.field}, krv111Ranges().at(v.range).listLabel});
+    for (const OutOfRangeValue& v : outOfRangeFields(dataString, layouts)) {
+        const FieldRange& r = layouts.ranges.at(v.range);
+        found.append({{v.letter, v.field}, labels.value(r.letter + r.name)});
+    }
     return found;
 }
 
@@ -230,11 +235,13 @@ KeptValues::KeptValues(Gen1Context& ctx, const QSet<FieldKey>& edited, const QLi
                     k.listLabels << v.listLabel;
                 return;
             }
-        const QString text = recordFieldText(data, v.key.first, v.key.second);
-        if (!text.isEmpty())
-            m_kept.append({v.key, text, v.listLabel.isEmpty() ? QStringList() : QStringList{v.listLabel}});
+        // The value, in the plain form every write gives a number ("02000" as 2000).
+        const std::optional<qint64> value =
+            wholeNumberValue(recordFieldText(data, v.key.first, v.key.second), wholeRange::kLongMin, wholeRange::kLongMax);
+        if (value)
+            m_kept.append({v.key, QString::number(*value), v.listLabel.isEmpty() ? QStringList() : QStringList{v.listLabel}});
     };
-    for (const Krv111OutOfRange& v : krv111OutOfRange(data))
+    for (const Krv111OutOfRange& v : krv111OutOfRange(data, ctx.records))
         keep(v);
     for (const Krv111OutOfRange& v : unshown)
         keep(v);

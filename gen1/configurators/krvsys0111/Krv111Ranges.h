@@ -29,23 +29,27 @@ struct Krv111Range
 // The ranges of the records C, D, E, F, G, H, J and W, every field at least once; a packed
 // word also by its parts.
 const QList<Krv111Range>& krv111Ranges();
-QList<FieldRange> krv111FieldRanges();
+// The ranges a model's document is held to: record F only with windings (kpFlag); the other
+// models neither show nor edit it, and send it as the unit gave it.
+QList<FieldRange> krv111FieldRanges(bool windings = true);
 
-// The setting-list lines of the values of a data string outside their ranges, as each
-// value's field with the label of its line.
+// The values of a data string outside the ranges of the layouts (a program's ranges, taken
+// from krv111Ranges), each as its field with the label of its line.
 struct Krv111OutOfRange
 {
     FieldKey key;
     QString listLabel;
 };
-QList<Krv111OutOfRange> krv111OutOfRange(const QString& dataString);
+QList<Krv111OutOfRange> krv111OutOfRange(const QString& dataString, const RecordLayouts& layouts);
 
 // The text of a record field ("" when the record or the field is not there).
 QString recordFieldText(const QString& dataString, QChar letter, int field);
 
 // What an apply keeps: made before it from the document as it stands, restore() after it
-// puts back the text of each field outside its range, and of each given as unshown, that is
-// not among the edited ones, and writes "Error" into the list lines of all of them.
+// puts back the value (in its plain form) of each field outside its range (the ranges of the
+// program's records, ctx.records), and of each given
+// as unshown, that is not among the edited ones, and writes "Error" into the list lines of
+// all of them.
 class KeptValues
 {
 public:
@@ -56,7 +60,7 @@ private:
     struct Kept
     {
         FieldKey key;
-        QString text;
+        QString text;   // plain
         QStringList listLabels;
     };
     Gen1Context& m_ctx;

@@ -56,11 +56,11 @@ FieldKey gField(int n) { return {QLatin1Char('G'), n}; }
 FieldKey jField(int n) { return {QLatin1Char('J'), n}; }
 FieldKey fField(int n) { return {QLatin1Char('F'), n}; }
 
-// The fields of a data string outside their ranges: their controls show no value.
-QSet<FieldKey> fieldsOutside(const NoteBox& data)
+// The fields of the data string outside their ranges: their controls show no value.
+QSet<FieldKey> fieldsOutside(const Gen1Context& ctx)
 {
     QSet<FieldKey> keys;
-    for (const Krv111OutOfRange& v : krv111OutOfRange(data.text()))
+    for (const Krv111OutOfRange& v : krv111OutOfRange(ctx.note.dataString.text(), ctx.records))
         keys.insert(v.key);
     return keys;
 }
@@ -287,10 +287,8 @@ frmSys4::frmSys4(Krv111Program& program, QWidget* parent)
     m_controls.bind(fls, {gField(5)});
     m_controls.bind(cns, {gField(9)});
     m_controls.bind(delay, {gField(10)});
-    for (QRadioButton* o : {optHourly, optContinuous})
-        m_controls.bind(o, {gField(11)});
-    for (QRadioButton* o : {opt200, opt250})
-        m_controls.bind(o, {gField(12)});
+    m_controls.bindEach(std::initializer_list<QWidget*>{optHourly, optContinuous}, {gField(11)});
+    m_controls.bindEach(std::initializer_list<QWidget*>{opt200, opt250}, {gField(12)});
     for (int i = 0; i < 3; ++i)
         m_controls.bind(txtRTD[i], {gField(6 + i)});
     m_controls.bind(txtStep, {gField(2)});
@@ -330,7 +328,7 @@ void frmSys4::frmini()
 {
     const NoteBox& data = m_program.context().note.dataString;
     m_values = readKrv111System(data);
-    const QSet<FieldKey> outside = fieldsOutside(data);
+    const QSet<FieldKey> outside = fieldsOutside(m_program.context());
     const Krv111SystemValues& v = m_values;
     txtSbkT->setText(v.setbackTemperature);
     txtSbkA->setText(v.setbackCurrent);
@@ -673,14 +671,10 @@ frmTrans1::frmTrans1(Krv111Program& program, QWidget* parent)
     for (QLineEdit* e : findChildren<QLineEdit*>())
         e->installEventFilter(this);
 
-    for (QRadioButton* o : Optifld)
-        m_controls.bind(o, {fField(1)});
-    for (QRadioButton* o : Optcrc)
-        m_controls.bind(o, {fField(3)});
-    for (QRadioButton* o : Optldc)
-        m_controls.bind(o, {fField(4)});
-    for (QRadioButton* o : Optiwt)
-        m_controls.bind(o, {fField(5)});
+    m_controls.bindEach(Optifld, {fField(1)});
+    m_controls.bindEach(Optcrc, {fField(3)});
+    m_controls.bindEach(Optldc, {fField(4)});
+    m_controls.bindEach(Optiwt, {fField(5)});
     for (int field = 2; field <= 25; ++field)
         if (QLineEdit* e = boxOfField(field))
             m_controls.bind(e, {fField(field)});
@@ -736,7 +730,7 @@ void frmTrans1::frmini()
     for (int field = 2; field <= 25; ++field)
         if (QLineEdit* e = boxOfField(field))
             e->setText(v.box[field]);
-    const QSet<FieldKey> outside = fieldsOutside(m_program.context().note.dataString);
+    const QSet<FieldKey> outside = fieldsOutside(m_program.context());
     showOption({Optifld[0], Optifld[1]}, Optifld[v.fluidType == 1 ? 0 : 1], outside.contains(fField(1)));
     showOption({Optcrc[0], Optcrc[1], Optcrc[2]}, Optcrc[v.circulation == 1 ? 0 : v.circulation == 0 ? 1 : 2],
                outside.contains(fField(3)));

@@ -126,14 +126,10 @@ clsRelay::clsRelay(QObject* owner) : ItemEditor(new frmRelay, owner)
 void clsRelay::open(int n, const RelayOpening& opening, const ModelFlags& flags, const ChannelTitles& titles)
 {
     const QList<FieldKey> word{{QLatin1Char('D'), 2 * n - 1}};
-    for (QRadioButton* option : m_form->cr)
-        fields.bind(option, word);
-    for (QRadioButton* option : m_form->coil)
-        fields.bind(option, word);
-    for (QRadioButton* option : m_form->seff)
-        fields.bind(option, word);
-    fields.bind(m_form->seq, word);
-    fields.bind(m_form->Chk, word);
+    fields.bindEach(m_form->cr, word);
+    fields.bindEach(m_form->coil, word);
+    fields.bindEach(m_form->seff, word);
+    fields.bindEach(std::initializer_list<QWidget*>{m_form->seq, m_form->Chk}, word);
     m_opening = opening;
     m_flags = flags;
     const RelayValues& v = opening.values;

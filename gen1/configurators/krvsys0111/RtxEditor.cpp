@@ -87,8 +87,7 @@ void clsRtx::open(int n, const RtxOpening& opening)
     setValues(opening.values);
     const QChar e = QLatin1Char('E');
     const int first = 5 * (n - 1) + 1;
-    for (QRadioButton* option : m_form->ch)
-        fields.bind(option, {{e, first}});
+    fields.bindEach(m_form->ch, {{e, first}});
     const std::array<QLineEdit*, 4> boxes{m_form->Zero_I, m_form->Full_I, m_form->Zero_T, m_form->Full_T};
     for (int k = 0; k < 4; ++k)
         fields.bind(boxes[k], {{e, first + 1 + k}});

@@ -35,8 +35,13 @@ TEST(Krv111Ranges, EveryFieldOfEveryLayoutHasARange)
                 });
                 EXPECT_TRUE(ranged) << QString(record.letter).toStdString() << " field " << field;
             }
-    // The present layout's ranges are the ones the open, the retrieve and the Send judge by.
+    // The present layout's ranges are the ones the open, the retrieve and the Send judge by;
+    // a model without windings neither shows nor edits record F, and holds it to none.
     EXPECT_EQ(krv111RecordLayouts().ranges.size(), krv111Ranges().size());
+    const QList<FieldRange> withoutWindings = krv111FieldRanges(false);
+    EXPECT_TRUE(std::none_of(withoutWindings.cbegin(), withoutWindings.cend(),
+                             [](const FieldRange& r) { return r.letter == QLatin1Char('F'); }));
+    EXPECT_EQ(withoutWindings.size(), krv111Ranges().size() - 25);
 }
 
 TEST(Krv111Ranges, TheDefaultsFitAndEveryNamedLineIsInTheList)
@@ -106,6 +111,7 @@ TEST(Krv111Ranges, ValuesOutsideTheirRangesAreNamed)
 TEST(Krv111Ranges, AnApplyKeepsWhatItDidNotEdit)
 {
     Gen1Context ctx;
+    ctx.records = krv111RecordLayouts();
     ctx.note.settingList.setText(krv111DefaultSettingList(false));
     const QString c = QStringLiteral("C,");
     const auto start = [&] {
@@ -129,11 +135,11 @@ TEST(Krv111Ranges, AnApplyKeepsWhatItDidNotEdit)
     edited.restore();
     EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 2), QStringLiteral("99990"));
 
-    // A value the window reports it cannot show is kept alike.
+    // A value the window reports it cannot show is kept alike, in its plain form.
     start();
     KeptValues unshown(ctx, {}, {{{QLatin1Char('C'), 3}, QStringLiteral("ALARM 1 HYSTERESIS: ")}});
     apply();
     unshown.restore();
-    EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 3), QStringLiteral("+10"));
+    EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 3), QStringLiteral("10"));
     EXPECT_TRUE(ctx.note.settingList.text().contains(QStringLiteral("\r\nALARM 1 HYSTERESIS: Error\r\n")));
 }

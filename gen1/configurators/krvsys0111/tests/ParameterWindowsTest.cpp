@@ -264,6 +264,19 @@ TEST_F(Parameters, DatesNoPickerCanShow)
     EXPECT_EQ(w->pickers[1]->displayFormat(), QStringLiteral("HH:mm"));
 }
 
+// A model without windings neither shows nor edits record F: whatever the unit holds there is
+// kept and sent as it came. With windings, the transformer window's ranges hold.
+TEST_F(Parameters, OnlyModelsWithWindingsHoldTheTransformerRecordToRanges)
+{
+    const QString zeros = QStringLiteral("F,") + QStringLiteral("0,").repeated(25);
+    start(kNvb);
+    openData(withLine(krv111DefaultDataString(), QLatin1Char('F'), zeros));
+    EXPECT_EQ(recordLine(data(), QLatin1Char('F')), zeros);
+    EXPECT_TRUE(outOfRangeValues(data(), ctx.records).isEmpty());
+    start(kKp);
+    EXPECT_EQ(outOfRangeValues(withLine(krv111DefaultDataString(), QLatin1Char('F'), zeros), ctx.records).size(), 7);
+}
+
 // ---------------------------------------------------------------- option window
 
 TEST_F(Parameters, OptionWindowWithAndWithoutTheModule)

@@ -95,7 +95,7 @@ struct Program
             fuzzFail("Form_Load", __FILE__, __LINE__, settings);
         QDir::setCurrent(folder);
         m_start = {ctx.note.dataString.text(), ctx.note.settingList.text(), ctx.note.savedCopy,
-                   ctx.note.noteModified, window->state(), ctx.unit, {}};
+                   ctx.note.noteModified, window->state(), ctx.unit, ctx.records, {}};
         for (QAction* a : window->findChildren<QAction*>())
             m_start.actions.append({a, a->isVisible(), a->isEnabled()});
     }
@@ -113,6 +113,7 @@ struct Program
         ctx.note.savedCopy = m_start.savedCopy;
         ctx.note.noteModified = m_start.modified;
         ctx.unit = m_start.unit;
+        ctx.records = m_start.records;
         ctx.quietRangeBoxes = false;
         window->state() = m_start.state;
         for (const Start::Action& a : m_start.actions) {
@@ -152,6 +153,7 @@ private:
         bool modified = false;
         Krv111State state;
         UnitInfo unit;
+        RecordLayouts records;
         struct Action
         {
             QPointer<QAction> action;
