@@ -290,12 +290,7 @@ qsizetype Krv111Program::checkFileVersion(const QString& text, QString& refusal)
         return ::checkFileVersion(text, m_ctx.unit, m_ctx.cfgLevel, m_ctx.modelNames, refusal);
     }
     int modelType = 0;
-    // Values out of range are named once, after the open; what only the rebuild finds, in one
-    // box of its own.
-    RangeBoxGathering boxes(kFileOutOfRange,
-                            !outOfRangeValues(text.left(text.indexOf(QChar(kKrv111Separator))), m_ctx.records).isEmpty());
     const qsizetype result = checkOpenFile(text, modelType, refusal);
-    boxes.show();
     if (!refusal.isEmpty() || (modelType == m_ctx.unit.modelType && m_ctx.cfgLevel == 6))
         return result;
     refusal = fileNotCompatibleText(m_ctx.unit, m_ctx.modelNames, modelType, 6);
@@ -356,9 +351,13 @@ qsizetype Krv111Program::checkOpenFile(const QString& text, int& modelType, QStr
     followDocument();
     takeChannel2FromChannel3Fields();
     m_ctx.unit.modelType = static_cast<qint16>(modelType);
+    // The file's values out of the ranges of its model are named once, after the open; what
+    // only the rebuild finds, in one box of its own.
+    RangeBoxGathering boxes(kFileOutOfRange, !outOfRangeValues(file.dataString, m_ctx.records).isEmpty());
     upd();
     updateMnuTable();
     endRebuild(owner);
+    boxes.show();
     normalPointer();
     return -1;
 }

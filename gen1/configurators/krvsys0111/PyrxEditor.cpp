@@ -175,6 +175,7 @@ void clsPyrx::setValues(const PyrxValues& v)
 
 void clsPyrx::bindFields(int n, bool withoutRange)
 {
+    m_withoutRange = withoutRange;
     const QChar h = QLatin1Char('H');
     const auto field = [&](int k) { return FieldKey{h, 8 * (n - 1) + k}; };
     const QList<FieldKey> block{field(1), field(2), field(4), field(5), field(6)};

@@ -53,10 +53,13 @@ public:
     // The controls bound to the fields of input n. Opened without a range, every control of
     // the word, the scale and the thresholds edits all of them: they are written together.
     void bindFields(int n, bool withoutRange);
+    // Opened on a kind and full scale no range option shows.
+    bool openedWithoutRange() const { return m_withoutRange; }
     void showform(bool show, QWidget* ownerWindow);
 
 private:
     frmPyrx* m_form;
+    bool m_withoutRange = false;
 };
 
 } // namespace krv111

@@ -71,8 +71,6 @@ public:
     EditorSlot<clsRelay> frmrly;
     EditorSlot<clsRtx> frmrtx;
     int editPyrxNr = 0;
-    // The input being edited opened on a kind and full scale no range option shows.
-    bool editPyrxWithoutRange = false;
     // Parameters > "PYRX n" (1 to 8) and "Relay n" (1 to 12); shown while showForms is set.
     // Parameters > "Alarm n" (1 to 12) and "Retransmit n" (1 to 3).
     void mnualm_Click(int n);

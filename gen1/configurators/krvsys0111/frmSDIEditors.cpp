@@ -176,7 +176,6 @@ void frmSDI::mnupyrxs_Click(int n)
     editor->bindFields(n, opening.range < 0);
     editor->showform(shown, this);
     editor->fields.filled();
-    editPyrxWithoutRange = opening.range < 0;
 }
 
 void frmSDI::frmpyrx_update()
@@ -191,11 +190,12 @@ void frmSDI::frmpyrx_update()
     const QSet<FieldKey> edited = editedFields(*editor);
     // Opened on a kind and full scale no range shows, the block stays until the user chooses
     // one, and is named as it is, not checked as the range the window shows by design.
-    const bool noRange = editPyrxWithoutRange && !edited.contains({QLatin1Char('H'), 8 * (n - 1) + 1});
+    const bool withoutRange = editor->openedWithoutRange();
+    const bool noRange = withoutRange && !edited.contains({QLatin1Char('H'), 8 * (n - 1) + 1});
     if (noRange && enabled)
         rangeBox(pyrxNoRangeText(m_ctx, n));
     PyrxApplyResult result = applyPyrxInput(m_ctx, n, values, enabled && !noRange, edited,
-                                            editPyrxWithoutRange ? pyrxUnshownFields(n) : QList<Krv111OutOfRange>());
+                                            withoutRange ? pyrxUnshownFields(n) : QList<Krv111OutOfRange>());
     editor->oor = result.oor || (noRange && enabled);
     if (noRange)
         result.tableItems.reset();
