@@ -2,6 +2,7 @@
 
 #include "common/text/NumberText.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -190,29 +191,44 @@ int daysInMonth(int month)
     return days[month - 1];
 }
 
-// A record field's value, none when the record or field is absent or no whole number.
-std::optional<qint64> fieldValue(const QStringList& lines, QChar letter, int field)
+// The fields of each record of a data string, split once: the first record of a letter.
+class RecordFields
 {
-    for (const QString& line : lines) {
-        if (line.isEmpty() || line.at(0) != letter || recordFieldCount(line) < field || field < 1)
-            continue;
-        const QStringList fields = recordFields(line);
-        return wholeNumberValue(fields.at(field - 1), kLongLowest, kLongHighest);
+public:
+    explicit RecordFields(const QString& dataString)
+    {
+        for (const QString& line : crLfLines(dataString))
+            if (recordFieldCount(line) >= 0 && !m_fields.contains(line.at(0)))
+                m_fields.insert(line.at(0), recordFields(line));
     }
-    return std::nullopt;
-}
+    // A record field's value, none when the record or field is absent or no whole number.
+    std::optional<qint64> value(QChar letter, int field) const
+    {
+        const auto it = m_fields.constFind(letter);
+        if (it == m_fields.cend() || field < 1 || field > it->size())
+            return std::nullopt;
+        return wholeNumberValue(it->at(field - 1), kLongLowest, kLongHighest);
+    }
+
+private:
+    QHash<QChar, QStringList> m_fields;
+};
 } // namespace
 
-QStringList outOfRangeValues(const QString& dataString, const RecordLayouts& layouts)
+QList<OutOfRangeValue> outOfRangeFields(const QString& dataString, const RecordLayouts& layouts)
 {
-    const QStringList lines = crLfLines(dataString);
-    QStringList found;
-    for (const FieldRange& r : layouts.ranges) {
-        const std::optional<qint64> value = fieldValue(lines, r.letter, r.field);
+    const RecordFields records(dataString);
+    const auto fieldValue = [&records](QChar letter, int field) { return records.value(letter, field); };
+    QList<OutOfRangeValue> found;
+    for (qsizetype index = 0; index < layouts.ranges.size(); ++index) {
+        const FieldRange& r = layouts.ranges.at(index);
+        std::optional<qint64> value = fieldValue(r.letter, r.field);
+        if (value && r.bitCount > 0)
+            value = (*value >> r.bitShift) & ((qint64(1) << r.bitCount) - 1);
         if (!value || r.sentinels.contains(*value))
             continue;
         if (r.whenField > 0) {
-            const std::optional<qint64> when = fieldValue(lines, r.letter, r.whenField);
+            const std::optional<qint64> when = fieldValue(r.letter, r.whenField);
             if (!when || r.whenValues.contains(*when & r.whenMask) == r.whenNot)
                 continue;
         }
@@ -225,19 +241,32 @@ QStringList outOfRangeValues(const QString& dataString, const RecordLayouts& lay
         };
         // A bound field outside the field's own range is named by its own entry, not through this one.
         if (r.lowField > 0)
-            if (const std::optional<qint64> bound = fieldValue(lines, boundLetter, r.lowField);
+            if (const std::optional<qint64> bound = fieldValue(boundLetter, r.lowField);
                 bound && *bound > low && *bound <= high) {
                 low = *bound;
                 lowText = QString::number(low) + QStringLiteral(" (") + fieldName(r.lowField) + QLatin1Char(')');
             }
         if (r.highField > 0)
-            if (const std::optional<qint64> bound = fieldValue(lines, boundLetter, r.highField);
+            if (const std::optional<qint64> bound = fieldValue(boundLetter, r.highField);
                 bound && *bound < high && *bound >= r.low) {
                 high = *bound;
                 highText = QString::number(high) + QStringLiteral(" (") + fieldName(r.highField) + QLatin1Char(')');
             }
+        if (r.scaleField > 0) {
+            const QChar scaleLetter = r.scaleLetter.isNull() ? r.letter : r.scaleLetter;
+            if (const std::optional<qint64> scale = fieldValue(scaleLetter, r.scaleField))
+                for (const auto& [scaleValue, scaleHigh] : r.scaleHighs)
+                    if (*scale == scaleValue && scaleHigh < high) {
+                        high = scaleHigh;
+                        highText = QStringLiteral("%1 (%2 field %3 holding %4)")
+                                       .arg(high)
+                                       .arg(scaleLetter)
+                                       .arg(r.scaleField)
+                                       .arg(scaleValue);
+                    }
+        }
         if (r.monthField > 0)
-            if (const std::optional<qint64> month = fieldValue(lines, r.letter, r.monthField);
+            if (const std::optional<qint64> month = fieldValue(r.letter, r.monthField);
                 month && *month >= 1 && *month <= 12 && daysInMonth(int(*month)) < high) {
                 high = daysInMonth(int(*month));
                 highText = QString::number(high) + QStringLiteral(" (month ") + QString::number(*month)
@@ -245,10 +274,22 @@ QStringList outOfRangeValues(const QString& dataString, const RecordLayouts& lay
             }
         if (*value >= low && *value <= high)
             continue;
-        found << QStringLiteral("The %1 record, field %2 (%3), holds %4, where %5 to %6 is allowed.")
-                     .arg(r.letter).arg(r.field).arg(r.name).arg(*value).arg(lowText, highText);
+        const QString name = r.bitCount == 0
+            ? r.name
+            : r.name + QStringLiteral(", bits %1 to %2").arg(r.bitShift).arg(r.bitShift + r.bitCount - 1);
+        found.append({r.letter, r.field, int(index),
+                      QStringLiteral("The %1 record, field %2 (%3), holds %4, where %5 to %6 is allowed.")
+                          .arg(r.letter).arg(r.field).arg(name).arg(*value).arg(lowText, highText)});
     }
     return found;
+}
+
+QStringList outOfRangeValues(const QString& dataString, const RecordLayouts& layouts)
+{
+    QStringList texts;
+    for (const OutOfRangeValue& v : outOfRangeFields(dataString, layouts))
+        texts << v.text;
+    return texts;
 }
 
 QString outOfRangeText(const QStringList& values, const QString& intro)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 struct RecordLayout
 {
     QChar letter;
@@ -40,6 +42,16 @@ struct FieldRange
     QList<qint64> whenValues{};
     bool whenNot = false;         // the range holds while the masked value is none of them
     QList<qint64> sentinels{};
+    // A high bound chosen by the value of another field (a set point by its scale range): while
+    // field scaleField of scaleLetter's record (null: the same record) holds the first of a
+    // pair, the high bound is the second.
+    QChar scaleLetter{};
+    int scaleField = 0;
+    QList<std::pair<qint64, qint64>> scaleHighs{};
+    // Not 0: the range is that of bitCount bits of the field from bitShift up (a part of a
+    // packed word), read as a number of its own.
+    int bitShift = 0;
+    int bitCount = 0;
 
     // This range, holding only while field `whenField`, masked, is one of (or none of) `values`.
     FieldRange whenOneOf(int whenField, const QList<qint64>& values, qint64 mask) const
@@ -55,6 +67,23 @@ struct FieldRange
     {
         FieldRange range = whenOneOf(whenField, values, mask);
         range.whenNot = true;
+        return range;
+    }
+    // This range with its high bound chosen by a field of a record (null letter: this one).
+    FieldRange highByField(QChar letter, int field, const QList<std::pair<qint64, qint64>>& highs) const
+    {
+        FieldRange range = *this;
+        range.scaleLetter = letter;
+        range.scaleField = field;
+        range.scaleHighs = highs;
+        return range;
+    }
+    // This range as that of count bits of the field from shift up.
+    FieldRange ofBits(int shift, int count) const
+    {
+        FieldRange range = *this;
+        range.bitShift = shift;
+        range.bitCount = count;
         return range;
     }
 };
@@ -103,6 +132,18 @@ QString recordLinesRefusal(const QStringList& lines, const RecordLayouts& layout
 // The same for a whole data string, whose last line must end with CR LF too and which must
 // hold every record of the layouts.
 QString dataStringRefusal(const QString& data, const RecordLayouts& layouts);
+
+// A value of a data string outside its field's range: where it is and the line that names it.
+struct OutOfRangeValue
+{
+    QChar letter;
+    int field = 0;
+    int range = 0;  // the index of the range it falls outside
+    QString text;   // as outOfRangeValues words it
+};
+// Each value of a data string outside its field's range, in the order of the ranges (a field
+// may be named more than once, by each range it falls outside).
+QList<OutOfRangeValue> outOfRangeFields(const QString& dataString, const RecordLayouts& layouts);
 
 // Each value of a data string outside its field's range, one line each: record, field, its
 // name, the value and the range allowed ("The J record, field 12 (daily start hour), holds 24,

@@ -290,6 +290,14 @@ clsAlarm::clsAlarm(QObject* owner) : ItemEditor(new frmAlarm, owner)
 void clsAlarm::open(const AlarmOpening& o)
 {
     m_opening = o;
+    const QChar c = QLatin1Char('C');
+    const int first = 5 * (o.item - 1) + 1;
+    const QList<FieldKey> word{{c, first}};
+    fields.bindEach(m_form->ch, word);
+    fields.bindEach(m_form->altim, word);
+    fields.bindEach(std::initializer_list<QWidget*>{m_form->Checksf, m_form->Checkssb, m_form->oprelay}, word);
+    for (int i = 0; i < 4; ++i)
+        fields.bind(m_form->ALM_Var[i], {{c, first + 1 + i}});
     m_form->laux = o.auxset;
     setSfail(o.sfail);
     if (o.source >= 0)
@@ -301,6 +309,13 @@ void clsAlarm::open(const AlarmOpening& o)
     selectRelay(m_form->oprelay, o.oprly);
     m_form->ALM_Var[2]->setText(QString::number(o.pickup));
     m_form->ALM_Var[3]->setText(QString::number(o.dropout));
+}
+
+QList<Krv111OutOfRange> clsAlarm::unshownFields() const
+{
+    if (m_opening.source >= 0)
+        return {};
+    return {{{QLatin1Char('C'), 5 * (m_opening.item - 1) + 1}, QStringLiteral("ALARM %1 SOURCE: ").arg(m_opening.item)}};
 }
 
 void clsAlarm::setSource(int s)

@@ -99,8 +99,12 @@ public:
     // The highest current of a current source, from the main window.
     std::function<qint32(int source)> maxCurrent;
 
-    // Steps 3 to 11 of the opening: the relay list, the options and values of the word.
+    // Steps 3 to 11 of the opening: the relay list, the options and values of the word; the
+    // controls bound to the alarm's fields.
     void open(const AlarmOpening& opening);
+    // The word when its source selects no option (an older file's none without the upgrade,
+    // or a module input's code, which no word carries): it stays unless edited.
+    QList<Krv111OutOfRange> unshownFields() const;
     // Selects the source's option; it becomes the opening and the previous source.
     void setSource(int source);
     int source() const;

@@ -7,6 +7,8 @@
 // next one (OK on one editor handing over to another). A released wrapper is therefore
 // unbound from its handlers and hidden at once and deleted only once its own event has
 // returned, so no handler ever runs on a window that is gone.
+#include "gen1/configurators/krvsys0111/FieldControls.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -59,6 +61,9 @@ public:
 
     bool cs = false;    // close after the update (OK, Cancel, the close box)
     bool oor = false;   // the update keeps the editor open
+    // The window's controls by the fields they show: the update writes back only what the
+    // user edited of a value outside its range.
+    FieldControls fields;
 
 signals:
     void clos();

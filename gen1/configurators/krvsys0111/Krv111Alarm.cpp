@@ -149,6 +149,7 @@ AlarmOpening readAlarm(const Gen1Context& ctx, int n, bool layoutUpgraded, bool 
 {
     const NoteBox& data = ctx.note.dataString;
     AlarmOpening o;
+    o.item = n;
     const auto c = [&](int k) { return getSys(data, kC, 5 * (n - 1) + k); };
     o.word = c(1);
     o.setpoint = c(2);
@@ -296,7 +297,8 @@ AlarmLimits alarmLimits(int source, bool scale250, qint32 maxCurrent)
     return l;
 }
 
-AlarmApplyResult applyAlarm(Gen1Context& ctx, const Krv111State& state, int n, AlarmValues& v, bool enabled)
+namespace {
+AlarmApplyResult writeAlarm(Gen1Context& ctx, const Krv111State& state, int n, AlarmValues& v, bool enabled)
 {
     NoteBox& data = ctx.note.dataString;
     AlarmApplyResult result;
@@ -385,6 +387,16 @@ AlarmApplyResult applyAlarm(Gen1Context& ctx, const Krv111State& state, int n, A
             setSys(data, ctx.cfgLevel, kC, num(fields[k]), 5 * (n - 1) + k + 1);
     return result;
 }
+} // namespace
+
+AlarmApplyResult applyAlarm(Gen1Context& ctx, const Krv111State& state, int n, AlarmValues& values, bool enabled,
+                            const QSet<FieldKey>& edited, const QList<Krv111OutOfRange>& unshown)
+{
+    KeptValues kept(ctx, edited, unshown);
+    const AlarmApplyResult result = writeAlarm(ctx, state, n, values, enabled);
+    kept.restore();
+    return result;
+}
 
 // ---------------------------------------------------------------- retransmit outputs
 
@@ -459,7 +471,8 @@ RtxLayout rtxLayout(const RtxOpening& o, const ChannelTitles& titles)
     return l;
 }
 
-RtxApplyResult applyRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxValues& v, bool enabled)
+namespace {
+RtxApplyResult writeRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxValues& v, bool enabled)
 {
     NoteBox& data = ctx.note.dataString;
     RtxApplyResult result;
@@ -535,6 +548,16 @@ RtxApplyResult applyRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxVa
         lines.set(4, value(ftError, ft, " °C"));
     }
     result.oor = check.oor;
+    return result;
+}
+} // namespace
+
+RtxApplyResult applyRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxValues& values, bool enabled,
+                        const QSet<FieldKey>& edited)
+{
+    KeptValues kept(ctx, edited);
+    const RtxApplyResult result = writeRtx(ctx, state, n, values, enabled);
+    kept.restore();
     return result;
 }
 

@@ -11,6 +11,7 @@
 // current, 9 channel 3, 10 channel 2, 11 differential, 12 deviation, 13-20 module inputs 1-8,
 // 21 none (remote), 22 sensor failure.
 #include "gen1/configurators/krvsys0111/Krv111Model.h"
+#include "gen1/configurators/krvsys0111/Krv111Ranges.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -39,6 +40,7 @@ inline constexpr int kAlarmSensorFailure = 21;
 
 struct AlarmOpening
 {
+    int item = 1;   // the alarm's number
     qint32 word = 0, setpoint = 0, hysteresis = 0, pickup = 0, dropout = 0;
     qint32 relayset = 0, auxset = 0, pyrxset = 0;
     bool mkp = false, mltc = false;
@@ -98,7 +100,9 @@ struct AlarmApplyResult
     int pyrxInput = 0;
 };
 // The update of alarm n: "Error" lines always, messages and oor only for an enabled alarm.
-AlarmApplyResult applyAlarm(Gen1Context& ctx, const Krv111State& state, int n, AlarmValues& values, bool enabled);
+// A field outside its range, or unshown, stays as it was unless edited (Krv111Ranges.h).
+AlarmApplyResult applyAlarm(Gen1Context& ctx, const Krv111State& state, int n, AlarmValues& values, bool enabled,
+                            const QSet<FieldKey>& edited = {}, const QList<Krv111OutOfRange>& unshown = {});
 
 // ---- retransmit outputs ----
 inline constexpr int kRtxSources = 15;
@@ -134,7 +138,9 @@ struct RtxApplyResult
     bool oor = false;
     bool reset = false;   // the channel is off: values now hold the fallback
 };
-// The update of output n: the block is written before any check.
-RtxApplyResult applyRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxValues& values, bool enabled);
+// The update of output n: the block is written before any check (a field outside its range
+// staying as it was unless edited).
+RtxApplyResult applyRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxValues& values, bool enabled,
+                        const QSet<FieldKey>& edited = {});
 
 } // namespace krv111

@@ -1,7 +1,7 @@
 #include "gen1/configurators/krvsys0111/Krv111File.h"
 
-#include "gen1/common/Gen1Pickers.h"
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
+#include "gen1/configurators/krvsys0111/Krv111Ranges.h"
 
 #include <QRegularExpression>
 
@@ -64,44 +64,11 @@ void upgradeRecord(QString& data, QChar letter, int olderCount, const std::funct
 }
 } // namespace
 
-RecordLayouts krv111RecordLayouts()
+RecordLayouts krv111RecordLayouts(bool windings)
 {
     RecordLayouts layouts = recordLayoutsOf(krv111DefaultDataString(), QStringLiteral("CDEFGHWJ"));
-    layouts.ranges = krv111FieldRanges();
+    layouts.ranges = krv111FieldRanges(windings);
     return layouts;
-}
-
-QList<FieldRange> krv111FieldRanges()
-{
-    const QChar c = QLatin1Char('C'), e = QLatin1Char('E'), j = QLatin1Char('J');
-    // Sources 5 to 8 (the currents) count in amperes; every other in tenths of a degree.
-    const QList<qint64> currentWords{5 * 256, 6 * 256, 7 * 256, 8 * 256};
-    const QList<qint64> currentCodes{5, 6, 7, 8};
-    QList<FieldRange> r;
-    for (int n = 1; n <= 12; ++n) {
-        const int first = 5 * (n - 1) + 1;
-        const QString alarm = QStringLiteral("alarm %1 ").arg(n);
-        r << FieldRange{c, first + 1, alarm + QStringLiteral("set point"), -400, 2500}.whenNoneOf(first, currentWords, 0xFF00)
-          << FieldRange{c, first + 2, alarm + QStringLiteral("hysteresis"), 0, 200}
-          << FieldRange{c, first + 3, alarm + QStringLiteral("pickup delay"), 0, 99999}
-          << FieldRange{c, first + 4, alarm + QStringLiteral("dropout delay"), 0, 99999};
-    }
-    for (int k = 0; k < 3; ++k) {
-        const int first = 5 * k + 1;
-        const QString rtx = QStringLiteral("RTX %1 ").arg(k + 1);
-        FieldRange zero{e, first + 1, rtx + QStringLiteral("zero scale"), 0, 24000};
-        zero.highField = first + 2;
-        FieldRange full{e, first + 2, rtx + QStringLiteral("full scale"), 0, 24000};
-        full.lowField = first + 1;
-        r << zero << full
-          << FieldRange{e, first + 3, rtx + QStringLiteral("zero reference"), -400, 2500}.whenNoneOf(first, currentCodes, -1)
-          << FieldRange{e, first + 4, rtx + QStringLiteral("full reference"), -400, 2500}.whenNoneOf(first, currentCodes, -1);
-    }
-    r << FieldRange{j, 1, QStringLiteral("daylight saving"), 0, 1}
-      << FieldRange{j, 2, QStringLiteral("seasonal setback temperature"), -500, 500}
-      << FieldRange{j, 3, QStringLiteral("seasonal setback current"), -500, 500};
-    r << pickerFieldRanges(j);
-    return r;
 }
 
 RecordLayouts krv111FileLayouts()

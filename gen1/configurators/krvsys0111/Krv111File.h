@@ -13,10 +13,8 @@ inline constexpr char16_t kKrv111Separator = 250;
 enum class Krv111Layout { Present, FiveFieldSLine, Oldest };
 
 // The records this program reads, in retrieve order (C, D, E, F, G, H, W, J), with the field
-// counts of the present layout.
-RecordLayouts krv111RecordLayouts();
-// The ranges this program's editors and windows accept for the fields of its records.
-QList<FieldRange> krv111FieldRanges();
+// counts of the present layout and the ranges of Krv111Ranges.h (record F's with windings).
+RecordLayouts krv111RecordLayouts(bool windings = true);
 // The same with the counts of the older layouts a file may hold until its upgrade: G 14,
 // F 19, H 40 and W 2.
 RecordLayouts krv111FileLayouts();

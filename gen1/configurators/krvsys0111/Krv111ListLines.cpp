@@ -8,9 +8,14 @@
 void switchListLine(NoteBox& list, const QString& label, const QString& from, const QString& to)
 {
     const QString text = list.text();
-    const qsizetype at = text.indexOf(label + from);
+    qsizetype at = text.indexOf(label + from);
+    qsizetype length = from.size();
+    if (at < 0) {
+        at = text.indexOf(label + QStringLiteral("Error\r\n"));
+        length = 5;
+    }
     if (at >= 0)
-        list.replaceRange(at + label.size(), from.size(), to);
+        list.replaceRange(at + label.size(), length, to);
 }
 
 void replaceListBlock(NoteBox& list, const QString& fromLabel, const QString& toLabel, const QString& line)
@@ -25,19 +30,59 @@ void replaceListBlock(NoteBox& list, const QString& fromLabel, const QString& to
     list.replaceRange(from, to - from, line + QStringLiteral("\r\n"));
 }
 
+const QString kFileOutOfRange = QStringLiteral(
+    "The file holds values outside the ranges this program accepts. They are kept so that you can see and mend "
+    "them; the configuration cannot be sent until then.");
+const QString kUnitOutOfRange = QStringLiteral(
+    "The unit's configuration holds values outside the ranges this program accepts. They are kept so that you can "
+    "see and mend them; the configuration cannot be sent until then.");
+const QString kDocumentOutOfRange = QStringLiteral(
+    "The configuration holds values outside the ranges this program accepts. They are kept so that you can see and "
+    "mend them; the configuration cannot be sent until then.");
+
 namespace {
-bool rangeBoxesQuiet = false;
+RangeBoxGathering* outermostGathering = nullptr;
+int quietGatherings = 0;
 } // namespace
 
 void rangeBox(const QString& message)
 {
-    if (!rangeBoxesQuiet)
+    if (quietGatherings > 0)
+        return;
+    if (outermostGathering)
+        outermostGathering->m_messages << message;
+    else
         myMsgBox(message, MsgBoxFlags::OkOnly + MsgBoxFlags::Critical, programBoxTitle());
 }
 
-QuietRangeBoxes::QuietRangeBoxes(bool quiet) : m_before(rangeBoxesQuiet) { rangeBoxesQuiet = m_before || quiet; }
+RangeBoxGathering::RangeBoxGathering(const QString& intro, bool quiet)
+    : m_intro(intro), m_quiet(quiet), m_outermost(outermostGathering == nullptr)
+{
+    if (m_outermost)
+        outermostGathering = this;
+    if (m_quiet)
+        ++quietGatherings;
+}
 
-QuietRangeBoxes::~QuietRangeBoxes() { rangeBoxesQuiet = m_before; }
+RangeBoxGathering::~RangeBoxGathering()
+{
+    if (m_quiet)
+        --quietGatherings;
+    if (m_outermost)
+        outermostGathering = nullptr;
+}
+
+void RangeBoxGathering::show()
+{
+    if (!m_outermost || m_messages.isEmpty())
+        return;
+    const QString text = m_intro + QStringLiteral("\r\n") + m_messages.join(QStringLiteral("\r\n"));
+    m_messages.clear();
+    // Out of the way first: the box's own events may run another operation.
+    outermostGathering = nullptr;
+    m_outermost = false;
+    myMsgBox(text, MsgBoxFlags::OkOnly + MsgBoxFlags::Critical, programBoxTitle());
+}
 
 QString blankSigned(double value) { return printNumberText(value); }
 

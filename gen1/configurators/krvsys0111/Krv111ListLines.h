@@ -2,29 +2,45 @@
 // How the KRVSYS0111 configurator's windows and editors rewrite the full setting list and
 // report a value out of range.
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class NoteBox;
 
-// A two-state line: label + from becomes label + to when that line is there.
+// A two-state line: label + from becomes label + to when that line is there, as does the
+// label + "Error" a value kept outside its range leaves.
 void switchListLine(NoteBox& list, const QString& label, const QString& from, const QString& to);
 // The text from one label up to the line break before the next becomes the given line
 // (nothing when either label is missing).
 void replaceListBlock(NoteBox& list, const QString& fromLabel, const QString& toLabel, const QString& line);
-// A critical box with the program's title.
+// The first lines of the one box that names the values out of range an opened file, the
+// unit's configuration or the document holds.
+extern const QString kFileOutOfRange;
+extern const QString kUnitOutOfRange;
+extern const QString kDocumentOutOfRange;
+
+// A critical box with the program's title; while a RangeBoxGathering lives, its message is
+// gathered instead.
 void rangeBox(const QString& message);
-// While one lives (and quiet), rangeBox shows nothing: an open or a retrieve has named the
-// values out of range in its one message, and the rebuild after it would name them again.
-class QuietRangeBoxes
+// While one lives, the range boxes of the windows and editors wait: the outermost shows the
+// messages gathered in one box at show(), after its intro. An open, a retrieve and a window's
+// Apply thus name what their silent rebuild finds once, not one box a value. A quiet one drops
+// them: its operation has named the values out of range in its own message.
+class RangeBoxGathering
 {
 public:
-    explicit QuietRangeBoxes(bool quiet);
-    ~QuietRangeBoxes();
-    QuietRangeBoxes(const QuietRangeBoxes&) = delete;
-    QuietRangeBoxes& operator=(const QuietRangeBoxes&) = delete;
+    explicit RangeBoxGathering(const QString& intro, bool quiet = false);
+    ~RangeBoxGathering();
+    RangeBoxGathering(const RangeBoxGathering&) = delete;
+    RangeBoxGathering& operator=(const RangeBoxGathering&) = delete;
+    void show();
 
 private:
-    bool m_before;
+    QString m_intro;
+    bool m_quiet;
+    bool m_outermost;
+    QStringList m_messages;
+    friend void rangeBox(const QString& message);
 };
 
 // Bit n of a 32-bit mask (bit 31 is the sign bit).

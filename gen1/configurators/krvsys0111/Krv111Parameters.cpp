@@ -143,7 +143,6 @@ Krv111SystemValues readKrv111System(const NoteBox& data)
     v.setbackCurrent = num(j(3));
     for (size_t i = 0; i < systemPickers().size(); ++i)
         v.pickers[i] = PickerField(systemPickers()[i].isDate, j(systemPickers()[i].firstField), j(systemPickers()[i].firstField + 1));
-    reportUnshownPickers(v.pickers.data(), static_cast<int>(v.pickers.size()), QStringLiteral("frmini"));
     v.displayConserver = g(9) != 0;
     v.displayFlash = g(5) != 0;
     v.operatorSetup = g(4) != 0;
@@ -159,13 +158,27 @@ Krv111SystemValues readKrv111System(const NoteBox& data)
     return v;
 }
 
-bool applyKrv111System(Krv111Program& program, Krv111SystemValues& v)
+bool applyKrv111System(Krv111Program& program, Krv111SystemValues& v, const QSet<FieldKey>& edited)
 {
     Gen1Context& ctx = program.context();
     const Krv111State& s = program.state;
     const ModelFlags& f = s.flags;
     NoteBox& data = ctx.note.dataString;
     NoteBox& list = ctx.note.settingList;
+    const bool channel2 = f.kpzFlag || f.qyFlag || f.hwFlag || (s.ltcFunctionOn && f.nvbFlag);
+    const bool channel3 = f.qyFlag || f.nvbFlag;
+    QSet<FieldKey> released = edited;
+    // The user's Apply also writes what the model sets where no control shows it.
+    if (s.showForms) {
+        const QChar g = QLatin1Char('G');
+        if (!f.nvbFlag)
+            released << FieldKey{g, 2} << FieldKey{g, 3};
+        if (!channel2)
+            released << FieldKey{g, 7};
+        if (!channel3)
+            released << FieldKey{g, 8};
+    }
+    KeptValues kept(ctx, released);
     const auto set = [&](const QString& key, qint64 value, int n) { setSys(data, ctx.cfgLevel, key, num(value), n); };
     const auto box = [&](bool on, const QString& key, int n, const QString& label, const QString& yes, const QString& no) {
         set(key, on ? 1 : 0, n);
@@ -199,8 +212,6 @@ bool applyKrv111System(Krv111Program& program, Krv111SystemValues& v)
             title(1, v.titleCode[1])
                 + (s.ltcFunctionOn || v.titleCode[1] != 0 ? QStringLiteral(" TEMPERATURE") : QString()));
 
-    const bool channel2 = f.kpzFlag || f.qyFlag || f.hwFlag || (s.ltcFunctionOn && f.nvbFlag);
-    const bool channel3 = f.qyFlag || f.nvbFlag;
     for (int n = 1; n <= 3; ++n) {
         if ((n == 2 && !channel2) || (n == 3 && !channel3))
             v.rtdOffset[n - 1] = QStringLiteral("0");
@@ -232,6 +243,7 @@ bool applyKrv111System(Krv111Program& program, Krv111SystemValues& v)
         set(kJ, p.written(0), systemPickers()[i].firstField);
         set(kJ, p.written(1), systemPickers()[i].firstField + 1);
     }
+    kept.restore();
     return ok;
 }
 
@@ -665,13 +677,20 @@ void defaultInactiveWindings(Krv111TransformerValues& values, qint32 pyrxEnabled
             values.box[spec.field] = QString::fromLatin1(spec.standard);
 }
 
-bool applyKrv111Transformer(Krv111Program& program, Krv111TransformerValues& v)
+bool applyKrv111Transformer(Krv111Program& program, Krv111TransformerValues& v, const QSet<FieldKey>& edited)
 {
     Gen1Context& ctx = program.context();
     Krv111State& s = program.state;
     NoteBox& data = ctx.note.dataString;
     NoteBox& list = ctx.note.settingList;
     const auto set = [&](int field, qint64 value) { setSys(data, ctx.cfgLevel, kF, num(value), field); };
+    const qint32 w3 = getSys(data, kW, 3);
+    QSet<FieldKey> released = edited;
+    if (s.showForms)
+        for (const NumericSpec& spec : numericSpecs())
+            if (spec.winding != 0 && !krv111WindingActive(spec.winding, s.pyrxEnabledMask, w3))
+                released << FieldKey{QLatin1Char('F'), spec.field};
+    KeptValues kept(ctx, released);
 
     const bool rect = v.windingType == 1;
     switchListLine(list, QStringLiteral("WINDING TYPE: "), rect ? QStringLiteral("CYLINDRICAL") : QStringLiteral("RECTANGULAR"),
@@ -691,7 +710,6 @@ bool applyKrv111Transformer(Krv111Program& program, Krv111TransformerValues& v)
                mineral ? QStringLiteral("MINERAL") : QStringLiteral("SILICON"));
     set(1, mineral ? 1 : 0);
 
-    const qint32 w3 = getSys(data, kW, 3);
     defaultInactiveWindings(v, s.pyrxEnabledMask, w3);
     bool ok = true;
     for (const NumericSpec& spec : numericSpecs()) {
@@ -699,6 +717,7 @@ bool applyKrv111Transformer(Krv111Program& program, Krv111TransformerValues& v)
         ok &= checkedValue(ctx, text, spec.low, spec.high, spec.scale, kF, spec.field, spec.label, text + spec.unit,
                            spec.name, spec.advice);
     }
+    kept.restore();
     program.showTextWhenFree();
     return ok;
 }

@@ -4,6 +4,7 @@
 // string and the setting list. Range messages go out one box per value, in Apply's order.
 #include "gen1/common/Gen1Pickers.h"
 #include "gen1/configurators/krvsys0111/Krv111Model.h"
+#include "gen1/configurators/krvsys0111/Krv111Ranges.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,10 +35,13 @@ struct Krv111SystemLayout
     bool setbackCurrent = false;
 };
 Krv111SystemLayout krv111SystemLayout(const ModelFlags& flags, bool ltcFunctionOn);
-// frmini; a stored date or time no picker can show is reported once.
+// frmini. A stored date or time no picker can show is written back as stored until its
+// picker is set; like every value out of its range it is named by the open or the retrieve.
 Krv111SystemValues readKrv111System(const NoteBox& data);
-// Steps 1 to 13 of Apply; the boxes of the values out of range. False when one was.
-bool applyKrv111System(Krv111Program& program, Krv111SystemValues& values);
+// Steps 1 to 13 of Apply; the boxes of the values out of range. False when one was. A value
+// outside its range stays unless its control was edited (or, in a shown window, the model
+// sets it: the LTC values without nvbFlag, the offset of an absent channel).
+bool applyKrv111System(Krv111Program& program, Krv111SystemValues& values, const QSet<FieldKey>& edited = {});
 // The end of the system window's Apply: the option window and items follow, then the visible list.
 void finishKrv111SystemApply(Krv111Program& program);
 
@@ -106,7 +110,9 @@ bool krv111WindingActive(int winding, qint32 pyrxEnabledMask, qint32 w3);
 Krv111TransformerValues readKrv111Transformer(const NoteBox& data);
 // The boxes of an inactive winding take their defaults (the window hides them).
 void defaultInactiveWindings(Krv111TransformerValues& values, qint32 pyrxEnabledMask, qint32 w3);
-bool applyKrv111Transformer(Krv111Program& program, Krv111TransformerValues& values);
+// The same for record F; in a shown window an inactive winding's defaults count as edited.
+bool applyKrv111Transformer(Krv111Program& program, Krv111TransformerValues& values,
+                            const QSet<FieldKey>& edited = {});
 
 // What the transformer window's maximum-current and CT boxes hold for the data string as it
 // stands (defaults for an inactive winding).

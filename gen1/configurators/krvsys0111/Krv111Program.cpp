@@ -1,18 +1,17 @@
 #include "gen1/configurators/krvsys0111/Krv111Program.h"
 
 #include "common/controls/msgbox/MyMsgBox.h"
-#include "common/services/ErrorHandler.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/DataStringFile.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 #include "gen1/configurators/krvsys0111/Krv111File.h"
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
+#include "gen1/configurators/krvsys0111/Krv111Ranges.h"
 #include "gen1/configurators/krvsys0111/Krv111VisibleList.h"
 
 #include <QGuiApplication>
 
-#include <limits>
 #include <utility>
 
 namespace {
@@ -69,9 +68,15 @@ void Krv111Program::followDocument()
     loadTitles();
 }
 
+void Krv111Program::followModelRanges()
+{
+    m_ctx.records.ranges = krv111FieldRanges(state.flags.kpFlag);
+}
+
 void Krv111Program::updateSettings()
 {
     state.flags = ::updateSettings(m_ctx.unit);
+    followModelRanges();
     // Before the first retrieve the model is the one the launch pad chose.
     state.currentModelText = modelText(state.flags);
 }
@@ -114,16 +119,21 @@ void Krv111Program::FileNew(bool defaults)
     // and editor: a new document saved and opened again reads the same.
     followDocument();
     const bool owner = beginRebuild(kResetDefaults);
+    // An opened file's values out of range were named by the open.
+    RangeBoxGathering boxes(kDocumentOutOfRange, m_ctx.quietRangeBoxes);
     // Nothing waits for the screen here: the editors run without pauses.
     const auto pause = std::exchange(wait, [](int) {});
     state.applyOnUnload = true;
     rebuildWindows(&Krv111Windows::loadSystemWindow, &Krv111Windows::loadTransformerWindow);
     wait = pause;
     endRebuild(owner);
+    boxes.show();
 }
 
 void Krv111Program::titUpdate()
 {
+    // After the user's Apply of the system window, what its rebuild finds is named in one box.
+    RangeBoxGathering boxes(kDocumentOutOfRange);
     state.applyOnUnload = true;
     m_windows->loadOptionWindow();
     unloadApplying(&Krv111Windows::unloadOptionWindow);
@@ -137,6 +147,7 @@ void Krv111Program::titUpdate()
         wait(kEditorPauseMs);
     }
     state.showForms = true;
+    boxes.show();
 }
 
 void Krv111Program::upd()
@@ -174,6 +185,7 @@ void Krv111Program::rebuildInputsAndRelays()
 bool Krv111Program::takeUnitModel(const QString& vAnswer)
 {
     state.flags = modelFlagsOfV(vAnswer);
+    followModelRanges();
     const QString text = modelText(state.flags);
     if (text == state.currentModelText)
         return false;
@@ -250,10 +262,11 @@ void Krv111Program::takeChannel2FromChannel3Fields()
         return;
     if (getSys(data, g, 15) != 0 || getSys(data, g, 7) != 0)
         return;
-    if (g1 - 1 < std::numeric_limits<qint32>::min()) {
-        handleError(QStringLiteral("checkOpenFile"), ErrorInfo{6, QStringLiteral("Overflow"), QStringLiteral("frmSDI")});
-        return;
-    }
+    // Derived only from values in their ranges: one outside stays where it is, and is named.
+    const QString text = data.text();
+    for (const Krv111OutOfRange& v : krv111OutOfRange(text, m_ctx.records))
+        if (v.key == FieldKey{QLatin1Char('G'), 1} || v.key == FieldKey{QLatin1Char('G'), 8})
+            return;
     setSys(data, m_ctx.cfgLevel, g, QString::number(g1 - 1), 15);
     setSys(data, m_ctx.cfgLevel, g, QString::number(getSys(data, g, 8)), 7);
 }
@@ -277,9 +290,6 @@ qsizetype Krv111Program::checkFileVersion(const QString& text, QString& refusal)
         return ::checkFileVersion(text, m_ctx.unit, m_ctx.cfgLevel, m_ctx.modelNames, refusal);
     }
     int modelType = 0;
-    // Values out of range are named once, after the open: the rebuild shows no box of its own.
-    const QuietRangeBoxes quiet(
-        !outOfRangeValues(text.left(text.indexOf(QChar(kKrv111Separator))), m_ctx.records).isEmpty());
     const qsizetype result = checkOpenFile(text, modelType, refusal);
     if (!refusal.isEmpty() || (modelType == m_ctx.unit.modelType && m_ctx.cfgLevel == 6))
         return result;
@@ -329,6 +339,7 @@ qsizetype Krv111Program::checkOpenFile(const QString& text, int& modelType, QStr
             state.fileModelAccepted = true;
         }
         state.flags = file.flags;
+        followModelRanges();
         if (modelMenusChanged)
             modelMenusChanged(modelMenus());
     }
@@ -340,9 +351,13 @@ qsizetype Krv111Program::checkOpenFile(const QString& text, int& modelType, QStr
     followDocument();
     takeChannel2FromChannel3Fields();
     m_ctx.unit.modelType = static_cast<qint16>(modelType);
+    // The file's values out of the ranges of its model are named once, after the open; what
+    // only the rebuild finds, in one box of its own.
+    RangeBoxGathering boxes(kFileOutOfRange, !outOfRangeValues(file.dataString, m_ctx.records).isEmpty());
     upd();
     updateMnuTable();
     endRebuild(owner);
+    boxes.show();
     normalPointer();
     return -1;
 }

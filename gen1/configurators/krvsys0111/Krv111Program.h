@@ -121,6 +121,8 @@ public:
     qint32 wMask(int n) const;
 
 private:
+    // The ranges the document is held to follow the model (record F's only with windings).
+    void followModelRanges();
     void setPyrxEnabledMaskFromNote();
     // A document opened or retrieved, about to be rebuilt: the LTC
     // function as its G record and the model say (as the option window's Apply will set it)

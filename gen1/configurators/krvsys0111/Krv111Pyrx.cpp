@@ -142,7 +142,8 @@ std::optional<QString> pyrxLowAfterHigh(const QString& hi, const QString& lo, co
     return plainNumber(t->hi - t->hys);
 }
 
-PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values, bool enabled)
+namespace {
+PyrxApplyResult writePyrxInput(Gen1Context& ctx, int n, const PyrxValues& values, bool enabled)
 {
     NoteBox& list = ctx.note.settingList;
     PyrxApplyResult result;
@@ -260,6 +261,39 @@ PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values
         if (!kept[k])
             setSys(ctx.note.dataString, ctx.cfgLevel, kH, QString::number(f[k]), fieldOf(n, k));
     return result;
+}
+} // namespace
+
+PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values, bool enabled,
+                               const QSet<FieldKey>& edited, const QList<Krv111OutOfRange>& unshown)
+{
+    KeptValues kept(ctx, edited, unshown);
+    const PyrxApplyResult result = writePyrxInput(ctx, n, values, enabled);
+    kept.restore();
+    return result;
+}
+
+QString pyrxNoRangeText(const Gen1Context& ctx, int n)
+{
+    const qint32 word = getSys(ctx.note.dataString, kH, fieldOf(n, 1));
+    const qint32 fullScale = getSys(ctx.note.dataString, kH, fieldOf(n, 2));
+    return QStringLiteral("PYRX %1 input scale (kind %2 and full scale %3 in the H record, fields %4 and %5) is no range this "
+                          "program offers. Choose an input range.")
+        .arg(n)
+        .arg(word / 2048)
+        .arg(fullScale)
+        .arg(fieldOf(n, 1))
+        .arg(fieldOf(n, 2));
+}
+
+QList<Krv111OutOfRange> pyrxUnshownFields(int n)
+{
+    const QChar h = QLatin1Char('H');
+    return {{{h, fieldOf(n, 1)}, label(n, "INPUT SCALE") + QStringLiteral(": ")},
+            {{h, fieldOf(n, 2)}, label(n, "INPUT SCALE") + QStringLiteral(": ")},
+            {{h, fieldOf(n, 4)}, label(n, "HYSTERESIS") + QStringLiteral(": ")},
+            {{h, fieldOf(n, 5)}, label(n, "THRESHOLD HI") + QStringLiteral(": ")},
+            {{h, fieldOf(n, 6)}, label(n, "THRESHOLD LO") + QStringLiteral(": ")}};
 }
 
 } // namespace krv111

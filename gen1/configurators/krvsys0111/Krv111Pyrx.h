@@ -7,6 +7,8 @@
 // The packed input word (field 1): bits 0-3 operate relay, bits 4-5 the alarm-time trigger,
 // bits 7-10 the associated relay, bits 11 and up the input kind. Bit 6 is no part of the
 // word: it is ignored when read and written as 0, as field 3 is.
+#include "gen1/configurators/krvsys0111/Krv111Ranges.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -69,7 +71,13 @@ struct PyrxApplyResult
     std::optional<std::pair<bool, bool>> tableItems;
 };
 // The update of input n: "Error" lines always, messages and oor only for an enabled input
-// (its menu item visible); the block is written whatever the checks found.
-PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values, bool enabled);
+// (its menu item visible); the block is written whatever the checks found, but for a field
+// outside its range, or unshown, that was not edited (Krv111Ranges.h).
+PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values, bool enabled,
+                               const QSet<FieldKey>& edited = {}, const QList<Krv111OutOfRange>& unshown = {});
+// The fields of input n that an editor opened on a kind and full scale without a range
+// cannot show: the word, the full scale and the thresholds; and the message that names them.
+QList<Krv111OutOfRange> pyrxUnshownFields(int n);
+QString pyrxNoRangeText(const Gen1Context& ctx, int n);
 
 } // namespace krv111

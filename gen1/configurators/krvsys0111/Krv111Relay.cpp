@@ -152,8 +152,9 @@ bool RelayStages::click(int equipment)
     return true;
 }
 
-void applyRelay(Gen1Context& ctx, int n, const RelayValues& v)
+void applyRelay(Gen1Context& ctx, int n, const RelayValues& v, const QSet<FieldKey>& edited)
 {
+    KeptValues kept(ctx, edited);
     NoteBox& list = ctx.note.settingList;
     const qint32 word = relayWord(v);
     const int request = !v.seq ? -1 : v.conn == kEquipFan || v.conn == kEquipPump ? v.conn : kEquipAlarm;
@@ -200,6 +201,7 @@ void applyRelay(Gen1Context& ctx, int n, const RelayValues& v)
         else if (request == -1 && sequencing[kind] == 1)
             spread(kind, false);
     }
+    kept.restore();
 }
 
 void disableRelay(Gen1Context& ctx, int n)

@@ -8,6 +8,7 @@
 // relay check, bit 4 sequencing, bits 5-7 connected equipment (0 Alarm, 1 Fan(s), 2 Pump(s),
 // 3 Spray, 4 None, 5 Change). Bits 1 and 8 up are written as 0.
 #include "gen1/configurators/krvsys0111/Krv111Model.h"
+#include "gen1/configurators/krvsys0111/Krv111Ranges.h"
 
 #include <QString>
 #include <QStringList>
@@ -67,8 +68,8 @@ struct RelayStages
 };
 
 // The update of relay n: the word, the five lines, and sequencing spread over all stages
-// of the relay's kind.
-void applyRelay(Gen1Context& ctx, int n, const RelayValues& values);
+// of the relay's kind; a word outside its range stays as it was unless edited.
+void applyRelay(Gen1Context& ctx, int n, const RelayValues& values, const QSet<FieldKey>& edited = {});
 // The relay disabled from the Change question: its enable line and its bit of W1 as the
 // data string holds it now.
 void disableRelay(Gen1Context& ctx, int n);

@@ -52,6 +52,40 @@ QRadioButton* option(QWidget* parent, const QString& name, const QString& captio
 
 QString indexed(const char* name, int i) { return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i); }
 
+FieldKey gField(int n) { return {QLatin1Char('G'), n}; }
+FieldKey jField(int n) { return {QLatin1Char('J'), n}; }
+FieldKey fField(int n) { return {QLatin1Char('F'), n}; }
+
+// The fields of the data string outside their ranges: their controls show no value.
+QSet<FieldKey> fieldsOutside(const Gen1Context& ctx)
+{
+    QSet<FieldKey> keys;
+    for (const Krv111OutOfRange& v : krv111OutOfRange(ctx.note.dataString.text(), ctx.records))
+        keys.insert(v.key);
+    return keys;
+}
+
+// A box of a two-state field: a value it cannot show is shown partly checked.
+void showFlag(QCheckBox* box, bool on, bool outside)
+{
+    box->setTristate(outside);
+    box->setCheckState(outside ? Qt::PartiallyChecked : on ? Qt::Checked : Qt::Unchecked);
+}
+
+// One of the options, or none of them for a value they cannot show.
+void showOption(const QList<QRadioButton*>& options, QRadioButton* chosen, bool outside)
+{
+    if (!outside) {
+        chosen->setChecked(true);
+        return;
+    }
+    for (QRadioButton* o : options) {
+        o->setAutoExclusive(false);
+        o->setChecked(false);
+        o->setAutoExclusive(true);
+    }
+}
+
 // The hourglass for the time an Apply runs.
 struct Hourglass
 {
@@ -89,6 +123,11 @@ ParameterWindow::ParameterWindow(Krv111Program& program, QWidget* parent, const 
             accept();
     });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QSet<FieldKey> ParameterWindow::editedFields() const
+{
+    return m_program.state.showForms ? m_controls.edited() : QSet<FieldKey>();
 }
 
 void ParameterWindow::addButtons(QBoxLayout* layout)
@@ -239,6 +278,25 @@ frmSys4::frmSys4(Krv111Program& program, QWidget* parent)
 
     for (size_t i = 0; i < pickers.size(); ++i)
         connect(pickers[i], &QDateTimeEdit::dateTimeChanged, this, [this, i] { takePicker(pickers[i], m_values.pickers[i]); });
+
+    m_controls.bind(Lst_Title[0], {gField(14)});
+    m_controls.bind(Lst_Title[1], {gField(15)});
+    m_controls.bind(Lst_Title[2], {gField(1)});
+    m_controls.bind(Checkoper, {gField(4)});
+    m_controls.bind(day, {jField(1)});
+    m_controls.bind(fls, {gField(5)});
+    m_controls.bind(cns, {gField(9)});
+    m_controls.bind(delay, {gField(10)});
+    m_controls.bindEach(std::initializer_list<QWidget*>{optHourly, optContinuous}, {gField(11)});
+    m_controls.bindEach(std::initializer_list<QWidget*>{opt200, opt250}, {gField(12)});
+    for (int i = 0; i < 3; ++i)
+        m_controls.bind(txtRTD[i], {gField(6 + i)});
+    m_controls.bind(txtStep, {gField(2)});
+    m_controls.bind(txtDelay, {gField(3)});
+    m_controls.bind(txtSbkT, {jField(2)});
+    m_controls.bind(txtSbkA, {jField(3)});
+    for (size_t i = 0; i < pickers.size(); ++i)
+        m_controls.bind(pickers[i], {jField(systemPickers()[i].firstField), jField(systemPickers()[i].firstField + 1)});
 }
 
 void frmSys4::Form_Load()
@@ -268,28 +326,34 @@ void frmSys4::Form_Load()
 
 void frmSys4::frmini()
 {
-    m_values = readKrv111System(m_program.context().note.dataString);
+    const NoteBox& data = m_program.context().note.dataString;
+    m_values = readKrv111System(data);
+    const QSet<FieldKey> outside = fieldsOutside(m_program.context());
     const Krv111SystemValues& v = m_values;
     txtSbkT->setText(v.setbackTemperature);
     txtSbkA->setText(v.setbackCurrent);
     for (size_t i = 0; i < pickers.size(); ++i)
         showPicker(pickers[i], v.pickers[i]);
-    cns->setChecked(v.displayConserver);
-    fls->setChecked(v.displayFlash);
-    Checkoper->setChecked(v.operatorSetup);
-    delay->setChecked(v.autoDelay);
-    day->setChecked(v.daylightSaving);
-    (v.hourly ? optHourly : optContinuous)->setChecked(true);
-    (v.scale250 ? opt250 : opt200)->setChecked(true);
+    showFlag(cns, v.displayConserver, outside.contains(gField(9)));
+    showFlag(fls, v.displayFlash, outside.contains(gField(5)));
+    showFlag(Checkoper, v.operatorSetup, outside.contains(gField(4)));
+    showFlag(delay, v.autoDelay, outside.contains(gField(10)));
+    showFlag(day, v.daylightSaving, outside.contains(jField(1)));
+    showOption({optHourly, optContinuous}, v.hourly ? optHourly : optContinuous, outside.contains(gField(11)));
+    showOption({opt200, opt250}, v.scale250 ? opt250 : opt200, outside.contains(gField(12)));
+    const FieldKey titleFields[3] = {gField(14), gField(15), gField(1)};
     for (int ch = 0; ch < 3; ++ch) {
         const int at = Lst_Title[ch]->findData(v.titleCode[ch]);
-        if (at >= 0)
+        if (outside.contains(titleFields[ch]))
+            Lst_Title[ch]->setCurrentIndex(-1);
+        else if (at >= 0)
             Lst_Title[ch]->setCurrentIndex(at);
     }
     for (int i = 0; i < 3; ++i)
         txtRTD[i]->setText(v.rtdOffset[i]);
     txtStep->setText(v.stepSize);
     txtDelay->setText(v.delay);
+    m_controls.filled();
 }
 
 bool frmSys4::Capply_Click()
@@ -311,7 +375,7 @@ bool frmSys4::Capply_Click()
     v.delay = txtDelay->text();
     v.setbackTemperature = txtSbkT->text();
     v.setbackCurrent = txtSbkA->text();
-    applyFailed = !applyKrv111System(m_program, v);
+    applyFailed = !applyKrv111System(m_program, v, editedFields());
     for (int i = 0; i < 3; ++i)
         txtRTD[i]->setText(v.rtdOffset[i]);
     txtStep->setText(v.stepSize);
@@ -606,6 +670,14 @@ frmTrans1::frmTrans1(Krv111Program& program, QWidget* parent)
     addButtons(top);
     for (QLineEdit* e : findChildren<QLineEdit*>())
         e->installEventFilter(this);
+
+    m_controls.bindEach(Optifld, {fField(1)});
+    m_controls.bindEach(Optcrc, {fField(3)});
+    m_controls.bindEach(Optldc, {fField(4)});
+    m_controls.bindEach(Optiwt, {fField(5)});
+    for (int field = 2; field <= 25; ++field)
+        if (QLineEdit* e = boxOfField(field))
+            m_controls.bind(e, {fField(field)});
 }
 
 bool frmTrans1::eventFilter(QObject* watched, QEvent* event)
@@ -658,10 +730,13 @@ void frmTrans1::frmini()
     for (int field = 2; field <= 25; ++field)
         if (QLineEdit* e = boxOfField(field))
             e->setText(v.box[field]);
-    Optifld[v.fluidType == 1 ? 0 : 1]->setChecked(true);
-    Optcrc[v.circulation == 1 ? 0 : v.circulation == 0 ? 1 : 2]->setChecked(true);
-    Optldc[v.air == 1 ? 1 : 0]->setChecked(true);
-    Optiwt[v.windingType == 1 ? 0 : 1]->setChecked(true);
+    const QSet<FieldKey> outside = fieldsOutside(m_program.context());
+    showOption({Optifld[0], Optifld[1]}, Optifld[v.fluidType == 1 ? 0 : 1], outside.contains(fField(1)));
+    showOption({Optcrc[0], Optcrc[1], Optcrc[2]}, Optcrc[v.circulation == 1 ? 0 : v.circulation == 0 ? 1 : 2],
+               outside.contains(fField(3)));
+    showOption({Optldc[0], Optldc[1]}, Optldc[v.air == 1 ? 1 : 0], outside.contains(fField(4)));
+    showOption({Optiwt[0], Optiwt[1]}, Optiwt[v.windingType == 1 ? 0 : 1], outside.contains(fField(5)));
+    m_controls.filled();
 }
 
 bool frmTrans1::Capply_Click()
@@ -674,7 +749,7 @@ bool frmTrans1::Capply_Click()
     for (int field = 2; field <= 25; ++field)
         if (QLineEdit* e = boxOfField(field))
             v.box[field] = e->text();
-    const bool ok = applyKrv111Transformer(m_program, v);
+    const bool ok = applyKrv111Transformer(m_program, v, editedFields());
     for (int field = 2; field <= 25; ++field)
         if (QLineEdit* e = boxOfField(field))
             e->setText(v.box[field]);

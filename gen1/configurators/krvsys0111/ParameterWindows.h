@@ -3,6 +3,7 @@
 // set that loads, fills, applies and unloads them for the main window's rebuilds. Every load,
 // silent or from the menu, fills a window from the data string as it stands, so a window left
 // loaded hidden never writes what it held.
+#include "gen1/configurators/krvsys0111/FieldControls.h"
 #include "gen1/configurators/krvsys0111/Krv111Parameters.h"
 #include "gen1/configurators/krvsys0111/Krv111Program.h"
 
@@ -41,7 +42,10 @@ public:
 
 protected:
     void addButtons(QBoxLayout* layout);
+    // The fields the user edited since the window was filled; none in a silent Apply.
+    QSet<FieldKey> editedFields() const;
     Krv111Program& m_program;
+    FieldControls m_controls;
 };
 
 class frmSys4 : public ParameterWindow

@@ -173,6 +173,24 @@ void clsPyrx::setValues(const PyrxValues& v)
     m_form->dropoff->setText(v.dropout);
 }
 
+void clsPyrx::bindFields(int n, bool withoutRange)
+{
+    m_withoutRange = withoutRange;
+    const QChar h = QLatin1Char('H');
+    const auto field = [&](int k) { return FieldKey{h, 8 * (n - 1) + k}; };
+    const QList<FieldKey> block{field(1), field(2), field(4), field(5), field(6)};
+    const auto keys = [&](const QList<FieldKey>& own) { return withoutRange ? block : own; };
+    fields.bindEach(m_form->inp, keys({field(1), field(2)}));
+    fields.bind(m_form->acamp, keys({field(2)}));
+    fields.bind(m_form->Hi, keys({field(5)}));
+    fields.bind(m_form->Lo, keys({field(6)}));
+    fields.bind(m_form->ahys, keys({field(4)}));
+    fields.bindEach(m_form->altim, keys({field(1)}));
+    fields.bindEach(std::initializer_list<QWidget*>{m_form->oprelay, m_form->asso}, keys({field(1)}));
+    fields.bind(m_form->pickup, {field(7)});
+    fields.bind(m_form->dropoff, {field(8)});
+}
+
 void clsPyrx::showform(bool show, QWidget* ownerWindow)
 {
     if (show)

@@ -48,11 +48,18 @@ public:
     qint32 relayset = 0;
     // The editor's values as typed; setting them fills the window (the lists from relayset).
     PyrxValues values() const;
+    // A range of -1 (a kind and full scale no option shows) leaves the design choice.
     void setValues(const PyrxValues& values);
+    // The controls bound to the fields of input n. Opened without a range, every control of
+    // the word, the scale and the thresholds edits all of them: they are written together.
+    void bindFields(int n, bool withoutRange);
+    // Opened on a kind and full scale no range option shows.
+    bool openedWithoutRange() const { return m_withoutRange; }
     void showform(bool show, QWidget* ownerWindow);
 
 private:
     frmPyrx* m_form;
+    bool m_withoutRange = false;
 };
 
 } // namespace krv111

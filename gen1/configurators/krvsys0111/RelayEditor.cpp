@@ -123,8 +123,13 @@ clsRelay::clsRelay(QObject* owner) : ItemEditor(new frmRelay, owner)
     m_form = static_cast<frmRelay*>(window());
 }
 
-void clsRelay::open(const RelayOpening& opening, const ModelFlags& flags, const ChannelTitles& titles)
+void clsRelay::open(int n, const RelayOpening& opening, const ModelFlags& flags, const ChannelTitles& titles)
 {
+    const QList<FieldKey> word{{QLatin1Char('D'), 2 * n - 1}};
+    fields.bindEach(m_form->cr, word);
+    fields.bindEach(m_form->coil, word);
+    fields.bindEach(m_form->seff, word);
+    fields.bindEach(std::initializer_list<QWidget*>{m_form->seq, m_form->Chk}, word);
     m_opening = opening;
     m_flags = flags;
     const RelayValues& v = opening.values;

@@ -39,8 +39,9 @@ public:
     explicit clsRelay(QObject* owner);
     frmRelay* form() const { return m_form; }
 
-    // The model and the relay as opened (flags, counts, sources, titles, circulation).
-    void open(const RelayOpening& opening, const ModelFlags& flags, const ChannelTitles& titles);
+    // The model and relay n as opened (flags, counts, sources, titles, circulation); the
+    // controls bound to its word.
+    void open(int n, const RelayOpening& opening, const ModelFlags& flags, const ChannelTitles& titles);
     // conn: the first selected of Alarm to None, else Change.
     RelayValues values() const;
     void showform(bool show, QWidget* ownerWindow);

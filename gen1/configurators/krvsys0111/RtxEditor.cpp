@@ -81,10 +81,16 @@ bool frmRtx::eventFilter(QObject* watched, QEvent* event)
 
 clsRtx::clsRtx(QObject* owner) : ItemEditor(new frmRtx, owner) { m_form = static_cast<frmRtx*>(window()); }
 
-void clsRtx::open(const RtxOpening& opening)
+void clsRtx::open(int n, const RtxOpening& opening)
 {
     m_opening = opening;
     setValues(opening.values);
+    const QChar e = QLatin1Char('E');
+    const int first = 5 * (n - 1) + 1;
+    fields.bindEach(m_form->ch, {{e, first}});
+    const std::array<QLineEdit*, 4> boxes{m_form->Zero_I, m_form->Full_I, m_form->Zero_T, m_form->Full_T};
+    for (int k = 0; k < 4; ++k)
+        fields.bind(boxes[k], {{e, first + 1 + k}});
 }
 
 void clsRtx::setRsource(int source)

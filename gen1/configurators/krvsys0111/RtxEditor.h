@@ -35,7 +35,8 @@ public:
     explicit clsRtx(QObject* owner);
     frmRtx* form() const { return m_form; }
 
-    void open(const RtxOpening& opening);
+    // The opening values of output n; the controls bound to its fields.
+    void open(int n, const RtxOpening& opening);
     void setRsource(int source);
     int rsource() const;
     RtxValues values() const;

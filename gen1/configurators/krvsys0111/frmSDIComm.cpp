@@ -102,11 +102,12 @@ void frmSDI::mnuRetrieve_Click()
         return;
     }
     finishRetrieve(m_ctx, [this] {
-        const QuietRangeBoxes quiet(m_ctx.quietRangeBoxes);
+        RangeBoxGathering boxes(kUnitOutOfRange, m_ctx.quietRangeBoxes);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         m_program.rebuildAfterRetrieve();
         QGuiApplication::restoreOverrideCursor();
         setEnabled(true);
+        boxes.show();
     });
 }
 
@@ -196,10 +197,16 @@ frmSDI::SendEnd frmSDI::sendData()
         if (!warning.noCoolingConfirmed)
             return SendEnd::SetUpCooling;
     }
-    // Without a cooling stage as with one, a setting marked as an error is never sent.
+    // Without a cooling stage as with one, a setting marked as an error is never sent; the
+    // box names the settings.
     if (s.visibleList.contains(QStringLiteral("Error"))) {
         m_ctx.progress.unload();
-        myMsgBox(kFindErrors, MsgBoxFlags::Exclamation + MsgBoxFlags::OkOnly, QStringLiteral("WARNING"));
+        QStringList errors;
+        for (const QString& line : s.visibleList.split(QStringLiteral("\r\n")))
+            if (line.contains(QStringLiteral("Error")))
+                errors << line;
+        myMsgBox(kFindErrors + QStringLiteral("\r\n") + errors.join(QStringLiteral("\r\n")),
+                 MsgBoxFlags::Exclamation + MsgBoxFlags::OkOnly, QStringLiteral("WARNING"));
         showSettingList(true);
         findFromStart(QStringLiteral("Error"));
         return SendEnd::Refused;

@@ -3,6 +3,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/AlarmEditor.h"
+#include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 #include "gen1/configurators/krvsys0111/PyrxEditor.h"
 #include "gen1/configurators/krvsys0111/RelayEditor.h"
 #include "gen1/configurators/krvsys0111/RtxEditor.h"
@@ -14,6 +15,11 @@ namespace krv111 {
 
 namespace {
 constexpr int kEditorPauseMs = 50;
+}
+
+QSet<FieldKey> frmSDI::editedFields(const ItemEditor& editor) const
+{
+    return m_program.state.showForms ? editor.fields.edited() : QSet<FieldKey>();
 }
 
 void frmSDI::releaseEditor(EditorSlotBase& slot)
@@ -68,6 +74,7 @@ void frmSDI::mnualm_Click(int n)
     editor->open(opening);
     frmalm_SrcChange(opening.setpoint, opening.hysteresis);
     editor->showform(shown, this, s.channelTitles);
+    editor->fields.filled();
 }
 
 void frmSDI::frmalm_SrcChange(qint32 setpoint, qint32 hysteresis)
@@ -95,7 +102,8 @@ void frmSDI::frmalm_update()
     const int n = editItemNr;
     AlarmValues values = editor->values();
     QAction* item = action(QStringLiteral("mnuAlarm") + QString::number(n));
-    const AlarmApplyResult result = applyAlarm(m_ctx, m_program.state, n, values, item && item->isVisible());
+    const AlarmApplyResult result = applyAlarm(m_ctx, m_program.state, n, values, item && item->isVisible(),
+                                               editedFields(*editor), editor->unshownFields());
     if (result.remote) {
         editor->setSource(values.source);
         editor->setSfail(false);
@@ -129,8 +137,9 @@ void frmSDI::mnurtx_Click(int n)
     clsRtx* editor = openEditor(this, frmrtx, shown, &frmSDI::frmrtx_clos, &frmSDI::frmrtx_update);
     editItemNr = n;
     editor->setAlarmTitle(QStringLiteral("Retransmit ") + QString::number(n));
-    editor->open(readRtx(m_ctx, n, s.flags.kpFlag));
+    editor->open(n, readRtx(m_ctx, n, s.flags.kpFlag));
     editor->showform(shown, this, s.channelTitles);
+    editor->fields.filled();
 }
 
 void frmSDI::frmrtx_update()
@@ -141,7 +150,8 @@ void frmSDI::frmrtx_update()
     const int n = editItemNr;
     RtxValues values = editor->values();
     QAction* item = action(QStringLiteral("mnuRetransmit") + QString::number(n));
-    const RtxApplyResult result = applyRtx(m_ctx, m_program.state, n, values, item && item->isVisible());
+    const RtxApplyResult result =
+        applyRtx(m_ctx, m_program.state, n, values, item && item->isVisible(), editedFields(*editor));
     if (result.reset)
         editor->setValues(values);
     editor->oor = result.oor;
@@ -161,8 +171,11 @@ void frmSDI::mnupyrxs_Click(int n)
     clsPyrx* editor = openEditor(this, frmpyrx, shown, &frmSDI::frmpyrx_clos, &frmSDI::frmpyrx_update);
     editor->setAlarmTitle(pyrxTitle(n));
     editor->relayset = m_program.wMask(1);
-    editor->setValues(readPyrxInput(m_ctx, n));
+    const PyrxValues opening = readPyrxInput(m_ctx, n);
+    editor->setValues(opening);
+    editor->bindFields(n, opening.range < 0);
     editor->showform(shown, this);
+    editor->fields.filled();
 }
 
 void frmSDI::frmpyrx_update()
@@ -173,8 +186,19 @@ void frmSDI::frmpyrx_update()
     const int n = editPyrxNr;
     const PyrxValues values = editor->values();
     QAction* item = action(QStringLiteral("mnuPyrx") + QString::number(n));
-    const PyrxApplyResult result = applyPyrxInput(m_ctx, n, values, item && item->isVisible());
-    editor->oor = result.oor;
+    const bool enabled = item && item->isVisible();
+    const QSet<FieldKey> edited = editedFields(*editor);
+    // Opened on a kind and full scale no range shows, the block stays until the user chooses
+    // one, and is named as it is, not checked as the range the window shows by design.
+    const bool withoutRange = editor->openedWithoutRange();
+    const bool noRange = withoutRange && !edited.contains({QLatin1Char('H'), 8 * (n - 1) + 1});
+    if (noRange && enabled)
+        rangeBox(pyrxNoRangeText(m_ctx, n));
+    PyrxApplyResult result = applyPyrxInput(m_ctx, n, values, enabled && !noRange, edited,
+                                            withoutRange ? pyrxUnshownFields(n) : QList<Krv111OutOfRange>());
+    editor->oor = result.oor || (noRange && enabled);
+    if (noRange)
+        result.tableItems.reset();
     if (result.tableItems) {
         mnutb(2 * n + 1)->setVisible(result.tableItems->first);
         mnutb(2 * n + 2)->setVisible(result.tableItems->second);
@@ -199,10 +223,11 @@ void frmSDI::mnurly_Click(int n)
     editItemNr = n;
     editor->setAlarmTitle(QStringLiteral("Relay ") + QString::number(n));
     const RelayOpening opening = readRelay(m_ctx, n);
-    editor->open(opening, m_program.state.flags, m_program.state.channelTitles);
+    editor->open(n, opening, m_program.state.flags, m_program.state.channelTitles);
     if (opening.coolingStage())
         noCoolingAlarm = false;
     editor->showform(shown, this);
+    editor->fields.filled();
 }
 
 void frmSDI::frmrly_update()
@@ -226,7 +251,7 @@ void frmSDI::frmrly_update()
             item->setVisible(false);
     }
     editor->oor = false;
-    applyRelay(m_ctx, n, values);
+    applyRelay(m_ctx, n, values, editedFields(*editor));
     if (editor->cs)
         releaseEditor(frmrly);
     m_program.showTextWhenFree();

@@ -9,6 +9,7 @@
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/tests/Krv111Records.h"
 #include "gen1/configurators/krvsys0111/AlarmEditor.h"
+#include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 #include "gen1/configurators/krvsys0111/ParameterWindows.h"
 #include "gen1/configurators/krvsys0111/PyrxEditor.h"
 #include "gen1/configurators/krvsys0111/RelayEditor.h"
@@ -134,9 +135,10 @@ TEST_F(AlarmEditors, StoredSourceOpensOnItsOption)
         int option;
         int written;   // the source Apply writes
     };
+    // A code that selects no option shows channel 1 and stays as it was until the user chooses.
     const Case cases[] = {
-        {13, false, 9, 9}, {14, false, 9, 9},  {15, false, 0, 0},  {19, false, 0, 0},   {20, false, 0, 0},
-        {20, true, 20, 21}, {21, true, 21, 22}, {21, false, 20, 21}, {22, false, 21, 22}, {40, false, 0, 0},
+        {13, false, 9, 9}, {14, false, 9, 9},  {15, false, 0, 15},  {19, false, 0, 19},   {20, false, 0, 20},
+        {20, true, 20, 21}, {21, true, 21, 22}, {21, false, 20, 21}, {22, false, 21, 22}, {40, false, 0, 40},
     };
     setField('G', 1, 1);
     for (const Case& c : cases) {
@@ -259,6 +261,42 @@ TEST_F(AlarmEditors, OptionsFollowTheUnit)
                        static_cast<QWidget*>(f->A_oprelay), static_cast<QWidget*>(f->ALM_Var[2])})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(window->frmalm->source(), 14);
+}
+
+// A set point no box can show (99999: the five characters cut 9999.9 to 9999.) stays through
+// the silent rebuild, its line "Error"; the shown editor refuses it on OK and leaves it on
+// Cancel; a hysteresis typed alone is written without it; a set point typed is written.
+TEST_F(AlarmEditors, ASetPointNoBoxCanShowStaysUntilTyped)
+{
+    start();
+    setAlarm(1, 0, 99999, 10);
+    window->runEditorSilently(Krv111Windows::Editor::Alarm, 1);
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,99999,10,0,0"));
+    EXPECT_TRUE(hasLine(QStringLiteral("ALARM 1 SET POINT: Error")));
+
+    frmAlarm* f = openAlarm(1);
+    EXPECT_EQ(f->ALM_Var[0]->text(), QStringLiteral("9999."));
+    MsgBoxScript::clearRecords();
+    f->Command2->click();
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral(
+                           "Alarm 1 setpoint ( 9999 °C) out of range. Use a value between -40 °C and  200 °C.")});
+    ASSERT_TRUE(window->frmalm);
+    f->Command1->click();
+    settle();
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,99999,10,0,0"));
+
+    f = openAlarm(1);
+    f->ALM_Var[1]->selectAll();
+    QTest::keyClicks(f->ALM_Var[1], QStringLiteral("2.5"));
+    f->Command->click();
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,99999,25,0,0"));
+    f->ALM_Var[0]->selectAll();
+    QTest::keyClicks(f->ALM_Var[0], QStringLiteral("100"));
+    f->Command2->click();
+    settle();
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,1000,25,0,0"));
+    EXPECT_TRUE(hasLine(QStringLiteral("ALARM 1 SET POINT:  100 °C")));
+    EXPECT_FALSE(window->frmalm);
 }
 
 TEST_F(AlarmEditors, LeavingABoxOutOfRange)
@@ -557,9 +595,10 @@ TEST_F(AlarmEditors, SystemApplyKeepsValuesOutsideNewLimits)
     EXPECT_EQ(block('C', 2), QStringLiteral("1280,3000,10,0,0"));
     EXPECT_TRUE(hasLine(QStringLiteral("ALARM 1 SET POINT: Error")));
     EXPECT_TRUE(hasLine(QStringLiteral("ALARM 2 SET POINT: Error")));
-    EXPECT_TRUE(boxes().contains(
-        QStringLiteral("Alarm 1 setpoint ( 230 °C) out of range. Use a value between -40 °C and  200 °C.")));
-    EXPECT_TRUE(boxes().contains(QStringLiteral("Alarm 2 setpoint ( 3000 A) out of range. Use a value between 0 A and 2000 A.")));
+    // What the rebuild after the Apply finds, in one box.
+    EXPECT_EQ(boxes(), QStringList{kDocumentOutOfRange + QStringLiteral("\r\n")
+                                   + QStringLiteral("Alarm 1 setpoint ( 230 °C) out of range. Use a value between -40 °C and  200 °C.\r\n")
+                                   + QStringLiteral("Alarm 2 setpoint ( 3000 A) out of range. Use a value between 0 A and 2000 A.")});
     for (const MsgBoxRecord& box : MsgBoxScript::records())
         EXPECT_EQ(box.title, krv111::kProgramTitle) << box.message.toStdString();
 

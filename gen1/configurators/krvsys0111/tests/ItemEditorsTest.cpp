@@ -8,6 +8,7 @@
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
+#include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 #include "gen1/configurators/krvsys0111/tests/Krv111Records.h"
 #include "gen1/configurators/krvsys0111/tests/Krv111ProgramFixture.h"
 #include "gen1/configurators/krvsys0111/ParameterWindows.h"
@@ -117,6 +118,43 @@ TEST_F(ItemEditors, PyrxOpensOnTheRangeOfItsBlock)
         EXPECT_FALSE(window->frmpyrx);
         settle();
     }
+}
+
+// A block whose kind and full scale are no range (the window shows its design choice, 1 mA DC)
+// and a relay word of equipment 7 stay through the silent rebuild, their lines "Error", the
+// input named once; the input's block is written once the user chooses a range.
+TEST_F(ItemEditors, BlocksNoOptionShowsStayUntilChosen)
+{
+    start();
+    const QString noRange = QStringLiteral("0,2000,0,10,900,600,0,0");
+    const QStringList fields = noRange.split(QLatin1Char(','));
+    for (int k = 0; k < 8; ++k)
+        setField('H', 24 + k + 1, fields[k].toLongLong());
+    setField('D', 3, 224);
+    MsgBoxScript::clearRecords();
+    window->program().FileNew(false);
+    QStringList block;
+    for (int k = 1; k <= 8; ++k)
+        block << QString::number(field('H', 24 + k));
+    EXPECT_EQ(block.join(QLatin1Char(',')), noRange);
+    EXPECT_EQ(field('D', 3), 224);
+    for (const char* line : {"PYRX 4 INPUT SCALE: Error", "PYRX 4 THRESHOLD HI: Error", "RELAY 2 CONNECTED EQUIPMENT: Error"})
+        EXPECT_TRUE(hasLine(QString::fromLatin1(line))) << line;
+    EXPECT_EQ(boxes(), QStringList{kDocumentOutOfRange + QStringLiteral("\r\nPYRX 4 input scale (kind 0 and full scale 2000 in "
+                                                                       "the H record, fields 25 and 26) is no range this "
+                                                                       "program offers. Choose an input range.")});
+
+    frmPyrx* f = openPyrx(4);
+    EXPECT_EQ(checkedIndex(f->inp), 0);
+    f->inp[8]->click();
+    f->Hi->setText(QStringLiteral("90"));
+    f->Lo->setText(QStringLiteral("60"));
+    f->ahys->setText(QStringLiteral("1"));
+    f->Command2->click();
+    settle();
+    EXPECT_EQ(field('H', 25), 0);
+    EXPECT_EQ(field('H', 26), 1500);
+    EXPECT_TRUE(hasLine(QStringLiteral("PYRX 4 INPUT SCALE: 150 V AC")));
 }
 
 TEST_F(ItemEditors, PyrxRelayListsOfferOnlyPresentRelays)

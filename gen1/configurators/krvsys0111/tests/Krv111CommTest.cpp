@@ -11,10 +11,13 @@
 #include "gen1/configurators/krvsys0111/RelayEditor.h"
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 #include "gen1/configurators/krvsys0111/Krv111Model.h"
+#include "gen1/configurators/krvsys0111/Krv111Ranges.h"
+#include "common/testsupport/RecordedErrors.h"
 #include "gen1/configurators/krvsys0111/frmlabel2.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -252,7 +255,10 @@ TEST_F(Krv111Comm, FieldTextsOfAFileAndOfTheUnit)
             forget();
             EXPECT_EQ(window->document().openNoteFile(fieldFile), t.taken);
             if (t.taken) {
-                EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+                // A number outside the field's range is named, and nothing else.
+                EXPECT_LE(boxes().size(), 1);
+                for (const QString& box : boxes())
+                    EXPECT_TRUE(box.startsWith(QStringLiteral("The file holds values outside the ranges"))) << box.toStdString();
             } else {
                 ASSERT_EQ(boxes().size(), 1);
                 EXPECT_TRUE(boxes().first().startsWith(cannot + QStringLiteral("The ") + letter + QStringLiteral(" record \"")))
@@ -480,34 +486,152 @@ TEST_F(Krv111Comm, AnIdentityThatNamesNoModelIsRefused)
                            "no model: its flags match none of KP/NVB, NVB, KP, KPZ, QY, HW and RM.")});
 }
 
-// A value out of its range is named at the open and never sent; nor is a record too long for
-// one frame. Nothing at all goes out, not even the identity query.
-TEST_F(Krv111Comm, ValuesOutOfRangeAndFramesThatCannotBeBuiltAreNotSent)
+// Values out of their ranges, from the unit or from a file, as users found them: the scale
+// range 2, a set point no box can show, days past their month, the hour 24, a power rating
+// above the transformer window's, and 210.0 °C on the 200 °C scale. Each is named once, in
+// the one message of the retrieve or the open (no error box, no editor's box before it); the
+// document holds it after every window has refreshed, silently and shown; its line reads
+// "Error"; and the Send names it and sends nothing. Choosing a scale mends the scale range.
+struct KeptCase
 {
+    const char* name;
+    bool fromFile;
+    QStringList records;   // record lines in place of the defaults'
+    QStringList named;     // the lines of the one message, in order
+    QList<std::pair<QString, int>> held;   // record letter and field, holding its text throughout
+};
+
+class KeptValuesCase : public Krv111Comm, public testing::WithParamInterface<KeptCase>
+{
+};
+
+namespace {
+QString defaultWith(QChar letter, int field, const QString& text)
+{
+    return gen1test::withFieldText(gen1test::recordLineOf(krv111DefaultDataString(), letter), field, text);
+}
+
+QStringList keptRecords()
+{
+    return {QStringLiteral("G,1,-40,0,1,1,0,0,0,0,0,0,2,1,1,1,"), defaultWith(QLatin1Char('C'), 2, QStringLiteral("99999")),
+            QStringLiteral("J,1,0,0,1,1,0,0,4,31,0,0,24,0,0,0,2,30,0,0,1,1,0,0,"),
+            defaultWith(QLatin1Char('F'), 10, QStringLiteral("100000"))};
+}
+
+const QStringList kKeptNamed{
+    QStringLiteral("The G record, field 12 (scale range), holds 2, where 0 to 1 is allowed."),
+    QStringLiteral("The J record, field 9 (setback stop day), holds 31, where 1 to 30 (month 4 in field 8) is allowed."),
+    QStringLiteral("The J record, field 12 (alarm time daily start hour), holds 24, where 0 to 23 is allowed."),
+    QStringLiteral("The J record, field 17 (alarm time calendar start day), holds 30, where 1 to 29 (month 2 in field 16) is "
+                   "allowed."),
+    QStringLiteral("The F record, field 10 (power rating), holds 100000, where 0 to 99999 is allowed."),
+    QStringLiteral("The C record, field 2 (alarm 1 set point), holds 99999, where -400 to 2500 is allowed.")};
+const QList<std::pair<QString, int>> kKeptHeld{{"G", 12}, {"C", 2}, {"J", 9}, {"J", 12}, {"J", 17}, {"F", 10}};
+
+const QStringList kScaleNamed{QStringLiteral(
+    "The C record, field 7 (alarm 2 set point), holds 2100, where -400 to 2000 (G field 12 holding 0) is allowed.")};
+} // namespace
+
+TEST_P(KeptValuesCase, NamedOnceHeldThroughEveryWindowAndNeverSent)
+{
+    const KeptCase& c = GetParam();
+    RecordedErrors errors;
+    if (!c.fromFile)
+        prepare = [&c](SimUnit& u) {
+            for (const QString& line : c.records)
+                u.setRecord(line);
+        };
     ASSERT_TRUE(start());
-    const QString text = savedText(QStringLiteral("saved.txt"));
-    const QString c = gen1test::recordLineOf(text, QLatin1Char('C'));
-    const QString rangeFile = writeText(QStringLiteral("range.txt"), gen1test::withRecordLine(text, QLatin1Char('C'),
-                                                                                              gen1test::withFieldText(c, 2, QStringLiteral("99999"))));
-    const QString named = QStringLiteral("The C record, field 2 (alarm 1 set point), holds 99999, where -400 to 2500 is allowed.");
-    forget();
-    EXPECT_TRUE(window->document().openNoteFile(rangeFile));
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("The file holds values outside the ranges this program accepts. They "
-                                                  "are kept so that you can see and mend them; the configuration cannot "
-                                                  "be sent until then.\r\n")
-                                   + named})
-        << boxes().join(QLatin1Char('|')).toStdString();
-    // The alarm editor's rebuild keeps it out of range (its five-character box cuts 9999.9 to 9999.).
-    const qint32 held = getSys(ctx.note.dataString, QStringLiteral("C,"), 2);
-    EXPECT_GT(held, 2500);
+    QString intro = QStringLiteral("The unit's configuration holds values outside the ranges this program accepts.");
+    if (c.fromFile) {
+        QString text = savedText(QStringLiteral("saved.txt"));
+        for (const QString& line : c.records)
+            text = gen1test::withRecordLine(text, line.at(0), line);
+        const QString path = writeText(QStringLiteral("kept.txt"), text);
+        forget();
+        ASSERT_TRUE(window->document().openNoteFile(path)) << boxes().join(QLatin1Char('|')).toStdString();
+        intro = QStringLiteral("The file holds values outside the ranges this program accepts.");
+    }
+    ASSERT_EQ(boxes().size(), 1) << boxes().join(QLatin1Char('|')).toStdString();
+    // Nothing further runs on another message (the Send would wait on its cooling warning).
+    ASSERT_EQ(boxes().first(), intro + QStringLiteral(" They are kept so that you can see and mend them; the configuration "
+                                                      "cannot be sent until then.\r\n")
+                                   + c.named.join(QStringLiteral("\r\n")));
+    EXPECT_TRUE(errors.boxes.isEmpty()) << errors.boxes.join(QLatin1Char('|')).toStdString();
+
+    QMap<std::pair<QString, int>, QString> texts;
+    for (const auto& place : c.held)
+        texts[place] = recordFieldText(data(), place.first.at(0), place.second);
+    const auto expectHeld = [&](const char* after) {
+        for (const auto& place : c.held)
+            EXPECT_EQ(recordFieldText(data(), place.first.at(0), place.second), texts[place])
+                << after << ": " << place.first.toStdString() << " field " << place.second;
+    };
+    expectHeld("the refresh");
+    const QString list = ctx.note.settingList.text();
+    EXPECT_EQ(list.contains(QStringLiteral("\r\nSCALE RANGE: Error\r\n")), c.named.first().contains(QStringLiteral("(scale range)")));
+    if (c.named.size() > 1)
+        for (const char* line : {"ALARM 1 SET POINT: Error", "SETBACK STOP DATE: Error", "ALARM TIME DAILY START: Error",
+                                 "ALARM TIME CALENDAR START DATE: Error", "P RATING: Error"})
+            EXPECT_TRUE(list.contains(QStringLiteral("\r\n") + QString::fromLatin1(line) + QStringLiteral("\r\n"))) << line;
+
+    // Every window shown and confirmed as it opened (one that refuses its values stays open
+    // and is cancelled).
+    MsgBoxScript::setDefaultAnswer(MsgBoxResult::Ok);
+    krv111::ParameterWindows& windows = window->parameterWindows();
+    windows.showSystem(false)->cmdOK->click();
+    krv111::frmSys4* system = windows.system();
+    if (system)
+        system->cmdCancel->click();
+    windows.showTransformer(false)->cmdOK->click();
+    if (krv111::frmTrans1* transformer = windows.transformer())
+        transformer->cmdCancel->click();
+    windows.showOption(false)->cmdOK->click();
+    for (int n : {1, 2}) {
+        item(qPrintable(QStringLiteral("mnuAlarm%1").arg(n)))->trigger();
+        window->frmalm->form()->Command2->click();
+        if (window->frmalm)
+            window->frmalm->form()->Command1->click();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    expectHeld("every window confirmed");
+
     forget();
     item("mnuCommSend")->trigger();
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("The configuration cannot be sent.\r\nIt holds values outside the ranges "
-                                                  "this program accepts:\r\nThe C record, field 2 (alarm 1 set point), "
-                                                  "holds %1, where -400 to 2500 is allowed.\r\nNothing was sent.")
-                                       .arg(held)});
+                                                  "this program accepts:\r\n")
+                                   + c.named.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nNothing was sent.")});
     EXPECT_TRUE(received().isEmpty());
 
+    if (!c.named.first().contains(QStringLiteral("(scale range)")))
+        return;
+    // A scale chosen is written.
+    krv111::frmSys4* w = windows.showSystem(false);
+    EXPECT_FALSE(w->opt200->isChecked() || w->opt250->isChecked());
+    w->opt250->click();
+    w->cmdOK->click();
+    if (windows.system())
+        windows.system()->cmdCancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(recordFieldText(data(), QLatin1Char('G'), 12), QStringLiteral("1"));
+    EXPECT_TRUE(ctx.note.settingList.text().contains(QStringLiteral("\r\nSCALE RANGE: 250 °C\r\n")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Krv111Comm, KeptValuesCase,
+    testing::Values(KeptCase{"FromTheUnit", false, keptRecords(), kKeptNamed, kKeptHeld},
+                    KeptCase{"FromAFile", true, keptRecords(), kKeptNamed, kKeptHeld},
+                    KeptCase{"SetPointPastTheScaleFromTheUnit", false, {defaultWith(QLatin1Char('C'), 7, QStringLiteral("2100"))},
+                             kScaleNamed, {{"C", 7}}},
+                    KeptCase{"SetPointPastTheScaleFromAFile", true, {defaultWith(QLatin1Char('C'), 7, QStringLiteral("2100"))},
+                             kScaleNamed, {{"C", 7}}}),
+    [](const testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
+// A record too long for one frame is never sent: nothing at all goes out, not even the
+// identity query.
+TEST_F(Krv111Comm, FramesThatCannotBeBuiltAreNotSent)
+{
+    ASSERT_TRUE(start());
     ctx.note.dataString.setText(krv111DefaultDataString());
     ctx.records = ctx.records.allowing(QLatin1Char('W'), 120);
     setRecordLine(QStringLiteral("W,") + QStringLiteral("-2147483648,").repeated(120));
@@ -818,7 +942,8 @@ TEST_P(ErrorCheck, AnErrorInTheSettingListStopsTheSend)
     });
     item("mnuCommSend")->trigger();
     EXPECT_EQ(warned, c.coolingWarning);
-    EXPECT_EQ(boxes(), QStringList{kFindErrors});
+    // The box names the settings that hold the Send.
+    EXPECT_EQ(boxes(), QStringList{kFindErrors + QStringLiteral("\r\nRTD 1 OFFSET: Error")});
     EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("WARNING"));
     EXPECT_FALSE(anySetFrame(received()));
     EXPECT_EQ(window->shownView(), window->Text1());

@@ -181,11 +181,15 @@ TEST_F(ItemRecords, PyrxApplyWritesBlockLinesAndChecks)
          std::pair{true, false}},
     };
     ctx.commLink.connected = true;
+    // Every value as the user typed it, over the last case's values out of range too.
+    QSet<FieldKey> typed;
+    for (int k = 1; k <= 8; ++k)
+        typed.insert({QLatin1Char('H'), 8 + k});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.first().toStdString());
         MsgBoxScript::clearRecords();
         setField('H', 11, 99);   // field 3 of input 2
-        const PyrxApplyResult r = applyPyrxInput(ctx, 2, c.v, c.enabled);
+        const PyrxApplyResult r = applyPyrxInput(ctx, 2, c.v, c.enabled, typed);
         for (int k = 0; k < 8; ++k)
             EXPECT_EQ(field('H', 8 + k + 1), c.block[k]) << "field " << k + 1;
         for (const QString& line : c.lines)

@@ -486,7 +486,8 @@ TEST_F(Window, FiveFieldAndKpzFiles)
 // opens with its channel 2 and saves and opens again the same; a file that keeps channel 2 in
 // channel 3's fields, its own title and offset 0, opens with channel 2 taken from them
 // (channel 3 then "Off"), and then saves and opens the same too. Channel 3's field at the
-// lowest Long is no title: nothing is taken from it, and the reading carries on.
+// lowest Long is no title: nothing is taken from it, and it stays as it came (named by the
+// open, its list line "Error").
 TEST_F(Window, KpzFilesOpenWithTheirChannel2)
 {
     const QString sLine = QStringLiteral("S,0,1,1,1,126983,0,0,");
@@ -496,7 +497,7 @@ TEST_F(Window, KpzFilesOpenWithTheirChannel2)
         QString g;         // the file's G record
         int title2, offset2;
         QString titleLine, offsetLine;   // channel 2's lines of the setting list
-        int errors;        // reported by the open
+        qint32 title3;     // channel 3's title code after the open
     } files[] = {
         {"this program's", QStringLiteral("G,0,-1000,10,1,1,0,5,0,0,0,0,0,0,1,2,"), 2, 5,
          QStringLiteral("CHANNEL 2 TITLE: BOTTOM OIL TEMPERATURE"), QStringLiteral("RTD 2 OFFSET: 0.5 °C"), 0},
@@ -507,7 +508,7 @@ TEST_F(Window, KpzFilesOpenWithTheirChannel2)
         {"channel 2 in channel 3's fields", QStringLiteral("G,3,-40,0,1,1,0,0,25,0,0,0,0,1,1,0,"), 2, 25,
          QStringLiteral("CHANNEL 2 TITLE: BOTTOM OIL TEMPERATURE"), QStringLiteral("RTD 2 OFFSET: 2.5 °C"), 0},
         {"channel 3's title at the lowest Long", QStringLiteral("G,-2147483648,-40,0,1,1,0,0,0,0,0,0,0,1,1,0,"), 0, 0,
-         QStringLiteral("CHANNEL 2 TITLE: OFF"), QStringLiteral("RTD 2 OFFSET: 0.0 °C"), 1},
+         QStringLiteral("CHANNEL 2 TITLE: OFF"), QStringLiteral("RTD 2 OFFSET: 0.0 °C"), -2147483647 - 1},
     };
     for (const QString& settings : {kKpzPyrx, kKpNvbPyrx, kNvb}) {
         for (const auto& f : files) {
@@ -519,12 +520,10 @@ TEST_F(Window, KpzFilesOpenWithTheirChannel2)
             {
                 RecordedErrors errors;
                 ASSERT_TRUE(window->document().openNoteFile(path)) << name;
-                EXPECT_EQ(errors.boxes.size(), f.errors) << name << ": " << errors.boxes.join(QLatin1Char('|')).toStdString();
-                if (f.errors > 0)
-                    EXPECT_TRUE(errors.boxes[0].contains(QStringLiteral("Procedure: checkOpenFile"))) << name;
+                EXPECT_TRUE(errors.boxes.isEmpty()) << name << ": " << errors.boxes.join(QLatin1Char('|')).toStdString();
             }
             const QString g = recordLine(ctx.note.dataString.text(), QLatin1Char('G'));
-            EXPECT_EQ(getData(g, 1), 0) << name << ": " << g.toStdString();
+            EXPECT_EQ(getData(g, 1), f.title3) << name << ": " << g.toStdString();
             EXPECT_EQ(getData(g, 15), f.title2) << name << ": " << g.toStdString();
             EXPECT_EQ(getData(g, 7), f.offset2) << name << ": " << g.toStdString();
             const QString list = ctx.note.settingList.text();

@@ -200,14 +200,24 @@ TEST_F(Parameters, SystemApplyByModel)
     EXPECT_TRUE(hasLine(QStringLiteral("CHANNEL 2 TITLE: OFF TEMPERATURE")));
     EXPECT_EQ(field('G', 15), 0);
 
-    // Peak/valley 2 loads as Continuous and is written back as 0.
-    openData(withLine(krv111DefaultDataString(), QLatin1Char('G'), QStringLiteral("G,1,-40,0,1,1,0,0,0,0,0,2,0,1,1,1,")));
+    // Peak/valley 2 and operator setup 2 show as neither option, the box partly checked: they
+    // stay through the Apply, their lines "Error", until the user chooses.
+    openData(withLine(krv111DefaultDataString(), QLatin1Char('G'), QStringLiteral("G,1,-40,0,2,1,0,0,0,0,0,2,0,1,1,1,")));
     w = windows().showSystem(false);
-    EXPECT_TRUE(w->optContinuous->isChecked());
-    w->optHourly->setChecked(false);
+    EXPECT_FALSE(w->optContinuous->isChecked() || w->optHourly->isChecked());
+    EXPECT_EQ(w->Checkoper->checkState(), Qt::PartiallyChecked);
+    w->Capply->click();
+    EXPECT_EQ(field('G', 11), 2);
+    EXPECT_EQ(field('G', 4), 2);
+    EXPECT_TRUE(hasLine(QStringLiteral("PEAK/VALLEY EVENT: Error")));
+    EXPECT_TRUE(hasLine(QStringLiteral("OPERATOR SETUP: Error")));
+    QTest::mouseClick(w->optContinuous, Qt::LeftButton);
+    w->Checkoper->click();
     w->Capply->click();
     EXPECT_EQ(field('G', 11), 0);
+    EXPECT_EQ(field('G', 4), 1);
     EXPECT_TRUE(hasLine(QStringLiteral("PEAK/VALLEY EVENT: CONTINUE")));
+    EXPECT_TRUE(hasLine(QStringLiteral("OPERATOR SETUP: ENABLED")));
     w->optHourly->setChecked(true);
     w->day->setChecked(false);
     w->cns->setChecked(true);
@@ -222,24 +232,28 @@ TEST_F(Parameters, SystemApplyByModel)
         EXPECT_TRUE(hasLine(QString::fromUtf8(line))) << line;
 }
 
+// A date or time no picker can show (the open or the retrieve named it) shows as the nearest
+// one the picker has, with no error box, and stays, its line "Error", until its picker is set.
 TEST_F(Parameters, DatesNoPickerCanShow)
 {
     start(kKpNvbPyrx);
     RecordedErrors errors;
-    // Setback start month 0, calendar stop time 24:60.
+    // Setback start month 0, setback stop 04/31, calendar stop time 24:60.
     openData(withLine(krv111DefaultDataString(), QLatin1Char('J'),
-                      QStringLiteral("J,1,0,0,0,5,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,24,60,")));
-    errors.boxes.clear();
+                      QStringLiteral("J,1,0,0,0,5,0,0,4,31,0,0,0,0,0,0,1,1,0,0,1,1,24,60,")));
     krv111::frmSys4* w = windows().showSystem(false);
-    ASSERT_EQ(errors.boxes.size(), 1);
-    EXPECT_TRUE(errors.boxes[0].contains(QStringLiteral("00/05")));
+    EXPECT_TRUE(errors.boxes.isEmpty()) << errors.boxes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(w->pickers[0]->date().month(), 1);
+    EXPECT_EQ(w->pickers[2]->date(), QDate(2000, 4, 30));
     w->Capply->click();
     EXPECT_EQ(field('J', 4), 0);
     EXPECT_EQ(field('J', 5), 5);
+    EXPECT_EQ(field('J', 9), 31);
     EXPECT_EQ(field('J', 22), 24);
-    EXPECT_TRUE(hasLine(QStringLiteral("SETBACK START DATE: 00/05")));
-    EXPECT_TRUE(hasLine(QStringLiteral("ALARM TIME CALENDAR STOP TIME: 24:60")));
+    EXPECT_TRUE(hasLine(QStringLiteral("SETBACK START DATE: Error")));
+    EXPECT_TRUE(hasLine(QStringLiteral("SETBACK STOP DATE: Error")));
+    EXPECT_TRUE(hasLine(QStringLiteral("ALARM TIME CALENDAR STOP TIME: Error")));
+    EXPECT_TRUE(errors.boxes.isEmpty());
     // The user sets that picker: the picker's value goes in.
     w->pickers[0]->setDate(QDate(2000, 2, 29));
     w->Capply->click();
@@ -248,6 +262,19 @@ TEST_F(Parameters, DatesNoPickerCanShow)
     EXPECT_TRUE(hasLine(QStringLiteral("SETBACK START DATE: 02/29")));
     EXPECT_EQ(w->pickers[0]->displayFormat(), QStringLiteral("MM/dd"));
     EXPECT_EQ(w->pickers[1]->displayFormat(), QStringLiteral("HH:mm"));
+}
+
+// A model without windings neither shows nor edits record F: whatever the unit holds there is
+// kept and sent as it came. With windings, the transformer window's ranges hold.
+TEST_F(Parameters, OnlyModelsWithWindingsHoldTheTransformerRecordToRanges)
+{
+    const QString zeros = QStringLiteral("F,") + QStringLiteral("0,").repeated(25);
+    start(kNvb);
+    openData(withLine(krv111DefaultDataString(), QLatin1Char('F'), zeros));
+    EXPECT_EQ(recordLine(data(), QLatin1Char('F')), zeros);
+    EXPECT_TRUE(outOfRangeValues(data(), ctx.records).isEmpty());
+    start(kKp);
+    EXPECT_EQ(outOfRangeValues(withLine(krv111DefaultDataString(), QLatin1Char('F'), zeros), ctx.records).size(), 7);
 }
 
 // ---------------------------------------------------------------- option window

@@ -1,5 +1,6 @@
 // Fuzz target: a file opened by KRVCFG0111 as File > Open does it, through the main window's
-// program with its parameter windows and item editors rebuilding the document silently. A
+// program with its parameter windows and item editors rebuilding the document silently (one
+// program a model, its new document put back before each input). A
 // file the program refuses changes nothing (records, lists, model, document name); a file it
 // opens, saved and opened again, gives the same data string and model, and (for this
 // program's own files) the same setting list and visible list.
@@ -22,7 +23,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QAction>
+#include <QPointer>
+
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace {
@@ -67,8 +72,10 @@ struct Document
     bool operator==(const Document&) const = default;
 };
 
-// The program started files-only by the launch pad as the model, with a new document; each
-// input gets one of its own.
+// The program started files-only by the launch pad as the model, with a new document. Its
+// start builds that document through every window and editor, so one program serves every
+// input of its model: before each, the document, the program's state and the menus go back to
+// what the start left.
 struct Program
 {
     Gen1Context ctx;
@@ -87,11 +94,34 @@ struct Program
         if (!window->Form_Load({QStringLiteral("KRVCFG0111"), settings}))
             fuzzFail("Form_Load", __FILE__, __LINE__, settings);
         QDir::setCurrent(folder);
+        m_start = {ctx.note.dataString.text(), ctx.note.settingList.text(), ctx.note.savedCopy,
+                   ctx.note.noteModified, window->state(), ctx.unit, ctx.records, {}};
+        for (QAction* a : window->findChildren<QAction*>())
+            m_start.actions.append({a, a->isVisible(), a->isEnabled()});
     }
     ~Program()
     {
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The new document of the start, as if the program had just been started.
+    void restart()
+    {
+        ctx.note.dataString.setText(m_start.data);
+        ctx.note.settingList.setText(m_start.list);
+        ctx.note.savedCopy = m_start.savedCopy;
+        ctx.note.noteModified = m_start.modified;
+        ctx.unit = m_start.unit;
+        ctx.records = m_start.records;
+        ctx.quietRangeBoxes = false;
+        window->state() = m_start.state;
+        for (const Start::Action& a : m_start.actions) {
+            a.action->setVisible(a.visible);
+            a.action->setEnabled(a.enabled);
+        }
+        window->document().setUntitled();
+        window->program().showText();
     }
 
     Document document() const
@@ -115,6 +145,23 @@ struct Program
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return opened;
     }
+
+private:
+    struct Start
+    {
+        QString data, list, savedCopy;
+        bool modified = false;
+        Krv111State state;
+        UnitInfo unit;
+        RecordLayouts records;
+        struct Action
+        {
+            QPointer<QAction> action;
+            bool visible, enabled;
+        };
+        QList<Action> actions;
+    };
+    Start m_start;
 };
 
 QApplication* g_app = nullptr;
@@ -146,6 +193,26 @@ void endApplicationFirst()
     Q_UNUSED(registered);
 }
 
+// One program for each model an input starts as, kept for the process.
+Program& programFor(const Options& o)
+{
+    static std::map<std::pair<int, bool>, std::unique_ptr<Program>> programs;
+    std::unique_ptr<Program>& p = programs[{o.modelType, o.pyrx}];
+    if (p) {
+        p->restart();
+        return *p;
+    }
+    p = std::make_unique<Program>(o);
+    endApplicationFirst();
+    // The programs go before the application.
+    static const bool registered = [] {
+        std::atexit([] { programs.clear(); });
+        return true;
+    }();
+    Q_UNUSED(registered);
+    return *p;
+}
+
 QString describe(const Document& d)
 {
     return QStringLiteral("data: ") + fuzzVisible(d.data) + QStringLiteral("\nmodel type %1, S line ").arg(d.modelType)
@@ -170,8 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QTemporaryDir& dir = setUp();
     const Options o = readInput(data, size);
-    Program p(o);
-    endApplicationFirst();
+    Program& p = programFor(o);
 
     const QString in = dir.filePath(QStringLiteral("in.txt"));
     {

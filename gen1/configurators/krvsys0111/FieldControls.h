@@ -1,0 +1,44 @@
+#pragma once
+// The controls of a KRVCFG0111 window or editor bound to the record fields they show, so that
+// an Apply writes back only what the user edited (Krv111Ranges.h keeps the rest). A field
+// counts as edited once the user has worked one of its controls (typed, clicked, chosen,
+// picked), or one of them no longer shows what it showed when the window was filled: a source
+// option the user chose puts its own values into the boxes.
+#include "gen1/configurators/krvsys0111/Krv111Ranges.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QVariant>
+#include <QWidget>
+
+class FieldControls : public QObject
+{
+public:
+    explicit FieldControls(QObject* parent = nullptr) : QObject(parent) {}
+
+    // A QLineEdit, QAbstractButton, QComboBox or QDateTimeEdit showing the fields.
+    void bind(QWidget* control, const QList<FieldKey>& fields);
+    // Each of a set of controls (the options of a frame) showing the same fields.
+    template <class Controls> void bindEach(const Controls& controls, const QList<FieldKey>& fields)
+    {
+        for (QWidget* control : controls)
+            bind(control, fields);
+    }
+    // The window is filled: what each control shows now is its unedited state.
+    void filled();
+    QSet<FieldKey> edited() const;
+
+private:
+    struct Bound
+    {
+        QPointer<QWidget> control;
+        QList<FieldKey> fields;
+        QVariant filledState;
+        bool worked = false;
+    };
+    static QVariant stateOf(const QWidget* control);
+    QList<Bound> m_bound;
+};

@@ -1,0 +1,259 @@
+#include "gen1/configurators/krvsys0111/Krv111Ranges.h"
+
+#include "common/text/NumberText.h"
+#include "gen1/common/ConfigNote.h"
+#include "gen1/common/Gen1Context.h"
+#include "gen1/common/Gen1Pickers.h"
+
+#include <QHash>
+
+namespace {
+const QChar kC(QLatin1Char('C')), kD(QLatin1Char('D')), kE(QLatin1Char('E')), kF(QLatin1Char('F')),
+    kG(QLatin1Char('G')), kH(QLatin1Char('H')), kJ(QLatin1Char('J')), kW(QLatin1Char('W'));
+
+// A field the program passes through as it comes (no window reads it as a number of its own):
+// any whole number a Long holds.
+FieldRange anyValue(QChar letter, int field, const QString& name)
+{
+    return FieldRange{letter, field, name, wholeRange::kLongMin, wholeRange::kLongMax};
+}
+
+// A temperature in tenths of a degree up to the scale range: 250.0 °C, 200.0 °C while G field 12 is 0.
+FieldRange temperature(QChar letter, int field, const QString& name)
+{
+    return FieldRange{letter, field, name, -400, 2500}.highByField(kG, 12, {{0, 2000}});
+}
+
+QList<Krv111Range> buildRanges()
+{
+    QList<Krv111Range> r;
+    const auto add = [&r](const FieldRange& range, const QString& label = QString()) { r.append({range, label}); };
+    const auto n = [](int k) { return QString::number(k); };
+    // A relay number, 0 (none) to 12, in four bits of a packed word.
+    const auto relayBits = [&add](QChar letter, int field, const QString& name, int shift, const QString& label) {
+        add(FieldRange{letter, field, name, 0, 12}.ofBits(shift, 4), label);
+    };
+
+    // G: the system window, and the LTC function of the option window (its bit 0; the other
+    // bits pass through).
+    add(FieldRange{kG, 1, QStringLiteral("channel 3 title"), 0, 8}, QStringLiteral("CHANNEL 3 TITLE: "));
+    add(FieldRange{kG, 2, QStringLiteral("step size"), -2000, 0}, QStringLiteral("STEP SIZE: "));
+    add(FieldRange{kG, 3, QStringLiteral("delay"), 0, 99999}, QStringLiteral("DELAY TIME: "));
+    add(FieldRange{kG, 4, QStringLiteral("operator setup"), 0, 1}, QStringLiteral("OPERATOR SETUP: "));
+    add(FieldRange{kG, 5, QStringLiteral("display flash"), 0, 1}, QStringLiteral("DISPLAY FLASH: "));
+    for (int k = 1; k <= 3; ++k)
+        add(FieldRange{kG, 5 + k, QStringLiteral("RTD %1 offset").arg(k), -250, 250}, QStringLiteral("RTD %1 OFFSET: ").arg(k));
+    add(FieldRange{kG, 9, QStringLiteral("display conserver"), 0, 1}, QStringLiteral("DISPLAY CONSERVER: "));
+    add(FieldRange{kG, 10, QStringLiteral("auto delay"), 0, 1}, QStringLiteral("AUTO DELAY: "));
+    add(FieldRange{kG, 11, QStringLiteral("peak/valley event"), 0, 1}, QStringLiteral("PEAK/VALLEY EVENT: "));
+    add(FieldRange{kG, 12, QStringLiteral("scale range"), 0, 1}, QStringLiteral("SCALE RANGE: "));
+    add(anyValue(kG, 13, QStringLiteral("LTC function")));
+    add(FieldRange{kG, 14, QStringLiteral("channel 1 title"), 1, 8}, QStringLiteral("CHANNEL 1 TITLE: "));
+    add(FieldRange{kG, 15, QStringLiteral("channel 2 title"), 0, 8}, QStringLiteral("CHANNEL 2 TITLE: "));
+
+    // J: the system window; a day no later than its month's last (29 in February).
+    add(FieldRange{kJ, 1, QStringLiteral("daylight saving"), 0, 1}, QStringLiteral("DAY LIGHT SAVING: "));
+    add(FieldRange{kJ, 2, QStringLiteral("seasonal setback temperature"), -500, 500}, QStringLiteral("SEASONAL SETBACK TEMPERATURE: "));
+    add(FieldRange{kJ, 3, QStringLiteral("seasonal setback current"), -500, 500}, QStringLiteral("SEASONAL SETBACK CURRENT: "));
+    const QList<FieldRange> pickers = pickerFieldRanges(kJ);
+    for (qsizetype i = 0; i < pickers.size(); ++i) {
+        FieldRange p = pickers.at(i);
+        const SystemPicker& picker = systemPickers()[size_t(i / 2)];
+        if (picker.isDate && p.field == picker.firstField + 1)
+            p.monthField = picker.firstField;
+        add(p, QString::fromLatin1(picker.listLabel));
+    }
+
+    // F: the transformer window (gradients in tenths, core weight and power rating in
+    // hundredths, CT secondaries in tenths).
+    add(FieldRange{kF, 1, QStringLiteral("fluid type"), 0, 1}, QStringLiteral("FLUID TYPE: "));
+    add(FieldRange{kF, 2, QStringLiteral("fluid capacity"), 500, 50000}, QStringLiteral("FLUID CAPACITY: "));
+    add(FieldRange{kF, 3, QStringLiteral("fluid circulation"), 0, 2}, QStringLiteral("FLUID CIRCULATION: "));
+    add(FieldRange{kF, 4, QStringLiteral("air circulation"), 0, 1}, QStringLiteral("AIR CIRCULATION: "));
+    add(FieldRange{kF, 5, QStringLiteral("winding type"), 0, 1}, QStringLiteral("WINDING TYPE: "));
+    add(FieldRange{kF, 6, QStringLiteral("core weight"), 0, 99999}, QStringLiteral("CORE WEIGHT: "));
+    for (int w = 1; w <= 3; ++w)
+        add(FieldRange{kF, 6 + w, QStringLiteral("winding %1 maximum current").arg(w), 0, 99999},
+            QStringLiteral("I MAX WINDING %1: ").arg(w));
+    add(FieldRange{kF, 10, QStringLiteral("power rating"), 0, 99999}, QStringLiteral("P RATING: "));
+    const char* const gradients[] = {"ON", "OF", "OD"};
+    for (int k = 0; k < 3; ++k)
+        for (int w = 1; w <= 3; ++w)
+            add(FieldRange{kF, 10 + 3 * k + w, QStringLiteral("winding %1 %2 gradient").arg(w).arg(QLatin1String(gradients[k])), 0, 750},
+                QStringLiteral("%1 GRADIENT WINDING %2: ").arg(QLatin1String(gradients[k])).arg(w));
+    for (int w = 1; w <= 3; ++w)
+        add(FieldRange{kF, 19 + w, QStringLiteral("winding %1 CT primary").arg(w), 1, 99999}, QStringLiteral("PRIMARY WINDING %1: ").arg(w));
+    for (int w = 1; w <= 3; ++w)
+        add(FieldRange{kF, 22 + w, QStringLiteral("winding %1 CT secondary").arg(w), 10, 200},
+            QStringLiteral("SECONDARY WINDING %1: ").arg(w));
+
+    // C: the alarms. The word's operate relay (bits 0-3) and source (bits 8-13: the codes the
+    // editor opens, 13 and 14 as channel 3, 20 and 21 as an older file's none and sensor
+    // failure); sources 5 to 8 (the currents) count in amperes, every other in tenths of a
+    // degree up to the scale range.
+    const QList<qint64> currentWords{5 * 256, 6 * 256, 7 * 256, 8 * 256};
+    for (int a = 1; a <= 12; ++a) {
+        const int first = 5 * (a - 1) + 1;
+        const QString name = QStringLiteral("alarm %1 ").arg(a);
+        const QString label = QStringLiteral("ALARM %1 ").arg(a);
+        add(FieldRange{kC, first, name + QStringLiteral("word"), 0, 16383}, label + QStringLiteral("SOURCE: "));
+        relayBits(kC, first, name + QStringLiteral("operate relay"), 0, label + QStringLiteral("OPERATE RELAY: "));
+        FieldRange source = FieldRange{kC, first, name + QStringLiteral("source"), 0, 14}.ofBits(8, 6);
+        source.sentinels = {20, 21, 22};
+        add(source, label + QStringLiteral("SOURCE: "));
+        add(temperature(kC, first + 1, name + QStringLiteral("set point")).whenNoneOf(first, currentWords, 0xFF00),
+            label + QStringLiteral("SET POINT: "));
+        add(FieldRange{kC, first + 1, name + QStringLiteral("set point"), 0, 199998}.whenOneOf(first, currentWords, 0xFF00),
+            label + QStringLiteral("SET POINT: "));
+        add(FieldRange{kC, first + 2, name + QStringLiteral("hysteresis"), 0, 200}, label + QStringLiteral("HYSTERESIS: "));
+        add(FieldRange{kC, first + 3, name + QStringLiteral("pickup delay"), 0, 99999}, label + QStringLiteral("PICKUP DELAY: "));
+        add(FieldRange{kC, first + 4, name + QStringLiteral("dropout delay"), 0, 99999}, label + QStringLiteral("DROPOUT DELAY: "));
+    }
+
+    // D: the relays. The word's sensor failure effect (bits 0-1) and connected equipment
+    // (bits 5-7); the percent cooling is not edited here.
+    for (int k = 1; k <= 12; ++k) {
+        const QString name = QStringLiteral("relay %1 ").arg(k);
+        const QString label = QStringLiteral("RELAY %1 ").arg(k);
+        add(FieldRange{kD, 2 * k - 1, name + QStringLiteral("word"), 0, 255}, label + QStringLiteral("CONNECTED EQUIPMENT: "));
+        add(FieldRange{kD, 2 * k - 1, name + QStringLiteral("sensor failure effect"), 0, 1}.ofBits(0, 2),
+            label + QStringLiteral("SENSOR FAILURE EFFECT: "));
+        add(FieldRange{kD, 2 * k - 1, name + QStringLiteral("connected equipment"), 0, 5}.ofBits(5, 3),
+            label + QStringLiteral("CONNECTED EQUIPMENT: "));
+        add(anyValue(kD, 2 * k, name + QStringLiteral("percent cooling")));
+    }
+
+    // E: the retransmit outputs; a current reference up to the largest a winding can have.
+    const QList<qint64> currentCodes{5, 6, 7, 8};
+    for (int k = 1; k <= 3; ++k) {
+        const int first = 5 * (k - 1) + 1;
+        // Named as its list lines are.
+        const QString name = QStringLiteral("RTX %1 ").arg(k);
+        const QString& label = name;
+        add(FieldRange{kE, first, name + QStringLiteral("source"), 0, 14}, label + QStringLiteral("SOURCE: "));
+        FieldRange zero{kE, first + 1, name + QStringLiteral("zero scale"), 0, 24000};
+        zero.highField = first + 2;
+        FieldRange full{kE, first + 2, name + QStringLiteral("full scale"), 0, 24000};
+        full.lowField = first + 1;
+        add(zero, label + QStringLiteral("ZERO SCALE: "));
+        add(full, label + QStringLiteral("FULL SCALE: "));
+        add(temperature(kE, first + 3, name + QStringLiteral("zero reference")).whenNoneOf(first, currentCodes, -1),
+            label + QStringLiteral("ZERO REFERENCE: "));
+        add(FieldRange{kE, first + 3, name + QStringLiteral("zero reference"), 0, 99999}.whenOneOf(first, currentCodes, -1),
+            label + QStringLiteral("ZERO REFERENCE: "));
+        add(temperature(kE, first + 4, name + QStringLiteral("full reference")).whenNoneOf(first, currentCodes, -1),
+            label + QStringLiteral("FULL REFERENCE: "));
+        add(FieldRange{kE, first + 4, name + QStringLiteral("full reference"), 0, 199998}.whenOneOf(first, currentCodes, -1),
+            label + QStringLiteral("FULL REFERENCE: "));
+    }
+
+    // H: the module inputs. The word's operate relay (bits 0-3), associated relay (bits 7-10)
+    // and kind (bits 11 up, 0 to 4; bit 6 is no part of it); thresholds within the input's
+    // full scale (a dry contact's is fixed at 11.7 V), the hysteresis within the largest.
+    const QList<qint64> dryContact{4 * 2048};
+    for (int i = 1; i <= 8; ++i) {
+        const int first = 8 * (i - 1) + 1;
+        const QString name = QStringLiteral("PYRX %1 ").arg(i);
+        const QString& label = name;
+        add(FieldRange{kH, first, name + QStringLiteral("word"), 0, 10239}, label + QStringLiteral("INPUT SCALE: "));
+        relayBits(kH, first, name + QStringLiteral("operate relay"), 0, label + QStringLiteral("OPERATE RELAY: "));
+        relayBits(kH, first, name + QStringLiteral("associated relay"), 7, label + QStringLiteral("RELAY ASSOCIATION: "));
+        add(FieldRange{kH, first + 1, name + QStringLiteral("full scale"), 0, 10000}, label + QStringLiteral("INPUT SCALE: "));
+        add(anyValue(kH, first + 2, name + QStringLiteral("spare field")));
+        add(FieldRange{kH, first + 3, name + QStringLiteral("hysteresis"), 0, 1000}, label + QStringLiteral("HYSTERESIS: "));
+        FieldRange high{kH, first + 4, name + QStringLiteral("threshold high"), 0, 10000};
+        high.highField = first + 1;
+        add(high.whenNoneOf(first, dryContact, 0x3800), label + QStringLiteral("THRESHOLD HI: "));
+        add(FieldRange{kH, first + 4, name + QStringLiteral("threshold high"), 0, 1170}.whenOneOf(first, dryContact, 0x3800),
+            label + QStringLiteral("THRESHOLD HI: "));
+        FieldRange low{kH, first + 5, name + QStringLiteral("threshold low"), 0, 10000};
+        low.highField = first + 4;
+        add(low, label + QStringLiteral("THRESHOLD LO: "));
+        add(FieldRange{kH, first + 6, name + QStringLiteral("pickup delay"), 0, 99999}, label + QStringLiteral("PICKUP DELAY: "));
+        add(FieldRange{kH, first + 7, name + QStringLiteral("dropout delay"), 0, 99999}, label + QStringLiteral("DROPOUT DELAY: "));
+    }
+
+    // W: the option window's masks, every bit of them.
+    for (int k = 1; k <= 3; ++k)
+        add(anyValue(kW, k, QStringLiteral("mask ") + n(k)));
+    return r;
+}
+} // namespace
+
+const QList<Krv111Range>& krv111Ranges()
+{
+    static const QList<Krv111Range> ranges = buildRanges();
+    return ranges;
+}
+
+QList<FieldRange> krv111FieldRanges(bool windings)
+{
+    QList<FieldRange> ranges;
+    for (const Krv111Range& r : krv111Ranges())
+        if (windings || r.range.letter != QLatin1Char('F'))
+            ranges << r.range;
+    return ranges;
+}
+
+QList<Krv111OutOfRange> krv111OutOfRange(const QString& dataString, const RecordLayouts& layouts)
+{
+    // A range's line by its record and name: the names of one field's ranges share a line.
+    static const QHash<QString, QString> labels = [] {
+        QHash<QString, QString> l;
+        for (const Krv111Range& r : krv111Ranges())
+            l.insert(r.range.letter + r.range.name, r.listLabel);
+        return l;
+    }();
+    QList<Krv111OutOfRange> found;
+    for (const OutOfRangeValue& v : outOfRangeFields(dataString, layouts)) {
+        const FieldRange& r = layouts.ranges.at(v.range);
+        found.append({{v.letter, v.field}, labels.value(r.letter + r.name)});
+    }
+    return found;
+}
+
+QString recordFieldText(const QString& dataString, QChar letter, int field)
+{
+    for (const QString& line : crLfLines(dataString)) {
+        if (!line.startsWith(QString(letter) + QLatin1Char(',')) || recordFieldCount(line) < field || field < 1)
+            continue;
+        return line.section(QLatin1Char(','), field, field);
+    }
+    return QString();
+}
+
+KeptValues::KeptValues(Gen1Context& ctx, const QSet<FieldKey>& edited, const QList<Krv111OutOfRange>& unshown)
+    : m_ctx(ctx)
+{
+    const QString data = ctx.note.dataString.text();
+    const auto keep = [&](const Krv111OutOfRange& v) {
+        if (edited.contains(v.key))
+            return;
+        for (Kept& k : m_kept)
+            if (k.key == v.key) {
+                if (!v.listLabel.isEmpty() && !k.listLabels.contains(v.listLabel))
+                    k.listLabels << v.listLabel;
+                return;
+            }
+        // The value, in the plain form every write gives a number ("02000" as 2000).
+        const std::optional<qint64> value =
+            wholeNumberValue(recordFieldText(data, v.key.first, v.key.second), wholeRange::kLongMin, wholeRange::kLongMax);
+        if (value)
+            m_kept.append({v.key, QString::number(*value), v.listLabel.isEmpty() ? QStringList() : QStringList{v.listLabel}});
+    };
+    for (const Krv111OutOfRange& v : krv111OutOfRange(data, ctx.records))
+        keep(v);
+    for (const Krv111OutOfRange& v : unshown)
+        keep(v);
+}
+
+void KeptValues::restore()
+{
+    NoteBox& data = m_ctx.note.dataString;
+    for (const Kept& k : m_kept) {
+        if (recordFieldText(data.text(), k.key.first, k.key.second) != k.text)
+            setSys(data, m_ctx.cfgLevel, QString(k.key.first) + QLatin1Char(','), k.text, k.key.second);
+        for (const QString& label : k.listLabels)
+            setText(m_ctx.note.settingList, label, QStringLiteral("Error"));
+    }
+}
