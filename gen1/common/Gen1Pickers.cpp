@@ -2,7 +2,6 @@
 
 #include "gen1/common/RecordLayouts.h"
 
-#include "common/services/ErrorHandler.h"
 
 #include <QDate>
 #include <QDateTimeEdit>
@@ -48,18 +47,6 @@ QString PickerField::listText() const
         .arg(written(0), 2, 10, QLatin1Char('0'))
         .arg(m_isDate ? QLatin1Char('/') : QLatin1Char(':'))
         .arg(written(1), 2, 10, QLatin1Char('0'));
-}
-
-void reportUnshownPickers(const PickerField* fields, int count, const QString& procedure)
-{
-    QStringList bad;
-    for (int i = 0; i < count; ++i)
-        if (!fields[i].storedValid())
-            bad << fields[i].listText();
-    if (bad.isEmpty())
-        return;
-    handleError(procedure, ErrorInfo{380, QStringLiteral("Invalid property value: ") + bad.join(QStringLiteral(", ")),
-                                     QStringLiteral("DTPicker")});
 }
 
 QDateTimeEdit* newDatePicker(QWidget* parent, const QString& name)

@@ -38,10 +38,6 @@ private:
     bool m_edited = false;
 };
 
-// Reports once, under the procedure's name, the stored values of the fields that no picker
-// can show (nothing when all can be shown).
-void reportUnshownPickers(const PickerField* fields, int count, const QString& procedure);
-
 QDateTimeEdit* newDatePicker(QWidget* parent, const QString& name);
 QDateTimeEdit* newTimePicker(QWidget* parent, const QString& name);
 // The picker shows the field (signals blocked).
