@@ -16,7 +16,7 @@ const KindName kKinds[] = {
     {SimFaultKind::Late, "late"},           {SimFaultKind::Close, "close"},
     {SimFaultKind::Reset, "reset"},         {SimFaultKind::Stream, "stream"},
     {SimFaultKind::AckRecord, "ackrecord"},  {SimFaultKind::ShortRecord, "short"},
-    {SimFaultKind::LongRecord, "long"},
+    {SimFaultKind::LongRecord, "long"},     {SimFaultKind::Lost, "lost"},
 };
 
 } // namespace
