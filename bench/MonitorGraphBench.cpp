@@ -8,9 +8,10 @@
 // unit's, which answers from a thread of its own).
 //
 // A save that fails, a window that does not start polling within 30 s, loses a reply (a
-// request the unit left unanswered, or one asked again after its reply), shows a message box
-// or polled fewer than once in four seconds, prints FAILED and the benchmark exits non-zero,
-// at once where it can.
+// request the unit left unanswered, or one asked again after its reply), takes no status from
+// a poll (the window notes each status it takes or refuses, as its lost-connection count sees
+// it), shows a message box or took fewer than one status in four seconds, prints FAILED and
+// the benchmark exits non-zero, at once where it can.
 //
 // --profile 2.01 runs the same on the older graph control, with KRVMON0201 polling a unit of
 // firmware 20201.

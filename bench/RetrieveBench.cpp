@@ -297,13 +297,14 @@ int main(int argc, char** argv)
         // each letter.
         run.askedAgain = run.queries - int(2 + letters.size());
         if (run.askedAgain > 0) {
-            printFailed(QStringLiteral("retrieve %1 of %2 recovered: %3 exchanges asked again (%4 of them left "
-                                       "unanswered by the unit or dropped with their connection, the rest refused "
-                                       "or lost on the way); a recovered retrieve is no measure against the floors")
+            printFailed(QStringLiteral("retrieve %1 of %2 recovered, and a recovered retrieve is no measure against "
+                                       "the floors: exchanges asked again: %3 (%4 left unanswered by the unit or "
+                                       "dropped with their connection, %5 refused or lost on the way)")
                             .arg(i + 1)
                             .arg(runs)
                             .arg(run.askedAgain)
-                            .arg(run.unanswered));
+                            .arg(run.unanswered)
+                            .arg(run.askedAgain - run.unanswered));
             return 1;
         }
         results.push_back(run);
