@@ -135,7 +135,7 @@ void SimSession::play(const SimReply& reply, int index)
         // Logged first, so that whoever has read the reply finds it in the log.
         m_unit.logBytes(false, SimLogEntry::Kind::Reply, bytes, m_channel);
         if (reply.parts.at(index).lost) {
-            // gone on the way
+            // Lost on the way: the unit sent it, the line never carried it.
         } else if (reply.reboot && index + 1 == reply.parts.size()) {
             // The unit is gone from its last byte on: whoever has read the reply sees it rebooting.
             send(bytes.left(bytes.size() - 1));
