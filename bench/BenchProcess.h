@@ -2,6 +2,7 @@
 // A monitor program measured while it polls the simulated unit: started headless in a folder
 // root of its own, measured from its first status poll for a number of wall-clock seconds.
 #include "bench/BenchFailures.h"
+#include "common/services/ProgramEvents.h"
 #include "unitsim/SimUnitThread.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -82,8 +84,16 @@ inline QString boxesAnswered(const QString& folderRoot)
     return QString::fromLatin1(file.readAll()).replace(QLatin1Char('\t'), QLatin1String(" / ")).simplified();
 }
 
+// The file where a program started by a benchmark notes what it did that the bench must see
+// (common/services/ProgramEvents): its window shown, each status it took or refused.
+inline QString programEventsPath(const QString& folderRoot)
+{
+    return folderRoot + QStringLiteral("/program-events.log");
+}
+
 // A program started the way the benchmarks run them: headless, its message boxes answered at
-// once and noted (boxesAnswered), with every folder it writes below a root of its own.
+// once and noted (boxesAnswered), its events noted (programEventsPath), with every folder it
+// writes below a root of its own.
 inline void startHeadless(QProcess& process, const QString& program, const QStringList& arguments,
                           const QString& folderRoot, ProgramOutput output = ProgramOutput::ErrorsForwarded)
 {
@@ -92,6 +102,7 @@ inline void startHeadless(QProcess& process, const QString& program, const QStri
     env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString());
     env.insert(QStringLiteral("KRV_FOLDER_ROOT"), folderRoot);
     env.insert(QStringLiteral("KRV_MSGBOX_LOG"), boxLogPath(folderRoot));
+    env.insert(QLatin1String(kProgramEventsVariable), programEventsPath(folderRoot));
     process.setProcessEnvironment(env);
     if (output == ProgramOutput::Discarded) {
         process.setStandardOutputFile(QProcess::nullDevice());
@@ -147,17 +158,95 @@ inline bool waitForStatusPoll(SimUnitThread& sim, int timeoutMs, QProcess* progr
     return true;
 }
 
+// Whether a monitor's status polls delivered: each poll the unit saw (a connection of its own
+// that carried a status query, "QDDB") against the statuses the monitor notes it took or
+// refused (programEventsPath). What the unit sent proves nothing: a reply lost on the way, cut
+// short or garbled is sent all the same. A monitor notes a poll's status before its next poll
+// opens, so every poll in the unit's log but the last must have its note by the time the log
+// has been read.
+class StatusWatch
+{
+public:
+    explicit StatusWatch(QString eventsPath) : m_path(std::move(eventsPath)) {}
+
+    // From now on: the unit's log is cleared, and only the polls and notes after it count
+    // (a poll under way at this moment may add a note the log no longer shows).
+    void restart(SimUnit& unit)
+    {
+        m_before = readProgramEvents(m_path);
+        unit.clearLog();
+    }
+
+    int taken() const { return int(events().count(ProgramEvent::StatusTaken)); }
+
+    // Empty while every poll delivered its status to the monitor; else why not.
+    QString failure(const SimUnit& unit) const
+    {
+        const int polls = statusPolls(unit.log());   // the log before the notes
+        const QList<ProgramEvent> noted = events();
+        const qsizetype refused = noted.count(ProgramEvent::StatusRefused);
+        const qsizetype taken = noted.count(ProgramEvent::StatusTaken);
+        if (refused > 0)
+            return QStringLiteral("the monitor refused the status of %1 of its %2 polls").arg(refused).arg(refused + taken);
+        if (taken < polls - 1)
+            return QStringLiteral("the monitor took the status of %1 of %2 status polls").arg(taken).arg(polls - 1);
+        return {};
+    }
+
+    // The polls in a unit's log: the connections that carried a status query.
+    static int statusPolls(const QList<SimLogEntry>& log)
+    {
+        QSet<QString> channels;
+        for (const SimLogEntry& e : log)
+            if (e.received && e.kind == SimLogEntry::Kind::Request && e.bytes.contains("QDDB"))
+                channels.insert(e.channel);
+        return int(channels.size());
+    }
+
+private:
+    QList<ProgramEvent> events() const { return readProgramEvents(m_path).mid(m_before.size()); }
+
+    QString m_path;
+    QList<ProgramEvent> m_before;
+};
+
+// After the monitor's first status poll: waits until the monitor has noted what became of its
+// status; false, with the reason, when it refused it, noted nothing in time or ended.
+inline bool waitForFirstStatus(const StatusWatch& watch, const SimUnit& unit, QProcess* program, QString* why)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (watch.taken() == 0) {
+        if (QString failure = watch.failure(unit); !failure.isEmpty()) {
+            *why = QStringLiteral("at the first status poll: %1").arg(failure);
+            return false;
+        }
+        if (program && programEnded(*program)) {
+            *why = QStringLiteral("the program ended at its first status poll (%1)").arg(programEnd(*program));
+            return false;
+        }
+        if (waited.elapsed() > 30000) {
+            *why = QStringLiteral("the monitor noted no status of its first poll within 30 s");
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 struct PolledRun
 {
     double cpuPercent = 0;     // of one core, per wall-clock second
     double wakeUpsPerSecond = 0;
     double wallSeconds = 0;
     QList<SimLogEntry> log;    // what the unit saw while measured
+    int statusesTaken = 0;     // the statuses the monitor took meanwhile
 };
 
-// Runs the program with the arguments until it sends its first status query ("QDDB"), then
+// Runs the program with the arguments until it has taken the status of its first poll, then
 // measures it for the given seconds; false, with the reason, when it did not poll, ended,
-// showed a message box, or a reply was lost (each ends the run at once).
+// showed a message box, a reply was lost, or a poll delivered no status to it (StatusWatch;
+// each ends the run at once).
 inline bool measureWhilePolling(SimUnitThread& sim, const QString& program, const QStringList& arguments, int seconds,
                                 PolledRun* run, QString* why)
 {
@@ -182,7 +271,12 @@ inline bool measureWhilePolling(SimUnitThread& sim, const QString& program, cons
         stop();
         return false;
     }
-    sim.unit().clearLog();
+    StatusWatch statuses(programEventsPath(root.path()));
+    if (!waitForFirstStatus(statuses, sim.unit(), &monitor, why)) {
+        stop();
+        return false;
+    }
+    statuses.restart(sim.unit());
     const QMap<QString, qint64> runStart = threadRunNs(monitor.processId());
     const QMap<QString, qint64> sleepsStart = threadSleeps(monitor.processId());
     QElapsedTimer wall;
@@ -204,6 +298,11 @@ inline bool measureWhilePolling(SimUnitThread& sim, const QString& program, cons
             stop();
             return false;
         }
+        if (const QString failure = statuses.failure(sim.unit()); !failure.isEmpty()) {
+            *why = QStringLiteral("while polling: %1").arg(failure);
+            stop();
+            return false;
+        }
     }
     const QMap<QString, qint64> runEnd = threadRunNs(monitor.processId());
     const QMap<QString, qint64> sleepsEnd = threadSleeps(monitor.processId());
@@ -211,6 +310,7 @@ inline bool measureWhilePolling(SimUnitThread& sim, const QString& program, cons
     run->cpuPercent = double(grownBetween(runStart, runEnd)) / 1e9 / run->wallSeconds * 100.0;
     run->wakeUpsPerSecond = double(grownBetween(sleepsStart, sleepsEnd)) / run->wallSeconds;
     run->log = sim.unit().log();
+    run->statusesTaken = statuses.taken();
     stop();
     return true;
 }

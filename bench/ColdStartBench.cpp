@@ -1,12 +1,15 @@
 // Cold start of the older generation's configurators beside a plain Qt window: each program is
 // started headless, files-only (no unit to retrieve from), many times, and measured until it
-// waits for the user. Printed per program (medians): the wall-clock time from the start of the
-// process to the moment after which it runs less than 2 ms more, the processor time it used up
-// to then, and both against the plain window's, the floor. A program whose processor time is
-// more than 2.0 times the plain window's prints FAILED and the bench exits non-zero; so does a
-// program (the plain window included) that does not start, or ends or crashes within the
-// 2.5 s it is watched, or shows a message box: it never waited for the user, and its time is
-// no start.
+// waits for the user: its main window shown (each program notes it, common/services/
+// ProgramEvents) and, from then on, the moment after which it runs less than 2 ms more.
+// Printed per program (medians): the wall-clock time from the start of the process to that
+// moment, the processor time it used up to then, and both against the plain window's, the
+// floor. A program whose processor time is more than 2.0 times the plain window's prints
+// FAILED and the bench exits non-zero; so does a program (the plain window included) that does
+// not start, shows no window within the 2.5 s it is watched (it hangs, stopped, or waits on
+// something else: a program gone quiet without its window has not started), ends or crashes
+// within that time, or shows a message box: it never waited for the user, and its time is no
+// start.
 //
 //   krv_bench_cold_start [--runs N] [--apps FOLDER] [--plain-window PROGRAM]
 //     --apps: the folder of the programs (the build's Applications folder by default)
@@ -17,6 +20,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
@@ -25,6 +29,7 @@ namespace {
 
 constexpr qint64 kQuietNs = 2'000'000;   // what a program waiting for the user may still run
 constexpr int kWatchMs = 2500;           // how long a run is watched
+constexpr qint64 kQuietHeldNs = 500'000'000;   // how long at least the watch sees a start's quiet
 constexpr double kLimit = 2.0;           // processor time against the plain window's
 
 struct Program
@@ -53,7 +58,19 @@ qint64 runNs(qint64 pid, QMap<QString, qint64>& threads)
     return total;
 }
 
-// False, with the reason, when the program did not start or did not stay until it waited.
+// True once the program has noted its window shown; looks at the file's size first, so that a
+// look costs no more than a sample of the processor time beside it.
+bool windowShown(const QString& eventsPath, qint64* seenBytes)
+{
+    const qint64 bytes = QFileInfo(eventsPath).size();
+    if (bytes == *seenBytes)
+        return false;
+    *seenBytes = bytes;
+    return readProgramEvents(eventsPath).contains(ProgramEvent::WindowShown);
+}
+
+// False, with the reason, when the program did not start, showed no window, or did not stay
+// until it waited.
 bool measure(const Program& p, Start* start, QString* why)
 {
     QTemporaryDir root;
@@ -68,11 +85,19 @@ bool measure(const Program& p, Start* start, QString* why)
     }
     QMap<QString, qint64> threads;
     std::vector<std::pair<qint64, qint64>> samples;   // (wall ns, run ns)
+    size_t shownAt = 0;                               // the first sample after the window was seen
+    bool shown = false;
+    qint64 eventBytes = 0;
+    const QString events = programEventsPath(root.path());
     bool ended = false;
     while (wall.elapsed() < kWatchMs) {
         if (programEnded(process)) {
             ended = true;
             break;
+        }
+        if (!shown && windowShown(events, &eventBytes)) {
+            shown = true;
+            shownAt = samples.size();
         }
         samples.emplace_back(wall.nsecsElapsed(), runNs(process.processId(), threads));
         QThread::usleep(500);
@@ -95,15 +120,25 @@ bool measure(const Program& p, Start* start, QString* why)
         *why = QStringLiteral("%1 was never seen running").arg(QLatin1String(p.name));
         return false;
     }
-    const qint64 end = samples.back().second;
-    for (const auto& [at, ns] : samples) {
+    if (!shown) {
+        *why = QStringLiteral("%1 showed no window within the %2 ms it was watched (it used %3 ms of processor time)")
+                   .arg(QLatin1String(p.name))
+                   .arg(kWatchMs)
+                   .arg(double(samples.back().second) / 1e6, 0, 'f', 1);
+        return false;
+    }
+    const auto [lastAt, end] = samples.back();
+    for (size_t i = shownAt; i < samples.size() && lastAt - samples[i].first >= kQuietHeldNs; ++i) {
+        const auto& [at, ns] = samples[i];
         if (end - ns < kQuietNs) {
             start->wallMs = double(at) / 1e6;
             start->cpuMs = double(ns) / 1e6;
             return true;
         }
     }
-    *why = QStringLiteral("%1 never became quiet").arg(QLatin1String(p.name));
+    *why = QStringLiteral("%1 did not become quiet after it showed its window, %2 ms before the end of the watch")
+               .arg(QLatin1String(p.name))
+               .arg(kQuietHeldNs / 1000000);
     return false;
 }
 

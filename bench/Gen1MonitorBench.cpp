@@ -12,9 +12,11 @@
 // at, then 20 ms, a CR and 20 ms) plus every exchange of the poll at the unit's latency. The
 // poll period (the cycle and the 1000 ms after it) is printed beside it, untimed by any rule.
 //
-// A monitor that ends, does not poll, polls fewer than once in four seconds, or loses a reply
-// (a query the unit left unanswered, or one asked again after its reply) prints FAILED and the
-// benchmark exits non-zero, at once where it can; so does a cycle below its floor.
+// A monitor that ends, does not poll, polls fewer than once in four seconds, loses a reply (a
+// query the unit left unanswered, or one asked again after its reply), or takes no status from
+// a poll (the monitor notes each status it takes or refuses, as its lost-connection count sees
+// it) prints FAILED and the benchmark exits non-zero, at once where it can; so does a cycle
+// below its floor.
 //
 //   krv_bench_gen1monitor [--seconds N] [--monitor <path of J8WMON0204>]
 //                         [--unit-fault "<target> <kind> [times|always] [ms]"]
@@ -148,7 +150,8 @@ int main(int argc, char** argv)
     const double floorMs = median(floors);
     const double ratio = floorMs > 0 ? cycleMs / floorMs : 0.0;
     std::printf("Monitor J8WMON0204 polling the simulated unit (8205) over TCP loopback\n");
-    std::printf("  measured:            %.0f s, %d polls\n", run.wallSeconds, int(polls.size()));
+    std::printf("  measured:            %.0f s, %d polls, %d statuses taken by the monitor\n", run.wallSeconds,
+                int(polls.size()), run.statusesTaken);
     std::printf("  CPU of the monitor:  %.3f %% of one core (floor: well under 1 %%)\n", run.cpuPercent);
     std::printf("  wake-ups:            %.1f a second\n", run.wakeUpsPerSecond);
     std::printf("  exchanges per poll:  %.1f (median)\n", median(exchanges));

@@ -1,5 +1,7 @@
 // The yardstick of a program's cold start: a plain Qt window with a menu bar and a read-only
 // text view of a few lines, shown, then waiting for the user.
+#include "common/services/ProgramEvents.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -17,5 +19,7 @@ int main(int argc, char** argv)
     window.setCentralWidget(text);
     window.resize(900, 650);
     window.show();
+    // As the suite's main windows note theirs for the bench that times the start.
+    noteProgramEvent(ProgramEvent::WindowShown);
     return app.exec();
 }

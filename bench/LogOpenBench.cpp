@@ -13,8 +13,10 @@
 // in the file's size when both stay within 1.5 (a write's memory also when it adds at most 32
 // bytes a line), and a write stays near the open's memory when it adds at most a quarter of
 // what the open added. A ratio beyond, an open or a write that did not do all its work, an open
-// or a write that showed an error or message box (the box is named), or a child that ended
-// without its figures prints FAILED and the benchmark exits non-zero.
+// or a write that showed an error or message box (the box is named), a child that ended
+// without its figures, or one still at work after 30 s and 1 s per MB of its log (many times
+// what an open takes) prints FAILED and the benchmark exits non-zero; the first failed open
+// ends the run.
 //
 //   krv_bench_log_open [--sizes 20,200] [--keep DIR] [--child PROGRAM]
 //   krv_bench_log_open --open FILE        (the child: one open and the writes, one line of figures)
@@ -45,6 +47,10 @@
 namespace {
 
 constexpr double kLinearWithin = 1.5;
+// How long a child may take to open a log and write it out: a start, then a time per MB of the
+// file (about three times what the open and the writes take).
+constexpr qint64 kChildStartMs = 30000;
+constexpr qint64 kChildMsPerMb = 1000;
 constexpr int kEventProbeMs = 10;
 // A write that adds this little memory a line keeps it in proportion whatever the ratio says.
 constexpr double kSmallBytesPerLine = 32;
@@ -305,7 +311,7 @@ struct OpenFigures
 // Runs the child on the file; false, with figures.failure set, when it gave no result.
 bool runChild(const QString& child, const QString& path, OpenFigures& figures)
 {
-    constexpr int kChildLimitMs = 30 * 60 * 1000;
+    const qint64 limitMs = kChildStartMs + kChildMsPerMb * figures.fileBytes / (1000 * 1000);
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -316,10 +322,10 @@ bool runChild(const QString& child, const QString& path, OpenFigures& figures)
         figures.failure = QStringLiteral("the child did not start: %1").arg(process.errorString());
         return false;
     }
-    if (!process.waitForFinished(kChildLimitMs)) {
+    if (!process.waitForFinished(int(limitMs))) {
         process.kill();
         process.waitForFinished(10000);
-        figures.failure = QStringLiteral("the open took longer than %1 minutes").arg(kChildLimitMs / 60000);
+        figures.failure = QStringLiteral("the open and its writes took longer than %1 s").arg(limitMs / 1000);
         return false;
     }
     const QList<QByteArray> f = process.readAllStandardOutput().trimmed().split(' ');
@@ -401,7 +407,6 @@ int main(int argc, char** argv)
     std::printf("%8s %10s %10s %9s %10s %11s %12s %10s\n", "size MB", "lines", "loaded", "open s", "us/line",
                 "peak MB", "bytes/line", "pause ms");
     std::vector<OpenFigures> all;
-    bool failed = false;
     for (qint64 mb : sizes) {
         const QString path = QStringLiteral("%1/open-%2MB.log").arg(folder).arg(mb);
         OpenFigures figures;
@@ -424,13 +429,14 @@ int main(int argc, char** argv)
                     figures.bytesPerLine(), figures.pauseMs,
                     whole ? "" : qPrintable(QStringLiteral("  FAILED (%1)").arg(figures.failure)));
         std::fflush(stdout);
-        failed = failed || !whole;
+        // Against an open that failed, the next one's figures compare nothing.
+        if (!whole)
+            return 1;
         all.push_back(figures);
     }
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     const auto verdict = [&](bool linearTime, bool linearMemory) {
-        return failed                        ? "FAILED (an open or a write failed)"
-               : linearTime && linearMemory ? "ok"
+        return linearTime && linearMemory ? "ok"
                : linearTime                 ? "FAILED (memory)"
                : linearMemory               ? "FAILED (time)"
                                             : "FAILED";
@@ -439,7 +445,6 @@ int main(int argc, char** argv)
     const double memoryRatio = ratio(all[1].bytesPerLine(), all[0].bytesPerLine());
     const bool linearTime = timeRatio > 0 && timeRatio <= kLinearWithin;
     const bool linearMemory = memoryRatio > 0 && memoryRatio <= kLinearWithin;
-    // Ratios of opens that failed compare nothing.
     std::printf("per line, %lld MB against %lld MB: time %.2f, peak memory %.2f (linear within %.1f): %s\n", sizes[1],
                 sizes[0], timeRatio, memoryRatio, kLinearWithin, verdict(linearTime, linearMemory));
     bool writesOk = true;
@@ -474,5 +479,5 @@ int main(int argc, char** argv)
                     kWrites[k].name, sizes[1], sizes[0], writeTime, writeMemory, kLinearWithin, kSmallBytesPerLine,
                     verdict(time, memory));
     }
-    return failed || !linearTime || !linearMemory || !writesOk ? 1 : 0;
+    return !linearTime || !linearMemory || !writesOk ? 1 : 0;
 }

@@ -13,10 +13,12 @@
 // apart from the send: about 100 ms), and for every acknowledge the time-out it waits out
 // (300 ms and the frame's transmission time).
 //
-// A monitor that ends, does not poll, polls fewer than once in four seconds, or loses a reply
-// (a request the unit left unanswered, or one asked again after its reply) prints FAILED and
-// the benchmark exits non-zero, at once where it can; so does a cycle below its floor, which
-// would mean the floor is wrong.
+// A monitor that ends, does not poll, polls fewer than once in four seconds, loses a reply (a
+// request the unit left unanswered, or one asked again after its reply), or takes no status
+// from a poll (the monitor notes each status it takes or refuses, as its lost-connection count
+// sees it: a reply cut short, too long, with a bad checksum or lost on the way after the unit
+// sent it is refused) prints FAILED and the benchmark exits non-zero, at once where it can; so
+// does a cycle below its floor, which would mean the floor is wrong.
 //
 //   krv_bench_monitor [--seconds N] [--revision R] [--firmware 20202|20201|8211] [--monitor <path>]
 //                     [--unit-fault "<target> <kind> [times|always] [ms]"]
@@ -195,7 +197,8 @@ int main(int argc, char** argv)
     const double ratio = floorMs > 0 ? cycleMs / floorMs : 0.0;
     std::printf("Monitor %s polling the simulated unit over TCP loopback, data rate 1 s, firmware %d revision %d\n",
                 older ? "KRVMON0201" : "KRVMON0202", firmware, revision);
-    std::printf("  measured:            %.0f s, %d cycles\n", wallSeconds, int(cycles.size()));
+    std::printf("  measured:            %.0f s, %d cycles, %d statuses taken by the monitor\n", wallSeconds,
+                int(cycles.size()), run.statusesTaken);
     std::printf("  CPU of the monitor:  %.3f %% of one core (floor: well under 1 %%)\n", run.cpuPercent);
     std::printf("  wake-ups:            %.1f a second\n", run.wakeUpsPerSecond);
     std::printf("  exchanges per cycle: %.1f (median; acknowledges included)\n", median(exchanges));

@@ -8,9 +8,10 @@
 // unit's, which answers from a thread of its own).
 //
 // A save that fails, a window that does not start polling within 30 s, loses a reply (a
-// request the unit left unanswered, or one asked again after its reply), shows a message box
-// or polled fewer than once in four seconds, prints FAILED and the benchmark exits non-zero,
-// at once where it can.
+// request the unit left unanswered, or one asked again after its reply), takes no status from
+// a poll (the window notes each status it takes or refuses, as its lost-connection count sees
+// it), shows a message box or took fewer than one status in four seconds, prints FAILED and
+// the benchmark exits non-zero, at once where it can.
 //
 // --profile 2.01 runs the same on the older graph control, with KRVMON0201 polling a unit of
 // firmware 20201.
@@ -18,6 +19,7 @@
 //   krv_bench_monitor_graphs [--seconds N] [--redraws N] [--profile 2.02|2.01]
 //                            [--unit-fault "<target> <kind> [times|always] [ms]"]
 #include "bench/BenchFailures.h"
+#include "bench/BenchProcess.h"
 #include "bench/BenchStats.h"
 #include "common/graph/HbkGraphic.h"
 #include "common/graph/GraphScale.h"
@@ -54,6 +56,8 @@ int main(int argc, char** argv)
     qputenv("KRV_MSGBOX_SCRIPT", "");
     QTemporaryDir root;
     qputenv("KRV_FOLDER_ROOT", root.path().toLocal8Bit());
+    // The window notes each status it takes or refuses, as a monitor program does for a bench.
+    qputenv(kProgramEventsVariable, programEventsPath(root.path()).toLocal8Bit());
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The monitor's graphs with a day of points, measured."));
@@ -139,17 +143,18 @@ int main(int argc, char** argv)
     frmMon window(monOptions);
     const QString unit = older ? QStringLiteral("20201, 5,1.0") : QStringLiteral("20202, 2,1.1");
     window.Form_Load(QStringLiteral("USTD, 4,1,KP with PYRX, %1,00, 0,115200,N,8,1,127.0.0.1,%2,").arg(unit).arg(sim.tcpPort()));
-    // A window that does not poll, loses a reply or shows a box has nothing to measure.
-    // (The start may ask a thing twice, as the identification does: only a request left
-    // unanswered counts before the first poll.)
+    // A window that does not poll, loses a reply, takes no status from a poll or shows a box
+    // has nothing to measure. (The start may ask a thing twice, as the identification does:
+    // only a request left unanswered counts before the first poll.)
     bool polling = false;
+    StatusWatch statuses(programEventsPath(root.path()));
     const auto failure = [&]() -> QString {
         const LostReplies lost = lostReplies(sim.unit().log());
         if (polling ? lost.total() > 0 : lost.unanswered > 0)
             return lostRepliesText(lost);
         if (!MsgBoxScript::records().isEmpty())
             return QStringLiteral("a message box: ") + boxTexts();
-        return {};
+        return statuses.failure(sim.unit());
     };
     const auto stopWith = [&](const QString& why) {
         printFailed(why);
@@ -162,9 +167,13 @@ int main(int argc, char** argv)
         return stopWith(QStringLiteral("the window did not start polling within 30 s"));
     if (!failure().isEmpty())
         return stopWith(QStringLiteral("before the first poll: ") + failure());
+    if (!pumpWait(30000, [&] { return statuses.taken() > 0 || !failure().isEmpty(); }))
+        return stopWith(QStringLiteral("the window took no status within 30 s"));
+    if (!failure().isEmpty())
+        return stopWith(QStringLiteral("at the first poll: ") + failure());
     window.mnuOpt[0]->trigger();
     pumpWait(3000);
-    sim.unit().clearLog();
+    statuses.restart(sim.unit());
     polling = true;
     const double cpuStart = threadCpuSeconds();
     QElapsedTimer wall;
@@ -177,10 +186,9 @@ int main(int argc, char** argv)
             return stopWith(QStringLiteral("while polling: ") + failure());
     }
     const double cpuPercent = (threadCpuSeconds() - cpuStart) / (double(wall.elapsed()) / 1000.0) * 100.0;
-    const QList<SimLogEntry> polled = sim.unit().log();
-    const int statusPolls = int(std::count_if(polled.begin(), polled.end(), [](const SimLogEntry& e) {
-        return e.received && e.bytes.contains("QDDB");
-    }));
+    if (!failure().isEmpty())
+        return stopWith(QStringLiteral("while polling: ") + failure());
+    const int statusPolls = statuses.taken();
     window.close();
     pumpWait(10000, [&] { return window.isUnloaded(); });
     sim.stop();
@@ -192,11 +200,11 @@ int main(int argc, char** argv)
                 *std::max_element(redrawMs.begin(), redrawMs.end()));
     std::printf("  Save Logged Data of that session: %.0f ms, %.1f MB%s\n", saveMs, double(bytes.size()) / 1e6,
                 saved ? "" : "  FAILED (the write failed)");
-    std::printf("  window polling at 1 s with both graphs displayed: %.3f %% of one core over %d s (%d status polls)\n",
+    std::printf("  window polling at 1 s with both graphs displayed: %.3f %% of one core over %d s (%d statuses taken)\n",
                 cpuPercent, seconds, statusPolls);
     // The CPU of a window that did not poll is no measure of polling.
     const bool polledEnough = statusPolls >= seconds / kFewestPollSeconds;
     if (!polledEnough)
-        std::printf("FAILED: %d status polls in %d s, fewer than %d\n", statusPolls, seconds, seconds / kFewestPollSeconds);
+        std::printf("FAILED: %d statuses taken in %d s, fewer than %d\n", statusPolls, seconds, seconds / kFewestPollSeconds);
     return saved && polledEnough ? 0 : 1;
 }

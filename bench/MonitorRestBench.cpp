@@ -16,14 +16,17 @@
 // poller sends the frames back to back, as fast as the unit answers. Printed for each: the
 // programs' CPU time as a percentage of one core and their wake-ups a second (the times all
 // their threads went to sleep to wait), with the monitor's ratios; the suite aims at 1.2 or
-// less against the floor.
+// less against the floor in both, and a monitor over it prints FAILED and the benchmark exits
+// non-zero once every monitor has been measured.
 //
 // The exchange the pollers make is the monitor's own, as its unit saw it in a poll once the
 // monitor was polling: the same frames in the same order, at the period the monitor kept (so
 // that all three do the same work a second). A program that polled at less than 80 % of that
 // rate while measured, a monitor that did not poll, a program that ended, or a reply lost (a
-// request its unit left unanswered, or one asked again after its reply) prints FAILED and the
-// benchmark exits non-zero; each is seen within a quarter of a second.
+// request its unit left unanswered, or one asked again after its reply), or a poll of the
+// monitor that delivered no status to it (the monitor notes each status it takes or refuses)
+// prints FAILED and the benchmark exits non-zero; each is seen within a quarter of a second,
+// and the first ends the benchmark.
 //
 //   krv_bench_monitor_rest [--seconds N] [--only KRVMON0202,J5WMON0204,...] [--monitor PROGRAM]
 //                          [--unit-fault "<target> <kind> [times|always] [ms]"]
@@ -59,6 +62,8 @@ constexpr double kMinTimeoutMs = 300;
 constexpr double kTcpUsPerChar = 100;
 // Each program must poll at this share of the monitor's rate at least.
 constexpr double kFewestPollsShare = 0.8;
+// The monitor's CPU time and wake-ups against the floor's, at most.
+constexpr double kAim = 1.2;
 // How long the monitor and the floor keep a core before they change places: a core slowed by
 // other work for a while weighs on both alike.
 constexpr int kTurnSeconds = 10;
@@ -271,10 +276,11 @@ bool startPoller(QProcess& poller, SimUnitThread& unit, const Exchange& exchange
 }
 
 // Sleeps the milliseconds in quarter seconds, each time looking whether a program ended, a
-// unit's reply was lost, or a program below the root answered a message box; false, with the
+// unit's reply was lost, a program below the root answered a message box, or a poll of the
+// monitor (the first program, on the first unit) delivered no status to it; false, with the
 // reason, at the first.
 bool watchedSleep(qint64 ms, QProcess* const programs[], const char* const names[], int count, SimUnitThread units[],
-                  const QString& root, QString* why)
+                  const StatusWatch& statuses, const QString& root, QString* why)
 {
     QElapsedTimer slept;
     slept.start();
@@ -293,6 +299,10 @@ bool watchedSleep(qint64 ms, QProcess* const programs[], const char* const names
         }
         if (const QString boxes = boxesAnswered(root); !boxes.isEmpty()) {
             *why = QStringLiteral("a message box: %1").arg(boxes);
+            return false;
+        }
+        if (const QString failure = statuses.failure(units[0].unit()); !failure.isEmpty()) {
+            *why = failure;
             return false;
         }
     }
@@ -330,16 +340,21 @@ bool measure(const MonitorCase& c, int seconds, const QList<SimFault>& faults, U
         *why = QStringLiteral("the monitor did not start: %1").arg(monitor.errorString());
         return false;
     }
+    StatusWatch statuses(programEventsPath(root.path()));
     if (!waitForStatusPoll(units[0], 30000, &monitor, why)) {
         *why = QStringLiteral("the monitor did not start polling: %1").arg(*why);
         stopMonitor();
         return false;
     }
-    units[0].unit().clearLog();
+    if (!waitForFirstStatus(statuses, units[0].unit(), &monitor, why)) {
+        stopMonitor();
+        return false;
+    }
+    statuses.restart(units[0].unit());
     {
         QProcess* const programs[] = {&monitor};
         const char* const names[] = {"the monitor"};
-        if (!watchedSleep(kWarmUpMs, programs, names, 1, units, root.path(), why)) {
+        if (!watchedSleep(kWarmUpMs, programs, names, 1, units, statuses, root.path(), why)) {
             stopMonitor();
             return false;
         }
@@ -365,10 +380,13 @@ bool measure(const MonitorCase& c, int seconds, const QList<SimFault>& faults, U
         // bare poller and the units run on any.
         const QList<int> cores = allowedCores();
         const bool swapping = cores.size() >= 2 && pinToCore(pids[0], cores.at(0)) && pinToCore(pids[1], cores.at(1));
-        measured = watchedSleep(kSettleMs, programs, names, kPrograms, units, root.path(), why);
+        measured = watchedSleep(kSettleMs, programs, names, kPrograms, units, statuses, root.path(), why);
         QMap<QString, qint64> runStart[kPrograms], runEnd[kPrograms], sleepsStart[kPrograms], sleepsEnd[kPrograms];
         for (int i = 0; i < kPrograms; ++i) {
-            units[i].unit().clearLog();
+            if (i == 0)
+                statuses.restart(units[i].unit());
+            else
+                units[i].unit().clearLog();
             runStart[i] = threadRunNs(pids[i]);
             sleepsStart[i] = threadSleeps(pids[i]);
         }
@@ -379,14 +397,14 @@ bool measure(const MonitorCase& c, int seconds, const QList<SimFault>& faults, U
             const int turns = 2 * std::max(1, seconds / (2 * kTurnSeconds));
             for (int turn = 1; turn <= turns && measured; ++turn) {
                 measured = watchedSleep(qint64(seconds) * 1000 * turn / turns - wall.elapsed(), programs, names,
-                                        kPrograms, units, root.path(), why);
+                                        kPrograms, units, statuses, root.path(), why);
                 if (measured && turn < turns) {
                     pinToCore(pids[0], cores.at(turn % 2));
                     pinToCore(pids[1], cores.at(1 - turn % 2));
                 }
             }
         } else if (measured) {
-            measured = watchedSleep(qint64(seconds) * 1000, programs, names, kPrograms, units, root.path(), why);
+            measured = watchedSleep(qint64(seconds) * 1000, programs, names, kPrograms, units, statuses, root.path(), why);
         }
         for (int i = 0; i < kPrograms; ++i) {
             runEnd[i] = threadRunNs(pids[i]);
@@ -440,9 +458,9 @@ int main(int argc, char** argv)
 
     std::printf("Monitors at rest: each polls the simulated unit over TCP loopback at its default data rate, beside\n"
                 "the paced poller (the same exchange at the link's pacing: the floor) and the bare poller (the same\n"
-                "frames back to back), all at the monitor's rate; %d s each, measured side by side. Aim: 1.2 or less\n"
-                "against the floor.\n",
-                seconds);
+                "frames back to back), all at the monitor's rate; %d s each, measured side by side. Aim: %.1f or less\n"
+                "against the floor, in CPU and in wake-ups.\n",
+                seconds, kAim);
     std::printf("%-11s %-37s %-37s %-19s\n", "", "CPU, % of one core", "wake-ups a second", "polls a second");
     std::printf("%-11s %7s %7s %5s %7s %5s  %7s %7s %5s %7s %5s  %5s %5s %5s\n", "monitor", "monitor", "floor", "ratio",
                 "bare", "ratio", "monitor", "floor", "ratio", "bare", "ratio", "mon.", "floor", "bare");
@@ -456,10 +474,11 @@ int main(int argc, char** argv)
         double pollsPerSecond = 0;
         QString why;
         if (!measure(c, seconds, faults, usage, &pollsPerSecond, &why)) {
+            // What failed one monitor's run (a unit, a program) fails the next one's the same
+            // way: the first ends the bench.
             std::printf("%-11s FAILED: %s\n", qPrintable(c.name), qPrintable(why));
             std::fflush(stdout);
-            ++failures;
-            continue;
+            return 1;
         }
         std::printf("%-11s %7.3f %7.3f %5.2f %7.3f %5.2f  %7.1f %7.1f %5.2f %7.1f %5.2f  %5.2f %5.2f %5.2f\n",
                     qPrintable(c.name), usage[0].cpuPercent, usage[1].cpuPercent,
@@ -468,6 +487,15 @@ int main(int argc, char** argv)
                     usage[1].wakeUpsPerSecond, ratio(usage[0].wakeUpsPerSecond, usage[1].wakeUpsPerSecond),
                     usage[2].wakeUpsPerSecond, ratio(usage[0].wakeUpsPerSecond, usage[2].wakeUpsPerSecond),
                     usage[0].pollsPerSecond, usage[1].pollsPerSecond, usage[2].pollsPerSecond);
+        const double cpuRatio = ratio(usage[0].cpuPercent, usage[1].cpuPercent);
+        const double wakeUpRatio = ratio(usage[0].wakeUpsPerSecond, usage[1].wakeUpsPerSecond);
+        for (const auto& [what, value] : {std::pair{"CPU", cpuRatio}, std::pair{"wake-ups", wakeUpRatio}}) {
+            if (value > kAim) {
+                std::printf("%-11s FAILED: %s %.2f times the floor's, over the aim of %.1f\n", qPrintable(c.name), what,
+                            value, kAim);
+                ++failures;
+            }
+        }
         // Figures of a program that fell behind the rate compare less work with more.
         const char* names[kPrograms] = {"the monitor", "the floor", "the bare poller"};
         for (int i = 0; i < kPrograms; ++i) {

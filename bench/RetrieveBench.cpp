@@ -16,8 +16,11 @@
 // Loopback has no line speed; --pace-baud makes the simulated unit pace its bytes as a serial
 // line at that speed does. The connect before the retrieve and the progress window's
 // countdown after it are timed apart. A retrieve that fails (its message box answers itself
-// with the button that stops and is named), or an exchange the unit left unanswered, prints
-// FAILED and the benchmark exits non-zero; the first failed retrieve ends the runs.
+// with the button that stops and is named) prints FAILED and the benchmark exits non-zero;
+// so does one that recovered: an exchange asked again, whatever became of its first reply
+// (left unanswered, dropped with its connection, refused as short, long or garbled, lost on
+// the way), for its time is not that of the retrieve the floors describe. The output says how
+// many exchanges were asked again. The first failed retrieve ends the runs.
 //
 // With --edition 2.01 the retrieve is edition 2.01's of a 20201 unit (revision 5 unless
 // given): its letters, its plain frame and no acknowledges.
@@ -128,6 +131,7 @@ struct Run
     double wireFloorMs = 0;
     double latencyMs = 0;
     int unanswered = 0;
+    int askedAgain = 0;   // requests beyond the retrieve's own: each an exchange asked again
 };
 
 QString ms(double value)
@@ -251,8 +255,9 @@ int main(int argc, char** argv)
         frmBgraph progress;
         UnitIo io{link, program, &progress, {}};
         const double retrieveStart = nowMs();
-        const bool ok = checkConnectedUnit(io, record, 1.0f, false)
-                        && readCfg(io, retrieveLetters(record, edition), record, 1.0f, false);
+        const bool identified = checkConnectedUnit(io, record, 1.0f, false);
+        const QString letters = identified ? retrieveLetters(record, edition) : QString();
+        const bool ok = identified && readCfg(io, letters, record, 1.0f, false);
         run.retrieveMs = nowMs() - retrieveStart;
         const double countdownStart = nowMs();
         while (progress.progressShown())
@@ -288,6 +293,20 @@ int main(int argc, char** argv)
             run.ruleFloorMs += (std::max(1.0, std::ceil(crArrives / tickMs)) + 1) * tickMs;
             run.wireFloorMs += (x.requestBytes + x.replyBytes) * wireCharMs + x.latencyMs;
         }
+        // The retrieve's own requests: the identification, once more as the read begins, and
+        // each letter.
+        run.askedAgain = run.queries - int(2 + letters.size());
+        if (run.askedAgain > 0) {
+            printFailed(QStringLiteral("retrieve %1 of %2 recovered, and a recovered retrieve is no measure against "
+                                       "the floors: exchanges asked again: %3 (%4 left unanswered by the unit or "
+                                       "dropped with their connection, %5 refused or lost on the way)")
+                            .arg(i + 1)
+                            .arg(runs)
+                            .arg(run.askedAgain)
+                            .arg(run.unanswered)
+                            .arg(run.askedAgain - run.unanswered));
+            return 1;
+        }
         results.push_back(run);
     }
     sim.stop();
@@ -301,7 +320,8 @@ int main(int argc, char** argv)
                                      : QStringLiteral("not paced (loopback has no line speed)"))
         << "; runs: " << runs << "; receive tick: " << tickMs << " ms\n";
     out << "exchanges per retrieve: " << first.queries + first.acknowledges << " (" << first.queries << " queries, "
-        << first.acknowledges << " acknowledges), " << first.wireBytes << " bytes on the wire\n";
+        << first.acknowledges << " acknowledges), " << first.wireBytes << " bytes on the wire; asked again: 0 in "
+        << runs << " retrieves\n";
     out << "retrieve (identify to last record): " << spread(results, [](const Run& r) { return r.retrieveMs; }) << "\n";
     out << "  rule floor (per exchange the first tick at or after the reply's carriage return arrives "
         << (paceBaud > 0 ? QStringLiteral("(both frames' bytes at %1 baud and the unit's latency)").arg(paceBaud)
@@ -324,17 +344,11 @@ int main(int argc, char** argv)
     out << "what the user waits (connect + retrieve + countdown): "
         << spread(results, [](const Run& r) { return r.connectMs + r.retrieveMs + r.countdownMs; }) << "\n";
 
-    // A retrieve the unit did not answer whole, or one quicker than the rules allow (a floor
-    // that cannot be right), is no result.
-    int unanswered = 0;
+    // A retrieve quicker than the rules allow (a floor that cannot be right) is no result.
     int belowFloor = 0;
-    for (const Run& r : results) {
-        unanswered += r.unanswered;
+    for (const Run& r : results)
         belowFloor += r.retrieveMs < r.ruleFloorMs ? 1 : 0;
-    }
-    if (unanswered > 0)
-        out << "FAILED: " << unanswered << " queries the unit left unanswered\n";
     if (belowFloor > 0)
         out << "FAILED: " << belowFloor << " of " << runs << " retrieves ran below their rule floor\n";
-    return unanswered > 0 || belowFloor > 0 ? 1 : 0;
+    return belowFloor > 0 ? 1 : 0;
 }

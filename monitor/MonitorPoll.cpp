@@ -4,6 +4,7 @@
 #include "common/link/CommFrame.h"
 #include "common/platform/SystemSound.h"
 #include "common/record/NameLists.h"
+#include "common/services/ProgramEvents.h"
 #include "common/unitio/ReadCfg.h"
 #include "monitor/MonitorContext.h"
 #include "monitor/MonitorTexts.h"
@@ -367,6 +368,7 @@ void MonitorPoll::updateStatus()
     bool good = false;
     const bool binary = m_ctx.program.binaryCsFlag;
     m_reports.run([&] { good = takeStatusReply(reply, letter, decoded, edition, binary); });
+    noteProgramEvent(good ? ProgramEvent::StatusTaken : ProgramEvent::StatusRefused);
     if (!good) {
         statusFailed();
         return;

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # bench-failures.sh [build folder]: runs every benchmark in bench/ against what must make it
-# fail, and checks that it does: a simulated unit that answers nothing (--unit-fault
-# "* noreply always"), and, where a bench starts programs, a program that exits at once and
-# one that crashes at once. Each run must print "FAILED", exit non-zero, and end within a
-# minute. The benches run with their default settings except where noted. The build folder
+# fail, and checks that it does:
+# - a simulated unit that answers nothing (--unit-fault "* noreply always"), for every bench
+#   that talks to one;
+# - for the monitors' benches, status replies ("B") the monitor must refuse (two fields short,
+#   one field long, a bad checksum) and one lost on the way after the unit sent it, every time;
+#   for the retrieve, one reply lost on the way, one cut short and one connection dropped,
+#   each once (the retrieve recovers, and a recovered retrieve is no measure);
+# - where a bench starts programs, a program that exits at once, one that crashes at once, one
+#   that hangs (it sleeps) and one that stops itself at once; for the cold start, none of them
+#   shows a window.
+# Each run must print "FAILED", exit non-zero, and end within a minute. The benches run with
+# their default settings except where noted. The build folder
 # (default build/release) must hold the benches: build them first, e.g.
 #   bash scripts/configure.sh build/release -DCMAKE_BUILD_TYPE=Release -DKRV_BUILD_TESTS=OFF
 #   cmake --build build/release -j3 --target krv_bench_retrieve ...   (or the whole build)
@@ -20,15 +28,24 @@ export KRV_FOLDER_ROOT="$scratch/root"
 export QT_QPA_PLATFORM=offscreen
 mkdir -p "$KRV_FOLDER_ROOT"
 
-# A program that exits at once, and one that crashes at once.
+# A program that exits at once, one that crashes at once, one that hangs (it sleeps, showing
+# no window) and one that stops itself at once.
 exits=/bin/false
 crashes="$scratch/crashes"
 printf '#!/bin/sh\nkill -SEGV $$\n' > "$crashes"
-chmod +x "$crashes"
-# An Applications folder whose configurators exit at once with success.
-apps="$scratch/apps"
-mkdir -p "$apps"
-for name in KRVCFG0111 J5WCFG0204 JVWCFG0202; do ln -s /bin/true "$apps/$name"; done
+hangs="$scratch/hangs"
+printf '#!/bin/sh\nexec sleep 600\n' > "$hangs"
+stops="$scratch/stops"
+printf '#!/bin/sh\nkill -STOP $$\n' > "$stops"
+chmod +x "$crashes" "$hangs" "$stops"
+# Applications folders whose configurators exit at once with success, hang, or stop.
+apps_of() {   # apps_of <folder> <program>
+  mkdir -p "$1"
+  for name in KRVCFG0111 J5WCFG0204 JVWCFG0202; do ln -s "$2" "$1/$name"; done
+}
+apps="$scratch/apps"; apps_of "$apps" /bin/true
+hanging_apps="$scratch/hanging-apps"; apps_of "$hanging_apps" "$hangs"
+stopping_apps="$scratch/stopping-apps"; apps_of "$stopping_apps" "$stops"
 
 silent=(--unit-fault "* noreply always")
 bad=0
@@ -77,6 +94,23 @@ check "krv111, silent unit" krv_bench_krv111 "${silent[@]}"
 check "monitor, replies lost while polling" krv_bench_monitor --unit-fault "QDDB noreply always"
 check "gen1monitor, replies lost while polling" krv_bench_gen1monitor --unit-fault "QDDB noreply always"
 
+# Status replies the monitor must refuse (two fields short, one field long, a bad checksum),
+# and one lost on the way after the unit sent it: no poll delivers its status.
+for fault in short long badcs lost; do
+  b=(--unit-fault "B $fault always")
+  check "monitor, every B $fault" krv_bench_monitor "${b[@]}"
+  check "monitor 2.01, every B $fault" krv_bench_monitor --firmware 20201 "${b[@]}"
+  check "gen1monitor, every B $fault" krv_bench_gen1monitor "${b[@]}"
+  check "monitor_rest, every B $fault" krv_bench_monitor_rest "${b[@]}"
+  check "monitor_rest gen1, every B $fault" krv_bench_monitor_rest --only J8WMON0204,J4WMON0204,J5WMON0204,JVWMON0202 "${b[@]}"
+  check "monitor_graphs, every B $fault" krv_bench_monitor_graphs "${b[@]}"
+done
+# A retrieve that recovers: a reply lost on the way, one cut short, a connection dropped, once.
+for fault in lost short close; do
+  check "retrieve, one G reply $fault" krv_bench_retrieve --unit-fault "G $fault"
+  check "retrieve 2.01, one G reply $fault" krv_bench_retrieve --edition 2.01 --unit-fault "G $fault"
+done
+
 # A program that exits, or crashes, at once.
 check "cold_start, plain window exits" krv_bench_cold_start --runs 2 --plain-window "$exits"
 check "cold_start, plain window crashes" krv_bench_cold_start --runs 2 --plain-window "$crashes"
@@ -85,9 +119,18 @@ check "monitor, monitor exits" krv_bench_monitor --monitor "$exits"
 check "monitor, monitor crashes" krv_bench_monitor --monitor "$crashes"
 check "gen1monitor, monitor exits" krv_bench_gen1monitor --monitor "$exits"
 check "monitor_rest, monitors exit" krv_bench_monitor_rest --monitor "$exits"
+# A program that hangs, or stops, at once: no window, no poll.
+check "cold_start, plain window hangs" krv_bench_cold_start --runs 2 --plain-window "$hangs"
+check "cold_start, plain window stops" krv_bench_cold_start --runs 2 --plain-window "$stops"
+check "cold_start, configurators hang" krv_bench_cold_start --runs 2 --apps "$hanging_apps"
+check "cold_start, configurators stop" krv_bench_cold_start --runs 2 --apps "$stopping_apps"
+check "monitor, monitor hangs" krv_bench_monitor --monitor "$hangs"
+check "gen1monitor, monitor stops" krv_bench_gen1monitor --monitor "$stops"
+check "monitor_rest, monitors hang" krv_bench_monitor_rest --monitor "$hangs"
 # (small logs: the default 20 and 200 MB logs take a while to write before the first open)
 check "log_open, child exits" krv_bench_log_open --sizes 1,2 --child "$exits"
 check "log_open, child crashes" krv_bench_log_open --sizes 1,2 --child "$crashes"
+check "log_open, child hangs" krv_bench_log_open --sizes 1,2 --child "$hangs"
 # An open that ends in an error box: a log whose first record line is garbled, kept in place.
 keep="$scratch/keep"
 mkdir -p "$keep"

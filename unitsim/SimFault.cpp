@@ -17,6 +17,7 @@ const KindName kKinds[] = {
     {SimFaultKind::Reset, "reset"},         {SimFaultKind::Stream, "stream"},
     {SimFaultKind::AckRecord, "ackrecord"},  {SimFaultKind::ShortRecord, "short"},
     {SimFaultKind::LongRecord, "long"},     {SimFaultKind::Unknown, "unknown"},
+    {SimFaultKind::Lost, "lost"},
 };
 
 } // namespace

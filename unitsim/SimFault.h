@@ -34,6 +34,8 @@ enum class SimFaultKind
                   // made right for what is left
     LongRecord,   // "long": a record reply with param fields "0" more (default 1) after its last,
                   // its checksum made right
+    Lost,         // "lost": the reply made and logged as sent, then lost on the way (never written
+                  // to the line), as a link that drops a write does
 };
 
 struct SimFault

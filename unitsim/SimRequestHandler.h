@@ -29,6 +29,7 @@ struct SimReplyPart
 {
     int delayMs = 0;
     QByteArray bytes;
+    bool lost = false;   // logged as sent, but never written to the line
 };
 
 // How the line ends once a reply is out.

@@ -134,7 +134,9 @@ void SimSession::play(const SimReply& reply, int index)
         const QByteArray& bytes = reply.parts.at(index).bytes;
         // Logged first, so that whoever has read the reply finds it in the log.
         m_unit.logBytes(false, SimLogEntry::Kind::Reply, bytes, m_channel);
-        if (reply.reboot && index + 1 == reply.parts.size()) {
+        if (reply.parts.at(index).lost) {
+            // Lost on the way: the unit sent it, the line never carried it.
+        } else if (reply.reboot && index + 1 == reply.parts.size()) {
             // The unit is gone from its last byte on: whoever has read the reply sees it rebooting.
             send(bytes.left(bytes.size() - 1));
             afterSent([this] { m_unit.startReboot(); });

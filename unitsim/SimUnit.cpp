@@ -568,6 +568,10 @@ void SimUnit::applyFault(const SimRequest& request, SimReply& reply)
         reply.reboot = false;
         reply.lineEnd = fault.kind == SimFaultKind::Close ? SimLineEnd::Close : SimLineEnd::Reset;
         break;
+    case SimFaultKind::Lost:
+        for (SimReplyPart& part : reply.parts)
+            part.lost = true;
+        break;
     case SimFaultKind::Stream:
         reply.parts.clear();
         reply.more = nullptr;

@@ -1,6 +1,7 @@
 #include "gen1/monitors/MonitorCore.h"
 
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/services/ProgramEvents.h"
 #include "common/text/NumberText.h"
 #include "gen1/common/Gen1Startup.h"
 #include "gen1/common/RecordLayouts.h"
@@ -407,6 +408,7 @@ void MonitorCore::retrieveData()
 
 void MonitorCore::countRead(bool good)
 {
+    noteProgramEvent(good ? ProgramEvent::StatusTaken : ProgramEvent::StatusRefused);
     if (good) {
         m_flash.stop();
         setNoticeShown(false);

@@ -176,6 +176,23 @@ TEST(SimFaults, OverTheWire)
     socket.write(simFrame(QStringLiteral("01"), QStringLiteral("QDDP,"), false));
     EXPECT_EQ(readReplies(socket, 2), simFrame(QStringLiteral("01"), QStringLiteral("AP,0,"), false) + kV);
 
+    // "lost": the unit logs the reply as sent, and nothing reaches the PC; the next is whole.
+    sim.unit().clearLog();
+    sim.unit().addFault(fault("V lost"));
+    {
+        QTcpSocket lossy;
+        ASSERT_TRUE(connectTo(lossy, port));
+        lossy.write(":01QDDV,502,\r");
+        lossy.flush();
+        EXPECT_FALSE(lossy.waitForReadyRead(300));
+        const QList<SimLogEntry> log = sim.unit().log();
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_FALSE(log.last().received);
+        EXPECT_EQ(log.last().bytes, kV);
+        lossy.write(":01QDDV,502,\r");
+        EXPECT_EQ(readReplies(lossy, 1), kV);
+    }
+
     // "wait" gives ACK=WAIT and no final answer to a calibration point.
     sim.unit().setCalibrationDelay(50);
     sim.unit().addFault(fault("CZ wait"));

@@ -1,5 +1,7 @@
 #include "common/controls/window/ProgramWindow.h"
 
+#include "common/services/ProgramEvents.h"
+
 #include <QCloseEvent>
 
 bool ProgramWindow::unloadWindow()
@@ -27,4 +29,12 @@ void ProgramWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Form_Activate();
+}
+
+void ProgramWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // A start is over only once the window is there: a bench timing starts reads it.
+    if (!event->spontaneous())
+        noteProgramEvent(ProgramEvent::WindowShown);
 }

@@ -3,6 +3,7 @@
 #include "common/services/AppFolders.h"
 #include "common/services/ConfigKeys.h"
 #include "common/services/ErrorHandler.h"
+#include "common/services/ProgramEvents.h"
 #include "common/services/PumpWait.h"
 #include "common/services/TextFiles.h"
 #include "common/testsupport/TestFolders.h"
@@ -229,6 +230,38 @@ TEST_F(Services, ASaveTheSystemStopsPartWayNamesTheCause)
     EXPECT_EQ(QDir(install.path()).entryList({"big.txt*"}, QDir::Files), QStringList{"big.txt"});
 }
 #endif
+
+// The events a bench reads: written only while the variable names a file, appended in order,
+// and read back with lines of no known event passed over.
+TEST(ProgramEvents, NotedOnlyIntoTheNamedFile)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.log");
+    const QString second = dir.filePath("second.log");
+    qunsetenv(kProgramEventsVariable);
+    noteProgramEvent(ProgramEvent::StatusTaken);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    qputenv(kProgramEventsVariable, first.toLocal8Bit());
+    noteProgramEvent(ProgramEvent::WindowShown);
+    noteProgramEvent(ProgramEvent::StatusTaken);
+    qputenv(kProgramEventsVariable, second.toLocal8Bit());
+    noteProgramEvent(ProgramEvent::StatusRefused);
+    qunsetenv(kProgramEventsVariable);
+    noteProgramEvent(ProgramEvent::StatusTaken);
+
+    EXPECT_EQ(fileBytes(first), "window shown\nstatus taken\n");
+    EXPECT_EQ(readProgramEvents(first), (QList<ProgramEvent>{ProgramEvent::WindowShown, ProgramEvent::StatusTaken}));
+    EXPECT_EQ(readProgramEvents(second), QList<ProgramEvent>{ProgramEvent::StatusRefused});
+
+    QFile mixed(dir.filePath("mixed.log"));
+    ASSERT_TRUE(mixed.open(QIODevice::WriteOnly));
+    mixed.write("status taken\nstatus\nwindow shown extra\n\nstatus refused");
+    mixed.close();
+    EXPECT_EQ(readProgramEvents(mixed.fileName()),
+              (QList<ProgramEvent>{ProgramEvent::StatusTaken, ProgramEvent::StatusRefused}));
+    EXPECT_TRUE(readProgramEvents(dir.filePath("none.log")).isEmpty());
+}
 
 TEST(PumpWait, ConditionEndsWaitAndEventsRun)
 {
