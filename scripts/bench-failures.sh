@@ -6,7 +6,8 @@
 # - for the monitors' benches, status replies ("B") the monitor must refuse (two fields short,
 #   one field long, a bad checksum) and one lost on the way after the unit sent it, every time;
 #   for the retrieve, one reply lost on the way, one cut short and one connection dropped,
-#   each once (the retrieve recovers, and a recovered retrieve is no measure);
+#   each once (the retrieve recovers, and a recovered retrieve is no measure); for the upload,
+#   a boot loader that refuses a record;
 # - where a bench starts programs, a program that exits at once, one that crashes at once, one
 #   that hangs (it sleeps) and one that stops itself at once; for the cold start, none of them
 #   shows a window.
@@ -86,6 +87,7 @@ check "monitor_rest, silent unit" krv_bench_monitor_rest "${silent[@]}"
 check "monitor_graphs, silent unit" krv_bench_monitor_graphs "${silent[@]}"
 check "logdata, silent unit" krv_bench_logdata "${silent[@]}"
 check "upload, silent unit and loader" krv_bench_upload "${silent[@]}" --loader-fault silence
+check "upload, loader refuses a record" krv_bench_upload --records 200 --loader-fault not-srecord@5
 check "j5wcfg, silent unit" krv_bench_j5wcfg "${silent[@]}"
 check "j5wcfg j8w, silent unit" krv_bench_j5wcfg --line j8w "${silent[@]}"
 check "krv111, silent unit" krv_bench_krv111 "${silent[@]}"
