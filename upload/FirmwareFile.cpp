@@ -1,6 +1,5 @@
 #include "upload/FirmwareFile.h"
 
-#include "common/platform/FileKind.h"
 #include "common/text/Latin1.h"
 #include "common/text/NumberText.h"
 
@@ -119,9 +118,8 @@ QString firmwareFileMissingMessage(const QString& path)
     return QStringLiteral("File <") + path + QStringLiteral("> does not exist.");
 }
 
-QString chosenFileRefusal(const QString& path)
+QString chosenFileRefusal(const QString& path, FileKind kind)
 {
-    const FileKind kind = fileKindOf(path);
     if (kind == FileKind::Regular)
         return QString();
     if (kind == FileKind::Missing) {
@@ -172,9 +170,9 @@ FirmwareFileCheck readFirmwareFile(const QString& path)
 {
     FirmwareFileCheck check;
     // A pipe or a device would be read until something ends it, if ever.
-    if (const QString refusal = chosenFileRefusal(path); !refusal.isEmpty()) {
-        check.status = fileKindOf(path) == FileKind::Missing ? FirmwareFileCheck::Status::Missing
-                                                             : FirmwareFileCheck::Status::NotAFile;
+    const FileKind kind = fileKindOf(path);
+    if (const QString refusal = chosenFileRefusal(path, kind); !refusal.isEmpty()) {
+        check.status = kind == FileKind::Missing ? FirmwareFileCheck::Status::Missing : FirmwareFileCheck::Status::NotAFile;
         check.message = refusal;
         return check;
     }

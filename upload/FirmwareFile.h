@@ -1,6 +1,8 @@
 #pragma once
 // Firmware files: Motorola S-records, one a line, sent to the unit's boot loader exactly as
 // they stand. Every line is checked before the first one goes out.
+#include "common/platform/FileKind.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -75,7 +77,8 @@ FirmwareFileCheck readFirmwareFile(const QString& path);
 // Why a path chosen as a file cannot be read as one, "" when it names a regular file (links
 // followed): it does not exist (a name the system cannot give back, not UTF-8, is said so),
 // or it is something else, named (a folder, a pipe, a device).
-QString chosenFileRefusal(const QString& path);
+QString chosenFileRefusal(const QString& path, FileKind kind);
+inline QString chosenFileRefusal(const QString& path) { return chosenFileRefusal(path, fileKindOf(path)); }
 
 // The messages of a file that cannot be sent.
 QString firmwareFileMissingMessage(const QString& path);
