@@ -233,47 +233,63 @@ QList<OutOfRangeValue> outOfRangeFields(const QString& dataString, const RecordL
                 continue;
         }
         const QChar boundLetter = r.boundLetter.isNull() ? r.letter : r.boundLetter;
+        const QChar scaleLetter = r.scaleLetter.isNull() ? r.letter : r.scaleLetter;
+        // The bounds first, as numbers; their words only for a value found outside them.
         qint64 low = r.low, high = r.high;
-        QString lowText = QString::number(low), highText = QString::number(high);
-        const auto fieldName = [&](int field) {
-            return boundLetter == r.letter ? QStringLiteral("field %1").arg(field)
-                                           : QStringLiteral("%1 field %2").arg(boundLetter).arg(field);
-        };
+        enum class HighFrom { Own, Field, Scale, Month } highFrom = HighFrom::Own;
+        bool lowFromField = false;
+        qint64 scaleValue = 0, month = 0;
         // A bound field outside the field's own range is named by its own entry, not through this one.
         if (r.lowField > 0)
             if (const std::optional<qint64> bound = fieldValue(boundLetter, r.lowField);
                 bound && *bound > low && *bound <= high) {
                 low = *bound;
-                lowText = QString::number(low) + QStringLiteral(" (") + fieldName(r.lowField) + QLatin1Char(')');
+                lowFromField = true;
             }
         if (r.highField > 0)
             if (const std::optional<qint64> bound = fieldValue(boundLetter, r.highField);
                 bound && *bound < high && *bound >= r.low) {
                 high = *bound;
-                highText = QString::number(high) + QStringLiteral(" (") + fieldName(r.highField) + QLatin1Char(')');
+                highFrom = HighFrom::Field;
             }
-        if (r.scaleField > 0) {
-            const QChar scaleLetter = r.scaleLetter.isNull() ? r.letter : r.scaleLetter;
+        if (r.scaleField > 0)
             if (const std::optional<qint64> scale = fieldValue(scaleLetter, r.scaleField))
-                for (const auto& [scaleValue, scaleHigh] : r.scaleHighs)
-                    if (*scale == scaleValue && scaleHigh < high) {
+                for (const auto& [value, scaleHigh] : r.scaleHighs)
+                    if (*scale == value && scaleHigh < high) {
                         high = scaleHigh;
-                        highText = QStringLiteral("%1 (%2 field %3 holding %4)")
-                                       .arg(high)
-                                       .arg(scaleLetter)
-                                       .arg(r.scaleField)
-                                       .arg(scaleValue);
+                        highFrom = HighFrom::Scale;
+                        scaleValue = value;
                     }
-        }
         if (r.monthField > 0)
-            if (const std::optional<qint64> month = fieldValue(r.letter, r.monthField);
-                month && *month >= 1 && *month <= 12 && daysInMonth(int(*month)) < high) {
-                high = daysInMonth(int(*month));
-                highText = QString::number(high) + QStringLiteral(" (month ") + QString::number(*month)
-                    + QStringLiteral(" in field ") + QString::number(r.monthField) + QLatin1Char(')');
+            if (const std::optional<qint64> m = fieldValue(r.letter, r.monthField);
+                m && *m >= 1 && *m <= 12 && daysInMonth(int(*m)) < high) {
+                high = daysInMonth(int(*m));
+                highFrom = HighFrom::Month;
+                month = *m;
             }
         if (*value >= low && *value <= high)
             continue;
+        const auto fieldName = [&](int field) {
+            return boundLetter == r.letter ? QStringLiteral("field %1").arg(field)
+                                           : QStringLiteral("%1 field %2").arg(boundLetter).arg(field);
+        };
+        QString lowText = QString::number(low), highText = QString::number(high);
+        if (lowFromField)
+            lowText += QStringLiteral(" (") + fieldName(r.lowField) + QLatin1Char(')');
+        switch (highFrom) {
+        case HighFrom::Own:
+            break;
+        case HighFrom::Field:
+            highText += QStringLiteral(" (") + fieldName(r.highField) + QLatin1Char(')');
+            break;
+        case HighFrom::Scale:
+            highText += QStringLiteral(" (%1 field %2 holding %3)").arg(scaleLetter).arg(r.scaleField).arg(scaleValue);
+            break;
+        case HighFrom::Month:
+            highText += QStringLiteral(" (month ") + QString::number(month) + QStringLiteral(" in field ")
+                + QString::number(r.monthField) + QLatin1Char(')');
+            break;
+        }
         const QString name = r.bitCount == 0
             ? r.name
             : r.name + QStringLiteral(", bits %1 to %2").arg(r.bitShift).arg(r.bitShift + r.bitCount - 1);
