@@ -37,6 +37,17 @@ protected:
         ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("D,1,4,145,0,")));
     }
 
+    // F6 with every question answered Yes, the unit's faults gone and its log cleared first.
+    bool sendToAHealedUnit(frmSDI& w)
+    {
+        sim.unit().clearFaults();
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        MsgBoxScript::setHandler(yesToEverything);
+        w.mnuComm[1]->trigger();
+        return waitIdle(w);
+    }
+
     // Every query from letter on is left unanswered.
     void silentFrom(const QString& letters)
     {
@@ -96,12 +107,7 @@ TEST_F(RetrieveTest, StartupRetrieveWithoutEKeepsWhatItReadAndHoldsTheRest)
     EXPECT_EQ(w.context().unreadLetters, QStringLiteral("EFGHJTWPIUKLMN"));
 
     // The Send says what it leaves out, and only C and D reach the unit.
-    sim.unit().clearFaults();
-    sim.unit().clearLog();
-    MsgBoxScript::clearRecords();
-    MsgBoxScript::setHandler(yesToEverything);
-    w.mnuComm[1]->trigger();
-    ASSERT_TRUE(waitIdle(w));
+    ASSERT_TRUE(sendToAHealedUnit(w));
     EXPECT_EQ(lettersSent(sim.unit()), QStringLiteral("CD"));
     EXPECT_TRUE(boxMessages().join(QLatin1Char('|'))
                     .contains(QStringLiteral("These records were not read from the unit and are not sent: E F G H J W U.")))
@@ -132,12 +138,7 @@ TEST_F(RetrieveTest, StartupRetrieveWithASpoiltNKeepsCToM)
     EXPECT_EQ(r.alarms[0].Setpoint, 955);
     EXPECT_EQ(w.context().unreadLetters, QStringLiteral("N"));
 
-    sim.unit().clearFaults();
-    sim.unit().clearLog();
-    MsgBoxScript::clearRecords();
-    MsgBoxScript::setHandler(yesToEverything);
-    w.mnuComm[1]->trigger();
-    ASSERT_TRUE(waitIdle(w));
+    ASSERT_TRUE(sendToAHealedUnit(w));
     EXPECT_EQ(lettersSent(sim.unit()), QStringLiteral("CDEFGHJWU"));
     const QMap<QChar, QString> unit = sim.unit().records();
     for (const QChar c : lettersSent(sim.unit()))

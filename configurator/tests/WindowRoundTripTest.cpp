@@ -235,37 +235,29 @@ TEST_P(WindowRoundTrip, OneEditChangesOnlyItsOwnField)
     struct Edit
     {
         const char* name;
-        void (*make)(frmSDI&);
+        ctrVar* (*entry)(frmTransformer*);
+        const char* typed;
         char letter;
         int field;
         const char* written;
     };
     const Edit edits[] = {
-        {"fluid capacity",
-         [](frmSDI& w) {
-             w.mnuAdv[3]->trigger();
-             enter(w.transformerWindow()->vcFcap, QStringLiteral("6000"));
-             w.transformerWindow()->butOk->click();
-             if (w.frmTransformerActive)
-                 w.transformerWindow()->butCancel->click();
-         },
-         'F', 2, "6000"},
-        {"core and coil weight",
-         [](frmSDI& w) {
-             w.mnuAdv[3]->trigger();
-             enter(w.transformerWindow()->vcCrwgt, QStringLiteral("40.00"));
-             w.transformerWindow()->butOk->click();
-             if (w.frmTransformerActive)
-                 w.transformerWindow()->butCancel->click();
-         },
-         'F', 3, "4000"},
+        {"fluid capacity", [](frmTransformer* t) { return t->vcFcap; }, "6000", 'F', 2, "6000"},
+        {"core and coil weight", [](frmTransformer* t) { return t->vcCrwgt; }, "40.00", 'F', 3, "4000"},
     };
     frmSDI& w = connected();
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.name);
         // What the unit holds now, the edits sent before this one included.
         const QMap<QChar, QString> served = sim.unit().records();
-        e.make(w);
+        w.mnuAdv[3]->trigger();
+        frmTransformer* t = w.transformerWindow();
+        ASSERT_NE(t, nullptr);
+        enter(e.entry(t), QLatin1String(e.typed));
+        // OK writes the edit; the window stays open while winding 1's required values are missing.
+        t->butOk->click();
+        if (w.frmTransformerActive)
+            t->butCancel->click();
         sim.unit().clearLog();
         const QMap<QChar, QString> unit = send(w);
         for (const QChar c : sdi::lettersSent(sim.unit())) {
