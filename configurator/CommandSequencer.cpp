@@ -189,6 +189,7 @@ void CommandSequencer::retrieve(const QString& only)
     // configuration is replaced by a complete read or not at all.
     CfgRecord read = m_ctx.globalCfg;
     bool complete = false;
+    CfgPartialRead partial;
     if (!checkConnectedUnit(io, read, 1.0f, startup)) {
         if (startup)
             m_ctx.commLink.connected = false;
@@ -200,7 +201,12 @@ void CommandSequencer::retrieve(const QString& only)
             if (letters.isEmpty())
                 return;
         }
-        complete = readCfg(io, letters, read, 1.0f, startup);
+        // At start-up the record holds only the model's defaults: what the unit gave before a
+        // letter failed is better than them, and stays.
+        if (startup && whole)
+            complete = readCfgKeepingRead(io, letters, read, 1.0f, startup, partial);
+        else
+            complete = readCfg(io, letters, read, 1.0f, startup);
     }
     if (complete && !whole) {
         // The calibrated tables join the record as it is, with its changes not yet sent.
@@ -212,11 +218,22 @@ void CommandSequencer::retrieve(const QString& only)
         m_ctx.unitPassword = read.userPassword;
         m_ctx.globalCfg = std::move(read);
         m_ctx.unitCfg = m_ctx.globalCfg;
+        m_ctx.unreadLetters.clear();
         m_ctx.pyrxChangesPending = false;
         m_ctx.rtxChangesPending = false;
         m_host.updateMenu();
         m_heldMessage =
             cfgRangeFaultsReadMessage(cfgRangeFaults(m_ctx.globalCfg, m_ctx.program.edition), false);
+    } else if (!partial.notRead.isEmpty()) {
+        // The letters read are the unit's; those not read hold the model's defaults, and a
+        // Send holds them back.
+        m_ctx.unitPassword = read.userPassword;
+        m_ctx.globalCfg = std::move(read);
+        m_ctx.unitCfg = m_ctx.globalCfg;
+        m_ctx.unreadLetters = partial.notRead;
+        m_ctx.pyrxChangesPending = false;
+        m_ctx.rtxChangesPending = false;
+        m_host.updateMenu();
     } else {
         m_host.retrieveFailed();
     }
@@ -227,8 +244,13 @@ void CommandSequencer::send()
 {
     UnitIo io = m_ctx.unitIo(&m_progress);
     CfgRecord& record = m_ctx.globalCfg;
-    const bool sent = m_sendCfg(io, sendLetters(record), record, m_host.missingParameters(),
-                                m_host.requireCoolingEquipment(), 1.0f, m_ctx.unitCfg.has_value());
+    // Records the unit was never read for are not sent over what it holds.
+    QString letters;
+    QString held;
+    for (const QChar c : sendLetters(record))
+        (m_ctx.unreadLetters.contains(c) ? held : letters) += c;
+    const bool sent = m_sendCfg(io, letters, record, m_host.missingParameters(), m_host.requireCoolingEquipment(), 1.0f,
+                                m_ctx.unitCfg.has_value(), held);
     if (sent) {
         m_ctx.unitCfg = record;
         m_ctx.unitPassword = record.userPassword;   // read from the unit before it was written

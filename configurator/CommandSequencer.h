@@ -53,7 +53,7 @@ public:
 // The send of Communication, Send; sendCfg by default.
 using SendCfgFunction =
     std::function<bool(UnitIo& io, const QString& letters, CfgRecord& record, const QString& missingParameters,
-                       bool requireCooling, float minProtocol, bool unitCfgRead)>;
+                       bool requireCooling, float minProtocol, bool unitCfgRead, const QString& heldLetters)>;
 
 class CommandSequencer : public QObject
 {

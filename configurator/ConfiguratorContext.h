@@ -39,6 +39,10 @@ public:
     // run; none before, and then a send overwrites a configuration nobody has seen (after a
     // start-up retrieve that failed, the record holds the model's defaults).
     std::optional<CfgRecord> unitCfg;
+    // The letters a start-up retrieve did not read (the one that failed and those after it):
+    // the record holds the model's defaults for them, and a Send leaves them out. Cleared by
+    // a complete retrieve, an opened file and restored defaults.
+    QString unreadLetters;
     // The user password the connected unit reported (P record) at the last complete retrieve
     // or send; none before. The record's own userPassword cannot stand for it: a
     // configuration opened from a file replaces it with the file's 0.

@@ -100,9 +100,19 @@ void showSending(frmBgraph* p, const QString& title, int item, int count)
 } // namespace
 
 bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QString& missingParameters,
-             bool requireCooling, float minProtocol, bool unitCfgRead)
+             bool requireCooling, float minProtocol, bool unitCfgRead, const QString& heldLetters)
 {
     const QString title = io.programTitle();
+    const QString heldText = heldLetters.isEmpty()
+        ? QString()
+        : QStringLiteral("These records were not read from the unit and are not sent: ")
+            + letterList(heldLetters).join(QLatin1Char(' ')) + QStringLiteral(".");
+    if (letters.isEmpty()) {
+        myMsgBox(QStringLiteral("No configuration data was sent.") + kCrLf + heldText + kCrLf
+                     + QStringLiteral("Retrieve the configuration or open a file first."),
+                 MsgBoxFlags::Critical, title);
+        return false;
+    }
 
     // Nothing goes to the unit, not even the identity query, while the configuration holds a
     // value its windows would refuse or a record that cannot be written whole.
@@ -156,7 +166,8 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
                                         : QStringLiteral("The configuration of the connected ") + product
             + QStringLiteral(" was never read: what it holds now has not been retrieved and will be lost.") + kCrLf;
     if (!askYes(QStringLiteral("The configuration data being sent will overwrite ALL data currently stored in the ")
-                    + product + QStringLiteral(".") + kCrLf + notRead + QStringLiteral("Proceed sending the data?"),
+                    + product + QStringLiteral(".") + kCrLf + notRead
+                    + (heldText.isEmpty() ? QString() : heldText + kCrLf) + QStringLiteral("Proceed sending the data?"),
                 kWarning, title))
         return false;
 

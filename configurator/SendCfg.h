@@ -23,8 +23,10 @@ struct CfgRecord;
 // unit; false when the user stopped it or a letter failed (the letters sent before it stay
 // written in the unit, and the failure message names those and the ones it still holds
 // unchanged).
+// heldLetters: records the unit was never read for, left out of letters; the overwrite
+// question names them, and with nothing else to send nothing is sent.
 bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QString& missingParameters,
-             bool requireCooling, float minProtocol, bool unitCfgRead);
+             bool requireCooling, float minProtocol, bool unitCfgRead, const QString& heldLetters = QString());
 
 // The send letters: "CDEFGHJW" and the firmware's extra ones.
 QString sendLetters(const CfgRecord& record);

@@ -523,6 +523,7 @@ void frmSDI::mnuFile_Click(int index)
                      MsgBoxFlags::YesNo | MsgBoxFlags::Question | MsgBoxFlags::DefaultButton2, programTitle())
             == MsgBoxResult::Yes) {
             setModel(m_ctx.globalCfg.modelType, m_ctx.globalCfg, m_ctx.program.edition, m_ctx.now());
+            m_ctx.unreadLetters.clear();
             m_doc->setUntitled();
             updateMenu();
         }

@@ -64,12 +64,18 @@ bool frmSDI::fileSave(bool askAlways)
 
 bool frmSDI::fileOpen()
 {
-    return m_doc->fileOpenProc();
+    const bool opened = m_doc->fileOpenProc();
+    if (opened)
+        m_ctx.unreadLetters.clear();
+    return opened;
 }
 
 bool frmSDI::openFile(const QString& path)
 {
-    return m_doc->openFile(path);
+    const bool opened = m_doc->openFile(path);
+    if (opened)
+        m_ctx.unreadLetters.clear();
+    return opened;
 }
 
 ReportPrintJob frmSDI::printJob() const
@@ -117,8 +123,8 @@ QString frmSDI::recentFilePath(int n) const
 void frmSDI::mnuFileRecent_Click(int index)
 {
     const QString path = recentFilePath(index);
-    if (!path.isEmpty())
-        m_doc->openRecent(path);
+    if (!path.isEmpty() && m_doc->openRecent(path))
+        m_ctx.unreadLetters.clear();
 }
 
 void frmSDI::sendFailed()

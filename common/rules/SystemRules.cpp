@@ -136,5 +136,5 @@ QString unshowableDatesMessage(const QStringList& names)
     QString text = QStringLiteral("These dates or times of the system configuration do not exist:") + kCrLf;
     for (const QString& name : names)
         text += QStringLiteral(" * ") + name + kCrLf;
-    return text + kCrLf + QStringLiteral("They are shown as 01/01 00:00. Apply writes what the window shows.");
+    return text + kCrLf + QStringLiteral("They are shown as 01/01 00:00 and kept as they are until changed.");
 }

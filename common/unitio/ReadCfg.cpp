@@ -90,7 +90,8 @@ void showRequesting(UnitIo& io, int item, int count)
     p->setMessage(kRequesting);
 }
 
-void failLetter(UnitIo& io, const QString& letter, const QString& reply, bool useDefaults)
+void failLetter(UnitIo& io, const QString& letter, const QString& reply, bool useDefaults,
+                const CfgPartialRead* partial = nullptr)
 {
     frmBgraph* p = io.progress;
     const EditionProfile& edition = io.program.edition;
@@ -104,8 +105,14 @@ void failLetter(UnitIo& io, const QString& letter, const QString& reply, bool us
     // An N record that comes back garbled fails the read quietly: older units answer it oddly.
     // A caller that goes on with the model's defaults says so all the same: what the window
     // shows is then not the unit's configuration.
-    if (useDefaults)
+    if (partial) {
+        // What was read stays: the message names the letter that failed and what is kept.
+        if (message.isEmpty())
+            message = communicationError(letter);
+        message += QStringLiteral("\r\n") + cfgPartialReadText(*partial);
+    } else if (useDefaults) {
         message += (message.isEmpty() ? QString() : QStringLiteral("\r\n")) + defaultsInUseText();
+    }
     if (!message.isEmpty()) {
         if (p)
             p->changePic(frmBgraph::kFailurePicture);
@@ -194,7 +201,10 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
     return true;
 }
 
-bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults)
+namespace {
+
+bool readLetters(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults,
+                 CfgPartialRead* partial)
 {
     CfgRecord read = record;
     if (!checkConnectedUnit(io, read, minProtocol, useDefaults))
@@ -214,7 +224,12 @@ bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minPro
                 break;
             if (++failures < kLetterTries)
                 continue;
-            failLetter(io, letter, reply, useDefaults);
+            if (partial) {
+                partial->read = letters.left(item - 1);
+                partial->notRead = letters.mid(item - 1);
+                record = std::move(read);
+            }
+            failLetter(io, letter, reply, useDefaults, partial);
             return false;
         }
     }
@@ -227,4 +242,33 @@ bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minPro
         p->startCountdown();
     }
     return true;
+}
+
+} // namespace
+
+bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults)
+{
+    return readLetters(io, letters, record, minProtocol, useDefaults, nullptr);
+}
+
+bool readCfgKeepingRead(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults,
+                        CfgPartialRead& partial)
+{
+    partial = {};
+    return readLetters(io, letters, record, minProtocol, useDefaults, &partial);
+}
+
+QString cfgPartialReadText(const CfgPartialRead& partial)
+{
+    const auto spaced = [](const QString& letters) {
+        QStringList list;
+        for (const QChar c : letters)
+            list << QString(c);
+        return list.join(QLatin1Char(' '));
+    };
+    const QString kept = partial.read.isEmpty() ? QStringLiteral("Records read and kept: none.")
+                                                : QStringLiteral("Records read and kept: ") + spaced(partial.read)
+            + QStringLiteral(".");
+    return kept + QStringLiteral(" Not read: ") + spaced(partial.notRead)
+        + QStringLiteral(" (the model's defaults stand in their place and are not sent).");
 }

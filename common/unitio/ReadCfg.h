@@ -35,6 +35,21 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
 // failure message says so on its own line (for a quietly failed N record it is the message).
 bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults);
 
+// A read that keeps what it got: when a letter fails after the unit was identified, the
+// letters read before it (and V) go into the record all the same, and the failure message
+// names the letter that failed (N included) and the letters kept and not read.
+struct CfgPartialRead
+{
+    QString read;      // the letters decoded into the record, in order
+    QString notRead;   // the letter that failed and those after it
+};
+bool readCfgKeepingRead(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults,
+                        CfgPartialRead& partial);
+
+// "Records read and kept: C D E. Not read: F G (the model's defaults stand in their place and
+// are not sent)."
+QString cfgPartialReadText(const CfgPartialRead& partial);
+
 // What a read that fails with useDefaults set adds to its message: the configuration in use
 // is the model's defaults, not the unit's.
 QString defaultsInUseText();

@@ -3,6 +3,7 @@
 #include "common/record/NameLists.h"
 #include "common/rules/ConfigChanges.h"
 #include "configurator/editors/EditorLayout.h"
+#include "configurator/editors/RecordWriteBack.h"
 #include "configurator/sections/SectionWindowHost.h"
 #include "common/controls/window/ScrollingPage.h"
 #include "common/platform/Twips.h"
@@ -315,6 +316,8 @@ void frmSetup::updateControls()
 
     ready = true;
     updateDisplay(true);
+    m_shownCopies = m_copies;
+    m_shownChoices = readChoices();
     updating = false;
     setViewButtons(editButtons, kExitIcon);
 }
@@ -487,9 +490,9 @@ void frmSetup::lstDisplay_ItemCheck(QListWidgetItem* item)
 
 // ---- Buttons ----
 
-void frmSetup::butApply_Click()
+SetupChoices frmSetup::readChoices() const
 {
-    CfgRecord& r = m_host.sectionRecord();
+    const CfgRecord& r = m_host.sectionRecord();
     SetupChoices choices;
     choices.alarmCount = m_host.sectionEdition().alarmCount;
     for (int i = 0; i < cfg::kAlarmCount; ++i)
@@ -516,12 +519,35 @@ void frmSetup::butApply_Click()
         }
     }
     choices.ltcOn = ltcTicked();
+    return choices;
+}
 
+void frmSetup::butApply_Click()
+{
+    CfgRecord& r = m_host.sectionRecord();
     const QStringList namesBefore = m_host.sectionSourceNames();
-    const QString changes = applySetup(r, m_copies, choices, namesBefore, m_host.sectionRtxChangesPending(),
-                                       m_host.sectionPyrxChangesPending(), m_host.sectionNow());
-    m_host.sectionMenusChanged();
+    // The window's rules run twice on the record as it stands: with the choices as they were
+    // shown and with the choices now. Only the fields where the two differ are the user's (and
+    // the fields the rules bind to them); everything else stays as it came.
+    CfgRecord shownAs = r;
+    bool shownRtx = false;
+    bool shownPyrx = false;
+    applySetup(shownAs, m_shownCopies, m_shownChoices, namesBefore, shownRtx, shownPyrx, m_host.sectionNow());
+    CfgRecord applied = r;
+    bool appliedRtx = false;
+    bool appliedPyrx = false;
+    const QString changes =
+        applySetup(applied, m_copies, readChoices(), namesBefore, appliedRtx, appliedPyrx, m_host.sectionNow());
+    const bool changed = takeChangedFields(r, shownAs, applied);
+    if (changed) {
+        if (appliedRtx && !shownRtx)
+            m_host.sectionRtxChangesPending() = true;
+        if (appliedPyrx && !shownPyrx)
+            m_host.sectionPyrxChangesPending() = true;
+        m_host.sectionMenusChanged();
+    }
     updateControls();
     butCancel->setFocus();
-    showConfigChanges(changes, m_host.sectionBoxTitle());
+    if (changed)
+        showConfigChanges(changes, m_host.sectionBoxTitle());
 }

@@ -63,6 +63,7 @@ protected:
     void restore() override { updateControls(); }
 
 private:
+    SetupChoices readChoices() const;
     void buildControls();
     void layoutFrames();
     void fillTitle(int c, const QList<int>& choices);
@@ -74,6 +75,9 @@ private:
     int rowsExtraWidth() const;
 
     SetupCopies m_copies;
+    // The copies and the choices as the window was filled: Apply writes what differs from them.
+    SetupCopies m_shownCopies;
+    SetupChoices m_shownChoices;
     // How much wider than the design (twips) the display rows are where the font needs it.
     int m_displayRowExtra = 0;
 };

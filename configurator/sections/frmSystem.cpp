@@ -7,6 +7,7 @@
 #include "common/record/NameLists.h"
 #include "common/rules/ConfigChanges.h"
 #include "configurator/editors/EditorLayout.h"
+#include "configurator/editors/RecordWriteBack.h"
 #include "configurator/sections/SectionWindowHost.h"
 
 #include <QButtonGroup>
@@ -258,7 +259,7 @@ QStringList frmSystem::showDailyWindow(const CfgRecord& record)
     return unshowable;
 }
 
-void frmSystem::applyDailyCalendar(CfgRecord& r)
+void frmSystem::applyDailyCalendar(CfgRecord& r) const
 {
     DailyWindow daily;
     daily.startHour = qint16(dtpAltimDaily[0]->time().hour());
@@ -363,14 +364,15 @@ QStringList frmSystem::updateControls()
     vcStep->setValue(shown.stepSize);
     vcDelay->setValue(shown.delayTime);
     cbAuto->setChecked(isSet(shown.autoDelay));
+    // What Apply would write with nothing changed: the fields that differ from it later are
+    // the user's. What the pickers show in place of a date they cannot show is not written.
+    m_shownAs = m_host.sectionRecord();
+    writeControls(m_shownAs);
     updating = false;
 
     if (!m_loading)
         butCancel->setFocus();
     setViewButtons(editButtons, kExitIcon);
-    // What the pickers show instead is written by Apply: the window says so by its state.
-    if (!unshowable.isEmpty())
-        setEditButtons(editButtons, false, kCancelIcon);
     return unshowable;
 }
 
@@ -407,9 +409,8 @@ void frmSystem::tabAltim_Click()
 
 // ---- Buttons ----
 
-void frmSystem::butApply_Click()
+QString frmSystem::writeControls(CfgRecord& r) const
 {
-    CfgRecord& r = m_host.sectionRecord();
     r.displayConserver = cfgFlag(boxTicked(cbDspCons));
     r.daylightSaving = cfgFlag(boxTicked(cbDst));
     r.displayFlash = cfgFlag(boxTicked(cbDspFlash));
@@ -426,18 +427,31 @@ void frmSystem::butApply_Click()
     r.setbackCurrent = vcSetback[1]->Value();
     setSetbackPeriod(r, readPickers(dtpSetbackDate, dtpSetbackTime, 0));
 
-    if (fourSchedules()) {
-        updateLocAltim();
-        const QString changes = applySchedules(r, m_schedules, m_host.sectionEdition().alarmCount);
+    if (fourSchedules())
+        return applySchedules(r, m_schedules, m_host.sectionEdition().alarmCount);
+    // The one trigger value of an alarm does not depend on the windows: nothing to clear.
+    applyDailyCalendar(r);
+    return QString();
+}
+
+void frmSystem::butApply_Click()
+{
+    CfgRecord& r = m_host.sectionRecord();
+    updateLocAltim();
+    // Only what the user changed is written: a flag other than 0 or -1, a date the pickers
+    // cannot show or a field the model does not use stays as it came.
+    CfgRecord applied = r;
+    const QString changes = writeControls(applied);
+    applied.date = cfgDateText(m_host.sectionNow());
+    if (takeChangedFields(r, m_shownAs, applied)) {
         updateChannelNames(m_host.sectionSourceNames(), r);
-        showConfigChanges(changes, m_host.sectionBoxTitle());
-    } else {
-        // The one trigger value of an alarm does not depend on the windows: nothing to clear.
-        applyDailyCalendar(r);
-        updateChannelNames(m_host.sectionSourceNames(), r);
+        if (fourSchedules())
+            showConfigChanges(changes, m_host.sectionBoxTitle());
+        m_host.sectionApplied(true);
     }
-    r.date = cfgDateText(m_host.sectionNow());
-    m_host.sectionApplied(true);
+    // What Apply would write now, for the next Apply.
+    m_shownAs = r;
+    writeControls(m_shownAs);
     butCancel->setFocus();
     setViewButtons(editButtons, kExitIcon);
 }

@@ -4,6 +4,7 @@
 // Apply or Cancel) and the LTC step and delay. Apply writes the record and clears the
 // triggers of alarms and module channels whose schedule was switched off.
 #include "common/rules/SystemRules.h"
+#include "common/record/CfgRecord.h"
 #include "configurator/sections/SectionWindow.h"
 
 #include <array>
@@ -75,7 +76,9 @@ private:
     bool fourSchedules() const;
     // Shows the Daily window; the names of the values it could not show.
     QStringList showDailyWindow(const CfgRecord& record);
-    void applyDailyCalendar(CfgRecord& record);
+    void applyDailyCalendar(CfgRecord& record) const;
+    // The controls' values into the record; the schedules' change lines (four schedules).
+    QString writeControls(CfgRecord& r) const;
     // Stores the controls into the shown schedule.
     void updateLocAltim();
     void showSchedule(int index);
@@ -83,6 +86,8 @@ private:
     void layoutFrames(bool ltcShown);
 
     Schedules m_schedules{};
+    // The record as Apply would write it with the controls as they were filled.
+    CfgRecord m_shownAs;
     int m_shown = 0;
     bool m_loading = false;
     QButtonGroup* m_mode = nullptr;

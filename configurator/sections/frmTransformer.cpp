@@ -10,6 +10,7 @@
 #include "common/services/ErrorHandler.h"
 #include "configurator/SequencerCommands.h"
 #include "configurator/editors/EditorLayout.h"
+#include "configurator/editors/RecordWriteBack.h"
 #include "configurator/sections/SectionWindowHost.h"
 
 #include <QButtonGroup>
@@ -135,6 +136,19 @@ qint32 readValue(const ctrVar* vc)
     if (vc->ForceChange())
         return cfg::kChange;
     return vc->Value();
+}
+
+// The option of a value, or none for a value no option stands for (never another one).
+void checkOption(QButtonGroup* group, int value)
+{
+    if (QAbstractButton* b = group->button(value)) {
+        b->setChecked(true);
+        return;
+    }
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons())
+        b->setChecked(false);
+    group->setExclusive(true);
 }
 
 QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, int row, QButtonGroup* group, int id)
@@ -322,16 +336,18 @@ void frmTransformer::updateControls()
     vcFcap->setMin(gallons.minimum);
     vcFcap->setValue(r.fluidCapacity);
 
-    if (r.fluidType >= 0 && r.fluidType < 3)
-        optFtype[size_t(r.fluidType)]->setChecked(true);
-    if (r.windingType >= 0 && r.windingType < 3)
-        optWtype[size_t(r.windingType)]->setChecked(true);
+    checkOption(m_fluid, r.fluidType);
+    checkOption(m_wtype, r.windingType);
     if (frIla) {
         vcEOL->setValue(r.endOfLife);
         vcIEL->setValue(r.initialExpendedLife);
     }
 
     layoutFrames();
+    // What Apply would write with nothing changed: the fields that differ from it later are
+    // the user's.
+    m_shownAs = r;
+    writeControls(m_shownAs);
     updating = false;
     setViewButtons(editButtons, kExitIcon);
 }
@@ -505,11 +521,13 @@ void frmTransformer::optFcapUnit_Click(int unit)
 
 // ---- Buttons ----
 
-void frmTransformer::butApply_Click()
+void frmTransformer::writeControls(CfgRecord& r) const
 {
-    CfgRecord& r = m_host.sectionRecord();
-    r.windingType = qint16(std::max(0, m_wtype->checkedId()));
-    r.fluidType = qint16(std::max(0, m_fluid->checkedId()));
+    // No option stands for a type outside the three: none is chosen, and the type stays.
+    if (m_wtype->checkedId() >= 0)
+        r.windingType = qint16(m_wtype->checkedId());
+    if (m_fluid->checkedId() >= 0)
+        r.fluidType = qint16(m_fluid->checkedId());
     for (int w = 0; w < cfg::kWindingCount; ++w) {
         WindingCfg& winding = r.windings[size_t(w)];
         for (int k = 0; k < cfg::kCoolingStages; ++k) {
@@ -526,14 +544,26 @@ void frmTransformer::butApply_Click()
         r.endOfLife = vcEOL->Value();
         r.initialExpendedLife = vcIEL->Value();
     }
+}
 
-    // The values are written all the same; the box says which are still to be given.
-    const QString missing = missingTransformerLines(r);
+void frmTransformer::butApply_Click()
+{
+    CfgRecord& r = m_host.sectionRecord();
+    // Only what the user changed is written: a hidden winding, or a value its entry could not
+    // show, stays as it came.
+    CfgRecord applied = r;
+    writeControls(applied);
+    applied.date = cfgDateText(m_host.sectionNow());
+    const bool changed = takeChangedFields(r, m_shownAs, applied);
+
+    // The values are written all the same; the box says which of those shown are still to be
+    // given (a hidden winding's stand as "NA").
+    const QString missing = missingTransformerLines(applied);
     if (!missing.isEmpty())
         myMsgBox(missing, MsgBoxFlags::Critical, m_host.sectionBoxTitle(), 0, QStringLiteral("Arial"));
 
-    r.date = cfgDateText(m_host.sectionNow());
-    m_host.sectionApplied(true);
+    if (changed)
+        m_host.sectionApplied(true);
     updateControls();
     butCancel->setFocus();
     missingValues = !missing.isEmpty();

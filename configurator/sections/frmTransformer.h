@@ -6,7 +6,9 @@
 //
 // Weights and capacities are shown in a unit of the user's choice; the record keeps US tons
 // and US gallons. Required values not given yet show "change", values that do not apply
-// "NA", and both are written back as they are unless edited.
+// "NA", and both are written back as they are unless edited. Apply writes only the values
+// whose entries or options the user changed: a hidden winding keeps what it holds.
+#include "common/record/CfgRecord.h"
 #include "configurator/sections/SectionWindow.h"
 
 #include <array>
@@ -81,6 +83,8 @@ private:
     void showCapacity(float usGallons, int unit);
     void applyOnanFloor(int w);
     void reportError(const QString& procedure, const QString& what) const;
+    // The controls' values into the record (windings, types, weight, capacity, life).
+    void writeControls(CfgRecord& r) const;
     int windingWidth() const;
 
     QButtonGroup* m_fluid = nullptr;
@@ -90,6 +94,8 @@ private:
     std::array<bool, 3> m_windingShown{true, true, true};
     int m_weightUnit = 0;
     int m_capacityUnit = 0;
+    // The record as Apply would write it with the controls as they were filled.
+    CfgRecord m_shownAs;
     // The design's width (twips), or wider where the winding entries need more room.
     int m_windowWidth = 11925;
 };

@@ -24,9 +24,6 @@ namespace {
 const QString kFlowMaster = QStringLiteral("5190467");
 const QString kOverwriteFirstLine = QStringLiteral(
     "The configuration data being sent will overwrite ALL data currently stored in the Stelmarin.\r\n");
-const QString kNeverRead = QStringLiteral(
-    "The configuration of the connected Stelmarin was never read: what it holds now has not been retrieved and will "
-    "be lost.\r\n");
 
 struct FlowEdition
 {
@@ -92,27 +89,26 @@ protected:
     LoginAnswers logins;
 };
 
-// A unit whose J record does not read: the read is refused, the window goes on with the
-// model's defaults, and both the failure and a later send say that this is not the unit's
-// configuration.
-TEST_P(EditionFlow, StartupRetrieveSpoiltAtJSaysTheDefaultsAreInUseAndTheSendWarns)
+// A unit whose J record does not read: the read stops there, the records read before J stay
+// and the model's defaults stand for the rest; both the failure and a later send say so, and
+// the send leaves out the records that were not read.
+TEST_P(EditionFlow, StartupRetrieveSpoiltAtJKeepsWhatItReadAndTheSendSaysWhatIsLeftOut)
 {
     startSim(identity());
     sim.unit().addFault(simFault(QStringLiteral("QDDJ"), SimFaultKind::ShortRecord, -1));
     frmSDI& w = makeWindow();
     ASSERT_TRUE(w.Form_Load(settings()));
     ASSERT_TRUE(waitIdle(w));
-    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("Communication error on <QDDJ> command. Check connection and "
-                                                        "try again.\r\n")
-                                         + defaultsInUseText()});
-    EXPECT_EQ(defaultsInUseText(), QStringLiteral("Using default configuration for this model: the unit's own "
-                                                  "configuration was not read."));
+    ASSERT_EQ(boxMessages().size(), 1);
+    EXPECT_TRUE(boxMessages().value(0).startsWith(
+        QStringLiteral("Communication error on <QDDJ> command. Check connection and try again.\r\n"
+                       "Records read and kept: C D E F G H. Not read: J T W P ")))
+        << qPrintable(boxMessages().value(0));
     EXPECT_TRUE(w.context().commLink.connected);
-    frmSDI& defaults = filesOnlyWindow();
-    EXPECT_TRUE(w.context().globalCfg == defaults.context().globalCfg);
+    EXPECT_TRUE(w.context().unreadLetters.startsWith(QStringLiteral("JTWP")));
 
-    // F6 as it is usually answered, but No at the overwrite: the question says the unit was
-    // never read, and nothing is written.
+    // F6 as it is usually answered, but No at the overwrite: the question names the records
+    // left out, and nothing is written.
     sim.unit().clearLog();
     MsgBoxScript::clearRecords();
     QStringList asked;
@@ -125,7 +121,9 @@ TEST_P(EditionFlow, StartupRetrieveSpoiltAtJSaysTheDefaultsAreInUseAndTheSendWar
     w.mnuComm[1]->trigger();
     ASSERT_TRUE(waitIdle(w));
     ASSERT_FALSE(asked.isEmpty());
-    EXPECT_EQ(asked.last(), kOverwriteFirstLine + kNeverRead + QStringLiteral("Proceed sending the data?"));
+    EXPECT_EQ(asked.last(), kOverwriteFirstLine
+                                + QStringLiteral("These records were not read from the unit and are not sent: J W U.\r\n"
+                                                 "Proceed sending the data?"));
     EXPECT_TRUE(commandsSent(sim.unit()).isEmpty());
 
     // Once the unit has been read, the question is the usual one.

@@ -37,6 +37,17 @@ protected:
         ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("D,1,4,145,0,")));
     }
 
+    // F6 with every question answered Yes, the unit's faults gone and its log cleared first.
+    bool sendToAHealedUnit(frmSDI& w)
+    {
+        sim.unit().clearFaults();
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        MsgBoxScript::setHandler(yesToEverything);
+        w.mnuComm[1]->trigger();
+        return waitIdle(w);
+    }
+
     // Every query from letter on is left unanswered.
     void silentFrom(const QString& letters)
     {
@@ -72,9 +83,10 @@ protected:
     }
 };
 
-// Started for a KP/NVB, the KP it finds is taken on the user's word; the read then fails,
-// and even the model it was told to go on with is forgotten.
-TEST_F(RetrieveTest, StartupRetrieveWithoutEKeepsTheModelsDefaults)
+// Started for a KP/NVB, the KP it finds is taken on the user's word; the read then fails at
+// E. What the unit gave before it (V, C and D) stays; the message names the letter that
+// failed and what was kept, and a Send leaves out the records that were not read.
+TEST_F(RetrieveTest, StartupRetrieveWithoutEKeepsWhatItReadAndHoldsTheRest)
 {
     startSim();
     changeUnitsCAndD();
@@ -85,20 +97,54 @@ TEST_F(RetrieveTest, StartupRetrieveWithoutEKeepsTheModelsDefaults)
     ASSERT_TRUE(waitIdle(w));
     ASSERT_EQ(boxMessages().size(), 2);
     EXPECT_TRUE(boxMessages().first().startsWith(QStringLiteral("The model that is currently connected (KP)")));
-    // The message says what the window now shows.
-    EXPECT_EQ(boxMessages().last(), kNoResponse + QStringLiteral("\r\n") + defaultsInUseText());
-    EXPECT_EQ(reminderCount(), 0);
+    EXPECT_EQ(boxMessages().last(),
+              kNoResponse + QStringLiteral("\r\nRecords read and kept: C D. Not read: E F G H J T W P I U K L M N "
+                                           "(the model's defaults stand in their place and are not sent)."));
     EXPECT_TRUE(w.context().commLink.connected);
-    EXPECT_FALSE(w.reportChanged);
-
-    // The same as a start without a unit.
-    frmSDI& filesOnly = makeWindow();
-    ASSERT_TRUE(filesOnly.Form_Load(filesOnlySettings(QStringLiteral("U"), ModelKPNVB, QStringLiteral("KP/NVB"))));
     const CfgRecord& r = w.context().globalCfg;
-    EXPECT_TRUE(r == filesOnly.context().globalCfg);
-    EXPECT_EQ(r.modelName, QStringLiteral("KP/NVB"));
-    EXPECT_NE(r.alarms[0].Setpoint, 955);
-    EXPECT_EQ(w.reportText().toStdString(), filesOnly.reportText().toStdString());
+    EXPECT_EQ(r.modelName, QStringLiteral("KP"));
+    EXPECT_EQ(r.alarms[0].Setpoint, 955);
+    EXPECT_EQ(w.context().unreadLetters, QStringLiteral("EFGHJTWPIUKLMN"));
+
+    // The Send says what it leaves out, and only C and D reach the unit.
+    ASSERT_TRUE(sendToAHealedUnit(w));
+    EXPECT_EQ(lettersSent(sim.unit()), QStringLiteral("CD"));
+    EXPECT_TRUE(boxMessages().join(QLatin1Char('|'))
+                    .contains(QStringLiteral("These records were not read from the unit and are not sent: E F G H J W U.")))
+        << qPrintable(boxMessages().join(QLatin1Char('|')));
+}
+
+// KRVCFG0202 reads N last; a unit whose N reply is spoilt every time keeps everything read
+// before it, the box names N, and a Send sends every record it read, as the unit gave them.
+TEST_F(RetrieveTest, StartupRetrieveWithASpoiltNKeepsCToM)
+{
+    startSim();
+    // Alarm 1's set point other than the model's default, so that defaults in its place show.
+    QStringList c = sim.unit().record(QLatin1Char('C')).split(QLatin1Char(','));
+    ASSERT_GT(c.size(), 4);
+    c[4] = QStringLiteral("955");
+    ASSERT_TRUE(sim.unit().setRecord(c.join(QLatin1Char(','))));
+    sim.unit().addFault(fault(QStringLiteral("QDDN"), SimFaultKind::ShortRecord, -1));
+    const QMap<QChar, QString> served = sim.unit().records();
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(heads().count(QStringLiteral("QDDN")), 5);
+    EXPECT_EQ(boxMessages(),
+              QStringList{QStringLiteral("Communication error on <QDDN> command. Check connection and try again.\r\n"
+                                         "Records read and kept: C D E F G H J T W P I U K L M. Not read: N "
+                                         "(the model's defaults stand in their place and are not sent).")});
+    const CfgRecord& r = w.context().globalCfg;
+    EXPECT_EQ(r.alarms[0].Setpoint, 955);
+    EXPECT_EQ(w.context().unreadLetters, QStringLiteral("N"));
+
+    ASSERT_TRUE(sendToAHealedUnit(w));
+    EXPECT_EQ(lettersSent(sim.unit()), QStringLiteral("CDEFGHJWU"));
+    const QMap<QChar, QString> unit = sim.unit().records();
+    for (const QChar c : lettersSent(sim.unit()))
+        EXPECT_EQ(unit.value(c), served.value(c)) << qPrintable(QString(c));
+    for (const QString& box : boxMessages())
+        EXPECT_FALSE(box.contains(QStringLiteral("not read"))) << qPrintable(box);
 }
 
 TEST_F(RetrieveTest, RetrieveWithoutEKeepsTheConfigurationItReplacesAndItsSave)

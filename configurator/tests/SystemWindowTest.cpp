@@ -255,7 +255,7 @@ TEST_F(SystemWindow, LtcParametersOfModel8)
     }
 }
 
-TEST_F(SystemWindow, DatesThePickersCannotShowAreNamedAndWrittenByApply)
+TEST_F(SystemWindow, DatesThePickersCannotShowAreNamedAndKeptUntilChanged)
 {
     frmSDI& w = filesOnly();
     CfgRecord& r = w.context().globalCfg;
@@ -265,19 +265,26 @@ TEST_F(SystemWindow, DatesThePickersCannotShowAreNamedAndWrittenByApply)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("These dates or times of the system configuration do not exist:\r\n"
                                                   " * Seasonal Setback stop\r\n * Calendar start\r\n\r\n"
-                                                  "They are shown as 01/01 00:00. Apply writes what the window shows.")});
-    EXPECT_TRUE(f->butApply->isEnabled());
-    EXPECT_EQ(f->butCancel->text(), QStringLiteral("Cancel"));
+                                                  "They are shown as 01/01 00:00 and kept as they are until changed.")});
+    EXPECT_FALSE(f->butApply->isEnabled());
     EXPECT_EQ(f->dtpSetbackDate[1]->date(), QDate(2000, 1, 1));
     EXPECT_EQ(f->dtpSetbackTime[1]->time(), QTime(0, 0));
     f->tabAltim->setCurrentIndex(TriggerCalendar);
     EXPECT_EQ(f->dtpAltimDate[0]->date(), QDate(2000, 1, 1));
-    // Nothing is written before Apply.
-    EXPECT_EQ(r.schedules[TriggerCalendar].startMonth, 13);
+
+    // Another value changed: the dates no picker could show stay as they came.
+    enter(f->vcDelay, QStringLiteral("7"));
     f->butApply->click();
-    EXPECT_EQ(r.schedules[TriggerCalendar].startMonth, 1);
-    EXPECT_EQ(r.schedules[TriggerCalendar].startDay, 1);
-    EXPECT_EQ(r.setbackStopHour, 0);
+    EXPECT_EQ(r.delayTime, 7);
+    EXPECT_EQ(r.schedules[TriggerCalendar].startMonth, 13);
+    EXPECT_EQ(r.setbackStopHour, 25);
+
+    // The picker changed: its date is the user's.
+    f->dtpSetbackTime[1]->setTime(QTime(6, 30));
+    f->butApply->click();
+    EXPECT_EQ(r.setbackStopHour, 6);
+    EXPECT_EQ(r.setbackStopMinute, 30);
+    EXPECT_EQ(r.schedules[TriggerCalendar].startMonth, 13);
 }
 
 } // namespace

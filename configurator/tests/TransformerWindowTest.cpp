@@ -52,7 +52,7 @@ protected:
     static void touch(frmTransformer* f) { f->optFtype[0]->click(); }
 };
 
-TEST_F(TransformerWindow, KpShowsWindingOneAndStoresTheOthersAsNotApplicable)
+TEST_F(TransformerWindow, KpShowsWindingOneAndKeepsTheOthers)
 {
     frmSDI& w = filesOnly();
     ASSERT_TRUE(w.mnuAdv[3]->isVisible());
@@ -85,10 +85,13 @@ TEST_F(TransformerWindow, KpShowsWindingOneAndStoresTheOthersAsNotApplicable)
     EXPECT_EQ(f->butCancel->text(), QStringLiteral("Exit"));
 
     touch(f);
+    const QString winding2 = windingGroup(w.context().globalCfg, 2);
+    const QString winding3 = windingGroup(w.context().globalCfg, 3);
     f->butApply->click();
     const CfgRecord& r = w.context().globalCfg;
-    EXPECT_EQ(windingGroup(r, 2), QStringLiteral("2,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,"));
-    EXPECT_EQ(windingGroup(r, 3), QStringLiteral("3,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,"));
+    // The hidden windings keep what they hold: no one saw or changed them.
+    EXPECT_EQ(windingGroup(r, 2), winding2);
+    EXPECT_EQ(windingGroup(r, 3), winding3);
     EXPECT_EQ(windingGroup(r, 1), QStringLiteral("1,-2,1000,50,-2,-2,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,"));
     EXPECT_EQ(r.fluidType, 0);
     EXPECT_EQ(r.date, cfgDateText(fixedNow));

@@ -119,7 +119,7 @@ TEST_F(SystemRules, UnshowableDatesAreNamedAndShownAsTheFirstOfJanuary)
     EXPECT_EQ(unshowableDatesMessage(names),
               QStringLiteral("These dates or times of the system configuration do not exist:\r\n"
                              " * Seasonal Setback stop\r\n * Weekly stop\r\n * Calendar start\r\n\r\n"
-                             "They are shown as 01/01 00:00. Apply writes what the window shows."));
+                             "They are shown as 01/01 00:00 and kept as they are until changed."));
     EXPECT_EQ(unshowableDatesMessage({}), QString());
 }
 

@@ -1,0 +1,75 @@
+#include "configurator/editors/RecordWriteBack.h"
+
+bool takeChanged(RelayCfg& field, const RelayCfg& shown, const RelayCfg& applied)
+{
+    return takeChangedMembers(field, shown, applied, &RelayCfg::enabled, &RelayCfg::coil, &RelayCfg::check,
+                              &RelayCfg::seqnc, &RelayCfg::sneff, &RelayCfg::cneqp, &RelayCfg::value);
+}
+
+bool takeChanged(AlarmCfg& field, const AlarmCfg& shown, const AlarmCfg& applied)
+{
+    return takeChangedMembers(field, shown, applied, &AlarmCfg::enabled, &AlarmCfg::setback, &AlarmCfg::sFail,
+                              &AlarmCfg::Source, &AlarmCfg::trigger, &AlarmCfg::Setpoint, &AlarmCfg::hyst,
+                              &AlarmCfg::oprat, &AlarmCfg::Pickup, &AlarmCfg::Dropoff, &AlarmCfg::reserved);
+}
+
+bool takeChanged(PyrxChannelCfg& field, const PyrxChannelCfg& shown, const PyrxChannelCfg& applied)
+{
+    using P = PyrxChannelCfg;
+    return takeChangedMembers(field, shown, applied, &P::installed, &P::enabled, &P::currentInput, &P::wta,
+                              &P::onboardCt, &P::InputType, &P::Assoc, &P::trigger, &P::oprat, &P::ScaleVal,
+                              &P::hyst, &P::lothr, &P::hithr, &P::Pickup, &P::Dropoff, &P::reserved);
+}
+
+bool takeChanged(RtxCfg& field, const RtxCfg& shown, const RtxCfg& applied)
+{
+    return takeChangedMembers(field, shown, applied, &RtxCfg::enabled, &RtxCfg::Source, &RtxCfg::Zero_uA,
+                              &RtxCfg::Full_uA, &RtxCfg::Zero_Read, &RtxCfg::Full_Read, &RtxCfg::calFactorA,
+                              &RtxCfg::calFactorB, &RtxCfg::calibrated);
+}
+
+bool takeChanged(WindingCfg& field, const WindingCfg& shown, const WindingCfg& applied)
+{
+    return takeChangedMembers(field, shown, applied, &WindingCfg::maxCurrent, &WindingCfg::ctPrimary,
+                              &WindingCfg::ctSecondary, &WindingCfg::rating, &WindingCfg::gradient);
+}
+
+bool takeChanged(RtdInput& field, const RtdInput& shown, const RtdInput& applied)
+{
+    return takeChangedMembers(field, shown, applied, &RtdInput::offset, &RtdInput::calPoints);
+}
+
+bool takeChanged(AlarmTimeCfg& field, const AlarmTimeCfg& shown, const AlarmTimeCfg& applied)
+{
+    using T = AlarmTimeCfg;
+    return takeChangedMembers(field, shown, applied, &T::enabled, &T::startDay, &T::startMonth, &T::startHour,
+                              &T::startMinute, &T::stopDay, &T::stopMonth, &T::stopHour, &T::stopMinute);
+}
+
+bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecord& applied)
+{
+    using R = CfgRecord;
+    const bool options = takeChangedMembers(
+        record, shown, applied, &R::modelType, &R::modelKP, &R::modelKPZ, &R::modelHW, &R::modelQY, &R::modelNVB,
+        &R::pyrxOption, &R::relayMapOption, &R::dnp3Option, &R::modbusOption, &R::quovOption, &R::quovMultiOption,
+        &R::ilaOption, &R::rtdCount);
+    const bool items = takeChangedMembers(record, shown, applied, &R::relays, &R::alarms, &R::pyrx, &R::rtx);
+    const bool transformer = takeChangedMembers(
+        record, shown, applied, &R::wtaIeee, &R::fluidType, &R::windingType, &R::fluidCapacity, &R::coreCoilWeight,
+        &R::endOfLife, &R::initialExpendedLife, &R::windings, &R::moduleReserved, &R::moduleWord);
+    const bool system = takeChangedMembers(
+        record, shown, applied, &R::statusChanged, &R::ltcFunction, &R::displayFlash, &R::displayConserver,
+        &R::operatorSetup, &R::scale250, &R::rtdInputs, &R::inputFunction, &R::rtdTables, &R::pyrxTables,
+        &R::stepSize, &R::initialDifferential, &R::delayTime, &R::autoDelay, &R::pvHourly, &R::daylightSaving,
+        &R::schedules);
+    const bool setback = takeChangedMembers(
+        record, shown, applied, &R::setbackTemperature, &R::setbackCurrent, &R::setbackStartDay,
+        &R::setbackStartMonth, &R::setbackStartHour, &R::setbackStartMinute, &R::setbackStopDay,
+        &R::setbackStopMonth, &R::setbackStopHour, &R::setbackStopMinute);
+    const bool sources = takeChangedMembers(record, shown, applied, &R::sourceEnabled, &R::sourcePossible,
+                                            &R::sourceDisplayed, &R::notes, &R::identification);
+    const bool changed = options || items || transformer || system || setback || sources;
+    if (changed)
+        record.date = applied.date;
+    return changed;
+}

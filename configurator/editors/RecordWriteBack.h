@@ -1,0 +1,54 @@
+#pragma once
+// Writing back by difference. A window's Apply, OK or Done writes into the record only what
+// its controls changed: the window's own write-back runs twice, once with the controls as
+// they were filled ("shown") and once as they stand now ("applied"), and only the fields
+// where the two differ go into the record. A field no control changed (a hidden winding, a
+// value no option stands for, a flag the window reads as a tick) stays exactly as it came;
+// a field the window binds to a changed control changes with it, because its write-back
+// changes it in the applied run only.
+#include "common/record/CfgRecord.h"
+
+#include <array>
+#include <cstddef>
+
+// One value: taken from applied when it differs from shown.
+template <typename T>
+bool takeChanged(T& field, const T& shown, const T& applied)
+{
+    if (applied == shown)
+        return false;
+    field = applied;
+    return true;
+}
+
+// The members named, each by its own kind.
+template <typename S, typename... M>
+bool takeChangedMembers(S& field, const S& shown, const S& applied, M S::*... members)
+{
+    bool changed = false;
+    ((changed = takeChanged(field.*members, shown.*members, applied.*members) || changed), ...);
+    return changed;
+}
+
+bool takeChanged(RelayCfg& field, const RelayCfg& shown, const RelayCfg& applied);
+bool takeChanged(AlarmCfg& field, const AlarmCfg& shown, const AlarmCfg& applied);
+bool takeChanged(PyrxChannelCfg& field, const PyrxChannelCfg& shown, const PyrxChannelCfg& applied);
+bool takeChanged(RtxCfg& field, const RtxCfg& shown, const RtxCfg& applied);
+bool takeChanged(WindingCfg& field, const WindingCfg& shown, const WindingCfg& applied);
+bool takeChanged(RtdInput& field, const RtdInput& shown, const RtdInput& applied);
+bool takeChanged(AlarmTimeCfg& field, const AlarmTimeCfg& shown, const AlarmTimeCfg& applied);
+
+// Element by element.
+template <typename T, std::size_t N>
+bool takeChanged(std::array<T, N>& field, const std::array<T, N>& shown, const std::array<T, N>& applied)
+{
+    bool changed = false;
+    for (std::size_t i = 0; i < N; ++i)
+        changed = takeChanged(field[i], shown[i], applied[i]) || changed;
+    return changed;
+}
+
+// Every configuration field of the record (its date aside, which is stamped only when a field
+// changed: true then). The identity, the live status and the items kept as they came are no
+// window's and are left alone.
+bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecord& applied);
