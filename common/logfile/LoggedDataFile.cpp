@@ -144,7 +144,14 @@ QString logTooLargeMessage(const QString& path, const LogOpen& open)
     return QStringLiteral("The file is too large to open: ") + QFileInfo(path).fileName() + QStringLiteral(" (")
            + megabytes(open.fileBytes) + QStringLiteral(" MB) would take about ") + megabytes(open.neededBytes)
            + QStringLiteral(" MB of memory, and about ") + megabytes(open.roomBytes)
-           + QStringLiteral(" MB are free on this computer.");
+           + QStringLiteral(" MB are free for this program.");
+}
+
+QString logOutOfMemoryMessage(const QString& path, qint64 fileBytes)
+{
+    return QStringLiteral("The file is too large to open: ") + QFileInfo(path).fileName() + QStringLiteral(" (")
+           + megabytes(fileBytes)
+           + QStringLiteral(" MB) took more memory than this program can have while it was read. Nothing was loaded.");
 }
 
 LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& record, LogProgress* progress,

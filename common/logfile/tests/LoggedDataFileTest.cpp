@@ -216,7 +216,7 @@ TEST_F(LogFile, ALogTooLargeToHoldIsRefusedBeforeItsRecordsAreRead)
     EXPECT_EQ(logTooLargeMessage(file, LogOpen{LogOpenResult::TooLarge, {}, 0, 0, qint64(300) << 20, qint64(2100) << 20,
                                                    qint64(1500) << 20}),
               QStringLiteral("The file is too large to open: large.log (300 MB) would take about 2100 MB of memory, "
-                             "and about 1500 MB are free on this computer."));
+                             "and about 1500 MB are free for this program."));
 
     // A file that is not a log says so however large it is; with room, the log opens.
     const QString other = path(QStringLiteral("other.log"));
