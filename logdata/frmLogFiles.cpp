@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QToolButton>
+#include <new>
 
 namespace {
 
@@ -82,13 +83,30 @@ bool frmLog::fileOpen()
     m_data.rawList.setSorted(false);
     logPath = path;
     const qint64 room = m_options.memoryRoom ? m_options.memoryRoom() : availableMemoryBytes();
-    const LogOpen open = openLoggedDataFile(path, m_data, m_ctx.globalCfg, m_sink.get(), room);
-    if (open.result == LogOpenResult::FormatError)
+    LogOpen open;
+    bool outOfMemory = false;
+    try {
+        open = openLoggedDataFile(path, m_data, m_ctx.globalCfg, m_sink.get(), room);
+        if (open.result == LogOpenResult::Loaded)
+            convertAndShow(open.headerText, QStringLiteral("End of File."));
+    } catch (const std::bad_alloc&) {
+        // The memory ran out on the way (the estimate is only one): what the open took is let
+        // go, and the window stays as an empty one.
+        outOfMemory = true;
+    }
+    if (outOfMemory) {
+        butClear_Click();
+        if (m_progress->progressShown()) {
+            m_progress->setDisableCancel(false);
+            m_progress->requestClose();
+        }
+        open.result = LogOpenResult::TooLarge;
+        myMsgBox(logOutOfMemoryMessage(path, QFileInfo(path).size()), MsgBoxFlags::Critical, programTitle());
+    } else if (open.result == LogOpenResult::FormatError) {
         myMsgBox(QStringLiteral("File format error!"), MsgBoxFlags::Critical, programTitle());
-    else if (open.result == LogOpenResult::TooLarge)
+    } else if (open.result == LogOpenResult::TooLarge) {
         myMsgBox(logTooLargeMessage(path, open), MsgBoxFlags::Critical, programTitle());
-    else if (open.result == LogOpenResult::Loaded)
-        convertAndShow(open.headerText, QStringLiteral("End of File."));
+    }
 
     setFileEntriesEnabled(true);
     setControlsIdle();
@@ -113,10 +131,15 @@ bool frmLog::fileSave(int index)
 
     const QDateTime now = m_ctx.now();
     bool written = false;
-    switch (index) {
-    case 1: written = saveLog(path, m_data, now, m_sink.get()); break;
-    case 2: written = saveCsvLog(path, m_data, now, m_sink.get()); break;
-    default: written = saveCsv(path, m_data, now, m_sink.get()); break;
+    try {
+        switch (index) {
+        case 1: written = saveLog(path, m_data, now, m_sink.get()); break;
+        case 2: written = saveCsvLog(path, m_data, now, m_sink.get()); break;
+        default: written = saveCsv(path, m_data, now, m_sink.get()); break;
+        }
+    } catch (const std::bad_alloc&) {
+        // Past what the writers catch themselves (nothing of the file was written then either).
+        handleError(QStringLiteral("mnuFile_Click"), ErrorInfo{7, logOutOfMemoryWriteText(path), QStringLiteral("frmLog")});
     }
     if (!written) {
         myMsgBox(QStringLiteral("File write error!"), MsgBoxFlags::Critical, programTitle());

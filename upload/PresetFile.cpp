@@ -3,7 +3,6 @@
 #include "upload/FirmwareFile.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 bool isPlainFileName(const QString& name)
 {
@@ -19,14 +18,17 @@ bool isPlainFileName(const QString& name)
 PresetFileChoice presetFilePath(const QString& folder, const QString& name)
 {
     PresetFileChoice choice;
-    if (isPlainFileName(name)) {
-        const QString path = QDir(folder).filePath(name);
-        if (QFileInfo(path).isFile()) {
-            choice.accepted = true;
-            choice.path = path;
-            return choice;
-        }
+    if (!isPlainFileName(name)) {
+        choice.message = firmwareFileMissingMessage(name);
+        return choice;
     }
-    choice.message = firmwareFileMissingMessage(name);
+    // What stands at the name is said as the file dialog's choice says it: a folder, a pipe, a
+    // device, or a name that is no text this system reads.
+    const QString path = QDir(folder).filePath(name);
+    choice.message = chosenFileRefusal(name, fileKindOf(path));
+    if (choice.message.isEmpty()) {
+        choice.accepted = true;
+        choice.path = path;
+    }
     return choice;
 }

@@ -9,11 +9,14 @@ struct PresetFileChoice
 {
     bool accepted = false;
     QString path;      // accepted: the file in the folder
-    QString message;   // refused: "File <" + name + "> does not exist."
+    // Refused: "File <" + name + "> does not exist.", or what the name is instead of a file
+    // (as chosenFileRefusal says it).
+    QString message;
 };
 
 // True for a name without folder separators, drive or parent-folder parts.
 bool isPlainFileName(const QString& name);
 
-// The file `name` in `folder` when the name is plain and names a file there.
+// The file `name` in `folder` when the name is plain and names a regular file there (links
+// followed).
 PresetFileChoice presetFilePath(const QString& folder, const QString& name);

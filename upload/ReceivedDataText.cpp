@@ -8,6 +8,8 @@
 namespace {
 // The user state of a paragraph that carries on the line of the one before it.
 constexpr int kLineGoesOn = 1;
+// The mark a loader prints for each record it takes.
+constexpr QChar kMark = u'*';
 const QString kCrLf = QStringLiteral("\r\n");
 } // namespace
 
@@ -17,6 +19,7 @@ void ReceivedDataText::setText(const QString& text)
 {
     m_document.clear();
     m_lineChars = 0;
+    m_lastChar = QChar();
     append(text);
 }
 
@@ -33,14 +36,20 @@ void ReceivedDataText::append(const QString& text)
         const qsizetype pieceEnd = lineEnd < 0 ? text.size() : lineEnd;
         qsizetype at = from;
         while (at < pieceEnd) {
-            if (m_lineChars == kReceivedLineChars) {
+            // A full paragraph goes on in the next one only inside a run of marks: the
+            // loader's words stay whole on their paragraph whatever its length.
+            if (m_lineChars >= kReceivedLineChars && m_lastChar == kMark && text.at(at) == kMark) {
                 end.insertBlock();
                 end.block().setUserState(kLineGoesOn);
                 m_lineChars = 0;
             }
-            const qsizetype take = std::min<qsizetype>(pieceEnd - at, kReceivedLineChars - m_lineChars);
+            // Up to the paragraph's width, or to the end of the words that run past it.
+            qsizetype take = std::min<qsizetype>(pieceEnd - at, std::max(0, kReceivedLineChars - m_lineChars));
+            while (at + take < pieceEnd && (take == 0 || text.at(at + take - 1) != kMark || text.at(at + take) != kMark))
+                ++take;
             end.insertText(text.mid(at, take));
             m_lineChars += int(take);
+            m_lastChar = text.at(at + take - 1);
             at += take;
         }
         if (lineEnd < 0)
@@ -48,6 +57,7 @@ void ReceivedDataText::append(const QString& text)
         end.insertBlock();
         end.block().setUserState(-1);
         m_lineChars = 0;
+        m_lastChar = QChar();
         from = lineEnd + 2;
     }
     end.endEditBlock();

@@ -2,7 +2,8 @@
 // How "Received Data" holds the unit's text. A boot loader answers every record with a "*" on
 // one line that grows for the whole upload; a text box lays a paragraph out again whole at
 // each character added to it, so that line would cost more with every record. The box holds
-// a line longer than kReceivedLineChars as paragraphs of that many characters, the later ones
+// a run of "*" that would take a paragraph past kReceivedLineChars as paragraphs of that many
+// characters (broken only between two "*", never inside the loader's words), the later ones
 // marked as the same line going on; whatever is taken back out of the box (a printed
 // selection) joins them again, and the dialogue, the terminal's log and a whole print keep
 // the text as it came.
@@ -32,4 +33,5 @@ public:
 private:
     QTextDocument& m_document;
     int m_lineChars = 0;   // characters in the box's last paragraph
+    QChar m_lastChar;      // its last character
 };

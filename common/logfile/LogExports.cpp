@@ -21,6 +21,7 @@ struct ColumnValue
 {
     qint32 row;
     float value;
+    qint32 line;   // the record line's number (0: a step the conversion added)
 };
 
 // The rows of the data export (the instants of the point list, in its order) and each series'
@@ -37,7 +38,7 @@ CsvColumns collectColumns(const LoggedData& data, LogProgress* progress)
     CsvColumns columns;
     columns.values.resize(data.series.size());
     int i = 0;
-    data.pointList.forEachText([&](const QString& text) {
+    data.pointList.forEachItem([&](const QString& text, const QVariant& item) {
         if (progress)
             progress->position(i);
         ++i;
@@ -52,12 +53,16 @@ CsvColumns collectColumns(const LoggedData& data, LogProgress* progress)
         if (s < 0 || size_t(s) >= columns.values.size())
             return;
         const qint32 row = qint32(columns.times.size() - 1);
+        const qint32 line = item.typeId() == QMetaType::Int ? qint32(item.toInt()) : 0;
         std::vector<ColumnValue>& column = columns.values[size_t(s)];
-        // Two values of a series at one instant share its cell: the later one stands.
-        if (!column.empty() && column.back().row == row)
-            column.back().value = float(point->value);
-        else
-            column.push_back({row, float(point->value)});
+        // Two values of a series at one instant share its cell: the one of the later record
+        // line stands (a measured value before a step the conversion added).
+        if (!column.empty() && column.back().row == row) {
+            if (line >= column.back().line)
+                column.back() = {row, float(point->value), line};
+        } else {
+            column.push_back({row, float(point->value), line});
+        }
     });
     return columns;
 }
@@ -146,7 +151,7 @@ void writeCsvData(LogOutput& out, const LoggedData& data, const QDateTime& now, 
     out.endLine();
     std::vector<size_t> next(columns.values.size(), 0);
     for (size_t r = 0; r < rows && !out.failed(); ++r) {
-        out.appendText(exportTimeText(columns.times[r]));
+        out.appendText(exportTimeText(data.clockSeconds(columns.times[r])));
         for (size_t c = 0; c < columns.values.size(); ++c) {
             out.append(',');
             out.appendFixed(double(cellAt(columns.values[c], next[c], r, columns.times)), 2);

@@ -6,9 +6,10 @@
 //
 // Data export: the header line, "TYPE: " + the mode name, "Date/Time," + every series'
 // legend, then one row per instant of the point list (which holds monitor points in time
-// order as it holds P&V points) with a value per series: the value measured at that instant,
-// linear in time between two values of a series, 1000000 before its first value, its last
-// value after it.
+// order as it holds P&V points, the two passes of an hour the clock went back over one after
+// the other) under the clock's time, with a value per series: the value measured at that
+// instant (of two, the later record line's), linear in time between two values of a series,
+// 1000000 before its first value, its last value after it.
 //
 // Both are written as they are produced (LogOutput): memory stays that of the lists the log
 // already holds, with a cell of the table never held but while it is written.

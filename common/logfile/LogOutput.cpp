@@ -53,6 +53,12 @@ bool LogOutput::flush()
     return !failed();
 }
 
+QString logOutOfMemoryWriteText(const QString& path)
+{
+    return QStringLiteral("Out of memory: there was not enough memory to write ") + path
+           + QStringLiteral(". Nothing was written; close other programs and try again.");
+}
+
 QByteArray logOutputBytes(const LogProducer& produce)
 {
     LogOutput out;
@@ -80,8 +86,7 @@ bool writeLogFile(const QString& path, const LogProducer& produce, LogProgress* 
     } catch (const std::bad_alloc&) {
         // What was gathered is gone with the stack; the temporary file goes with the save file.
         file.cancelWriting();
-        return fail(kOutOfMemory, QStringLiteral("Out of memory: there was not enough memory to write ") + path
-                                      + QStringLiteral(". Nothing was written; close other programs and try again."));
+        return fail(kOutOfMemory, logOutOfMemoryWriteText(path));
     }
     if (!file.commit())
         return fail(kFileError, file.errorString() + QStringLiteral(": ") + path);

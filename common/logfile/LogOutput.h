@@ -75,6 +75,9 @@ QByteArray logOutputBytes(const LogProducer& produce);
 bool writeLogFile(const QString& path, const LogProducer& produce, LogProgress* progress = nullptr,
                   ErrorInfo* error = nullptr);
 
+// What a write that ran out of memory says (number 7).
+QString logOutOfMemoryWriteText(const QString& path);
+
 // writeLogFile with a failure reported under procedure through the error handler.
 bool writeLogFile(const QString& path, const QString& procedure, const LogProducer& produce,
                   LogProgress* progress = nullptr);

@@ -22,7 +22,17 @@ void LoggedData::clear(bool pvModeAfter)
     stepList.Clear();
     series.clear();
     seriesOfCode.fill(-1);
+    clockChanges.clear();
     unsavedData = false;
     headerLine.clear();
     pvMode = pvModeAfter;
+}
+
+qint64 LoggedData::clockSeconds(qint64 lineSeconds) const
+{
+    qint64 seconds = lineSeconds;
+    for (const ClockChange& change : clockChanges)
+        if (lineSeconds > change.after)
+            seconds -= change.shift;
+    return seconds;
 }

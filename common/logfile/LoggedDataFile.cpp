@@ -144,7 +144,14 @@ QString logTooLargeMessage(const QString& path, const LogOpen& open)
     return QStringLiteral("The file is too large to open: ") + QFileInfo(path).fileName() + QStringLiteral(" (")
            + megabytes(open.fileBytes) + QStringLiteral(" MB) would take about ") + megabytes(open.neededBytes)
            + QStringLiteral(" MB of memory, and about ") + megabytes(open.roomBytes)
-           + QStringLiteral(" MB are free on this computer.");
+           + QStringLiteral(" MB are free for this program.");
+}
+
+QString logOutOfMemoryMessage(const QString& path, qint64 fileBytes)
+{
+    return QStringLiteral("The file is too large to open: ") + QFileInfo(path).fileName() + QStringLiteral(" (")
+           + megabytes(fileBytes)
+           + QStringLiteral(" MB) took more memory than this program can have while it was read. Nothing was loaded.");
 }
 
 LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& record, LogProgress* progress,
@@ -312,12 +319,29 @@ void writeMonitorLog(LogOutput& out, const QDateTime& when, const QStringList& s
                      const std::vector<const CLS_Series*>& mainSeries, const std::array<MonAuxInput, 8>& auxInputs)
 {
     const auto hasPoints = [](const CLS_Series* series) { return series && series->dataCount() > 0; };
+    // The header's time is the moment of writing to the nearest second, as the points' times
+    // are kept, and never before the last point written (a point taken in the second's later
+    // half reads as the next second).
+    const QTime clock = when.time();
+    qint64 latest = secondsFromFields(when.date().year(), when.date().month(), when.date().day(), clock.hour(),
+                                      clock.minute(), clock.second())
+                        .value_or(0)
+                    + (clock.msec() >= 500 ? 1 : 0);
     int points = 0;
+    const auto count = [&](const CLS_Series* series) {
+        points += series->dataCount();
+        for (int i = 0; i < series->dataCount(); ++i)
+            latest = std::max(latest, secondsFromSerial(series->timeStamp(i)));
+    };
     for (const CLS_Series* series : mainSeries)
-        points += hasPoints(series) ? series->dataCount() : 0;
+        if (hasPoints(series))
+            count(series);
     for (const MonAuxInput& aux : auxInputs)
-        points += aux.recorded && hasPoints(aux.series) ? aux.series->dataCount() : 0;
-    writeHead(out, logHeaderLine(when), points, false, sourceNames);
+        if (aux.recorded && hasPoints(aux.series))
+            count(aux.series);
+    const QString at = exportTimeText(latest);
+    writeHead(out, QStringLiteral("DATE: ") + at.left(10) + QStringLiteral("   TIME: ") + at.mid(11), points, false,
+              sourceNames);
 
     for (size_t source = 0; source < mainSeries.size(); ++source) {
         const CLS_Series* series = mainSeries[source];

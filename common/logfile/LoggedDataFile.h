@@ -68,6 +68,8 @@ LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& rec
 
 // What the window says when a log is refused as too large.
 QString logTooLargeMessage(const QString& path, const LogOpen& open);
+// What it says when the memory ran out while a log of that size was opened.
+QString logOutOfMemoryMessage(const QString& path, qint64 fileBytes);
 
 // ---- Saving what the logged data utility holds ----
 

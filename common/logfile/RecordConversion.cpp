@@ -4,6 +4,10 @@
 #include "common/logfile/LogProgress.h"
 #include "common/services/ErrorHandler.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -23,6 +27,109 @@ int seriesCode(const CLS_Series& series)
 {
     return series.tag.toInt();
 }
+
+constexpr qint64 kHour = 3600;
+// Steps back this close to one another are one change of the clock, met by each series at
+// its own records.
+constexpr qint64 kSameChange = 2 * kHour;
+
+// A change of the clock back as the records show it: the last time read before it (on the
+// clock), and how far it went back in whole hours (the next record comes a little after the
+// hour back).
+struct StepBack
+{
+    qint64 before;
+    qint64 shift;
+};
+
+// The record a line holds, as the conversion takes it: the code and, but for a unit-title
+// line, the record; nothing for a line it leaves out.
+struct LineRecord
+{
+    int code;
+    std::optional<LoggedRecord> record;
+};
+
+std::optional<LineRecord> lineRecord(const QString& line)
+{
+    const std::optional<int> code = readRecordCode(line);
+    if (!code)
+        return std::nullopt;
+    if (isUnitTitleLine(line))
+        return LineRecord{*code, std::nullopt};
+    std::optional<LoggedRecord> record = readLoggedRecord(line);
+    if (!record)
+        return std::nullopt;
+    return LineRecord{*code, std::move(record)};
+}
+
+// The clock's changes back in the lines: within a run of one code, kept as recorded and so in
+// time order, a time before the one before it.
+std::vector<StepBack> stepsBack(const clsList& raw)
+{
+    std::vector<StepBack> steps;
+    int previousCode = -1;
+    std::optional<qint64> previous;
+    raw.forEachText([&](const QString& text) {
+        const std::optional<LineRecord> line = lineRecord(withoutChecksumField(text));
+        if (!line)
+            return;
+        if (line->code != previousCode) {
+            previousCode = line->code;
+            previous.reset();
+        }
+        if (!line->record)
+            return;
+        const qint64 seconds = line->record->seconds;
+        if (previous && seconds < *previous)
+            steps.push_back({*previous, (*previous - seconds + kHour - 1) / kHour * kHour});
+        previous = seconds;
+    });
+    std::sort(steps.begin(), steps.end(), [](const StepBack& a, const StepBack& b) { return a.before < b.before; });
+    std::vector<StepBack> changes;
+    for (const StepBack& step : steps) {
+        if (!changes.empty() && step.before - changes.back().before <= kSameChange) {
+            changes.back().before = step.before;
+            changes.back().shift = std::max(changes.back().shift, step.shift);
+        } else {
+            changes.push_back(step);
+        }
+    }
+    return changes;
+}
+
+// The times of one run of a code on the time line without the clock's repeats: past a change
+// it stepped back over, or past the last time before a change, a time is that change's shift
+// later than the clock read.
+class RunTimeLine
+{
+public:
+    explicit RunTimeLine(const std::vector<StepBack>& changes) : m_changes(changes), m_stepped(changes.size(), false) {}
+
+    qint64 lineSeconds(qint64 seconds)
+    {
+        if (m_changes.empty())
+            return seconds;
+        if (m_previous && seconds < *m_previous) {
+            size_t nearest = 0;
+            for (size_t c = 1; c < m_changes.size(); ++c)
+                if (std::abs(m_changes[c].before - *m_previous) < std::abs(m_changes[nearest].before - *m_previous))
+                    nearest = c;
+            m_stepped[nearest] = true;
+        }
+        m_previous = seconds;
+        qint64 line = seconds;
+        for (size_t c = 0; c < m_changes.size(); ++c)
+            if (m_stepped[c] || seconds > m_changes[c].before)
+                line += m_changes[c].shift;
+        return line;
+    }
+
+private:
+    const std::vector<StepBack>& m_changes;
+    std::vector<bool> m_stepped;
+    std::optional<qint64> m_previous;
+};
 
 } // namespace
 
@@ -45,6 +152,16 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
     data.series.clear();
     data.stepList.Clear();
     data.pointList.Clear();
+    // Where the clock went back (the autumn change), the repeated hour's two passes stand one
+    // after the other on the points' time line, as they were recorded.
+    const std::vector<StepBack> changes = stepsBack(raw);
+    data.clockChanges.clear();
+    qint64 shifted = 0;
+    for (const StepBack& change : changes) {
+        data.clockChanges.push_back({change.before + shifted, change.shift});
+        shifted += change.shift;
+    }
+    std::optional<RunTimeLine> runLine;
     // Points go in by time whatever the log's kind: the monitor writes its values series by
     // series, and the data export makes a row of each instant with every series' value there.
     data.pointList.setSorted(true);
@@ -80,13 +197,14 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
         if (progress)
             progress->position(i);
 
-        const std::optional<int> code = readRecordCode(line);
-        const bool unitTitle = isUnitTitleLine(line);
-        const std::optional<LoggedRecord> record = unitTitle ? std::nullopt : readLoggedRecord(line);
-        if (!code || (!unitTitle && !record)) {
+        const std::optional<LineRecord> read = lineRecord(line);
+        if (!read) {
             ++result.unreadableLines;
             continue;
         }
+        const std::optional<int> code = read->code;
+        const bool unitTitle = !read->record;
+        const std::optional<LoggedRecord>& record = read->record;
 
         const int source = mappedSource(*code, data.pvMode);
         if (*code != previousCode || !current) {
@@ -105,13 +223,16 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
             data.seriesOfCode[size_t(*code)] = index;
             current = series.get();
             data.series.push_back(std::move(series));
+            runLine.emplace(changes);
         }
         if (unitTitle) {
             current->yTitle = unitTitleText(line);
             continue;
         }
         const double value = isTenthsSource(source) ? record->value / 10.0 : record->value;
-        data.pointList.AddItem(pointText(record->seconds, *code, value), true);
+        // The line's number from 1: of two values of a series at one instant, the later line's
+        // stands in the data export.
+        data.pointList.AddItem(pointText(runLine->lineSeconds(record->seconds), *code, value), i + 1);
     }
 
     clsList& points = data.pointList;
@@ -135,7 +256,7 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
             const qint64 before = point->seconds - 1;
             if (i > 0) {
                 const double step = point->value != 0 ? 0 : reccode::kPowerOnValue;
-                addPoint(*data.series[size_t(s)], before, step);
+                addPoint(*data.series[size_t(s)], data.clockSeconds(before), step);
                 data.stepList.AddItem(pointText(before, point->code, step));
             }
             for (size_t j = 0; j < data.series.size(); ++j) {
@@ -146,14 +267,15 @@ ConversionResult convertRecs(LoggedData& data, std::span<const QColor> palette, 
                 const int n = other.dataCount();
                 if (n > 0 && other.data(n - 1) != 0.0f) {
                     const double last = other.data(n - 1);
-                    addPoint(other, before, last);
+                    addPoint(other, data.clockSeconds(before), last);
                     data.stepList.AddItem(pointText(before, code, last));
                 }
-                addPoint(other, point->seconds, 0);
+                addPoint(other, data.clockSeconds(point->seconds), 0);
                 data.stepList.AddItem(pointText(point->seconds, code, 0));
             }
         }
-        addPoint(*data.series[size_t(s)], point->seconds, point->value);
+        // The graph shows the clock's times, as the monitor drew them.
+        addPoint(*data.series[size_t(s)], data.clockSeconds(point->seconds), point->value);
         if (progress && i % 100 == 0)
             progress->position(std::max(lineCount - 1, 0) + i);
     }

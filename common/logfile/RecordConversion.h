@@ -20,7 +20,9 @@ struct ConversionResult
 // checksum field off received lines in rawList). One series per run of a code, coloured from
 // the palette by its index (modulo the palette's size); temperatures divided by 10; the
 // points in time order (monitor logs as P&V logs), so each series gets its points in time
-// order and the data export a row per instant; in P&V
+// order and the data export a row per instant; where the clock went back within a run of a
+// code (the autumn change), its records after that stand after those before on the points'
+// time line (data.clockChanges), the graph keeping the clock's times; in P&V
 // data with power failures a power-on point one second before the first point, and at each
 // power failure the steps of every other series down to 0. Lines that cannot be read are
 // left out and reported once under "convertRecs"; they stay in rawList.

@@ -58,6 +58,15 @@ public:
                 f(text(slot));
     }
 
+    // Calls f(text, ItemData) for every item in list order.
+    template <typename F>
+    void forEachItem(F f) const
+    {
+        for (const std::vector<quint32>& run : m_runs)
+            for (quint32 slot : run)
+                f(text(slot), data(m_slots[slot]));
+    }
+
     // The bytes of the texts stored so far (two a character for a text beyond Latin-1).
     qint64 textBytes() const { return m_textBytes; }
     // The bytes the list holds (its texts, slots and order), for the benchmarks.

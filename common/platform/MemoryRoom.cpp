@@ -1,6 +1,7 @@
 #include "common/platform/MemoryRoom.h"
 
 #include <algorithm>
+#include <limits>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
@@ -15,8 +16,16 @@ qint64 availableMemoryBytes()
     return qint64(std::min(status.ullAvailPhys, status.ullAvailVirtual));
 }
 
+qint64 addressSpaceRoomBytes()
+{
+    // The available virtual memory above is the address space that is left.
+    return -1;
+}
+
 #elif defined(Q_OS_LINUX)
 #include <QFile>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 // A number from the first line of a file, -1 when there is none ("max" included).
@@ -30,6 +39,25 @@ qint64 fileNumber(const QString& path)
     return ok ? n : -1;
 }
 } // namespace
+
+qint64 addressSpaceRoomBytes()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    // The first figure of statm: the pages of address space the process holds.
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const qint64 pages = statm.readLine().split(' ').value(0).toLongLong(&ok);
+    if (!ok)
+        return -1;
+    const qint64 held = pages * qint64(::sysconf(_SC_PAGESIZE));
+    const qint64 cap = limit.rlim_cur > rlim_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                                   : qint64(limit.rlim_cur);
+    return std::max<qint64>(0, cap - held);
+}
 
 qint64 availableMemoryBytes()
 {
@@ -65,12 +93,20 @@ qint64 availableMemoryBytes()
             }
         }
     }
+    // Address space runs out before memory does when the process is limited ("ulimit -v").
+    if (const qint64 left = addressSpaceRoomBytes(); left >= 0)
+        room = room < 0 ? left : std::min(room, left);
     return room;
 }
 
 #else
 
 qint64 availableMemoryBytes()
+{
+    return -1;
+}
+
+qint64 addressSpaceRoomBytes()
 {
     return -1;
 }

@@ -90,7 +90,8 @@ void frmTerminal::buildControls()
     txtTerm->setReadOnly(true);
     txtTerm->setUndoRedoEnabled(false);
     txtTerm->setLineWrapMode(QTextEdit::NoWrap);
-    txtTerm->setMinimumSize(620, 320);
+    // The window, of a fixed size, stays within an 800 x 600 screen with its frame.
+    txtTerm->setMinimumSize(620, 280);
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::TypeWriter);
     txtTerm->setFont(fixed);

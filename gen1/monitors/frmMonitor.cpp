@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -62,8 +63,10 @@ frmMonitor::~frmMonitor() = default;
 void frmMonitor::buildWindow()
 {
     const MonitorLineProfile& profile = m_core->profile();
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    // The controls stand on a page that scrolls where the screen is smaller than they need
+    // (an 800 x 600 screen): the window may be shrunk below them, every control stays in reach.
+    auto* central = new QWidget;
+    setCentralWidget(wholeContentView(central, this));
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(3);
@@ -177,11 +180,11 @@ void frmMonitor::buildWindow()
     auto* terminalKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
     connect(terminalKey, &QShortcut::activated, this, &frmMonitor::toggleTerminal);
 
-    // The design size, or what the content needs when that is more: the layout keeps the
-    // window at least as large as its content (the relay grids grow once the configuration
-    // is read), so nothing is hidden under something else. A window without a maximise
-    // button is not a window of a fixed size.
-    resize(twipsToPixels(profile.windowTwips.width()), twipsToPixels(profile.windowTwips.height()));
+    // The design size, or what the content needs when that is more (the page's view asks for
+    // it all, where the screen holds it; the relay grids grow once the configuration is read).
+    // A window without a maximise button is not a window of a fixed size.
+    resize(QSize(twipsToPixels(profile.windowTwips.width()), twipsToPixels(profile.windowTwips.height()))
+               .expandedTo(sizeHint()));
     setWindowFlag(Qt::WindowMaximizeButtonHint, profile.maximiseButton);
     drawGrids();
 }
@@ -338,6 +341,17 @@ void frmMonitor::resizeEvent(QResizeEvent* event)
         keepOnScreen(this);
 }
 
+void frmMonitor::growToContent()
+{
+    // The page grows as the configuration arrives (the relay grids' rows): the window grows
+    // with it where the screen has room, and scrolls the rest.
+    if (!isVisible())
+        return;
+    const QSize wanted = sizeHint().boundedTo(screenRoomFor(this));
+    if (wanted.width() > width() || wanted.height() > height())
+        resize(size().expandedTo(wanted));
+}
+
 void frmMonitor::showCore()
 {
     const MonitorCore& core = *m_core;
@@ -359,6 +373,7 @@ void frmMonitor::showCore()
     }
     m_frTest->setVisible(core.testPanelShown());
     m_hints->setVisible(!core.testPanelShown());
+    growToContent();
     const RelayTest& test = core.relayTest();
     m_command3->setEnabled(test.startEnabled());
     m_command4->setEnabled(test.stopEnabled());

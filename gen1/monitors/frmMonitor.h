@@ -58,6 +58,7 @@ private:
     void buildWindow();
     QWidget* buildResetFrame(int parity, const QString& title);
     QFrame* buildTestPanel();
+    void growToContent();
     void showCore();
     void drawGrids();
     void unloadFromProgram();

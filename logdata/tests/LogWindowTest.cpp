@@ -714,7 +714,7 @@ TEST_P(LogWindowEditions, ALogTooLargeForTheMemoryIsRefusedUnread)
     EXPECT_TRUE(messages().first().startsWith(QStringLiteral("The file is too large to open: unit.log (0 MB) would take "
                                                              "about ")))
         << qPrintable(messages().first());
-    EXPECT_TRUE(messages().first().endsWith(QStringLiteral(" MB are free on this computer.")));
+    EXPECT_TRUE(messages().first().endsWith(QStringLiteral(" MB are free for this program.")));
     EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Critical);
     EXPECT_EQ(tight.data().rawList.ListCount(), 0);
     EXPECT_EQ(tight.graph->SeriesCount(), 0);

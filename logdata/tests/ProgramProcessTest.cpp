@@ -8,3 +8,80 @@ TEST(LogDataProgram, RefusesToRunWithoutTheSettingsString)
         expectRefusalWithoutSettings(QString::fromLocal8Bit(path), QStringLiteral("Stelmarin Logged Data Utility"));
     }
 }
+
+#ifdef Q_OS_LINUX
+#include "common/logfile/LoggedRecord.h"
+
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KRV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KRV_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+// A monitor log of that many record lines, a second apart in runs of 50,000 per code.
+bool writeMonitorLog(const QString& path, int lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("DATE: 10/27/2024   TIME: 03:00:00\r\nRECORDS: " + QByteArray::number(lines)
+               + "\r\nTYPE: MON\r\nTITLE 01: Top Oil Temp\r\nTITLE 02: Off\r\nTITLE 03: Off\r\n");
+    const qint64 start = *secondsFromFields(2024, 10, 1, 0, 0, 0);
+    QByteArray chunk;
+    for (int i = 0; i < lines; ++i) {
+        const int code = i / 50000;
+        chunk += loggedRecordLine(code, start + i % 50000, QString::number(200 + i % 500)).toLatin1() + "\r\n";
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.write(chunk);
+    return file.flush() && file.error() == QFile::NoError;
+}
+
+} // namespace
+
+// Under an address-space limit ("ulimit -v 740000"), a log whose open takes more than the
+// limit leaves is refused as too large, before it is read or when the memory runs out on the
+// way, with the window still there to open another. (A monitor log of a million lines, 29 MB,
+// takes about as much address space as the limit leaves: two million take more whatever the
+// build.)
+TEST(LogDataProgram, ALargeLogUnderAnAddressSpaceLimitIsAMessageAndTheWindowLives)
+{
+#ifdef KRV_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no process of this build runs under "
+                    "an address-space limit (a build without it runs this test)";
+#endif
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("monitor.log"));
+    ASSERT_TRUE(writeMonitorLog(log, 2000000));
+    EXPECT_EQ(QFileInfo(log).size() / 1000000, 58);
+
+    QProcess host;
+    host.setProcessEnvironment(programEnvironment(dir));
+    host.setChildProcessModifier([] {
+        const rlim_t bytes = rlim_t(740000) * 1024;
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    host.start(QStringLiteral(KRV_LOGDATA_OPEN_HOST), {log});
+    ASSERT_TRUE(host.waitForStarted(30000));
+    ASSERT_TRUE(host.waitForFinished(600000));
+    const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << qPrintable(errors);
+    EXPECT_EQ(host.exitCode(), 0) << qPrintable(errors);
+    EXPECT_EQ(host.readAllStandardOutput().trimmed(), QByteArray("alive 0 1"));
+    const QList<MsgBoxRecord> boxes = readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log")));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().message.startsWith(QStringLiteral("The file is too large to open: monitor.log (55 MB) ")))
+        << qPrintable(boxes.first().message);
+    EXPECT_EQ(boxes.first().flags, MsgBoxFlags::Critical);
+}
+#endif

@@ -27,7 +27,6 @@ struct LargeDesign
 };
 const LargeDesign kLargeDesigns[] = {
     {"frmMon", {840, 600}},
-    {"frmMonitor", {823, 572}},
 };
 
 } // namespace

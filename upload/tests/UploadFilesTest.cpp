@@ -118,7 +118,6 @@ TEST(PresetFile, OnlyAPlainNameOfAFileInTheProgramsFolder)
         {QStringLiteral("sub\\KRVSYS0202.txt"), false},
         {QStringLiteral("KRVSYS0202_missing_NewFlash.txt"), false},
         {QStringLiteral(".."), false},
-        {QStringLiteral("sub"), false},
         {QStringLiteral("C:KRVSYS0202.txt"), false},
         {dir.filePath(good), false},
         {QString(), false},
@@ -135,4 +134,8 @@ TEST(PresetFile, OnlyAPlainNameOfAFileInTheProgramsFolder)
             EXPECT_EQ(choice.message, QStringLiteral("File <") + c.name + QStringLiteral("> does not exist."));
         }
     }
+    // A folder of the name is said to be one.
+    const PresetFileChoice folder = presetFilePath(dir.path(), QStringLiteral("sub"));
+    EXPECT_FALSE(folder.accepted);
+    EXPECT_EQ(folder.message, QStringLiteral("File <sub> is a folder, not a file. Select a valid file."));
 }

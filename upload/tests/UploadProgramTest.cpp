@@ -22,6 +22,9 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -81,6 +84,12 @@ protected:
     // Starts the program with the settings; boxes get the scripted answers, then their defaults.
     void start(const QString& settings, const QString& script)
     {
+        setEnvironment(script);
+        process.start(program, {settings});
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+    void setEnvironment(const QString& script)
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), script);
@@ -88,7 +97,14 @@ protected:
         env.insert(QStringLiteral("KRV_FOLDER_ROOT"), dir.filePath(QStringLiteral("root")));
         env.insert(QStringLiteral("KRV_COM_MAP"), QStringLiteral("COM5=") + sim.ptyLinkPath());
         process.setProcessEnvironment(env);
-        process.start(program, {settings});
+    }
+    // Starts the program through the shell, whose printf turns octal escapes in the settings
+    // into the bytes of the program's argument; boxes get their defaults.
+    void startThroughShell(const QByteArray& settings)
+    {
+        setEnvironment(QString());
+        process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf \"$1\")\""),
+                                                  program, QString::fromLatin1(settings)});
         ASSERT_TRUE(process.waitForStarted(10000));
     }
     QList<MsgBoxRecord> boxes() const { return readMsgBoxLog(boxLog); }
@@ -234,6 +250,66 @@ TEST_F(UploadProgram, FirmwareFileNamedWithAFolderIsRefusedAndNothingIsSent)
     QThread::msleep(500);
     EXPECT_EQ(received(), QList<QByteArray>{"\r"});
 }
+
+#ifdef Q_OS_UNIX
+// A preset name that stands for something other than a file in the program's folder is named
+// as what it is, as the file dialog's choice is: nothing is read from it, nothing is sent.
+struct PresetKindCase
+{
+    const char* name;
+    const char* message;   // after "File <" + the name + ">"
+};
+
+inline void PrintTo(const PresetKindCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PresetKind : public UploadProgram, public testing::WithParamInterface<PresetKindCase>
+{
+};
+
+TEST_P(PresetKind, IsNamedAndNothingIsSent)
+{
+    const PresetKindCase& c = GetParam();
+    ASSERT_TRUE(startUnit(SimOptions()));
+    const std::string kind = c.name;
+    // The name as the settings string carries it: for "latin1" the byte 0xE9 (Latin-1's e
+    // acute), which is no UTF-8, as the shell's printf passes it on.
+    const QByteArray name = "KRVSYS0202_" + (kind == "latin1" ? QByteArray("\xe9") : QByteArray(c.name)) + ".txt";
+    const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+    if (kind == "folder")
+        ASSERT_EQ(::mkdir(path.constData(), 0700), 0);
+    else if (kind == "fifo")
+        ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    else if (kind == "device")
+        ASSERT_EQ(::symlink("/dev/zero", path.constData()), 0);
+    else if (kind == "latin1")
+        ASSERT_EQ(::close(::open(path.constData(), O_CREAT | O_WRONLY, 0600)), 0);
+    QByteArray settings = settingsFor(QString::fromLatin1(name)).toLatin1();
+    settings.replace("\xe9", "\\351");
+    startThroughShell(settings);
+    ASSERT_TRUE(waitForBoxes(1));
+    const MsgBoxRecord box = boxes().first();
+    // The box log is Latin-1: the replacement character of the undecodable byte reads "?".
+    const QString shown = kind == "latin1" ? QStringLiteral("KRVSYS0202_?.txt") : QString::fromLatin1(name);
+    EXPECT_EQ(box.message, QStringLiteral("File <") + shown + QStringLiteral("> ") + QString::fromLatin1(c.message));
+    EXPECT_EQ(box.flags, MsgBoxFlags::Critical);
+    QThread::msleep(500);
+    EXPECT_EQ(received(), QList<QByteArray>{"\r"});
+    EXPECT_EQ(process.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PresetKind,
+    testing::Values(PresetKindCase{"folder", "is a folder, not a file. Select a valid file."},
+                    PresetKindCase{"fifo", "is a pipe (FIFO), not a file. Select a valid file."},
+                    PresetKindCase{"device", "is a device, not a file. Select a valid file."},
+                    PresetKindCase{"latin1", "cannot be opened: its name is not text this system can read (not UTF-8). "
+                                             "Rename the file and select it again."},
+                    PresetKindCase{"missing", "does not exist."}),
+    [](const testing::TestParamInfo<PresetKindCase>& info) { return std::string(info.param.name); });
+#endif
 
 #ifdef Q_OS_UNIX
 // A process manager (SIGTERM), the session going away (SIGHUP), Ctrl+C (SIGINT): each ends the

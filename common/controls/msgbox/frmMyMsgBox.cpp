@@ -315,12 +315,17 @@ void frmMyMsgBox::closeEvent(QCloseEvent* event)
 void frmMyMsgBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        // Escape is the Cancel button's key; a box without one ignores it.
+        // Escape is the Cancel button's key, and the key of an "Ok" that stands alone (a box
+        // that only tells something); a box that asks without a Cancel ignores it.
         for (int i = 0; i < 3; ++i) {
             if (m_codes[size_t(i)] == MsgBoxResult::Cancel) {
                 pressButton(i);
                 return;
             }
+        }
+        if (shownButtonCount() == 1 && m_codes[0] == MsgBoxResult::Ok) {
+            pressButton(0);
+            return;
         }
         event->accept();
         return;

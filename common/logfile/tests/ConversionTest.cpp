@@ -208,6 +208,48 @@ TEST_F(Conversion, NeitherTheGraphNorTheExportsReadInfinity)
     }
 }
 
+TEST_F(Conversion, DataExportAcrossTheAutumnClockChangeKeepsTheRecordedOrder)
+{
+    // A monitor log over the night the clock goes back from 03:00 to 02:00: each series runs
+    // through 02:00 to 02:30 twice, as it was recorded; a series that begins after the change
+    // and one whose value sorts before the first pass's. The data export holds a row per
+    // instant in the order they came, the second pass after the first, each under the clock's
+    // time, and the graph the clock's times in the same order.
+    const QStringList lines{
+        "000,2024,10,27,01,30,00,400", "000,2024,10,27,02,00,00,500", "000,2024,10,27,02,30,00,900",
+        "000,2024,10,27,02,00,00,100", "000,2024,10,27,02,30,00,200", "000,2024,10,27,03,00,00,300",
+        "005,2024,10,27,01,30,00,4",   "005,2024,10,27,02,00,00,5",   "005,2024,10,27,02,30,00,9",
+        "005,2024,10,27,02,00,00,1",   "005,2024,10,27,02,30,00,2",   "005,2024,10,27,03,00,00,3",
+        "006,2024,10,27,03,00,00,70",  "006,2024,10,27,03,30,00,80"};
+    LoggedData data = received(lines, false);
+    convertRecs(data, palette, QString(), QString());
+    EXPECT_EQ(fileLines(csvDataBytes(data, kNow)).mid(2),
+              (QStringList{"Date/Time,Top Oil Temp,Winding 1 Current,Winding 2 Current",
+                           "10/27/2024 01:30:00,40.00,4.00,1000000.00",
+                           "10/27/2024 02:00:00,50.00,5.00,1000000.00",
+                           "10/27/2024 02:30:00,90.00,9.00,1000000.00",
+                           "10/27/2024 02:00:00,10.00,1.00,1000000.00",
+                           "10/27/2024 02:30:00,20.00,2.00,1000000.00",
+                           "10/27/2024 03:00:00,30.00,3.00,70.00",
+                           "10/27/2024 03:30:00,30.00,3.00,80.00"}));
+    ASSERT_EQ(data.series.size(), 3u);
+    const CLS_Series& top = *data.series[0];
+    ASSERT_EQ(top.dataCount(), 6);
+    const int hours[] = {1, 2, 2, 2, 2, 3};
+    const int minutes[] = {30, 0, 30, 0, 30, 0};
+    const float values[] = {40, 50, 90, 10, 20, 30};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(secondsFromSerial(top.timeStamp(i)), *secondsFromFields(2024, 10, 27, hours[i], minutes[i], 0)) << i;
+        EXPECT_FLOAT_EQ(top.data(i), values[i]) << i;
+    }
+
+    // Without a change of the clock two values at one instant share its cell: the later
+    // line's stands, whichever sorts first as text.
+    LoggedData twice = received({"000,2024,10,27,01,30,00,900", "000,2024,10,27,01,30,00,100"}, false);
+    convertRecs(twice, palette, QString(), QString());
+    EXPECT_EQ(fileLines(csvDataBytes(twice, kNow)).mid(3), QStringList{"10/27/2024 01:30:00,10.00"});
+}
+
 TEST_F(Conversion, PowerFailureStepsAndCodesThatComeBack)
 {
     // A monitor-style file order: a code that changes back starts a second series, which takes

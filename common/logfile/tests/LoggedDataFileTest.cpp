@@ -216,7 +216,7 @@ TEST_F(LogFile, ALogTooLargeToHoldIsRefusedBeforeItsRecordsAreRead)
     EXPECT_EQ(logTooLargeMessage(file, LogOpen{LogOpenResult::TooLarge, {}, 0, 0, qint64(300) << 20, qint64(2100) << 20,
                                                    qint64(1500) << 20}),
               QStringLiteral("The file is too large to open: large.log (300 MB) would take about 2100 MB of memory, "
-                             "and about 1500 MB are free on this computer."));
+                             "and about 1500 MB are free for this program."));
 
     // A file that is not a log says so however large it is; with room, the log opens.
     const QString other = path(QStringLiteral("other.log"));
@@ -374,6 +374,18 @@ TEST_F(LogFile, MonitorWriterReadsBackToTheSamePointsAndExportsARowPerInstant)
                                          "013,2014,01,02,09,00,30,4.250", "013,2014,01,02,09,01,30,4.500",
                                          "013,2014,01,02,09,02,30,19.750"}));
     EXPECT_EQ(readFile(file), monitorLogFileBytes(kNow, names, view(main), aux));
+    // Saved in the second after its last point, or in the same second when that point was
+    // taken in the second's later half (its time is kept to the nearest second): the header
+    // is never before the last point.
+    main[0] = monitorSeries({{0, 45.1f}});
+    main[0]->setTimeStamp(0, QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3, 700)));
+    for (const auto& [when, header] : {std::pair{QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3, 800)), "09:05:04"},
+                                       std::pair{QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3, 400)), "09:05:04"},
+                                       std::pair{QDateTime(QDate(2014, 3, 7), QTime(9, 5, 5, 499)), "09:05:05"}}) {
+        const QStringList head = fileLines(monitorLogFileBytes(when, names, view(main), aux));
+        EXPECT_EQ(head.at(0), QStringLiteral("DATE: 03/07/2014   TIME: ") + QLatin1String(header));
+    }
+    main[0] = monitorSeries({{0, 45.1f}, {1, 45.5f}, {2, -3.2f}});
 
     LoggedData data = freshData();
     ASSERT_EQ(open(file, data).result, LogOpenResult::Loaded);

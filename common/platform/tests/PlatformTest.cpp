@@ -26,6 +26,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <ctime>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +88,33 @@ TEST(MemoryRoom, TheSystemTellsTheFreeMemory)
     EXPECT_LT(room, qint64(1) << 44);
 #endif
 }
+
+#ifdef Q_OS_LINUX
+// Under an address-space limit ("ulimit -v") the room is what the limit leaves: the limit here
+// is set a gigabyte above what the process holds, so the room is about that gigabyte.
+TEST(MemoryRoom, AnAddressSpaceLimitLeavesWhatItLeaves)
+{
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+    if (before.rlim_cur != RLIM_INFINITY)
+        GTEST_SKIP() << "the tests run under an address-space limit already";
+    EXPECT_EQ(addressSpaceRoomBytes(), -1);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+    const qint64 held = statm.readLine().split(' ').value(0).toLongLong() * qint64(::sysconf(_SC_PAGESIZE));
+    constexpr qint64 kGigabyte = qint64(1) << 30;
+    rlimit limited = before;
+    limited.rlim_cur = rlim_t(held + kGigabyte);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limited), 0);
+    const qint64 room = addressSpaceRoomBytes();
+    const qint64 available = availableMemoryBytes();
+    ::setrlimit(RLIMIT_AS, &before);
+    EXPECT_GT(room, kGigabyte - (qint64(64) << 20));
+    EXPECT_LE(room, kGigabyte);
+    EXPECT_LE(available, room);
+    EXPECT_GE(available, 0);
+}
+#endif
 
 TEST(LocalClock, DateAndTimeAreTheSystemsLocalOnesAcrossClockChanges)
 {

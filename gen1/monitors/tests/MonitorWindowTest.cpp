@@ -1,11 +1,15 @@
 // The monitor's window: the demo display, the refusal without a settings string, the grids
 // and buttons drawn from the core, the terminal key and the deferred close.
+#include "common/controls/window/ScrollingPage.h"
 #include "common/terminal/frmTerminal.h"
 #include "gen1/monitors/frmMonitor.h"
 #include "tests/MonitorSimSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -152,7 +156,8 @@ QRect inWindow(const QWidget* widget, const QWidget& window)
 TEST(MonitorWindow, TheWindowHoldsEverythingItShows)
 {
     // Once the configuration is read the relay grids and the test panel have their full
-    // height: every line's window takes what they need, with or without a maximise button.
+    // height: every line's page holds them apart, and its window shows the whole page where
+    // the screen has room (and scrolls the rest), with or without a maximise button.
     for (const MonitorLine& line : {j8wLine(8205), j4wLine(4205), j5wLine(5205), jvwLine()}) {
         SCOPED_TRACE(line.profile.programName.toStdString());
         MonitorSim m;
@@ -167,7 +172,13 @@ TEST(MonitorWindow, TheWindowHoldsEverythingItShows)
         QList<QWidget*> shown{window.grid(0), window.grid(1), window.grid(2), window.testPanel(),
                               window.resetButton(0)->parentWidget(), window.resetButton(1)->parentWidget(),
                               window.notice()->parentWidget()};
-        const QRect client = inWindow(window.centralWidget(), window);
+        auto* view = qobject_cast<QScrollArea*>(window.centralWidget());
+        ASSERT_NE(view, nullptr);
+        const QRect client = inWindow(view->widget(), window);
+        // The room a program gives its window before the window manager frames it.
+        const QSize room = screenRoomFor(&window).boundedTo(window.screen()->availableGeometry().size() - windowFrameGuess());
+        EXPECT_TRUE(view->widget()->width() <= view->viewport()->width() || window.width() >= room.width());
+        EXPECT_TRUE(view->widget()->height() <= view->viewport()->height() || window.height() >= room.height());
         for (int i = 0; i < shown.size(); ++i) {
             const QRect r = inWindow(shown.at(i), window);
             EXPECT_TRUE(client.contains(r)) << qPrintable(shown.at(i)->objectName());
@@ -228,4 +239,74 @@ TEST(MonitorWindow, ClosingWhileThePollConnectsEndsTheConnectAtOnce)
     EXPECT_EQ(control.lines.mid(closedAt).count(round), 0) << qPrintable(control.lines.mid(closedAt).join('|'));
     EXPECT_TRUE(m.boxTexts().isEmpty());
     link.setTerminal(nullptr);
+}
+
+namespace {
+
+// Problems of a window on an 800 x 600 screen: its least size with the frame a window manager
+// adds is larger, or, the window as large as the screen lets it be, a control (scrolled into
+// sight where the window scrolls) is not the widget under its own centre.
+QStringList smallScreenProblems(QWidget* window)
+{
+    QStringList problems;
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize()) + windowFrameGuess();
+    if (least.width() > 800 || least.height() > 600)
+        problems << QStringLiteral("least size with its frame %1 x %2").arg(least.width()).arg(least.height());
+    // As large as the screen lets it be, inside the frame.
+    window->resize((QSize(800, 600) - windowFrameGuess()).boundedTo(window->maximumSize()).expandedTo(least - windowFrameGuess()));
+    QApplication::processEvents();
+    const QList<QWidget*> controls = window->findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        const bool isControl = qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control)
+                               || qobject_cast<QAbstractScrollArea*>(control) || qobject_cast<QLineEdit*>(control);
+        if (!isControl || !control->isVisible() || control->window() != window)
+            continue;
+        if (qobject_cast<QLineEdit*>(control) && qobject_cast<QComboBox*>(control->parentWidget()))
+            continue;
+        for (QWidget* p = control->parentWidget(); p && p != window; p = p->parentWidget())
+            if (auto* view = qobject_cast<QScrollArea*>(p); view && view->widget() && view->widget()->isAncestorOf(control))
+            {
+                // The whole control (an edit's own wish is only its caret's line).
+                const QPoint centre = control->mapTo(view->widget(), control->rect().center());
+                view->ensureVisible(centre.x(), centre.y(), control->width() / 2, control->height() / 2);
+            }
+        QApplication::processEvents();
+        const QPoint centre = control->mapTo(window, control->rect().center());
+        QWidget* under = window->childAt(centre);
+        if (!window->rect().contains(centre) || (under != control && !control->isAncestorOf(under)))
+            problems << QStringLiteral("%1 (%2) is not under its centre (%3, %4): %5 is")
+                            .arg(control->objectName(), QString::fromLatin1(control->metaObject()->className()))
+                            .arg(centre.x())
+                            .arg(centre.y())
+                            .arg(under ? under->objectName() + QLatin1Char(' ') + QString::fromLatin1(under->metaObject()->className())
+                                       : QStringLiteral("nothing"));
+    }
+    return problems;
+}
+
+} // namespace
+
+// On an 800 x 600 screen the monitor, its relay test panel shown, and its terminal fit at their
+// least size, and every control is in reach (the relay test's caution too).
+TEST(MonitorWindow, WindowAndTerminalServeAnEightHundredBySixHundredScreen)
+{
+    for (const MonitorLine& line : {j8wLine(), j5wLine()}) {
+        const MonitorLineProfile& profile = line.profile;
+        SCOPED_TRACE(qPrintable(profile.programName));
+        MonitorSim m;
+        ASSERT_TRUE(m.startUnit(line));
+        frmMonitor window(profile);
+        ASSERT_TRUE(window.Form_Load({profile.programName, m.settings()}));
+        ASSERT_TRUE(pumpWait(60000, [&] { return window.testPanel()->isVisible(); }));
+        const QStringList windowProblems = smallScreenProblems(&window);
+        EXPECT_TRUE(windowProblems.isEmpty()) << qPrintable(windowProblems.join(QLatin1Char('\n')));
+        window.toggleTerminal();
+        frmTerminal* terminal = window.core().ctx().terminal->window();
+        ASSERT_NE(terminal, nullptr);
+        const QStringList terminalProblems = smallScreenProblems(terminal);
+        EXPECT_TRUE(terminalProblems.isEmpty()) << qPrintable(terminalProblems.join(QLatin1Char('\n')));
+        window.toggleTerminal();
+        window.mnuExit_Click();
+        pumpWait(30000, [&] { return window.isUnloaded(); });
+    }
 }

@@ -293,7 +293,18 @@ TEST_F(MyMsgBoxTest, ClosingWithoutAButton)
     int r = runBox([] { return myMsgBox("Send?", YesNo, "T"); }, [](frmMyMsgBox* b) { b->close(); });
     EXPECT_EQ(r, MsgBoxResult::Cancel);
 
-    // Escape is the Cancel button's key; a Yes/No box ignores it.
+    // Escape is the Cancel button's key, and that of an "Ok" alone; a Yes/No box ignores it.
+    for (const int flags : {int(OkOnly), int(OkOnly | Critical), 2}) {
+        r = runBox([flags] { return myMsgBox("Done.", flags, "T"); },
+                   [](frmMyMsgBox* b) {
+                       EXPECT_EQ(b->shownButtonCount(), 1);
+                       // Where the key goes: the focused button, which passes it to the box.
+                       QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : b;
+                       QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                       QApplication::sendEvent(focused, &esc);
+                   });
+        EXPECT_EQ(r, MsgBoxResult::Ok) << flags;
+    }
     r = runBox([] { return myMsgBox("Save?", YesNoCancel, "T", 2); },
                [](frmMyMsgBox* b) {
                    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
