@@ -192,6 +192,42 @@ TEST_F(MainGridTest, GridCasesFromTheUnitsRecords)
     }
 }
 
+// The Aging Rate of a loss-of-life row is worked out from its winding's temperature: one the
+// grid shows as out of range gives an Aging Rate shown the same way, never a number of 26
+// digits, and the error handler hears of no factor that cannot be computed.
+TEST_F(MainGridTest, AgingRateOfAWindingTemperatureOutOfRangeShowsAsOutOfRange)
+{
+    startSim();
+    frmMon& w = startWindow(tcpSettings(sim.tcpPort()));
+    ASSERT_FALSE(w.isUnloaded());
+    ASSERT_GT(w.grid().sourceRow(SrcWinding1Lol), 0);
+    const struct
+    {
+        qint32 tenths;   // winding 1's temperature as the unit sends it
+        const char* present;
+        const char* agingRate;
+    } cases[] = {
+        {1100, " 110.0", " 1.0000"},
+        {-9999, " OV", " OV"},
+        {30000, " OV", " OV"},
+        {-2730, " OV", " OV"},   // where the factor has no value at all
+        {2010, " OV", " OV"},    // just above the 200 degC scale
+        {-910, " OV", " OV"},
+        {2000, " 200.0", " 1723.3361"},
+        {-900, " -90.0", " 0.0000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tenths);
+        live().setPresent(SrcWinding1Temp, c.tenths);
+        ASSERT_TRUE(waitForPolls(2)) << "a poll running now may carry the value before";
+        ASSERT_TRUE(waitIdle(w));
+        if (w.grid().sourceRow(SrcWinding1Temp) > 0)
+            EXPECT_EQ(cell(w, SrcWinding1Temp, ColPresent), QLatin1String(c.present));
+        EXPECT_EQ(cell(w, SrcWinding1Lol, ColAlarms), QLatin1String(c.agingRate));
+    }
+    EXPECT_TRUE(errors->boxes.isEmpty()) << qPrintable(errors->boxes.join('|'));
+}
+
 TEST_F(MainGridTest, AModelWithoutCurrentsHasNoCurrentRows)
 {
     SimIdentity nvb;
