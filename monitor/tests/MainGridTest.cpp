@@ -284,11 +284,38 @@ TEST_F(MainGridTest, LostUnitKeepsTheValuesAndBlinks)
     EXPECT_EQ(sounds, (QStringList{"DeviceDisconnect", "DeviceConnect"}));
 }
 
+// A unit that answers every poll, its status holding one field that is no number: the window
+// says the status is refused, never that the connection is lost, and keeps the values.
+TEST_F(MainGridTest, AStatusRefusedForOneFieldShowsAsRefusedNotAsALostConnection)
+{
+    startSim();
+    live().setPresent(0, 655);
+    frmMon& w = startMonitor();
+    auto spoiled = std::make_shared<std::atomic<bool>>(true);
+    sim.unit().addHandler(std::make_unique<BadFieldStatusHandler>(spoiled), true);
+    ASSERT_TRUE(waitForPolls(8));
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_FALSE(w.poll().lostNoticeOn());
+    EXPECT_EQ(w.txtLost->text(), QStringLiteral("Status\r\nRefused"));
+    EXPECT_TRUE(w.txtLost->isVisible());
+    EXPECT_FALSE(w.imgLost->isVisible()) << "no lost-link picture";
+    EXPECT_TRUE(w.txtLost->toolTip().contains(QLatin1String("record B, field 8 (\"x\")"))) << qPrintable(w.txtLost->toolTip());
+    EXPECT_EQ(cell(w, 0, ColPresent), QStringLiteral(" 65.5"));
+    EXPECT_TRUE(sounds.isEmpty()) << qPrintable(sounds.join('|'));
+
+    live().setPresent(0, 710);
+    *spoiled = false;
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return cell(w, 0, ColPresent) == QLatin1String(" 71.0"); }));
+    EXPECT_FALSE(w.txtLost->isVisible());
+    EXPECT_TRUE(w.txtLost->toolTip().isEmpty());
+    EXPECT_EQ(w.txtLost->text(), QStringLiteral("Lost\r\nConnection"));
+}
+
 // A present value the unit sends as no number a Single holds (beyond its whole numbers,
 // beyond a Long, letters, nothing, a sign) shows as unreadable, never as a wrapped number; the
 // other values are read, the session extremes and the graph leave it out, and the poll is not
 // a failed read. A quoted comma splits the field and the status no longer reads at all: a
-// failed read, which changes no cell.
+// refused status, which changes no cell.
 TEST_F(MainGridTest, StatusValueTheFieldCannotHoldShowsAsUnreadable)
 {
     startSim();
@@ -310,7 +337,7 @@ TEST_F(MainGridTest, StatusValueTheFieldCannotHoldShowsAsUnreadable)
     ASSERT_EQ(cell(w, 5, ColPresent), QStringLiteral(" 412"));
     EXPECT_EQ(cell(w, 5, ColSessionPeak), QStringLiteral(" 412"));
 
-    const struct { int source; const char* text; bool failedRead; } cases[] = {
+    const struct { int source; const char* text; bool refused; } cases[] = {
         {5, "99999999999", false}, {5, "16777217", false}, {5, "abc", false}, {5, "", false},
         {0, "2147483647", false}, {0, "-", false}, {5, "\"1,2\"", true},
     };
@@ -324,8 +351,9 @@ TEST_F(MainGridTest, StatusValueTheFieldCannotHoldShowsAsUnreadable)
         live().setPresentText(c.source, QString::fromLatin1(c.text));
         ASSERT_TRUE(waitForPolls(2));
         ASSERT_TRUE(waitIdle(w));
-        if (c.failedRead) {
-            EXPECT_GE(w.poll().failureCount(), 1);
+        if (c.refused) {
+            EXPECT_TRUE(w.poll().statusRefusedOn());
+            EXPECT_EQ(w.poll().failureCount(), 0);
             EXPECT_EQ(cell(w, c.source, ColPresent), QStringLiteral(" 412"));
             EXPECT_EQ(cell(w, other, ColPresent), otherBefore);
         } else {
