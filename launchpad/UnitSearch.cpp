@@ -40,6 +40,30 @@ std::optional<qint16> integerField(const QString& record, int n)
     return value ? std::optional<qint16>(qint16(*value)) : std::nullopt;
 }
 
+// The firmware code and revision a V reply names (fields 1 and 2), as whole numbers of a Long:
+// a code no Integer holds (40000) still names a firmware, one that no program of the suite
+// serves. Nullopt when either field is no such number.
+struct NamedFirmware
+{
+    qint64 code = 0;
+    qint64 revision = 0;
+    bool fitsRecord() const
+    {
+        const auto fits = [](qint64 v) { return v >= wholeRange::kIntegerMin && v <= wholeRange::kIntegerMax; };
+        return fits(code) && fits(revision);
+    }
+};
+
+std::optional<NamedFirmware> namedFirmware(const QString& reply)
+{
+    const CfgFields fields(reply);
+    const auto code = fields.wholeNumber(1, wholeRange::kLongMin, wholeRange::kLongMax);
+    const auto revision = fields.wholeNumber(2, wholeRange::kLongMin, wholeRange::kLongMax);
+    if (!code || !revision)
+        return std::nullopt;
+    return NamedFirmware{*code, *revision};
+}
+
 bool isBootLoaderBanner(const QString& text)
 {
     return text.contains(QLatin1String("Firmware NOK"))
@@ -235,8 +259,8 @@ UnitSearch::Step UnitSearch::runTick()
                             m_link.closeComm();
                             m_link.quiet = false;
                             setStatus(product::title() + QStringLiteral(" unit ") + m_search.unitId
-                                      + QStringLiteral(", Firmware ") + QString::number(m_record.firmwareCode)
-                                      + QStringLiteral(", Rev ") + QString::number(m_record.revision) + QStringLiteral(", ")
+                                      + QStringLiteral(", Firmware ") + QString::number(m_answeredFirmware)
+                                      + QStringLiteral(", Rev ") + QString::number(m_answeredRevision) + QStringLiteral(", ")
                                       + foundWhere()
                                       + QStringLiteral(" This firmware is not supported by this software package."));
                             return Step::UnknownFirmware;
@@ -359,12 +383,23 @@ bool UnitSearch::identify()
         return true;
     }
 
-    m_record.firmwareCode = integerField(reply, 1).value_or(0);
-    m_record.revision = integerField(reply, 2).value_or(0);
+    // identityReads has found both numbers.
+    const NamedFirmware named = namedFirmware(reply).value_or(NamedFirmware());
+    m_answeredFirmware = named.code;
+    m_answeredRevision = named.revision;
+    m_record.firmwareCode = named.fitsRecord() ? qint16(named.code) : 0;
+    m_record.revision = named.fitsRecord() ? qint16(named.revision) : 0;
     m_record.modelType = 0;
-    m_unitAck = wantsUnitAck(m_record);
+    m_unitAck = wantsUnitAck(named.code, named.revision);
     if (m_unitAck) {
         acknowledgeReply(m_link, QStringLiteral("V"), kAckTimeoutMs);
+    }
+    // A firmware code or revision beyond an Integer: no list line and no table row can name
+    // it, so it is a firmware the suite does not serve, named as it answered.
+    if (!named.fitsRecord()) {
+        m_unknownFirmware = true;
+        m_modelIndex = -1;
+        return true;
     }
     QString productText;
     QString firmwareText;
@@ -410,14 +445,16 @@ bool UnitSearch::identityReads(const QString& reply) const
     // A garbled acknowledge holding a V record after its token is no identity.
     if (!isRecordOf(reply, QStringLiteral("V")))
         return false;
-    const std::optional<qint16> firmware = integerField(reply, 1);
-    const std::optional<qint16> revision = integerField(reply, 2);
-    if (!firmware || !revision)
+    const std::optional<NamedFirmware> named = namedFirmware(reply);
+    if (!named)
         return false;
+    // A firmware the record cannot hold is named by these two numbers alone.
+    if (!named->fitsRecord())
+        return true;
     // The protocol the identification below reads the record by.
     CfgRecord trial = m_record;
-    trial.firmwareCode = *firmware;
-    trial.revision = *revision;
+    trial.firmwareCode = qint16(named->code);
+    trial.revision = qint16(named->revision);
     trial.modelType = 0;
     QString productText;
     QString firmwareText;

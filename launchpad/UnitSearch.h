@@ -117,6 +117,9 @@ private:
     int m_selectedEntry = 0;
     int m_modelIndex = -1;
     bool m_unknownFirmware = false;
+    // The firmware code and revision the unit's V reply named, as it named them.
+    qint64 m_answeredFirmware = 0;
+    qint64 m_answeredRevision = 0;
     QString m_foundText;
     QString m_firmwareName;
     QDateTime m_firmwareDate;

@@ -60,6 +60,19 @@ QString extremeCell(const PeakValleyRecord& extreme, bool current, bool scale250
     return current ? blankNumber(extreme.value, 0) : temperatureCell(extreme.value / 10.0, scale250);
 }
 
+// The Aging Rate of a winding from the present value of its temperature source: unreadable
+// or out of range as that temperature is, for a factor worked out from a value the grid shows
+// as out of range would be no truer than that value.
+QString agingRateCell(const UnitStatus& status, int temperatureSource, bool scale250)
+{
+    if (status.presentUnreadable[temperatureSource])
+        return kUnreadable;
+    const float t = status.present[temperatureSource] / 10.0f;
+    if (!isTempInRange(t, scale250))
+        return kOverRange;
+    return blankNumber(getAgingFactor(t), 4);
+}
+
 // The values the session extremes start from, which the first present value replaces.
 constexpr qint32 kSessionHighStart = -1000000;
 constexpr qint32 kSessionLowStart = 1000000;
@@ -366,8 +379,7 @@ QList<QPair<int, float>> MainGridModel::update(const CfgRecord& record, const QD
             setCell(s, ColSetPoints, readable ? blankNumber(p, 0) : kUnreadable);
             const int winding = s - SrcWinding1Lol;
             const int temperatureSource = record.modelKP != 0 ? SrcWinding1Temp + winding : getChannelSource(winding);
-            const float t = status.present[temperatureSource] / 10.0f;
-            setCell(s, ColAlarms, status.presentUnreadable[temperatureSource] ? kUnreadable : blankNumber(getAgingFactor(t), 4));
+            setCell(s, ColAlarms, agingRateCell(status, temperatureSource, scale250));
         }
 
         if (s < kSessionPeakSources || s == SrcSensorFailure) {

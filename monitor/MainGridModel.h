@@ -87,7 +87,8 @@ public:
 
     // The live columns after a good "B" read: present values, extremes, loss of life, the
     // alarmed relays. Returns the graph value of each source 0..12 that is enabled. A value
-    // the unit sent as no number its field holds shows as " ???" and gives no graph value.
+    // the unit sent as no number its field holds shows as " ???" and gives no graph value. An
+    // Aging Rate worked out from a winding temperature shown as " OV" (or " ???") shows so too.
     QList<QPair<int, float>> update(const CfgRecord& record, const QDateTime& now);
     // The WTA rows from the winding values of a good "w" read (engineering level).
     void updateWta(const CfgRecord& record);

@@ -10,6 +10,7 @@ MonitorProfile MonitorProfile::edition201()
     p.configLetters = QStringLiteral("VCDGHW");
     p.terminalTag = QStringLiteral("Monitor Utility r201");
     p.lostNotice = QStringLiteral("Lost connection");
+    p.refusedNotice = QStringLiteral("Status refused");
     p.lostNoticeWidthTwips = 2400;
     p.insulationLifeTab = false;
     p.wtaCaption = QStringLiteral("WTA Timebase");

@@ -34,6 +34,8 @@ struct MonitorProfile
     int receiveTickMs = 50;
     QString terminalTag = QStringLiteral("Monitor Utility");
     QString lostNotice = QStringLiteral("Lost\r\nConnection");
+    // In the same place: the unit answers, but its status does not read.
+    QString refusedNotice = QStringLiteral("Status\r\nRefused");
     int lostNoticeWidthTwips = 1330;
     bool insulationLifeTab = true;   // shown when the unit has the insulation-life option
 

@@ -30,7 +30,7 @@ bool isAcknowledged(const QString& reply, bool classified)
 } // namespace
 
 bool takeStatusReply(const QString& reply, const QString& letter, CfgRecord& record, const EditionProfile& edition,
-                     bool binaryChecksum)
+                     bool binaryChecksum, CfgFieldFault* fault)
 {
     // The frame layer has checked that a record reply begins with the letter asked for and
     // ","; an "ACK=" reply is handed over from its head on, and the decoder would read it by
@@ -38,7 +38,9 @@ bool takeStatusReply(const QString& reply, const QString& letter, CfgRecord& rec
     if (!isRecordOf(reply, letter))
         return false;
     CfgRecord decoded = record;
-    if (decodeCfgReply(reply, decoded, edition, binaryChecksum) != CfgDecoded)
+    CfgDecodeHooks hooks;
+    hooks.fieldFault = fault;
+    if (decodeCfgReply(reply, decoded, edition, binaryChecksum, hooks) != CfgDecoded)
         return false;
     record = std::move(decoded);
     return true;
@@ -148,6 +150,8 @@ void MonitorPoll::tmrUpdate_Timer()
             return;
         }
         tmrUpdate.stop();
+        // The polls after the read say anew whether the unit's status reads.
+        clearStatusRefused();
         emit noticeTextChanged(m_ctx.profile.lostNotice, m_ctx.profile.lostNoticeWidthTwips);
         m_busy = true;
         UnitIo io = m_ctx.unitIo(m_progress);
@@ -367,19 +371,21 @@ void MonitorPoll::updateStatus()
     CfgRecord decoded = m_ctx.globalCfg;
     bool good = false;
     const bool binary = m_ctx.program.binaryCsFlag;
-    m_reports.run([&] { good = takeStatusReply(reply, letter, decoded, edition, binary); });
+    CfgFieldFault fault;
+    m_reports.run([&] { good = takeStatusReply(reply, letter, decoded, edition, binary, &fault); });
     noteProgramEvent(good ? ProgramEvent::StatusTaken : ProgramEvent::StatusRefused);
     if (!good) {
-        statusFailed();
+        // The status record came and did not read: the unit answers, its status is refused.
+        // Anything else (silence, a bad checksum, another record, a refusal) is a failed read.
+        if (fault.field > 0)
+            statusRefused(fault);
+        else
+            statusFailed();
         return;
     }
 
-    m_failures = 0;
-    if (m_lost) {
-        playSystemSound(QStringLiteral("DeviceConnect"));
-        m_lost = false;
-        emit lostNoticeChanged(false);
-    }
+    unitAnswered();
+    clearStatusRefused();
     m_ctx.globalCfg = std::move(decoded);
     m_reports.run([&] {
         if (engineering) {
@@ -390,6 +396,42 @@ void MonitorPoll::updateStatus()
         }
         emit statusRead(full);
     });
+}
+
+void MonitorPoll::unitAnswered()
+{
+    m_failures = 0;
+    if (m_lost) {
+        playSystemSound(QStringLiteral("DeviceConnect"));
+        m_lost = false;
+        emit lostNoticeChanged(false);
+    }
+}
+
+void MonitorPoll::statusRefused(const CfgFieldFault& fault)
+{
+    unitAnswered();
+    const QString text = QStringLiteral("The unit's status was refused: ") + cfgFieldFaultText(fault)
+        + QStringLiteral(". The values shown are those of the last status read.");
+    const bool changed = !m_refused || text != m_refusedText;
+    m_refusedText = text;
+    if (!changed)
+        return;
+    if (!m_refused) {
+        m_refused = true;
+        emit noticeTextChanged(m_ctx.profile.refusedNotice, m_ctx.profile.lostNoticeWidthTwips);
+    }
+    emit statusRefusedChanged(true, text);
+}
+
+void MonitorPoll::clearStatusRefused()
+{
+    if (!m_refused)
+        return;
+    m_refused = false;
+    m_refusedText.clear();
+    emit statusRefusedChanged(false, QString());
+    emit noticeTextChanged(m_ctx.profile.lostNotice, m_ctx.profile.lostNoticeWidthTwips);
 }
 
 void MonitorPoll::statusFailed()
@@ -404,6 +446,7 @@ void MonitorPoll::startLostNotice(bool withSound)
 {
     if (m_lost)
         return;
+    clearStatusRefused();
     if (withSound)
         playSystemSound(QStringLiteral("DeviceDisconnect"));
     m_lost = true;
@@ -490,4 +533,5 @@ void MonitorPoll::unload()
         m_lost = false;
         emit lostNoticeChanged(false);
     }
+    clearStatusRefused();
 }

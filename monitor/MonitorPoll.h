@@ -22,6 +22,7 @@
 
 class MonitorContext;
 class frmBgraph;
+struct CfgFieldFault;
 struct CfgRecord;
 struct EditionProfile;
 
@@ -30,9 +31,10 @@ struct EditionProfile;
 // no status, whatever record a garbled one holds; nor is any other text. A reply the decoder
 // refuses (a field that is no number, a field count other than its layout's) leaves the
 // record as it was too. The reply ends with its checksum (two bytes with binaryChecksum), as
-// the frame layer hands it over. True when the reply was taken.
+// the frame layer hands it over. True when the reply was taken; when the reply was the record
+// asked for and the decoder refused it, fault (if given) names the field.
 bool takeStatusReply(const QString& reply, const QString& letter, CfgRecord& record, const EditionProfile& edition,
-                     bool binaryChecksum);
+                     bool binaryChecksum, CfgFieldFault* fault = nullptr);
 
 class MonitorPoll : public QObject
 {
@@ -77,6 +79,11 @@ public:
     void setPaused(bool paused);
     int failureCount() const { return m_failures; }
     bool lostNoticeOn() const { return m_lost; }
+    // The unit answers the status query with its status record, but one the decoder refuses
+    // (a field that is no number of its kind, another field count): the values stay as they
+    // were, and the window says so instead of a lost connection.
+    bool statusRefusedOn() const { return m_refused; }
+    QString statusRefusedText() const { return m_refusedText; }
     bool updateEnabled() const { return m_updateEnabled; }
     bool exchangeRunning() const { return m_busy; }
     // Below protocol 1.0 (two-byte checksums): the older relay command and reset forms.
@@ -124,6 +131,10 @@ signals:
     // The engineering values of a "B" poll's "w" read are in the record.
     void windingValuesRead();
     void lostNoticeChanged(bool on);
+    // The refused-status notice: on with what was refused ("The unit's status was refused:
+    // record B, field 9 ("x")."), off at the next status taken, a lost link or a new
+    // configuration read. The lost notice and this one are never on together.
+    void statusRefusedChanged(bool on, const QString& text);
     // The notice's text (and its width in twips) for the coming session.
     void noticeTextChanged(const QString& text, int widthTwips);
     void relayCommandSent();
@@ -143,6 +154,10 @@ private:
     void runQueuedCommands();
     void updateStatus();
     void statusFailed();
+    void statusRefused(const CfgFieldFault& fault);
+    // A status record came back: the link is not lost.
+    void unitAnswered();
+    void clearStatusRefused();
     void startLostNotice(bool withSound);
     void setUpdateEnabled(bool enabled);
     void noteStopReply(qint16 relay, const QString& reply);
@@ -159,6 +174,8 @@ private:
     ReportOnce m_reports;
     bool m_paused = false;
     bool m_lost = false;
+    bool m_refused = false;
+    QString m_refusedText;
     bool m_busy = false;
     bool m_updateEnabled = true;
     bool m_pollSoonAfterExchange = false;

@@ -641,6 +641,17 @@ void frmMon::connectEngine()
         else
             m_lostBlinker->stop(false);
     });
+    connect(p, &MonitorPoll::statusRefusedChanged, this, [this](bool on, const QString& text) {
+        // The unit answers, so no lost-link picture: the notice's text alone, steady, and what
+        // was refused in its tooltip.
+        txtLost->setToolTip(text);
+        if (on) {
+            m_lostBlinker->stop(false);
+            txtLost->show();
+        } else {
+            txtLost->hide();
+        }
+    });
     connect(p, &MonitorPoll::noticeTextChanged, this, [this](const QString& text, int widthTwips) {
         txtLost->setText(text);
         txtLost->setFixedWidth(twipsToPixels(widthTwips));

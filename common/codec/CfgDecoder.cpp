@@ -862,7 +862,10 @@ int Decoder::decodeN()
 int Decoder::decodeT()
 {
     m_r.moduleReserved = v(1);
-    m_r.moduleWord = qint32(word(2));
+    // The module word is a Long whose bits 1 to 15 name the module's channels: it is read as
+    // one, so that what is taken goes back as it came. A number no Long holds (2147483648,
+    // a word written unsigned with bit 31 set) is no module word.
+    m_r.moduleWord = v(2);
     const quint32 w = quint32(m_r.moduleWord);
     for (int k = 1; k <= cfg::kPyrxCount; ++k) {
         PyrxChannelCfg& p = m_r.pyrx[k - 1];

@@ -157,7 +157,7 @@ float lookUp(const FirmwareRow (&rows)[N], const QString& revisionSeparator, Cfg
 }
 } // namespace
 
-bool wantsUnitAck(qint16 firmwareCode, qint16 revision)
+bool wantsUnitAck(qint64 firmwareCode, qint64 revision)
 {
     return firmwareCode > 20202 || (firmwareCode == 20202 && revision > 2);
 }

@@ -21,7 +21,7 @@ float checkValidFirmware(CfgRecord& record, QString& productText, QString& firmw
 
 // The unit wants a "K" acknowledge after every good reply: firmware above 20202, or
 // 20202 from revision 3.
-bool wantsUnitAck(qint16 firmwareCode, qint16 revision);
+bool wantsUnitAck(qint64 firmwareCode, qint64 revision);
 inline bool wantsUnitAck(const CfgRecord& record) { return wantsUnitAck(record.firmwareCode, record.revision); }
 
 // The n-th field (1-based) of a comma-separated line; the last field may lack its comma;

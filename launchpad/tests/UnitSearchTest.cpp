@@ -680,6 +680,8 @@ TEST_F(LaunchPadSearch, UnitOfAFirmwareTheSuiteDoesNotServeIsNamedWithItsPort)
     } cases[] = {
         // A newer firmware of the current protocol; it wants its reply acknowledged.
         {20203, 0, false, {QStringLiteral(":00QDDV,501,\r"), QStringLiteral(":00KV,\r")}},
+        // A code no Integer holds: it answered every V, so it is named all the same.
+        {40000, 2, false, {QStringLiteral(":00QDDV,501,\r"), QStringLiteral(":00KV,\r")}},
         // Two-byte checksums: found by the second pass, after the first asked in vain.
         {9999, 1, true, {}},
     };
@@ -693,6 +695,7 @@ TEST_F(LaunchPadSearch, UnitOfAFirmwareTheSuiteDoesNotServeIsNamedWithItsPort)
         SimUnitThread& sim = c.tcp ? unitOnTcp(unknown)
                                    : unitOnPty(QStringLiteral("com5-%1").arg(c.firmware), 9600, unknown);
         QString at;
+        comMap.reset();   // the previous case's map goes first, or its restore would undo this one
         if (c.tcp) {
             mapPorts({});
             writeSaved(QStringLiteral("Yard,KP,00,0,19200,N,8,1,127.0.0.1,%1,\r\n").arg(sim.tcpPort()));
@@ -707,7 +710,9 @@ TEST_F(LaunchPadSearch, UnitOfAFirmwareTheSuiteDoesNotServeIsNamedWithItsPort)
             w.lstSavedCfg_Click(1);
         else
             w.lstUnitID_Click(0);
-        ASSERT_EQ(waitForSearch(w), UnitSearch::Outcome::UnknownFirmware);
+        ASSERT_EQ(waitForSearch(w), UnitSearch::Outcome::UnknownFirmware)
+            << qPrintable(w.search().statusHistory().join(QLatin1Char('|')))
+            << qPrintable(requestsOf(sim.unit()).join(QLatin1Char('|')));
 
         EXPECT_EQ(w.statusText(), QStringLiteral("Stelmarin unit 00, Firmware %1, Rev %2, detected on ")
                                           .arg(c.firmware)

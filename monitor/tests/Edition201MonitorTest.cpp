@@ -242,6 +242,27 @@ TEST_F(Edition201Monitor, ForeignTruncatedOrCorruptedStatusIsAFailedRead)
     }
 }
 
+// The status record arrives whole and checked, but one of its fields is no number: the unit
+// answers, so the notice says the status is refused, not that the connection is lost.
+TEST_F(Edition201Monitor, AStatusRefusedForOneFieldShowsAsRefused)
+{
+    frmMon& w = start201();
+    auto spoiled = std::make_shared<std::atomic<bool>>(true);
+    sim.unit().addHandler(std::make_unique<BadFieldStatusHandler>(spoiled), true);
+    ASSERT_TRUE(waitForPolls(8));
+    ASSERT_TRUE(idle(w));
+    EXPECT_FALSE(w.poll().lostNoticeOn());
+    EXPECT_EQ(w.poll().failureCount(), 0);
+    EXPECT_EQ(w.txtLost->text(), QStringLiteral("Status refused"));
+    EXPECT_TRUE(w.txtLost->isVisibleTo(&w));
+    EXPECT_FALSE(w.imgLost->isVisibleTo(&w));
+    EXPECT_TRUE(sounds.isEmpty()) << qPrintable(sounds.join('|'));
+    *spoiled = false;
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return !w.poll().statusRefusedOn(); }));
+    EXPECT_FALSE(w.txtLost->isVisibleTo(&w));
+    EXPECT_EQ(w.txtLost->text(), QStringLiteral("Lost connection"));
+}
+
 TEST_F(Edition201Monitor, StatusFlagReadsTheConfigurationAgain)
 {
     frmMon& w = start201();

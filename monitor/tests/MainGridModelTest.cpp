@@ -235,10 +235,15 @@ TEST(MainGridModel, LossOfLifeAndWtaRows)
 
     // Without the current-transformer option the RTD channel of the input gives the temperature.
     g.record.modelKP = 0;
-    g.record.status.present[0] = -2730;   // no aging factor: 0, reported
+    g.record.status.present[0] = 1100;
     g.model.update(g.record, kNow);
-    EXPECT_EQ(g.at(23, ColAlarms), QStringLiteral(" 0.0000"));
-    EXPECT_EQ(errors.boxes.size(), 1);
+    EXPECT_EQ(g.at(23, ColAlarms), QStringLiteral(" 1.0000"));
+    // A temperature out of range (-273.0 degC has no aging factor at all) gives none: the rate
+    // shows as out of range, as its temperature does, and nothing is reported.
+    g.record.status.present[0] = -2730;
+    g.model.update(g.record, kNow);
+    EXPECT_EQ(g.at(23, ColAlarms), QStringLiteral(" OV"));
+    EXPECT_TRUE(errors.boxes.isEmpty());
 }
 
 TEST(MainGridModel, PeakValleyPopup)

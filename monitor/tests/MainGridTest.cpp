@@ -192,6 +192,42 @@ TEST_F(MainGridTest, GridCasesFromTheUnitsRecords)
     }
 }
 
+// The Aging Rate of a loss-of-life row is worked out from its winding's temperature: one the
+// grid shows as out of range gives an Aging Rate shown the same way, never a number of 26
+// digits, and the error handler hears of no factor that cannot be computed.
+TEST_F(MainGridTest, AgingRateOfAWindingTemperatureOutOfRangeShowsAsOutOfRange)
+{
+    startSim();
+    frmMon& w = startWindow(tcpSettings(sim.tcpPort()));
+    ASSERT_FALSE(w.isUnloaded());
+    ASSERT_GT(w.grid().sourceRow(SrcWinding1Lol), 0);
+    const struct
+    {
+        qint32 tenths;   // winding 1's temperature as the unit sends it
+        const char* present;
+        const char* agingRate;
+    } cases[] = {
+        {1100, " 110.0", " 1.0000"},
+        {-9999, " OV", " OV"},
+        {30000, " OV", " OV"},
+        {-2730, " OV", " OV"},   // where the factor has no value at all
+        {2010, " OV", " OV"},    // just above the 200 degC scale
+        {-910, " OV", " OV"},
+        {2000, " 200.0", " 1723.3361"},
+        {-900, " -90.0", " 0.0000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tenths);
+        live().setPresent(SrcWinding1Temp, c.tenths);
+        ASSERT_TRUE(waitForPolls(2)) << "a poll running now may carry the value before";
+        ASSERT_TRUE(waitIdle(w));
+        if (w.grid().sourceRow(SrcWinding1Temp) > 0)
+            EXPECT_EQ(cell(w, SrcWinding1Temp, ColPresent), QLatin1String(c.present));
+        EXPECT_EQ(cell(w, SrcWinding1Lol, ColAlarms), QLatin1String(c.agingRate));
+    }
+    EXPECT_TRUE(errors->boxes.isEmpty()) << qPrintable(errors->boxes.join('|'));
+}
+
 TEST_F(MainGridTest, AModelWithoutCurrentsHasNoCurrentRows)
 {
     SimIdentity nvb;
@@ -248,11 +284,38 @@ TEST_F(MainGridTest, LostUnitKeepsTheValuesAndBlinks)
     EXPECT_EQ(sounds, (QStringList{"DeviceDisconnect", "DeviceConnect"}));
 }
 
+// A unit that answers every poll, its status holding one field that is no number: the window
+// says the status is refused, never that the connection is lost, and keeps the values.
+TEST_F(MainGridTest, AStatusRefusedForOneFieldShowsAsRefusedNotAsALostConnection)
+{
+    startSim();
+    live().setPresent(0, 655);
+    frmMon& w = startMonitor();
+    auto spoiled = std::make_shared<std::atomic<bool>>(true);
+    sim.unit().addHandler(std::make_unique<BadFieldStatusHandler>(spoiled), true);
+    ASSERT_TRUE(waitForPolls(8));
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_FALSE(w.poll().lostNoticeOn());
+    EXPECT_EQ(w.txtLost->text(), QStringLiteral("Status\r\nRefused"));
+    EXPECT_TRUE(w.txtLost->isVisible());
+    EXPECT_FALSE(w.imgLost->isVisible()) << "no lost-link picture";
+    EXPECT_TRUE(w.txtLost->toolTip().contains(QLatin1String("record B, field 8 (\"x\")"))) << qPrintable(w.txtLost->toolTip());
+    EXPECT_EQ(cell(w, 0, ColPresent), QStringLiteral(" 65.5"));
+    EXPECT_TRUE(sounds.isEmpty()) << qPrintable(sounds.join('|'));
+
+    live().setPresent(0, 710);
+    *spoiled = false;
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return cell(w, 0, ColPresent) == QLatin1String(" 71.0"); }));
+    EXPECT_FALSE(w.txtLost->isVisible());
+    EXPECT_TRUE(w.txtLost->toolTip().isEmpty());
+    EXPECT_EQ(w.txtLost->text(), QStringLiteral("Lost\r\nConnection"));
+}
+
 // A present value the unit sends as no number a Single holds (beyond its whole numbers,
 // beyond a Long, letters, nothing, a sign) shows as unreadable, never as a wrapped number; the
 // other values are read, the session extremes and the graph leave it out, and the poll is not
 // a failed read. A quoted comma splits the field and the status no longer reads at all: a
-// failed read, which changes no cell.
+// refused status, which changes no cell.
 TEST_F(MainGridTest, StatusValueTheFieldCannotHoldShowsAsUnreadable)
 {
     startSim();
@@ -274,7 +337,7 @@ TEST_F(MainGridTest, StatusValueTheFieldCannotHoldShowsAsUnreadable)
     ASSERT_EQ(cell(w, 5, ColPresent), QStringLiteral(" 412"));
     EXPECT_EQ(cell(w, 5, ColSessionPeak), QStringLiteral(" 412"));
 
-    const struct { int source; const char* text; bool failedRead; } cases[] = {
+    const struct { int source; const char* text; bool refused; } cases[] = {
         {5, "99999999999", false}, {5, "16777217", false}, {5, "abc", false}, {5, "", false},
         {0, "2147483647", false}, {0, "-", false}, {5, "\"1,2\"", true},
     };
@@ -288,8 +351,9 @@ TEST_F(MainGridTest, StatusValueTheFieldCannotHoldShowsAsUnreadable)
         live().setPresentText(c.source, QString::fromLatin1(c.text));
         ASSERT_TRUE(waitForPolls(2));
         ASSERT_TRUE(waitIdle(w));
-        if (c.failedRead) {
-            EXPECT_GE(w.poll().failureCount(), 1);
+        if (c.refused) {
+            EXPECT_TRUE(w.poll().statusRefusedOn());
+            EXPECT_EQ(w.poll().failureCount(), 0);
             EXPECT_EQ(cell(w, c.source, ColPresent), QStringLiteral(" 412"));
             EXPECT_EQ(cell(w, other, ColPresent), otherBefore);
         } else {

@@ -217,6 +217,14 @@ frmMon& MonTest::startMonitor(const QString& level)
     return w;
 }
 
+bool BadFieldStatusHandler::handle(const SimRequest& request, SimUnitState& unit, SimReply& reply)
+{
+    if (!*m_spoiled || request.body != QLatin1String("QDDB,"))
+        return false;
+    reply.add(unit.recordReply(QStringLiteral("B,0,1,0,700,0,1,1,x,0,")));
+    return true;
+}
+
 bool MonTest::idle(frmMon& w)
 {
     return pumpWait(kGenerousMs, [&w] { return !w.poll().exchangeRunning(); });

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -50,6 +51,19 @@ struct SimAlarm
     int trigger = 0;   // the Daily and Calendar bits (0 None, 1 Daily, 2 Calendar, 3 Both)
 };
 QString alarmRecord(int count, std::initializer_list<SimAlarm> alarms);
+// A unit that answers "B" with its status record holding one field that is no number (relay
+// 1's state "x", field 8 of "B,0,1,0,700,0,1,1,x,0,") while spoiled is set; otherwise the
+// request goes on to the unit's live status.
+class BadFieldStatusHandler : public SimRequestHandler
+{
+public:
+    explicit BadFieldStatusHandler(std::shared_ptr<std::atomic<bool>> spoiled) : m_spoiled(std::move(spoiled)) {}
+    bool handle(const SimRequest& request, SimUnitState& unit, SimReply& reply) override;
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_spoiled;
+};
+
 // A file's lines split at CR LF (its last CR LF dropped); "<unreadable>" when it cannot be read.
 QStringList fileLinesOf(const QString& path);
 // The text of a PDF file as pdftotext reads it; nullopt when pdftotext cannot run.

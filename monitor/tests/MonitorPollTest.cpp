@@ -159,19 +159,86 @@ TEST_F(MonitorPollTest, FailedReadsCountTowardsTheLostNotice)
     EXPECT_EQ(e.poll.failureCount(), 1);
     EXPECT_EQ(e.ctx.globalCfg.status.present[0], 700.0f);
 
-    // So is a status two fields short of what its counts say, its checksum right for what it
-    // holds (never read as a value), or one with a field more.
+    // A status two fields short of what its counts say, its checksum right for what it holds
+    // (never read as a value), or one with a field more, is read no more than a failed one; but
+    // the unit has answered: no failed read, the refused status instead.
     live().setPresent(0, 710);
     sim.unit().addFault(simFault(QStringLiteral("QDDB"), SimFaultKind::ShortRecord, 1, 2));
     ASSERT_TRUE(waitForPolls(1));
     ASSERT_TRUE(e.idle());
-    EXPECT_EQ(e.poll.failureCount(), 2);
+    EXPECT_EQ(e.poll.failureCount(), 0);
+    EXPECT_TRUE(e.poll.statusRefusedOn());
     sim.unit().addFault(simFault(QStringLiteral("QDDB"), SimFaultKind::LongRecord, 1, 1));
     ASSERT_TRUE(waitForPolls(1));
     ASSERT_TRUE(e.idle());
-    EXPECT_EQ(e.poll.failureCount(), 3);
+    EXPECT_EQ(e.poll.failureCount(), 0);
+    EXPECT_TRUE(e.poll.statusRefusedOn());
     EXPECT_EQ(e.ctx.globalCfg.status.present[0], 700.0f);
     EXPECT_TRUE(errors->boxes.isEmpty()) << qPrintable(errors->boxes.join('|'));
+    e.close();
+}
+
+// A unit that answers every poll with a status holding one field that is no number: nothing of
+// it is taken, but the link is not lost. The refused notice names the field, with no sound,
+// however long it lasts; it ends at the first status taken, and a link lost later is the lost
+// notice again.
+TEST_F(MonitorPollTest, AStatusRefusedForOneFieldIsNoLostConnection)
+{
+    startSim();
+    live().setPresent(0, 655);
+    Engine e(tcpSettings(sim.tcpPort()));
+    QList<bool> lost;
+    QList<QPair<bool, QString>> refused;
+    QStringList notices;
+    QObject::connect(&e.poll, &MonitorPoll::lostNoticeChanged, [&](bool on) { lost << on; });
+    QObject::connect(&e.poll, &MonitorPoll::statusRefusedChanged,
+                     [&](bool on, const QString& text) { refused.append({on, text}); });
+    QObject::connect(&e.poll, &MonitorPoll::noticeTextChanged, [&](const QString& text, int) { notices << text; });
+    ASSERT_TRUE(e.started());
+    ASSERT_TRUE(waitForPolls(1));
+    ASSERT_TRUE(e.idle());
+    ASSERT_EQ(e.ctx.globalCfg.status.present[0], 655.0f);
+    notices.clear();
+
+    auto spoiled = std::make_shared<std::atomic<bool>>(true);
+    sim.unit().addHandler(std::make_unique<BadFieldStatusHandler>(spoiled), true);
+    const QString why = QStringLiteral("The unit's status was refused: record B, field 8 (\"x\"). The values shown are "
+                                       "those of the last status read.");
+    for (int poll = 1; poll <= 8; ++poll) {
+        ASSERT_TRUE(waitForPolls(1));
+        ASSERT_TRUE(e.idle());
+        EXPECT_EQ(e.poll.failureCount(), 0) << poll;
+        EXPECT_FALSE(e.poll.lostNoticeOn()) << poll;
+    }
+    EXPECT_TRUE(e.poll.statusRefusedOn());
+    EXPECT_EQ(e.poll.statusRefusedText(), why);
+    EXPECT_EQ(refused, (QList<QPair<bool, QString>>{{true, why}})) << "told once";
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Status\r\nRefused")});
+    EXPECT_TRUE(lost.isEmpty());
+    EXPECT_TRUE(sounds.isEmpty()) << qPrintable(sounds.join('|'));
+    EXPECT_EQ(e.ctx.globalCfg.status.present[0], 655.0f) << "nothing of it is taken";
+    EXPECT_TRUE(errors->boxes.isEmpty()) << qPrintable(errors->boxes.join('|'));
+
+    *spoiled = false;
+    live().setPresent(0, 710);
+    ASSERT_TRUE(waitForPolls(2));
+    ASSERT_TRUE(e.idle());
+    EXPECT_FALSE(e.poll.statusRefusedOn());
+    EXPECT_EQ(refused.size(), 2);
+    EXPECT_FALSE(refused.value(1).first);
+    EXPECT_EQ(notices.value(notices.size() - 1), QStringLiteral("Lost\r\nConnection"));
+    EXPECT_EQ(e.ctx.globalCfg.status.present[0], 710.0f);
+
+    // Refused, then silent: the lost notice takes the refused one's place.
+    *spoiled = true;
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return e.poll.statusRefusedOn(); }));
+    sim.unit().addFault(simFault(QStringLiteral("*"), SimFaultKind::NoReply, 6));
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return e.poll.lostNoticeOn(); }));
+    EXPECT_FALSE(e.poll.statusRefusedOn());
+    EXPECT_EQ(notices.value(notices.size() - 1), QStringLiteral("Lost\r\nConnection"));
+    EXPECT_EQ(sounds, QStringList{QStringLiteral("DeviceDisconnect")});
+    *spoiled = false;
+    ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return !e.poll.lostNoticeOn(); }));
     e.close();
 }
 

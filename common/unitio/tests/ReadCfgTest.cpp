@@ -1,6 +1,7 @@
 // Identifying a unit and reading its configuration, end to end over TCP loopback against
 // the simulated unit.
 #include "common/codec/CfgDecoder.h"
+#include "common/codec/CfgEncoder.h"
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/progress/frmBgraph.h"
@@ -237,6 +238,28 @@ TEST_F(ReadCfgTest, AReadThatDoesNotCompleteLeavesTheRecordAsItWas)
     EXPECT_EQ(record.moduleWord, 6);
     EXPECT_EQ(record.alarms[1].Setpoint, 777);
     EXPECT_EQ(record.date, cfgDateText(kNow));
+}
+
+// The module word of T is a Long: a unit sending one no Long holds (bit 31 written unsigned) is
+// refused like any other bad reply, asked again and then named, the record as it was; the
+// same bits written as a Long are taken as they came.
+TEST_F(ReadCfgTest, AModuleWordNoLongHoldsIsABadReply)
+{
+    start(SimIdentity());
+    sim.unit().setRecord(QStringLiteral("T,0,2147483648,"));
+    record.moduleWord = 6;
+    const CfgRecord before = record;
+    UnitIo unit = io();
+    EXPECT_FALSE(readCfg(unit, QStringLiteral("T"), record, 1.0f, false));
+    EXPECT_TRUE(record == before) << record.moduleWord;
+    EXPECT_EQ(heads().count(QStringLiteral("QDDT")), 5);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Critical);
+
+    sim.unit().setRecord(QStringLiteral("T,0,-2147483648,"));
+    EXPECT_TRUE(readCfg(unit, QStringLiteral("T"), record, 1.0f, false));
+    EXPECT_EQ(record.moduleWord, -2147483647 - 1);
+    EXPECT_EQ(encodeCfgString(QLatin1Char('T'), record, false), QStringLiteral("T,0,-2147483648,"));
 }
 
 // An acknowledge that is no refusal is no record of the letter asked, whatever it holds
