@@ -82,16 +82,29 @@ const RangeCase kRangeCases[] = {
      },
      {"Record C field 39, ALARM  6 setpoint: -40.1 " + kDeg + " (allowed -40.0 " + kDeg + " to 250.0 " + kDeg + ")",
       "Record C field 165, ALARM  24 setpoint: 250.1 " + kDeg + " (allowed -40.0 " + kDeg + " to 250.0 " + kDeg + ")"}},
-    {"SentinelsPassOtherNegativesDoNot", false,
+    // -1, -2 and -3 mean the unit's default, a value still to be set and one that does not
+    // apply only in a winding's transformer values; an alarm's delays never hold them.
+    {"SentinelsPassOnlyInTheWindingValues", false,
      [](CfgRecord& r) {
          r.alarms[1].Pickup = cfg::kDefault;
          r.alarms[1].Dropoff = cfg::kChange;
          r.alarms[1].hyst = cfg::kNotApplicable;
          r.alarms[2].Pickup = -4;
          r.alarms[2].Dropoff = 100000;
+         r.windings[0].maxCurrent = cfg::kChange;
+         r.windings[0].ctPrimary = cfg::kNotApplicable;
+         r.windings[0].gradient[1] = cfg::kDefault;
+         r.fluidCapacity = cfg::kNotApplicable;
+         r.pyrx[3].Pickup = cfg::kChange;
+         r.stepSize = cfg::kDefault;   // a KP unit has no LTC: carried
      },
-     {"Record C field 20, ALARM  3 pickup: -4 Sec (allowed 0 Sec to 99999 Sec)",
-      "Record C field 21, ALARM  3 dropout: 100000 Sec (allowed 0 Sec to 99999 Sec)"}},
+     {"Record C field 12, ALARM  2 hysteresis: -0.3 " + kDeg + " (allowed 0.0 " + kDeg + " to 20.0 " + kDeg + ")",
+      "Record C field 13, ALARM  2 pickup: -1 Sec (allowed 0 Sec to 99999 Sec)",
+      "Record C field 14, ALARM  2 dropout: -2 Sec (allowed 0 Sec to 99999 Sec)",
+      "Record C field 20, ALARM  3 pickup: -4 Sec (allowed 0 Sec to 99999 Sec)",
+      "Record C field 21, ALARM  3 dropout: 100000 Sec (allowed 0 Sec to 99999 Sec)",
+      "Record F field 2, Fluid Capacity: -3 US Gallons (allowed 500 US Gallons to 50000 US Gallons)",
+      "Record H field 35, PYRX  4 pickup delay: -2 Sec (allowed 0 Sec to 99999 Sec)"}},
     {"DisabledAlarmIsLookedAtAlarmsBeyondTheEditionAreNot", true,
      [](CfgRecord& r) {
          r.alarms[1].enabled = cfgFlag(false);
@@ -202,11 +215,10 @@ const RangeCase kRangeCases[] = {
       "Record J field 36, Calendar stop time: 00:60 (allowed 00:00 to 23:59)"}},
     {"OlderDailyAndCalendarWindows", true,
      [](CfgRecord& r) {
-         setDailyWindow(r, DailyWindow{24, 0, 24, 0});
+         setDailyWindow(r, DailyWindow{24, 0, 24, 0});   // a whole day's length is 24:00
          r.schedules[3].startMonth = 0;
      },
      {"Record J field 9, Daily start time: 24:00 (allowed 00:00 to 23:59)",
-      "Record J field 10, Daily length: 24:00 (allowed 00:00 to 23:59)",
       "Record J field 11, Calendar start month: 0 (allowed 1 to 12)"}},
     {"IdentityTextsAndCalibration", false,
      [](CfgRecord& r) {
