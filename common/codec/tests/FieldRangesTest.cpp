@@ -287,6 +287,53 @@ TEST(FieldRanges, EveryFieldOfEveryLayoutHasItsRange)
     EXPECT_TRUE(cfgLayoutFields(QLatin1Char('N'), CfgRecord{}, EditionProfile::edition201()).isEmpty());
 }
 
+// A range that no value can leave is no range. Every field of one value (but the counts and
+// item numbers, which shape the string, and those no window shows, which may hold whatever
+// their record field holds) is planted with numbers far and near outside what it allows: each
+// is either refused where it enters or named as outside its range; a field that takes every one
+// of them without a word has a range that cannot fail.
+TEST(FieldRanges, EveryRangeCanFail)
+{
+    const QStringList wholeTypes{QStringLiteral("-2147483648 to 2147483647"), QStringLiteral("-32768 to 32767"),
+                                 QStringLiteral("0 to 4294967295")};
+    const qint64 probes[] = {wholeRange::kLongMin, -100000, -3, -2, -1, 2, 5, 100000, wholeRange::kLongMax};
+    for (const EditionProfile& edition : {EditionProfile::edition202(), EditionProfile::edition201()}) {
+        CfgRecord base = model(ModelKPNVB, edition, true);
+        for (PyrxChannelCfg& p : base.pyrx)
+            p.installed = cfgFlag(true);
+        base.protocolVersion = edition.newestProtocol;
+        for (const QChar letter : QStringLiteral("CDEFGHJTVW")) {
+            if (!edition.encodeLetters.contains(letter))
+                continue;
+            const QString written = encodeCfgString(letter, base, false, 0, edition);
+            const QList<CfgLayoutField> layout = cfgLayoutFields(letter, base, edition);
+            for (qsizetype n = 0; n < layout.size(); ++n) {
+                if (layout.at(n).checks.size() != 1)
+                    continue;   // a bit word: its flags are bits
+                const CfgFieldCheck& check = layout.at(n).checks.first();
+                if (wholeTypes.contains(check.allowed) || check.name.startsWith(QStringLiteral("Number of"))
+                    || check.name.endsWith(QStringLiteral(" number")))
+                    continue;
+                bool caught = false;
+                for (const qint64 probe : probes) {
+                    QStringList parts = written.split(QLatin1Char(','));
+                    parts[n + 1] = QString::number(probe);
+                    CfgRecord r = base;
+                    if (decodeCfgString(parts.join(QLatin1Char(',')), r, false, edition) != CfgDecoded) {
+                        caught = true;
+                        continue;
+                    }
+                    for (const CfgRangeFault& f : cfgRangeFaults(r, edition))
+                        caught = caught || (f.letter == letter && f.field == n + 1);
+                }
+                EXPECT_TRUE(caught) << "Record " << qPrintable(QString(letter)) << " field " << n + 1 << ", "
+                                    << qPrintable(check.name) << " allowed " << qPrintable(check.allowed)
+                                    << " takes every number";
+            }
+        }
+    }
+}
+
 TEST(SendPlan, BuildsEveryRecordStringOfTheSend)
 {
     for (const EditionProfile& edition : {EditionProfile::edition202(), EditionProfile::edition201()}) {
