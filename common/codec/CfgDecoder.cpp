@@ -1039,7 +1039,7 @@ int Decoder::decodeW()
     bool complete = true;
     const qint64 enabledSize = m_ed.spareSourceFlags ? cfg::kSourceListSize : m_ed.sourceEnabledCount;
     const qint64 displayedSize = m_ed.spareSourceFlags ? cfg::kSourceListSize : m_ed.sourceDisplayedCount;
-    for (auto [n, list, asCame, size] :
+    for (auto [n, list, kept, size] :
          {std::tuple{ne, &m_r.sourceEnabled, &m_r.sourceEnabledKept, enabledSize},
           std::tuple{nd, &m_r.sourceDisplayed, &m_r.sourceDisplayedKept, displayedSize}}) {
         for (qint64 i = 0; complete && i < n; ++i, ++pos) {
@@ -1048,7 +1048,7 @@ int Decoder::decodeW()
                 break;
             }
             if (i < std::min<qint64>(size, qint64(list->size())))
-                (*list)[i] = flag(pos, (*asCame)[i]);
+                (*list)[i] = flag(pos, (*kept)[i]);
             else
                 outside();
         }

@@ -100,6 +100,22 @@ void refreshEveryWindow(frmSDI& w)
     }
 }
 
+// The CFG lines of a saved configuration file, without their integrity sums.
+QStringList savedRecords(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList records;
+    for (const QString& line : QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"))) {
+        if (!line.startsWith(QLatin1String("CFG = ")))
+            continue;
+        const QString record = line.mid(6);
+        records << record.left(record.lastIndexOf(QLatin1Char(','), record.size() - 2) + 1);
+    }
+    return records;
+}
+
 class FieldRangeTest : public SdiTest, public testing::WithParamInterface<bool>
 {
 protected:
@@ -171,6 +187,20 @@ protected:
     {
         action->trigger();
         ASSERT_TRUE(waitIdle(w));
+    }
+
+    // Save As to a file of the test's folder, whose record lines must hold each of the records
+    // as it stands, then File > Open of it, with only its own boxes recorded.
+    void saveHoldingAndReopen(frmSDI& w, const QString& name, const QMap<QChar, QString>& records)
+    {
+        const QString path = dir.filePath(name);
+        dialogPaths = QStringList{path, path};
+        ASSERT_TRUE(w.fileSave(true));
+        const QStringList saved = savedRecords(path);
+        for (const QString& record : records)
+            EXPECT_TRUE(saved.contains(record)) << qPrintable(record);
+        MsgBoxScript::clearRecords();
+        ASSERT_TRUE(w.fileOpen());
     }
 
     std::optional<ProgramUnderTest> olderProgram;
@@ -394,43 +424,30 @@ QString withBits(const QString& record, int n, quint32 bits)
     return withField(record, n, QString::number(fieldOf(record, n).toUInt() | bits));
 }
 
-// The CFG lines of a saved configuration file, without their integrity sums.
-QStringList savedRecords(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList records;
-    for (const QString& line : QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"))) {
-        if (!line.startsWith(QLatin1String("CFG = ")))
-            continue;
-        const QString record = line.mid(6);
-        records << record.left(record.lastIndexOf(QLatin1Char(','), record.size() - 2) + 1);
-    }
-    return records;
-}
-
 // A unit whose records hold only values within their ranges: retrieved and sent back with no
 // edit, every record the unit receives is the one it gave, byte for byte; saved, the file's
-// record lines are the unit's strings.
+// record lines are the unit's strings, and opened again they are sent as the unit gave them.
 TEST_P(FieldRangeTest, InRangeRecordsGoBackByteForByte)
 {
     frmSDI& w = connected();
     const QMap<QChar, QString> before = sim.unit().records();
     EXPECT_EQ(boxMessages(), QStringList());
 
-    sim.unit().clearLog();
-    trigger(w, w.mnuComm[1]);
-    EXPECT_EQ(lettersSent(sim.unit()), QStringLiteral("CDEFGHJWU"));
-    for (const QString& sent : commandsSent(sim.unit()))
-        EXPECT_EQ(sent, before.value(sent.at(0))) << qPrintable(sent.left(1));
+    const auto sendsAsTheUnitGave = [&] {
+        sim.unit().clearLog();
+        trigger(w, w.mnuComm[1]);
+        EXPECT_EQ(lettersSent(sim.unit()), QStringLiteral("CDEFGHJWU"));
+        for (const QString& sent : commandsSent(sim.unit()))
+            EXPECT_EQ(sent, before.value(sent.at(0))) << qPrintable(sent.left(1));
+    };
+    sendsAsTheUnitGave();
 
-    const QString path = dir.filePath(QStringLiteral("in-range.txt"));
-    dialogPaths = QStringList{path};
-    ASSERT_TRUE(w.fileSave(true));
-    const QStringList saved = savedRecords(path);
+    QMap<QChar, QString> saved;
     for (const QChar letter : QStringLiteral("CDEFGHJTVW"))
-        EXPECT_TRUE(saved.contains(before.value(letter))) << qPrintable(before.value(letter));
+        saved.insert(letter, before.value(letter));
+    saveHoldingAndReopen(w, QStringLiteral("in-range.txt"), saved);
+    EXPECT_EQ(boxMessages(), QStringList());
+    sendsAsTheUnitGave();
 }
 
 // Bits outside every field of the alarm, relay, retransmit, transformer and system words (and
@@ -463,13 +480,7 @@ TEST_P(FieldRangeTest, BitsOutsideEveryFieldGoBackAsTheyCame)
     };
     sendsAsPlanted();
 
-    const QString path = dir.filePath(QStringLiteral("bits.txt"));
-    dialogPaths = QStringList{path, path};
-    ASSERT_TRUE(w.fileSave(true));
-    for (const QString& record : std::as_const(planted))
-        EXPECT_TRUE(savedRecords(path).contains(record)) << qPrintable(record);
-    MsgBoxScript::clearRecords();
-    ASSERT_TRUE(w.fileOpen());
+    saveHoldingAndReopen(w, QStringLiteral("bits.txt"), planted);
     EXPECT_EQ(boxMessages(), QStringList());
     sendsAsPlanted();
 }
@@ -519,13 +530,7 @@ TEST_P(FieldRangeTest, FlagsAndSentinelsOutsideTheirRangesAreNamedKeptAndHoldThe
     };
     sendIsHeld();
 
-    const QString path = dir.filePath(QStringLiteral("flags.txt"));
-    dialogPaths = QStringList{path, path};
-    ASSERT_TRUE(w.fileSave(true));
-    for (const QString& record : std::as_const(planted))
-        EXPECT_TRUE(savedRecords(path).contains(record)) << qPrintable(record);
-    MsgBoxScript::clearRecords();
-    ASSERT_TRUE(w.fileOpen());
+    saveHoldingAndReopen(w, QStringLiteral("flags.txt"), planted);
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The configuration file holds values outside what their "
                                                         "windows accept:\r\n") + named + kKept});
     sendIsHeld();
@@ -582,16 +587,11 @@ TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreKeptAndSaved)
     const QList<CfgUnplacedItem> kept = w.context().globalCfg.unplacedItems;
     ASSERT_EQ(kept.size(), 2);
 
-    const QString path = dir.filePath(QStringLiteral("tables.txt"));
-    dialogPaths = QStringList{path, path};
     w.mnuOpt[3]->trigger();   // "Save Calibration Tables on file": the file gives back all it holds
     ASSERT_TRUE(w.mnuOpt[3]->isChecked());
-    ASSERT_TRUE(w.fileSave(true));
-    const QStringList saved = savedRecords(path);
-    EXPECT_TRUE(saved.contains(QStringLiteral("K,1,4,2,5,6,7,8,"))) << qPrintable(saved.join('\n'));
-    EXPECT_TRUE(saved.contains(QStringLiteral("M,1,4,1.100000,0.900000,"))) << qPrintable(saved.join('\n'));
-    MsgBoxScript::clearRecords();
-    ASSERT_TRUE(w.fileOpen());
+    saveHoldingAndReopen(w, QStringLiteral("tables.txt"),
+                         {{QChar('K'), QStringLiteral("K,1,4,2,5,6,7,8,")},
+                          {QChar('M'), QStringLiteral("M,1,4,1.100000,0.900000,")}});
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The configuration file holds values outside what their "
                                                         "windows accept:\r\n") + named(2, 2) + kKept});
     QList<CfgUnplacedItem> reopened = w.context().globalCfg.unplacedItems;
@@ -622,11 +622,7 @@ TEST_P(FieldRangeTest, WholeDayDailyWindowIsRetrievedOpenedAndSentAsItCame)
     EXPECT_EQ(boxMessages(), QStringList());
     EXPECT_EQ(dailyWindow(w.context().globalCfg), (DailyWindow{10, 0, 24, 0}));
 
-    const QString path = dir.filePath(QStringLiteral("day.txt"));
-    dialogPaths = QStringList{path, path};
-    ASSERT_TRUE(w.fileSave(true));
-    MsgBoxScript::clearRecords();
-    ASSERT_TRUE(w.fileOpen());
+    saveHoldingAndReopen(w, QStringLiteral("day.txt"), {{QChar('J'), planted}});
     EXPECT_EQ(boxMessages(), QStringList());
     sim.unit().clearLog();
     trigger(w, w.mnuComm[1]);
