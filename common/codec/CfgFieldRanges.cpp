@@ -688,7 +688,7 @@ QList<CfgLayoutField> cfgLayoutFields(QChar letter, const CfgRecord& record, con
     case 'P': l.carried(QStringLiteral("User password"), record.userPassword); break;
     case 'T':
         l.carried(QStringLiteral("Module reserved number"), record.moduleReserved);
-        l.carried(QStringLiteral("Module word"), record.moduleWord);
+        l.carried(QStringLiteral("Module word"), quint32(record.moduleWord), plain(0, wholeRange::kWordMax));
         break;
     case 'U': l.text(QStringLiteral("Notes"), record.notes); break;
     case 'V': identity(l, record, edition); break;

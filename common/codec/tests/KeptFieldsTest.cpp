@@ -146,6 +146,52 @@ TEST(KeptFields, EveryWordWithEveryBitSetGoesBackAsItCame)
     }
 }
 
+// The rule over every field of every letter a unit is sent or a file holds, in both editions:
+// a string with one field changed to a number near or far from what it allows is refused where
+// it enters, or its record names a value outside its range (and so holds the Send), or it goes
+// back to a unit and through a file exactly as it came.
+TEST(KeptFields, EveryFieldGoesBackAsItCameOrIsNamed)
+{
+    const qint64 probes[] = {0, 1, 2, 5, 9, -1, -2, -3, 99999, 1 << 17, 1 << 21, qint64(1) << 31};
+    for (const Edition& ed : kEditions) {
+        CfgRecord base = unitRecord(ed);
+        setModel(ModelKPNVB, base, ed.profile, kWhen);
+        base.protocolVersion = ed.protocol;
+        for (const QChar letter : QStringLiteral("CDEFGHJTVW")) {
+            const QString own = encodeCfgString(letter, base, false, 0, ed.profile);
+            const QList<CfgLayoutField> layout = cfgLayoutFields(letter, base, ed.profile);
+            for (qsizetype n = 0; n < layout.size(); ++n) {
+                const QString& name = layout.at(n).checks.first().name;
+                if (name.startsWith(QStringLiteral("Number of")) || name.endsWith(QStringLiteral(" number")))
+                    continue;   // they shape the string
+                // A word's bits come back; one written as a negative number comes back written
+                // unsigned, as the encoder writes every word.
+                const bool word = layout.at(n).checks.size() > 1 || name == QStringLiteral("Module word");
+                for (const qint64 probe : probes) {
+                    if (word && probe < 0)
+                        continue;
+                    const QString planted = withField(own, int(n + 1), QString::number(probe));
+                    CfgRecord r = base;
+                    if (decodeCfgString(planted, r, false, ed.profile) != CfgDecoded)
+                        continue;
+                    if (!cfgRangeFaults(r, ed.profile).isEmpty())
+                        continue;
+                    const auto trace = [&] {
+                        return std::string(ed.name) + " " + planted.left(1).toStdString() + " field "
+                            + std::to_string(n + 1) + " (" + name.toStdString() + ") = " + std::to_string(probe);
+                    };
+                    EXPECT_EQ(encodeCfgString(letter, r, false, 0, ed.profile), planted) << trace();
+                    CfgRecord reopened = base;
+                    ASSERT_EQ(decodeCfgString(encodeCfgString(letter, r, true, 0, ed.profile), reopened, true, ed.profile),
+                              CfgDecoded)
+                        << trace();
+                    EXPECT_EQ(encodeCfgString(letter, reopened, false, 0, ed.profile), planted) << trace();
+                }
+            }
+        }
+    }
+}
+
 // A flag field that came as neither 0 nor 1 reads as true, is named at once, and goes back as
 // it came until it is changed; a flag of 1 or 0 is no fault.
 TEST(KeptFields, FlagsOtherThanZeroOrOneAreNamedAndWrittenBackUntilChanged)
