@@ -37,13 +37,15 @@ std::array<bool, SimCalibrationTablesHandler::kPyrxTables> installedInputs(const
 }
 
 // Reads "count, count x (number, points, values...)" into tables of width values a point;
-// values(table) gives the table's value array.
+// values(table) gives the table's value array. A table numbered outside the tables is kept in
+// outside as its numbers, so that the record keeps holding it.
 template <typename Table, std::size_t N, typename Values>
-void readTables(const QString& record, std::array<Table, N>& tables, int width, Values values)
+void readTables(const QString& record, std::array<Table, N>& tables, int width, Values values, QStringList& outside)
 {
     bool ok = false;
     const QList<int> n = numbersOf(record, &ok);
     tables.fill(Table{});
+    outside.clear();
     if (n.isEmpty())
         return;
     qsizetype at = 1;
@@ -58,6 +60,10 @@ void readTables(const QString& record, std::array<Table, N>& tables, int width, 
             auto& v = values(t);
             for (int j = 0; j < points * width && j < int(v.size()) && at + j < n.size(); ++j)
                 v[j] = n.at(at + j);
+        } else {
+            outside << QString::number(number) << QString::number(points);
+            for (qsizetype j = 0; j < qsizetype(points) * width && at + j < n.size(); ++j)
+                outside << QString::number(n.at(at + j));
         }
         at += qsizetype(points) * width;
     }
@@ -90,11 +96,11 @@ void SimCalibrationTablesHandler::sync(SimUnitState& unit)
     if (m_seeded && k == m_lastK && l == m_lastL)
         return;
     if (!m_seeded || k != m_lastK) {
-        readTables(k, m_rtd, 2, [](RtdTable& t) -> auto& { return t.xy; });
+        readTables(k, m_rtd, 2, [](RtdTable& t) -> auto& { return t.xy; }, m_rtdOutside);
         m_rtdFactory = m_rtd;
     }
     if (!m_seeded || l != m_lastL) {
-        readTables(l, m_pyrx, 4, [](PyrxTable& t) -> auto& { return t.abcd; });
+        readTables(l, m_pyrx, 4, [](PyrxTable& t) -> auto& { return t.abcd; }, m_pyrxOutside);
         m_pyrxFactory = m_pyrx;
     }
     m_seeded = true;
@@ -129,6 +135,17 @@ void SimCalibrationTablesHandler::publish(SimUnitState& unit)
         for (int v : m_pyrx[i].abcd)
             l << QString::number(v);
     }
+    // Tables numbered outside the unit's go after its own, as they came.
+    const auto outsideCount = [](const QStringList& outside, int width) {
+        int count = 0;
+        for (qsizetype at = 0; at + 1 < outside.size(); at += 2 + qsizetype(outside.at(at + 1).toInt()) * width)
+            ++count;
+        return count;
+    };
+    k << m_rtdOutside;
+    l << m_pyrxOutside;
+    rtdCount += outsideCount(m_rtdOutside, 2);
+    pyrxCount += outsideCount(m_pyrxOutside, 4);
     if (unit.records.contains(QLatin1Char('K')) || rtdCount > 0)
         unit.records.set(recordText(QLatin1Char('K'), rtdCount, k));
     if (unit.records.contains(QLatin1Char('L')) || pyrxCount > 0)

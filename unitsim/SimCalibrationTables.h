@@ -19,6 +19,8 @@
 // and the "M" record of retransmit coefficients likewise (SimRtxCalibrationHandler).
 #include "unitsim/SimRequestHandler.h"
 
+#include <QStringList>
+
 #include <array>
 
 class SimCalibrationTablesHandler : public SimRequestHandler
@@ -59,6 +61,8 @@ private:
     std::array<RtdTable, kRtdTables> m_rtdFactory{};
     std::array<PyrxTable, kPyrxTables> m_pyrx{};
     std::array<PyrxTable, kPyrxTables> m_pyrxFactory{};
+    QStringList m_rtdOutside;    // tables numbered outside the unit's, as their numbers
+    QStringList m_pyrxOutside;
     QString m_lastK;   // the records as this handler last wrote or read them
     QString m_lastL;
     bool m_seeded = false;

@@ -17,9 +17,20 @@ qint16 readField(quint32 word, int first, int width)
 {
     return qint16((word >> first) & ((quint32(1) << width) - 1));
 }
-} // namespace
 
-quint32 alarmWord(const AlarmCfg& a, bool weeklyMonthly)
+// The bits 0..last.
+constexpr quint32 bitsTo(int last) { return (quint32(2) << last) - 1; }
+
+// A word's fields with the bits kept from the word as it came that lie outside them.
+quint32 withKept(quint32 fields, quint32 kept, quint32 fieldBits) { return fields | (kept & ~fieldBits); }
+
+constexpr quint32 kSneffBits = bit(1) | bit(2);
+
+quint32 alarmFieldBits(bool weeklyMonthly) { return bitsTo(weeklyMonthly ? 18 : 16); }
+quint32 pyrxFieldBits(bool weeklyMonthly) { return bitsTo(weeklyMonthly ? 20 : 18); }
+quint32 optionFieldBits(bool insulationLife) { return bitsTo(insulationLife ? 11 : 10); }
+
+quint32 alarmFields(const AlarmCfg& a, bool weeklyMonthly)
 {
     const quint32 word = flagBit(a.enabled, 0) | fieldBits(a.oprat, 1, 6) | flagBit(a.trigger[TriggerDaily], 7)
         | flagBit(a.trigger[TriggerCalendar], 8) | flagBit(a.setback, 9) | flagBit(a.sFail, 10)
@@ -27,6 +38,49 @@ quint32 alarmWord(const AlarmCfg& a, bool weeklyMonthly)
     if (!weeklyMonthly)
         return word;
     return word | flagBit(a.trigger[TriggerWeekly], 17) | flagBit(a.trigger[TriggerMonthly], 18);
+}
+
+quint32 relayFields(const RelayCfg& r)
+{
+    return flagBit(r.enabled, 0) | flagBit(r.sneff, 1) | flagBit(r.coil, 3) | flagBit(r.check, 4)
+        | flagBit(r.seqnc, 5) | fieldBits(r.cneqp, 6, 6);
+}
+
+quint32 rtxFields(const RtxCfg& x) { return flagBit(x.enabled, 0) | fieldBits(x.Source, 1, 6); }
+
+quint32 transformerFields(const CfgRecord& r)
+{
+    return fieldBits(r.fluidType, 0, 3) | fieldBits(r.windingType, 3, 3) | flagBit(r.wtaIeee, 6);
+}
+
+quint32 systemFields(const CfgRecord& r)
+{
+    return flagBit(r.pvHourly, 0) | flagBit(r.ltcFunction, 1) | flagBit(r.scale250, 2)
+        | flagBit(r.daylightSaving, 3) | flagBit(r.operatorSetup, 4) | flagBit(r.displayFlash, 5)
+        | flagBit(r.autoDelay, 6) | flagBit(r.displayConserver, 7);
+}
+
+quint32 pyrxFields(const PyrxChannelCfg& p, bool weeklyMonthly)
+{
+    const quint32 word = flagBit(p.enabled, 0) | fieldBits(p.oprat, 1, 6) | flagBit(p.trigger[TriggerDaily], 7)
+        | flagBit(p.trigger[TriggerCalendar], 8) | fieldBits(p.Assoc, 9, 6) | fieldBits(p.InputType, 15, 4);
+    if (!weeklyMonthly)
+        return word;
+    return word | flagBit(p.trigger[TriggerWeekly], 19) | flagBit(p.trigger[TriggerMonthly], 20);
+}
+
+quint32 optionFields(const CfgRecord& r, bool insulationLife)
+{
+    return flagBit(r.modelHW, 0) | flagBit(r.modelQY, 1) | flagBit(r.modelKP, 2)
+        | flagBit(r.modelKPZ, 3) | flagBit(r.modelNVB, 4) | flagBit(r.pyrxOption, 5)
+        | flagBit(r.dnp3Option, 6) | flagBit(r.relayMapOption, 7) | flagBit(r.modbusOption, 8)
+        | flagBit(r.quovOption, 9) | flagBit(r.quovMultiOption, 10) | (insulationLife ? flagBit(r.ilaOption, 11) : 0);
+}
+} // namespace
+
+quint32 alarmWord(const AlarmCfg& a, bool weeklyMonthly)
+{
+    return withKept(alarmFields(a, weeklyMonthly), a.keptBits, alarmFieldBits(weeklyMonthly));
 }
 
 void applyAlarmWord(AlarmCfg& a, quint32 word, bool weeklyMonthly)
@@ -40,38 +94,42 @@ void applyAlarmWord(AlarmCfg& a, quint32 word, bool weeklyMonthly)
     a.Source = readField(word, 11, 6);
     a.trigger[TriggerWeekly] = weeklyMonthly ? readFlag(word, 17) : cfg::kFalse;
     a.trigger[TriggerMonthly] = weeklyMonthly ? readFlag(word, 18) : cfg::kFalse;
+    a.keptBits = word ^ alarmFields(a, weeklyMonthly);
 }
 
 quint32 relayWord(const RelayCfg& r)
 {
-    return flagBit(r.enabled, 0) | flagBit(r.sneff, 1) | flagBit(r.coil, 3) | flagBit(r.check, 4)
-        | flagBit(r.seqnc, 5) | fieldBits(r.cneqp, 6, 6);
+    // A sensor-failure effect that came on bit 2 (or on both) goes back so while it is set.
+    const quint32 sneff = r.sneff != 0 ? (r.keptBits & kSneffBits) : 0;
+    return withKept(relayFields(r), r.keptBits, bitsTo(11)) ^ sneff;
 }
 
 void applyRelayWord(RelayCfg& r, quint32 word)
 {
     r.enabled = readFlag(word, 0);
-    r.sneff = cfgFlag((word & (bit(1) | bit(2))) != 0);
+    r.sneff = cfgFlag((word & kSneffBits) != 0);
     r.coil = readFlag(word, 3);
     r.check = readFlag(word, 4);
     r.seqnc = readFlag(word, 5);
     r.cneqp = readField(word, 6, 6);
+    r.keptBits = word ^ relayFields(r);
 }
 
 quint32 rtxWord(const RtxCfg& x)
 {
-    return flagBit(x.enabled, 0) | fieldBits(x.Source, 1, 6);
+    return withKept(rtxFields(x), x.keptBits, bitsTo(6));
 }
 
 void applyRtxWord(RtxCfg& x, quint32 word)
 {
     x.enabled = readFlag(word, 0);
     x.Source = readField(word, 1, 6);
+    x.keptBits = word ^ rtxFields(x);
 }
 
 quint32 transformerWord(const CfgRecord& r)
 {
-    return fieldBits(r.fluidType, 0, 3) | fieldBits(r.windingType, 3, 3) | flagBit(r.wtaIeee, 6);
+    return withKept(transformerFields(r), r.transformerBitsKept, bitsTo(6));
 }
 
 void applyTransformerWord(CfgRecord& r, quint32 word)
@@ -79,13 +137,12 @@ void applyTransformerWord(CfgRecord& r, quint32 word)
     r.fluidType = readField(word, 0, 3);
     r.windingType = readField(word, 3, 3);
     r.wtaIeee = readFlag(word, 6);
+    r.transformerBitsKept = word ^ transformerFields(r);
 }
 
 quint32 systemWord(const CfgRecord& r)
 {
-    return flagBit(r.pvHourly, 0) | flagBit(r.ltcFunction, 1) | flagBit(r.scale250, 2)
-        | flagBit(r.daylightSaving, 3) | flagBit(r.operatorSetup, 4) | flagBit(r.displayFlash, 5)
-        | flagBit(r.autoDelay, 6) | flagBit(r.displayConserver, 7);
+    return withKept(systemFields(r), r.systemBitsKept, bitsTo(7));
 }
 
 void applySystemWord(CfgRecord& r, quint32 word)
@@ -98,15 +155,12 @@ void applySystemWord(CfgRecord& r, quint32 word)
     r.displayFlash = readFlag(word, 5);
     r.autoDelay = readFlag(word, 6);
     r.displayConserver = readFlag(word, 7);
+    r.systemBitsKept = word ^ systemFields(r);
 }
 
 quint32 pyrxWord(const PyrxChannelCfg& p, bool weeklyMonthly)
 {
-    const quint32 word = flagBit(p.enabled, 0) | fieldBits(p.oprat, 1, 6) | flagBit(p.trigger[TriggerDaily], 7)
-        | flagBit(p.trigger[TriggerCalendar], 8) | fieldBits(p.Assoc, 9, 6) | fieldBits(p.InputType, 15, 4);
-    if (!weeklyMonthly)
-        return word;
-    return word | flagBit(p.trigger[TriggerWeekly], 19) | flagBit(p.trigger[TriggerMonthly], 20);
+    return withKept(pyrxFields(p, weeklyMonthly), p.keptBits, pyrxFieldBits(weeklyMonthly));
 }
 
 void applyPyrxWord(PyrxChannelCfg& p, quint32 word, bool weeklyMonthly)
@@ -119,14 +173,12 @@ void applyPyrxWord(PyrxChannelCfg& p, quint32 word, bool weeklyMonthly)
     p.InputType = readField(word, 15, 4);
     p.trigger[TriggerWeekly] = weeklyMonthly ? readFlag(word, 19) : cfg::kFalse;
     p.trigger[TriggerMonthly] = weeklyMonthly ? readFlag(word, 20) : cfg::kFalse;
+    p.keptBits = word ^ pyrxFields(p, weeklyMonthly);
 }
 
 quint32 optionWord(const CfgRecord& r, bool insulationLife)
 {
-    return flagBit(r.modelHW, 0) | flagBit(r.modelQY, 1) | flagBit(r.modelKP, 2)
-        | flagBit(r.modelKPZ, 3) | flagBit(r.modelNVB, 4) | flagBit(r.pyrxOption, 5)
-        | flagBit(r.dnp3Option, 6) | flagBit(r.relayMapOption, 7) | flagBit(r.modbusOption, 8)
-        | flagBit(r.quovOption, 9) | flagBit(r.quovMultiOption, 10) | (insulationLife ? flagBit(r.ilaOption, 11) : 0);
+    return withKept(optionFields(r, insulationLife), r.optionBitsKept, optionFieldBits(insulationLife));
 }
 
 void applyOptionWord(CfgRecord& r, quint32 word, bool insulationLife)
@@ -144,4 +196,5 @@ void applyOptionWord(CfgRecord& r, quint32 word, bool insulationLife)
     r.quovMultiOption = readFlag(word, 10);
     if (insulationLife)
         r.ilaOption = readFlag(word, 11);
+    r.optionBitsKept = word ^ optionFields(r, insulationLife);
 }

@@ -1,19 +1,25 @@
 #pragma once
 // The bit words of the record strings, both directions. Bit 0 is the least significant.
 // A field of several bits is read as an unsigned number and stored as it came, even when
-// no name list knows the value, so that it is written back unchanged. On writing, a field
-// is cut to its width so that it can never spill into a neighbouring bit.
+// no name list knows the value, so that it is written back unchanged. Reading keeps the bits
+// of the word that its fields do not give back (keptBits and its kin: the bits outside every
+// field, and those a layout does not read, as the Weekly and Monthly bits of a one-trigger
+// alarm; a relay's sensor-failure effect that came on bit 2); writing puts them back, so that
+// a word no one changed goes back as it came and a changed field changes only its own bits.
+// On writing, a field is cut to its width so that it can never spill into a neighbouring bit.
+// A record that was never read keeps no bits: its words are the sums of its fields.
 #include "common/record/CfgRecord.h"
 
 #include <QtGlobal>
 
 // Alarm (C record): 0 enabled; 1-6 oprat; 7 Daily; 8 Calendar; 9 setback; 10 sFail;
 // 11-16 Source; 17 Weekly and 18 Monthly (read only when weeklyMonthly, else cleared).
-// Without weeklyMonthly (one trigger value) bits 17 and 18 are not written.
+// Without weeklyMonthly (one trigger value) bits 17 and 18 are no field: they stay as they came.
 quint32 alarmWord(const AlarmCfg& alarm, bool weeklyMonthly = true);
 void applyAlarmWord(AlarmCfg& alarm, quint32 word, bool weeklyMonthly);
 
-// Relay (D record): 0 enabled; 1 or 2 sneff; 3 coil; 4 check; 5 seqnc; 6-11 cneqp.
+// Relay (D record): 0 enabled; 1 or 2 sneff (either sets it; set, it is written as it came,
+// or on bit 1; cleared, both are); 3 coil; 4 check; 5 seqnc; 6-11 cneqp.
 quint32 relayWord(const RelayCfg& relay);
 void applyRelayWord(RelayCfg& relay, quint32 word);
 
@@ -32,7 +38,7 @@ void applySystemWord(CfgRecord& record, quint32 word);
 
 // Pyrx channel (H record): 0 enabled; 1-6 oprat; 7 Daily; 8 Calendar; 9-14 Assoc;
 // 15-18 InputType; 19 Weekly and 20 Monthly (read only when weeklyMonthly, else cleared).
-// Without weeklyMonthly (one trigger value) bits 19 and 20 are not written.
+// Without weeklyMonthly (one trigger value) bits 19 and 20 are no field: they stay as they came.
 quint32 pyrxWord(const PyrxChannelCfg& channel, bool weeklyMonthly = true);
 void applyPyrxWord(PyrxChannelCfg& channel, quint32 word, bool weeklyMonthly);
 

@@ -43,7 +43,13 @@ qint16 asFlag(qint32 value) { return cfgFlag(value != 0); }
 // The letters whose items the record keeps when their number lies outside the table.
 bool keepsUnplacedItems(QChar letter)
 {
-    return QStringView(u"CDEFGH").contains(letter);
+    return QStringView(u"CDEFGHKLM").contains(letter);
+}
+
+// The letters a configuration file writes one line per table (or output) of.
+bool isTableLetter(QChar letter)
+{
+    return QStringView(u"KLM").contains(letter);
 }
 
 // A Single cannot hold every Double; a number beyond its range keeps the largest one.
@@ -131,10 +137,19 @@ private:
     // A bit word: 32 bits, written as a Long or unsigned.
     quint32 word(qint64 n) { return quint32(quint64(whole(n, wholeRange::kLongMin, wholeRange::kWordMax))); }
     qint16 flag(qint64 n) { return asFlag(v(n)); }
+    // A flag field of the configuration, a number other than 0 and 1 kept as it came.
+    qint16 flag(qint64 n, qint32& kept)
+    {
+        const qint32 value = v(n);
+        kept = cfgFlagKept(value);
+        return asFlag(value);
+    }
     qint16 integer(qint64 n) { return qint16(whole(n, wholeRange::kIntegerMin, wholeRange::kIntegerMax)); }
-    // A minute of day (or the Daily window's length): a whole number from 0 to 1439, read
-    // before an hour is derived from it, so that none wraps into another time of day.
+    // A minute of day: a whole number from 0 to 1439, read before an hour is derived from it,
+    // so that none wraps into another time of day.
     qint64 minuteOfDay(qint64 n) { return whole(n, 0, kLastMinuteOfDay); }
+    // A Daily window's length in minutes: up to a whole day (the stop at the start).
+    qint64 dailyLength(qint64 n) { return whole(n, 0, kLastMinuteOfDay + 1); }
     QString text(qint64 n) const { return n <= m_f.count() ? m_f.text(int(n)).toString() : QString(); }
     // A text field of the layout (I, U, N): one the string lacks reads as "".
     QString textField(qint64 n) { return within(n) ? text(n) : QString(); }
@@ -176,7 +191,9 @@ private:
     void outside() { m_outside = true; }
     // An item whose number is outside its table, at pos with width fields: kept as it came by
     // the letters that keep such items, else skipped and reported.
-    void unplaced(qint64 pos, int width)
+    // texts: fields after the whole numbers that are kept as their text (decimal: each must
+    // be a decimal number).
+    void unplaced(qint64 pos, int width, int texts = 0, bool decimals = false)
     {
         if (!m_keepUnplaced) {
             outside();
@@ -187,6 +204,17 @@ private:
         item.field = int(pos);
         for (qint64 n = pos; n < pos + width; ++n)
             item.fields << whole(n, wholeRange::kLongMin, wholeRange::kWordMax);
+        for (qint64 n = pos + width; n < pos + width + texts; ++n) {
+            if (decimals)
+                decimal(n);
+            item.texts << text(n);
+        }
+        // A file holds one line per table: a line replaces only an item of its own number.
+        if (m_fileMode && isTableLetter(m_letter)) {
+            m_r.unplacedItems.removeIf([&item](const CfgUnplacedItem& kept) {
+                return kept.letter == item.letter && kept.fields.value(0) == item.fields.value(0);
+            });
+        }
         m_r.unplacedItems << item;
     }
     // The first field that made the string one to refuse.
@@ -733,7 +761,7 @@ int Decoder::decodeJ()
     // Protocol 1.0 has the Daily and the Calendar window; so has every J of an edition
     // without the four schedules, also in a file of the 1.1 layouts.
     if (m_proto == kProto10 || (!m_ed.fourSchedules && m_proto > kProto10)) {
-        setDailyWindowMinutes(s[TriggerDaily], minuteOfDay(9), minuteOfDay(10));
+        setDailyWindowMinutes(s[TriggerDaily], minuteOfDay(9), dailyLength(10));
 
         readWindow(s[TriggerCalendar], 11);
         settleCalendarWindow(s[TriggerCalendar]);
@@ -744,7 +772,7 @@ int Decoder::decodeJ()
     }
     qint64 pos = 9;
     for (int k = 0; k < cfg::kScheduleCount; ++k, pos += 7) {
-        s[k].enabled = flag(pos);
+        s[k].enabled = flag(pos, s[k].enabledKept);
         readWindow(s[k], pos + 1);
     }
     return int(pos);
@@ -790,8 +818,14 @@ int Decoder::decodeTables(std::array<Table, N>& tables, qint64 maxPoints, int wi
         }
         if (!available(pos + 2, width * points))
             return int(pos);
-        const bool fits = number >= 1 && number <= qint32(tables.size()) && points <= maxPoints;
-        if (!fits) {
+        if (number < 1 || number > qint32(tables.size())) {
+            const qint64 after = pos + 2 + width * points;
+            const qint64 next = tableMarker(after, nullptr);
+            unplaced(pos, int(2 + width * points), int(next - after));
+            pos = next;
+            continue;
+        }
+        if (points > maxPoints) {
             outside();
             pos = tableMarker(pos + 2 + width * points, nullptr);
             continue;
@@ -832,7 +866,7 @@ int Decoder::decodeM()
             return int(pos);
         const qint32 number = v(pos);
         if (number < 1 || number > qint32(m_r.rtx.size())) {
-            outside();
+            unplaced(pos, 1, 2, true);
             continue;
         }
         RtxCfg& x = m_r.rtx[number - 1];
@@ -909,7 +943,7 @@ int Decoder::decodeV()
         if (!identityFields(5 + n))
             return 0;
         for (qint64 k = 0; k < n; ++k)
-            m_r.pyrx[k].installed = flag(6 + k);
+            m_r.pyrx[k].installed = flag(6 + k, m_r.pyrx[k].installedKept);
         return int(6 + n);
     }
     int next = 0;
@@ -1008,15 +1042,16 @@ int Decoder::decodeW()
     bool complete = true;
     const qint64 enabledSize = m_ed.spareSourceFlags ? cfg::kSourceListSize : m_ed.sourceEnabledCount;
     const qint64 displayedSize = m_ed.spareSourceFlags ? cfg::kSourceListSize : m_ed.sourceDisplayedCount;
-    for (auto [n, list, size] : {std::tuple{ne, &m_r.sourceEnabled, enabledSize},
-                                 std::tuple{nd, &m_r.sourceDisplayed, displayedSize}}) {
+    for (auto [n, list, kept, size] :
+         {std::tuple{ne, &m_r.sourceEnabled, &m_r.sourceEnabledKept, enabledSize},
+          std::tuple{nd, &m_r.sourceDisplayed, &m_r.sourceDisplayedKept, displayedSize}}) {
         for (qint64 i = 0; complete && i < n; ++i, ++pos) {
             if (!available(pos, 1)) {
                 complete = false;
                 break;
             }
             if (i < std::min<qint64>(size, qint64(list->size())))
-                (*list)[i] = flag(pos);
+                (*list)[i] = flag(pos, (*kept)[i]);
             else
                 outside();
         }
@@ -1120,7 +1155,8 @@ int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const
     // refused for a field leaves no part of itself behind. A string taken replaces the items
     // the last one of its letter left unplaced.
     CfgRecord decoded = record;
-    decoded.unplacedItems.removeIf([letter](const CfgUnplacedItem& item) { return item.letter == letter; });
+    if (!(fileMode && isTableLetter(letter)))
+        decoded.unplacedItems.removeIf([letter](const CfgUnplacedItem& item) { return item.letter == letter; });
     Decoder decoder(text, decoded, fileMode, edition);
     const int next = decoder.decode(letter);
     CfgFieldFault fault = decoder.faultFound();

@@ -69,15 +69,21 @@ struct CfgDecodeHooks
 // counts say), a file line its integrity sum after them: one with fewer fields, or more
 // (a text split at a comma), is refused like one with a field that is no number, and
 // hooks.fieldFault says how many fields it holds and how many its layout has. A minute of
-// day (the setback's, the schedules', the Daily window's start and length) is a whole number
-// from 0 to 1439 like any field of its range: never split into an hour that wraps into
-// another time.
+// day (the setback's, the schedules', the Daily window's start) is a whole number from 0 to
+// 1439 like any field of its range: never split into an hour that wraps into another time.
 //
-// An item of C, D, E, F, G or H whose number lies outside its table (relay 13, alarm 13 of
-// an edition with 12) is kept in record.unplacedItems as it came, its fields whole numbers
-// like any other; a string of the letter taken replaces the letter's unplaced items. In the
-// other letters such an item (or a table with more points than it holds) is skipped and
-// reported once per string through the error handler.
+// A flag field (W's source flags, J's schedule flags, V's installed flags) reads any number
+// but 0 as true and keeps the number as it came (cfgFlagField), a bit word keeps the word as it
+// came (CfgBitWords), so that the encoder writes back what it did not change as it came. A
+// Daily window's length (edition 2.01's J) is 0 to 1440, a whole day.
+//
+// An item of C, D, E, F, G, H, K, L or M whose number lies outside its table (relay 13, alarm
+// 13 of an edition with 12, RTD table 4) is kept in record.unplacedItems as it came, its fields
+// whole numbers like any other (M's factors decimal numbers, kept as their text with a file's K
+// or L marker); a string of the letter taken replaces the letter's unplaced items, but for a
+// file's K, L or M line, one of a file's lines per table, which replaces only an item of the
+// same number. In the other letters such an item, and a table with more points than it holds,
+// is skipped and reported once per string through the error handler.
 int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode,
                     const CfgDecodeHooks& hooks = {});
 

@@ -26,6 +26,7 @@ public:
 
     void number(qint64 value) { m_s += QString::number(value) + QLatin1Char(','); }
     void flag(qint16 value) { number(value != 0 ? 1 : 0); }
+    void flag(qint16 value, qint64 kept) { number(cfgFlagField(value, kept)); }
     void word(quint32 value) { m_s += QString::number(value) + QLatin1Char(','); }
     void text(const QString& value) { m_s += cfgFieldText(value) + QLatin1Char(','); }
     void minuteOfDay(qint16 hour, qint16 minute) { number(qint64(hour) * 60 + minute); }
@@ -60,7 +61,7 @@ void writeWindow(Writer& w, const AlarmTimeCfg& t)
 
 void writeSchedule(Writer& w, const AlarmTimeCfg& t)
 {
-    w.flag(t.enabled);
+    w.flag(t.enabled, t.enabledKept);
     writeWindow(w, t);
 }
 
@@ -75,6 +76,8 @@ struct ItemRange
 
 ItemRange itemRange(QChar letter, int tableNumber, int allCount, int tableSize)
 {
+    if (tableNumber == kCfgUnplacedTables)
+        return {};
     if (tableNumber == 0)
         return {1, std::clamp(allCount, 0, tableSize)};
     if (tableNumber >= 1 && tableNumber <= tableSize)
@@ -100,9 +103,12 @@ public:
     qint64 count() const { return m_items.size(); }
     void write(Writer& w) const
     {
-        for (const CfgUnplacedItem* item : m_items)
+        for (const CfgUnplacedItem* item : m_items) {
             for (const qint64 field : item->fields)
                 w.number(field);
+            for (const QString& text : item->texts)
+                w.text(text);
+        }
     }
 
 private:
@@ -117,7 +123,9 @@ void writeMarker(Writer& w, bool fileMode, qint16 userTable)
 
 void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber, const EditionProfile& ed, Writer& w)
 {
-    const UnplacedItems unplaced(r, letter, fileMode);
+    // A table letter's line of one table carries none of them.
+    const bool allTables = tableNumber == 0 || tableNumber == kCfgUnplacedTables;
+    const UnplacedItems unplaced(r, letter, fileMode && allTables);
     switch (letter.unicode()) {
     case 'C': {
         const size_t alarms = std::min(r.alarms.size(), size_t(std::max(ed.alarmCount, 0)));
@@ -233,7 +241,7 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
         break;
     case 'K': {
         const ItemRange items = itemRange(letter, tableNumber, r.rtdCount, int(r.rtdTables.size()));
-        w.number(items.count());
+        w.number(items.count() + unplaced.count());
         for (int n = items.first; n <= items.last; ++n) {
             const RtdTable& t = r.rtdTables[n - 1];
             w.number(n);
@@ -244,11 +252,12 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
             }
             writeMarker(w, fileMode, t.userTable);
         }
+        unplaced.write(w);
         break;
     }
     case 'L': {
         const ItemRange items = itemRange(letter, tableNumber, int(r.pyrxTables.size()), int(r.pyrxTables.size()));
-        w.number(items.count());
+        w.number(items.count() + unplaced.count());
         for (int n = items.first; n <= items.last; ++n) {
             const PyrxTable& t = r.pyrxTables[n - 1];
             w.number(n);
@@ -261,16 +270,18 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
             }
             writeMarker(w, fileMode, t.userTable);
         }
+        unplaced.write(w);
         break;
     }
     case 'M': {
         const ItemRange items = itemRange(letter, tableNumber, int(r.rtx.size()), int(r.rtx.size()));
-        w.number(items.count());
+        w.number(items.count() + unplaced.count());
         for (int n = items.first; n <= items.last; ++n) {
             w.number(n);
             w.calFactor(r.rtx[n - 1].calFactorA);
             w.calFactor(r.rtx[n - 1].calFactorB);
         }
+        unplaced.write(w);
         break;
     }
     case 'N':
@@ -285,7 +296,7 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
         break;
     case 'T':
         w.number(r.moduleReserved);
-        w.number(r.moduleWord);
+        w.word(quint32(r.moduleWord));   // a bit word, as the decoder reads it
         break;
     case 'U':
         w.text(r.notes);
@@ -297,7 +308,7 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
         w.number(r.modelType);
         w.number(qint64(r.pyrx.size()));
         for (const PyrxChannelCfg& p : r.pyrx)
-            w.flag(p.installed);
+            w.flag(p.installed, p.installedKept);
         break;
     case 'W': {
         const int enabled = std::clamp(ed.sourceEnabledCount, 0, cfg::kSourceListSize);
@@ -305,9 +316,9 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
         w.number(enabled);
         w.number(displayed);
         for (int k = 0; k < enabled; ++k)
-            w.flag(r.sourceEnabled[k]);
+            w.flag(r.sourceEnabled[k], r.sourceEnabledKept[k]);
         for (int k = 0; k < displayed; ++k)
-            w.flag(r.sourceDisplayed[k]);
+            w.flag(r.sourceDisplayed[k], r.sourceDisplayedKept[k]);
         break;
     }
     default:

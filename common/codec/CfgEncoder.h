@@ -16,9 +16,14 @@ struct EditionProfile;
 // every letter but N gives only its letter and ",".
 //
 // Text fields (identification, notes, N record texts) are written without "," and line
-// ends, which would otherwise shift every later field. A file line of C, D, E, F, G or H
-// carries the record's unplaced items of its letter after its placed ones (its count
-// counting them); a unit's string never does.
+// ends, which would otherwise shift every later field. A file line of C, D, E, F, G or H, and
+// one of K, L or M with every table (tableNumber 0), carries the record's unplaced items of
+// its letter after its placed ones (its count counting them); a unit's string never does.
+// tableNumber kCfgUnplacedTables gives the file line of K, L or M that holds only them.
+//
+// Bit words are written from the words as they came (CfgBitWords), flags from the numbers
+// they came as (cfgFlagField): what no one changed goes back as it came.
+constexpr int kCfgUnplacedTables = -1;
 QString encodeCfgString(QChar letter, const CfgRecord& record, bool fileMode, int tableNumber = 0);
 QString encodeCfgString(CfgLetter letter, const CfgRecord& record, bool fileMode, int tableNumber = 0);
 

@@ -87,10 +87,16 @@ CfgFieldCheck within(const QString& name, qint64 value, const CfgFieldRange& ran
     return {name, range.shownWithUnit(value), range.allowedText(), range.contains(value) || (sentinels && isSentinel(value))};
 }
 
+// A flag as its field carries it: 0 or 1, nothing else.
+CfgFieldCheck flagFieldCheck(const QString& name, qint64 written)
+{
+    return {name, QString::number(written), QStringLiteral("0 or 1"), written == 0 || written == 1};
+}
+
+// A flag bit of a word.
 CfgFieldCheck flagCheck(const QString& name, qint16 flag)
 {
-    // Any number reads as a flag (not 0: true); it is written as 1 or 0.
-    return {name, isSet(flag) ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("0 or 1"), true};
+    return flagFieldCheck(name, isSet(flag) ? 1 : 0);
 }
 
 // The fields of one layout as they are built, each with its checks.
@@ -101,8 +107,9 @@ public:
 
     // A value that must lie within its range.
     void value(const QString& name, qint64 v, const CfgFieldRange& range) { add(v, within(name, v, range)); }
-    // An entry's value: within its range, or one of the sentinels.
-    void entry(const QString& name, qint64 v, const CfgFieldRange& range) { add(v, within(name, v, range, true)); }
+    // A transformer value of a winding: within its range, or one of the sentinels that mark it
+    // as the unit's default, still to be set or not applicable to the unit.
+    void winding(const QString& name, qint64 v, const CfgFieldRange& range) { add(v, within(name, v, range, true)); }
     // A value no window shows: whatever its record field holds.
     void carried(const QString& name, qint64 v, const CfgFieldRange& range = longRange())
     {
@@ -110,9 +117,10 @@ public:
     }
     void count(const QString& name, qint64 v, qint64 layoutCount) { value(name, v, plain(layoutCount, layoutCount)); }
     void item(const QString& name, qint64 n, qint64 last) { value(name + QStringLiteral(" number"), n, plain(1, last)); }
-    void flag(const QString& name, qint16 f)
+    // A flag field, written as the number it came as while it reads the same (cfgFlagField).
+    void flag(const QString& name, qint16 f, qint64 kept)
     {
-        const CfgFieldCheck c = flagCheck(name, f);
+        const CfgFieldCheck c = flagFieldCheck(name, cfgFlagField(f, kept));
         fields.append({c.value, {c}});
     }
     void word(quint32 written, const QList<CfgFieldCheck>& parts) { fields.append({QString::number(written), parts}); }
@@ -122,6 +130,13 @@ public:
     {
         const bool valid = hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
         add(hour * 60 + minute, {name, timeText(hour, minute), QStringLiteral("00:00 to 23:59"), valid});
+    }
+    // A length of time within a day, a whole day (24:00) the longest.
+    void length(const QString& name, qint64 hours, qint64 minutes)
+    {
+        const qint64 total = hours * 60 + minutes;
+        const bool valid = hours >= 0 && minutes >= 0 && minutes <= 59 && total <= 24 * 60;
+        add(total, {name, timeText(hours, minutes), QStringLiteral("00:00 to 24:00"), valid});
     }
     // A month, day and time of day as a date picker and a time picker show them.
     void datePoint(const QString& name, qint64 month, qint64 day, qint64 hour, qint64 minute)
@@ -167,6 +182,9 @@ QString itemName(QChar letter)
     case 'F': return QStringLiteral("Winding");
     case 'G': return QStringLiteral("RTD input");
     case 'H': return QStringLiteral("PYRX channel");
+    case 'K': return QStringLiteral("RTD table");
+    case 'L': return QStringLiteral("PYRX table");
+    case 'M': return QStringLiteral("Retransmit");
     default: return QStringLiteral("Item");
     }
 }
@@ -179,7 +197,9 @@ int tableSize(QChar letter, const EditionProfile& ed)
     case 'D': return cfg::kRelayCount;
     case 'E': return cfg::kRtxCount;
     case 'F': return cfg::kWindingCount;
-    case 'G': return cfg::kRtdInputCount;
+    case 'G':
+    case 'K': return cfg::kRtdInputCount;
+    case 'M': return cfg::kRtxCount;
     default: return cfg::kPyrxCount;
     }
 }
@@ -226,14 +246,14 @@ void alarms(Layout& l, const CfgRecord& r, const EditionProfile& ed)
         // A source without an option in the window (winding loss of life, or none known) has
         // no scale: its values are shown as stored.
         if (a.Source >= 0 && a.Source <= SrcSensorFailure) {
-            l.entry(name + QStringLiteral(" setpoint"), a.Setpoint, alarmSetpointRange(a.Source, r));
-            l.entry(name + QStringLiteral(" hysteresis"), a.hyst, alarmHysteresisRange(a.Source));
+            l.value(name + QStringLiteral(" setpoint"), a.Setpoint, alarmSetpointRange(a.Source, r));
+            l.value(name + QStringLiteral(" hysteresis"), a.hyst, alarmHysteresisRange(a.Source));
         } else {
             l.carried(name + QStringLiteral(" setpoint"), a.Setpoint);
             l.carried(name + QStringLiteral(" hysteresis"), a.hyst);
         }
-        l.entry(name + QStringLiteral(" pickup"), a.Pickup, delaySecondsRange());
-        l.entry(name + QStringLiteral(" dropout"), a.Dropoff, delaySecondsRange());
+        l.value(name + QStringLiteral(" pickup"), a.Pickup, delaySecondsRange());
+        l.value(name + QStringLiteral(" dropout"), a.Dropoff, delaySecondsRange());
         l.carried(name + QStringLiteral(" reserved"), a.reserved);
     }
 }
@@ -279,7 +299,7 @@ void retransmits(Layout& l, const CfgRecord& r)
         const bool scaled = sources.contains(x.Source) && !(isCurrentSource(x.Source) && reading.maximum == 0);
         for (auto [what, value] : {std::pair{" Zero Reference", x.Zero_Read}, std::pair{" Full Reference", x.Full_Read}}) {
             if (scaled)
-                l.entry(name + QLatin1String(what), value, reading);
+                l.value(name + QLatin1String(what), value, reading);
             else
                 l.carried(name + QLatin1String(what), value);
         }
@@ -294,8 +314,8 @@ void transformer(Layout& l, const CfgRecord& r, const EditionProfile& ed)
            {within(QStringLiteral("Cooling fluid"), r.fluidType, plain(0, kLastFluidType)),
             within(QStringLiteral("Winding type"), r.windingType, plain(0, kLastWindingType)),
             flagCheck(QStringLiteral("IEEE winding temperature coefficients"), r.wtaIeee)});
-    l.entry(QStringLiteral("Fluid Capacity"), r.fluidCapacity, transformerRange(TransformerField::FluidCapacity));
-    l.entry(QStringLiteral("Core and Coil weight"), r.coreCoilWeight, transformerRange(TransformerField::CoreCoilWeight));
+    l.value(QStringLiteral("Fluid Capacity"), r.fluidCapacity, transformerRange(TransformerField::FluidCapacity));
+    l.value(QStringLiteral("Core and Coil weight"), r.coreCoilWeight, transformerRange(TransformerField::CoreCoilWeight));
     l.count(QStringLiteral("Number of windings"), cfg::kWindingCount, cfg::kWindingCount);
     for (int w = 0; w < cfg::kWindingCount; ++w) {
         const WindingCfg& wd = r.windings[size_t(w)];
@@ -306,7 +326,7 @@ void transformer(Layout& l, const CfgRecord& r, const EditionProfile& ed)
         const bool shown = w == 0 || isSet(r.pyrx[size_t(w)].installed);
         const auto put = [&](const QString& name, qint32 value, TransformerField field) {
             if (shown)
-                l.entry(name, value, transformerRange(field));
+                l.winding(name, value, transformerRange(field));
             else
                 l.carried(name, value);
         };
@@ -322,8 +342,8 @@ void transformer(Layout& l, const CfgRecord& r, const EditionProfile& ed)
     if (!ed.insulationLife)
         return;
     if (isSet(r.ilaOption)) {
-        l.entry(QStringLiteral("End Of Life"), r.endOfLife, transformerRange(TransformerField::EndOfLife));
-        l.entry(QStringLiteral("Initial Expended Life"), r.initialExpendedLife,
+        l.value(QStringLiteral("End Of Life"), r.endOfLife, transformerRange(TransformerField::EndOfLife));
+        l.value(QStringLiteral("Initial Expended Life"), r.initialExpendedLife,
                 transformerRange(TransformerField::ExpendedLife));
     } else {
         l.carried(QStringLiteral("End Of Life"), r.endOfLife);
@@ -343,9 +363,9 @@ void system(Layout& l, const CfgRecord& r)
                            flagCheck(QStringLiteral("Display Conserver"), r.displayConserver)});
     // The LTC parameters are shown for a unit with the LTC function, which only NVB models have.
     if (isSet(r.modelNVB)) {
-        l.entry(QStringLiteral("Step Size"), r.stepSize, stepSizeRange());
+        l.value(QStringLiteral("Step Size"), r.stepSize, stepSizeRange());
         l.carried(QStringLiteral("Initial differential"), r.initialDifferential);
-        l.entry(QStringLiteral("Delay time"), r.delayTime, delaySecondsRange());
+        l.value(QStringLiteral("Delay time"), r.delayTime, delaySecondsRange());
     } else {
         l.carried(QStringLiteral("Step Size"), r.stepSize);
         l.carried(QStringLiteral("Initial differential"), r.initialDifferential);
@@ -358,7 +378,7 @@ void system(Layout& l, const CfgRecord& r)
         l.item(name, k + 1, cfg::kRtdInputCount);
         l.value(name + QStringLiteral(" function"), r.inputFunction[size_t(k)], functions);
         if (k < r.rtdCount)
-            l.entry(name + QStringLiteral(" Offset"), r.rtdInputs[size_t(k)].offset, rtdOffsetRange());
+            l.value(name + QStringLiteral(" Offset"), r.rtdInputs[size_t(k)].offset, rtdOffsetRange());
         else
             l.carried(name + QStringLiteral(" Offset"), r.rtdInputs[size_t(k)].offset);
         l.value(name + QStringLiteral(" calibration points"), r.rtdInputs[size_t(k)].calPoints, plain(0, cfg::kRtdPoints));
@@ -427,8 +447,8 @@ void pyrxChannels(Layout& l, const CfgRecord& r, const EditionProfile& ed)
         l.value(name + QStringLiteral(" Hysteresis"), p.hyst, threshold);
         l.value(name + QStringLiteral(" High Threshold"), p.hithr, threshold);
         l.value(name + QStringLiteral(" Low Threshold"), p.lothr, threshold);
-        l.entry(name + QStringLiteral(" pickup delay"), p.Pickup, delaySecondsRange());
-        l.entry(name + QStringLiteral(" drop out delay"), p.Dropoff, delaySecondsRange());
+        l.value(name + QStringLiteral(" pickup delay"), p.Pickup, delaySecondsRange());
+        l.value(name + QStringLiteral(" drop out delay"), p.Dropoff, delaySecondsRange());
         l.carried(name + QStringLiteral(" reserved"), p.reserved);
     }
 }
@@ -437,10 +457,10 @@ const char* const kScheduleNames[cfg::kScheduleCount] = {"Daily", "Weekly", "Mon
 
 void times(Layout& l, const CfgRecord& r, const EditionProfile& ed)
 {
-    l.entry(QStringLiteral("Seasonal setback temperature"), r.setbackTemperature, setbackTemperatureRange());
+    l.value(QStringLiteral("Seasonal setback temperature"), r.setbackTemperature, setbackTemperatureRange());
     // The setback current is shown for a unit with current inputs.
     if (isSet(r.modelKP))
-        l.entry(QStringLiteral("Seasonal setback current"), r.setbackCurrent, setbackCurrentRange());
+        l.value(QStringLiteral("Seasonal setback current"), r.setbackCurrent, setbackCurrentRange());
     else
         l.carried(QStringLiteral("Seasonal setback current"), r.setbackCurrent);
     l.datePoint(QStringLiteral("Seasonal Setback start"), r.setbackStartMonth, r.setbackStartDay, r.setbackStartHour,
@@ -451,7 +471,7 @@ void times(Layout& l, const CfgRecord& r, const EditionProfile& ed)
         for (int k = 0; k < cfg::kScheduleCount; ++k) {
             const AlarmTimeCfg& s = r.schedules[size_t(k)];
             const QString name = QLatin1String(kScheduleNames[k]);
-            l.flag(name + QStringLiteral(" enabled"), s.enabled);
+            l.flag(name + QStringLiteral(" enabled"), s.enabled, s.enabledKept);
             l.datePoint(name + QStringLiteral(" start"), s.startMonth, s.startDay, s.startHour, s.startMinute);
             l.datePoint(name + QStringLiteral(" stop"), s.stopMonth, s.stopDay, s.stopHour, s.stopMinute);
         }
@@ -460,7 +480,7 @@ void times(Layout& l, const CfgRecord& r, const EditionProfile& ed)
     // The Daily window as a start and a length, each on a time picker, then the Calendar window.
     const DailyWindow daily = dailyWindow(r);
     l.time(QStringLiteral("Daily start time"), daily.startHour, daily.startMinute);
-    l.time(QStringLiteral("Daily length"), daily.lengthHours, daily.lengthMinutes);
+    l.length(QStringLiteral("Daily length"), daily.lengthHours, daily.lengthMinutes);
     const AlarmTimeCfg& cal = r.schedules[size_t(TriggerCalendar)];
     l.datePoint(QStringLiteral("Calendar start"), cal.startMonth, cal.startDay, cal.startHour, cal.startMinute);
     l.datePoint(QStringLiteral("Calendar stop"), cal.stopMonth, cal.stopDay, cal.stopHour, cal.stopMinute);
@@ -533,7 +553,8 @@ void identity(Layout& l, const CfgRecord& r, const EditionProfile& ed)
     l.value(QStringLiteral("Model type"), r.modelType, plain(ModelRM, ModelQY));
     l.count(QStringLiteral("Number of PYRX channels"), cfg::kPyrxCount, cfg::kPyrxCount);
     for (int k = 0; k < cfg::kPyrxCount; ++k)
-        l.flag(numbered("PYRX", k + 1) + QStringLiteral(" installed"), r.pyrx[size_t(k)].installed);
+        l.flag(numbered("PYRX", k + 1) + QStringLiteral(" installed"), r.pyrx[size_t(k)].installed,
+               r.pyrx[size_t(k)].installedKept);
 }
 
 void sourceLists(Layout& l, const CfgRecord& r, const EditionProfile& ed)
@@ -543,9 +564,11 @@ void sourceLists(Layout& l, const CfgRecord& r, const EditionProfile& ed)
     l.count(QStringLiteral("Number of source enabled flags"), enabled, enabled);
     l.count(QStringLiteral("Number of source displayed flags"), displayed, displayed);
     for (int k = 0; k < enabled; ++k)
-        l.flag(QStringLiteral("Source ") + QString::number(k) + QStringLiteral(" enabled"), r.sourceEnabled[size_t(k)]);
+        l.flag(QStringLiteral("Source ") + QString::number(k) + QStringLiteral(" enabled"), r.sourceEnabled[size_t(k)],
+               r.sourceEnabledKept[size_t(k)]);
     for (int k = 0; k < displayed; ++k)
-        l.flag(QStringLiteral("Source ") + QString::number(k) + QStringLiteral(" displayed"), r.sourceDisplayed[size_t(k)]);
+        l.flag(QStringLiteral("Source ") + QString::number(k) + QStringLiteral(" displayed"),
+               r.sourceDisplayed[size_t(k)], r.sourceDisplayedKept[size_t(k)]);
 }
 
 void nRecord(Layout& l, const CfgRecord& r)
@@ -665,7 +688,7 @@ QList<CfgLayoutField> cfgLayoutFields(QChar letter, const CfgRecord& record, con
     case 'P': l.carried(QStringLiteral("User password"), record.userPassword); break;
     case 'T':
         l.carried(QStringLiteral("Module reserved number"), record.moduleReserved);
-        l.carried(QStringLiteral("Module word"), record.moduleWord);
+        l.carried(QStringLiteral("Module word"), quint32(record.moduleWord), plain(0, wholeRange::kWordMax));
         break;
     case 'U': l.text(QStringLiteral("Notes"), record.notes); break;
     case 'V': identity(l, record, edition); break;

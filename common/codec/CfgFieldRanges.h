@@ -106,8 +106,10 @@ QString cfgRangeFaultText(const CfgRangeFault& fault);
 
 // Every value of the record, in the edition's layouts, that lies outside its range, in record
 // order, each letter's unplaced items (an item number outside its table) after its own values.
-// The sentinels -1 (default), -2 (change) and -3 (not applicable) are no fault in an entry's
-// value; a date, a time, a loop current or a number of an option never holds one.
+// The sentinels -1 (default), -2 (change) and -3 (not applicable) are no fault in a winding's
+// transformer values, where they have their meaning; anywhere else they are values like any
+// other. A flag field holds 0 or 1: one that came as another number and still reads the same
+// is named (cfgFlagField).
 QList<CfgRangeFault> cfgRangeFaults(const CfgRecord& record, const EditionProfile& edition);
 
 // The lines of a message naming the faults, one each, CR LF between; "" for none.

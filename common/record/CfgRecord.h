@@ -11,8 +11,10 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
+#include <utility>
 
 namespace cfg {
 constexpr int kRelayCount = 12;
@@ -118,6 +120,7 @@ struct RelayCfg
     qint16 sneff = 0;   // sensor-failure effect: true "Energized"
     qint16 cneqp = 0;   // connected equipment, RelayFunction (15 Change)
     qint16 value = 0;   // number after the bit word in the D record
+    quint32 keptBits = 0;   // bits of its word as it came that its fields do not give (CfgBitWords)
     bool operator==(const RelayCfg&) const = default;
 };
 
@@ -134,6 +137,7 @@ struct AlarmCfg
     qint32 Pickup = 0;  // seconds
     qint32 Dropoff = 0; // seconds
     qint32 reserved = 0;
+    quint32 keptBits = 0;   // bits of its word as it came that its fields do not give (CfgBitWords)
     bool operator==(const AlarmCfg&) const = default;
 };
 
@@ -155,6 +159,8 @@ struct PyrxChannelCfg
     qint32 Pickup = 0;
     qint32 Dropoff = 0;
     qint32 reserved = 0;
+    quint32 keptBits = 0;        // bits of its word as it came that its fields do not give (CfgBitWords)
+    qint32 installedKept = 0;    // the V record's installed flag as it came (cfgFlagField)
     bool operator==(const PyrxChannelCfg&) const = default;
 };
 
@@ -169,6 +175,7 @@ struct RtxCfg
     float calFactorA = 0.0f;
     float calFactorB = 0.0f;
     qint16 calibrated = 0;
+    quint32 keptBits = 0;   // bits of its word as it came that its fields do not give (CfgBitWords)
     bool operator==(const RtxCfg&) const = default;
 };
 
@@ -220,6 +227,7 @@ struct AlarmTimeCfg
     qint16 stopMonth = 0;
     qint16 stopHour = 0;
     qint16 stopMinute = 0;
+    qint32 enabledKept = 0;   // the J record's enabled flag as it came (cfgFlagField)
     bool operator==(const AlarmTimeCfg&) const = default;
 };
 
@@ -277,14 +285,22 @@ struct NRecordData
 };
 
 // An item of a record string whose number lies outside its table (relay 13 of a D record,
-// alarm 13 of an edition with 12 alarms). It has no place among the record's items, so the
-// record keeps it as it came: it is named as a value outside its range, holds the Send and is
-// written back to a configuration file, until a string of its letter is read again.
+// alarm 13 of an edition with 12 alarms, RTD table 4 of a K record). It has no place among the
+// record's items, so the record keeps it as it came: it is named as a value outside its range,
+// holds the Send and is written back to a configuration file, until a string of its letter is
+// read again (a file's table line of K, L or M replaces only an item of its own number).
 struct CfgUnplacedItem
 {
+    CfgUnplacedItem() = default;
+    CfgUnplacedItem(QChar itemLetter, int itemField, QList<qint64> itemFields, QStringList itemTexts = {})
+        : letter(itemLetter), field(itemField), fields(std::move(itemFields)), texts(std::move(itemTexts))
+    {
+    }
+
     QChar letter;
     int field = 0;           // the field of its number in the string it came in (1: after the letter)
-    QList<qint64> fields;    // its fields as they came, its number first
+    QList<qint64> fields;    // its whole-number fields as they came, its number first
+    QStringList texts;       // then its other fields as they came: M's two factors, a file's K or L marker
     bool operator==(const CfgUnplacedItem&) const = default;
 };
 
@@ -309,6 +325,7 @@ struct CfgRecord
     qint16 quovMultiOption = 0;
     qint16 ilaOption = 0;
     qint16 rtdCount = 0;
+    quint32 optionBitsKept = 0;          // of the V record's option word (CfgBitWords)
     qint32 firmwareGeneration = 0;
     std::array<RelayCfg, cfg::kRelayCount> relays{};
     std::array<AlarmCfg, cfg::kAlarmCount> alarms{};
@@ -317,6 +334,7 @@ struct CfgRecord
     qint16 wtaIeee = 0;
     qint16 fluidType = 0;
     qint16 windingType = 0;
+    quint32 transformerBitsKept = 0;     // of the F record's bit word (CfgBitWords)
     qint32 fluidCapacity = 0;       // US gallons
     qint32 coreCoilWeight = 0;      // hundredths of US tons
     qint32 endOfLife = 0;           // hours
@@ -331,6 +349,7 @@ struct CfgRecord
     qint16 displayConserver = 0;
     qint16 operatorSetup = 0;
     qint16 scale250 = 0;
+    quint32 systemBitsKept = 0;          // of the G record's bit word (CfgBitWords)
     std::array<RtdInput, cfg::kRtdInputCount> rtdInputs{};
     std::array<qint16, cfg::kInputFunctionCount> inputFunction{};
     std::array<RtdTable, cfg::kRtdInputCount> rtdTables{};
@@ -355,6 +374,9 @@ struct CfgRecord
     SourceFlags sourceEnabled{};
     SourceFlags sourcePossible{};
     SourceFlags sourceDisplayed{};
+    // The W record's flags as they came (cfgFlagField).
+    std::array<qint32, cfg::kSourceListSize> sourceEnabledKept{};
+    std::array<qint32, cfg::kSourceListSize> sourceDisplayedKept{};
     float protocolVersion = 0.0f;
     QString date;
     QString notes;
@@ -369,6 +391,15 @@ struct CfgRecord
 
 // A flag as the record keeps it.
 constexpr qint16 cfgFlag(bool value) { return value ? cfg::kTrue : cfg::kFalse; }
+
+// A flag field of a record string (any number but 0 reads as true) keeps the number it came
+// as when that is neither 0 nor 1 (cfgFlagKept; else 0), and is written as that number while
+// it still reads true, else as 1 or 0: a flag of 5 goes back as 5 until it is changed.
+constexpr qint32 cfgFlagKept(qint64 asCame) { return asCame == 0 || asCame == 1 ? 0 : qint32(asCame); }
+constexpr qint64 cfgFlagField(qint16 flag, qint64 kept)
+{
+    return kept != 0 && flag != 0 ? kept : (flag != 0 ? 1 : 0);
+}
 
 // Fills the record with the defaults of model type 3..9. Keeps firmwareCode, revision and
 // protocolVersion unless firmwareCode is 0, and keeps the module options, the table

@@ -556,6 +556,12 @@ QStringList tableRecordLines(const CfgRecord& r, QChar letter, const QString& pr
     default:
         break;
     }
+    // The record's items of the letter numbered outside its tables, as they came, on a line of
+    // their own.
+    const bool unplaced = std::any_of(r.unplacedItems.cbegin(), r.unplacedItems.cend(),
+                                      [letter](const CfgUnplacedItem& item) { return item.letter == letter; });
+    if (unplaced)
+        out << prefix + encodeCfgString(letter, r, true, kCfgUnplacedTables, edition);
     return out;
 }
 

@@ -50,7 +50,8 @@ QStringList versionLines(const ReportOptions& options);
 
 // The machine part's lines of one table letter, each table or output on its own line after
 // prefix: K each present RTD table 1..rtdCount, L each Pyrx table whose channel is installed
-// and whose table is present, M each calibrated retransmit output. Empty for other letters.
-// The edition gives the record strings' layouts.
+// and whose table is present, M each calibrated retransmit output; then one line of the
+// letter's items numbered outside its tables, when the record keeps any. Empty for other
+// letters. The edition gives the record strings' layouts.
 QStringList tableRecordLines(const CfgRecord& record, QChar letter, const QString& prefix,
                              const EditionProfile& edition = EditionProfile::edition202());

@@ -7,6 +7,7 @@
 #include "common/codec/CfgEncoder.h"
 #include "common/codec/IntegritySum.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/record/EditionProfile.h"
 #include "common/testsupport/RecordedErrors.h"
 #include "configurator/editors/clsAlarms.h"
 #include "configurator/editors/clsPyrxAlarms.h"
@@ -99,6 +100,22 @@ void refreshEveryWindow(frmSDI& w)
     }
 }
 
+// The CFG lines of a saved configuration file, without their integrity sums.
+QStringList savedRecords(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList records;
+    for (const QString& line : QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"))) {
+        if (!line.startsWith(QLatin1String("CFG = ")))
+            continue;
+        const QString record = line.mid(6);
+        records << record.left(record.lastIndexOf(QLatin1Char(','), record.size() - 2) + 1);
+    }
+    return records;
+}
+
 class FieldRangeTest : public SdiTest, public testing::WithParamInterface<bool>
 {
 protected:
@@ -170,6 +187,20 @@ protected:
     {
         action->trigger();
         ASSERT_TRUE(waitIdle(w));
+    }
+
+    // Save As to a file of the test's folder, whose record lines must hold each of the records
+    // as it stands, then File > Open of it, with only its own boxes recorded.
+    void saveHoldingAndReopen(frmSDI& w, const QString& name, const QMap<QChar, QString>& records)
+    {
+        const QString path = dir.filePath(name);
+        dialogPaths = QStringList{path, path};
+        ASSERT_TRUE(w.fileSave(true));
+        const QStringList saved = savedRecords(path);
+        for (const QString& record : records)
+            EXPECT_TRUE(saved.contains(record)) << qPrintable(record);
+        MsgBoxScript::clearRecords();
+        ASSERT_TRUE(w.fileOpen());
     }
 
     std::optional<ProgramUnderTest> olderProgram;
@@ -249,7 +280,7 @@ TEST_P(FieldRangeTest, NotesThatCannotTravelSendNothingAndAreNamed)
 // A minute of day of 3932760 ((65536 + 10) x 60) would be 10:00 once its hour is kept in 16
 // bits. The retrieve refuses the J reply as it refuses any field out of its range and keeps the
 // document it had; a file line holding it refuses the open and names it; a Send never writes
-// 600 for it. Edition 2.01 holds its Daily window's start and length to a day as well.
+// 600 for it. Edition 2.01 holds its Daily window's start to a day and its length to a whole day.
 TEST_P(FieldRangeTest, MinuteOfDayBeyondADayIsRefusedNeverWrapped)
 {
     frmSDI& w = connectedAfresh();
@@ -257,7 +288,7 @@ TEST_P(FieldRangeTest, MinuteOfDayBeyondADayIsRefusedNeverWrapped)
     const QString goodJ = sim.unit().records().value(QLatin1Char('J'));
     const QList<std::pair<int, QString>> bad = older()
         ? QList<std::pair<int, QString>>{{5, QStringLiteral("3932760")}, {9, QStringLiteral("3932760")},
-                                         {10, QStringLiteral("1440")}}
+                                         {10, QStringLiteral("1441")}}
         : QList<std::pair<int, QString>>{{5, QStringLiteral("3932760")}, {8, QStringLiteral("1440")},
                                          {12, QStringLiteral("3932760")}};
     const QString path = dir.filePath(QStringLiteral("good.txt"));
@@ -377,6 +408,227 @@ TEST_P(FieldRangeTest, FieldsOfEveryLayoutAreNamedKeptByEveryWindowAndHoldTheSen
                                                         "their windows accept.\r\n")
                                          + named(38) + QStringLiteral("\r\n\r\nCorrect them and send again.")});
     EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
+}
+
+// ---- What no one changed goes back as it came ----
+
+// The field n of a record string (1: the one after the letter).
+QString fieldOf(const QString& record, int n)
+{
+    return record.split(QLatin1Char(',')).value(n);
+}
+
+// A bit word with bits ORed into it.
+QString withBits(const QString& record, int n, quint32 bits)
+{
+    return withField(record, n, QString::number(fieldOf(record, n).toUInt() | bits));
+}
+
+// A unit whose records hold only values within their ranges: retrieved and sent back with no
+// edit, every record the unit receives is the one it gave, byte for byte; saved, the file's
+// record lines are the unit's strings, and opened again they are sent as the unit gave them.
+TEST_P(FieldRangeTest, InRangeRecordsGoBackByteForByte)
+{
+    frmSDI& w = connected();
+    const QMap<QChar, QString> before = sim.unit().records();
+    EXPECT_EQ(boxMessages(), QStringList());
+
+    const auto sendsAsTheUnitGave = [&] {
+        sim.unit().clearLog();
+        trigger(w, w.mnuComm[1]);
+        EXPECT_EQ(lettersSent(sim.unit()), QStringLiteral("CDEFGHJWU"));
+        for (const QString& sent : commandsSent(sim.unit()))
+            EXPECT_EQ(sent, before.value(sent.at(0))) << qPrintable(sent.left(1));
+    };
+    sendsAsTheUnitGave();
+
+    QMap<QChar, QString> saved;
+    for (const QChar letter : QStringLiteral("CDEFGHJTVW"))
+        saved.insert(letter, before.value(letter));
+    saveHoldingAndReopen(w, QStringLiteral("in-range.txt"), saved);
+    EXPECT_EQ(boxMessages(), QStringList());
+    sendsAsTheUnitGave();
+}
+
+// Bits outside every field of the alarm, relay, retransmit, transformer and system words (and
+// a relay's sensor-failure effect on bit 2) are no fault: retrieved with no word, they go back
+// to the unit as they came, are saved as they came and, opened again, sent as they came.
+TEST_P(FieldRangeTest, BitsOutsideEveryFieldGoBackAsTheyCame)
+{
+    QMap<QChar, QString> planted;
+    frmSDI& w = connected([&planted](SimUnit& unit, const QMap<QChar, QString>& records) {
+        planted.insert(QChar('C'), withBits(records.value(QLatin1Char('C')), 3, 1u << 19));   // 43009 -> 567297
+        planted.insert(QChar('D'), withBits(withBits(records.value(QLatin1Char('D')), 3, 1u << 12), 6, 1u << 2));
+        planted.insert(QChar('E'), withBits(records.value(QLatin1Char('E')), 3, 1u << 7));
+        planted.insert(QChar('F'), withBits(records.value(QLatin1Char('F')), 1, 1u << 7));
+        planted.insert(QChar('G'), withBits(records.value(QLatin1Char('G')), 1, 1u << 8));
+        for (const QString& record : std::as_const(planted))
+            ASSERT_TRUE(unit.setRecord(record));
+    });
+    EXPECT_EQ(boxMessages(), QStringList());
+    EXPECT_EQ(fieldOf(planted.value(QChar('C')), 3), QStringLiteral("567297"));
+    EXPECT_EQ(fieldOf(planted.value(QChar('D')), 6), QStringLiteral("981"));
+
+    const auto sendsAsPlanted = [&] {
+        sim.unit().clearLog();
+        trigger(w, w.mnuComm[1]);
+        EXPECT_EQ(lettersSent(sim.unit()), QStringLiteral("CDEFGHJWU"));
+        for (const QString& sent : commandsSent(sim.unit())) {
+            if (planted.contains(sent.at(0)))
+                EXPECT_EQ(sent, planted.value(sent.at(0)));
+        }
+    };
+    sendsAsPlanted();
+
+    saveHoldingAndReopen(w, QStringLiteral("bits.txt"), planted);
+    EXPECT_EQ(boxMessages(), QStringList());
+    sendsAsPlanted();
+}
+
+// Flags other than 0 or 1 (a source flag of 5, a displayed flag of 2, a schedule's enabled
+// flag of 2) and the sentinels -3 and -2 where they mean nothing (an alarm's pickup and
+// dropout): named once at the retrieve and at the open, kept, saved as they came, and holding
+// the Send until mended; mended, they are sent and the rest goes as it came.
+TEST_P(FieldRangeTest, FlagsAndSentinelsOutsideTheirRangesAreNamedKeptAndHoldTheSend)
+{
+    RecordedErrors errors;
+    QMap<QChar, QString> planted;
+    frmSDI& w = connected([&planted, this](SimUnit& unit, const QMap<QChar, QString>& records) {
+        const QString wRecord = records.value(QLatin1Char('W'));
+        const int enabledCount = fieldOf(wRecord, 1).toInt();
+        planted.insert(QChar('W'),
+                       withField(withField(wRecord, 3, QStringLiteral("5")), 3 + enabledCount, QStringLiteral("2")));
+        planted.insert(QChar('C'), withField(withField(records.value(QLatin1Char('C')), 6, QStringLiteral("-3")), 7,
+                                             QStringLiteral("-2")));
+        if (!older())
+            planted.insert(QChar('J'), withField(records.value(QLatin1Char('J')), 9, QStringLiteral("2")));
+        for (const QString& record : std::as_const(planted))
+            ASSERT_TRUE(unit.setRecord(record));
+    });
+    const int displayedField = 3 + fieldOf(planted.value(QChar('W')), 1).toInt();
+    const QString named =
+        QStringLiteral("Record C field 6, ALARM  1 pickup: -3 Sec (allowed 0 Sec to 99999 Sec)\r\n"
+                       "Record C field 7, ALARM  1 dropout: -2 Sec (allowed 0 Sec to 99999 Sec)\r\n")
+        + (older() ? QString() : QStringLiteral("Record J field 9, Daily enabled: 2 (allowed 0 or 1)\r\n"))
+        + QStringLiteral("Record W field 3, Source 0 enabled: 5 (allowed 0 or 1)\r\n"
+                         "Record W field %1, Source 0 displayed: 2 (allowed 0 or 1)")
+              .arg(displayedField);
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The connected unit holds values outside what their windows "
+                                                        "accept:\r\n") + named + kKept});
+    CfgRecord& cfg = w.context().globalCfg;
+    EXPECT_EQ(cfg.alarms[0].Pickup, -3);
+    EXPECT_NE(cfg.sourceEnabled[SrcChannel1], 0);
+
+    const auto sendIsHeld = [&] {
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        trigger(w, w.mnuComm[1]);
+        EXPECT_EQ(heads(), QStringList());
+        EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("No configuration data was sent: these values lie outside "
+                                                            "what their windows accept.\r\n")
+                                             + named + QStringLiteral("\r\n\r\nCorrect them and send again.")});
+    };
+    sendIsHeld();
+
+    saveHoldingAndReopen(w, QStringLiteral("flags.txt"), planted);
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The configuration file holds values outside what their "
+                                                        "windows accept:\r\n") + named + kKept});
+    sendIsHeld();
+    EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
+
+    // Mended: the flags as flags, the delays as numbers; every other field as it came.
+    CfgRecord& mended = w.context().globalCfg;
+    mended.sourceDisplayed[SrcChannel1] = cfgFlag(false);
+    mended.sourceEnabled[SrcChannel1] = cfgFlag(false);
+    mended.alarms[0].Pickup = 0;
+    mended.alarms[0].Dropoff = 0;
+    mended.schedules[TriggerDaily].enabled = cfgFlag(false);
+    sim.unit().clearLog();
+    MsgBoxScript::clearRecords();
+    trigger(w, w.mnuComm[1]);
+    EXPECT_EQ(lettersSent(sim.unit()), QStringLiteral("CDEFGHJWU"));
+    const QMap<QChar, QString> written = sim.unit().records();
+    EXPECT_EQ(written.value(QChar('W')),
+              withField(withField(planted.value(QChar('W')), 3, QStringLiteral("0")), displayedField, QStringLiteral("0")));
+    EXPECT_EQ(written.value(QChar('C')),
+              withField(withField(planted.value(QChar('C')), 6, QStringLiteral("0")), 7, QStringLiteral("0")));
+}
+
+// RTD table 4 and retransmit output 4 from the unit: named once with the other values outside
+// their ranges, with no error box; the document keeps them, Save As (with the calibration
+// tables) writes them and File > Open gives them back, named again; the Send is held.
+TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreKeptAndSaved)
+{
+    RecordedErrors errors;
+    int kField = 0;
+    frmSDI& w = connected([&kField](SimUnit& unit, const QMap<QChar, QString>& records) {
+        QString k = records.value(QLatin1Char('K'));
+        QString m = records.value(QLatin1Char('M'));
+        ASSERT_FALSE(k.isEmpty());
+        ASSERT_FALSE(m.isEmpty());
+        kField = int(k.count(QLatin1Char(',')));
+        k = withField(k, 1, QString::number(fieldOf(k, 1).toInt() + 1)) + QStringLiteral("4,2,5,6,7,8,");
+        const int mField = int(m.count(QLatin1Char(',')));
+        EXPECT_EQ(mField, 11);
+        m = withField(m, 1, QString::number(fieldOf(m, 1).toInt() + 1)) + QStringLiteral("4,1.100000,0.900000,");
+        ASSERT_TRUE(unit.setRecord(k));
+        ASSERT_TRUE(unit.setRecord(m));
+    });
+    const auto named = [](int kAt, int mAt) {
+        return QStringLiteral("Record K field %1, RTD table number: 4 (allowed 1 to 3)\r\n"
+                              "Record M field %2, Retransmit number: 4 (allowed 1 to 3)")
+            .arg(kAt)
+            .arg(mAt);
+    };
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The connected unit holds values outside what their windows "
+                                                        "accept:\r\n") + named(kField, 11) + kKept})
+        << qPrintable(boxMessages().join(QStringLiteral("\n---\n")));
+    EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
+    const QList<CfgUnplacedItem> kept = w.context().globalCfg.unplacedItems;
+    ASSERT_EQ(kept.size(), 2);
+
+    w.mnuOpt[3]->trigger();   // "Save Calibration Tables on file": the file gives back all it holds
+    ASSERT_TRUE(w.mnuOpt[3]->isChecked());
+    saveHoldingAndReopen(w, QStringLiteral("tables.txt"),
+                         {{QChar('K'), QStringLiteral("K,1,4,2,5,6,7,8,")},
+                          {QChar('M'), QStringLiteral("M,1,4,1.100000,0.900000,")}});
+    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The configuration file holds values outside what their "
+                                                        "windows accept:\r\n") + named(2, 2) + kKept});
+    QList<CfgUnplacedItem> reopened = w.context().globalCfg.unplacedItems;
+    ASSERT_EQ(reopened.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(reopened[i].fields, kept[i].fields);
+        EXPECT_EQ(reopened[i].texts, kept[i].texts);
+    }
+
+    sim.unit().clearLog();
+    trigger(w, w.mnuComm[1]);
+    EXPECT_EQ(heads(), QStringList());
+    EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
+}
+
+// Edition 2.01's Daily window of a whole day (length 1440, the stop at the start) is retrieved
+// and opened with no word and sent back as it came.
+TEST_P(FieldRangeTest, WholeDayDailyWindowIsRetrievedOpenedAndSentAsItCame)
+{
+    if (!older())
+        GTEST_SKIP() << "edition 2.02 has four schedules";
+    QString planted;
+    frmSDI& w = connected([&planted](SimUnit& unit, const QMap<QChar, QString>& records) {
+        planted = withField(withField(records.value(QLatin1Char('J')), 9, QStringLiteral("600")), 10,
+                            QStringLiteral("1440"));
+        ASSERT_TRUE(unit.setRecord(planted));
+    });
+    EXPECT_EQ(boxMessages(), QStringList());
+    EXPECT_EQ(dailyWindow(w.context().globalCfg), (DailyWindow{10, 0, 24, 0}));
+
+    saveHoldingAndReopen(w, QStringLiteral("day.txt"), {{QChar('J'), planted}});
+    EXPECT_EQ(boxMessages(), QStringList());
+    sim.unit().clearLog();
+    trigger(w, w.mnuComm[1]);
+    const QStringList sent = commandsSent(sim.unit()).filter(QRegularExpression(QStringLiteral("^J,")));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first(), planted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, FieldRangeTest, testing::Bool(),

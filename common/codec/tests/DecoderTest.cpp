@@ -876,9 +876,10 @@ TEST_F(DecoderTest, ReplyChecksumIsNoField)
     EXPECT_EQ(cfgReplyRecord(QStringLiteral("V,7,"), false), QStringLiteral("V,"));
 }
 
-// The configuration's item tables (C D E F G H) keep an item whose number lies outside the
-// table as it came, with no error box: it is named with the record's range faults and holds the
-// Send. The calibration tables, the source lists and the status records skip it with one report.
+// The configuration's item tables (C D E F G H) and calibration tables (K L M) keep an item
+// whose number lies outside the table as it came, with no error box: it is named with the
+// record's range faults and holds the Send. A table with more points than it holds, the source
+// lists and the status records skip it with one report.
 TEST_F(DecoderTest, ItemsOutsideTheirTableAreKeptOrSkippedAndReportedOnce)
 {
     const struct
@@ -895,11 +896,11 @@ TEST_F(DecoderTest, ItemsOutsideTheirTableAreKeptOrSkippedAndReportedOnce)
         {"G,57,-40,10,0,2,4,1,1,1,2,3,0,12,", {{QChar('G'), 6, {4, 1, 1, 1}}}},
         {"H,2,9,4294967295,1,1,1,1,1,1,1,2,1,3000,150,1800,900,0,0,0,",
          {{QChar('H'), 2, {9, 4294967295LL, 1, 1, 1, 1, 1, 1, 1}}}},
-        {"K,2,4,1,5,6,2,2,10,11,12,13,", {}},
+        {"K,2,4,1,5,6,2,2,10,11,12,13,", {{QChar('K'), 2, {4, 1, 5, 6}}}},
         {"K,2,1,15,1,1,2,2,3,3,4,4,5,5,6,6,7,7,8,8,9,9,10,10,11,11,12,12,13,13,14,14,15,15,2,2,10,11,12,13,", {}},
-        {"L,2,9,1,1,1,1,1,2,1,5,6,7,8,", {}},
+        {"L,2,9,1,1,1,1,1,2,1,5,6,7,8,", {{QChar('L'), 2, {9, 1, 1, 1, 1, 1}}}},
         {"L,2,1,9,1,1,1,1,2,2,2,2,3,3,3,3,4,4,4,4,5,5,5,5,6,6,6,6,7,7,7,7,8,8,8,8,9,9,9,9,2,1,5,6,7,8,", {}},
-        {"M,2,0,1.5,1.5,2,1.025,0.5,", {}},
+        {"M,2,0,1.5,1.5,2,1.025,0.5,", {{QChar('M'), 2, {0}, {QStringLiteral("1.5"), QStringLiteral("1.5")}}}},
         {"R,2,13,5,2,86400,", {}},
         {"b,2,0,1,1,2,1,1,", {}},
         {"w,2,4,1,1,1,1,1,2,6525,-150,1,2,3,", {}},

@@ -71,11 +71,11 @@ TEST(Edition201Codec, CalendarWindowAndSetback)
 
 TEST(Edition201Codec, OneTriggerValueInTheAlarmWord)
 {
-    struct Case { const char* text; float protocol; int trigger; };
+    struct Case { const char* text; float protocol; int trigger; qint32 carried = 0; };
     const Case cases[] = {
         {"C,1,3,385,700,10,0,0,0,", 1.0f, 3},
         {"C,1,3,385,700,10,0,0,0,", 1.1f, 3},
-        {"C,1,3,131457,700,10,0,0,0,", 1.1f, 3},   // bit 17 of a 2.02 word is not read
+        {"C,1,3,131457,700,10,0,0,0,", 1.1f, 3, 131072},   // bit 17 of a 2.02 word is not read: carried
         {"C,1,3,129,700,10,0,0,0,", 1.0f, 1},
         {"C,1,3,257,700,10,0,0,0,", 1.0f, 2},
     };
@@ -89,7 +89,7 @@ TEST(Edition201Codec, OneTriggerValueInTheAlarmWord)
         EXPECT_EQ(a.oprat, 0) << c.text;
         EXPECT_EQ(a.Setpoint, 700) << c.text;
         const QString encoded = encodeCfgString(QChar('C'), r, false, 0, kOlder);
-        EXPECT_EQ(getParameter(encoded, 2 + 7 * 2 + 1), qint32(1 + 128 * c.trigger)) << c.text;
+        EXPECT_EQ(getParameter(encoded, 2 + 7 * 2 + 1), qint32(1 + 128 * c.trigger) + c.carried) << c.text;
     }
 }
 
@@ -140,7 +140,8 @@ TEST(Edition201Codec, ModelFourWithoutTheModule)
 TEST(Edition201Codec, InsulationLifeNeitherReadNorWritten)
 {
     CfgRecord r = olderModel(4, false, 1.1f);
-    // A 2.02 unit's V: the option bit is passed over. Its F holds two fields more than this
+    // A 2.02 unit's V: the option bit is passed over, and carried back as it came. Its F holds
+    // two fields more than this
     // edition's, which ends with the windings: refused, and the life values never read.
     const CfgRecord twoOhTwo = modelRecord(4);
     ASSERT_EQ(decodeCfgString(encodeCfgString(QChar('F'), twoOhTwo, false, 0), r, false, kOlder), CfgRejected);
@@ -150,6 +151,8 @@ TEST(Edition201Codec, InsulationLifeNeitherReadNorWritten)
     EXPECT_EQ(r.ilaOption, 0);
     EXPECT_EQ(r.firmwareCode, 20202);
     r.ilaOption = cfg::kTrue;
+    EXPECT_EQ(getParameter(encodeCfgString(QChar('V'), r, false, 0, kOlder), 3), 4 + 2048);
+    r.optionBitsKept = 0;
     EXPECT_EQ(getParameter(encodeCfgString(QChar('V'), r, false, 0, kOlder), 3), 4);
 }
 

@@ -125,7 +125,7 @@ TEST_F(EncoderTest, TableNumberOutsideTheRecordIsReported)
 {
     const CfgRecord r = modelRecord(8);
     const struct { char letter; int table; const char* expected; } cases[] = {
-        {'K', 4, "K,0,"}, {'K', -1, "K,0,"}, {'L', 9, "L,0,"}, {'M', 4, "M,0,"},
+        {'K', 4, "K,0,"}, {'K', -2, "K,0,"}, {'L', 9, "L,0,"}, {'M', 4, "M,0,"},
     };
     for (const auto& c : cases) {
         ErrorBoxes local;

@@ -82,16 +82,29 @@ const RangeCase kRangeCases[] = {
      },
      {"Record C field 39, ALARM  6 setpoint: -40.1 " + kDeg + " (allowed -40.0 " + kDeg + " to 250.0 " + kDeg + ")",
       "Record C field 165, ALARM  24 setpoint: 250.1 " + kDeg + " (allowed -40.0 " + kDeg + " to 250.0 " + kDeg + ")"}},
-    {"SentinelsPassOtherNegativesDoNot", false,
+    // -1, -2 and -3 mean the unit's default, a value still to be set and one that does not
+    // apply only in a winding's transformer values; an alarm's delays never hold them.
+    {"SentinelsPassOnlyInTheWindingValues", false,
      [](CfgRecord& r) {
          r.alarms[1].Pickup = cfg::kDefault;
          r.alarms[1].Dropoff = cfg::kChange;
          r.alarms[1].hyst = cfg::kNotApplicable;
          r.alarms[2].Pickup = -4;
          r.alarms[2].Dropoff = 100000;
+         r.windings[0].maxCurrent = cfg::kChange;
+         r.windings[0].ctPrimary = cfg::kNotApplicable;
+         r.windings[0].gradient[1] = cfg::kDefault;
+         r.fluidCapacity = cfg::kNotApplicable;
+         r.pyrx[3].Pickup = cfg::kChange;
+         r.stepSize = cfg::kDefault;   // a KP unit has no LTC: carried
      },
-     {"Record C field 20, ALARM  3 pickup: -4 Sec (allowed 0 Sec to 99999 Sec)",
-      "Record C field 21, ALARM  3 dropout: 100000 Sec (allowed 0 Sec to 99999 Sec)"}},
+     {"Record C field 12, ALARM  2 hysteresis: -0.3 " + kDeg + " (allowed 0.0 " + kDeg + " to 20.0 " + kDeg + ")",
+      "Record C field 13, ALARM  2 pickup: -1 Sec (allowed 0 Sec to 99999 Sec)",
+      "Record C field 14, ALARM  2 dropout: -2 Sec (allowed 0 Sec to 99999 Sec)",
+      "Record C field 20, ALARM  3 pickup: -4 Sec (allowed 0 Sec to 99999 Sec)",
+      "Record C field 21, ALARM  3 dropout: 100000 Sec (allowed 0 Sec to 99999 Sec)",
+      "Record F field 2, Fluid Capacity: -3 US Gallons (allowed 500 US Gallons to 50000 US Gallons)",
+      "Record H field 35, PYRX  4 pickup delay: -2 Sec (allowed 0 Sec to 99999 Sec)"}},
     {"DisabledAlarmIsLookedAtAlarmsBeyondTheEditionAreNot", true,
      [](CfgRecord& r) {
          r.alarms[1].enabled = cfgFlag(false);
@@ -202,11 +215,10 @@ const RangeCase kRangeCases[] = {
       "Record J field 36, Calendar stop time: 00:60 (allowed 00:00 to 23:59)"}},
     {"OlderDailyAndCalendarWindows", true,
      [](CfgRecord& r) {
-         setDailyWindow(r, DailyWindow{24, 0, 24, 0});
+         setDailyWindow(r, DailyWindow{24, 0, 24, 0});   // a whole day's length is 24:00
          r.schedules[3].startMonth = 0;
      },
      {"Record J field 9, Daily start time: 24:00 (allowed 00:00 to 23:59)",
-      "Record J field 10, Daily length: 24:00 (allowed 00:00 to 23:59)",
       "Record J field 11, Calendar start month: 0 (allowed 1 to 12)"}},
     {"IdentityTextsAndCalibration", false,
      [](CfgRecord& r) {
@@ -273,6 +285,53 @@ TEST(FieldRanges, EveryFieldOfEveryLayoutHasItsRange)
         EXPECT_TRUE(cfgLayoutFields(QLatin1Char('B'), records.front(), edition).isEmpty());
     }
     EXPECT_TRUE(cfgLayoutFields(QLatin1Char('N'), CfgRecord{}, EditionProfile::edition201()).isEmpty());
+}
+
+// A range that no value can leave is no range. Every field of one value (but the counts and
+// item numbers, which shape the string, and those no window shows, which may hold whatever
+// their record field holds) is planted with numbers far and near outside what it allows: each
+// is either refused where it enters or named as outside its range; a field that takes every one
+// of them without a word has a range that cannot fail.
+TEST(FieldRanges, EveryRangeCanFail)
+{
+    const QStringList wholeTypes{QStringLiteral("-2147483648 to 2147483647"), QStringLiteral("-32768 to 32767"),
+                                 QStringLiteral("0 to 4294967295")};
+    const qint64 probes[] = {wholeRange::kLongMin, -100000, -3, -2, -1, 2, 5, 100000, wholeRange::kLongMax};
+    for (const EditionProfile& edition : {EditionProfile::edition202(), EditionProfile::edition201()}) {
+        CfgRecord base = model(ModelKPNVB, edition, true);
+        for (PyrxChannelCfg& p : base.pyrx)
+            p.installed = cfgFlag(true);
+        base.protocolVersion = edition.newestProtocol;
+        for (const QChar letter : QStringLiteral("CDEFGHJTVW")) {
+            if (!edition.encodeLetters.contains(letter))
+                continue;
+            const QString written = encodeCfgString(letter, base, false, 0, edition);
+            const QList<CfgLayoutField> layout = cfgLayoutFields(letter, base, edition);
+            for (qsizetype n = 0; n < layout.size(); ++n) {
+                if (layout.at(n).checks.size() != 1)
+                    continue;   // a bit word: its flags are bits
+                const CfgFieldCheck& check = layout.at(n).checks.first();
+                if (wholeTypes.contains(check.allowed) || check.name.startsWith(QStringLiteral("Number of"))
+                    || check.name.endsWith(QStringLiteral(" number")))
+                    continue;
+                bool caught = false;
+                for (const qint64 probe : probes) {
+                    QStringList parts = written.split(QLatin1Char(','));
+                    parts[n + 1] = QString::number(probe);
+                    CfgRecord r = base;
+                    if (decodeCfgString(parts.join(QLatin1Char(',')), r, false, edition) != CfgDecoded) {
+                        caught = true;
+                        continue;
+                    }
+                    for (const CfgRangeFault& f : cfgRangeFaults(r, edition))
+                        caught = caught || (f.letter == letter && f.field == n + 1);
+                }
+                EXPECT_TRUE(caught) << "Record " << qPrintable(QString(letter)) << " field " << n + 1 << ", "
+                                    << qPrintable(check.name) << " allowed " << qPrintable(check.allowed)
+                                    << " takes every number";
+            }
+        }
+    }
 }
 
 TEST(SendPlan, BuildsEveryRecordStringOfTheSend)
