@@ -296,7 +296,7 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
         break;
     case 'T':
         w.number(r.moduleReserved);
-        w.word(quint32(r.moduleWord));   // a bit word, as the decoder reads it
+        w.number(r.moduleWord);   // a Long, as the decoder reads it
         break;
     case 'U':
         w.text(r.notes);
