@@ -110,74 +110,122 @@ SimIdentity identityOf(const Program& p)
     return identity;
 }
 
-// Runs the program against the unit until they have talked, ends it with the signal and
-// waits for its end. The folder's root holds what it wrote.
-void runAndEnd(const Program& p, const QTemporaryDir& dir, int signal)
+// One program run against a simulated unit of its own on COM5, in a folder root that
+// several runs may share.
+class ProgramUnderSignal
 {
-    SimUnitThread sim;
-    SimOptions options;
-    options.identity = identityOf(p);
-    options.ptyPath = dir.filePath(QStringLiteral("com5"));
-    QString error;
-    ASSERT_TRUE(sim.start(options, &error)) << qPrintable(error);
+public:
+    // group: the process group to join (0: a group of its own, led by this process).
+    void start(const Program& p, const QTemporaryDir& dir, int index, qint64 group = 0)
+    {
+        m_program = p;
+        SimOptions options;
+        options.identity = identityOf(p);
+        options.ptyPath = dir.filePath(QStringLiteral("com5-%1").arg(index));
+        QString error;
+        ASSERT_TRUE(m_sim.start(options, &error)) << qPrintable(error);
 
-    const QString events = dir.filePath(QStringLiteral("events.log"));
-    QProcessEnvironment env = programEnvironment(dir);
-    env.insert(QString::fromLatin1(kProgramEventsVariable), events);
-    QStringList ports;
-    for (int n = 1; n <= 16; ++n)
-        ports << QStringLiteral("COM%1=%2").arg(n).arg(n == 5 ? sim.ptyLinkPath() : dir.filePath(QStringLiteral("none%1").arg(n)));
-    env.insert(QStringLiteral("KRV_COM_MAP"), ports.join(QLatin1Char(';')));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The unit's side of the line is open in this process: the program must not inherit it,
-    // so that a line it holds open is one it opened.
-    const QByteArray line = QFile::encodeName(QFileInfo(sim.ptyLinkPath()).canonicalFilePath());
-    process.setChildProcessModifier([line] {
-        char target[256];
-        char fdPath[64];
-        for (int fd = 3; fd < 1024; ++fd) {
-            std::snprintf(fdPath, sizeof fdPath, "/proc/self/fd/%d", fd);
-            const ssize_t n = ::readlink(fdPath, target, sizeof target - 1);
-            if (n > 0 && size_t(n) == size_t(line.size()) && std::memcmp(target, line.constData(), size_t(n)) == 0)
-                ::close(fd);
-        }
-    });
-    const QStringList arguments = *p.settings
-        ? QStringList{QString::fromLatin1(p.settings)}
-        : QStringList{QStringLiteral("--find-id"), QString::fromLatin1(p.unitId)};
-    process.start(installed(QString::fromLatin1(p.name)), arguments);
-    ASSERT_TRUE(process.waitForStarted(30000));
+        m_events = dir.filePath(QStringLiteral("events-%1.log").arg(index));
+        QProcessEnvironment env = programEnvironment(dir);
+        env.insert(QString::fromLatin1(kProgramEventsVariable), m_events);
+        QStringList ports;
+        for (int n = 1; n <= 16; ++n)
+            ports << QStringLiteral("COM%1=%2").arg(n).arg(n == 5 ? m_sim.ptyLinkPath()
+                                                                  : dir.filePath(QStringLiteral("none%1").arg(n)));
+        env.insert(QStringLiteral("KRV_COM_MAP"), ports.join(QLatin1Char(';')));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The unit's side of the line is open in this process: the program must not inherit
+        // it, so that a line it holds open is one it opened. Its process group is the one a
+        // single signal reaches.
+        const QByteArray line = QFile::encodeName(QFileInfo(m_sim.ptyLinkPath()).canonicalFilePath());
+        m_process.setChildProcessModifier([line, group] {
+            ::setpgid(0, pid_t(group));
+            char target[256];
+            char fdPath[64];
+            for (int fd = 3; fd < 1024; ++fd) {
+                std::snprintf(fdPath, sizeof fdPath, "/proc/self/fd/%d", fd);
+                const ssize_t n = ::readlink(fdPath, target, sizeof target - 1);
+                if (n > 0 && size_t(n) == size_t(line.size()) && std::memcmp(target, line.constData(), size_t(n)) == 0)
+                    ::close(fd);
+            }
+        });
+        const QStringList arguments = *p.settings
+            ? QStringList{QString::fromLatin1(p.settings)}
+            : QStringList{QStringLiteral("--find-id"), QString::fromLatin1(p.unitId)};
+        m_process.start(installed(QString::fromLatin1(p.name)), arguments);
+        ASSERT_TRUE(m_process.waitForStarted(30000)) << index << " " << qPrintable(m_process.errorString()) << " " << qPrintable(m_process.program());
+    }
 
     // The program is up and its link in use (the unit has answered, or the program holds the
     // line open), so its terminal holds the run; a program whose link stays idle is up once
     // its window is shown.
-    const bool up = waitUntil(
-        [&] {
-            int replies = 0;
-            for (const SimLogEntry& e : sim.unit().log())
-                replies += e.received ? 0 : 1;
-            if (replies >= 2)
-                return true;
-            // A window of the suite's own frame says when it is shown; the monitor and the
-            // launch pad talk to the unit from their start.
-            return readProgramEvents(events).contains(ProgramEvent::WindowShown)
-                && (!p.capture || holdsOpen(process.processId(), sim.ptyLinkPath()));
-        },
-        kGenerousMs);
-    EXPECT_TRUE(up);
-    ASSERT_EQ(process.state(), QProcess::Running) << "the program ended by itself";
-
-    ASSERT_EQ(::kill(pid_t(process.processId()), signal), 0);
-    const bool ended = process.waitForFinished(kGenerousMs);
-    if (!ended) {
-        process.kill();
-        process.waitForFinished();
+    bool waitUp()
+    {
+        return waitUntil(
+            [&] {
+                int replies = 0;
+                for (const SimLogEntry& e : m_sim.unit().log())
+                    replies += e.received ? 0 : 1;
+                if (replies >= 2)
+                    return true;
+                // A window of the suite's own frame says when it is shown; the monitor and the
+                // launch pad talk to the unit from their start.
+                return readProgramEvents(m_events).contains(ProgramEvent::WindowShown)
+                    && (!m_program.capture || holdsOpen(m_process.processId(), m_sim.ptyLinkPath()));
+            },
+            kGenerousMs);
     }
-    ASSERT_TRUE(ended) << "the program did not end";
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
+
+    QProcess& process() { return m_process; }
+
+    // Waits for the program's end after the signal: a normal end, as through its close box.
+    void expectNormalEnd()
+    {
+        const bool ended = m_process.waitForFinished(kGenerousMs);
+        if (!ended) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the program did not end";
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_process.exitCode(), 0);
+    }
+
+private:
+    Program m_program{};
+    SimUnitThread m_sim;
+    QString m_events;
+    QProcess m_process;
+};
+
+// Runs the program until it is up, ends it with the signal and waits for its end. The
+// folder's root holds what it wrote.
+void runAndEnd(const Program& p, const QTemporaryDir& dir, int signal)
+{
+    ProgramUnderSignal run;
+    run.start(p, dir, 0);
+    EXPECT_TRUE(run.waitUp());
+    ASSERT_EQ(run.process().state(), QProcess::Running) << "the program ended by itself";
+    ASSERT_EQ(::kill(pid_t(run.process().processId()), signal), 0);
+    run.expectNormalEnd();
+}
+
+// The terminal logs of this year's log folder once every splicer is done with them.
+QStringList splicedLogs(const QString& root)
+{
+    // LogSplice, started detached as each terminal unloaded, takes the captures into the log.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QStringList files = yearFolderFiles(root);
+            return withSuffix(files, QStringLiteral(".trm")).isEmpty() && withSuffix(files, QStringLiteral(".use")).isEmpty();
+        },
+        kGenerousMs));
+    QStringList logs;
+    for (const QString& f : withSuffix(yearFolderFiles(root), QStringLiteral(".log")))
+        if (!f.endsWith(QLatin1String("/appErr.log")))
+            logs << f;
+    return logs;
 }
 
 class ProgramEndedBySignal : public testing::TestWithParam<Program>
@@ -191,19 +239,8 @@ TEST_P(ProgramEndedBySignal, EndsAsByItsCloseBoxAndItsRecordIsSpliced)
     ASSERT_TRUE(dir.isValid());
     runAndEnd(p, dir, SIGTERM);
     const QString root = dir.filePath(QStringLiteral("root"));
-
-    // LogSplice, started detached as the terminal unloaded, takes the capture into the log.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QStringList files = yearFolderFiles(root);
-            return withSuffix(files, QStringLiteral(".trm")).isEmpty() && withSuffix(files, QStringLiteral(".use")).isEmpty();
-        },
-        kGenerousMs));
+    const QStringList logs = splicedLogs(root);
     const QStringList files = yearFolderFiles(root);
-    QStringList logs;
-    for (const QString& f : withSuffix(files, QStringLiteral(".log")))
-        if (!f.endsWith(QLatin1String("/appErr.log")))
-            logs << f;
     if (p.capture) {
         ASSERT_EQ(logs.size(), 1) << qPrintable(files.join(QLatin1Char('\n')));
         QFile log(logs.first());
@@ -256,5 +293,42 @@ const Program kPrograms[] = {
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramEndedBySignal, testing::ValuesIn(kPrograms),
                          [](const testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
 
+} // namespace
+#endif
+
+#ifdef Q_OS_UNIX
+namespace {
+// Several upload utilities, one per unit, ended by one signal to their process group as at a
+// logout: each closes in the same instant and each run's record reaches the month's log.
+TEST(ProgramsOfOneTag, EndedTogetherEachRunIsFoundInTheMonthsLog)
+{
+    constexpr int kRuns = 8;
+    const Program upload = kPrograms[6];
+    ASSERT_STREQ(upload.name, "KRVUPL0202");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<std::unique_ptr<ProgramUnderSignal>> runs;
+    qint64 group = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        runs.push_back(std::make_unique<ProgramUnderSignal>());
+        runs.back()->start(upload, dir, i, group);
+        if (i == 0)
+            group = runs.back()->process().processId();
+    }
+    for (auto& run : runs)
+        ASSERT_TRUE(run->waitUp());
+    ASSERT_EQ(::kill(-pid_t(group), SIGTERM), 0);
+    for (auto& run : runs)
+        run->expectNormalEnd();
+
+    const QStringList logs = splicedLogs(dir.filePath(QStringLiteral("root")));
+    ASSERT_EQ(logs.size(), 1) << qPrintable(logs.join(QLatin1Char('\n')));
+    EXPECT_TRUE(logs.first().endsWith(QStringLiteral(" - Upload Utility.log"))) << qPrintable(logs.first());
+    QFile log(logs.first());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("LOG DATE: "), kRuns) << "every run's record";
+    for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
+        ADD_FAILURE() << "box: " << qPrintable(box.message);
+}
 } // namespace
 #endif
