@@ -3,6 +3,7 @@
 // sends it): it ends as through its close box, without a question, and the run's terminal
 // record reaches the month's log through LogSplice.
 #include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/platform/AppIdentity.h"
 #include "common/services/ProgramEvents.h"
 #include "common/testsupport/ProgramRun.h"
 #include "unitsim/SimUnitThread.h"
@@ -329,6 +330,56 @@ TEST(ProgramsOfOneTag, EndedTogetherEachRunIsFoundInTheMonthsLog)
     EXPECT_EQ(log.readAll().count("LOG DATE: "), kRuns) << "every run's record";
     for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
         ADD_FAILURE() << "box: " << qPrintable(box.message);
+}
+} // namespace
+#endif
+
+#ifdef Q_OS_UNIX
+namespace {
+// This year's log folder cannot be made: a file holds its name, or a level above it is a file
+// (which stops root as a LogData the user may not write to stops a user). The program, ended
+// by the system, says so once and ends; its record is kept in the temporary folder.
+TEST(ProgramsWithoutALogFolder, EndOnceWithOneReportAndKeepTheirRecord)
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    // (The known folder itself is not blocked: without it the program's own folder stands in.)
+    const QString company = QStringLiteral("/CommonAppData/") + companyName();
+    const QString logData = company + QLatin1Char('/') + QFileInfo(qEnvironmentVariable("KRV_SUITE_DIR")).fileName()
+        + QStringLiteral("/LogData");
+    for (const Program& p : {kPrograms[0], kPrograms[6]}) {
+        for (const QString& inTheWay : {logData + QLatin1Char('/') + year, company}) {
+            SCOPED_TRACE(std::string(p.name) + " " + inTheWay.toStdString());
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString root = dir.filePath(QStringLiteral("root"));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(root + inTheWay).absolutePath()));
+            QFile blocker(root + inTheWay);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+
+            runAndEnd(p, dir, SIGTERM);
+            // Boxes of the program's own work (the configurator's required parameters) aside,
+            // one box tells of the folder.
+            QList<MsgBoxRecord> boxes;
+            for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
+                if (box.message.contains(QStringLiteral("folder")))
+                    boxes << box;
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes.first().message.contains(QStringLiteral("The log folder cannot be made (")))
+                << qPrintable(boxes.first().message);
+            EXPECT_TRUE(boxes.first().message.contains(QStringLiteral("This message could not be added to the error log")))
+                << qPrintable(boxes.first().message);
+            QStringList kept;
+            for (QDirIterator it(root, {QStringLiteral("*.trm")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                kept << it.next();
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_TRUE(kept.first().contains(QStringLiteral("/Tmp/"))) << qPrintable(kept.first());
+            EXPECT_TRUE(boxes.first().message.contains(kept.first())) << qPrintable(boxes.first().message);
+            QFile capture(kept.first());
+            ASSERT_TRUE(capture.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(capture.readAll().contains("LOG DATE: "));
+        }
+    }
 }
 } // namespace
 #endif
