@@ -711,7 +711,8 @@ bool frmMon::Form_Load(const QString& commandLine)
     m_ctx.commLink.logTx = true;
     // The system ending the program (a signal, the end of the session) closes the window as
     // its close box does: running relay tests are stopped first.
-    endWithSystem(*this);
+    // A close put off to the next poll tick comes by itself: the window is not asked again.
+    endWithSystem(*this, [this] { return m_unloaded || close() || m_poll->closeRequested; });
     // The design size where the screen holds it: on a smaller screen the pages scroll.
     if (!isVisible())
         openCentred(this, size());

@@ -402,6 +402,11 @@ bool frmMonitor::Form_QueryUnload()
     return m_core->queryUnload(m_closingFromProgram);
 }
 
+bool frmMonitor::closeAtSystemEnd()
+{
+    return isUnloaded() || close() || m_core->quitRequested();
+}
+
 void frmMonitor::Form_Unload()
 {
     m_core->unload();
