@@ -94,7 +94,8 @@ bool openTemporaryBeside(const QString& path, QFile& file, QString* why)
     return false;
 }
 
-bool writeWhole(QFile& file, const QByteArray& bytes, QString* why)
+// Every byte written, however many writes it takes.
+bool writeAll(QFile& file, const QByteArray& bytes, QString* why)
 {
     qint64 written = 0;
     while (written < bytes.size()) {
@@ -105,6 +106,13 @@ bool writeWhole(QFile& file, const QByteArray& bytes, QString* why)
         }
         written += n;
     }
+    return true;
+}
+
+bool writeWhole(QFile& file, const QByteArray& bytes, QString* why)
+{
+    if (!writeAll(file, bytes, why))
+        return false;
     // On the disk before a name shows it.
 #ifdef Q_OS_WIN
     const bool synced = FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
@@ -330,15 +338,8 @@ bool appendToRegularFile(const QString& path, const QByteArray& bytes, QString* 
         setWhy(why, file.errorString());
         return false;
     }
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0) {
-            setWhy(why, file.errorString());
-            return false;
-        }
-        written += n;
-    }
+    if (!writeAll(file, bytes, why))
+        return false;
     file.close();
     return true;
 }

@@ -102,6 +102,16 @@ QString logFolder(const FolderMaker& make)
     make(folder);
     return folder + QLatin1Char('/');
 }
+
+// A folder made without a report: "" (and why) when it is not there.
+QString lookUp(QString (*folderOf)(const FolderMaker&), QString* why)
+{
+    QString failure;
+    const QString folder = folderOf({"", &failure});
+    if (why)
+        *why = failure;
+    return failure.isEmpty() ? folder : QString();
+}
 } // namespace
 
 QString getCompanyFolder(KnownFolder kind)
@@ -136,11 +146,7 @@ QString getPathTmp()
 
 QString lookUpPathTmp(QString* why)
 {
-    QString failure;
-    const QString folder = tmpFolder({"getPathTmp", &failure});
-    if (why)
-        *why = failure;
-    return failure.isEmpty() ? folder : QString();
+    return lookUp(tmpFolder, why);
 }
 
 QString getPathLog()
@@ -150,11 +156,7 @@ QString getPathLog()
 
 QString lookUpPathLog(QString* why)
 {
-    QString failure;
-    const QString folder = logFolder({"getPathLog", &failure});
-    if (why)
-        *why = failure;
-    return failure.isEmpty() ? folder : QString();
+    return lookUp(logFolder, why);
 }
 
 QString getPathSettings()

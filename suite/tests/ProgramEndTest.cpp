@@ -27,17 +27,6 @@ namespace {
 
 constexpr int kGenerousMs = 180000;
 
-bool waitUntil(const std::function<bool()>& condition, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 QString installed(const QString& program)
 {
     // The launch pad stands above the programs it starts.

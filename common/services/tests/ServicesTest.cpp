@@ -60,6 +60,23 @@ protected:
     QStringList boxes;
 };
 
+#ifdef Q_OS_UNIX
+// Runs work with files limited to limit bytes: a write past it is refused as a full disk
+// refuses it (with its own reason), and no signal ends the test.
+void withFileSizeLimit(rlim_t limit, const std::function<void()>& work)
+{
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = limit;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    work();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+}
+#endif
+
 } // namespace
 
 TEST_F(Services, FoldersFollowCompanyAndProduct)
@@ -272,15 +289,7 @@ TEST_F(Services, BoxClaimsTheEntryOnlyWhenItWasAdded)
 {
     const QString log = getPathLog() + "appErr.log";
     writeBytes(log, QByteArray(8192, 'x'));
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit limited = before;
-    limited.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    handleError("readCfg", {13, "Type mismatch", "KRVCFG0202"});
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    withFileSizeLimit(4096, [] { handleError("readCfg", {13, "Type mismatch", "KRVCFG0202"}); });
 
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_FALSE(boxes[0].contains("This message was added to the error log.")) << qPrintable(boxes[0]);
@@ -319,16 +328,9 @@ TEST_F(Services, ASaveTheSystemStopsPartWayNamesTheCause)
     // disk: the reason the system gives is the one reported, never "Unknown error".
     const QString path = install.path() + "/big.txt";
     writeBytes(path, "old");
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit limited = before;
-    limited.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     QString why;
-    const bool saved = saveBytesFile(path, QByteArray(65536, 'x'), &why);
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved = true;
+    withFileSizeLimit(4096, [&] { saved = saveBytesFile(path, QByteArray(65536, 'x'), &why); });
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(why, QString::fromLocal8Bit(std::strerror(EFBIG)));
