@@ -8,7 +8,6 @@
 #include "gen1/common/RecordLineFraming.h"
 
 #include <QApplication>
-#include <QScopedValueRollback>
 
 namespace {
 constexpr int kStartTickMs = 50;
@@ -103,42 +102,33 @@ void MonitorCore::endProgram()
 void MonitorCore::tmrStart_Timer()
 {
     m_tmrStart.stop();
-    {
-        const QScopedValueRollback<bool> exchanging(m_exchanging, true);
-        // Only the unit the launch pad found is accepted.
-        m_ctx.unit.unitIdentity = QString::number(m_ctx.unit.firmware);
-        QString reply;
-        if (!connectUnit(m_ctx, reply)) {
-            if (!m_unloaded)
-                endProgram();
-            return;
-        }
+    // Only the unit the launch pad found is accepted.
+    m_ctx.unit.unitIdentity = QString::number(m_ctx.unit.firmware);
+    QString reply;
+    if (!connectUnit(m_ctx, reply)) {
+        if (!m_unloaded)
+            endProgram();
+        return;
+    }
+    if (m_unloaded)
+        return;
+    const QString letters = m_profile.startupLetters(m_ctx.cfgLevel);
+    const int maximum = int(letters.size());
+    for (int step = 0; step < maximum; ++step) {
+        m_ctx.progress.updateBG(kRetrieving, step, maximum);
+        const QString failure = retrieveCfg(m_ctx, letters.mid(step, 1), QString(), m_txtCfg);
         if (m_unloaded)
             return;
-        const QString letters = m_profile.startupLetters(m_ctx.cfgLevel);
-        const int maximum = int(letters.size());
-        for (int step = 0; step < maximum; ++step) {
-            m_ctx.progress.updateBG(kRetrieving, step, maximum);
-            const QString failure = retrieveCfg(m_ctx, letters.mid(step, 1), QString(), m_txtCfg);
-            if (m_unloaded)
-                return;
-            if (m_quitRequested) {
-                // Closed while it started: nothing has been shown or sent that must be ended.
-                m_ctx.commLink.closeComm();
-                endProgram();
-                return;
-            }
-            if (!failure.isEmpty()) {
-                m_ctx.commLink.closeComm();
-                m_ctx.progress.unload();
-                myMsgBox(failure, MsgBoxFlags::Critical, m_ctx.programTitle);
-                endProgram();
-                return;
-            }
+        if (!failure.isEmpty()) {
+            m_ctx.commLink.closeComm();
+            m_ctx.progress.unload();
+            myMsgBox(failure, MsgBoxFlags::Critical, m_ctx.programTitle);
+            endProgram();
+            return;
         }
-        m_ctx.progress.updateBG(kRetrieving, maximum, maximum);
-        m_ctx.commLink.closeComm();
     }
+    m_ctx.progress.updateBG(kRetrieving, maximum, maximum);
+    m_ctx.commLink.closeComm();
     if (m_profile.updatingControlsPause) {
         m_ctx.commLink.waitDelayMs(500);
         m_ctx.progress.updateBG(QStringLiteral("Updating controls. Please wait..."), 0, 0);
@@ -230,7 +220,6 @@ void MonitorCore::Timer1_Timer()
     m_timer1.stop();
     // A link that cannot be opened now (a busy port) is tried again at the next poll; what
     // is queued waits for it.
-    m_exchanging = true;
     const bool opened = openComm(m_ctx, false);
     if (opened) {
         sendQueued();
@@ -242,7 +231,6 @@ void MonitorCore::Timer1_Timer()
         // it counts as a failed read, or the last values would stay on screen as if live.
         countRead(false);
     }
-    m_exchanging = false;
     if (m_unloaded)
         return;
     m_timer1.setInterval(kPollMs);
@@ -450,15 +438,11 @@ bool MonitorCore::queryUnload(bool fromProgram)
 {
     if (fromProgram)
         return true;
-    // Never in the middle of an exchange with the unit (a close box pressed, or the system
-    // ending the program, while it waits for the unit): its end closes the window.
     if (m_quitRequested)
-        return !m_exchanging && !m_test.endDue();
-    const bool idle = !m_timer1.isActive() && !m_test.running();
-    if (idle && !m_exchanging)
+        return !m_test.endDue();
+    if (!m_timer1.isActive() && !m_test.running())
         return true;
-    if (!idle)
-        QApplication::beep();
+    QApplication::beep();
     m_quitRequested = true;
     m_endTries = 0;
     // A running test is stopped; its end (already queued or queued now) goes with the next poll.

@@ -139,7 +139,6 @@ private:
     bool m_unloaded = false;
 
     bool m_quitRequested = false;   // the next poll ends the program
-    bool m_exchanging = false;      // the start's or a poll's exchange is under way
     int m_endTries = 0;             // polls since the close that could not send the test end
     int m_lostCount = 0;            // never reset
 
