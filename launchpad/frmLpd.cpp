@@ -4,7 +4,9 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/controls/visibility/KeepPlace.h"
+#include "common/controls/window/SystemEnd.h"
 #include "common/platform/AppIdentity.h"
+#include "common/platform/EndRequests.h"
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/Twips.h"
 #include "common/record/ProductTexts.h"
@@ -87,6 +89,7 @@ frmLpd::frmLpd(const LaunchPadOptions& options, QWidget* parent)
     tmrUpl.setSingleShot(true);
     connect(&tmrUpl, &QTimer::timeout, this, &frmLpd::tmrUpl_Timer);
     formLoad();
+    endWithSystem(*this);
 }
 
 frmLpd::~frmLpd()
@@ -722,7 +725,9 @@ void frmLpd::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!shiftHeld()) {
+    // The programs it started are no reason to stay when the system ends the session: they
+    // are ended by it too.
+    if (!shiftHeld() && !EndRequests::requested()) {
         m_closeChecking = true;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const QStringList running = runningPrograms(m_options.endingGraceMs);

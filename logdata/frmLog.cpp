@@ -6,13 +6,16 @@
 #include "common/controls/textview/LineTextView.h"
 #include "common/graph/HbkGraphic.h"
 #include "common/logfile/LogProgress.h"
+#include "common/logfile/LoggedDataFile.h"
 #include "common/logfile/RecordConversion.h"
 #include "common/platform/AppIdentity.h"
+#include "common/platform/EndRequests.h"
 #include "common/platform/Twips.h"
 #include "common/record/OemOptions.h"
 #include "common/report/ReportPrinting.h"
 #include "common/services/AppFolders.h"
 #include "common/services/ErrorHandler.h"
+#include "common/services/TextFiles.h"
 #include "common/terminal/TerminalShortcut.h"
 #include "common/terminal/frmTerminal.h"
 #include "logdata/SeriesChoice.h"
@@ -23,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -603,6 +607,15 @@ bool frmLog::Form_QueryUnload()
         return false;
     if (!m_data.unsavedData)
         return true;
+    if (EndRequests::requested()) {
+        const QString named = logPath.isEmpty() ? QStringLiteral("Logged Data.LOG")
+                                                : QFileInfo(logPath).completeBaseName() + QStringLiteral(".LOG");
+        keepUnsavedAtSystemEnd(named, QStringLiteral("Form_QueryUnload"), [this](const QString& path, QString* why) {
+            *why = QStringLiteral("File write error!");
+            return saveLog(path, m_data, m_ctx.now(), m_sink.get());
+        });
+        return true;
+    }
     const int answer = myMsgBox(QStringLiteral("Received data has not been saved. Save before exiting?"),
                                 MsgBoxFlags::YesNoCancel | MsgBoxFlags::Question, programTitle());
     if (answer == MsgBoxResult::No)

@@ -132,6 +132,15 @@ void LogSpliceRun::start()
     m_timer.start();
 }
 
+void LogSpliceRun::endNow()
+{
+    if (!m_timer.isActive())
+        return;
+    m_ending = true;
+    m_maxAttempts = m_attempts + 1;
+    tick();
+}
+
 void LogSpliceRun::tick()
 {
     ++m_attempts;
@@ -145,7 +154,8 @@ void LogSpliceRun::tick()
         return;
     }
     if (outcome == SpliceOutcome::LockBusy)
-        why = QStringLiteral("the log stayed locked by another splicer");
+        why = m_ending ? QStringLiteral("the splicer was ended by the system while another splicer held the log")
+                       : QStringLiteral("the log stayed locked by another splicer");
     // No window to show it in: the error log keeps it beside the capture that stays.
     handleError(QStringLiteral("tmrSave_Timer"),
                 {75, QDir::toNativeSeparators(m_target.capturePath) + QStringLiteral(": ") + why,

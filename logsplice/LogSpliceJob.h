@@ -60,6 +60,9 @@ public:
                           QObject* parent = nullptr);
     void start();
     int attempts() const { return m_attempts; }
+    // The system ends the splicer (a logout): one last attempt now, then the run ends as it
+    // would after its last attempt (a capture it could not append stays, and is reported).
+    void endNow();
 
 signals:
     void finished(int result);
@@ -71,4 +74,5 @@ private:
     QTimer m_timer;
     int m_maxAttempts;
     int m_attempts = 0;
+    bool m_ending = false;
 };

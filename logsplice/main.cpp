@@ -1,6 +1,7 @@
 // LogSplice: started by a program's terminal window with the path of the capture file it
 // has just written; appends it to the month's terminal log and deletes it. No window.
 #include "common/platform/AppIdentity.h"
+#include "common/platform/EndRequests.h"
 #include "common/services/AppFolders.h"
 #include "logsplice/LogSpliceJob.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
 
     LogSpliceRun run(*target);
     QObject::connect(&run, &LogSpliceRun::finished, &app, [](int result) { QCoreApplication::exit(result); });
+    QObject::connect(&EndRequests::instance(), &EndRequests::endRequested, &run, &LogSpliceRun::endNow);
     run.start();
     return app.exec();
 }

@@ -23,7 +23,7 @@
 #include "common/text/NumberText.h"
 #include "monitor/Test_Rly.h"
 #include "common/platform/AppIdentity.h"
-#include "common/platform/EndRequests.h"
+#include "common/controls/window/SystemEnd.h"
 #include "common/platform/Twips.h"
 #include "common/record/CfgSources.h"
 #include "common/record/OemOptions.h"
@@ -722,7 +722,8 @@ bool frmMon::Form_Load(const QString& commandLine)
     m_ctx.commLink.logTx = true;
     // The system ending the program (a signal, the end of the session) closes the window as
     // its close box does: running relay tests are stopped first.
-    connect(&EndRequests::instance(), &EndRequests::endRequested, this, &QWidget::close, Qt::UniqueConnection);
+    // A close put off to the next poll tick comes by itself: the window is not asked again.
+    endWithSystem(*this, [this] { return m_unloaded || close() || m_poll->closeRequested; });
     // The design size where the screen holds it: on a smaller screen the pages scroll.
     if (!isVisible())
         openCentred(this, size());

@@ -10,7 +10,6 @@
 #include "common/platform/AppIdentity.h"
 #include "common/controls/window/FittedLogo.h"
 #include "common/controls/window/ScrollingPage.h"
-#include "common/platform/EndRequests.h"
 #include "common/platform/Twips.h"
 #include "common/record/OemOptions.h"
 #include "common/services/AppFolders.h"
@@ -63,7 +62,6 @@ constexpr int kTypedUploadTickMs = 250;
 constexpr int kDetectionPauseMs = 250;
 constexpr int kExitPicture = 200;
 constexpr int kCancelPicture = 301;
-constexpr int kEndRetryMs = 200;
 constexpr int kClearPicture = 204;
 constexpr int kDelayEntryWidthTwips = 2700;
 
@@ -323,7 +321,6 @@ bool frmUpload::Form_Load(const QString& commandLine)
     m_terminal->setTag(kTerminalTag);
     m_ctx.link.logRx = true;
     m_ctx.link.logTx = true;
-    connect(&EndRequests::instance(), &EndRequests::endRequested, this, &frmUpload::endRequested, Qt::UniqueConnection);
 
     // The size its content asks for where the screen holds it, centred; on a smaller screen
     // the data boxes give way, down to what the controls need.
@@ -774,25 +771,11 @@ bool frmUpload::Form_QueryUnload()
     return true;
 }
 
-void frmUpload::endRequested()
+bool frmUpload::closeAtSystemEnd()
 {
-    // The system ending the program (a signal, the end of the session) closes the window as
-    // its close box does: a running upload sends its cancel first, so the unit is not left in
-    // its loader, and the unload writes the terminal's log. A window that cannot close yet
-    // (its buttons held by the turnaround calibration or the unit's detection) is asked
-    // again until it can.
-    if (isUnloaded())
-        return;
-    // A box waiting for a person would hold the end until it was answered, and with it the
-    // unit (in its loader behind the reset-to-defaults warning): it closes as its close box
-    // would, the work it held runs on to its end or its cancel, and the close comes after.
-    if (msgBoxOpen()) {
-        closeOpenMsgBox();
-        QTimer::singleShot(kEndRetryMs, this, &frmUpload::endRequested);
-        return;
-    }
-    if (!close() && !m_sending && !isUnloaded())
-        QTimer::singleShot(kEndRetryMs, this, &frmUpload::endRequested);
+    // A running upload sends its cancel first, so the unit is not left in its loader; the
+    // window closes once the send has stopped.
+    return isUnloaded() || close() || m_sending;
 }
 
 void frmUpload::Form_Unload()

@@ -110,6 +110,7 @@ public:
 
     // ---- Closing ----
     bool Form_QueryUnload() override;
+    bool closeAtSystemEnd() override;
 
     // ---- LoaderHost ----
     int showMessage(const QString& text, int flags) override;
@@ -135,7 +136,6 @@ private:
     bool playCommandFile(const QStringList& lines);
     void endOfSend();
     void refuse(const QString& message);
-    void endRequested();
 
     UploadOptions m_options;
     UploadContext m_ctx;

@@ -70,7 +70,11 @@ public:
 private:
     bool m_requested = false;
 };
-#else
+#endif
+
+bool g_requested = false;
+
+#ifndef Q_OS_WIN
 int g_endPipe[2] = {-1, -1};
 
 void onEndSignal(int)
@@ -97,8 +101,20 @@ EndRequests& EndRequests::instance()
 EndRequests::EndRequests() = default;
 EndRequests::~EndRequests() = default;
 
+bool EndRequests::requested()
+{
+    return g_requested;
+}
+
+void EndRequests::forgetRequest()
+{
+    g_requested = false;
+}
+
 void EndRequests::install()
 {
+    // Connected before any listener, so each of them already reads the request as made.
+    connect(this, &EndRequests::endRequested, this, [] { g_requested = true; });
 #ifdef Q_OS_WIN
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     QCoreApplication::instance()->installNativeEventFilter(new EndSessionFilter);

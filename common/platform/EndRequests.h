@@ -15,6 +15,12 @@ public:
     static EndRequests& instance();
     ~EndRequests() override;
 
+    // True once the system has asked the program to end (endRequested was delivered): a close
+    // then asks no question. Reading it installs nothing.
+    static bool requested();
+    // For tests: the request is forgotten.
+    static void forgetRequest();
+
 signals:
     // Delivered through the event loop, once for each request the system makes.
     void endRequested();

@@ -94,7 +94,8 @@ bool openTemporaryBeside(const QString& path, QFile& file, QString* why)
     return false;
 }
 
-bool writeWhole(QFile& file, const QByteArray& bytes, QString* why)
+// Every byte written, however many writes it takes.
+bool writeAll(QFile& file, const QByteArray& bytes, QString* why)
 {
     qint64 written = 0;
     while (written < bytes.size()) {
@@ -105,6 +106,13 @@ bool writeWhole(QFile& file, const QByteArray& bytes, QString* why)
         }
         written += n;
     }
+    return true;
+}
+
+bool writeWhole(QFile& file, const QByteArray& bytes, QString* why)
+{
+    if (!writeAll(file, bytes, why))
+        return false;
     // On the disk before a name shows it.
 #ifdef Q_OS_WIN
     const bool synced = FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
@@ -223,35 +231,117 @@ std::optional<QByteArray> readRegularFile(const QString& path, QString* why)
     return bytes;
 }
 
+namespace {
+// Gives the written temporary file the name path while nothing (not even a dangling link) has
+// it; taken says whether the name was found taken.
+bool publishNew(QFile& temp, const QString& path, QString* why, bool* taken)
+{
+    *taken = false;
+#ifdef Q_OS_WIN
+    // Without leave to replace, the move fails at any entry of that name.
+    if (MoveFileExW(nativePath(temp.fileName()).c_str(), nativePath(path).c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD error = GetLastError();
+    *taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+    SetLastError(error);
+    setWhy(why, lastErrorText());
+    return false;
+#else
+    const QByteArray from = QFile::encodeName(temp.fileName());
+    const QByteArray to = QFile::encodeName(path);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        *taken = errno == EEXIST;
+        setWhy(why, systemText(errno));
+        return false;
+    }
+#endif
+    // A second name is given only while the name is free; a link there is not followed.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return true;
+    }
+    *taken = errno == EEXIST;
+    setWhy(why, systemText(errno));
+    return false;
+#endif
+}
+} // namespace
+
 bool createNewFile(const QString& path, const QByteArray& bytes, QString* why)
 {
     return writeBeside(path, bytes, why, [&path, why](QFile& temp) {
+        bool taken = false;
+        return publishNew(temp, path, why, &taken);
+    });
+}
+
+QString createNewFileAtFreeName(const std::function<QString(int index)>& nameAt, const QByteArray& bytes,
+                                QString* why, int maxNames)
+{
+    QString taken;
+    writeBeside(nameAt(0), bytes, why, [&](QFile& temp) {
+        for (int index = 0; index < maxNames; ++index) {
+            const QString path = nameAt(index);
+            bool nameTaken = false;
+            if (publishNew(temp, path, why, &nameTaken)) {
+                taken = path;
+                return true;
+            }
+            if (!nameTaken)
+                return false;
+        }
+        setWhy(why, QStringLiteral("every name from %1 to %2 is taken").arg(nameAt(0), nameAt(maxNames - 1)));
+        return false;
+    });
+    return taken;
+}
+
+bool appendToRegularFile(const QString& path, const QByteArray& bytes, QString* why)
+{
+    QFile file;
 #ifdef Q_OS_WIN
-        // Without leave to replace, the move fails at any entry of that name.
-        if (MoveFileExW(nativePath(temp.fileName()).c_str(), nativePath(path).c_str(), MOVEFILE_WRITE_THROUGH))
-            return true;
+    const HANDLE handle = CreateFileW(nativePath(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
         setWhy(why, lastErrorText());
         return false;
+    }
+    const FileEntryKind kind = kindOfHandle(handle);
+    const int fd = kind == FileEntryKind::Regular ? _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_APPEND) : -1;
+    if (fd < 0)
+        CloseHandle(handle);
 #else
-        const QByteArray from = QFile::encodeName(temp.fileName());
-        const QByteArray to = QFile::encodeName(path);
-#ifdef RENAME_NOREPLACE
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-            return true;
-        if (errno != EINVAL && errno != ENOSYS) {
-            setWhy(why, systemText(errno));
-            return false;
-        }
-#endif
-        // A second name is given only while the name is free; a link there is not followed.
-        if (::link(from.constData(), to.constData()) == 0) {
-            ::unlink(from.constData());
-            return true;
-        }
-        setWhy(why, systemText(errno));
+    // Not followed (a dangling link is not made into a file elsewhere), and a pipe with no
+    // reader refuses at once instead of holding the open up.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        setWhy(why, errno == ELOOP ? fileEntryRefusal(FileEntryKind::Link)
+                    : errno == ENXIO ? fileEntryRefusal(FileEntryKind::Other)
+                                     : systemText(errno));
         return false;
+    }
+    struct stat st;
+    const FileEntryKind kind = ::fstat(fd, &st) == 0 ? kindOfStat(st) : FileEntryKind::Other;
+    if (kind != FileEntryKind::Regular)
+        ::close(fd);
 #endif
-    });
+    if (kind != FileEntryKind::Regular) {
+        setWhy(why, fileEntryRefusal(kind));
+        return false;
+    }
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        setWhy(why, file.errorString());
+        return false;
+    }
+    if (!writeAll(file, bytes, why))
+        return false;
+    file.close();
+    return true;
 }
 
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* why)

@@ -4,6 +4,7 @@
 // name, and a file is written whole or not at all (through a temporary file beside it).
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 enum class FileEntryKind {
@@ -29,6 +30,19 @@ std::optional<QByteArray> readRegularFile(const QString& path, QString* why = nu
 // while nothing (not even a dangling link) has it. False, and why says why, when the name is
 // taken or the writing fails; nothing is left behind then.
 bool createNewFile(const QString& path, const QByteArray& bytes, QString* why = nullptr);
+
+// The same for a file that may take any of a series of names (nameAt(0), nameAt(1), ... in one
+// folder): written once, then given the first name that is free at that moment, so that
+// several processes choosing names at once each keep their own file. Returns the name taken;
+// "" (and why) when the writing fails, when a name cannot be given for another reason than
+// being taken, or when maxNames names were all taken.
+QString createNewFileAtFreeName(const std::function<QString(int index)>& nameAt, const QByteArray& bytes,
+                                QString* why = nullptr, int maxNames = 10000);
+
+// Appends bytes to the plain file at path, created when missing: never through a link at the
+// name (nor to a file with a second name), and a pipe or device there neither blocks nor is
+// written. False, and why says why, when nothing or not all was written.
+bool appendToRegularFile(const QString& path, const QByteArray& bytes, QString* why = nullptr);
 
 // The file at path replaced by one holding bytes: written whole beside it, then put in the
 // place of the entry at path (whatever it is, which is not followed), keeping the

@@ -2,6 +2,7 @@
 
 #include "common/codec/CfgFieldRanges.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/platform/EndRequests.h"
 #include "common/report/RecentFiles.h"
 #include "common/report/ReportView.h"
 #include "common/services/TextFiles.h"
@@ -11,6 +12,12 @@
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+
+// A report as its file holds it.
+QByteArray reportFileBytes(const QString& text)
+{
+    return latin1Bytes(crLfText(text) + kCrLf);
+}
 } // namespace
 
 bool saveStrFileAs(const FileDialogFn& dialog, bool askAlways, QString& path, const QString& text,
@@ -30,7 +37,7 @@ bool saveStrFileAs(const FileDialogFn& dialog, bool askAlways, QString& path, co
             return false;
     }
     QString why;
-    if (!saveBytesFile(target, latin1Bytes(crLfText(text) + kCrLf), &why)) {
+    if (!saveBytesFile(target, reportFileBytes(text), &why)) {
         myMsgBox(QStringLiteral("There was an error while saving file ") + target + kCrLf + kCrLf
                      + QStringLiteral("Please try again."),
                  MsgBoxFlags::Critical, title);
@@ -134,6 +141,12 @@ bool ConfigDocument::confirmClose(const QString& windowCaption)
 {
     if (!m_reportChanged)
         return true;
+    if (EndRequests::requested()) {
+        const QByteArray text = reportFileBytes(m_hooks.reportText ? m_hooks.reportText() : QString());
+        keepUnsavedAtSystemEnd(m_fileName, QStringLiteral("Form_QueryUnload"),
+                               [&text](const QString& path, QString* why) { return saveBytesFile(path, text, why); });
+        return true;
+    }
     const int answer = myMsgBox(QStringLiteral("The text in [") + m_fileName + QStringLiteral("] has changed.") + kCrLf
                                     + QStringLiteral("Do you want to save the changes?"),
                                 MsgBoxFlags::Exclamation + MsgBoxFlags::YesNoCancel, windowCaption);

@@ -68,7 +68,8 @@ public:
     // instead of writing the defaults over the file that was open.
     void setUntitled();
 
-    // Closing: asks whether to save unsaved changes. True when the window may close.
+    // Closing: asks whether to save unsaved changes. True when the window may close. When the
+    // system ends the program nothing is asked: the changes go to a new file of their own.
     bool confirmClose(const QString& windowCaption);
 
 private:

@@ -1,11 +1,12 @@
 #include "common/services/ErrorHandler.h"
 
 #include "common/platform/AppIdentity.h"
+#include "common/platform/NoFollowFiles.h"
 #include "common/services/AppFolders.h"
 #include "common/text/Latin1.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QDir>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -48,16 +49,31 @@ QString errorLogEntry(const QString& procedureName, const ErrorInfo& error, cons
 }
 
 namespace {
-void appendToErrorLog(const QString& entry)
+// Appends the entry to the error log: a plain file of the log folder, never written through a
+// link or a pipe at its name. The folder is looked up without a report of its own (a folder
+// that cannot be made is reported through this very log). False, and why, when not added.
+bool appendToErrorLog(const QString& entry, QString* why)
 {
-    QFile log(getPathLog() + QStringLiteral("appErr.log"));
-    if (log.open(QIODevice::Append)) {
-        log.write(latin1Bytes(entry + QStringLiteral("\r\n")));
-        log.close();
-    } else {
-        // Nothing more can be done for an error log that cannot be written.
-        std::fprintf(stderr, "appErr.log: %s\n", qPrintable(log.errorString()));
+    QString folderFailure;
+    const QString folder = lookUpPathLog(&folderFailure);
+    if (folder.isEmpty()) {
+        *why = QStringLiteral("the log folder cannot be made: ") + folderFailure;
+        return false;
     }
+    const QString path = folder + QStringLiteral("appErr.log");
+    QString failure;
+    if (appendToRegularFile(path, latin1Bytes(entry + QStringLiteral("\r\n")), &failure))
+        return true;
+    *why = QDir::toNativeSeparators(path) + QStringLiteral(": ") + failure;
+    return false;
+}
+
+void appendOrSay(const QString& entry)
+{
+    QString why;
+    // Nothing more can be done for an error log that cannot be written.
+    if (!appendToErrorLog(entry, &why))
+        std::fprintf(stderr, "appErr.log: %s\n", qPrintable(why));
 }
 } // namespace
 
@@ -79,13 +95,17 @@ void handleError(const QString& procedureName, const ErrorInfo& error)
         return;
     }
     const QString entry = errorLogEntry(procedureName, error, now());
-    showBox(programBoxTitle(), entry + QStringLiteral("\r\nThis message was added to the error log.\r\nPlease contact support if error persists."));
-    appendToErrorLog(entry);
+    // The box says what became of the entry, so it is written first.
+    QString why;
+    const QString logged = appendToErrorLog(entry, &why)
+        ? QStringLiteral("This message was added to the error log.")
+        : QStringLiteral("This message could not be added to the error log (") + why + QStringLiteral(").");
+    showBox(programBoxTitle(), entry + QStringLiteral("\r\n") + logged + QStringLiteral("\r\nPlease contact support if error persists."));
 }
 
 void logError(const QString& procedureName, const ErrorInfo& error)
 {
-    appendToErrorLog(errorLogEntry(procedureName, error, now()));
+    appendOrSay(errorLogEntry(procedureName, error, now()));
 }
 
 void setErrorBoxPresenter(ErrorBoxPresenter presenter) { g_presenter = std::move(presenter); }

@@ -5,8 +5,10 @@
 #include <functional>
 
 // The one error handler. A procedure that meets an unexpected failure passes its own name
-// and what failed; the handler shows the box and appends the entry to "appErr.log" in the
-// year's log folder, and the procedure carries on with its next statement.
+// and what failed; the handler appends the entry to "appErr.log" in the year's log folder (a
+// plain file there: a link, pipe or device at the name is not written through) and shows the
+// box, which says whether the entry was added and why not; the procedure carries on with its
+// next statement.
 struct ErrorInfo
 {
     long number = 0;

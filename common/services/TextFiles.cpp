@@ -1,9 +1,13 @@
 #include "common/services/TextFiles.h"
 
+#include "common/platform/NoFollowFiles.h"
+#include "common/services/AppFolders.h"
 #include "common/services/ErrorHandler.h"
 #include "common/text/Latin1.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 QString readTextFile(const QString& path, bool* ok)
@@ -76,4 +80,31 @@ bool saveStrFile(const QString& path, const QString& text)
         return true;
     handleError(QStringLiteral("saveStrFile"), {75, why + QStringLiteral(": ") + path, QStringLiteral("TextFiles")});
     return false;
+}
+
+QString keepUnsavedAtSystemEnd(const QString& documentPath, const QString& procedure, const WriteUnsaved& write)
+{
+    const QFileInfo document(documentPath);
+    const QString folder = getPathUser();
+    const QString suffix = QLatin1Char('.') + (document.suffix().isEmpty() ? QStringLiteral("txt") : document.suffix());
+    QString why;
+    QString path = createNewFileAtFreeName(
+        [&](int index) {
+            return folder + document.completeBaseName() + QStringLiteral(" (unsaved")
+                + (index ? QStringLiteral(" %1").arg(index + 1) : QString()) + QLatin1Char(')') + suffix;
+        },
+        QByteArray(), &why);
+    if (!path.isEmpty() && !write(path, &why)) {
+        QFile::remove(path);
+        path.clear();
+    }
+    const QString changes = QStringLiteral("The program was ended by the system with changes to ")
+        + QDir::toNativeSeparators(documentPath) + QStringLiteral(" not saved");
+    if (path.isEmpty())
+        logError(procedure, {75, changes + QStringLiteral("; they could not be kept (") + why + QStringLiteral(") and are lost."),
+                             QStringLiteral("SystemEnd")});
+    else
+        logError(procedure, {0, changes + QStringLiteral("; they are kept in ") + QDir::toNativeSeparators(path) + QLatin1Char('.'),
+                             QStringLiteral("SystemEnd")});
+    return path;
 }

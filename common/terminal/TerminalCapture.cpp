@@ -46,6 +46,14 @@ bool writeCaptureFile(const QString& path, const RichRuns& runs, QString* errorT
     return createNewFile(path, writeRtf(runs), errorText);
 }
 
+QString writeCaptureAtFreeName(const QString& folder, const QString& tag, const QDateTime& when, const RichRuns& runs,
+                               QString* errorText)
+{
+    return createNewFileAtFreeName(
+        [&](int index) { return folder + captureFileName(tag, when.addMSecs(qint64(index) * 10)); }, writeRtf(runs),
+        errorText);
+}
+
 QString yearFolderInLogFolder(const QString& folder, const QString& logFolder)
 {
     static const QRegularExpression year(QStringLiteral("^\\d{4}$"));

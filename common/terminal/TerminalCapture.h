@@ -24,6 +24,14 @@ QString spliceLockPath(const QString& capturePath);
 // written through. False, with the reason, when the name is taken or the writing fails.
 bool writeCaptureFile(const QString& path, const RichRuns& runs, QString* errorText = nullptr);
 
+// Writes the capture of a terminal closing at when into folder (ending in "/") under the first
+// capture name that is free as the file gets it: its own hundredth of a second, else the next
+// one, and so on. Programs of one tag ending together (a logout) each keep their capture, and a
+// name anything else holds (a link too, which is not followed) is passed by. Returns the path
+// written; "" (and why) when the capture could not be written.
+QString writeCaptureAtFreeName(const QString& folder, const QString& tag, const QDateTime& when, const RichRuns& runs,
+                               QString* errorText = nullptr);
+
 // The real path of a folder (every link followed) when it is a year folder ("yyyy") lying in
 // the log folder itself, the folder that holds logFolder (the current year's, as getPathLog
 // gives it; followed too); "" when it lies elsewhere. LogSplice takes captures only from such

@@ -554,28 +554,45 @@ void frmTerminal::unload()
     if (!cbSaveLog->isChecked() || m_log.isEmpty())
         return;
 
-    const QString folder = getPathLog();
-    QDateTime when = m_log.clock() ? m_log.clock()() : QDateTime::currentDateTime();
-    QString path = folder + captureFileName(m_tag, when);
-    // Two terminals of one tag closing in the same hundredth of a second keep both captures;
-    // a name that anything else holds (a link too, which is not followed) is passed by.
-    while (fileEntryKind(path) != FileEntryKind::Missing) {
-        when = when.addMSecs(10);
-        path = folder + captureFileName(m_tag, when);
+    const QDateTime when = m_log.clock() ? m_log.clock()() : QDateTime::currentDateTime();
+    // A log folder that cannot be made is said here once, with where the capture went.
+    QString folderFailure;
+    const QString folder = lookUpPathLog(&folderFailure);
+    if (folder.isEmpty()) {
+        keepCaptureOutsideLogFolder(when, folderFailure);
+        return;
     }
     // LogSplice takes no capture from a year folder that is a link out of the log folder.
     const bool spliced = !yearFolderInLogFolder(folder, folder).isEmpty();
     if (!spliced)
         noteUnsplicedFolder(folder);
     QString why;
-    if (!writeCaptureFile(path, m_log.runs(), &why)) {
-        handleError(QStringLiteral("Form_Unload"), {75, why + QStringLiteral(": ") + path, QStringLiteral("frmTerminal")});
+    const QString path = writeCaptureAtFreeName(folder, m_tag, when, m_log.runs(), &why);
+    if (path.isEmpty()) {
+        handleError(QStringLiteral("Form_Unload"),
+                    {75, why + QStringLiteral(": ") + folder + captureFileName(m_tag, when), QStringLiteral("frmTerminal")});
         return;
     }
     m_capturePath = path;
     // When LogSplice cannot be started the capture stays in the log folder, whole.
     if (spliced)
         m_splicerStarted = startLogSplice(logSplicePath(programFolder()), path);
+}
+
+void frmTerminal::keepCaptureOutsideLogFolder(const QDateTime& when, const QString& folderFailure)
+{
+    QString why;
+    const QString folder = lookUpPathTmp(&why);
+    if (!folder.isEmpty())
+        m_capturePath = writeCaptureAtFreeName(folder, m_tag, when, m_log.runs(), &why);
+    const QString kept = m_capturePath.isEmpty()
+        ? QStringLiteral("nor can it be kept in the temporary folder (") + why + QStringLiteral("): it is lost.")
+        : QStringLiteral("it is kept in ") + QDir::toNativeSeparators(m_capturePath) + QStringLiteral(".");
+    handleError(QStringLiteral("Form_Unload"),
+                {75,
+                 QStringLiteral("The log folder cannot be made (") + folderFailure
+                     + QStringLiteral("), so this run's terminal log is not added to the month's log; ") + kept,
+                 QStringLiteral("frmTerminal")});
 }
 
 void frmTerminal::noteUnsplicedFolder(const QString& folder)

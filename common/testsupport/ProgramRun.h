@@ -5,12 +5,28 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/services/PumpWait.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <functional>
+
+// Waits, without running this thread's events, until condition holds (true) or ms have
+// passed (false): for what other processes and threads do.
+inline bool waitUntil(const std::function<bool()>& condition, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
 
 // The environment of a program run headless in a folder of its own: message boxes answered
 // by their default buttons and recorded in boxes.log there, known folders under root there.

@@ -12,6 +12,9 @@ QString askUnit(CommLink& link, const QString& frame, int timeoutMs, int tries,
         link.waitCommReply();
         if (link.timedOut) {
             result = kReplyTimeout;
+            // Closed during the wait (the window went): no further try can be answered.
+            if (link.state != CommOpen)
+                break;
             continue;
         }
         bool done = false;
@@ -31,6 +34,9 @@ QString confirmedSet(CommLink& link, const QString& frame, int timeoutMs, int tr
         link.waitCommReply();
         if (tries == 0)
             return QString();
+        // Closed during the wait (the window went): no read-back can be answered.
+        if (link.timedOut && link.state != CommOpen)
+            break;
         back = readBack();
         if (accepted(back))
             return back;

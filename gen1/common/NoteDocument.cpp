@@ -1,6 +1,7 @@
 #include "gen1/common/NoteDocument.h"
 
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/platform/EndRequests.h"
 #include "common/report/RecentFiles.h"
 #include "common/services/TextFiles.h"
 #include "gen1/common/DataStringFile.h"
@@ -53,10 +54,14 @@ void NoteDocument::showCaption()
         m_hooks.setCaption(caption());
 }
 
+QByteArray NoteDocument::noteFileBytes() const
+{
+    return dataStringFileBytes(m_ctx.unit, sLine, m_ctx.note.dataString.text(), m_ctx.note.settingList.text());
+}
+
 bool NoteDocument::SaveFileAs(const QString& path)
 {
-    const QByteArray bytes = dataStringFileBytes(m_ctx.unit, sLine, m_ctx.note.dataString.text(),
-                                                 m_ctx.note.settingList.text());
+    const QByteArray bytes = noteFileBytes();
     bool written = false;
     {
         BusyPointer busy;
@@ -168,6 +173,13 @@ bool NoteDocument::smnQueryUnload()
 {
     if (!changed())
         return false;
+    if (EndRequests::requested()) {
+        const QByteArray bytes = noteFileBytes();
+        keepUnsavedAtSystemEnd(m_path.isEmpty() ? QStringLiteral("untitled.txt") : m_path,
+                               QStringLiteral("Form_QueryUnload"),
+                               [&bytes](const QString& path, QString* why) { return saveBytesFile(path, bytes, why); });
+        return false;
+    }
     const QString shown = caption();
     const QString name = shown.mid(shown.indexOf(QStringLiteral(" - ")) + 3);
     const int answer = myMsgBox(QStringLiteral("The text in [") + name + QStringLiteral("] has changed.") + kCrLf

@@ -54,12 +54,15 @@ public:
     // Reads, checks and loads a file; nothing changes unless it is loaded.
     bool openNoteFile(const QString& path);
     // Closing: true when the window must stay open (Cancel, a cancelled or failed save, or a
-    // box that could not be shown).
+    // box that could not be shown). When the system ends the program nothing is asked: the
+    // changes go to a new file of their own.
     bool smnQueryUnload();
     // A new document (Reset Defaults): untitled, the current data string its saved copy.
     void setUntitled();
 
 private:
+    // The note as its file holds it.
+    QByteArray noteFileBytes() const;
     bool offerSaveBeforeOpen();
     void showCaption();
 

@@ -7,7 +7,6 @@
 #include "common/controls/visibility/KeepPlace.h"
 #include "common/controls/window/ScrollingPage.h"
 #include "common/platform/AppIdentity.h"
-#include "common/platform/EndRequests.h"
 #include "common/platform/Twips.h"
 #include "common/terminal/frmTerminal.h"
 #include "gen1/common/Gen1About.h"
@@ -322,9 +321,6 @@ bool frmMonitor::Form_Load(const QStringList& arguments)
     ctx.terminal->ensure().cbSaveLog->setChecked(false);
     ctx.commLink.logRx = true;
     ctx.commLink.logTx = true;
-    // The system ending the program (a signal, the end of the session) closes the window as
-    // its close box does: a running relay test is ended first.
-    connect(&EndRequests::instance(), &EndRequests::endRequested, this, &QWidget::close, Qt::UniqueConnection);
     showCore();
     // Centred at the size its content takes, where the screen holds it.
     openCentred(this, size());
@@ -419,6 +415,11 @@ void frmMonitor::toggleTerminal()
 bool frmMonitor::Form_QueryUnload()
 {
     return m_core->queryUnload(m_closingFromProgram);
+}
+
+bool frmMonitor::closeAtSystemEnd()
+{
+    return isUnloaded() || close() || m_core->quitRequested();
 }
 
 void frmMonitor::Form_Unload()

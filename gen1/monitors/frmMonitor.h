@@ -48,6 +48,9 @@ public:
     void toggleTerminal();
 
     bool Form_QueryUnload() override;
+    // A close the window put off (a relay test's end still to go out) comes by itself once
+    // the next poll has ended it: the window is not asked again meanwhile.
+    bool closeAtSystemEnd() override;
 
 protected:
     void Form_Unload() override;

@@ -15,6 +15,10 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -548,6 +552,33 @@ TEST_F(LogSpliceProgramTest, SplicersForOneLogWaitForEachOther)
     EXPECT_EQ(text, expected);
     EXPECT_EQ(snapshot().size(), 1u);
 }
+
+#ifdef Q_OS_UNIX
+// Ended by the system while another splicer holds the log (a logout): the splicer tries once
+// more at once, then ends normally, the capture kept whole and the reason in the error log.
+TEST_F(LogSpliceProgramTest, EndedWhileTheLogIsHeldKeepsTheCaptureAndSaysWhy)
+{
+    ASSERT_FALSE(program().isEmpty());
+    const QString capture = writeCapture(QStringLiteral("07 - Upload Utility.00300.00.trm"), captureRuns("late"));
+    const QByteArray kept = readBytes(capture);
+    QLockFile held(m_logFolder + QStringLiteral("07 - Upload Utility.use"));
+    ASSERT_TRUE(held.tryLock(0));
+    auto splicer = start({capture});
+    pumpWait(1200);
+    ASSERT_EQ(splicer->state(), QProcess::Running);
+    ASSERT_EQ(::kill(pid_t(splicer->processId()), SIGTERM), 0);
+    ASSERT_TRUE(finish(*splicer));
+    EXPECT_EQ(splicer->exitCode(), LogSpliceRun::GaveUp);
+    EXPECT_EQ(readBytes(capture), kept);
+    EXPECT_FALSE(QFileInfo::exists(m_logFolder + QStringLiteral("07 - Upload Utility.log")));
+    EXPECT_TRUE(readBytes(m_logFolder + QStringLiteral("appErr.log"))
+                    .contains("the splicer was ended by the system while another splicer held the log"));
+
+    held.unlock();
+    EXPECT_EQ(run({capture}), 0);
+    EXPECT_EQ(logRuns(m_logFolder + QStringLiteral("07 - Upload Utility.log")), normalizedRuns(captureRuns("late")));
+}
+#endif
 
 TEST_F(LogSpliceProgramTest, IgnoresWhatIsNotACapture)
 {

@@ -38,17 +38,6 @@ constexpr int kGenerousMs = 120000;
 const QString kTitle = QStringLiteral("Stelmarin Firmware Upload Utility");
 const QString kPatch = QStringLiteral("KRVSYS0202_rev2B_20111107_1630_NewFlash.txt");
 
-bool waitUntil(const std::function<bool()>& condition, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 class UploadProgram : public testing::Test
 {
 protected:

@@ -1,5 +1,6 @@
 #include "common/controls/window/ProgramWindow.h"
 
+#include "common/controls/window/SystemEnd.h"
 #include "common/services/ProgramEvents.h"
 
 #include <QCloseEvent>
@@ -34,6 +35,10 @@ void ProgramWindow::changeEvent(QEvent* event)
 void ProgramWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!m_endsWithSystem) {
+        m_endsWithSystem = true;
+        endWithSystem(*this, [this] { return closeAtSystemEnd(); });
+    }
     // A start is over only once the window is there: a bench timing starts reads it.
     if (!event->spontaneous())
         noteProgramEvent(ProgramEvent::WindowShown);

@@ -14,11 +14,13 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -26,6 +28,8 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -55,6 +59,23 @@ protected:
     QTemporaryDir install;
     QStringList boxes;
 };
+
+#ifdef Q_OS_UNIX
+// Runs work with files limited to limit bytes: a write past it is refused as a full disk
+// refuses it (with its own reason), and no signal ends the test.
+void withFileSizeLimit(rlim_t limit, const std::function<void()>& work)
+{
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = limit;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    work();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+}
+#endif
 
 } // namespace
 
@@ -185,6 +206,100 @@ TEST_F(Services, CapturedErrorsAreNeitherShownNorLogged)
     EXPECT_TRUE(QFile::exists(log));
 }
 
+// This year's log folder cannot be made: a file holds its name, or a level above it is a file
+// (which stops every user, as a LogData the user may not write to does). The failure is
+// reported once, the report does not look the folder up again, and its box does not claim an
+// entry it could not add.
+TEST_F(Services, LogFolderThatCannotBeMadeIsReportedOnce)
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    for (const char* inTheWay : {"/LogData/<year>", "/LogData"}) {
+        SCOPED_TRACE(inTheWay);
+        TestFolders own;
+        const QString blocked = QString(own.root() + "/CommonAppData/Halbrick Instruments/Stelmarin" + inTheWay)
+                                    .replace("<year>", year);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(blocked).absolutePath()));
+        writeBytes(blocked, "in the way");
+        boxes.clear();
+
+        const QString path = getPathLog();
+        EXPECT_TRUE(path.endsWith("/LogData/" + year + "/")) << "the path is returned all the same";
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains("Procedure: getPathLog"));
+        EXPECT_TRUE(boxes[0].contains(QDir::toNativeSeparators(blocked) + " is a file, not a folder")) << qPrintable(boxes[0]);
+        EXPECT_FALSE(boxes[0].contains("This message was added to the error log."));
+        EXPECT_TRUE(boxes[0].contains("This message could not be added to the error log (the log folder cannot be made"));
+
+        // Looked up again (each capture, each error), it is not said again; other errors are
+        // still shown, without the claim.
+        getPathLog();
+        EXPECT_EQ(boxes.size(), 1);
+        handleError("readCfg", {13, "Type mismatch", "KRVCFG0202"});
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_TRUE(boxes[1].contains("This message could not be added to the error log"));
+        EXPECT_EQ(fileBytes(blocked), "in the way");
+    }
+}
+
+#ifdef Q_OS_UNIX
+// The error log's name in the shared log folder may hold anything someone put there: a link
+// to a file elsewhere (symbolic or hard), a link to nothing, a pipe, a folder. None is written
+// through, none makes a file outside the folder, none holds the program up, and the box says
+// the entry was not added.
+TEST_F(Services, ErrorLogIsWrittenOnlyAsAPlainFileOfTheLogFolder)
+{
+    const QString log = getPathLog() + "appErr.log";
+    const QString outside = install.path() + "/outside.txt";
+    const struct
+    {
+        const char* name;
+        std::function<void()> plant;
+    } cases[] = {
+        {"symbolic link", [&] { writeBytes(outside, "keep"); ASSERT_TRUE(QFile::link(outside, log)); }},
+        {"dangling link", [&] { ASSERT_TRUE(QFile::link(outside, log)); }},
+        {"hard link", [&] { writeBytes(outside, "keep"); ASSERT_EQ(::link(qPrintable(outside), qPrintable(log)), 0); }},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(qPrintable(log), 0600), 0); }},
+        {"folder", [&] { ASSERT_TRUE(QDir().mkdir(log)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(outside);
+        QFile::remove(log);
+        QDir().rmdir(log);
+        c.plant();
+        const bool hadOutside = QFile::exists(outside);
+        boxes.clear();
+        handleError("readCfg", {13, "Type mismatch", "KRVCFG0202"});
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains("This message could not be added to the error log (" + log)) << qPrintable(boxes[0]);
+        EXPECT_EQ(QFile::exists(outside), hadOutside);
+        if (hadOutside)
+            EXPECT_EQ(fileBytes(outside), "keep");
+    }
+    QFile::remove(log);
+    QDir().rmdir(log);
+    handleError("readCfg", {13, "Type mismatch", "KRVCFG0202"});
+    EXPECT_TRUE(boxes.last().contains("This message was added to the error log."));
+    EXPECT_TRUE(fileBytes(log).contains("Procedure: readCfg"));
+}
+
+// A full disk takes nothing more: the box does not claim the entry (a file size limit stands
+// in for the full disk, and refuses the write in the same way).
+TEST_F(Services, BoxClaimsTheEntryOnlyWhenItWasAdded)
+{
+    const QString log = getPathLog() + "appErr.log";
+    writeBytes(log, QByteArray(8192, 'x'));
+    withFileSizeLimit(4096, [] { handleError("readCfg", {13, "Type mismatch", "KRVCFG0202"}); });
+
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_FALSE(boxes[0].contains("This message was added to the error log.")) << qPrintable(boxes[0]);
+    EXPECT_TRUE(boxes[0].contains("This message could not be added to the error log (" + log + ": "
+                                  + QString::fromLocal8Bit(std::strerror(EFBIG)) + ")."))
+        << qPrintable(boxes[0]);
+    EXPECT_EQ(fileBytes(log), QByteArray(8192, 'x'));
+}
+#endif
+
 TEST_F(Services, TextFilesLineEndsAndSafeSave)
 {
     const QString path = install.path() + "/t.txt";
@@ -213,16 +328,9 @@ TEST_F(Services, ASaveTheSystemStopsPartWayNamesTheCause)
     // disk: the reason the system gives is the one reported, never "Unknown error".
     const QString path = install.path() + "/big.txt";
     writeBytes(path, "old");
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit limited = before;
-    limited.rlim_cur = 4096;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     QString why;
-    const bool saved = saveBytesFile(path, QByteArray(65536, 'x'), &why);
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved = true;
+    withFileSizeLimit(4096, [&] { saved = saveBytesFile(path, QByteArray(65536, 'x'), &why); });
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(why, QString::fromLocal8Bit(std::strerror(EFBIG)));

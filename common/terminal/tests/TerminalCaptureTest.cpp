@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -80,6 +81,38 @@ TEST(TerminalCapture, WrittenCaptureReadsBack)
 
     QString why;
     EXPECT_FALSE(writeCaptureFile(dir.filePath(QStringLiteral("missing/x.trm")), runs, &why));
+    EXPECT_FALSE(why.isEmpty());
+}
+
+// Names taken when the capture is given its name (another program of the tag that closed in
+// the same hundredth of a second, a link someone left) are passed by for the next ones.
+TEST(TerminalCapture, CaptureTakesTheFirstNameFreeWhenItIsGiven)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QDateTime when(QDate(2013, 7, 4), QTime(12, 41, 18, 900));
+    const RichRuns runs = {{QStringLiteral("LOG DATE: 07-04-2013 12:41:18\n"), headerTextColour()}};
+    QStringList taken;
+    for (int run = 0; run < 3; ++run) {
+        QString why;
+        const QString path = writeCaptureAtFreeName(folder, QStringLiteral("Upload Utility"), when, runs, &why);
+        ASSERT_FALSE(path.isEmpty()) << qPrintable(why);
+        taken << QFileInfo(path).fileName();
+        if (run == 0)
+            ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")),
+                                    folder + QStringLiteral("07 - Upload Utility.45678.91.trm")));
+    }
+    EXPECT_EQ(taken, (QStringList{QStringLiteral("07 - Upload Utility.45678.90.trm"),
+                                  QStringLiteral("07 - Upload Utility.45678.92.trm"),
+                                  QStringLiteral("07 - Upload Utility.45678.93.trm")}));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere"))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 4)
+        << "three captures and the link; no temporary file left behind";
+
+    QString why;
+    EXPECT_TRUE(writeCaptureAtFreeName(dir.filePath(QStringLiteral("missing/")), QStringLiteral("Upload Utility"), when,
+                                       runs, &why)
+                    .isEmpty());
     EXPECT_FALSE(why.isEmpty());
 }
 

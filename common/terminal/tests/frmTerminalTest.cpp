@@ -313,6 +313,56 @@ TEST_F(TerminalTest, CaptureIsNeverWrittenThroughALinkAtItsName)
     QFile::remove(planted);
 }
 
+// This year's log folder cannot be made (a file holds its name): the terminal says so in one
+// box, with where the run's log went (the temporary folder, else lost), and the unload ends.
+TEST_F(TerminalTest, LogFolderThatCannotBeMadeIsSaidOnceWithWhereTheCaptureWent)
+{
+    struct Restore
+    {
+        ~Restore() { setLogYearOverride(0); }
+    } restore;
+    const QString logData = QFileInfo(QDir(m_logFolder).absolutePath()).absolutePath();
+    const QString tmp = QDir(getPathTmp()).absolutePath();
+    for (const bool tmpBlocked : {false, true}) {
+        SCOPED_TRACE(tmpBlocked ? "temporary folder blocked too" : "temporary folder there");
+        const int year = tmpBlocked ? 2042 : 2041;
+        writeBytes(logData + QStringLiteral("/%1").arg(year), "in the way");
+        setLogYearOverride(year);
+        if (tmpBlocked) {
+            QDir(tmp).removeRecursively();
+            writeBytes(tmp, "in the way");
+        }
+        g_errorBoxes.clear();
+
+        auto terminal = makeTerminal(m_link);
+        terminal->addTerminalData(QStringLiteral(":01AV,20202,2,\r\n"), kCommColourBlack);
+        const RichRuns runs = terminal->log().runs();
+        terminal->unload();
+
+        ASSERT_EQ(g_errorBoxes.size(), 1) << g_errorBoxes.join(QLatin1Char('\n')).toStdString();
+        const QString box = g_errorBoxes.first();
+        EXPECT_TRUE(box.contains(QStringLiteral("Procedure: Form_Unload")));
+        EXPECT_TRUE(box.contains(QStringLiteral("The log folder cannot be made (") + logData
+                                 + QStringLiteral("/%1 is a file, not a folder)").arg(year)))
+            << qPrintable(box);
+        EXPECT_TRUE(box.contains(QStringLiteral("This message could not be added to the error log")));
+        EXPECT_FALSE(terminal->splicerStarted());
+        if (tmpBlocked) {
+            EXPECT_TRUE(terminal->capturePath().isEmpty());
+            EXPECT_TRUE(box.contains(QStringLiteral("it is lost."))) << qPrintable(box);
+            QFile::remove(tmp);
+        } else {
+            EXPECT_EQ(terminal->capturePath(), tmp + QStringLiteral("/07 - Monitor Utility.45678.90.trm"));
+            EXPECT_TRUE(box.contains(QStringLiteral("it is kept in ") + terminal->capturePath())) << qPrintable(box);
+            const auto doc = readRtf(fileBytes(terminal->capturePath()));
+            ASSERT_TRUE(doc);
+            EXPECT_EQ(doc->runs, runs);
+            QFile::remove(terminal->capturePath());
+        }
+        QFile::remove(logData + QStringLiteral("/%1").arg(year));
+    }
+}
+
 // A year folder that is a link to another disk: LogSplice takes no capture from there. The
 // captures are kept there all the same, and the error log says why, once.
 TEST_F(TerminalTest, CapturesOfAYearFolderLinkedElsewhereAreKeptAndSaidSoOnce)

@@ -2,7 +2,9 @@
 // before opening and closing, with scripted dialogs and boxes.
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/platform/EndRequests.h"
 #include "common/report/RecentFiles.h"
+#include "common/services/AppFolders.h"
 #include "common/testsupport/TestFolders.h"
 #include "gen1/common/DataStringFile.h"
 #include "gen1/common/Gen1Context.h"
@@ -234,6 +236,37 @@ TEST_F(Document, CloseQuestionAnswers)
     MsgBoxScript::clearRecords();
     EXPECT_FALSE(doc->smnQueryUnload());
     EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+}
+
+// The system ends the program (a logout) with changes no one saved: no question, nothing
+// written over, the changes kept in a new file of the user folder and the error log says where.
+TEST_F(Document, SystemEndKeepsTheChangesInANewFileWithoutAQuestion)
+{
+    struct Forget
+    {
+        ~Forget() { EndRequests::forgetRequest(); }
+    } forget;
+    emit EndRequests::instance().endRequested();
+    ASSERT_TRUE(EndRequests::requested());
+    const QString first = getPathUser() + QStringLiteral("untitled (unsaved).txt");
+    const QString second = getPathUser() + QStringLiteral("untitled (unsaved 2).txt");
+    QByteArray firstBytes;
+    for (const QString& kept : {first, second}) {
+        changedUntitled(MsgBoxResult::Cancel);
+        if (kept == second)
+            setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QStringLiteral("-4"), 1);
+        const QByteArray expected = dataStringFileBytes(ctx.unit, doc->sLine, ctx.note.dataString.text(),
+                                                        ctx.note.settingList.text());
+        if (firstBytes.isEmpty())
+            firstBytes = expected;
+        EXPECT_FALSE(doc->smnQueryUnload()) << "the window closes";
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+        EXPECT_TRUE(dialogCalls.isEmpty());
+        EXPECT_EQ(bytesOf(kept), expected);
+        EXPECT_TRUE(bytesOf(getPathLog() + QStringLiteral("appErr.log")).contains(kept.toLocal8Bit()));
+    }
+    EXPECT_NE(bytesOf(second), firstBytes);
+    EXPECT_EQ(bytesOf(first), firstBytes) << "the first kept file is not written over";
 }
 
 TEST_F(Document, AppendedLinesCountAsAChange)

@@ -1,0 +1,66 @@
+#include "common/controls/window/SystemEnd.h"
+
+#include "common/controls/msgbox/MyMsgBox.h"
+#include "common/platform/EndRequests.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+namespace {
+// How soon a window that could not close yet is asked again.
+constexpr int kRetryMs = 200;
+
+struct Ending
+{
+    QPointer<QWidget> window;
+    std::function<bool()> close;
+    bool underWay = false;
+};
+
+void tryEnd(const std::shared_ptr<Ending>& ending)
+{
+    QWidget* window = ending->window;
+    if (!window)
+        return;
+    const auto again = [ending, window] {
+        QTimer::singleShot(kRetryMs, window, [ending] { tryEnd(ending); });
+    };
+    // A box or dialog waiting for a person would hold the end until it was answered: it closes
+    // as its close box would, the work behind it runs on to its end, and the close comes after.
+    if (msgBoxOpen()) {
+        closeOpenMsgBox();
+        again();
+        return;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        again();
+        return;
+    }
+    if (ending->close ? ending->close() : window->close()) {
+        ending->underWay = false;
+        return;
+    }
+    again();
+}
+} // namespace
+
+void endWithSystem(QWidget& mainWindow, std::function<bool()> close)
+{
+    auto ending = std::make_shared<Ending>();
+    ending->window = &mainWindow;
+    ending->close = std::move(close);
+    QObject::connect(&EndRequests::instance(), &EndRequests::endRequested, &mainWindow, [ending] {
+        // A second request while the first one is being carried out is that one.
+        if (ending->underWay)
+            return;
+        ending->underWay = true;
+        tryEnd(ending);
+    });
+}

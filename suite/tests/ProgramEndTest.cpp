@@ -1,0 +1,374 @@
+// Every program of the suite run as a process from the installed layout, talking to the
+// simulated unit on COM5, and ended by the system (SIGTERM, as a process manager or a logout
+// sends it): it ends as through its close box, without a question, and the run's terminal
+// record reaches the month's log through LogSplice.
+#include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/platform/AppIdentity.h"
+#include "common/services/ProgramEvents.h"
+#include "common/testsupport/ProgramRun.h"
+#include "unitsim/SimUnitThread.h"
+
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kGenerousMs = 180000;
+
+QString installed(const QString& program)
+{
+    // The launch pad stands above the programs it starts.
+    return qEnvironmentVariable("KRV_SUITE_DIR")
+        + (program == QLatin1String("KRVRZL0202") ? QStringLiteral("/") : QStringLiteral("/Applications/")) + program;
+}
+
+// Whether the process holds the device open (the link is in use even while nothing is sent).
+bool holdsOpen(qint64 pid, const QString& device)
+{
+    const QString target = QFileInfo(device).canonicalFilePath();
+    if (target.isEmpty())
+        return false;
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (QFileInfo(fds + QLatin1Char('/') + fd).canonicalFilePath() == target)
+            return true;
+    return false;
+}
+
+// The files of this year's log folder under a folder root (the folder's own path is the
+// suite's business; its name ends in "LogData/<year>").
+QStringList yearFolderFiles(const QString& root)
+{
+    const QString year = QStringLiteral("/LogData/") + QString::number(QDate::currentDate().year()) + QLatin1Char('/');
+    QStringList files;
+    for (QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        if (path.contains(year))
+            files << path;
+    }
+    return files;
+}
+
+QStringList withSuffix(const QStringList& files, const QString& suffix)
+{
+    QStringList found;
+    for (const QString& f : files)
+        if (f.endsWith(suffix))
+            found << f;
+    return found;
+}
+
+QByteArray fileBytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Program
+{
+    const char* name;
+    const char* settings;   // the launch pad's settings string; empty: the launch pad itself
+    int firmware;
+    int revision;
+    int model;
+    const char* unitId;
+    // Its terminal saves a capture: not the monitors' (they clear "Save Log File" at load),
+    // nor the logged data utility's, whose link stays closed until the user asks the unit for
+    // something (an empty terminal saves nothing).
+    bool capture;
+};
+
+SimIdentity identityOf(const Program& p)
+{
+    SimIdentity identity;
+    identity.firmware = p.firmware;
+    identity.revision = p.revision;
+    identity.model = p.model;
+    identity.unitId = QString::fromLatin1(p.unitId);
+    return identity;
+}
+
+// One program run against a simulated unit of its own on COM5, in a folder root that
+// several runs may share.
+class ProgramUnderSignal
+{
+public:
+    // group: the process group to join (0: a group of its own, led by this process).
+    void start(const Program& p, const QTemporaryDir& dir, int index, qint64 group = 0)
+    {
+        m_program = p;
+        SimOptions options;
+        options.identity = identityOf(p);
+        options.ptyPath = dir.filePath(QStringLiteral("com5-%1").arg(index));
+        QString error;
+        ASSERT_TRUE(m_sim.start(options, &error)) << qPrintable(error);
+
+        m_events = dir.filePath(QStringLiteral("events-%1.log").arg(index));
+        QProcessEnvironment env = programEnvironment(dir);
+        env.insert(QString::fromLatin1(kProgramEventsVariable), m_events);
+        QStringList ports;
+        for (int n = 1; n <= 16; ++n)
+            ports << QStringLiteral("COM%1=%2").arg(n).arg(n == 5 ? m_sim.ptyLinkPath()
+                                                                  : dir.filePath(QStringLiteral("none%1").arg(n)));
+        env.insert(QStringLiteral("KRV_COM_MAP"), ports.join(QLatin1Char(';')));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The unit's side of the line is open in this process: the program must not inherit
+        // it, so that a line it holds open is one it opened. Its process group is the one a
+        // single signal reaches.
+        const QByteArray line = QFile::encodeName(QFileInfo(m_sim.ptyLinkPath()).canonicalFilePath());
+        m_process.setChildProcessModifier([line, group] {
+            ::setpgid(0, pid_t(group));
+            char target[256];
+            char fdPath[64];
+            for (int fd = 3; fd < 1024; ++fd) {
+                std::snprintf(fdPath, sizeof fdPath, "/proc/self/fd/%d", fd);
+                const ssize_t n = ::readlink(fdPath, target, sizeof target - 1);
+                if (n > 0 && size_t(n) == size_t(line.size()) && std::memcmp(target, line.constData(), size_t(n)) == 0)
+                    ::close(fd);
+            }
+        });
+        const QStringList arguments = *p.settings
+            ? QStringList{QString::fromLatin1(p.settings)}
+            : QStringList{QStringLiteral("--find-id"), QString::fromLatin1(p.unitId)};
+        m_process.start(installed(QString::fromLatin1(p.name)), arguments);
+        ASSERT_TRUE(m_process.waitForStarted(30000)) << index << " " << qPrintable(m_process.errorString()) << " " << qPrintable(m_process.program());
+    }
+
+    // The program is up and its link in use (the unit has answered, or the program holds the
+    // line open), so its terminal holds the run; a program whose link stays idle is up once
+    // its window is shown.
+    bool waitUp()
+    {
+        return waitUntil(
+            [&] {
+                int replies = 0;
+                for (const SimLogEntry& e : m_sim.unit().log())
+                    replies += e.received ? 0 : 1;
+                if (replies >= 2)
+                    return true;
+                // A window of the suite's own frame says when it is shown; the monitor and the
+                // launch pad talk to the unit from their start.
+                return readProgramEvents(m_events).contains(ProgramEvent::WindowShown)
+                    && (!m_program.capture || holdsOpen(m_process.processId(), m_sim.ptyLinkPath()));
+            },
+            kGenerousMs);
+    }
+
+    QProcess& process() { return m_process; }
+
+    // Waits for the program's end after the signal: a normal end, as through its close box.
+    void expectNormalEnd()
+    {
+        const bool ended = m_process.waitForFinished(kGenerousMs);
+        if (!ended) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the program did not end";
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_process.exitCode(), 0);
+    }
+
+private:
+    Program m_program{};
+    SimUnitThread m_sim;
+    QString m_events;
+    QProcess m_process;
+};
+
+// Runs the program until it is up, ends it with the signal and waits for its end. The
+// folder's root holds what it wrote.
+void runAndEnd(const Program& p, const QTemporaryDir& dir, int signal)
+{
+    ProgramUnderSignal run;
+    run.start(p, dir, 0);
+    EXPECT_TRUE(run.waitUp());
+    ASSERT_EQ(run.process().state(), QProcess::Running) << "the program ended by itself";
+    ASSERT_EQ(::kill(pid_t(run.process().processId()), signal), 0);
+    run.expectNormalEnd();
+}
+
+// The terminal logs of this year's log folder once every splicer is done with them.
+QStringList splicedLogs(const QString& root)
+{
+    // LogSplice, started detached as each terminal unloaded, takes the captures into the log.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QStringList files = yearFolderFiles(root);
+            return withSuffix(files, QStringLiteral(".trm")).isEmpty() && withSuffix(files, QStringLiteral(".use")).isEmpty();
+        },
+        kGenerousMs));
+    QStringList logs;
+    for (const QString& f : withSuffix(yearFolderFiles(root), QStringLiteral(".log")))
+        if (!f.endsWith(QLatin1String("/appErr.log")))
+            logs << f;
+    return logs;
+}
+
+class ProgramEndedBySignal : public testing::TestWithParam<Program>
+{
+};
+
+TEST_P(ProgramEndedBySignal, EndsAsByItsCloseBoxAndItsRecordIsSpliced)
+{
+    const Program& p = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    runAndEnd(p, dir, SIGTERM);
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QStringList logs = splicedLogs(root);
+    const QStringList files = yearFolderFiles(root);
+    if (p.capture) {
+        ASSERT_EQ(logs.size(), 1) << qPrintable(files.join(QLatin1Char('\n')));
+        QFile log(logs.first());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        EXPECT_EQ(text.count("LOG DATE: "), 1) << "one run, one record";
+    } else {
+        EXPECT_TRUE(logs.isEmpty()) << qPrintable(logs.join(QLatin1Char('\n')));
+    }
+    // The error log holds nothing but where changes no one saved were kept (a configurator's
+    // retrieved configuration), each kept whole in a file of its own.
+    for (const QString& errors : withSuffix(files, QStringLiteral("/appErr.log"))) {
+        QFile f(errors);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        static const QRegularExpression kept(QStringLiteral("Description: The program was ended by the system with "
+                                                            "changes to [^\r]* not saved; they are kept in ([^\r]*)[.]\r\n"));
+        const QString text = QString::fromLatin1(f.readAll());
+        EXPECT_EQ(text.count(QStringLiteral("Description: ")), text.count(kept)) << qPrintable(text);
+        for (auto it = kept.globalMatch(text); it.hasNext();)
+            EXPECT_FALSE(fileBytesOf(it.next().captured(1)).isEmpty());
+    }
+    // No question held the end up.
+    for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log")))) {
+        EXPECT_FALSE(box.message.contains(QLatin1String("save"), Qt::CaseInsensitive)) << qPrintable(box.message);
+        EXPECT_FALSE(box.message.contains(QLatin1String("still running"), Qt::CaseInsensitive)) << qPrintable(box.message);
+    }
+}
+
+// The settings strings the launch pad gives each program for the simulated unit on COM5.
+const Program kPrograms[] = {
+    {"KRVCFG0202", "USTD, 4,0,KP, 20202, 2,1.1,01, 5,57600,N,8,1,,0,", 20202, 2, 4, "01", true},
+    {"KRVCFG0201", "USTD, 4,0,KP, 20201, 5,1.0,01, 5,57600,N,8,1,,0,", 20201, 5, 4, "01", true},
+    {"KRVMON0202", "USTD, 4,0,KP, 20202, 2,1.1,01, 5,57600,N,8,1,,0,", 20202, 2, 4, "01", false},
+    {"KRVMON0201", "USTD, 4,0,KP, 20201, 5,1.0,01, 5,57600,N,8,1,,0,", 20201, 5, 4, "01", false},
+    {"KRVLOG0202", "USTD, 4,0,KP, 20202, 2,1.1,01, 5,57600,N,8,1,,0,", 20202, 2, 4, "01", false},
+    {"KRVLOG0201", "USTD, 4,0,KP, 20201, 5,1.0,01, 5,57600,N,8,1,,0,", 20201, 5, 4, "01", false},
+    {"KRVUPL0202", "USTD, 4,0,KP, 20202, 2,1.1,01, 5,57600,N,8,1,,0,", 20202, 2, 4, "01", true},
+    {"KRVRZL0202", "", 20202, 2, 4, "01", true},
+    {"KRVCFG0111", "USTD, 4,0,KP, 8211, 2,0.9,00, 5,57600,N,8,1,,0,", 8211, 2, 4, "00", true},
+    {"J5WCFG0204", "USTD, 5,0,KPZ, 5205, 1,0.0,00, 5,57600,N,8,1,,0,", 5205, 1, 5, "00", true},
+    {"J8WCFG0204", "USTD, 8,0,KP/NVB, 8205, 1,0.0,00, 5,57600,N,8,1,,0,", 8205, 1, 8, "00", true},
+    {"J4WCFG0204", "USTD, 4,0,KP, 4202, 1,0.7,00, 5,57600,N,8,1,,0,", 4202, 1, 4, "00", true},
+    {"JVWCFG0202", "USTD, 9,0,QY, 10201, 3,0.0,00, 5,57600,N,8,1,,0,", 10201, 3, 9, "00", true},
+    {"J5WMON0204", "USTD, 5,0,KPZ, 5205, 1,0.0,00, 5,57600,N,8,1,,0,", 5205, 1, 5, "00", false},
+    {"J8WMON0204", "USTD, 8,0,KP/NVB, 8205, 1,0.0,00, 5,57600,N,8,1,,0,", 8205, 1, 8, "00", false},
+    {"J4WMON0204", "USTD, 4,0,KP, 4202, 1,0.7,00, 5,57600,N,8,1,,0,", 4202, 1, 4, "00", false},
+    {"JVWMON0202", "USTD, 9,0,QY, 10201, 3,0.0,00, 5,57600,N,8,1,,0,", 10201, 3, 9, "00", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramEndedBySignal, testing::ValuesIn(kPrograms),
+                         [](const testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
+
+} // namespace
+#endif
+
+#ifdef Q_OS_UNIX
+namespace {
+// Several upload utilities, one per unit, ended by one signal to their process group as at a
+// logout: each closes in the same instant and each run's record reaches the month's log.
+TEST(ProgramsOfOneTag, EndedTogetherEachRunIsFoundInTheMonthsLog)
+{
+    constexpr int kRuns = 8;
+    const Program upload = kPrograms[6];
+    ASSERT_STREQ(upload.name, "KRVUPL0202");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<std::unique_ptr<ProgramUnderSignal>> runs;
+    qint64 group = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        runs.push_back(std::make_unique<ProgramUnderSignal>());
+        runs.back()->start(upload, dir, i, group);
+        if (i == 0)
+            group = runs.back()->process().processId();
+    }
+    for (auto& run : runs)
+        ASSERT_TRUE(run->waitUp());
+    ASSERT_EQ(::kill(-pid_t(group), SIGTERM), 0);
+    for (auto& run : runs)
+        run->expectNormalEnd();
+
+    const QStringList logs = splicedLogs(dir.filePath(QStringLiteral("root")));
+    ASSERT_EQ(logs.size(), 1) << qPrintable(logs.join(QLatin1Char('\n')));
+    EXPECT_TRUE(logs.first().endsWith(QStringLiteral(" - Upload Utility.log"))) << qPrintable(logs.first());
+    QFile log(logs.first());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("LOG DATE: "), kRuns) << "every run's record";
+    for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
+        ADD_FAILURE() << "box: " << qPrintable(box.message);
+}
+} // namespace
+#endif
+
+#ifdef Q_OS_UNIX
+namespace {
+// This year's log folder cannot be made: a file holds its name, or a level above it is a file
+// (which stops root as a LogData the user may not write to stops a user). The program, ended
+// by the system, says so once and ends; its record is kept in the temporary folder.
+TEST(ProgramsWithoutALogFolder, EndOnceWithOneReportAndKeepTheirRecord)
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    // (The known folder itself is not blocked: without it the program's own folder stands in.)
+    const QString company = QStringLiteral("/CommonAppData/") + companyName();
+    const QString logData = company + QLatin1Char('/') + QFileInfo(qEnvironmentVariable("KRV_SUITE_DIR")).fileName()
+        + QStringLiteral("/LogData");
+    for (const Program& p : {kPrograms[0], kPrograms[6]}) {
+        for (const QString& inTheWay : {logData + QLatin1Char('/') + year, company}) {
+            SCOPED_TRACE(std::string(p.name) + " " + inTheWay.toStdString());
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString root = dir.filePath(QStringLiteral("root"));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(root + inTheWay).absolutePath()));
+            QFile blocker(root + inTheWay);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+
+            runAndEnd(p, dir, SIGTERM);
+            // Boxes of the program's own work (the configurator's required parameters) aside,
+            // one box tells of the folder.
+            QList<MsgBoxRecord> boxes;
+            for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
+                if (box.message.contains(QStringLiteral("folder")))
+                    boxes << box;
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes.first().message.contains(QStringLiteral("The log folder cannot be made (")))
+                << qPrintable(boxes.first().message);
+            EXPECT_TRUE(boxes.first().message.contains(QStringLiteral("This message could not be added to the error log")))
+                << qPrintable(boxes.first().message);
+            QStringList kept;
+            for (QDirIterator it(root, {QStringLiteral("*.trm")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                kept << it.next();
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_TRUE(kept.first().contains(QStringLiteral("/Tmp/"))) << qPrintable(kept.first());
+            EXPECT_TRUE(boxes.first().message.contains(kept.first())) << qPrintable(boxes.first().message);
+            QFile capture(kept.first());
+            ASSERT_TRUE(capture.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(capture.readAll().contains("LOG DATE: "));
+        }
+    }
+}
+} // namespace
+#endif
