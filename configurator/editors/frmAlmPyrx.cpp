@@ -226,6 +226,7 @@ void frmAlmPyrx::updateControls()
     rlyConfigured = true;
     updating = false;
     setViewButtons(editButtons, kExitIcon);
+    emit filled();
 }
 
 void frmAlmPyrx::selectSource(int source)

@@ -201,7 +201,7 @@ void frmPyrx::updateControls()
     }
     const PyrxChannelCfg& p = record().pyrx[size_t(n - 1)];
     updating = true;
-    bool rangeForced = false;
+    rangeForced = false;
     const QString caption = QStringLiteral("PYRX  ") + QString::number(n);
     frCfg->setTitle(caption);
 
@@ -260,6 +260,7 @@ void frmPyrx::updateControls()
     updating = false;
     if (!rangeForced)
         setViewButtons(editButtons, kExitIcon);
+    emit filled();
 }
 
 // ---- Rules ----

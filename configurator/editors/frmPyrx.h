@@ -24,6 +24,8 @@ public:
     bool rlyConfigured = false;
     // True while a range choice sets the default thresholds.
     bool settingRange = false;
+    // True when the last filling chose "Amps AC" in place of the stored range.
+    bool rangeForced = false;
 
     void updateControls() override;
     QString lossMessage() const override;

@@ -233,6 +233,7 @@ void frmRelay::updateControls()
     lstSource->clearSelection();
     updating = false;
     setViewButtons(editButtons, kExitIcon);
+    emit filled();
 }
 
 void frmRelay::optCneqp_Click(int index)

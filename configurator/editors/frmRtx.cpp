@@ -246,6 +246,7 @@ void frmRtx::updateControls()
     showCoefficients(output);
     updating = false;
     setViewButtons(editButtons, kExitIcon);
+    emit filled();
 }
 
 void frmRtx::showCoefficients(const RtxCfg& output)

@@ -190,7 +190,7 @@ TEST_F(PyrxEditor, RelayButtonsOpenTheRelayChosen)
     EXPECT_EQ(w.ctlRelays()->RelayNr(), 7);
 }
 
-TEST_F(PyrxEditor, RelaysThatAreNotEnabledShowNone)
+TEST_F(PyrxEditor, RelaysThatAreNotEnabledAreShownAsKept)
 {
     frmSDI& w = filesOnly(true);
     CfgRecord& r = w.context().globalCfg;
@@ -200,11 +200,18 @@ TEST_F(PyrxEditor, RelaysThatAreNotEnabledShowNone)
     r.relays[8].enabled = cfg::kFalse;
     frmPyrx* f = openList(w);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->lstOprat->currentText(), QStringLiteral("None"));
-    EXPECT_EQ(f->lstAssoc->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(f->lstOprat->placeholderText(), QStringLiteral("kept: Relay 3"));
+    EXPECT_EQ(f->lstAssoc->placeholderText(), QStringLiteral("kept: Relay 9"));
+    EXPECT_EQ(f->lstOprat->currentIndex(), -1);
+    EXPECT_FALSE(f->butOprat->isEnabled());
     enter(f->vcPickup, QStringLiteral("2"));
     f->butApply->click();
-    EXPECT_EQ(r.pyrx[1].oprat, 0);
+    EXPECT_EQ(r.pyrx[1].oprat, 3);
+    EXPECT_EQ(r.pyrx[1].Assoc, 9);
+    EXPECT_EQ(r.pyrx[1].Pickup, 2);
+    choose(f->lstAssoc, QStringLiteral("None"));
+    f->butApply->click();
+    EXPECT_EQ(r.pyrx[1].oprat, 3);
     EXPECT_EQ(r.pyrx[1].Assoc, 0);
 }
 
