@@ -193,3 +193,10 @@ QFont listFont()
     return font;
 }
 
+
+void markKeptCode(QGroupBox* frame, const QString& caption, int keptCode)
+{
+    const QString mark = keptCode < 0 ? QString() : QStringLiteral("kept: ") + QString::number(keptCode);
+    frame->setTitle(mark.isEmpty() ? caption : caption + QStringLiteral(" (") + mark + QLatin1Char(')'));
+    frame->setToolTip(mark);
+}

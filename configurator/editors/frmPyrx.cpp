@@ -232,7 +232,7 @@ void frmPyrx::updateControls()
     }
 
     vcFull->setCtrMsg(caption + QStringLiteral(" full scale"));
-    vcFull->setValue(p.ScaleVal);
+    vcFull->setStoredValue(p.ScaleVal);
 
     // Room for whatever thresholds are stored, whatever the limits were before.
     vcHyst->setValue(0);
@@ -240,15 +240,15 @@ void frmPyrx::updateControls()
     vcHithr->setMax(float(1.5 * fullScale()));
 
     vcHithr->setCtrMsg(caption + QStringLiteral(" High Threshold"));
-    vcHithr->setValue(p.hithr);
+    vcHithr->setStoredValue(p.hithr);
     vcLothr->setCtrMsg(caption + QStringLiteral(" Low Threshold"));
-    vcLothr->setValue(p.lothr);
+    vcLothr->setStoredValue(p.lothr);
     vcHyst->setCtrMsg(caption + QStringLiteral(" Hysteresis"));
-    vcHyst->setValue(p.hyst);
+    vcHyst->setStoredValue(p.hyst);
     vcPickup->setCtrMsg(caption + QStringLiteral(" pickup delay"));
-    vcPickup->setValue(p.Pickup);
+    vcPickup->setStoredValue(p.Pickup);
     vcDropout->setCtrMsg(caption + QStringLiteral(" drop out delay"));
-    vcDropout->setValue(p.Dropoff);
+    vcDropout->setStoredValue(p.Dropoff);
 
     frTrigger->setTriggers(p.trigger);
     frTrigger->enableBySchedules(record().schedules);
@@ -331,13 +331,18 @@ void frmPyrx::vcFull_Change()
     markProgramSet();
 }
 
+// A threshold or hysteresis kept as it came sets no limit on the others.
 void frmPyrx::coupleHighThreshold()
 {
+    if (vcHithr->Kept() || vcHyst->Kept())
+        return;
     vcLothr->setMax(limit(qint64(vcHithr->Value()) - vcHyst->Value(), vcLothr->Mult()));
 }
 
 void frmPyrx::coupleLowThreshold()
 {
+    if (vcLothr->Kept() || vcHyst->Kept())
+        return;
     vcHithr->setMin(limit(qint64(vcLothr->Value()) + vcHyst->Value(), vcHithr->Mult()));
 }
 

@@ -275,6 +275,7 @@ TEST_F(AlarmEditor, SourceWithoutAnOptionIsKeptAsStored)
     EXPECT_EQ(shown(f->vcHysteresis), QStringLiteral("10"));
     EXPECT_TRUE(f->vcSetpoint->Locked());
     EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_EQ(f->frSource->title(), QStringLiteral("Alarm Source (kept: 23)"));
 
     enter(f->vcPickup, QStringLiteral("5"));
     f->butApply->click();
@@ -285,6 +286,7 @@ TEST_F(AlarmEditor, SourceWithoutAnOptionIsKeptAsStored)
     EXPECT_FALSE(f->vcSetpoint->Locked());
     EXPECT_EQ(f->vcSetpoint->Max(), 200.0f);
     EXPECT_EQ(shown(f->vcSetpoint), QStringLiteral("100.0"));
+    EXPECT_EQ(f->frSource->title(), QStringLiteral("Alarm Source"));
 }
 
 TEST_F(AlarmEditor, MovingBetweenTwoCurrentsTakesEachWindingsLimit)

@@ -148,6 +148,29 @@ TEST_F(RelayEditor, SensorFailureRelayDrivesOnlyAlarmOrSupervisor)
     EXPECT_EQ(itemGroup(r, QLatin1Char('D'), 3), QStringLiteral("3,89,0,"));
 }
 
+// Equipment the list has no option for is kept as it came: no option is chosen, the frame
+// says what it keeps, and only a choice of equipment writes over it.
+TEST_F(RelayEditor, EquipmentWithoutAnOptionIsShownAsKept)
+{
+    frmSDI& w = filesOnly();
+    CfgRecord& r = w.context().globalCfg;
+    r.relays[0].cneqp = 40;
+    r.relays[0].coil = cfg::kTrue;
+    frmRelay* f = openList(w);
+    ASSERT_NE(f, nullptr);
+    for (QRadioButton* option : f->optCneqp)
+        EXPECT_FALSE(option->isChecked()) << qPrintable(option->objectName());
+    EXPECT_FALSE(f->optCneqp[RelayChange]->isVisibleTo(f));
+    EXPECT_EQ(f->frCneqp->title(), QStringLiteral("Connected Equipment (kept: 40)"));
+    EXPECT_FALSE(f->butApply->isEnabled());
+
+    f->optCneqp[RelayAlarm]->click();
+    EXPECT_EQ(f->frCneqp->title(), QStringLiteral("Connected Equipment"));
+    f->butApply->click();
+    EXPECT_EQ(r.relays[0].cneqp, RelayAlarm);
+    EXPECT_EQ(r.relays[0].coil, cfg::kTrue);
+}
+
 TEST_F(RelayEditor, AlarmSourcesAreListedReadOnly)
 {
     frmSDI& w = filesOnly();
