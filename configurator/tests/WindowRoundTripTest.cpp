@@ -61,6 +61,9 @@ const QList<FieldEdit> kHiddenItemEntries = {
     {'C', 12, "30"},   {'C', 17, "43019"}, {'C', 19, "12"}, {'C', 20, "34"},    {'D', 3, "177"},
     {'D', 6, "979"},   {'D', 18, "976"}, {'E', 4, "3000"}, {'E', 5, "19000"}, {'E', 6, "-100"},   {'E', 7, "1500"},
 };
+// Edition 2.02 also: alarm 4 on winding 1's loss of life, which no option of the alarm
+// editor stands for (1 + 23 x 2048).
+const QList<FieldEdit> kHiddenItemEntries202 = kHiddenItemEntries + QList<FieldEdit>{{'C', 24, "47105"}};
 
 // Winding 2's group of F starts at field 21 (its number), winding 3's at field 37.
 const RoundTripCase kCases[] = {
@@ -73,9 +76,9 @@ const RoundTripCase kCases[] = {
       {'F', 39, "1200"}, {'F', 40, "10"}}},
     {"HiddenWindings201", true, false,
      {{'F', 22, "800"}, {'F', 23, "2000"}, {'F', 24, "50"}, {'F', 25, "230"}, {'F', 26, "1500"}}},
-    {"HiddenItemEntries202", false, false, kHiddenItemEntries, true},
+    {"HiddenItemEntries202", false, false, kHiddenItemEntries202, true},
     {"HiddenItemEntries201", true, false, kHiddenItemEntries, true},
-    {"HiddenItemEntriesModule202", false, true, kHiddenItemEntries, true},
+    {"HiddenItemEntriesModule202", false, true, kHiddenItemEntries202, true},
 };
 
 // The "CFG = " lines of a configuration file, in order.
