@@ -23,7 +23,13 @@ frmPyrx* clsPyrxAlarms::window() const
 }
 
 qint32 clsPyrxAlarms::ScaleVal() const { return window()->vcFull->Value(); }
-qint16 clsPyrxAlarms::InputType() const { return pyrxRangeInputType(window()->selectedRange()); }
+qint16 clsPyrxAlarms::InputType() const
+{
+    const int range = window()->selectedRange();
+    if (range < 0 && window()->unlistedInputType() >= 0)
+        return qint16(window()->unlistedInputType());
+    return pyrxRangeInputType(range);
+}
 bool clsPyrxAlarms::trigger(int modeAltim) const { return window()->frTrigger->trigger(modeAltim); }
 qint16 clsPyrxAlarms::Trigger() const { return window()->frTrigger->Trigger(); }
 qint32 clsPyrxAlarms::hyst() const { return window()->vcHyst->Value(); }

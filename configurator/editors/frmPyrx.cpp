@@ -1,6 +1,7 @@
 #include "configurator/editors/frmPyrx.h"
 
 #include "common/controls/entry/ctrVar.h"
+#include "common/record/CfgSources.h"
 #include "common/record/PyrxRanges.h"
 #include "common/report/CfgFunctions.h"
 #include "common/text/NumberText.h"
@@ -205,7 +206,7 @@ void frmPyrx::updateControls()
     const QString caption = QStringLiteral("PYRX  ") + QString::number(n);
     frCfg->setTitle(caption);
 
-    optRange[size_t(pyrxRangeOf(p.InputType, p.ScaleVal))]->setChecked(true);
+    selectStoredRange(p);
 
     if (isSet(p.onboardCt)) {
         frRange->setTitle(kOnboardCtCaption);
@@ -230,6 +231,8 @@ void frmPyrx::updateControls()
         for (int i = 0; i <= kLastFixedRange; ++i)
             optRange[size_t(i)]->setEnabled(true);
     }
+    m_rangeCaption = frRange->title();
+    markKeptCode(frRange, m_rangeCaption, m_unlistedInputType);
 
     vcFull->setCtrMsg(caption + QStringLiteral(" full scale"));
     vcFull->setStoredValue(p.ScaleVal);
@@ -263,6 +266,48 @@ void frmPyrx::updateControls()
     emit filled();
 }
 
+bool frmPyrx::selectStoredRange(const PyrxChannelCfg& p)
+{
+    const int index = pyrxRangeOf(p.InputType, p.ScaleVal);
+    const PyrxRange& range = pyrxRanges()[size_t(index)];
+    if (range.inputType == p.InputType && (range.fullScaleEntered() || range.scaleVal() == p.ScaleVal)) {
+        m_unlistedInputType = -1;
+        optRange[size_t(index)]->setChecked(true);
+        return true;
+    }
+    m_unlistedInputType = p.InputType;
+    {
+        const QSignalBlocker quiet(m_ranges);
+        m_ranges->setExclusive(false);
+        for (QRadioButton* option : optRange)
+            option->setChecked(false);
+        m_ranges->setExclusive(true);
+    }
+    // The stored full scale, fixed, in the scale its type gives; the thresholds' limits follow
+    // from it as a range's do.
+    settingRange = true;
+    const int m = getPyrxMult(p.InputType, p.ScaleVal, nullptr, nullptr);
+    for (ctrVar* vc : {vcFull, vcHyst, vcHithr, vcLothr}) {
+        vc->setUnit(QString());
+        vc->setMult(m);
+    }
+    const double f = double(p.ScaleVal) / m;
+    vcFull->setMax(float(f));
+    vcFull->setMin(float(f));
+    vcFull->setEnabled(false);
+    lblFull->setEnabled(false);
+    vcHyst->setMax(float(0.2 * f));
+    vcHyst->setMin(0.0f);
+    vcHithr->setMax(float(1.5 * f));
+    vcHithr->setMin(0.0f);
+    vcLothr->setMax(float(1.5 * f));
+    vcLothr->setMin(0.0f);
+    for (ctrVar* vc : {vcHyst, vcHithr, vcLothr})
+        vc->setEnabled(true);
+    settingRange = false;
+    return false;
+}
+
 // ---- Rules ----
 
 void frmPyrx::optRange_Click(int index)
@@ -272,6 +317,10 @@ void frmPyrx::optRange_Click(int index)
         return;
     }
     markChanged();
+    if (!updating && m_unlistedInputType >= 0) {
+        m_unlistedInputType = -1;
+        markKeptCode(frRange, m_rangeCaption, -1);
+    }
     const PyrxRange& range = pyrxRanges()[size_t(index)];
     const bool entered = range.fullScaleEntered();
     vcFull->setEnabled(entered);
