@@ -222,12 +222,6 @@ void frmSDI::ctlRtx_EvUpdate()
     updateMenu();
 }
 
-void frmSDI::sensorFailureRelayShown(int relayNr)
-{
-    if (forceSensorFailureEquipment(relayNr, m_ctx.globalCfg))
-        updateText(false);
-}
-
 // ---- Focus and closing ----
 
 QWidget* frmSDI::activationTarget() const

@@ -241,10 +241,7 @@ void frmAlmPyrx::selectSource(int source)
     }
     // A source this window has no option for (winding loss of life, or a value no source
     // has): no option is selected and the alarm keeps its source.
-    m_sources->setExclusive(false);
-    for (QRadioButton* option : optSource)
-        option->setChecked(false);
-    m_sources->setExclusive(true);
+    clearOptions(m_sources);
     m_unlistedSource = source;
     markKeptCode(frSource, kSourceCaption, source);
     lastSource = -1;

@@ -278,10 +278,7 @@ bool frmPyrx::selectStoredRange(const PyrxChannelCfg& p)
     m_unlistedInputType = p.InputType;
     {
         const QSignalBlocker quiet(m_ranges);
-        m_ranges->setExclusive(false);
-        for (QRadioButton* option : optRange)
-            option->setChecked(false);
-        m_ranges->setExclusive(true);
+        clearOptions(m_ranges);
     }
     // The stored full scale, fixed, in the scale its type gives; the thresholds' limits follow
     // from it as a range's do.

@@ -149,10 +149,7 @@ void frmRelay::selectEquipment(int index)
         optCneqp[size_t(index)]->setChecked(true);
         return;
     }
-    m_equipment->setExclusive(false);
-    for (QRadioButton* option : optCneqp)
-        option->setChecked(false);
-    m_equipment->setExclusive(true);
+    clearOptions(m_equipment);
 }
 
 void frmRelay::setSensorEffectEnabled(bool enabled)
@@ -226,13 +223,12 @@ void frmRelay::updateControls()
         cbSeqnc->setChecked(false);
         cbSeqnc->setEnabled(false);
         frSeqnc->setEnabled(false);
-        // Equipment the table does not know is kept as it came: it is named as out of range and
-        // holds the Send, and no window writes over it.
-        if (cneqp != RelayAlarm && cneqp != RelaySupervisor && relay.cneqp == cneqp) {
-            optCneqp[RelayChange]->setVisible(true);
-            optCneqp[RelayChange]->setChecked(true);
-            host().sensorFailureRelayShown(n);
-            refreshRow(n);
+        // Equipment a relay on a sensor failure may not drive is kept as it came until the user
+        // chooses "Alarm" or "Supervisor": no option is chosen and the frame says what it
+        // keeps. Showing the relay writes nothing.
+        if (known && cneqp != RelayAlarm && cneqp != RelaySupervisor && cneqp != RelayChange) {
+            selectEquipment(-1);
+            markKeptCode(frCneqp, kEquipmentCaption, relay.cneqp);
         }
         for (int i = 0; i < RelayChange; ++i) {
             if (i != RelayAlarm && i != RelaySupervisor)

@@ -217,12 +217,7 @@ void frmRtx::selectSource(int source)
         return;
     }
     // A source this window does not offer: no option is selected.
-    m_sources->setExclusive(false);
-    for (QRadioButton* option : optSource) {
-        if (option)
-            option->setChecked(false);
-    }
-    m_sources->setExclusive(true);
+    clearOptions(m_sources);
 }
 
 // ---- Filling ----

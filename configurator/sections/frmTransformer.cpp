@@ -145,10 +145,7 @@ void checkOption(QButtonGroup* group, int value)
         b->setChecked(true);
         return;
     }
-    group->setExclusive(false);
-    for (QAbstractButton* b : group->buttons())
-        b->setChecked(false);
-    group->setExclusive(true);
+    clearOptions(group);
 }
 
 QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, int row, QButtonGroup* group, int id)

@@ -44,20 +44,25 @@ struct RoundTripCase
     bool older;    // KRVCFG0201 and its firmware
     bool module;   // the auxiliary module fitted
     QList<FieldEdit> edits;
-    // Alarm 1 on a winding current and relay 1 a fan stage, each with entries its editor hides.
+    // The items below with entries and codes their editors hide (kHiddenItemEntries).
     bool hiddenItemEntries = false;
 };
 
 // Alarm k's group of C starts at field 2 + (k - 1) x 7 (its number), its word follows; relay
 // k's group of D at 2 + (k - 1) x 3; output k's group of E at 2 + (k - 1) x 6.
 // Alarm 1: Winding 1 Current with the sensor-failure bit, which a current hides, operating
-// relay 6, which is switched off and so not offered (1 + 6 x 2 + 1024 + 5 x 2048). Alarm 2: Sensor Failure with a setpoint, a hysteresis and the setback bit, which
-// it hides (1 + 512 + 22 x 2048). Alarm 3: None with no trigger and relay 5, which it does not
-// operate then (1 + 5 x 2 + 21 x 2048). Relay 1: ONAF, the only one, with sequencing, which
-// its editor cannot offer (1 + 16 + 32 + 2 x 64). Relay 2: a sensor effect no alarm uses
-// (1 + 2 + 16 + 15 x 64). Relay 6: switched off (16 + 15 x 64). Output 1: None with loop currents and readings of its own.
+// relay 6, which is switched off and so not offered (1 + 6 x 2 + 1024 + 5 x 2048).
+// Alarm 2: Sensor Failure with a setpoint, a hysteresis and the setback bit, which it hides,
+// operating relay 1, whose fan stage a relay on a sensor failure may not drive
+// (1 + 1 x 2 + 512 + 22 x 2048).
+// Alarm 3: None with no trigger and relay 5, which it does not operate then
+// (1 + 5 x 2 + 21 x 2048).
+// Relay 1: ONAF, the only one, with sequencing, which its editor cannot offer
+// (1 + 16 + 32 + 2 x 64). Relay 2: a sensor effect no alarm uses (1 + 2 + 16 + 15 x 64).
+// Relay 6: switched off (16 + 15 x 64). Output 1: None with loop currents and readings of
+// its own.
 const QList<FieldEdit> kHiddenItemEntries = {
-    {'C', 3, "11277"}, {'C', 4, "50"},   {'C', 5, "7"},     {'C', 10, "45569"}, {'C', 11, "1500"},
+    {'C', 3, "11277"}, {'C', 4, "50"},   {'C', 5, "7"},     {'C', 10, "45571"}, {'C', 11, "1500"},
     {'C', 12, "30"},   {'C', 17, "43019"}, {'C', 19, "12"}, {'C', 20, "34"},    {'D', 3, "177"},
     {'D', 6, "979"},   {'D', 18, "976"}, {'E', 4, "3000"}, {'E', 5, "19000"}, {'E', 6, "-100"},   {'E', 7, "1500"},
 };
