@@ -247,7 +247,6 @@ private:
     QStringList editorSourceNames() const override { return m_ctx.sourceNames; }
     const ItemEditorEdition& editorEdition() const override { return m_editorEdition; }
     QString editorBoxTitle() const override { return programTitle(); }
-    void sensorFailureRelayShown(int relayNr) override;
 
     // SectionWindowHost
     CfgRecord& sectionRecord() override { return m_ctx.globalCfg; }

@@ -6,6 +6,7 @@
 #include "common/rules/RetransmitRules.h"
 #include "common/rules/RequiredParameters.h"
 #include "configurator/editors/EditorFocus.h"
+#include "configurator/editors/RecordWriteBack.h"
 #include "configurator/editors/clsAlarms.h"
 #include "configurator/editors/clsPyrxAlarms.h"
 #include "configurator/editors/clsRelay.h"
@@ -128,20 +129,41 @@ void frmSDI::releaseRelayEditor() { releaseWrapper(m_ctlRelays, relayEditorOpen)
 void frmSDI::releaseRtxEditor() { releaseWrapper(m_ctlRtx, rtxEditorOpen); }
 
 // ---- Update events ----
+//
+// Each editor's write runs twice on copies of the record: with the values its controls showed
+// when they were filled, and with the values they show now. Only the fields where the two
+// differ go into the record (the fields the user changed and those the rules bind to them);
+// an entry the item's kind hides, a code no option stands for and a rule's normalisation of
+// what nobody touched stay as they came.
+
+namespace {
+// A relay an editor's list offers: one that is switched on. A relay kept as it came is not
+// configured from here.
+bool offeredRelay(int relayNr, const CfgRecord& r)
+{
+    return relayNr >= 1 && relayNr <= cfg::kRelayCount && r.relays[size_t(relayNr - 1)].enabled != 0;
+}
+} // namespace
 
 void frmSDI::ctlAlarms_EvUpdate(bool rlyCfg)
 {
     clsAlarms* editor = m_ctlAlarms;
     if (!editor)
         return;
-    const EditorFollowUp next = applyAlarmEdit(editor->AlarmNr(), editor->values(), rlyCfg, m_ctx.globalCfg, m_ctx.now());
+    CfgRecord& r = m_ctx.globalCfg;
+    CfgRecord applied = r;
+    const EditorFollowUp next = applyAlarmEdit(editor->AlarmNr(), editor->values(), rlyCfg, applied, m_ctx.now());
     if (next.pyrxChannel != 0) {
         releaseAlarmEditor();
         showPyrxAlarmEditor(next.pyrxChannel);
         updateText(true);
         return;
     }
-    if (next.relayNr != 0)
+    CfgRecord shownAs = r;
+    applyAlarmEdit(editor->AlarmNr(), editor->shownValues(), rlyCfg, shownAs, m_ctx.now());
+    if (!takeChangedFields(r, shownAs, applied))
+        return;
+    if (offeredRelay(next.relayNr, r))
         showRelayEditor(next.relayNr);
     updateText(true);
 }
@@ -151,9 +173,15 @@ void frmSDI::ctlPyrx_EvUpdate(bool rlyCfg)
     clsPyrxAlarms* editor = m_ctlPyrx;
     if (!editor)
         return;
-    const EditorFollowUp next = applyPyrxEdit(editor->pyrxNr(), editor->values(), rlyCfg, m_ctx.globalCfg, m_ctx.now());
+    CfgRecord& r = m_ctx.globalCfg;
+    CfgRecord applied = r;
+    const EditorFollowUp next = applyPyrxEdit(editor->pyrxNr(), editor->values(), rlyCfg, applied, m_ctx.now());
+    CfgRecord shownAs = r;
+    applyPyrxEdit(editor->pyrxNr(), editor->shownValues(), rlyCfg, shownAs, m_ctx.now());
+    if (!takeChangedFields(r, shownAs, applied))
+        return;
     m_ctx.pyrxChangesPending = true;
-    if (next.relayNr != 0)
+    if (offeredRelay(next.relayNr, r))
         showRelayEditor(next.relayNr);
     updateMenu();
 }
@@ -163,9 +191,18 @@ void frmSDI::ctlRelays_EvUpdate()
     clsRelay* editor = m_ctlRelays;
     if (!editor)
         return;
-    const bool requireCooling = applyRelayEdit(editor->RelayNr(), editor->values(), m_ctx.globalCfg, m_ctx.program.oem,
-                                               mnuOpt[1]->isChecked(), [this] { updateText(true); }, m_ctx.now());
-    mnuOpt[1]->setChecked(requireCooling);
+    CfgRecord& r = m_ctx.globalCfg;
+    const int relayNr = editor->RelayNr();
+    CfgRecord applied = r;
+    if (!writeRelayEdit(relayNr, editor->values(), applied, m_ctx.now()))
+        return;
+    CfgRecord shownAs = r;
+    writeRelayEdit(relayNr, editor->shownValues(), shownAs, m_ctx.now());
+    const CfgRecord before = r;
+    if (!takeChangedFields(r, shownAs, applied))
+        return;
+    updateText(true);
+    mnuOpt[1]->setChecked(relayEditMessages(relayNr, before, r, m_ctx.program.oem, mnuOpt[1]->isChecked()));
 }
 
 void frmSDI::ctlRtx_EvUpdate()
@@ -173,16 +210,16 @@ void frmSDI::ctlRtx_EvUpdate()
     clsRtx* editor = m_ctlRtx;
     if (!editor)
         return;
-    applyRtxEdit(editor->rtxNr(), editor->values(), m_ctx.globalCfg, m_ctx.now());
+    CfgRecord& r = m_ctx.globalCfg;
+    CfgRecord applied = r;
+    applyRtxEdit(editor->rtxNr(), editor->values(), applied, m_ctx.now());
+    CfgRecord shownAs = r;
+    applyRtxEdit(editor->rtxNr(), editor->shownValues(), shownAs, m_ctx.now());
+    if (!takeChangedFields(r, shownAs, applied))
+        return;
     // The outputs' calibration waits until the unit holds what was edited.
     m_ctx.rtxChangesPending = true;
     updateMenu();
-}
-
-void frmSDI::sensorFailureRelayShown(int relayNr)
-{
-    if (forceSensorFailureEquipment(relayNr, m_ctx.globalCfg))
-        updateText(false);
 }
 
 // ---- Focus and closing ----

@@ -184,18 +184,15 @@ QString noCoolingStagesMessage(const QString& productTitle)
            + kCrLf + kCrLf + QStringLiteral("Note: You may enable this verification any time at the <Options> menu.");
 }
 
-bool applyRelayEdit(int relayNr, const RelayEditValues& values, CfgRecord& record, const OemTexts& texts,
-                    bool requireCooling, const std::function<void()>& rebuildReport, const QDateTime& now)
+bool writeRelayEdit(int relayNr, const RelayEditValues& values, CfgRecord& record, const QDateTime& now)
 {
     if (relayNr < 1 || relayNr > cfg::kRelayCount) {
         reportBadIndex(QStringLiteral("ctlRelays_EvUpdate"), relayNr);
-        return requireCooling;
+        return false;
     }
     SequencingCounts counts;
     updateRelaySequencing(counts, record, false);
     RelayCfg& relay = record.relays[relayNr - 1];
-    const bool wasCooling = isCoolingRelay(relay.cneqp);
-
     relay.cneqp = values.cneqp;
     relay.check = cfgFlag(values.check != 0);
     relay.sneff = cfgFlag(values.sneff != 0);
@@ -204,12 +201,27 @@ bool applyRelayEdit(int relayNr, const RelayEditValues& values, CfgRecord& recor
     record.date = cfgDateText(now);
 
     updateRelaySequencing(counts, record, true);
-    updateCneqp(values.cneqp, record, texts.programTitle);
+    for (int n : conflictingPumpRelays(values.cneqp, record))
+        record.relays[n - 1].cneqp = RelayChange;
     updateRequiredParameters(record);
-    if (rebuildReport)
-        rebuildReport();
+    return true;
+}
 
-    if (!wasCooling && isSet(record.modelKP) && isCoolingRelay(values.cneqp)
+bool relayEditMessages(int relayNr, const CfgRecord& before, const CfgRecord& record, const OemTexts& texts,
+                       bool requireCooling)
+{
+    if (relayNr < 1 || relayNr > cfg::kRelayCount)
+        return requireCooling;
+    QList<int> toChange;
+    for (int n = 1; n <= cfg::kRelayCount; ++n) {
+        if (n != relayNr && record.relays[n - 1].cneqp == RelayChange && before.relays[n - 1].cneqp != RelayChange)
+            toChange.append(n);
+    }
+    if (!toChange.isEmpty())
+        myMsgBox(pumpConflictMessage(toChange), MsgBoxFlags::Exclamation, texts.programTitle);
+
+    const int cneqp = record.relays[relayNr - 1].cneqp;
+    if (!isCoolingRelay(before.relays[relayNr - 1].cneqp) && isSet(record.modelKP) && isCoolingRelay(cneqp)
         && getNrSourcesOnRelay(relayNr, record) == 0)
         myMsgBox(noAlarmOnCoolingRelayMessage(relayNr), MsgBoxFlags::Information, texts.programTitle);
 
@@ -222,4 +234,15 @@ bool applyRelayEdit(int relayNr, const RelayEditValues& values, CfgRecord& recor
             return false;
     }
     return requireCooling;
+}
+
+bool applyRelayEdit(int relayNr, const RelayEditValues& values, CfgRecord& record, const OemTexts& texts,
+                    bool requireCooling, const std::function<void()>& rebuildReport, const QDateTime& now)
+{
+    const CfgRecord before = record;
+    if (!writeRelayEdit(relayNr, values, record, now))
+        return requireCooling;
+    if (rebuildReport)
+        rebuildReport();
+    return relayEditMessages(relayNr, before, record, texts, requireCooling);
 }

@@ -68,6 +68,16 @@ bool applyRelayEdit(int relayNr, const RelayEditValues& values, CfgRecord& recor
                     bool requireCooling, const std::function<void()>& rebuildReport = {},
                     const QDateTime& now = QDateTime::currentDateTime());
 
+// The write of applyRelayEdit with its rules and no word to the user: false (and nothing
+// written) for a relay number outside 1..12.
+bool writeRelayEdit(int relayNr, const RelayEditValues& values, CfgRecord& record,
+                    const QDateTime& now = QDateTime::currentDateTime());
+// The words of applyRelayEdit on what a write changed from `before` to `record`: the relays
+// the pump rule set to "Change", the cooling relay nothing operates, the question when no
+// cooling stage is left. Returns whether "Require Cooling Equipment" stays checked.
+bool relayEditMessages(int relayNr, const CfgRecord& before, const CfgRecord& record, const OemTexts& texts,
+                       bool requireCooling);
+
 // The messages of applyRelayEdit, for the windows and the tests.
 QString pumpConflictMessage(const QList<int>& relays);
 QString noAlarmOnCoolingRelayMessage(int relayNr);

@@ -8,6 +8,7 @@
 #include "common/platform/Twips.h"
 #include "common/report/ReportPrinting.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -193,3 +194,18 @@ QFont listFont()
     return font;
 }
 
+
+void markKeptCode(QGroupBox* frame, const QString& caption, int keptCode)
+{
+    const QString mark = keptCode < 0 ? QString() : QStringLiteral("kept: ") + QString::number(keptCode);
+    frame->setTitle(mark.isEmpty() ? caption : caption + QStringLiteral(" (") + mark + QLatin1Char(')'));
+    frame->setToolTip(mark);
+}
+
+void clearOptions(QButtonGroup* group)
+{
+    group->setExclusive(false);
+    for (QAbstractButton* option : group->buttons())
+        option->setChecked(false);
+    group->setExclusive(true);
+}

@@ -8,6 +8,7 @@
 #include <array>
 
 class QAbstractButton;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -48,6 +49,13 @@ int editBarRight(const QPoint& bar, const QSize& size);
 // right end (pixels, in its holder).
 enum class BarGrowth { Rightward, Leftward };
 int fitButtonBar(const std::array<QAbstractButton*, 4>& buttons, BarGrowth growth);
+
+// No option of the group chosen (for a code none of them stands for).
+void clearOptions(QButtonGroup* group);
+
+// A frame of options whose code none of them stands for says what it keeps: its caption
+// followed by " (kept: <code>)", and the same as its tooltip. keptCode < 0: the caption alone.
+void markKeptCode(QGroupBox* frame, const QString& caption, int keptCode);
 
 // A check box in any state but cleared counts as ticked, so that a state the window cannot
 // read never clears what the record holds.

@@ -16,8 +16,4 @@ public:
     virtual QStringList editorSourceNames() const = 0;
     virtual const ItemEditorEdition& editorEdition() const = 0;
     virtual QString editorBoxTitle() const = 0;
-    // The relay editor shows relay relayNr, which a sensor-failure alarm operates: equipment
-    // other than "Alarm" or "Supervisor" becomes "Change" in the record at once, and the
-    // report is rebuilt without its warnings.
-    virtual void sensorFailureRelayShown(int relayNr) = 0;
 };

@@ -108,6 +108,10 @@ void ItemEditorWindow::finishConfigFrame()
         fitWidthToText(child);
 }
 
+namespace {
+const char* const kKeptRelay = "keptRelay";
+} // namespace
+
 void ItemEditorWindow::fillRelayChoices(QComboBox* list, int selected) const
 {
     list->clear();
@@ -120,11 +124,25 @@ void ItemEditorWindow::fillRelayChoices(QComboBox* list, int selected) const
         if (r == selected)
             list->setCurrentIndex(list->count() - 1);
     }
+    // A relay the list does not offer (switched off, or no relay at all) is kept as it came:
+    // no row is chosen and the list says what it keeps.
+    const bool kept = selected != 0 && list->currentIndex() == 0;
+    list->setProperty(kKeptRelay, kept ? selected : 0);
+    const QString mark = kept ? QStringLiteral("kept: Relay ") + QString::number(selected) : QString();
+    list->setPlaceholderText(mark);
+    list->setToolTip(mark);
+    if (kept)
+        list->setCurrentIndex(-1);
 }
 
 qint16 ItemEditorWindow::chosenRelay(const QComboBox* list)
 {
     return qint16(list->currentIndex() < 0 ? 0 : list->currentData().toInt());
+}
+
+qint16 ItemEditorWindow::relayValue(const QComboBox* list)
+{
+    return list->currentIndex() < 0 ? qint16(list->property(kKeptRelay).toInt()) : chosenRelay(list);
 }
 
 void ItemEditorWindow::reportError(const QString& procedure, const QString& what) const

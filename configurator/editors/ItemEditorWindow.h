@@ -86,6 +86,9 @@ public:
 signals:
     // The user closed the window (close box or Escape).
     void closeBoxPressed();
+    // updateControls has filled the controls from the record: what they show now is what
+    // the item holds, and what the user changes later differs from it.
+    void filled();
     void activated();
 
 protected:
@@ -111,6 +114,11 @@ protected:
     // is chosen, "None" when that relay is not offered. Each choice reports as a click.
     void fillRelayChoices(QComboBox* list, int selected) const;
     static qint16 chosenRelay(const QComboBox* list);
+public:
+    // The relay the list stands for: the chosen row's, or the relay it keeps while no row
+    // is chosen.
+    static qint16 relayValue(const QComboBox* list);
+protected:
 
     // An error in a window procedure, reported as the error handler does, and the procedure
     // carries on.

@@ -13,6 +13,7 @@ clsAlarms::clsAlarms(ItemEditorHost& host, QWidget* parent)
     , m_host(host)
 {
     connect(window()->butRelay, &QAbstractButton::clicked, this, &clsAlarms::butRelay_Click);
+    connect(window(), &ItemEditorWindow::filled, this, [this] { m_shown = values(); });
 }
 
 frmAlmPyrx* clsAlarms::window() const
@@ -36,7 +37,7 @@ qint16 clsAlarms::AlarmNr() const { return qint16(window()->itemNr); }
 void clsAlarms::setAlarmNr(qint16 n) { window()->itemNr = n; }
 qint32 clsAlarms::hyst() const { return window()->vcHysteresis->Value(); }
 qint32 clsAlarms::Setpoint() const { return window()->vcSetpoint->Value(); }
-qint16 clsAlarms::oprat() const { return window()->selectedRelay(); }
+qint16 clsAlarms::oprat() const { return ItemEditorWindow::relayValue(window()->lstOprat); }
 qint32 clsAlarms::Pickup() const { return window()->vcPickup->Value(); }
 qint32 clsAlarms::Dropoff() const { return window()->vcDropout->Value(); }
 bool clsAlarms::rlyConfigured() const { return window()->rlyConfigured; }
@@ -76,7 +77,7 @@ void clsAlarms::afterApplied()
 void clsAlarms::butRelay_Click()
 {
     window()->rlyConfigured = true;
-    const qint16 relay = oprat();
+    const qint16 relay = window()->selectedRelay();
     if (relay != 0)
         emit EvRelay(relay);
 }

@@ -34,6 +34,9 @@ public:
 
     // All of the above, as the main window writes them.
     AlarmEditValues values() const;
+    // What the controls showed when they were last filled from the record: Apply writes
+    // only what differs from it.
+    const AlarmEditValues& shownValues() const { return m_shown; }
     bool rlyConfigured() const override;
 
 protected:
@@ -44,4 +47,5 @@ protected:
 private:
     void butRelay_Click();
     ItemEditorHost& m_host;
+    AlarmEditValues m_shown;
 };

@@ -3,13 +3,16 @@
 #include "common/controls/entry/ctrVar.h"
 #include "common/record/PyrxRanges.h"
 #include "configurator/editors/AlarmTriggerFrame.h"
+#include "configurator/editors/ItemEditorHost.h"
 #include "configurator/editors/frmPyrx.h"
 
 #include <QAbstractButton>
 
 clsPyrxAlarms::clsPyrxAlarms(ItemEditorHost& host, QWidget* parent)
     : RelayOperatingWrapper(new frmPyrx(host, parent))
+    , m_host(host)
 {
+    connect(window(), &ItemEditorWindow::filled, this, &clsPyrxAlarms::takeShownValues);
     connect(window()->butOprat, &QAbstractButton::clicked, this, &clsPyrxAlarms::butOprat_Click);
     connect(window()->butAssoc, &QAbstractButton::clicked, this, &clsPyrxAlarms::butAssoc_Click);
 }
@@ -20,7 +23,13 @@ frmPyrx* clsPyrxAlarms::window() const
 }
 
 qint32 clsPyrxAlarms::ScaleVal() const { return window()->vcFull->Value(); }
-qint16 clsPyrxAlarms::InputType() const { return pyrxRangeInputType(window()->selectedRange()); }
+qint16 clsPyrxAlarms::InputType() const
+{
+    const int range = window()->selectedRange();
+    if (range < 0 && window()->unlistedInputType() >= 0)
+        return qint16(window()->unlistedInputType());
+    return pyrxRangeInputType(range);
+}
 bool clsPyrxAlarms::trigger(int modeAltim) const { return window()->frTrigger->trigger(modeAltim); }
 qint16 clsPyrxAlarms::Trigger() const { return window()->frTrigger->Trigger(); }
 qint32 clsPyrxAlarms::hyst() const { return window()->vcHyst->Value(); }
@@ -28,8 +37,8 @@ qint32 clsPyrxAlarms::hithr() const { return window()->vcHithr->Value(); }
 qint32 clsPyrxAlarms::lothr() const { return window()->vcLothr->Value(); }
 qint16 clsPyrxAlarms::pyrxNr() const { return qint16(window()->itemNr); }
 void clsPyrxAlarms::setPyrxNr(qint16 n) { window()->itemNr = n; }
-qint16 clsPyrxAlarms::oprat() const { return window()->selectedOperateRelay(); }
-qint16 clsPyrxAlarms::Assoc() const { return window()->selectedAssociatedRelay(); }
+qint16 clsPyrxAlarms::oprat() const { return ItemEditorWindow::relayValue(window()->lstOprat); }
+qint16 clsPyrxAlarms::Assoc() const { return ItemEditorWindow::relayValue(window()->lstAssoc); }
 qint32 clsPyrxAlarms::Pickup() const { return window()->vcPickup->Value(); }
 qint32 clsPyrxAlarms::Dropoff() const { return window()->vcDropout->Value(); }
 bool clsPyrxAlarms::rlyConfigured() const { return window()->rlyConfigured; }
@@ -51,6 +60,17 @@ PyrxEditValues clsPyrxAlarms::values() const
     return v;
 }
 
+void clsPyrxAlarms::takeShownValues()
+{
+    m_shown = values();
+    const int n = pyrxNr();
+    if (window()->rangeForced && n >= 1 && n <= cfg::kPyrxCount) {
+        const PyrxChannelCfg& p = m_host.editedRecord().pyrx[size_t(n - 1)];
+        m_shown.InputType = p.InputType;
+        m_shown.ScaleVal = p.ScaleVal;
+    }
+}
+
 void clsPyrxAlarms::afterApplied()
 {
     window()->rlyConfigured = true;
@@ -60,14 +80,14 @@ void clsPyrxAlarms::afterApplied()
 void clsPyrxAlarms::butOprat_Click()
 {
     window()->rlyConfigured = true;
-    const qint16 relay = oprat();
+    const qint16 relay = window()->selectedOperateRelay();
     if (relay != 0)
         emit EvRelay(relay);
 }
 
 void clsPyrxAlarms::butAssoc_Click()
 {
-    const qint16 relay = Assoc();
+    const qint16 relay = window()->selectedAssociatedRelay();
     if (relay != 0)
         emit EvRelay(relay);
 }

@@ -31,6 +31,11 @@ public:
     qint32 Dropoff() const;
 
     PyrxEditValues values() const;
+    // What the controls showed when they were last filled from the record: Apply writes
+    // only what differs from it.
+    // A range the window chose in place of the stored one (an on-board current transformer)
+    // counts as changed.
+    const PyrxEditValues& shownValues() const { return m_shown; }
     bool rlyConfigured() const override;
 
 protected:
@@ -39,4 +44,7 @@ protected:
 private:
     void butOprat_Click();
     void butAssoc_Click();
+    void takeShownValues();
+    ItemEditorHost& m_host;
+    PyrxEditValues m_shown;
 };

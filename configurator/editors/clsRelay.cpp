@@ -10,6 +10,7 @@
 clsRelay::clsRelay(ItemEditorHost& host, QWidget* parent)
     : ItemEditorWrapper(new frmRelay(host, parent))
 {
+    connect(window(), &ItemEditorWindow::filled, this, [this] { m_shown = values(); });
 }
 
 frmRelay* clsRelay::window() const
@@ -51,4 +52,6 @@ void clsRelay::afterApplied()
         w->optCneqp_Click(selected);
     w->updating = false;
     w->butApply->setEnabled(false);
+    // What the window shows now is what the record holds.
+    m_shown = values();
 }

@@ -27,6 +27,9 @@ public:
     bool sneff() const;
 
     RelayEditValues values() const;
+    // What the controls showed when they were last filled from the record: Apply writes
+    // only what differs from it.
+    const RelayEditValues& shownValues() const { return m_shown; }
 
 signals:
     void EvUpdate();
@@ -34,4 +37,7 @@ signals:
 protected:
     void raiseUpdate() override;
     void afterApplied() override;
+
+private:
+    RelayEditValues m_shown;
 };

@@ -10,6 +10,7 @@ clsRtx::clsRtx(ItemEditorHost& host, QWidget* parent)
     : ItemEditorWrapper(new frmRtx(host, parent))
     , m_host(host)
 {
+    connect(window(), &ItemEditorWindow::filled, this, [this] { m_shown = values(); });
 }
 
 frmRtx* clsRtx::window() const

@@ -26,6 +26,9 @@ public:
     qint32 Zero_Read() const;
 
     RtxEditValues values() const;
+    // What the controls showed when they were last filled from the record: Apply writes
+    // only what differs from it.
+    const RtxEditValues& shownValues() const { return m_shown; }
 
 signals:
     void EvUpdate();
@@ -38,4 +41,5 @@ protected:
 
 private:
     ItemEditorHost& m_host;
+    RtxEditValues m_shown;
 };

@@ -40,6 +40,8 @@ const char* const kSourceCaptions[kAlarmSourceOptions] = {
     " PYRX Aux 1", " PYRX Aux 2", " PYRX Aux 3", " PYRX Aux 4", " PYRX Aux 5", " PYRX Aux 6", " PYRX Aux 7",
     " PYRX Aux 8", " None", " Sensor Failure"};
 
+const QString kSourceCaption = QStringLiteral("Alarm Source");
+
 constexpr int kSourceRows = 8;
 constexpr int kSourceRowHeight = 255;
 // The middle column holds the longest caption (" Highest Winding Current").
@@ -62,7 +64,7 @@ frmAlmPyrx::frmAlmPyrx(ItemEditorHost& host, QWidget* parent)
 
 void frmAlmPyrx::buildControls()
 {
-    frSource = frameAt(frCfg, QStringLiteral("frSource"), QStringLiteral("Alarm Source"), QRect(120, 300, 6780, 2400));
+    frSource = frameAt(frCfg, QStringLiteral("frSource"), kSourceCaption, QRect(120, 300, 6780, 2400));
     m_sources = new QButtonGroup(this);
     for (int i = 0; i < kAlarmSourceOptions; ++i) {
         auto* option = new QRadioButton(QString::fromLatin1(kSourceCaptions[i]), frSource);
@@ -206,13 +208,13 @@ void frmAlmPyrx::updateControls()
         showUnlistedSource(a);
 
     vcSetpoint->setCtrMsg(caption + QStringLiteral(" setpoint"));
-    vcSetpoint->setValue(a.Setpoint);
+    vcSetpoint->setStoredValue(a.Setpoint);
     vcHysteresis->setCtrMsg(caption + QStringLiteral(" hysteresis"));
-    vcHysteresis->setValue(a.hyst);
+    vcHysteresis->setStoredValue(a.hyst);
     vcPickup->setCtrMsg(caption + QStringLiteral(" pickup"));
-    vcPickup->setValue(a.Pickup);
+    vcPickup->setStoredValue(a.Pickup);
     vcDropout->setCtrMsg(caption + QStringLiteral(" dropout"));
-    vcDropout->setValue(a.Dropoff);
+    vcDropout->setStoredValue(a.Dropoff);
 
     fillRelayChoices(lstOprat, a.oprat);
     // A stored relay that is no longer offered shows "None": there is nothing to configure.
@@ -226,22 +228,22 @@ void frmAlmPyrx::updateControls()
     rlyConfigured = true;
     updating = false;
     setViewButtons(editButtons, kExitIcon);
+    emit filled();
 }
 
 void frmAlmPyrx::selectSource(int source)
 {
     if (source >= 0 && source < kAlarmSourceOptions) {
         m_unlistedSource = -1;
+        markKeptCode(frSource, kSourceCaption, -1);
         optSource[size_t(source)]->setChecked(true);
         return;
     }
     // A source this window has no option for (winding loss of life, or a value no source
     // has): no option is selected and the alarm keeps its source.
-    m_sources->setExclusive(false);
-    for (QRadioButton* option : optSource)
-        option->setChecked(false);
-    m_sources->setExclusive(true);
+    clearOptions(m_sources);
     m_unlistedSource = source;
+    markKeptCode(frSource, kSourceCaption, source);
     lastSource = -1;
 }
 
@@ -265,6 +267,7 @@ void frmAlmPyrx::optSource_Click(int index)
     markChanged();
     butRelay->setEnabled(false);
     m_unlistedSource = -1;
+    markKeptCode(frSource, kSourceCaption, -1);
     applyKindStates(kindOf(index));
     applyLimits(index);
     lastSource = index;

@@ -1,6 +1,7 @@
 #include "configurator/editors/frmPyrx.h"
 
 #include "common/controls/entry/ctrVar.h"
+#include "common/record/CfgSources.h"
 #include "common/record/PyrxRanges.h"
 #include "common/report/CfgFunctions.h"
 #include "common/text/NumberText.h"
@@ -201,11 +202,11 @@ void frmPyrx::updateControls()
     }
     const PyrxChannelCfg& p = record().pyrx[size_t(n - 1)];
     updating = true;
-    bool rangeForced = false;
+    rangeForced = false;
     const QString caption = QStringLiteral("PYRX  ") + QString::number(n);
     frCfg->setTitle(caption);
 
-    optRange[size_t(pyrxRangeOf(p.InputType, p.ScaleVal))]->setChecked(true);
+    selectStoredRange(p);
 
     if (isSet(p.onboardCt)) {
         frRange->setTitle(kOnboardCtCaption);
@@ -230,9 +231,11 @@ void frmPyrx::updateControls()
         for (int i = 0; i <= kLastFixedRange; ++i)
             optRange[size_t(i)]->setEnabled(true);
     }
+    m_rangeCaption = frRange->title();
+    markKeptCode(frRange, m_rangeCaption, m_unlistedInputType);
 
     vcFull->setCtrMsg(caption + QStringLiteral(" full scale"));
-    vcFull->setValue(p.ScaleVal);
+    vcFull->setStoredValue(p.ScaleVal);
 
     // Room for whatever thresholds are stored, whatever the limits were before.
     vcHyst->setValue(0);
@@ -240,15 +243,15 @@ void frmPyrx::updateControls()
     vcHithr->setMax(float(1.5 * fullScale()));
 
     vcHithr->setCtrMsg(caption + QStringLiteral(" High Threshold"));
-    vcHithr->setValue(p.hithr);
+    vcHithr->setStoredValue(p.hithr);
     vcLothr->setCtrMsg(caption + QStringLiteral(" Low Threshold"));
-    vcLothr->setValue(p.lothr);
+    vcLothr->setStoredValue(p.lothr);
     vcHyst->setCtrMsg(caption + QStringLiteral(" Hysteresis"));
-    vcHyst->setValue(p.hyst);
+    vcHyst->setStoredValue(p.hyst);
     vcPickup->setCtrMsg(caption + QStringLiteral(" pickup delay"));
-    vcPickup->setValue(p.Pickup);
+    vcPickup->setStoredValue(p.Pickup);
     vcDropout->setCtrMsg(caption + QStringLiteral(" drop out delay"));
-    vcDropout->setValue(p.Dropoff);
+    vcDropout->setStoredValue(p.Dropoff);
 
     frTrigger->setTriggers(p.trigger);
     frTrigger->enableBySchedules(record().schedules);
@@ -260,6 +263,46 @@ void frmPyrx::updateControls()
     updating = false;
     if (!rangeForced)
         setViewButtons(editButtons, kExitIcon);
+    emit filled();
+}
+
+bool frmPyrx::selectStoredRange(const PyrxChannelCfg& p)
+{
+    const int index = pyrxRangeOf(p.InputType, p.ScaleVal);
+    const PyrxRange& range = pyrxRanges()[size_t(index)];
+    if (range.inputType == p.InputType && (range.fullScaleEntered() || range.scaleVal() == p.ScaleVal)) {
+        m_unlistedInputType = -1;
+        optRange[size_t(index)]->setChecked(true);
+        return true;
+    }
+    m_unlistedInputType = p.InputType;
+    {
+        const QSignalBlocker quiet(m_ranges);
+        clearOptions(m_ranges);
+    }
+    // The stored full scale, fixed, in the scale its type gives; the thresholds' limits follow
+    // from it as a range's do.
+    settingRange = true;
+    const int m = getPyrxMult(p.InputType, p.ScaleVal, nullptr, nullptr);
+    for (ctrVar* vc : {vcFull, vcHyst, vcHithr, vcLothr}) {
+        vc->setUnit(QString());
+        vc->setMult(m);
+    }
+    const double f = double(p.ScaleVal) / m;
+    vcFull->setMax(float(f));
+    vcFull->setMin(float(f));
+    vcFull->setEnabled(false);
+    lblFull->setEnabled(false);
+    vcHyst->setMax(float(0.2 * f));
+    vcHyst->setMin(0.0f);
+    vcHithr->setMax(float(1.5 * f));
+    vcHithr->setMin(0.0f);
+    vcLothr->setMax(float(1.5 * f));
+    vcLothr->setMin(0.0f);
+    for (ctrVar* vc : {vcHyst, vcHithr, vcLothr})
+        vc->setEnabled(true);
+    settingRange = false;
+    return false;
 }
 
 // ---- Rules ----
@@ -271,6 +314,10 @@ void frmPyrx::optRange_Click(int index)
         return;
     }
     markChanged();
+    if (!updating && m_unlistedInputType >= 0) {
+        m_unlistedInputType = -1;
+        markKeptCode(frRange, m_rangeCaption, -1);
+    }
     const PyrxRange& range = pyrxRanges()[size_t(index)];
     const bool entered = range.fullScaleEntered();
     vcFull->setEnabled(entered);
@@ -330,13 +377,18 @@ void frmPyrx::vcFull_Change()
     markProgramSet();
 }
 
+// A threshold or hysteresis kept as it came sets no limit on the others.
 void frmPyrx::coupleHighThreshold()
 {
+    if (vcHithr->Kept() || vcHyst->Kept())
+        return;
     vcLothr->setMax(limit(qint64(vcHithr->Value()) - vcHyst->Value(), vcLothr->Mult()));
 }
 
 void frmPyrx::coupleLowThreshold()
 {
+    if (vcLothr->Kept() || vcHyst->Kept())
+        return;
     vcHithr->setMin(limit(qint64(vcLothr->Value()) + vcHyst->Value(), vcHithr->Mult()));
 }
 

@@ -24,12 +24,17 @@ public:
     bool rlyConfigured = false;
     // True while a range choice sets the default thresholds.
     bool settingRange = false;
+    // True when the last filling chose "Amps AC" in place of the stored range.
+    bool rangeForced = false;
 
     void updateControls() override;
     QString lossMessage() const override;
 
     // The selected range option, -1 when none is.
     int selectedRange() const;
+    // The channel's input type when no range option stands for its type and full scale (-1
+    // otherwise): shown with no option selected and kept as stored.
+    int unlistedInputType() const { return m_unlistedInputType; }
     qint16 selectedOperateRelay() const;
     qint16 selectedAssociatedRelay() const;
 
@@ -74,6 +79,11 @@ private:
     void coupleLowThreshold();
     void markProgramSet();
     double fullScale() const;
+    // Whether a range option stands for the stored type and full scale: none is selected
+    // otherwise, and the entries take the scale the type gives.
+    bool selectStoredRange(const PyrxChannelCfg& channel);
 
     QButtonGroup* m_ranges = nullptr;
+    int m_unlistedInputType = -1;
+    QString m_rangeCaption;
 };

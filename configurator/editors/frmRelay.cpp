@@ -33,6 +33,7 @@ ItemEditorDesign relayDesign()
 }
 
 constexpr int kEquipmentRows = 8;
+const QString kEquipmentCaption = QStringLiteral("Connected Equipment");
 const QSize kEnableBoxSize(1200, 240);
 
 bool isSet(qint16 flag) { return flag != 0; }
@@ -58,7 +59,7 @@ frmRelay::frmRelay(ItemEditorHost& host, QWidget* parent)
 
 void frmRelay::buildControls()
 {
-    frCneqp = frameAt(frCfg, QStringLiteral("frCneqp"), QStringLiteral("Connected Equipment"), QRect(120, 300, 4400, 2700));
+    frCneqp = frameAt(frCfg, QStringLiteral("frCneqp"), kEquipmentCaption, QRect(120, 300, 4400, 2700));
     m_equipment = new QButtonGroup(this);
     const QStringList names = relayFunctionNames(record().protocolVersion);
     for (int i = 0; i < kRelayEquipmentOptions; ++i) {
@@ -144,7 +145,11 @@ int frmRelay::selectedEquipment() const
 void frmRelay::selectEquipment(int index)
 {
     const QSignalBlocker quiet(m_equipment);
-    optCneqp[size_t(index)]->setChecked(true);
+    if (index >= 0) {
+        optCneqp[size_t(index)]->setChecked(true);
+        return;
+    }
+    clearOptions(m_equipment);
 }
 
 void frmRelay::setSensorEffectEnabled(bool enabled)
@@ -195,13 +200,16 @@ void frmRelay::updateControls()
     if (lstSource->count() == 0)
         lstSource->addItem(QStringLiteral("None"));
 
-    // Equipment the table does not know reads as still to be chosen.
-    const int cneqp = relay.cneqp >= 0 && relay.cneqp <= RelayChange ? relay.cneqp : int(RelayChange);
-    selectEquipment(cneqp);
+    // Equipment the table does not know is kept as it came: no option is chosen, the frame
+    // says what it keeps, and the controls stand as for equipment still to be chosen.
+    const bool known = relay.cneqp >= 0 && relay.cneqp <= RelayChange;
+    const int cneqp = known ? relay.cneqp : int(RelayChange);
+    selectEquipment(known ? cneqp : -1);
+    markKeptCode(frCneqp, kEquipmentCaption, known ? -1 : relay.cneqp);
     // The rule runs for every relay shown: in list mode the previous relay's equipment may be
     // the same while its sequencing partners are not.
     optCneqp_Click(cneqp);
-    optCneqp[RelayChange]->setVisible(cneqp == RelayChange);
+    optCneqp[RelayChange]->setVisible(known && cneqp == RelayChange);
 
     if (sFailAlarm && !sensorFailureSource) {
         setSensorEffectEnabled(true);
@@ -215,13 +223,12 @@ void frmRelay::updateControls()
         cbSeqnc->setChecked(false);
         cbSeqnc->setEnabled(false);
         frSeqnc->setEnabled(false);
-        // Equipment the table does not know is kept as it came: it is named as out of range and
-        // holds the Send, and no window writes over it.
-        if (cneqp != RelayAlarm && cneqp != RelaySupervisor && relay.cneqp == cneqp) {
-            optCneqp[RelayChange]->setVisible(true);
-            optCneqp[RelayChange]->setChecked(true);
-            host().sensorFailureRelayShown(n);
-            refreshRow(n);
+        // Equipment a relay on a sensor failure may not drive is kept as it came until the user
+        // chooses "Alarm" or "Supervisor": no option is chosen and the frame says what it
+        // keeps. Showing the relay writes nothing.
+        if (known && cneqp != RelayAlarm && cneqp != RelaySupervisor && cneqp != RelayChange) {
+            selectEquipment(-1);
+            markKeptCode(frCneqp, kEquipmentCaption, relay.cneqp);
         }
         for (int i = 0; i < RelayChange; ++i) {
             if (i != RelayAlarm && i != RelaySupervisor)
@@ -233,6 +240,7 @@ void frmRelay::updateControls()
     lstSource->clearSelection();
     updating = false;
     setViewButtons(editButtons, kExitIcon);
+    emit filled();
 }
 
 void frmRelay::optCneqp_Click(int index)
@@ -242,6 +250,8 @@ void frmRelay::optCneqp_Click(int index)
         return;
     }
     markChanged();
+    if (!updating)
+        markKeptCode(frCneqp, kEquipmentCaption, -1);
     if (index == RelayChange) {
         cbSeqnc->setEnabled(false);
         frSeqnc->setEnabled(false);

@@ -61,6 +61,8 @@ QString sourceCaption(int index)
     }
 }
 
+const QString kSourceCaption = QStringLiteral("Source");
+
 // Values the program has set show green.
 constexpr qint32 kProgramSetColour = 0x8000;
 const QString kNotAvailable = QStringLiteral("Not Avail.");
@@ -79,7 +81,7 @@ frmRtx::frmRtx(ItemEditorHost& host, QWidget* parent)
 
 void frmRtx::buildControls()
 {
-    frSource = frameAt(frCfg, QStringLiteral("frSource"), QStringLiteral("Source"), QRect(120, 300, 4400, 2400));
+    frSource = frameAt(frCfg, QStringLiteral("frSource"), kSourceCaption, QRect(120, 300, 4400, 2400));
     m_sources = new QButtonGroup(this);
     int place = 0;
     for (int index : kShownSources) {
@@ -215,12 +217,7 @@ void frmRtx::selectSource(int source)
         return;
     }
     // A source this window does not offer: no option is selected.
-    m_sources->setExclusive(false);
-    for (QRadioButton* option : optSource) {
-        if (option)
-            option->setChecked(false);
-    }
-    m_sources->setExclusive(true);
+    clearOptions(m_sources);
 }
 
 // ---- Filling ----
@@ -238,14 +235,18 @@ void frmRtx::updateControls()
 
     selectSource(output.Source);
     optSource_Click(output.Source);
+    // A source no option stands for is kept as it came, and the frame says so.
+    const bool offered = output.Source >= 0 && output.Source < kRtxSourceOptions && optSource[size_t(output.Source)];
+    markKeptCode(frSource, kSourceCaption, offered ? -1 : output.Source);
 
     setLoopCurrents(output.Zero_uA, output.Full_uA);
-    vcRead[0]->setValue(output.Zero_Read);
-    vcRead[1]->setValue(output.Full_Read);
+    vcRead[0]->setStoredValue(output.Zero_Read);
+    vcRead[1]->setStoredValue(output.Full_Read);
 
     showCoefficients(output);
     updating = false;
     setViewButtons(editButtons, kExitIcon);
+    emit filled();
 }
 
 void frmRtx::showCoefficients(const RtxCfg& output)
@@ -269,6 +270,8 @@ void frmRtx::afterRestore()
 void frmRtx::optSource_Click(int index)
 {
     markChanged();
+    if (!updating)
+        markKeptCode(frSource, kSourceCaption, -1);
     applyReferenceScale(index);
     resetLoopCurrents();
 
@@ -323,8 +326,8 @@ void frmRtx::setLoopCurrents(qint16 zero, qint16 full)
     // before: a pair the record holds is refused only when it is out of range itself.
     vcUa[0]->setMax(float(kRtxLoopMaximum));
     vcUa[1]->setMin(0);
-    vcUa[1]->setValue(full);
-    vcUa[0]->setValue(zero);
+    vcUa[1]->setStoredValue(full);
+    vcUa[0]->setStoredValue(zero);
     vcUa_Change(0);
     vcUa_Change(1);
 }
@@ -333,7 +336,8 @@ void frmRtx::vcUa_Change(int index)
 {
     markChanged();
     const int value = vcUa[size_t(index)]->Value();
-    if (value < 0)
+    // A current kept as it came sets no limit on the other one.
+    if (value < 0 || vcUa[size_t(index)]->Kept())
         return;
     if (index == 1)
         vcUa[0]->setMax(float(value - 1));

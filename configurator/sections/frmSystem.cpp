@@ -330,15 +330,15 @@ QStringList frmSystem::updateControls()
     const QStringList functions = inputFunctionNames();
     for (int i = 0; i < cfg::kRtdInputCount; ++i) {
         lblTitle[size_t(i)]->setText(listName(functions, shown.inputFunction[size_t(i)]));
-        vcOffSet[size_t(i)]->setValue(shown.rtdInputs[size_t(i)].offset);
+        vcOffSet[size_t(i)]->setStoredValue(shown.rtdInputs[size_t(i)].offset);
         frChannel[size_t(i)]->setVisible(shown.rtdCount >= i + 1);
     }
     const bool kp = isSet(shown.modelKP);
     lblSetbackCurrent->setVisible(kp);
     vcSetback[1]->setVisible(kp);
 
-    vcSetback[0]->setValue(shown.setbackTemperature);
-    vcSetback[1]->setValue(shown.setbackCurrent);
+    vcSetback[0]->setStoredValue(shown.setbackTemperature);
+    vcSetback[1]->setStoredValue(shown.setbackCurrent);
     showPickers(dtpSetbackDate, dtpSetbackTime, setbackPeriod(shown));
 
     m_schedules = shown.schedules;
@@ -361,8 +361,8 @@ QStringList frmSystem::updateControls()
     cbDspCons->setChecked(isSet(shown.displayConserver));
     optMode[isSet(shown.pvHourly) ? 1 : 0]->setChecked(true);
     optScale[isSet(shown.scale250) ? 1 : 0]->setChecked(true);
-    vcStep->setValue(shown.stepSize);
-    vcDelay->setValue(shown.delayTime);
+    vcStep->setStoredValue(shown.stepSize);
+    vcDelay->setStoredValue(shown.delayTime);
     cbAuto->setChecked(isSet(shown.autoDelay));
     // What Apply would write with nothing changed: the fields that differ from it later are
     // the user's. What the pickers show in place of a date they cannot show is not written.

@@ -108,8 +108,8 @@ int scaledMinimum(const ctrVar* vc)
     return int(std::lround(double(vc->Min()) * vc->Mult()));
 }
 
-// A record value in its entry: "change", "NA", "default" or the value (refused with the
-// entry's message when outside its limits).
+// A record value in its entry: "change", "NA", "default" or the value (kept as it came, and
+// marked so, when outside its limits).
 void showValue(ctrVar* vc, qint32 value)
 {
     if (value == cfg::kDefault && !vc->Default()) {
@@ -124,7 +124,7 @@ void showValue(ctrVar* vc, qint32 value)
         vc->setValue(scaledMinimum(vc));
         vc->setNotApplicable(true);
     } else {
-        vc->setValue(value);
+        vc->setStoredValue(value);
     }
 }
 
@@ -145,10 +145,7 @@ void checkOption(QButtonGroup* group, int value)
         b->setChecked(true);
         return;
     }
-    group->setExclusive(false);
-    for (QAbstractButton* b : group->buttons())
-        b->setChecked(false);
-    group->setExclusive(true);
+    clearOptions(group);
 }
 
 QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, int row, QButtonGroup* group, int id)
@@ -339,8 +336,8 @@ void frmTransformer::updateControls()
     checkOption(m_fluid, r.fluidType);
     checkOption(m_wtype, r.windingType);
     if (frIla) {
-        vcEOL->setValue(r.endOfLife);
-        vcIEL->setValue(r.initialExpendedLife);
+        vcEOL->setStoredValue(r.endOfLife);
+        vcIEL->setStoredValue(r.initialExpendedLife);
     }
 
     layoutFrames();

@@ -44,7 +44,8 @@ QString alarmDefaults(int from, int to)
     return groups;
 }
 
-// What the unit holds after the send, letter by letter.
+// What the unit holds after the send, letter by letter. Winding 3, which the unit does not
+// have, keeps what the new document gave it: no window the run uses writes it.
 QMap<QChar, QString> expectedRecords()
 {
     return {
@@ -53,8 +54,8 @@ QMap<QChar, QString> expectedRecords()
                                           "12,976,0,")},
         {QLatin1Char('E'), QStringLiteral("E,3,1,11,4000,20000,0,1200,2,43,4000,20000,0,1600,3,43,4000,20000,0,1600,")},
         {QLatin1Char('F'), QStringLiteral("F,81,528,11200,3,1,600,1000,50,2500,200,3300,250,-3,-3,-3,-3,-3,-3,-3,-3,2,800,1000,"
-                                          "50,2000,180,2670,220,-3,-3,-3,-3,-3,-3,-3,-3,3,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,-3,"
-                                          "-3,-3,-3,180000,1000,")},
+                                          "50,2000,180,2670,220,-3,-3,-3,-3,-3,-3,-3,-3,3,-2,1000,50,-2,-2,-3,-3,-3,-3,-3,-3,"
+                                          "-3,-3,-3,-3,180000,1000,")},
         {QLatin1Char('G'), QStringLiteral("G,61,-40,10,0,3,1,1,15,12,2,0,0,12,3,0,0,12,")},
         {QLatin1Char('H'), QStringLiteral("H,8,1,65537,1000,150,1800,900,0,0,0,2,65537,1000,10,900,600,0,0,0,3,624647,2000,100,"
                                           "1200,600,5,0,0,4,1,3000,150,1800,900,0,0,0,5,1,3000,150,1800,900,0,0,0,6,1,3000,150,"

@@ -171,7 +171,9 @@ TEST_F(AlarmEditor, AlarmOnNoneOperatesItsRelayOnlyWithATrigger)
     EXPECT_FALSE(w.relayEditorOpen);
 }
 
-TEST_F(AlarmEditor, RelayThatIsNotEnabledShowsNoneAndIsNotStored)
+// A relay that is switched off is not offered: the list chooses no row and says what it
+// keeps; an edit elsewhere keeps the relay, choosing "None" clears it.
+TEST_F(AlarmEditor, RelayThatIsNotEnabledIsShownAsKeptUntilChosen)
 {
     frmSDI& w = filesOnly();
     CfgRecord& r = w.context().globalCfg;
@@ -180,14 +182,21 @@ TEST_F(AlarmEditor, RelayThatIsNotEnabledShowsNoneAndIsNotStored)
     r.relays[4].enabled = cfg::kFalse;
     frmAlmPyrx* f = openList(w);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->lstOprat->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(f->lstOprat->currentIndex(), -1);
+    EXPECT_EQ(f->lstOprat->placeholderText(), QStringLiteral("kept: Relay 5"));
     EXPECT_EQ(f->lstOprat->findText(QStringLiteral("Relay 5")), -1);
     EXPECT_FALSE(f->butRelay->isEnabled());
     enter(f->vcPickup, QStringLiteral("3"));
     f->butApply->click();
-    EXPECT_EQ(r.alarms[0].oprat, 0);
+    EXPECT_EQ(r.alarms[0].oprat, 5);
     EXPECT_EQ(r.alarms[0].Pickup, 3);
     EXPECT_FALSE(w.relayEditorOpen);
+
+    choose(f->lstOprat, QStringLiteral("None"));
+    f->butApply->click();
+    EXPECT_EQ(r.alarms[0].oprat, 0);
+    EXPECT_EQ(f->lstOprat->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(f->lstOprat->placeholderText(), QString());
 }
 
 TEST_F(AlarmEditor, RelayButtonOpensTheConfiguredRelayOnce)
@@ -266,6 +275,7 @@ TEST_F(AlarmEditor, SourceWithoutAnOptionIsKeptAsStored)
     EXPECT_EQ(shown(f->vcHysteresis), QStringLiteral("10"));
     EXPECT_TRUE(f->vcSetpoint->Locked());
     EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_EQ(f->frSource->title(), QStringLiteral("Alarm Source (kept: 23)"));
 
     enter(f->vcPickup, QStringLiteral("5"));
     f->butApply->click();
@@ -276,6 +286,7 @@ TEST_F(AlarmEditor, SourceWithoutAnOptionIsKeptAsStored)
     EXPECT_FALSE(f->vcSetpoint->Locked());
     EXPECT_EQ(f->vcSetpoint->Max(), 200.0f);
     EXPECT_EQ(shown(f->vcSetpoint), QStringLiteral("100.0"));
+    EXPECT_EQ(f->frSource->title(), QStringLiteral("Alarm Source"));
 }
 
 TEST_F(AlarmEditor, MovingBetweenTwoCurrentsTakesEachWindingsLimit)

@@ -190,7 +190,7 @@ TEST_F(PyrxEditor, RelayButtonsOpenTheRelayChosen)
     EXPECT_EQ(w.ctlRelays()->RelayNr(), 7);
 }
 
-TEST_F(PyrxEditor, RelaysThatAreNotEnabledShowNone)
+TEST_F(PyrxEditor, RelaysThatAreNotEnabledAreShownAsKept)
 {
     frmSDI& w = filesOnly(true);
     CfgRecord& r = w.context().globalCfg;
@@ -200,12 +200,49 @@ TEST_F(PyrxEditor, RelaysThatAreNotEnabledShowNone)
     r.relays[8].enabled = cfg::kFalse;
     frmPyrx* f = openList(w);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->lstOprat->currentText(), QStringLiteral("None"));
-    EXPECT_EQ(f->lstAssoc->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(f->lstOprat->placeholderText(), QStringLiteral("kept: Relay 3"));
+    EXPECT_EQ(f->lstAssoc->placeholderText(), QStringLiteral("kept: Relay 9"));
+    EXPECT_EQ(f->lstOprat->currentIndex(), -1);
+    EXPECT_FALSE(f->butOprat->isEnabled());
     enter(f->vcPickup, QStringLiteral("2"));
     f->butApply->click();
-    EXPECT_EQ(r.pyrx[1].oprat, 0);
+    EXPECT_EQ(r.pyrx[1].oprat, 3);
+    EXPECT_EQ(r.pyrx[1].Assoc, 9);
+    EXPECT_EQ(r.pyrx[1].Pickup, 2);
+    choose(f->lstAssoc, QStringLiteral("None"));
+    f->butApply->click();
+    EXPECT_EQ(r.pyrx[1].oprat, 3);
     EXPECT_EQ(r.pyrx[1].Assoc, 0);
+}
+
+// A type and full scale no range option stands for: no option is chosen, the frame says
+// what it keeps, the full scale shows as stored, and an edit elsewhere keeps both.
+TEST_F(PyrxEditor, RangeWithoutAnOptionIsShownAsKept)
+{
+    frmSDI& w = filesOnly(true);
+    CfgRecord& r = w.context().globalCfg;
+    r.pyrx[1].InputType = 7;
+    r.pyrx[1].ScaleVal = 3000;
+    frmPyrx* f = openList(w);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->selectedRange(), -1);
+    EXPECT_EQ(f->frRange->title(), QStringLiteral("Input Range Full Scale (kept: 7)"));
+    EXPECT_EQ(shown(f->vcFull), QStringLiteral("300.0"));
+    EXPECT_FALSE(f->butApply->isEnabled());
+    EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+
+    enter(f->vcPickup, QStringLiteral("4"));
+    f->butApply->click();
+    EXPECT_EQ(r.pyrx[1].InputType, 7);
+    EXPECT_EQ(r.pyrx[1].ScaleVal, 3000);
+    EXPECT_EQ(r.pyrx[1].Pickup, 4);
+    EXPECT_EQ(f->frRange->title(), QStringLiteral("Input Range Full Scale (kept: 7)"));
+
+    f->optRange[1]->click();
+    EXPECT_EQ(f->frRange->title(), QStringLiteral("Input Range Full Scale"));
+    f->butApply->click();
+    EXPECT_EQ(r.pyrx[1].InputType, 3);
+    EXPECT_EQ(r.pyrx[1].ScaleVal, 2000);
 }
 
 } // namespace

@@ -119,16 +119,16 @@ TEST_F(RelayEditor, SensorFailureRelayDrivesOnlyAlarmOrSupervisor)
     w.updateMenu();
     frmRelay* f = openList(w);
     ASSERT_NE(f, nullptr);
-    const int reminders = sdi::reminderCount();
+    const CfgRecord before = r;
     f->lstItems->setCurrentRow(2);
     ASSERT_EQ(f->frCfg->title(), QStringLiteral("RELAY  3"));
-    EXPECT_EQ(sdi::reminderCount(), reminders);   // the report is rebuilt without its warnings
 
-    // The record is set to "Change" as soon as the relay is shown.
-    EXPECT_EQ(r.relays[2].cneqp, RelayChange);
-    EXPECT_FALSE(reportLine(w, QStringLiteral("|  3      Change            De-Energized")).isEmpty());
-    EXPECT_EQ(f->lstItems->item(2)->text(), assyRelayList(3, r));
-    EXPECT_TRUE(f->optCneqp[RelayChange]->isChecked());
+    // Showing the relay writes nothing: its equipment is kept, and marked so, until the user
+    // chooses one the relay may drive.
+    EXPECT_TRUE(r == before);
+    EXPECT_EQ(f->frCneqp->title(), QStringLiteral("Connected Equipment (kept: 2)"));
+    for (QRadioButton* option : f->optCneqp)
+        EXPECT_FALSE(option->isChecked()) << qPrintable(option->objectName());
     for (int i = 0; i < RelayChange; ++i)
         EXPECT_EQ(f->optCneqp[size_t(i)]->isEnabled(), i == RelayAlarm || i == RelaySupervisor) << i;
     EXPECT_FALSE(f->cbSeqnc->isEnabled());
@@ -146,6 +146,29 @@ TEST_F(RelayEditor, SensorFailureRelayDrivesOnlyAlarmOrSupervisor)
     f->optCoil[1]->click();
     f->butApply->click();
     EXPECT_EQ(itemGroup(r, QLatin1Char('D'), 3), QStringLiteral("3,89,0,"));
+}
+
+// Equipment the list has no option for is kept as it came: no option is chosen, the frame
+// says what it keeps, and only a choice of equipment writes over it.
+TEST_F(RelayEditor, EquipmentWithoutAnOptionIsShownAsKept)
+{
+    frmSDI& w = filesOnly();
+    CfgRecord& r = w.context().globalCfg;
+    r.relays[0].cneqp = 40;
+    r.relays[0].coil = cfg::kTrue;
+    frmRelay* f = openList(w);
+    ASSERT_NE(f, nullptr);
+    for (QRadioButton* option : f->optCneqp)
+        EXPECT_FALSE(option->isChecked()) << qPrintable(option->objectName());
+    EXPECT_FALSE(f->optCneqp[RelayChange]->isVisibleTo(f));
+    EXPECT_EQ(f->frCneqp->title(), QStringLiteral("Connected Equipment (kept: 40)"));
+    EXPECT_FALSE(f->butApply->isEnabled());
+
+    f->optCneqp[RelayAlarm]->click();
+    EXPECT_EQ(f->frCneqp->title(), QStringLiteral("Connected Equipment"));
+    f->butApply->click();
+    EXPECT_EQ(r.relays[0].cneqp, RelayAlarm);
+    EXPECT_EQ(r.relays[0].coil, cfg::kTrue);
 }
 
 TEST_F(RelayEditor, AlarmSourcesAreListedReadOnly)

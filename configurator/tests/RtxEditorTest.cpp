@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QLabel>
 #include <QListWidget>
@@ -226,7 +227,10 @@ TEST_F(RtxEditor, ListMovesBetweenOutputsOnTwoWindingCurrents)
     EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
 }
 
-TEST_F(RtxEditor, StoredValuesOutsideTheirLimitsAreNamedWhenTheWindowFills)
+// A stored value outside its entry's limits was named when the record was read; the window
+// shows it as it came, marked as kept, writes it back only once the user changes it, and
+// never puts another value in its place.
+TEST_F(RtxEditor, StoredValuesOutsideTheirLimitsAreShownAsKept)
 {
     frmSDI& w = filesOnly();
     CfgRecord& r = w.context().globalCfg;
@@ -240,8 +244,53 @@ TEST_F(RtxEditor, StoredValuesOutsideTheirLimitsAreNamedWhenTheWindowFills)
     // A valid pair of loop currents above the starting ones is shown as stored.
     EXPECT_EQ(shown(f->vcUa[0]), QStringLiteral("20000"));
     EXPECT_EQ(shown(f->vcUa[1]), QStringLiteral("22000"));
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral(
-        "RETRANSMIT  1 Full Reference (1300 A) out of range. Use a value between 0 and 1200 A")});
+    EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_EQ(shown(f->vcRead[1]), QStringLiteral("1300"));
+    EXPECT_TRUE(f->vcRead[1]->Kept());
+    EXPECT_EQ(f->vcRead[1]->Txt_Ctr()->toolTip(), QStringLiteral("kept: 1300 A"));
+
+    enter(f->vcRead[0], QStringLiteral("100"));
+    f->butApply->click();
+    EXPECT_EQ(r.rtx[0].Zero_Read, 100);
+    EXPECT_EQ(r.rtx[0].Full_Read, 1300);
+    EXPECT_TRUE(f->vcRead[1]->Kept());
+
+    // Beyond the limits the entry refuses as ever and goes on keeping; within them it takes.
+    enter(f->vcRead[1], QStringLiteral("1250"));
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_EQ(shown(f->vcRead[1]), QStringLiteral("1300"));
+    enter(f->vcRead[1], QStringLiteral("1000"));
+    EXPECT_FALSE(f->vcRead[1]->Kept());
+    EXPECT_EQ(f->vcRead[1]->Txt_Ctr()->toolTip(), QString());
+    f->butApply->click();
+    EXPECT_EQ(r.rtx[0].Full_Read, 1000);
+}
+
+// A source no option stands for: no option is chosen, the frame says what it keeps, and an
+// edit of a reading writes that reading alone.
+TEST_F(RtxEditor, SourceWithoutAnOptionIsShownAsKept)
+{
+    frmSDI& w = filesOnly();
+    CfgRecord& r = w.context().globalCfg;
+    r.rtx[0].Source = 15;
+    frmRtx* f = openList(w);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->frSource->title(), QStringLiteral("Source (kept: 15)"));
+    EXPECT_EQ(f->selectedSource(), SrcNone);
+    for (QRadioButton* option : f->optSource) {
+        if (option)
+            EXPECT_FALSE(option->isChecked()) << qPrintable(option->objectName());
+    }
+    enter(f->vcRead[1], QStringLiteral("150.0"));
+    f->butApply->click();
+    EXPECT_EQ(r.rtx[0].Source, 15);
+    EXPECT_EQ(r.rtx[0].Full_Read, 1500);
+    EXPECT_EQ(f->frSource->title(), QStringLiteral("Source (kept: 15)"));
+
+    f->optSource[SrcChannel1]->click();
+    EXPECT_EQ(f->frSource->title(), QStringLiteral("Source"));
+    f->butApply->click();
+    EXPECT_EQ(r.rtx[0].Source, SrcChannel1);
 }
 
 } // namespace

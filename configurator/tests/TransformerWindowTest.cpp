@@ -241,13 +241,15 @@ TEST_F(TransformerWindow, SentinelsAreWrittenBackUnlessEdited)
     EXPECT_EQ(windingGroup(r, 1), stored);
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("Winding 1 OFAF Power Rating MUST be defined.\r\n")});
 
-    // A value outside its entry's limits is named when the window fills.
+    // A value outside its entry's limits (named when the record was read) is shown as it came,
+    // marked as kept, with no box.
     f->butCancel->click();
     r.windings[0].ctSecondary = 300;
     MsgBoxScript::clearRecords();
-    open(w);
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral(
-        "Winding 1 CT secondary current (30.0 A) out of range. Use a value between 1.0 and 20.0 A")});
+    f = open(w);
+    EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_EQ(shown(f->vcCtSecondary[0]), QStringLiteral("30.0"));
+    EXPECT_TRUE(f->vcCtSecondary[0]->Kept());
 }
 
 TEST_F(TransformerWindow, OnanRatingPullsTheOtherRatingsUp)

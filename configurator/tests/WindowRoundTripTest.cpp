@@ -44,7 +44,31 @@ struct RoundTripCase
     bool older;    // KRVCFG0201 and its firmware
     bool module;   // the auxiliary module fitted
     QList<FieldEdit> edits;
+    // The items below with entries and codes their editors hide (kHiddenItemEntries).
+    bool hiddenItemEntries = false;
 };
+
+// Alarm k's group of C starts at field 2 + (k - 1) x 7 (its number), its word follows; relay
+// k's group of D at 2 + (k - 1) x 3; output k's group of E at 2 + (k - 1) x 6.
+// Alarm 1: Winding 1 Current with the sensor-failure bit, which a current hides, operating
+// relay 6, which is switched off and so not offered (1 + 6 x 2 + 1024 + 5 x 2048).
+// Alarm 2: Sensor Failure with a setpoint, a hysteresis and the setback bit, which it hides,
+// operating relay 1, whose fan stage a relay on a sensor failure may not drive
+// (1 + 1 x 2 + 512 + 22 x 2048).
+// Alarm 3: None with no trigger and relay 5, which it does not operate then
+// (1 + 5 x 2 + 21 x 2048).
+// Relay 1: ONAF, the only one, with sequencing, which its editor cannot offer
+// (1 + 16 + 32 + 2 x 64). Relay 2: a sensor effect no alarm uses (1 + 2 + 16 + 15 x 64).
+// Relay 6: switched off (16 + 15 x 64). Output 1: None with loop currents and readings of
+// its own.
+const QList<FieldEdit> kHiddenItemEntries = {
+    {'C', 3, "11277"}, {'C', 4, "50"},   {'C', 5, "7"},     {'C', 10, "45571"}, {'C', 11, "1500"},
+    {'C', 12, "30"},   {'C', 17, "43019"}, {'C', 19, "12"}, {'C', 20, "34"},    {'D', 3, "177"},
+    {'D', 6, "979"},   {'D', 18, "976"}, {'E', 4, "3000"}, {'E', 5, "19000"}, {'E', 6, "-100"},   {'E', 7, "1500"},
+};
+// Edition 2.02 also: alarm 4 on winding 1's loss of life, which no option of the alarm
+// editor stands for (1 + 23 x 2048).
+const QList<FieldEdit> kHiddenItemEntries202 = kHiddenItemEntries + QList<FieldEdit>{{'C', 24, "47105"}};
 
 // Winding 2's group of F starts at field 21 (its number), winding 3's at field 37.
 const RoundTripCase kCases[] = {
@@ -57,6 +81,9 @@ const RoundTripCase kCases[] = {
       {'F', 39, "1200"}, {'F', 40, "10"}}},
     {"HiddenWindings201", true, false,
      {{'F', 22, "800"}, {'F', 23, "2000"}, {'F', 24, "50"}, {'F', 25, "230"}, {'F', 26, "1500"}}},
+    {"HiddenItemEntries202", false, false, kHiddenItemEntries202, true},
+    {"HiddenItemEntries201", true, false, kHiddenItemEntries, true},
+    {"HiddenItemEntriesModule202", false, true, kHiddenItemEntries202, true},
 };
 
 // The "CFG = " lines of a configuration file, in order.
@@ -185,6 +212,41 @@ protected:
         EXPECT_FALSE(w.alarmEditorOpen || w.pyrxEditorOpen || w.relayEditorOpen || w.rtxEditorOpen);
     }
 
+    // The transformer window, one edit, OK; the window stays open while winding 1's required
+    // values are missing.
+    template <typename Edit>
+    static void sectionEdit(frmSDI& w, Edit edit)
+    {
+        w.mnuAdv[3]->trigger();
+        frmTransformer* t = w.transformerWindow();
+        ASSERT_NE(t, nullptr);
+        edit(t);
+        t->butOk->click();
+        if (w.frmTransformerActive)
+            t->butCancel->click();
+    }
+
+    // An item editor from its menu entry, item `item` chosen in its list, one edit, OK; an
+    // editor it opens then (the relay of an alarm) is left with its way out.
+    template <typename Edit>
+    static void itemEdit(frmSDI& w, int menu, int item, Edit edit)
+    {
+        w.mnuAdv[size_t(menu)]->trigger();
+        ItemEditorWindow* e = menu == 1 ? static_cast<ItemEditorWindow*>(w.ctlRelays()->window())
+                                        : static_cast<ItemEditorWindow*>(w.ctlAlarms()->window());
+        ASSERT_NE(e, nullptr);
+        int row = 0;
+        while (row < e->lstItems->count() && e->itemNr != item)
+            e->lstItems->setCurrentRow(++row);
+        ASSERT_EQ(e->itemNr, item);
+        edit(e);
+        ASSERT_TRUE(e->butOk->isEnabled());
+        e->butOk->click();
+        if (w.ctlRelays())
+            w.ctlRelays()->window()->butCancel->click();
+        EXPECT_FALSE(w.alarmEditorOpen || w.relayEditorOpen);
+    }
+
     // Send, every question answered Yes; the records the unit holds afterwards.
     QMap<QChar, QString> send(frmSDI& w)
     {
@@ -235,29 +297,53 @@ TEST_P(WindowRoundTrip, OneEditChangesOnlyItsOwnField)
     struct Edit
     {
         const char* name;
-        ctrVar* (*entry)(frmTransformer*);
-        const char* typed;
+        void (*edit)(frmSDI&);
         char letter;
         int field;
         const char* written;
+        bool hiddenItemEntries;   // only where the case plants them
     };
     const Edit edits[] = {
-        {"fluid capacity", [](frmTransformer* t) { return t->vcFcap; }, "6000", 'F', 2, "6000"},
-        {"core and coil weight", [](frmTransformer* t) { return t->vcCrwgt; }, "40.00", 'F', 3, "4000"},
+        {"fluid capacity", [](frmSDI& w) { sectionEdit(w, [](frmTransformer* t) { enter(t->vcFcap, QStringLiteral("6000")); }); },
+         'F', 2, "6000", false},
+        {"core and coil weight",
+         [](frmSDI& w) { sectionEdit(w, [](frmTransformer* t) { enter(t->vcCrwgt, QStringLiteral("40.00")); }); }, 'F', 3, "4000",
+         false},
+        // Relay 3's equipment: "Change" to "Alarm" (1 + 16 + 1 x 64); relay check stays ticked.
+        {"relay equipment",
+         [](frmSDI& w) {
+             itemEdit(w, 1, 3, [](ItemEditorWindow* e) { static_cast<frmRelay*>(e)->optCneqp[RelayAlarm]->click(); });
+         },
+         'D', 9, "81", false},
+        // Alarm 1's pickup delay; the sensor-failure bit its current source hides and the relay
+        // the list cannot offer stay.
+        {"alarm pickup",
+         [](frmSDI& w) {
+             itemEdit(w, 5, 1, [](ItemEditorWindow* e) { enter(static_cast<frmAlmPyrx*>(e)->vcPickup, QStringLiteral("30")); });
+         },
+         'C', 6, "30", true},
+        // Alarm 2's drop-out delay; the setpoint, hysteresis and setback of its sensor-failure
+        // source stay.
+        {"alarm dropout",
+         [](frmSDI& w) {
+             itemEdit(w, 5, 2, [](ItemEditorWindow* e) { enter(static_cast<frmAlmPyrx*>(e)->vcDropout, QStringLiteral("40")); });
+         },
+         'C', 14, "40", true},
+        // Relay 1's relay check off (1 + 32 + 2 x 64): its sequencing stays.
+        {"relay check",
+         [](frmSDI& w) {
+             itemEdit(w, 1, 1, [](ItemEditorWindow* e) { static_cast<frmRelay*>(e)->cbCheck->click(); });
+         },
+         'D', 3, "161", true},
     };
     frmSDI& w = connected();
     for (const Edit& e : edits) {
+        if (e.hiddenItemEntries && !GetParam().hiddenItemEntries)
+            continue;
         SCOPED_TRACE(e.name);
         // What the unit holds now, the edits sent before this one included.
         const QMap<QChar, QString> served = sim.unit().records();
-        w.mnuAdv[3]->trigger();
-        frmTransformer* t = w.transformerWindow();
-        ASSERT_NE(t, nullptr);
-        enter(e.entry(t), QLatin1String(e.typed));
-        // OK writes the edit; the window stays open while winding 1's required values are missing.
-        t->butOk->click();
-        if (w.frmTransformerActive)
-            t->butCancel->click();
+        e.edit(w);
         sim.unit().clearLog();
         const QMap<QChar, QString> unit = send(w);
         for (const QChar c : sdi::lettersSent(sim.unit())) {

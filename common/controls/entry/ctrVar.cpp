@@ -47,6 +47,7 @@ const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 128, 0);   // &H8000: a limit has pulled the value in
+const QColor kPurple(128, 0, 128);  // a stored value outside the limits, kept as it came
 
 const QString kChangeText = QStringLiteral("change");
 const QString kDefaultText = QStringLiteral("default");
@@ -247,12 +248,39 @@ int ctrVar::Value() const
         return kValueChange;
     if (m_notApplicable)
         return kValueNotApplicable;
-    return m_value;
+    return m_kept ? *m_kept : m_value;
 }
 
 void ctrVar::setValue(int scaled)
 {
     rangeCheck(double(scaled));
+}
+
+void ctrVar::setStoredValue(int scaled)
+{
+    if (const std::optional<int> value = withinLimits(double(scaled))) {
+        setSpinnerValue(*value);
+        return;
+    }
+    m_kept = scaled;
+    m_forceChange = false;
+    if (!m_notApplicable)
+        showKept();
+}
+
+void ctrVar::showKept()
+{
+    const QString text = formatScaled(double(float(*m_kept) / float(effectiveMult())));
+    showText(text, kPurple);
+    m_txt->setToolTip((QStringLiteral("kept: ") + text + QLatin1Char(' ') + Unit()).trimmed());
+}
+
+void ctrVar::clearKept()
+{
+    if (!m_kept)
+        return;
+    m_kept.reset();
+    m_txt->setToolTip(QString());
 }
 
 qint32 ctrVar::color() const
@@ -267,7 +295,7 @@ void ctrVar::setColor(qint32 rgbNumber)
 
 float ctrVar::RealValue() const
 {
-    return float(m_value) / float(effectiveMult());
+    return float(m_kept ? *m_kept : m_value) / float(effectiveMult());
 }
 
 void ctrVar::setRealValue(float x)
@@ -286,7 +314,7 @@ void ctrVar::setMax(float x)
     const int m = scaledLimit(x, m_mult);
     if (m < m_min)
         m_min = m;
-    if (m < m_value && !m_notApplicable) {
+    if (m < m_value && !m_notApplicable && !m_kept) {
         setSpinnerValue(m);
         setTextColor(kGreen);
     }
@@ -304,7 +332,7 @@ void ctrVar::setMin(float x)
     const int m = scaledLimit(x, m_mult);
     if (m > m_max)
         m_max = m;
-    if (m > m_value && !m_notApplicable) {
+    if (m > m_value && !m_notApplicable && !m_kept) {
         setSpinnerValue(m);
         setTextColor(kGreen);
     }
@@ -580,6 +608,8 @@ void ctrVar::redisplay()
         showText(kNaText, kBlack);
     else if (m_forceChange)
         showText(kChangeText, kRed);
+    else if (m_kept)
+        showKept();
     else if (m_default && m_value == m_min)
         showText(kDefaultText, kBlue);
     else
@@ -588,6 +618,7 @@ void ctrVar::redisplay()
 
 void ctrVar::setSpinnerValue(int v)
 {
+    clearKept();
     m_value = qBound(m_min, v, qMax(m_min, m_max));
     spinnerValueChanged();
 }
@@ -599,7 +630,9 @@ void ctrVar::spinnerValueChanged()
     if (m_notApplicable)
         return;
     m_forceChange = false;
-    if (m_default && m_value == m_min)
+    if (m_kept)
+        showKept();
+    else if (m_default && m_value == m_min)
         showText(kDefaultText, kBlue);
     else
         showText(formatScaled(double(float(m_value) / float(m_mult))), kBlack);
@@ -608,7 +641,8 @@ void ctrVar::spinnerValueChanged()
 bool ctrVar::textIsSentinelWord() const
 {
     const QString t = m_txt->text();
-    return t == kChangeText || t == kDefaultText || (m_notApplicable && t == kNaText);
+    return t == kChangeText || t == kDefaultText || (m_notApplicable && t == kNaText)
+        || (m_kept && t == m_shownText);
 }
 
 // ---- The range check --------------------------------------------------------------------
@@ -824,7 +858,8 @@ void ctrVar::onSpinnerStep(int direction)
 {
     if (m_step == 0)
         return;
-    const qint64 next = qint64(m_value) + qint64(direction) * m_step;
+    // A kept value steps from itself into the limits.
+    const qint64 next = qint64(m_kept ? *m_kept : m_value) + qint64(direction) * m_step;
     setSpinnerValue(int(std::clamp<qint64>(next, m_min, qMax(m_min, m_max))));
 }
 

@@ -16,7 +16,10 @@ class UpDown;
 // shown divided by Mult. Every entry is checked against the limits; one outside them never
 // reaches the value and is reported in a standard sentence. It also shows the record
 // sentinels: "NA" (Value reads -3), a red "change" (Value reads -2) and, optionally, a
-// blue "default" for a value equal to the lower limit.
+// blue "default" for a value equal to the lower limit. A value a window fills in from its
+// record (setStoredValue) that lies outside the limits is kept as it came: the box shows it
+// in purple with the tooltip "kept: <value> <unit>", Value reads it, and it stays until the
+// user or the program gives the entry another value.
 //
 // Set up in this order: Mult, then Min and Max, then Value, Unit, CtrMsg and the flags.
 // Max and Min take engineering units (scaled by Mult inside); Value takes scaled units.
@@ -35,6 +38,11 @@ public:
     // goes through the range check (an out-of-range value is refused with the message).
     int Value() const;
     void setValue(int scaled);
+    // A value the record holds: shown as setValue shows it when within the limits, else kept
+    // as it came, with no message.
+    void setStoredValue(int scaled);
+    // A stored value outside the limits is shown and read as it came.
+    bool Kept() const { return m_kept.has_value(); }
 
     // Text colour as the suite's 24-bit number, red in the low byte.
     qint32 color() const;
@@ -140,6 +148,8 @@ private:
     void setSpinnerValue(int v);
     void spinnerValueChanged();
     void redisplay();
+    void showKept();
+    void clearKept();
     void showText(const QString& text, const QColor& color);
     void setTextColor(const QColor& color);
     bool textIsSentinelWord() const;
@@ -175,6 +185,8 @@ private:
     bool m_notApplicable = false;
     bool m_forceChange = false;
     bool m_default = false;
+    // The stored value outside the limits that the entry keeps.
+    std::optional<int> m_kept;
     bool m_ctrVisible = true;
     float m_top = 0;
     float m_left = 0;

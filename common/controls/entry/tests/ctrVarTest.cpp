@@ -345,6 +345,48 @@ TEST_F(CtrVarTest, LimitChangePullsTheValueInAndShowsItGreen)
     EXPECT_TRUE(boxTexts().isEmpty());
 }
 
+// A stored value outside the limits is shown as it came, marked, read back as it came, and
+// moved by nothing but an entry: no box, no pull by a new limit, Enter and leaving keep it.
+TEST_F(CtrVarTest, StoredValueOutsideTheLimitsIsKeptAndMarked)
+{
+    setUp(10, -40, 200, 0);
+    vc->setUnit(QStringLiteral("C"));
+    vc->setStoredValue(99999);
+    EXPECT_TRUE(vc->Kept());
+    EXPECT_EQ(vc->Value(), 99999);
+    EXPECT_FLOAT_EQ(vc->RealValue(), 9999.9f);
+    EXPECT_EQ(txt->text(), QStringLiteral("9999.9"));
+    EXPECT_EQ(txt->toolTip(), QStringLiteral("kept: 9999.9 C"));
+    EXPECT_EQ(textColor(), QColor(128, 0, 128));
+    vc->setMax(150);
+    vc->setMin(-20);
+    EXPECT_EQ(vc->Value(), 99999);
+    txt->setFocus();
+    enter();
+    EXPECT_TRUE(w->next->hasFocus());
+    EXPECT_EQ(vc->Value(), 99999);
+    EXPECT_EQ(txt->text(), QStringLiteral("9999.9"));
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+
+    // Within the limits a stored value is an ordinary one.
+    vc->setStoredValue(1000);
+    EXPECT_FALSE(vc->Kept());
+    EXPECT_EQ(txt->text(), QStringLiteral("100.0"));
+    EXPECT_EQ(txt->toolTip(), QString());
+
+    // The spinner steps from the kept value into the limits.
+    vc->setStoredValue(-9999);
+    txt->setFocus();
+    QCoreApplication::processEvents();
+    UpDown* ud = vc->UD_Ctr();
+    const QPoint upper(ud->width() / 2, ud->height() / 4);
+    QTest::mousePress(ud, Qt::LeftButton, {}, upper);
+    QTest::mouseRelease(ud, Qt::LeftButton, {}, upper);
+    EXPECT_FALSE(vc->Kept());
+    EXPECT_EQ(vc->Value(), -200);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(CtrVarTest, ChangeEventOnTypingEnterAndLeaving)
 {
     setUp(1, 0, 100, 5);
