@@ -293,9 +293,12 @@ void clsAlarm::open(const AlarmOpening& o)
     const QChar c = QLatin1Char('C');
     const int first = 5 * (o.item - 1) + 1;
     const QList<FieldKey> word{{c, first}};
-    fields.bindEach(m_form->ch, word);
-    fields.bindEach(m_form->altim, word);
-    fields.bindEach(std::initializer_list<QWidget*>{m_form->Checksf, m_form->Checkssb, m_form->oprelay}, word);
+    // The word's parts: source, trigger, sensor failure, setback and operate relay.
+    fields.bindEach(m_form->ch, word, 0x3F00);
+    fields.bindEach(m_form->altim, word, 0x30);
+    fields.bind(m_form->Checksf, word, 0x80);
+    fields.bind(m_form->Checkssb, word, 0x40);
+    fields.bind(m_form->oprelay, word, 0x0F);
     for (int i = 0; i < 4; ++i)
         fields.bind(m_form->ALM_Var[i], {{c, first + 1 + i}});
     m_form->laux = o.auxset;

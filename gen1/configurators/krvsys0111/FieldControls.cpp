@@ -6,10 +6,10 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 
-void FieldControls::bind(QWidget* control, const QList<FieldKey>& fields)
+void FieldControls::bind(QWidget* control, const QList<FieldKey>& fields, qint64 bits)
 {
     const qsizetype index = m_bound.size();
-    m_bound.append({control, fields, stateOf(control), false});
+    m_bound.append({control, fields, bits, stateOf(control), false});
     const auto worked = [this, index] { m_bound[index].worked = true; };
     // Only the user's own actions: the program's fills raise none of these (the pickers' are
     // blocked while they are filled).
@@ -31,13 +31,13 @@ void FieldControls::filled()
     }
 }
 
-QSet<FieldKey> FieldControls::edited() const
+EditedFields FieldControls::edited() const
 {
-    QSet<FieldKey> keys;
+    EditedFields keys;
     for (const Bound& b : m_bound)
         if (b.worked || stateOf(b.control) != b.filledState)
             for (const FieldKey& k : b.fields)
-                keys.insert(k);
+                keys.insert(k, b.bits);
     return keys;
 }
 

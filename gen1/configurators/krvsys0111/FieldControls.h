@@ -19,23 +19,25 @@ class FieldControls : public QObject
 public:
     explicit FieldControls(QObject* parent = nullptr) : QObject(parent) {}
 
-    // A QLineEdit, QAbstractButton, QComboBox or QDateTimeEdit showing the fields.
-    void bind(QWidget* control, const QList<FieldKey>& fields);
+    // A QLineEdit, QAbstractButton, QComboBox or QDateTimeEdit showing the fields (of a packed
+    // word, the given bits).
+    void bind(QWidget* control, const QList<FieldKey>& fields, qint64 bits = -1);
     // Each of a set of controls (the options of a frame) showing the same fields.
-    template <class Controls> void bindEach(const Controls& controls, const QList<FieldKey>& fields)
+    template <class Controls> void bindEach(const Controls& controls, const QList<FieldKey>& fields, qint64 bits = -1)
     {
         for (QWidget* control : controls)
-            bind(control, fields);
+            bind(control, fields, bits);
     }
     // The window is filled: what each control shows now is its unedited state.
     void filled();
-    QSet<FieldKey> edited() const;
+    EditedFields edited() const;
 
 private:
     struct Bound
     {
         QPointer<QWidget> control;
         QList<FieldKey> fields;
+        qint64 bits = -1;
         QVariant filledState;
         bool worked = false;
     };

@@ -390,7 +390,7 @@ AlarmApplyResult writeAlarm(Gen1Context& ctx, const Krv111State& state, int n, A
 } // namespace
 
 AlarmApplyResult applyAlarm(Gen1Context& ctx, const Krv111State& state, int n, AlarmValues& values, bool enabled,
-                            const QSet<FieldKey>& edited, const QList<Krv111OutOfRange>& unshown)
+                            const EditedFields& edited, const QList<Krv111OutOfRange>& unshown)
 {
     KeptValues kept(ctx, edited, unshown);
     const AlarmApplyResult result = writeAlarm(ctx, state, n, values, enabled);
@@ -553,7 +553,7 @@ RtxApplyResult writeRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxVa
 } // namespace
 
 RtxApplyResult applyRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxValues& values, bool enabled,
-                        const QSet<FieldKey>& edited)
+                        const EditedFields& edited)
 {
     KeptValues kept(ctx, edited);
     const RtxApplyResult result = writeRtx(ctx, state, n, values, enabled);

@@ -102,7 +102,7 @@ struct AlarmApplyResult
 // The update of alarm n: "Error" lines always, messages and oor only for an enabled alarm.
 // A field outside its range, or unshown, stays as it was unless edited (Krv111Ranges.h).
 AlarmApplyResult applyAlarm(Gen1Context& ctx, const Krv111State& state, int n, AlarmValues& values, bool enabled,
-                            const QSet<FieldKey>& edited = {}, const QList<Krv111OutOfRange>& unshown = {});
+                            const EditedFields& edited = {}, const QList<Krv111OutOfRange>& unshown = {});
 
 // ---- retransmit outputs ----
 inline constexpr int kRtxSources = 15;
@@ -141,6 +141,6 @@ struct RtxApplyResult
 // The update of output n: the block is written before any check (a field outside its range
 // staying as it was unless edited).
 RtxApplyResult applyRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxValues& values, bool enabled,
-                        const QSet<FieldKey>& edited = {});
+                        const EditedFields& edited = {});
 
 } // namespace krv111

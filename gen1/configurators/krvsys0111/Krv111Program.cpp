@@ -70,7 +70,7 @@ void Krv111Program::followDocument()
 
 void Krv111Program::followModelRanges()
 {
-    m_ctx.records.ranges = krv111FieldRanges(state.flags.kpFlag);
+    m_ctx.records.ranges = krv111ModelRanges(state.flags);
 }
 
 void Krv111Program::updateSettings()

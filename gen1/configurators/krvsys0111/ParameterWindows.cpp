@@ -125,9 +125,9 @@ ParameterWindow::ParameterWindow(Krv111Program& program, QWidget* parent, const 
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QSet<FieldKey> ParameterWindow::editedFields() const
+EditedFields ParameterWindow::editedFields() const
 {
-    return m_program.state.showForms ? m_controls.edited() : QSet<FieldKey>();
+    return m_program.state.showForms ? m_controls.edited() : EditedFields();
 }
 
 void ParameterWindow::addButtons(QBoxLayout* layout)

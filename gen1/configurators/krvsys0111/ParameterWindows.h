@@ -43,7 +43,7 @@ public:
 protected:
     void addButtons(QBoxLayout* layout);
     // The fields the user edited since the window was filled; none in a silent Apply.
-    QSet<FieldKey> editedFields() const;
+    EditedFields editedFields() const;
     Krv111Program& m_program;
     FieldControls m_controls;
 };

@@ -17,9 +17,9 @@ namespace {
 constexpr int kEditorPauseMs = 50;
 }
 
-QSet<FieldKey> frmSDI::editedFields(const ItemEditor& editor) const
+EditedFields frmSDI::editedFields(const ItemEditor& editor) const
 {
-    return m_program.state.showForms ? editor.fields.edited() : QSet<FieldKey>();
+    return m_program.state.showForms ? editor.fields.edited() : EditedFields();
 }
 
 void frmSDI::releaseEditor(EditorSlotBase& slot)
@@ -187,7 +187,7 @@ void frmSDI::frmpyrx_update()
     const PyrxValues values = editor->values();
     QAction* item = action(QStringLiteral("mnuPyrx") + QString::number(n));
     const bool enabled = item && item->isVisible();
-    const QSet<FieldKey> edited = editedFields(*editor);
+    const EditedFields edited = editedFields(*editor);
     // Opened on a kind and full scale no range shows, the block stays until the user chooses
     // one, and is named as it is, not checked as the range the window shows by design.
     const bool withoutRange = editor->openedWithoutRange();
