@@ -44,3 +44,21 @@ private:
     static QVariant stateOf(const QWidget* control);
     QList<Bound> m_bound;
 };
+
+class QLabel;
+// The mark of a window that keeps values as they came: a red note above its buttons, hidden
+// while it keeps nothing.
+QLabel* newKeptLabel(QWidget* parent);
+void showKeptNote(QLabel* label, const QString& note);
+// A box shows a kept number whole, even past the length it takes typed.
+class QLineEdit;
+void setWholeText(QLineEdit* box, const QString& text);
+// None of a frame's options chosen (a kept value none of them stands for).
+class QRadioButton;
+template <class Options> void chooseNone(const Options& options);
+void chooseNone(QRadioButton* option);
+template <class Options> void chooseNone(const Options& options)
+{
+    for (QRadioButton* option : options)
+        chooseNone(option);
+}

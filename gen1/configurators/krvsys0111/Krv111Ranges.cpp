@@ -301,6 +301,20 @@ QList<Krv111OutOfRange> krv111OutOfRange(const QString& dataString, const Record
     return found;
 }
 
+QString krv111KeptNote(const Gen1Context& ctx, const std::function<bool(const FieldKey&)>& shownHere,
+                       const QStringList& more)
+{
+    QStringList lines;
+    for (const OutOfRangeValue& v : outOfRangeFields(ctx.note.dataString.text(), ctx.records))
+        if (shownHere({v.letter, v.field}) && !lines.contains(v.text))
+            lines << v.text;
+    lines << more;
+    if (lines.isEmpty())
+        return QString();
+    return QStringLiteral("Kept as it came until you change it (the configuration cannot be sent until then):\n")
+        + lines.join(QLatin1Char('\n'));
+}
+
 QString recordFieldText(const QString& dataString, QChar letter, int field)
 {
     for (const QString& line : crLfLines(dataString)) {

@@ -11,6 +11,7 @@
 #include "gen1/configurators/krvsys0111/Krv111Model.h"
 
 #include <QHash>
+#include <functional>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -49,6 +50,11 @@ struct Krv111OutOfRange
     QString listLabel;
 };
 QList<Krv111OutOfRange> krv111OutOfRange(const QString& dataString, const RecordLayouts& layouts);
+
+// The note a window shows of the values it keeps as they came: each of its fields outside its
+// range as the open and the retrieve name it, then the given lines ("" none).
+QString krv111KeptNote(const Gen1Context& ctx, const std::function<bool(const FieldKey&)>& shownHere,
+                       const QStringList& more = {});
 
 // The text of a record field ("" when the record or the field is not there).
 QString recordFieldText(const QString& dataString, QChar letter, int field);

@@ -38,6 +38,7 @@ public:
     bool Form_Unload();
 
     QPushButton *cmdOK, *cmdCancel, *Capply;
+    QLabel* lblKept = nullptr;   // the values kept as they came
     bool applyFailed = false;
 
 protected:

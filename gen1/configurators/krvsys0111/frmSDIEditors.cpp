@@ -74,6 +74,21 @@ void frmSDI::mnualm_Click(int n)
     editor->open(opening);
     frmalm_SrcChange(opening.setpoint, opening.hysteresis);
     editor->showform(shown, this, s.channelTitles);
+    const int first = 5 * (n - 1) + 1;
+    const auto alarmField = [first](const FieldKey& k) {
+        return k.first == QLatin1Char('C') && k.second >= first && k.second < first + 5;
+    };
+    QStringList unshown;
+    const bool sourceOutside = !krv111KeptNote(m_ctx, [first](const FieldKey& k) {
+                                    return k == FieldKey{QLatin1Char('C'), first};
+                                }).isEmpty();
+    if (editor->sourceUnshown() && !sourceOutside)
+        unshown << QStringLiteral("The C record, field %1 (alarm %2 source, bits 8 to 13), holds %3, which no option of "
+                                  "this unit shows.")
+                       .arg(first)
+                       .arg(n)
+                       .arg((opening.word >> 8) & 63);
+    showKeptNote(editor->form()->lblKept, krv111KeptNote(m_ctx, alarmField, unshown));
     editor->fields.filled();
 }
 

@@ -17,6 +17,7 @@
 #include "common/testsupport/RecordedErrors.h"
 #include "gen1/configurators/krvsys0111/frmlabel2.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QMap>
@@ -1269,5 +1270,89 @@ INSTANTIATE_TEST_SUITE_P(Krv111Comm, AsCame, testing::Combine(testing::ValuesIn(
                              return std::string(std::get<0>(info.param).name)
                                  + (std::get<1>(info.param) ? "FromAFile" : "FromTheUnit");
                          });
+
+// What is kept is shown as kept: the Alarm window of a source no option shows chooses none and
+// names it; a set point of 99999 (9999.9 °C) or of six digits shows whole; the System window
+// of the scale range 2 shows neither scale and names it.
+TEST_F(Krv111Comm, KeptValuesAreShownAsKept)
+{
+    fixture = kCoolingFixture;
+    ASSERT_TRUE(start());
+    QString text = savedText(QStringLiteral("saved.txt"));
+    text = gen1test::withRecordLine(text, QLatin1Char('G'), coolingWith(QLatin1Char('G'), {{12, "2"}}));
+    text = gen1test::withRecordLine(text, QLatin1Char('C'),
+                                    coolingWith(QLatin1Char('C'), {{1, "4353"}, {7, "99999"}, {11, "1280"}, {12, "150000"}}));
+    forget();
+    ASSERT_TRUE(window->document().openNoteFile(writeText(QStringLiteral("kept.txt"), text)));
+
+    window->mnualm_Click(1);
+    krv111::frmAlarm* alarm = window->frmalm->form();
+    for (QRadioButton* option : alarm->ch)
+        EXPECT_FALSE(option->isChecked()) << option->text().toStdString();
+    EXPECT_TRUE(alarm->lblKept->isVisibleTo(alarm));
+    EXPECT_TRUE(alarm->lblKept->text().contains(QStringLiteral("(alarm 1 source, bits 8 to 13), holds 17,")));
+    alarm->Command1->click();
+    window->mnualm_Click(2);
+    EXPECT_EQ(window->frmalm->form()->ALM_Var[0]->text(), QStringLiteral("9999.9"));
+    EXPECT_TRUE(window->frmalm->form()->lblKept->text().contains(QStringLiteral("holds 99999,")));
+    window->frmalm->form()->Command1->click();
+    window->mnualm_Click(3);
+    EXPECT_EQ(window->frmalm->form()->ALM_Var[0]->text(), QStringLiteral("150000"));
+    window->frmalm->form()->Command1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    krv111::frmSys4* system = window->parameterWindows().showSystem(false);
+    EXPECT_FALSE(system->opt200->isChecked() || system->opt250->isChecked());
+    EXPECT_TRUE(system->lblKept->isVisibleTo(system));
+    EXPECT_TRUE(system->lblKept->text().contains(QStringLiteral("(scale range), holds 2,")));
+    system->cmdCancel->click();
+}
+
+// One edit changes only its own part of a record: a trigger of an alarm or a module input (the
+// input's bit 6 and spare field kept), a scale range, an alarm's enable bit (the mask's bits
+// no row writes kept).
+TEST_F(Krv111Comm, OneEditChangesOnlyItsOwnField)
+{
+    fixture = kCoolingFixture;
+    ASSERT_TRUE(start(Gen1Via::Tcp, identity(8, true), kKpNvb));
+    QString text = savedText(QStringLiteral("saved.txt"));
+    text = gen1test::withRecordLine(text, QLatin1Char('H'), coolingWith(QLatin1Char('H'), {{25, "64"}, {27, "7"}}));
+    text = gen1test::withRecordLine(text, QLatin1Char('W'), QStringLiteral("W,-1,41713663,-2139152385,"));
+    forget();
+    ASSERT_TRUE(window->document().openNoteFile(writeText(QStringLiteral("one.txt"), text)));
+    const auto expectOnly = [this](const QString& before, QChar letter, int field, const QString& value) {
+        EXPECT_EQ(firstDifference(data(), gen1test::withRecordLine(before, letter,
+                                                                   gen1test::withFieldText(gen1test::recordLineOf(before, letter), field, value))),
+                  "");
+    };
+
+    QString before = data();
+    window->mnualm_Click(1);
+    window->frmalm->form()->altim[1]->click();
+    window->frmalm->form()->Command->click();
+    window->frmalm->form()->Command1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    expectOnly(before, QLatin1Char('C'), 1, QStringLiteral("17"));
+
+    before = data();
+    window->mnupyrxs_Click(4);
+    window->frmpyrx->form()->altim[1]->click();
+    window->frmpyrx->form()->Command->click();
+    window->frmpyrx->form()->Command1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    expectOnly(before, QLatin1Char('H'), 25, QStringLiteral("80"));
+
+    before = data();
+    krv111::frmSys4* system = window->parameterWindows().showSystem(false);
+    system->opt250->click();
+    system->cmdOK->click();
+    expectOnly(before, QLatin1Char('G'), 12, QStringLiteral("1"));
+
+    before = data();
+    krv111::frmPyrxOption* options = window->parameterWindows().showOption(false);
+    options->Check0[11]->click();
+    options->cmdOK->click();
+    expectOnly(before, QLatin1Char('W'), 1, QStringLiteral("-2049"));
+}
 
 } // namespace

@@ -182,7 +182,7 @@ TEST_F(ItemRecords, PyrxApplyWritesBlockLinesAndChecks)
     };
     ctx.commLink.connected = true;
     // Every value as the user typed it, over the last case's values out of range too.
-    QSet<FieldKey> typed;
+    EditedFields typed;
     for (int k = 1; k <= 8; ++k)
         typed.insert({QLatin1Char('H'), 8 + k});
     for (const Case& c : cases) {
