@@ -393,10 +393,9 @@ TEST_P(InstalledWord, BecomesTheModuleMask)
         EXPECT_EQ(window->mnutb(2 * input + 1)->isVisible() || window->mnutb(2 * input + 2)->isVisible(), offered)
             << input;
     }
-    // The next Send writes the inputs the unit has as enabled (W1 bits 12 to 16: inputs 4 to 8).
-    const qint32 w1 = getSys(ctx.note.dataString, QStringLiteral("W,"), 1);
-    for (int input = 4; input <= 8; ++input)
-        EXPECT_EQ(w1 >> (input + 8) & 1, c.inputs.contains(input) ? 1 : 0) << input;
+    // The enable bits of inputs the unit lacks stay as the unit gave them (W1 bits 12 to 16:
+    // inputs 4 to 8, all set).
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("W,"), 1), -1);
     const QString path = dir.filePath(QStringLiteral("kpz.txt"));
     ASSERT_TRUE(window->document().SaveFileAs(path));
     QFile file(path);
