@@ -94,6 +94,8 @@ class KeptValues
 {
 public:
     KeptValues(Gen1Context& ctx, const EditedFields& edited, const QList<Krv111OutOfRange>& unshown = {});
+    // One more field the window found it cannot show.
+    void addUnshown(const Krv111OutOfRange& field) { m_unshown << field; }
     void restore();
 
 private:

@@ -70,7 +70,7 @@ void frmSDI::mnualm_Click(int n)
     editor->maxCurrent = [this](int source) { return getMaxCurrent(source); };
     editItemNr = n;
     editor->setAlarmTitle(QStringLiteral("Alarm ") + QString::number(n));
-    const AlarmOpening opening = readAlarm(m_ctx, n, s.layoutUpgraded, s.flags.kpFlag);
+    const AlarmOpening opening = readAlarm(m_ctx, n, s.layoutUpgraded, s.flags);
     editor->open(opening);
     frmalm_SrcChange(opening.setpoint, opening.hysteresis);
     editor->showform(shown, this, s.channelTitles);
@@ -117,8 +117,14 @@ void frmSDI::frmalm_update()
     const int n = editItemNr;
     AlarmValues values = editor->values();
     QAction* item = action(QStringLiteral("mnuAlarm") + QString::number(n));
-    const AlarmApplyResult result = applyAlarm(m_ctx, m_program.state, n, values, item && item->isVisible(),
-                                               editedFields(*editor), editor->unshownFields());
+    EditedFields edited = editedFields(*editor);
+    // An upgraded file's older codes of none and sensor failure are the upgrade's to rewrite.
+    const FieldKey word{QLatin1Char('C'), 5 * (n - 1) + 1};
+    const int stored = (getSys(m_ctx.note.dataString, QStringLiteral("C,"), word.second) >> 8) & 63;
+    if (m_program.state.layoutUpgraded && (stored == 20 || stored == 21))
+        edited.insert(word, 0x3F00);
+    const AlarmApplyResult result = applyAlarm(m_ctx, m_program.state, n, values, item && item->isVisible(), edited,
+                                               editor->unshownFields());
     if (result.remote) {
         editor->setSource(values.source);
         editor->setSfail(false);
@@ -152,7 +158,7 @@ void frmSDI::mnurtx_Click(int n)
     clsRtx* editor = openEditor(this, frmrtx, shown, &frmSDI::frmrtx_clos, &frmSDI::frmrtx_update);
     editItemNr = n;
     editor->setAlarmTitle(QStringLiteral("Retransmit ") + QString::number(n));
-    editor->open(n, readRtx(m_ctx, n, s.flags.kpFlag));
+    editor->open(n, readRtx(m_ctx, n, s.flags));
     editor->showform(shown, this, s.channelTitles);
     editor->fields.filled();
 }
@@ -166,7 +172,7 @@ void frmSDI::frmrtx_update()
     RtxValues values = editor->values();
     QAction* item = action(QStringLiteral("mnuRetransmit") + QString::number(n));
     const RtxApplyResult result =
-        applyRtx(m_ctx, m_program.state, n, values, item && item->isVisible(), editedFields(*editor));
+        applyRtx(m_ctx, m_program.state, n, values, item && item->isVisible(), editedFields(*editor), editor->sourceUnshown());
     if (result.reset)
         editor->setValues(values);
     editor->oor = result.oor;
@@ -266,7 +272,10 @@ void frmSDI::frmrly_update()
             item->setVisible(false);
     }
     editor->oor = false;
-    applyRelay(m_ctx, n, values, editedFields(*editor));
+    EditedFields edited = editedFields(*editor);
+    if (m_program.state.showForms && editor->forcedAlarm())
+        edited.insert({QLatin1Char('D'), 2 * n - 1}, 0xF0);
+    applyRelay(m_ctx, n, values, edited);
     if (editor->cs)
         releaseEditor(frmrly);
     m_program.showTextWhenFree();
