@@ -1124,26 +1124,17 @@ protected:
             }
             settleEditors();
         };
-        for (int n = 1; n <= 12; ++n) {
-            window->mnualm_Click(n);
-            window->frmalm->form()->Command2->click();
-            closeEditors();
-        }
-        for (int n = 1; module && n <= 8; ++n) {
-            window->mnupyrxs_Click(n);
-            window->frmpyrx->form()->Command2->click();
-            closeEditors();
-        }
-        for (int n = 1; n <= 12; ++n) {
-            window->mnurly_Click(n);
-            window->frmrly->form()->Command2->click();
-            closeEditors();
-        }
-        for (int n = 1; n <= 3; ++n) {
-            window->mnurtx_Click(n);
-            window->frmrtx->form()->Command2->click();
-            closeEditors();
-        }
+        const auto confirmEach = [&](int count, void (krv111::frmSDI::*open)(int), auto& slot) {
+            for (int n = 1; n <= count; ++n) {
+                (window.get()->*open)(n);
+                slot->form()->Command2->click();
+                closeEditors();
+            }
+        };
+        confirmEach(12, &krv111::frmSDI::mnualm_Click, window->frmalm);
+        confirmEach(module ? 8 : 0, &krv111::frmSDI::mnupyrxs_Click, window->frmpyrx);
+        confirmEach(12, &krv111::frmSDI::mnurly_Click, window->frmrly);
+        confirmEach(3, &krv111::frmSDI::mnurtx_Click, window->frmrtx);
         MsgBoxScript::setDefaultAnswer(MsgBoxResult::Ok);
     }
     static void settleEditors() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -1229,11 +1220,17 @@ const AsCameCase kAsCameCases[] = {
     {"OwnDefaultsKpNvb", 8, true, kKpNvb, [] { return QStringList(); }, {}},
     {"OwnDefaultsKp", 4, false, kKpUnit, [] { return QStringList(); }, {}},
     {"OwnDefaultsQy", 9, false, QStringLiteral(" 9,0,QY"), [] { return QStringList(); }, {}},
-    // The LTC word 2, the module input word's bit 6 and its spare field, bits of the masks no
-    // row writes, rows not applicable to the unit, in range and no control's.
+    {"OwnDefaultsKpz", 5, true, QStringLiteral(" 5,1,KPZ with PYRX"), [] { return QStringList(); }, {}},
+    {"OwnDefaultsNvb", 6, false, QStringLiteral(" 6,0,NVB"), [] { return QStringList(); }, {}},
+    {"OwnDefaultsRm", 3, false, QStringLiteral(" 3,0,RM"), [] { return QStringList(); }, {}},
+    {"OwnDefaultsHw", 7, false, QStringLiteral(" 7,0,HW"), [] { return QStringList(); }, {}},
+    // The LTC word 2, the module input word's bit 6 and its spare fields (one of six digits), a
+    // percent cooling of seven characters, bits of the masks no row writes, rows not applicable
+    // to the unit: in range and no control's.
     {"CodesAndBitsNoControlShowsKpNvb", 8, true, kKpNvb,
      [] { return QStringList{coolingWith(QLatin1Char('G'), {{13, "2"}}),
-      coolingWith(QLatin1Char('H'), {{1, "64"}, {3, "7"}, {25, "64"}, {27, "7"}}),
+      coolingWith(QLatin1Char('H'), {{1, "64"}, {3, "7"}, {11, "123456"}, {25, "64"}, {27, "7"}}),
+      coolingWith(QLatin1Char('D'), {{4, "-123456"}}),
       QStringLiteral("W,-1,41713663,-2139152385,")}; },
      {}},
     // Fields a KP unit without the module does not use: step size, delay, channel 2 and 3
