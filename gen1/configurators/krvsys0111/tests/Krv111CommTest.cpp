@@ -1322,20 +1322,19 @@ TEST_F(Krv111Comm, OneEditChangesOnlyItsOwnField)
                   "");
     };
 
+    // Daily chosen in an editor and applied, the editor then cancelled.
+    const auto daily = [this](void (krv111::frmSDI::*open)(int), int n, auto& slot) {
+        (window.get()->*open)(n);
+        slot->form()->altim[1]->click();
+        slot->form()->Command->click();
+        slot->form()->Command1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
     QString before = data();
-    window->mnualm_Click(1);
-    window->frmalm->form()->altim[1]->click();
-    window->frmalm->form()->Command->click();
-    window->frmalm->form()->Command1->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    daily(&krv111::frmSDI::mnualm_Click, 1, window->frmalm);
     expectOnly(before, QLatin1Char('C'), 1, QStringLiteral("17"));
-
     before = data();
-    window->mnupyrxs_Click(4);
-    window->frmpyrx->form()->altim[1]->click();
-    window->frmpyrx->form()->Command->click();
-    window->frmpyrx->form()->Command1->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    daily(&krv111::frmSDI::mnupyrxs_Click, 4, window->frmpyrx);
     expectOnly(before, QLatin1Char('H'), 25, QStringLiteral("80"));
 
     before = data();
