@@ -315,6 +315,16 @@ QString krv111KeptNote(const Gen1Context& ctx, const std::function<bool(const Fi
         + lines.join(QLatin1Char('\n'));
 }
 
+QList<Krv111OutOfRange> relayUnshown(const Gen1Context& ctx, const FieldKey& word, int shift, int shown,
+                                     const EditedFields& edited, const QString& listLabel)
+{
+    const std::optional<qint64> stored = wholeNumberValue(recordFieldText(ctx.note.dataString.text(), word.first, word.second),
+                                                          wholeRange::kLongMin, wholeRange::kLongMax);
+    if (!stored || ((*stored >> shift) & 15) == shown || (edited.bits(word) & (qint64(15) << shift)) != 0)
+        return {};
+    return {{word, listLabel}};
+}
+
 QString recordFieldText(const QString& dataString, QChar letter, int field)
 {
     for (const QString& line : crLfLines(dataString)) {

@@ -104,3 +104,8 @@ private:
     QString m_before;
     QList<Krv111OutOfRange> m_unshown;
 };
+
+// A relay a packed word names that its editor's list does not offer (a relay the unit lacks):
+// the word's line, when the list shows another relay and the user did not choose one.
+QList<Krv111OutOfRange> relayUnshown(const Gen1Context& ctx, const FieldKey& word, int shift, int shown,
+                                     const EditedFields& edited, const QString& listLabel);

@@ -123,8 +123,10 @@ void frmSDI::frmalm_update()
     const int stored = (getSys(m_ctx.note.dataString, QStringLiteral("C,"), word.second) >> 8) & 63;
     if (m_program.state.layoutUpgraded && (stored == 20 || stored == 21))
         edited.insert(word, 0x3F00);
-    const AlarmApplyResult result = applyAlarm(m_ctx, m_program.state, n, values, item && item->isVisible(), edited,
-                                               editor->unshownFields());
+    const AlarmApplyResult result =
+        applyAlarm(m_ctx, m_program.state, n, values, item && item->isVisible(), edited,
+                   editor->unshownFields()
+                       + relayUnshown(m_ctx, word, 0, values.oprly, edited, QStringLiteral("ALARM %1 OPERATE RELAY: ").arg(n)));
     if (result.remote) {
         editor->setSource(values.source);
         editor->setSfail(false);
@@ -215,8 +217,13 @@ void frmSDI::frmpyrx_update()
     const bool noRange = withoutRange && !edited.contains({QLatin1Char('H'), 8 * (n - 1) + 1});
     if (noRange && enabled)
         rangeBox(pyrxNoRangeText(m_ctx, n));
-    PyrxApplyResult result = applyPyrxInput(m_ctx, n, values, enabled && !noRange, edited,
-                                            withoutRange ? pyrxUnshownFields(n) : QList<Krv111OutOfRange>());
+    const FieldKey word{QLatin1Char('H'), 8 * (n - 1) + 1};
+    const QString prefix = QStringLiteral("PYRX %1 ").arg(n);
+    PyrxApplyResult result = applyPyrxInput(
+        m_ctx, n, values, enabled && !noRange, edited,
+        (withoutRange ? pyrxUnshownFields(n) : QList<Krv111OutOfRange>())
+            + relayUnshown(m_ctx, word, 0, values.operateRelay, edited, prefix + QStringLiteral("OPERATE RELAY: "))
+            + relayUnshown(m_ctx, word, 7, values.associatedRelay, edited, prefix + QStringLiteral("RELAY ASSOCIATION: ")));
     editor->oor = result.oor || (noRange && enabled);
     if (noRange)
         result.tableItems.reset();

@@ -170,9 +170,20 @@ TEST_F(ItemEditors, PyrxRelayListsOfferOnlyPresentRelays)
         EXPECT_EQ(list->findText(QStringLiteral("Relay 2")), -1);
         EXPECT_EQ(list->itemText(10), QStringLiteral("Relay 11"));
     }
-    // Not chosen again, the absent relay stays as it came.
+    // Not chosen again, the absent relay stays as it came, its lines "Error".
     f->Command2->click();
     EXPECT_EQ(field('H', 41), 2 + 2 * 128);
+    EXPECT_TRUE(hasLine(QStringLiteral("PYRX 6 OPERATE RELAY: Error")));
+    EXPECT_TRUE(hasLine(QStringLiteral("PYRX 6 RELAY ASSOCIATION: Error")));
+    // Chosen, it is written.
+    settle();
+    f = openPyrx(6);
+    for (QComboBox* list : {f->oprelay, f->asso})
+        emit list->activated(0);
+    f->Command2->click();
+    EXPECT_EQ(field('H', 41), 0);
+    EXPECT_TRUE(hasLine(QStringLiteral("PYRX 6 OPERATE RELAY: NONE")));
+    EXPECT_TRUE(hasLine(QStringLiteral("PYRX 6 RELAY ASSOCIATION: NONE")));
     EXPECT_FALSE(window->frmrly);
 }
 
