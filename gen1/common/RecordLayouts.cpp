@@ -215,6 +215,17 @@ private:
 };
 } // namespace
 
+namespace {
+// The values outside the range a layout gives a meaning of their own: ", 20, 21 or 22".
+QString alsoAllowed(const QList<qint64>& sentinels)
+{
+    QString text;
+    for (qsizetype i = 0; i < sentinels.size(); ++i)
+        text += (i + 1 == sentinels.size() ? QStringLiteral(" or ") : QStringLiteral(", ")) + QString::number(sentinels.at(i));
+    return text;
+}
+} // namespace
+
 QList<OutOfRangeValue> outOfRangeFields(const QString& dataString, const RecordLayouts& layouts)
 {
     const RecordFields records(dataString);
@@ -232,11 +243,14 @@ QList<OutOfRangeValue> outOfRangeFields(const QString& dataString, const RecordL
             if (!when || r.whenValues.contains(*when & r.whenMask) == r.whenNot)
                 continue;
         }
+        if (r.holds && !r.holds(fieldValue))
+            continue;
         const QChar boundLetter = r.boundLetter.isNull() ? r.letter : r.boundLetter;
         const QChar scaleLetter = r.scaleLetter.isNull() ? r.letter : r.scaleLetter;
         // The bounds first, as numbers; their words only for a value found outside them.
         qint64 low = r.low, high = r.high;
-        enum class HighFrom { Own, Field, Scale, Month } highFrom = HighFrom::Own;
+        enum class HighFrom { Own, Field, Scale, Month, Computed } highFrom = HighFrom::Own;
+        QString computedWords;
         bool lowFromField = false;
         qint64 scaleValue = 0, month = 0;
         // A bound field outside the field's own range is named by its own entry, not through this one.
@@ -267,6 +281,12 @@ QList<OutOfRangeValue> outOfRangeFields(const QString& dataString, const RecordL
                 highFrom = HighFrom::Month;
                 month = *m;
             }
+        if (r.highOf)
+            if (const auto computed = r.highOf(fieldValue); computed && computed->first < high) {
+                high = computed->first;
+                highFrom = HighFrom::Computed;
+                computedWords = computed->second;
+            }
         if (*value >= low && *value <= high)
             continue;
         const auto fieldName = [&](int field) {
@@ -285,6 +305,9 @@ QList<OutOfRangeValue> outOfRangeFields(const QString& dataString, const RecordL
         case HighFrom::Scale:
             highText += QStringLiteral(" (%1 field %2 holding %3)").arg(scaleLetter).arg(r.scaleField).arg(scaleValue);
             break;
+        case HighFrom::Computed:
+            highText += QStringLiteral(" (") + computedWords + QLatin1Char(')');
+            break;
         case HighFrom::Month:
             highText += QStringLiteral(" (month ") + QString::number(month) + QStringLiteral(" in field ")
                 + QString::number(r.monthField) + QLatin1Char(')');
@@ -295,7 +318,7 @@ QList<OutOfRangeValue> outOfRangeFields(const QString& dataString, const RecordL
             : r.name + QStringLiteral(", bits %1 to %2").arg(r.bitShift).arg(r.bitShift + r.bitCount - 1);
         found.append({r.letter, r.field, int(index),
                       QStringLiteral("The %1 record, field %2 (%3), holds %4, where %5 to %6 is allowed.")
-                          .arg(r.letter).arg(r.field).arg(name).arg(*value).arg(lowText, highText)});
+                          .arg(r.letter).arg(r.field).arg(name).arg(*value).arg(lowText, highText + alsoAllowed(r.sentinels))});
     }
     return found;
 }

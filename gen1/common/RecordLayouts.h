@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <utility>
 
 struct RecordLayout
@@ -52,6 +54,13 @@ struct FieldRange
     // packed word), read as a number of its own.
     int bitShift = 0;
     int bitCount = 0;
+    // A condition and a high bound over any fields of the data string, for a program whose
+    // bound no field holds as such (a set point up to what another record's ratings allow).
+    // Given a field's value by record and number (none when absent): whether the range holds
+    // (empty: always), and the high bound with the words that say where it comes from.
+    using FieldValue = std::function<std::optional<qint64>(QChar letter, int field)>;
+    std::function<bool(const FieldValue&)> holds{};
+    std::function<std::optional<std::pair<qint64, QString>>(const FieldValue&)> highOf{};
 
     // This range, holding only while field `whenField`, masked, is one of (or none of) `values`.
     FieldRange whenOneOf(int whenField, const QList<qint64>& values, qint64 mask) const

@@ -308,7 +308,8 @@ TEST(RecordLayouts, SingleAnswers)
 
 // Each value outside its field's range is named with its record, field, name and range. A
 // bound may be another field, of the record or of another; a range may hold only for some
-// values of a field (an alarm's source bits); a sentinel the layout defines passes.
+// values of a field (an alarm's source bits); a sentinel the layout defines passes and is named
+// among what is allowed.
 TEST(RecordLayouts, ValuesOutsideTheirRanges)
 {
     RecordLayouts layouts = recordLayoutsOf(QStringLiteral("E,4000,20000,\r\nF,300,\r\nC,0,500,\r\nJ,1,\r\n"));
@@ -342,12 +343,12 @@ TEST(RecordLayouts, ValuesOutsideTheirRanges)
           QStringLiteral("The E record, field 2 (full scale), holds 3995, where 4000 (field 1) to 24000 is allowed.")}},
         {data("0,0", "300", "0,99999", "13"),
          {QStringLiteral("The C record, field 2 (set point), holds 99999, where -400 to 2500 is allowed."),
-          QStringLiteral("The J record, field 1 (month), holds 13, where 1 to 12 is allowed.")}},
+          QStringLiteral("The J record, field 1 (month), holds 13, where 1 to 12 or -1 is allowed.")}},
         // Source 1 (bits 2 to 5 of 5) counts in amperes up to F field 1.
         {data("0,0", "300", "5,301", "-1"),
          {QStringLiteral("The C record, field 2 (set point), holds 301, where 0 to 300 (F field 1) is allowed.")}},
         {data("0,0", "3000", "4,2600", "2147483647"),
-         {QStringLiteral("The J record, field 1 (month), holds 2147483647, where 1 to 12 is allowed.")}},
+         {QStringLiteral("The J record, field 1 (month), holds 2147483647, where 1 to 12 or -1 is allowed.")}},
         // A field that is no whole number is the gate's to refuse, not named here.
         {data("0,0", "300", "0,abc", "0x1"), {}},
     };

@@ -224,7 +224,7 @@ void frmAlarm::setSpin(int i, qint32 multiplier, qint32 minimum, qint32 maximum,
     spin->setMultiplier(multiplier);
     spin->setLimits(minimum, maximum);
     spin->setValue(value);
-    ALM_Var[i]->setText(spin->text(value));
+    setWholeText(ALM_Var[i], spin->text(value));
 }
 
 QString frmAlarm::limitsFault(int i) const
@@ -293,15 +293,23 @@ void clsAlarm::open(const AlarmOpening& o)
     const QChar c = QLatin1Char('C');
     const int first = 5 * (o.item - 1) + 1;
     const QList<FieldKey> word{{c, first}};
-    fields.bindEach(m_form->ch, word);
-    fields.bindEach(m_form->altim, word);
-    fields.bindEach(std::initializer_list<QWidget*>{m_form->Checksf, m_form->Checkssb, m_form->oprelay}, word);
+    // The word's parts: source, trigger, sensor failure, setback and operate relay.
+    fields.bindEach(m_form->ch, word, 0x3F00);
+    fields.bindEach(m_form->altim, word, 0x30);
+    fields.bind(m_form->Checksf, word, 0x80);
+    fields.bind(m_form->Checkssb, word, 0x40);
+    fields.bind(m_form->oprelay, word, 0x0F);
     for (int i = 0; i < 4; ++i)
         fields.bind(m_form->ALM_Var[i], {{c, first + 1 + i}});
     m_form->laux = o.auxset;
     setSfail(o.sfail);
-    if (o.source >= 0)
+    if (o.source >= 0) {
         setSource(o.source);
+    } else {
+        // A source no option shows: none of them is chosen (the window's note names it).
+        m_fellBack = true;
+        chooseNone(m_form->ch);
+    }
     setSbk(o.sbk);
     if (o.altim >= 0 && o.altim <= 3)
         m_form->altim[3 - o.altim]->setChecked(true);
@@ -313,7 +321,7 @@ void clsAlarm::open(const AlarmOpening& o)
 
 QList<Krv111OutOfRange> clsAlarm::unshownFields() const
 {
-    if (m_opening.source >= 0)
+    if (!m_fellBack)
         return {};
     return {{{QLatin1Char('C'), 5 * (m_opening.item - 1) + 1}, QStringLiteral("ALARM %1 SOURCE: ").arg(m_opening.item)}};
 }
@@ -361,7 +369,10 @@ AlarmValues clsAlarm::values() const
 
 void clsAlarm::fallBack()
 {
-    m_form->selectSource(kAlarmNone);
+    // The source stays as it came, shown by no option (the window's note names it), until the
+    // user chooses one.
+    m_fellBack = true;
+    chooseNone(m_form->ch);
     for (QGroupBox* f : {m_form->A_setpoint, m_form->hys, m_form->A_sfall, m_form->A_seasonal_setback})
         f->setEnabled(false);
     m_form->A_trigger->setEnabled(true);

@@ -111,7 +111,9 @@ public:
     void setSfail(bool on);
     void setSbk(bool on);
     AlarmValues values() const;
-    // Lays the options out for the unit (falling back to None); shown first when show.
+    // The stored source is one no option of the unit shows (none is chosen).
+    bool sourceUnshown() const { return m_fellBack; }
+    // Lays the options out for the unit (an option it hides chosen by none); shown first when show.
     void showform(bool show, QWidget* ownerWindow, const ChannelTitles& titles);
 
 signals:
@@ -126,6 +128,7 @@ private:
     AlarmOpening m_opening;
     int m_openingSource = 0;
     int m_previousSource = 0;
+    bool m_fellBack = false;
 };
 
 } // namespace krv111

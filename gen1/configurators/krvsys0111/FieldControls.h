@@ -19,26 +19,46 @@ class FieldControls : public QObject
 public:
     explicit FieldControls(QObject* parent = nullptr) : QObject(parent) {}
 
-    // A QLineEdit, QAbstractButton, QComboBox or QDateTimeEdit showing the fields.
-    void bind(QWidget* control, const QList<FieldKey>& fields);
+    // A QLineEdit, QAbstractButton, QComboBox or QDateTimeEdit showing the fields (of a packed
+    // word, the given bits).
+    void bind(QWidget* control, const QList<FieldKey>& fields, qint64 bits = -1);
     // Each of a set of controls (the options of a frame) showing the same fields.
-    template <class Controls> void bindEach(const Controls& controls, const QList<FieldKey>& fields)
+    template <class Controls> void bindEach(const Controls& controls, const QList<FieldKey>& fields, qint64 bits = -1)
     {
         for (QWidget* control : controls)
-            bind(control, fields);
+            bind(control, fields, bits);
     }
     // The window is filled: what each control shows now is its unedited state.
     void filled();
-    QSet<FieldKey> edited() const;
+    EditedFields edited() const;
 
 private:
     struct Bound
     {
         QPointer<QWidget> control;
         QList<FieldKey> fields;
+        qint64 bits = -1;
         QVariant filledState;
         bool worked = false;
     };
     static QVariant stateOf(const QWidget* control);
     QList<Bound> m_bound;
 };
+
+class QLabel;
+// The mark of a window that keeps values as they came: a red note above its buttons, hidden
+// while it keeps nothing.
+QLabel* newKeptLabel(QWidget* parent);
+void showKeptNote(QLabel* label, const QString& note);
+// A box shows a kept number whole, even past the length it takes typed.
+class QLineEdit;
+void setWholeText(QLineEdit* box, const QString& text);
+// None of a frame's options chosen (a kept value none of them stands for).
+class QRadioButton;
+template <class Options> void chooseNone(const Options& options);
+void chooseNone(QRadioButton* option);
+template <class Options> void chooseNone(const Options& options)
+{
+    for (QRadioButton* option : options)
+        chooseNone(option);
+}

@@ -43,6 +43,8 @@ EditorWindow::EditorWindow(const QString& name, const QString& caption)
 
 void EditorWindow::addButtons(QBoxLayout* layout)
 {
+    lblKept = newKeptLabel(this);
+    layout->addWidget(lblKept);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(Command2);

@@ -35,6 +35,7 @@ public:
     QPushButton* Command2;   // OK
     QPushButton* Command1;   // Cancel
     QPushButton* Command;    // Apply
+    QLabel* lblKept;         // the values kept as they came
 
 signals:
     // The close box or Escape: the wrapper decides, the window stays until it is released.

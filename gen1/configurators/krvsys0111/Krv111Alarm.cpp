@@ -25,6 +25,9 @@ QString num(qint64 v) { return QString::number(v); }
 
 // The limit of one winding's load current: 2 x its maximum current, at most 20 x its CT
 // ratio (0 for a secondary of 0).
+// The module inputs the unit has (bits 0-2 inputs 1-3, bits 12-16 inputs 4-8).
+qint32 installedInputs(const ModelFlags& flags) { return flags.pyrxPresent ? flags.pyrxMask : 0; }
+
 qint64 windingLimit(const Krv111Ratings& r, int w)
 {
     const qint64 twice = roundHalfEven(2 * r.maxCurrent[w]);
@@ -145,7 +148,7 @@ int alarmOpeningSource(qint32 word, bool layoutUpgraded)
     return -1;
 }
 
-AlarmOpening readAlarm(const Gen1Context& ctx, int n, bool layoutUpgraded, bool kpFlag)
+AlarmOpening readAlarm(const Gen1Context& ctx, int n, bool layoutUpgraded, const ModelFlags& flags)
 {
     const NoteBox& data = ctx.note.dataString;
     AlarmOpening o;
@@ -159,13 +162,13 @@ AlarmOpening readAlarm(const Gen1Context& ctx, int n, bool layoutUpgraded, bool 
     const qint32 w1 = getSys(data, kW, 1);
     o.relayset = w1;
     o.auxset = (getSys(data, kW, 3) >> 13) & 0x7FF;
-    o.pyrxset = (w1 & 0x1F000) | (getSys(data, kW, 2) & 7);
+    o.pyrxset = ((w1 & 0x1F000) | (getSys(data, kW, 2) & 7)) & installedInputs(flags);
     o.sfail = (o.word & 128) != 0;
     o.source = alarmOpeningSource(o.word, layoutUpgraded);
     o.sbk = (o.word & 64) != 0;
     o.altim = triggerOfWord(o.word);
     o.oprly = o.word & 15;
-    o.mkp = kpFlag;
+    o.mkp = flags.kpFlag;
     o.mltc = getSys(data, kG, 13) != 0;
     o.titles = titleCodes(data);
     return o;
@@ -390,7 +393,7 @@ AlarmApplyResult writeAlarm(Gen1Context& ctx, const Krv111State& state, int n, A
 } // namespace
 
 AlarmApplyResult applyAlarm(Gen1Context& ctx, const Krv111State& state, int n, AlarmValues& values, bool enabled,
-                            const QSet<FieldKey>& edited, const QList<Krv111OutOfRange>& unshown)
+                            const EditedFields& edited, const QList<Krv111OutOfRange>& unshown)
 {
     KeptValues kept(ctx, edited, unshown);
     const AlarmApplyResult result = writeAlarm(ctx, state, n, values, enabled);
@@ -405,7 +408,7 @@ RtxValues rtxFallBackValues()
     return {0, QStringLiteral("4000"), QStringLiteral("20000"), QStringLiteral("0"), QStringLiteral("160")};
 }
 
-RtxOpening readRtx(const Gen1Context& ctx, int n, bool kpFlag)
+RtxOpening readRtx(const Gen1Context& ctx, int n, const ModelFlags& flags)
 {
     const NoteBox& data = ctx.note.dataString;
     const auto e = [&](int k) { return getSys(data, kE, 5 * (n - 1) + k); };
@@ -420,8 +423,8 @@ RtxOpening readRtx(const Gen1Context& ctx, int n, bool kpFlag)
     o.values.zeroT = blankSigned(e(4) / scale);
     o.values.fullT = blankSigned(e(5) / scale);
     const qint32 g = (getSys(data, kW, 3) >> 13) & 7;
-    o.pyrxset = getSys(data, kW, 2) & (7 - g);
-    o.mkp = kpFlag;
+    o.pyrxset = getSys(data, kW, 2) & (7 - g) & installedInputs(flags);
+    o.mkp = flags.kpFlag;
     o.mltc = getSys(data, kG, 13) != 0;
     o.titles = titleCodes(data);
     return o;
@@ -553,10 +556,14 @@ RtxApplyResult writeRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxVa
 } // namespace
 
 RtxApplyResult applyRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxValues& values, bool enabled,
-                        const QSet<FieldKey>& edited)
+                        const EditedFields& edited, bool sourceUnshown)
 {
     KeptValues kept(ctx, edited);
     const RtxApplyResult result = writeRtx(ctx, state, n, values, enabled);
+    // A source on a channel switched off, or one the unit does not offer, stays as it came,
+    // its line "Error", until edited.
+    if (result.reset || sourceUnshown)
+        kept.addUnshown({{QLatin1Char('E'), 5 * (n - 1) + 1}, QStringLiteral("RTX %1 SOURCE: ").arg(n)});
     kept.restore();
     return result;
 }

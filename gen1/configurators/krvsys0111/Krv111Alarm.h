@@ -53,7 +53,8 @@ struct AlarmOpening
 };
 // The source code of a stored word as the editor opens it (-1: nothing selected).
 int alarmOpeningSource(qint32 word, bool layoutUpgraded);
-AlarmOpening readAlarm(const Gen1Context& ctx, int n, bool layoutUpgraded, bool kpFlag);
+// The module inputs count as enabled only where the unit has them (its model's mask).
+AlarmOpening readAlarm(const Gen1Context& ctx, int n, bool layoutUpgraded, const ModelFlags& flags);
 
 // The option of a source code (13 to 15 share options 5 to 7); -1 for none.
 int alarmOptionOf(int source);
@@ -102,7 +103,7 @@ struct AlarmApplyResult
 // The update of alarm n: "Error" lines always, messages and oor only for an enabled alarm.
 // A field outside its range, or unshown, stays as it was unless edited (Krv111Ranges.h).
 AlarmApplyResult applyAlarm(Gen1Context& ctx, const Krv111State& state, int n, AlarmValues& values, bool enabled,
-                            const QSet<FieldKey>& edited = {}, const QList<Krv111OutOfRange>& unshown = {});
+                            const EditedFields& edited = {}, const QList<Krv111OutOfRange>& unshown = {});
 
 // ---- retransmit outputs ----
 inline constexpr int kRtxSources = 15;
@@ -119,7 +120,7 @@ struct RtxOpening
     bool mkp = false, mltc = false;
     std::array<int, 3> titles{};
 };
-RtxOpening readRtx(const Gen1Context& ctx, int n, bool kpFlag);
+RtxOpening readRtx(const Gen1Context& ctx, int n, const ModelFlags& flags);
 // A stored source the editor cannot show falls back to channel 1 with these values.
 RtxValues rtxFallBackValues();
 
@@ -140,7 +141,8 @@ struct RtxApplyResult
 };
 // The update of output n: the block is written before any check (a field outside its range
 // staying as it was unless edited).
+// sourceUnshown: the editor shows the stored source by no option of the unit (it fell back).
 RtxApplyResult applyRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxValues& values, bool enabled,
-                        const QSet<FieldKey>& edited = {});
+                        const EditedFields& edited = {}, bool sourceUnshown = false);
 
 } // namespace krv111

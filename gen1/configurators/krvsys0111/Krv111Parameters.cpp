@@ -158,7 +158,7 @@ Krv111SystemValues readKrv111System(const NoteBox& data)
     return v;
 }
 
-bool applyKrv111System(Krv111Program& program, Krv111SystemValues& v, const QSet<FieldKey>& edited)
+bool applyKrv111System(Krv111Program& program, Krv111SystemValues& v, const EditedFields& edited)
 {
     Gen1Context& ctx = program.context();
     const Krv111State& s = program.state;
@@ -167,18 +167,9 @@ bool applyKrv111System(Krv111Program& program, Krv111SystemValues& v, const QSet
     NoteBox& list = ctx.note.settingList;
     const bool channel2 = f.kpzFlag || f.qyFlag || f.hwFlag || (s.ltcFunctionOn && f.nvbFlag);
     const bool channel3 = f.qyFlag || f.nvbFlag;
-    QSet<FieldKey> released = edited;
-    // The user's Apply also writes what the model sets where no control shows it.
-    if (s.showForms) {
-        const QChar g = QLatin1Char('G');
-        if (!f.nvbFlag)
-            released << FieldKey{g, 2} << FieldKey{g, 3};
-        if (!channel2)
-            released << FieldKey{g, 7};
-        if (!channel3)
-            released << FieldKey{g, 8};
-    }
-    KeptValues kept(ctx, released);
+    // What the model sets where no control shows it (the LTC values without nvbFlag, the
+    // offset of an absent channel) is kept as it came, as everything no one edited.
+    KeptValues kept(ctx, edited);
     const auto set = [&](const QString& key, qint64 value, int n) { setSys(data, ctx.cfgLevel, key, num(value), n); };
     const auto box = [&](bool on, const QString& key, int n, const QString& label, const QString& yes, const QString& no) {
         set(key, on ? 1 : 0, n);
@@ -489,6 +480,38 @@ void Krv111Options::load(Krv111Program& program)
     for (int n = 0; n < 12; ++n)
         relay[n].checked = maskBit(m1, 20 + n);
     pyrxRule(1);
+    m_loaded = words({static_cast<quint32>(m1), static_cast<quint32>(m_w2), static_cast<quint32>(m_w3),
+                      static_cast<quint32>(program.state.pyrxEnabledMask), false});
+}
+
+Krv111Options::Words Krv111Options::words(Words w) const
+{
+    const auto on = [](const OptionRow& row) { return row.checked && !row.marked; };
+    for (int r = 0; r < 20; ++r)
+        setMaskBit(w.w2, r + 3, on(display[r]));
+    for (int k = 1; k <= 3; ++k) {
+        const bool checked = on(pyrx[k - 1]);
+        setMaskBit(w.w2, k - 1, checked);
+        setMaskBit(w.mask, k - 1, checked);
+        if (checked) {
+            const bool gp = gpInput[k - 1];
+            setMaskBit(w.w3, 12 + k, gp);
+            setMaskBit(w.w3, k, !gp);
+            setMaskBit(w.w3, k + 4, !gp);
+        }
+    }
+    for (int n = 1; n <= 12; ++n)
+        setMaskBit(w.w1, n - 1, on(alarm[n - 1]));
+    for (int i = 4; i <= 8; ++i) {
+        setMaskBit(w.w1, i + 8, on(pyrx[i - 1]));
+        setMaskBit(w.mask, i - 1, on(pyrx[i - 1]));
+    }
+    for (int n = 1; n <= 3; ++n)
+        setMaskBit(w.w1, n + 16, on(retransmit[n - 1]));
+    for (int n = 1; n <= 12; ++n)
+        setMaskBit(w.w1, n == 12 ? 31 : n + 19, on(relay[n - 1]));
+    w.ltc = on(ltc);
+    return w;
 }
 
 Krv111OptionMenus Krv111Options::apply(Krv111Program& program)
@@ -499,11 +522,15 @@ Krv111OptionMenus Krv111Options::apply(Krv111Program& program)
     NoteBox& data = ctx.note.dataString;
     NoteBox& list = ctx.note.settingList;
     Krv111OptionMenus menus;
-    quint32 w1 = static_cast<quint32>(m1);
-    quint32 w2 = static_cast<quint32>(m_w2);
-    quint32 w3 = static_cast<quint32>(m_w3);
-    quint32 mask = static_cast<quint32>(s.pyrxEnabledMask);
     const auto on = [](const OptionRow& row) { return row.checked && !row.marked; };
+    // The words by difference: only the bits whose rows the user changed (with the rows their
+    // rules changed along) are written; every other bit stays as the document held it, also
+    // one of a row that is not applicable to this unit.
+    const Words now = words(m_loaded);
+    const auto byDifference = [](quint32 held, quint32 loaded, quint32 edited) {
+        const quint32 changed = loaded ^ edited;
+        return (held & ~changed) | (edited & changed);
+    };
 
     // A1, A2
     static const std::array<const char*, 20> labels{
@@ -513,7 +540,6 @@ Krv111OptionMenus Krv111Options::apply(Krv111Program& program)
         "DISPLAY PYRX AUX2: ", "DISPLAY PYRX AUX3: ", "DISPLAY PYRX AUX4: ", "DISPLAY PYRX AUX5: ",
         "DISPLAY PYRX AUX6: ", "DISPLAY PYRX AUX7: ", "DISPLAY PYRX AUX8: "};
     for (int r = 0; r < 20; ++r) {
-        const bool checked = on(display[r]);
         QString label = QString::fromLatin1(labels[r]);
         const int channel = r == 0 ? 1 : r == 10 ? 2 : r == 9 ? 3 : 0;
         if (channel != 0) {
@@ -522,14 +548,15 @@ Krv111OptionMenus Krv111Options::apply(Krv111Program& program)
                 renameChannelLine(list, channel, label);
         }
         if (!label.isEmpty())
-            setCheckBox(list, checked, label);
-        setMaskBit(w2, r + 3, checked);
+            setCheckBox(list, on(display[r]), label);
     }
     // A3
-    const bool ltcOn = setCheckBox(list, on(ltc), QStringLiteral("LTC FUNCTION: "));
+    const bool ltcOn = setCheckBox(list, now.ltc, QStringLiteral("LTC FUNCTION: "));
     s.ltcFunctionOn = ltcOn;
-    m_g13 = (m_g13 & ~1) | (ltcOn ? 1 : 0);
-    if (!ltcOn && f.nvbFlag && !f.qyFlag && m_g1 == 1) {
+    const bool ltcEdited = ltcOn != m_loaded.ltc;
+    if (ltcEdited)
+        m_g13 = (m_g13 & ~1) | (ltcOn ? 1 : 0);
+    if (ltcEdited && !ltcOn && f.nvbFlag && !f.qyFlag && m_g1 == 1) {
         m_g1 = 0;
         setSys(data, ctx.cfgLevel, kG, QStringLiteral("0"), 1);
         replaceListBlock(list, QStringLiteral("CHANNEL 3 TITLE"), QStringLiteral("STEP SIZE"), QStringLiteral("CHANNEL 3 TITLE: OFF"));
@@ -545,43 +572,25 @@ Krv111OptionMenus Krv111Options::apply(Krv111Program& program)
             setText(list, label, !checked ? kDisabled : gpInput[k - 1] ? QStringLiteral("GPI") : QStringLiteral("WND CURR"));
         else
             setCheckBox(list, checked, label);
-        menus.pyrx[k - 1] = checked;
-        setMaskBit(w2, k - 1, checked);
-        setMaskBit(mask, k - 1, checked);
-        if (checked) {
-            const bool gp = gpInput[k - 1];
-            setMaskBit(w3, 12 + k, gp);
-            setMaskBit(w3, k, !gp);
-            setMaskBit(w3, k + 4, !gp);
-            if (!gp)
-                menus.pyrx[k - 1] = false;
-        }
+        menus.pyrx[k - 1] = checked && gpInput[k - 1];
     }
     // A6 to A10
-    for (int n = 1; n <= 12; ++n) {
+    for (int n = 1; n <= 12; ++n)
         menus.alarm[n - 1] = setCheckBox(list, on(alarm[n - 1]), QStringLiteral("ALARM ") + num(n) + QStringLiteral(": "));
-        setMaskBit(w1, n - 1, menus.alarm[n - 1]);
-    }
-    for (int i = 4; i <= 8; ++i) {
+    for (int i = 4; i <= 8; ++i)
         menus.pyrx[i - 1] = setCheckBox(list, on(pyrx[i - 1]), QStringLiteral("PYRX AUX ") + num(i) + QStringLiteral(": "));
-        setMaskBit(w1, i + 8, menus.pyrx[i - 1]);
-        setMaskBit(mask, i - 1, menus.pyrx[i - 1]);
-    }
-    for (int n = 1; n <= 3; ++n) {
+    for (int n = 1; n <= 3; ++n)
         menus.retransmit[n - 1] = setCheckBox(list, on(retransmit[n - 1]), QStringLiteral("RTX ") + num(n) + QStringLiteral(": "));
-        setMaskBit(w1, n + 16, menus.retransmit[n - 1]);
-    }
-    for (int n = 1; n <= 12; ++n) {
+    for (int n = 1; n <= 12; ++n)
         menus.relay[n - 1] = setCheckBox(list, on(relay[n - 1]), QStringLiteral("RELAY ") + num(n) + QStringLiteral(": "));
-        setMaskBit(w1, n == 12 ? 31 : n + 19, menus.relay[n - 1]);
-    }
     // A11
     menus.retransmitSeparator = std::any_of(menus.retransmit.begin(), menus.retransmit.end(), [](bool b) { return b; });
     // A12
-    m1 = static_cast<qint32>(w1);
-    m_w2 = static_cast<qint32>(w2);
-    m_w3 = static_cast<qint32>(w3);
-    s.pyrxEnabledMask = static_cast<qint32>(mask);
+    m1 = static_cast<qint32>(byDifference(static_cast<quint32>(m1), m_loaded.w1, now.w1));
+    m_w2 = static_cast<qint32>(byDifference(static_cast<quint32>(m_w2), m_loaded.w2, now.w2));
+    m_w3 = static_cast<qint32>(byDifference(static_cast<quint32>(m_w3), m_loaded.w3, now.w3));
+    m_loaded = now;
+    s.pyrxEnabledMask = static_cast<qint32>(now.mask);
     setSys(data, ctx.cfgLevel, kW, num(m1), 1);
     setSys(data, ctx.cfgLevel, kW, num(m_w2), 2);
     setSys(data, ctx.cfgLevel, kW, num(m_w3), 3);
@@ -677,7 +686,7 @@ void defaultInactiveWindings(Krv111TransformerValues& values, qint32 pyrxEnabled
             values.box[spec.field] = QString::fromLatin1(spec.standard);
 }
 
-bool applyKrv111Transformer(Krv111Program& program, Krv111TransformerValues& v, const QSet<FieldKey>& edited)
+bool applyKrv111Transformer(Krv111Program& program, Krv111TransformerValues& v, const EditedFields& edited)
 {
     Gen1Context& ctx = program.context();
     Krv111State& s = program.state;
@@ -685,12 +694,8 @@ bool applyKrv111Transformer(Krv111Program& program, Krv111TransformerValues& v, 
     NoteBox& list = ctx.note.settingList;
     const auto set = [&](int field, qint64 value) { setSys(data, ctx.cfgLevel, kF, num(value), field); };
     const qint32 w3 = getSys(data, kW, 3);
-    QSet<FieldKey> released = edited;
-    if (s.showForms)
-        for (const NumericSpec& spec : numericSpecs())
-            if (spec.winding != 0 && !krv111WindingActive(spec.winding, s.pyrxEnabledMask, w3))
-                released << FieldKey{QLatin1Char('F'), spec.field};
-    KeptValues kept(ctx, released);
+    // An inactive winding's values are kept as they came, as everything no one edited.
+    KeptValues kept(ctx, edited);
 
     const bool rect = v.windingType == 1;
     switchListLine(list, QStringLiteral("WINDING TYPE: "), rect ? QStringLiteral("CYLINDRICAL") : QStringLiteral("RECTANGULAR"),

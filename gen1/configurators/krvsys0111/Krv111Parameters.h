@@ -41,7 +41,7 @@ Krv111SystemValues readKrv111System(const NoteBox& data);
 // Steps 1 to 13 of Apply; the boxes of the values out of range. False when one was. A value
 // outside its range stays unless its control was edited (or, in a shown window, the model
 // sets it: the LTC values without nvbFlag, the offset of an absent channel).
-bool applyKrv111System(Krv111Program& program, Krv111SystemValues& values, const QSet<FieldKey>& edited = {});
+bool applyKrv111System(Krv111Program& program, Krv111SystemValues& values, const EditedFields& edited = {});
 // The end of the system window's Apply: the option window and items follow, then the visible list.
 void finishKrv111SystemApply(Krv111Program& program);
 
@@ -83,6 +83,13 @@ public:
     Krv111OptionMenus apply(Krv111Program& program);
 
 private:
+    // The words the rows give, from the given ones (bits no row writes stay).
+    struct Words
+    {
+        quint32 w1 = 0, w2 = 0, w3 = 0, mask = 0;
+        bool ltc = false;
+    };
+    Words words(Words start) const;
     void hideMark(int row);
     void clearDisable(int row);
     void enable(int row);
@@ -92,6 +99,7 @@ private:
 
     ModelFlags m_flags;
     qint32 m_w2 = 0, m_w3 = 0, m_g13 = 0;
+    Words m_loaded;   // what the rows gave as loaded (or last applied)
     int m_g1 = 0, m_g14 = 0, m_g15 = 0;
 };
 
@@ -112,7 +120,7 @@ Krv111TransformerValues readKrv111Transformer(const NoteBox& data);
 void defaultInactiveWindings(Krv111TransformerValues& values, qint32 pyrxEnabledMask, qint32 w3);
 // The same for record F; in a shown window an inactive winding's defaults count as edited.
 bool applyKrv111Transformer(Krv111Program& program, Krv111TransformerValues& values,
-                            const QSet<FieldKey>& edited = {});
+                            const EditedFields& edited = {});
 
 // What the transformer window's maximum-current and CT boxes hold for the data string as it
 // stands (defaults for an inactive winding).

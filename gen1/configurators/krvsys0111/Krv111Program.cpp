@@ -70,7 +70,7 @@ void Krv111Program::followDocument()
 
 void Krv111Program::followModelRanges()
 {
-    m_ctx.records.ranges = krv111FieldRanges(state.flags.kpFlag);
+    m_ctx.records.ranges = krv111ModelRanges(state.flags);
 }
 
 void Krv111Program::updateSettings()
@@ -221,7 +221,9 @@ void Krv111Program::updateMnuTable()
     for (int i = 0; i < 8; ++i)
         kinds[i] = getSys(m_ctx.note.dataString, QStringLiteral("H,"), 8 * i + 1);
     const std::array<bool, 16> items =
-        pyrxTableItems(state.flags, m_ctx.commLink.connected, state.flags.pyrxPresent ? wMask(3) : 0, kinds);
+        // Without windings inputs 1 to 3 are general-purpose inputs, whatever W3 holds.
+        pyrxTableItems(state.flags, m_ctx.commLink.connected,
+                       !state.flags.pyrxPresent ? 0 : state.flags.kpFlag ? wMask(3) : wMask(3) | (7 << 13), kinds);
     if (tableItemsChanged)
         tableItemsChanged(items);
 }

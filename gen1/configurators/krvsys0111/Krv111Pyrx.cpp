@@ -265,7 +265,7 @@ PyrxApplyResult writePyrxInput(Gen1Context& ctx, int n, const PyrxValues& values
 } // namespace
 
 PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values, bool enabled,
-                               const QSet<FieldKey>& edited, const QList<Krv111OutOfRange>& unshown)
+                               const EditedFields& edited, const QList<Krv111OutOfRange>& unshown)
 {
     KeptValues kept(ctx, edited, unshown);
     const PyrxApplyResult result = writePyrxInput(ctx, n, values, enabled);

@@ -74,7 +74,7 @@ struct PyrxApplyResult
 // (its menu item visible); the block is written whatever the checks found, but for a field
 // outside its range, or unshown, that was not edited (Krv111Ranges.h).
 PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values, bool enabled,
-                               const QSet<FieldKey>& edited = {}, const QList<Krv111OutOfRange>& unshown = {});
+                               const EditedFields& edited = {}, const QList<Krv111OutOfRange>& unshown = {});
 // The fields of input n that an editor opened on a kind and full scale without a range
 // cannot show: the word, the full scale and the thresholds; and the message that names them.
 QList<Krv111OutOfRange> pyrxUnshownFields(int n);

@@ -195,6 +195,95 @@ QList<FieldRange> krv111FieldRanges(bool windings)
     return ranges;
 }
 
+namespace {
+bool bitOf(qint64 value, int bit) { return ((value >> bit) & 1) != 0; }
+
+// Winding w (1 to 3) in use by the data string's masks: its module input installed, enabled
+// and no general-purpose input.
+bool windingInUse(const ModelFlags& flags, const FieldRange::FieldValue& value, int w)
+{
+    if (w == 1)
+        return true;
+    const std::optional<qint64> w2 = value(kW, 2), w3 = value(kW, 3);
+    return flags.pyrxPresent && bitOf(flags.pyrxMask, w - 1) && w2 && bitOf(*w2, w - 1) && w3 && !bitOf(*w3, 12 + w);
+}
+
+// The load current limit of winding w: twice its maximum current, at most 20 times its CT ratio.
+std::optional<qint64> windingLimit(const FieldRange::FieldValue& value, int w)
+{
+    const std::optional<qint64> maxCurrent = value(kF, 6 + w), primary = value(kF, 19 + w), secondary = value(kF, 22 + w);
+    if (!maxCurrent || !primary || !secondary)
+        return std::nullopt;
+    const qint64 ratio = *secondary == 0 ? 0 : roundHalfEven(200.0 * double(*primary) / double(*secondary));
+    return std::min(2 * *maxCurrent, ratio);
+}
+} // namespace
+
+QList<FieldRange> krv111ModelRanges(const ModelFlags& f)
+{
+    QList<FieldRange> ranges = krv111FieldRanges(f.kpFlag);
+    const auto ltcOn = [](const FieldRange::FieldValue& value) {
+        const std::optional<qint64> g13 = value(kG, 13);
+        return g13 && *g13 != 0;
+    };
+    QList<FieldRange> model;
+    for (FieldRange r : ranges) {
+        const int field = r.field;
+        if (r.letter == kG) {
+            // The LTC parameters, shown with an LTC tank whose function is on.
+            if (field == 2 || field == 3) {
+                if (!f.nvbFlag)
+                    continue;
+                r.holds = ltcOn;
+            }
+            // Channel 2's offset and title, channel 3's offset.
+            if (field == 7 || field == 15) {
+                if (f.nvbFlag && !f.kpzFlag && !f.qyFlag && !f.hwFlag)
+                    r.holds = ltcOn;
+                else if (!f.kpzFlag && !f.qyFlag && !f.hwFlag)
+                    continue;
+            }
+            if (field == 8 && !f.qyFlag && !f.nvbFlag)
+                continue;
+            // The titles a model's list offers (a title the model fixes is any code).
+            if (field == 14 && f.kpFlag)
+                r.high = 2;
+            if (field == 15 && f.kpzFlag && !f.nvbFlag)
+                r.high = 2;
+            if (field == 1 && f.kpFlag && f.nvbFlag && !f.qyFlag)
+                r.high = 3;
+        }
+        if (r.letter == kF && f.kpFlag) {
+            // Maximum currents 7 to 9, then gradients and CT ratios by threes from 11.
+            const int w = field >= 7 && field <= 9 ? field - 6 : field >= 11 && field <= 25 ? (field - 11) % 3 + 1 : 1;
+            if (w != 1)
+                r.holds = [f, w](const FieldRange::FieldValue& value) { return windingInUse(f, value, w); };
+        }
+        // A current set point up to the limit of its winding (the highest of those in use).
+        if (r.letter == kC && field % 5 == 2 && r.whenField > 0 && !r.whenNot && f.kpFlag) {
+            const int wordField = r.whenField;
+            r.highOf = [f, wordField](const FieldRange::FieldValue& value) -> std::optional<std::pair<qint64, QString>> {
+                const std::optional<qint64> word = value(kC, wordField);
+                if (!word)
+                    return std::nullopt;
+                const int source = int((*word >> 8) & 63);
+                const int first = source == 8 ? 1 : source - 4, last = source == 8 ? 3 : source - 4;
+                std::optional<qint64> best;
+                for (int w = first; w <= last; ++w)
+                    if (windingInUse(f, value, w))
+                        if (const std::optional<qint64> limit = windingLimit(value, w))
+                            best = std::max(best.value_or(0), *limit);
+                if (!best)
+                    return std::nullopt;
+                const QString which = source == 8 ? QStringLiteral("the windings'") : QStringLiteral("winding %1's").arg(first);
+                return std::pair{*best, which + QStringLiteral(" maximum current and CT ratio in the F record")};
+            };
+        }
+        model << r;
+    }
+    return model;
+}
+
 QList<Krv111OutOfRange> krv111OutOfRange(const QString& dataString, const RecordLayouts& layouts)
 {
     // A range's line by its record and name: the names of one field's ranges share a line.
@@ -212,6 +301,30 @@ QList<Krv111OutOfRange> krv111OutOfRange(const QString& dataString, const Record
     return found;
 }
 
+QString krv111KeptNote(const Gen1Context& ctx, const std::function<bool(const FieldKey&)>& shownHere,
+                       const QStringList& more)
+{
+    QStringList lines;
+    for (const OutOfRangeValue& v : outOfRangeFields(ctx.note.dataString.text(), ctx.records))
+        if (shownHere({v.letter, v.field}) && !lines.contains(v.text))
+            lines << v.text;
+    lines << more;
+    if (lines.isEmpty())
+        return QString();
+    return QStringLiteral("Kept as it came until you change it (the configuration cannot be sent until then):\n")
+        + lines.join(QLatin1Char('\n'));
+}
+
+QList<Krv111OutOfRange> relayUnshown(const Gen1Context& ctx, const FieldKey& word, int shift, int shown,
+                                     const EditedFields& edited, const QString& listLabel)
+{
+    const std::optional<qint64> stored = wholeNumberValue(recordFieldText(ctx.note.dataString.text(), word.first, word.second),
+                                                          wholeRange::kLongMin, wholeRange::kLongMax);
+    if (!stored || ((*stored >> shift) & 15) == shown || (edited.bits(word) & (qint64(15) << shift)) != 0)
+        return {};
+    return {{word, listLabel}};
+}
+
 QString recordFieldText(const QString& dataString, QChar letter, int field)
 {
     for (const QString& line : crLfLines(dataString)) {
@@ -222,38 +335,54 @@ QString recordFieldText(const QString& dataString, QChar letter, int field)
     return QString();
 }
 
-KeptValues::KeptValues(Gen1Context& ctx, const QSet<FieldKey>& edited, const QList<Krv111OutOfRange>& unshown)
-    : m_ctx(ctx)
+KeptValues::KeptValues(Gen1Context& ctx, const EditedFields& edited, const QList<Krv111OutOfRange>& unshown)
+    : m_ctx(ctx), m_edited(edited), m_before(ctx.note.dataString.text()), m_unshown(unshown)
 {
-    const QString data = ctx.note.dataString.text();
-    const auto keep = [&](const Krv111OutOfRange& v) {
-        if (edited.contains(v.key))
-            return;
-        for (Kept& k : m_kept)
-            if (k.key == v.key) {
-                if (!v.listLabel.isEmpty() && !k.listLabels.contains(v.listLabel))
-                    k.listLabels << v.listLabel;
-                return;
-            }
-        // The value, in the plain form every write gives a number ("02000" as 2000).
-        const std::optional<qint64> value =
-            wholeNumberValue(recordFieldText(data, v.key.first, v.key.second), wholeRange::kLongMin, wholeRange::kLongMax);
-        if (value)
-            m_kept.append({v.key, QString::number(*value), v.listLabel.isEmpty() ? QStringList() : QStringList{v.listLabel}});
-    };
-    for (const Krv111OutOfRange& v : krv111OutOfRange(data, ctx.records))
-        keep(v);
-    for (const Krv111OutOfRange& v : unshown)
-        keep(v);
 }
 
 void KeptValues::restore()
 {
     NoteBox& data = m_ctx.note.dataString;
-    for (const Kept& k : m_kept) {
-        if (recordFieldText(data.text(), k.key.first, k.key.second) != k.text)
-            setSys(data, m_ctx.cfgLevel, QString(k.key.first) + QLatin1Char(','), k.text, k.key.second);
-        for (const QString& label : k.listLabels)
-            setText(m_ctx.note.settingList, label, QStringLiteral("Error"));
+    const auto value = [](const QString& text) {
+        return wholeNumberValue(text, wholeRange::kLongMin, wholeRange::kLongMax);
+    };
+    for (const QString& line : crLfLines(m_before)) {
+        const int count = recordFieldCount(line);
+        if (count <= 0)
+            continue;
+        const QChar letter = line.at(0);
+        const QStringList before = line.split(QLatin1Char(','));
+        // The record as the apply left it; a write below changes no other field's place.
+        QStringList after;
+        for (const QString& l : crLfLines(data.text()))
+            if (l.startsWith(QString(letter) + QLatin1Char(',')) && recordFieldCount(l) == count)
+                after = l.split(QLatin1Char(','));
+        if (after.isEmpty())
+            continue;
+        for (int field = 1; field <= count; ++field) {
+            const qint64 bits = m_edited.bits({letter, field});
+            if (bits == -1 || before.at(field) == after.at(field))
+                continue;
+            const std::optional<qint64> was = value(before.at(field));
+            const QString& nowText = after.at(field);
+            const std::optional<qint64> now = value(nowText);
+            if (!was)
+                continue;
+            // The edited bits of a packed word as the apply wrote them, the others as they stood.
+            const qint64 kept = bits == 0 || !now ? *was : ((*was & ~bits) | (*now & bits));
+            const QString text = QString::number(kept);
+            if (nowText != text)
+                setSys(data, m_ctx.cfgLevel, QString(letter) + QLatin1Char(','), text, field);
+        }
     }
+    const auto error = [&](const QString& label) {
+        if (!label.isEmpty())
+            setText(m_ctx.note.settingList, label, QStringLiteral("Error"));
+    };
+    for (const Krv111OutOfRange& v : krv111OutOfRange(data.text(), m_ctx.records))
+        if (m_edited.bits(v.key) != -1)
+            error(v.listLabel);
+    for (const Krv111OutOfRange& v : m_unshown)
+        if (!m_edited.contains(v.key))
+            error(v.listLabel);
 }

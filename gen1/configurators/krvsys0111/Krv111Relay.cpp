@@ -152,9 +152,14 @@ bool RelayStages::click(int equipment)
     return true;
 }
 
-void applyRelay(Gen1Context& ctx, int n, const RelayValues& v, const QSet<FieldKey>& edited)
+void applyRelay(Gen1Context& ctx, int n, const RelayValues& v, const EditedFields& edited)
 {
-    KeptValues kept(ctx, edited);
+    // Sequencing set or equipment changed takes the other stages' sequencing along.
+    EditedFields released = edited;
+    if ((edited.bits({QLatin1Char('D'), 2 * n - 1}) & 0xF0) != 0)
+        for (int i = 1; i <= kRelays; ++i)
+            released.insert({QLatin1Char('D'), 2 * i - 1}, 0x10);
+    KeptValues kept(ctx, released);
     NoteBox& list = ctx.note.settingList;
     const qint32 word = relayWord(v);
     const int request = !v.seq ? -1 : v.conn == kEquipFan || v.conn == kEquipPump ? v.conn : kEquipAlarm;

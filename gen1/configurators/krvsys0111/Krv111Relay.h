@@ -69,7 +69,7 @@ struct RelayStages
 
 // The update of relay n: the word, the five lines, and sequencing spread over all stages
 // of the relay's kind; a word outside its range stays as it was unless edited.
-void applyRelay(Gen1Context& ctx, int n, const RelayValues& values, const QSet<FieldKey>& edited = {});
+void applyRelay(Gen1Context& ctx, int n, const RelayValues& values, const EditedFields& edited = {});
 // The relay disabled from the Change question: its enable line and its bit of W1 as the
 // data string holds it now.
 void disableRelay(Gen1Context& ctx, int n);

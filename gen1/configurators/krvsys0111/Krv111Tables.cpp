@@ -22,11 +22,11 @@ QString krv111TableTitle(int number)
         + QStringLiteral(" Table Calibration");
 }
 
-PyrxTableRange pyrxTableRange(const NoteBox& data, int number)
+PyrxTableRange pyrxTableRange(const NoteBox& data, int number, bool windings)
 {
     const int k = number - 3;
     const int input = k / 2;
-    if ((k == 0 || k == 2 || k == 4) && (getSys(data, QStringLiteral("W,"), 3) & (1 << (13 + k / 2))) == 0)
+    if (windings && (k == 0 || k == 2 || k == 4) && (getSys(data, QStringLiteral("W,"), 3) & (1 << (13 + k / 2))) == 0)
         return {QStringLiteral(" A"), 10};
     const qint32 word = getSys(data, QStringLiteral("H,"), 8 * input + 1);
     const qint32 scale = getSys(data, QStringLiteral("H,"), 8 * input + 2);

@@ -28,7 +28,8 @@ struct PyrxTableRange
     QString unit;
     qint32 fullscale = 0;
 };
-PyrxTableRange pyrxTableRange(const NoteBox& data, int number);
+// Without windings (kpFlag false) inputs 1 to 3 are general-purpose inputs, whatever W3 holds.
+PyrxTableRange pyrxTableRange(const NoteBox& data, int number, bool windings = true);
 // The box of a module table that has nothing to calibrate (full scale 0): its eight points would
 // all send 0 and overwrite the unit's table.
 QString pyrxTableRefusal(int number);

@@ -79,11 +79,7 @@ void showOption(const QList<QRadioButton*>& options, QRadioButton* chosen, bool 
         chosen->setChecked(true);
         return;
     }
-    for (QRadioButton* o : options) {
-        o->setAutoExclusive(false);
-        o->setChecked(false);
-        o->setAutoExclusive(true);
-    }
+    chooseNone(options);
 }
 
 // The hourglass for the time an Apply runs.
@@ -125,13 +121,15 @@ ParameterWindow::ParameterWindow(Krv111Program& program, QWidget* parent, const 
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QSet<FieldKey> ParameterWindow::editedFields() const
+EditedFields ParameterWindow::editedFields() const
 {
-    return m_program.state.showForms ? m_controls.edited() : QSet<FieldKey>();
+    return m_program.state.showForms ? m_controls.edited() : EditedFields();
 }
 
 void ParameterWindow::addButtons(QBoxLayout* layout)
 {
+    lblKept = newKeptLabel(this);
+    layout->addWidget(lblKept);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(cmdOK);
@@ -330,8 +328,8 @@ void frmSys4::frmini()
     m_values = readKrv111System(data);
     const QSet<FieldKey> outside = fieldsOutside(m_program.context());
     const Krv111SystemValues& v = m_values;
-    txtSbkT->setText(v.setbackTemperature);
-    txtSbkA->setText(v.setbackCurrent);
+    setWholeText(txtSbkT, v.setbackTemperature);
+    setWholeText(txtSbkA, v.setbackCurrent);
     for (size_t i = 0; i < pickers.size(); ++i)
         showPicker(pickers[i], v.pickers[i]);
     showFlag(cns, v.displayConserver, outside.contains(gField(9)));
@@ -350,9 +348,12 @@ void frmSys4::frmini()
             Lst_Title[ch]->setCurrentIndex(at);
     }
     for (int i = 0; i < 3; ++i)
-        txtRTD[i]->setText(v.rtdOffset[i]);
-    txtStep->setText(v.stepSize);
-    txtDelay->setText(v.delay);
+        setWholeText(txtRTD[i], v.rtdOffset[i]);
+    setWholeText(txtStep, v.stepSize);
+    setWholeText(txtDelay, v.delay);
+    showKeptNote(lblKept, krv111KeptNote(m_program.context(), [](const FieldKey& k) {
+                     return k.first == QLatin1Char('J') || (k.first == QLatin1Char('G') && k.second != 13);
+                 }));
     m_controls.filled();
 }
 
@@ -729,13 +730,14 @@ void frmTrans1::frmini()
     const Krv111TransformerValues v = readKrv111Transformer(m_program.context().note.dataString);
     for (int field = 2; field <= 25; ++field)
         if (QLineEdit* e = boxOfField(field))
-            e->setText(v.box[field]);
+            setWholeText(e, v.box[field]);
     const QSet<FieldKey> outside = fieldsOutside(m_program.context());
     showOption({Optifld[0], Optifld[1]}, Optifld[v.fluidType == 1 ? 0 : 1], outside.contains(fField(1)));
     showOption({Optcrc[0], Optcrc[1], Optcrc[2]}, Optcrc[v.circulation == 1 ? 0 : v.circulation == 0 ? 1 : 2],
                outside.contains(fField(3)));
     showOption({Optldc[0], Optldc[1]}, Optldc[v.air == 1 ? 1 : 0], outside.contains(fField(4)));
     showOption({Optiwt[0], Optiwt[1]}, Optiwt[v.windingType == 1 ? 0 : 1], outside.contains(fField(5)));
+    showKeptNote(lblKept, krv111KeptNote(m_program.context(), [](const FieldKey& k) { return k.first == QLatin1Char('F'); }));
     m_controls.filled();
 }
 

@@ -38,12 +38,13 @@ public:
     bool Form_Unload();
 
     QPushButton *cmdOK, *cmdCancel, *Capply;
+    QLabel* lblKept = nullptr;   // the values kept as they came
     bool applyFailed = false;
 
 protected:
     void addButtons(QBoxLayout* layout);
     // The fields the user edited since the window was filled; none in a silent Apply.
-    QSet<FieldKey> editedFields() const;
+    EditedFields editedFields() const;
     Krv111Program& m_program;
     FieldControls m_controls;
 };

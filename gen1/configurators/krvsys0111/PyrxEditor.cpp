@@ -179,14 +179,27 @@ void clsPyrx::bindFields(int n, bool withoutRange)
     const QChar h = QLatin1Char('H');
     const auto field = [&](int k) { return FieldKey{h, 8 * (n - 1) + k}; };
     const QList<FieldKey> block{field(1), field(2), field(4), field(5), field(6)};
-    const auto keys = [&](const QList<FieldKey>& own) { return withoutRange ? block : own; };
-    fields.bindEach(m_form->inp, keys({field(1), field(2)}));
-    fields.bind(m_form->acamp, keys({field(2)}));
-    fields.bind(m_form->Hi, keys({field(5)}));
-    fields.bind(m_form->Lo, keys({field(6)}));
-    fields.bind(m_form->ahys, keys({field(4)}));
-    fields.bindEach(m_form->altim, keys({field(1)}));
-    fields.bindEach(std::initializer_list<QWidget*>{m_form->oprelay, m_form->asso}, keys({field(1)}));
+    // Opened without a range, the block is one: any edit writes all of it.
+    const auto bind = [&](QWidget* control, const QList<FieldKey>& own, qint64 bits = -1) {
+        if (withoutRange)
+            fields.bind(control, block);
+        else
+            fields.bind(control, own, bits);
+    };
+    // The word's parts: the kind (bits 11 up), trigger, associated and operate relay; bit 6
+    // and the spare field 3 are no part of any control and stay as they came.
+    for (QWidget* range : m_form->inp) {
+        bind(range, {field(1)}, ~qint64(0x7FF));
+        bind(range, {field(2)});
+    }
+    bind(m_form->acamp, {field(2)});
+    bind(m_form->Hi, {field(5)});
+    bind(m_form->Lo, {field(6)});
+    bind(m_form->ahys, {field(4)});
+    for (QWidget* trigger : m_form->altim)
+        bind(trigger, {field(1)}, 0x30);
+    bind(m_form->oprelay, {field(1)}, 0x0F);
+    bind(m_form->asso, {field(1)}, 0x780);
     fields.bind(m_form->pickup, {field(7)});
     fields.bind(m_form->dropoff, {field(8)});
 }

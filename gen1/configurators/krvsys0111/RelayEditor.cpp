@@ -126,10 +126,13 @@ clsRelay::clsRelay(QObject* owner) : ItemEditor(new frmRelay, owner)
 void clsRelay::open(int n, const RelayOpening& opening, const ModelFlags& flags, const ChannelTitles& titles)
 {
     const QList<FieldKey> word{{QLatin1Char('D'), 2 * n - 1}};
-    fields.bindEach(m_form->cr, word);
-    fields.bindEach(m_form->coil, word);
-    fields.bindEach(m_form->seff, word);
-    fields.bindEach(std::initializer_list<QWidget*>{m_form->seq, m_form->Chk}, word);
+    // The word's parts: equipment, coil status, sensor failure effect, sequencing and check;
+    // bits 8 up are no part of any control and stay as they came.
+    fields.bindEach(m_form->cr, word, 0xE0);
+    fields.bindEach(m_form->coil, word, 0x04);
+    fields.bindEach(m_form->seff, word, 0x03);
+    fields.bind(m_form->seq, word, 0x10);
+    fields.bind(m_form->Chk, word, 0x08);
     m_opening = opening;
     m_flags = flags;
     const RelayValues& v = opening.values;

@@ -45,6 +45,9 @@ public:
     // conn: the first selected of Alarm to None, else Change.
     RelayValues values() const;
     void showform(bool show, QWidget* ownerWindow);
+    // Only the sensor failure operates the relay: the shown editor forces its equipment to
+    // "Alarm" (and sequencing off), which its OK or Cancel writes.
+    bool forcedAlarm() const { return m_sources.sensorFailureOnly() && m_opening.values.conn != kEquipAlarm; }
 
 protected:
     void cancelClicked() override;

@@ -135,6 +135,7 @@ void clsRtx::showform(bool show, QWidget* ownerWindow, const ChannelTitles& titl
         m_form->ch[k]->setText(layout.caption[k]);
         m_form->ch[k]->setVisible(layout.visible[k]);
     }
+    m_fellBack = layout.fallBack;
     if (layout.fallBack)
         setValues(rtxFallBackValues());
     m_form->adjustSize();

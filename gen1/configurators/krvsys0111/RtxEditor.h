@@ -44,10 +44,13 @@ public:
     // Shown: the options the unit offers, a stored source it does not offer falling back to
     // channel 1. Not shown: nothing changes.
     void showform(bool show, QWidget* ownerWindow, const ChannelTitles& titles);
+    // The stored source is one the unit does not offer (the window fell back).
+    bool sourceUnshown() const { return m_fellBack; }
 
 private:
     frmRtx* m_form;
     RtxOpening m_opening;
+    bool m_fellBack = false;
 };
 
 } // namespace krv111

@@ -137,7 +137,7 @@ private:
     // The main window is disabled while an editor is shown, and enabled when it goes.
     void releaseEditor(EditorSlotBase& slot);
     // The fields the user edited in a shown editor; none in a silent one.
-    QSet<FieldKey> editedFields(const ItemEditor& editor) const;
+    EditedFields editedFields(const ItemEditor& editor) const;
     // Opens (without showing) and releases item 1 to count of each shown menu item (every
     // item when itemName is empty), 50 ms apart.
     void openAndRelease(const QString& itemName, int count, void (frmSDI::*open)(int), EditorSlotBase& slot);

@@ -17,9 +17,9 @@ namespace {
 constexpr int kEditorPauseMs = 50;
 }
 
-QSet<FieldKey> frmSDI::editedFields(const ItemEditor& editor) const
+EditedFields frmSDI::editedFields(const ItemEditor& editor) const
 {
-    return m_program.state.showForms ? editor.fields.edited() : QSet<FieldKey>();
+    return m_program.state.showForms ? editor.fields.edited() : EditedFields();
 }
 
 void frmSDI::releaseEditor(EditorSlotBase& slot)
@@ -70,10 +70,25 @@ void frmSDI::mnualm_Click(int n)
     editor->maxCurrent = [this](int source) { return getMaxCurrent(source); };
     editItemNr = n;
     editor->setAlarmTitle(QStringLiteral("Alarm ") + QString::number(n));
-    const AlarmOpening opening = readAlarm(m_ctx, n, s.layoutUpgraded, s.flags.kpFlag);
+    const AlarmOpening opening = readAlarm(m_ctx, n, s.layoutUpgraded, s.flags);
     editor->open(opening);
     frmalm_SrcChange(opening.setpoint, opening.hysteresis);
     editor->showform(shown, this, s.channelTitles);
+    const int first = 5 * (n - 1) + 1;
+    const auto alarmField = [first](const FieldKey& k) {
+        return k.first == QLatin1Char('C') && k.second >= first && k.second < first + 5;
+    };
+    QStringList unshown;
+    const bool sourceOutside = !krv111KeptNote(m_ctx, [first](const FieldKey& k) {
+                                    return k == FieldKey{QLatin1Char('C'), first};
+                                }).isEmpty();
+    if (editor->sourceUnshown() && !sourceOutside)
+        unshown << QStringLiteral("The C record, field %1 (alarm %2 source, bits 8 to 13), holds %3, which no option of "
+                                  "this unit shows.")
+                       .arg(first)
+                       .arg(n)
+                       .arg((opening.word >> 8) & 63);
+    showKeptNote(editor->form()->lblKept, krv111KeptNote(m_ctx, alarmField, unshown));
     editor->fields.filled();
 }
 
@@ -102,8 +117,16 @@ void frmSDI::frmalm_update()
     const int n = editItemNr;
     AlarmValues values = editor->values();
     QAction* item = action(QStringLiteral("mnuAlarm") + QString::number(n));
-    const AlarmApplyResult result = applyAlarm(m_ctx, m_program.state, n, values, item && item->isVisible(),
-                                               editedFields(*editor), editor->unshownFields());
+    EditedFields edited = editedFields(*editor);
+    // An upgraded file's older codes of none and sensor failure are the upgrade's to rewrite.
+    const FieldKey word{QLatin1Char('C'), 5 * (n - 1) + 1};
+    const int stored = (getSys(m_ctx.note.dataString, QStringLiteral("C,"), word.second) >> 8) & 63;
+    if (m_program.state.layoutUpgraded && (stored == 20 || stored == 21))
+        edited.insert(word, 0x3F00);
+    const AlarmApplyResult result =
+        applyAlarm(m_ctx, m_program.state, n, values, item && item->isVisible(), edited,
+                   editor->unshownFields()
+                       + relayUnshown(m_ctx, word, 0, values.oprly, edited, QStringLiteral("ALARM %1 OPERATE RELAY: ").arg(n)));
     if (result.remote) {
         editor->setSource(values.source);
         editor->setSfail(false);
@@ -137,7 +160,7 @@ void frmSDI::mnurtx_Click(int n)
     clsRtx* editor = openEditor(this, frmrtx, shown, &frmSDI::frmrtx_clos, &frmSDI::frmrtx_update);
     editItemNr = n;
     editor->setAlarmTitle(QStringLiteral("Retransmit ") + QString::number(n));
-    editor->open(n, readRtx(m_ctx, n, s.flags.kpFlag));
+    editor->open(n, readRtx(m_ctx, n, s.flags));
     editor->showform(shown, this, s.channelTitles);
     editor->fields.filled();
 }
@@ -151,7 +174,7 @@ void frmSDI::frmrtx_update()
     RtxValues values = editor->values();
     QAction* item = action(QStringLiteral("mnuRetransmit") + QString::number(n));
     const RtxApplyResult result =
-        applyRtx(m_ctx, m_program.state, n, values, item && item->isVisible(), editedFields(*editor));
+        applyRtx(m_ctx, m_program.state, n, values, item && item->isVisible(), editedFields(*editor), editor->sourceUnshown());
     if (result.reset)
         editor->setValues(values);
     editor->oor = result.oor;
@@ -187,15 +210,20 @@ void frmSDI::frmpyrx_update()
     const PyrxValues values = editor->values();
     QAction* item = action(QStringLiteral("mnuPyrx") + QString::number(n));
     const bool enabled = item && item->isVisible();
-    const QSet<FieldKey> edited = editedFields(*editor);
+    const EditedFields edited = editedFields(*editor);
     // Opened on a kind and full scale no range shows, the block stays until the user chooses
     // one, and is named as it is, not checked as the range the window shows by design.
     const bool withoutRange = editor->openedWithoutRange();
     const bool noRange = withoutRange && !edited.contains({QLatin1Char('H'), 8 * (n - 1) + 1});
     if (noRange && enabled)
         rangeBox(pyrxNoRangeText(m_ctx, n));
-    PyrxApplyResult result = applyPyrxInput(m_ctx, n, values, enabled && !noRange, edited,
-                                            withoutRange ? pyrxUnshownFields(n) : QList<Krv111OutOfRange>());
+    const FieldKey word{QLatin1Char('H'), 8 * (n - 1) + 1};
+    const QString prefix = QStringLiteral("PYRX %1 ").arg(n);
+    PyrxApplyResult result = applyPyrxInput(
+        m_ctx, n, values, enabled && !noRange, edited,
+        (withoutRange ? pyrxUnshownFields(n) : QList<Krv111OutOfRange>())
+            + relayUnshown(m_ctx, word, 0, values.operateRelay, edited, prefix + QStringLiteral("OPERATE RELAY: "))
+            + relayUnshown(m_ctx, word, 7, values.associatedRelay, edited, prefix + QStringLiteral("RELAY ASSOCIATION: ")));
     editor->oor = result.oor || (noRange && enabled);
     if (noRange)
         result.tableItems.reset();
@@ -251,7 +279,10 @@ void frmSDI::frmrly_update()
             item->setVisible(false);
     }
     editor->oor = false;
-    applyRelay(m_ctx, n, values, editedFields(*editor));
+    EditedFields edited = editedFields(*editor);
+    if (m_program.state.showForms && editor->forcedAlarm())
+        edited.insert({QLatin1Char('D'), 2 * n - 1}, 0xF0);
+    applyRelay(m_ctx, n, values, edited);
     if (editor->cs)
         releaseEditor(frmrly);
     m_program.showTextWhenFree();

@@ -29,7 +29,7 @@ void frmSDI::mnutb_Click(int k)
     PyrxTableRange range;
     QString answer;
     if (pyrx) {
-        range = pyrxTableRange(m_ctx.note.dataString, k);
+        range = pyrxTableRange(m_ctx.note.dataString, k, m_program.state.flags.kpFlag);
         // Nothing to calibrate: every point would send 0 and overwrite the unit's table.
         if (range.fullscale == 0) {
             myMsgBox(pyrxTableRefusal(k), MsgBoxFlags::Exclamation, m_ctx.programTitle);

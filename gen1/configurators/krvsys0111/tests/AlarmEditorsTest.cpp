@@ -135,10 +135,12 @@ TEST_F(AlarmEditors, StoredSourceOpensOnItsOption)
         int option;
         int written;   // the source Apply writes
     };
-    // A code that selects no option shows channel 1 and stays as it was until the user chooses.
+    // A code that selects no option shows none and stays as it was until the user chooses; so
+    // do the older channel 3 codes, shown as channel 3. An upgraded file's older codes of none
+    // and sensor failure become the present ones.
     const Case cases[] = {
-        {13, false, 9, 9}, {14, false, 9, 9},  {15, false, 0, 15},  {19, false, 0, 19},   {20, false, 0, 20},
-        {20, true, 20, 21}, {21, true, 21, 22}, {21, false, 20, 21}, {22, false, 21, 22}, {40, false, 0, 40},
+        {13, false, 9, 13}, {14, false, 9, 14},  {15, false, -1, 15},  {19, false, -1, 19},   {20, false, -1, 20},
+        {20, true, 20, 21}, {21, true, 21, 22}, {21, false, 20, 21}, {22, false, 21, 22}, {40, false, -1, 40},
     };
     setField('G', 1, 1);
     for (const Case& c : cases) {
@@ -217,13 +219,13 @@ TEST_F(AlarmEditors, OptionsFollowTheUnit)
         qint32 w3Gp;   // general-purpose bits of inputs 1 to 3
         qint64 word;
         QList<int> hidden;
-        int option;    // chosen at opening
+        int option;    // chosen at opening (-1: none, the stored source being one the unit hides)
     };
     const Case cases[] = {
-        {"no windings without the KP flag", kNvb, 1, 1, 0, 5 * 256, {1, 2, 3, 4, 5, 6, 7, 8}, 20},
-        {"KP without the module: winding 1 only", kKp, 1, 1, 0, 6 * 256, {2, 3, 4, 6, 7, 8}, 20},
-        {"no LTC function, channel 2 off", kKpPyrx, 0, 0, 0, 10 * 256, {10, 11, 12}, 20},
-        {"input 2 general purpose", kKpPyrx, 1, 1, 2, 2 * 256, {2}, 20},
+        {"no windings without the KP flag", kNvb, 1, 1, 0, 5 * 256, {1, 2, 3, 4, 5, 6, 7, 8}, -1},
+        {"KP without the module: winding 1 only", kKp, 1, 1, 0, 6 * 256, {2, 3, 4, 6, 7, 8}, -1},
+        {"no LTC function, channel 2 off", kKpPyrx, 0, 0, 0, 10 * 256, {10, 11, 12}, -1},
+        {"input 2 general purpose", kKpPyrx, 1, 1, 2, 2 * 256, {2}, -1},
         {"all offered", kKpPyrx, 1, 1, 0, 4 * 256, {}, 4},
     };
     for (const Case& c : cases) {
@@ -240,7 +242,7 @@ TEST_F(AlarmEditors, OptionsFollowTheUnit)
         EXPECT_FALSE(f->ch[13]->isVisibleTo(f));
         EXPECT_FALSE(f->ch[14]->isVisibleTo(f));
         EXPECT_EQ(checked(f), c.option);
-        if (c.option == 20) {
+        if (c.option == -1) {
             EXPECT_FALSE(f->A_setpoint->isEnabled());
             EXPECT_FALSE(f->A_sfall->isEnabled());
             EXPECT_TRUE(f->A_trigger->isEnabled());
@@ -263,8 +265,9 @@ TEST_F(AlarmEditors, OptionsFollowTheUnit)
     EXPECT_EQ(window->frmalm->source(), 14);
 }
 
-// A set point no box can show (99999: the five characters cut 9999.9 to 9999.) stays through
-// the silent rebuild, its line "Error"; the shown editor refuses it on OK and leaves it on
+// A set point no box can show typed (99999: 9999.9, past the box's five characters, shown
+// whole) stays through the silent rebuild, its line "Error"; the shown editor refuses it on OK
+// and leaves it on
 // Cancel; a hysteresis typed alone is written without it; a set point typed is written.
 TEST_F(AlarmEditors, ASetPointNoBoxCanShowStaysUntilTyped)
 {
@@ -275,11 +278,11 @@ TEST_F(AlarmEditors, ASetPointNoBoxCanShowStaysUntilTyped)
     EXPECT_TRUE(hasLine(QStringLiteral("ALARM 1 SET POINT: Error")));
 
     frmAlarm* f = openAlarm(1);
-    EXPECT_EQ(f->ALM_Var[0]->text(), QStringLiteral("9999."));
+    EXPECT_EQ(f->ALM_Var[0]->text(), QStringLiteral("9999.9"));
     MsgBoxScript::clearRecords();
     f->Command2->click();
     EXPECT_EQ(boxes(), QStringList{QStringLiteral(
-                           "Alarm 1 setpoint ( 9999 °C) out of range. Use a value between -40 °C and  200 °C.")});
+                           "Alarm 1 setpoint ( 9999.9 °C) out of range. Use a value between -40 °C and  200 °C.")});
     ASSERT_TRUE(window->frmalm);
     f->Command1->click();
     settle();
@@ -689,7 +692,7 @@ TEST_F(AlarmEditors, RetransmitOpensAndWritesBackChannel3)
         settle();
         EXPECT_FALSE(window->frmrtx);
         EXPECT_TRUE(window->isEnabled());
-        EXPECT_EQ(block('E', 2), QStringLiteral("9,4000,20000,0,1600"));
+        EXPECT_EQ(block('E', 2), QString::number(stored) + QStringLiteral(",4000,20000,0,1600"));
     }
 }
 
@@ -840,8 +843,9 @@ TEST_F(AlarmEditors, RetransmitOnAChannelSwitchedOff)
     setField('G', 1, 0);
     window->runEditorSilently(Krv111Windows::Editor::Retransmit, 1);
     settle();
-    EXPECT_EQ(block('E', 1), QStringLiteral("0,4000,20000,0,1600"));
-    EXPECT_TRUE(hasLine(QStringLiteral("RTX 1 SOURCE: TOP OIL")));
+    // Kept as it came, its source line "Error", until the user chooses a source.
+    EXPECT_EQ(block('E', 1), QStringLiteral("9,4000,20000,0,1000"));
+    EXPECT_TRUE(hasLine(QStringLiteral("RTX 1 SOURCE: Error"))) << list().mid(list().indexOf(QStringLiteral("RTX 1 SOURCE")), 40).toStdString();
     EXPECT_FALSE(window->frmrtx);
 
     // Shown, a stored source the unit does not offer falls back to channel 1.

@@ -170,6 +170,16 @@ TEST_F(ItemEditors, PyrxRelayListsOfferOnlyPresentRelays)
         EXPECT_EQ(list->findText(QStringLiteral("Relay 2")), -1);
         EXPECT_EQ(list->itemText(10), QStringLiteral("Relay 11"));
     }
+    // Not chosen again, the absent relay stays as it came, its lines "Error".
+    f->Command2->click();
+    EXPECT_EQ(field('H', 41), 2 + 2 * 128);
+    EXPECT_TRUE(hasLine(QStringLiteral("PYRX 6 OPERATE RELAY: Error")));
+    EXPECT_TRUE(hasLine(QStringLiteral("PYRX 6 RELAY ASSOCIATION: Error")));
+    // Chosen, it is written.
+    settle();
+    f = openPyrx(6);
+    for (QComboBox* list : {f->oprelay, f->asso})
+        emit list->activated(0);
     f->Command2->click();
     EXPECT_EQ(field('H', 41), 0);
     EXPECT_TRUE(hasLine(QStringLiteral("PYRX 6 OPERATE RELAY: NONE")));
@@ -200,7 +210,7 @@ TEST_F(ItemEditors, PyrxRangeChangeStoresBlockAndTableItems)
         EXPECT_EQ(boxes(), QStringList());
         EXPECT_EQ(field('H', 25), 2048 + 16 + 3 * 128 + 2);
         EXPECT_EQ(field('H', 26), 500);
-        EXPECT_EQ(field('H', 27), 0);
+        EXPECT_EQ(field('H', 27), 77);   // no control's: kept
         EXPECT_EQ(field('H', 28), 20);
         EXPECT_EQ(field('H', 29), 400);
         EXPECT_EQ(field('H', 30), 200);
@@ -545,8 +555,9 @@ TEST_F(ItemEditors, FileOpenRebuildsRelaysAndInputs)
     EXPECT_TRUE(hasLine(QStringLiteral("RELAY 3 CONNECTED EQUIPMENT: FAN(S)")));
     EXPECT_TRUE(hasLine(QStringLiteral("RELAY 4 CONNECTED EQUIPMENT: CHANGE")));
     EXPECT_TRUE(hasLine(QStringLiteral("PYRX 1 THRESHOLD HI:  90 V")));
+    // Every input's field 3, no control's, as it came.
     EXPECT_EQ(recordLine(data(), QLatin1Char('H')),
-              QStringLiteral("H,") + QStringLiteral("0,1500,0,10,900,600,0,0,").repeated(8));
+              QStringLiteral("H,") + QStringLiteral("0,1500,5,10,900,600,0,0,").repeated(8));
     EXPECT_FALSE(window->frmpyrx);
     EXPECT_FALSE(window->frmrly);
     EXPECT_TRUE(window->state().showForms);

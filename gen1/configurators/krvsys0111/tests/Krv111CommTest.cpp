@@ -8,13 +8,16 @@
 #include "common/terminal/frmTerminal.h"
 #include "gen1/configurators/krvsys0111/AlarmEditor.h"
 #include "gen1/configurators/krvsys0111/ParameterWindows.h"
+#include "gen1/configurators/krvsys0111/PyrxEditor.h"
 #include "gen1/configurators/krvsys0111/RelayEditor.h"
+#include "gen1/configurators/krvsys0111/RtxEditor.h"
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 #include "gen1/configurators/krvsys0111/Krv111Model.h"
 #include "gen1/configurators/krvsys0111/Krv111Ranges.h"
 #include "common/testsupport/RecordedErrors.h"
 #include "gen1/configurators/krvsys0111/frmlabel2.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QMap>
@@ -390,10 +393,9 @@ TEST_P(InstalledWord, BecomesTheModuleMask)
         EXPECT_EQ(window->mnutb(2 * input + 1)->isVisible() || window->mnutb(2 * input + 2)->isVisible(), offered)
             << input;
     }
-    // The next Send writes the inputs the unit has as enabled (W1 bits 12 to 16: inputs 4 to 8).
-    const qint32 w1 = getSys(ctx.note.dataString, QStringLiteral("W,"), 1);
-    for (int input = 4; input <= 8; ++input)
-        EXPECT_EQ(w1 >> (input + 8) & 1, c.inputs.contains(input) ? 1 : 0) << input;
+    // The enable bits of inputs the unit lacks stay as the unit gave them (W1 bits 12 to 16:
+    // inputs 4 to 8, all set).
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("W,"), 1), -1);
     const QString path = dir.filePath(QStringLiteral("kpz.txt"));
     ASSERT_TRUE(window->document().SaveFileAs(path));
     QFile file(path);
@@ -1069,5 +1071,283 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("G,0,-40,0,1,1,0,5,0,0,0,0,0,1,1,0,"), QStringLiteral("CHANNEL 2 TITLE: LTC TANK TEMPERATURE"),
                      0}),
     [](const testing::TestParamInfo<Channel2Case>& info) { return std::string(info.param.name); });
+
+
+// ---------------------------------------------------------------- as they came
+
+// Records as the unit or a file gives them, for each model: the program's own defaults, codes no
+// control shows, a flag of 5, bits outside every field, fields the model does not use, numbers of
+// six digits. The retrieve or the open names once what the program holds outside its ranges;
+// every window and editor opened and closed with OK and no change, a Save As and a Send then
+// write every record exactly as it came, or the Send is held and names the values.
+struct AsCameCase
+{
+    const char* name;
+    int model;
+    bool module;
+    QString fields;          // the settings string's model fields
+    QStringList (*records)();   // in place of the unit's (the cooling fixture's)
+    QStringList named;       // the lines of the one message; none: the Send writes the records back
+};
+
+class AsCame : public Krv111Comm, public testing::WithParamInterface<std::tuple<AsCameCase, bool>>
+{
+protected:
+    // Every window and editor of the model opened and closed by OK with nothing changed (one
+    // that keeps itself open, on a value or on the Change question, is cancelled).
+    void confirmEveryWindow(bool kp, bool module)
+    {
+        MsgBoxScript::setDefaultAnswer(MsgBoxResult::No);
+        krv111::ParameterWindows& windows = window->parameterWindows();
+        const auto close = [](krv111::ParameterWindow* w) {
+            if (w)
+                w->cmdCancel->click();
+        };
+        windows.showSystem(false)->cmdOK->click();
+        close(windows.system());
+        if (kp) {
+            windows.showTransformer(false)->cmdOK->click();
+            close(windows.transformer());
+        }
+        windows.showOption(false)->cmdOK->click();
+        close(windows.option());
+        const auto closeEditors = [this] {
+            for (int round = 0; round < 3; ++round) {
+                if (window->frmalm)
+                    window->frmalm->form()->Command1->click();
+                if (window->frmpyrx)
+                    window->frmpyrx->form()->Command1->click();
+                if (window->frmrly)
+                    window->frmrly->form()->Command1->click();
+                if (window->frmrtx)
+                    window->frmrtx->form()->Command1->click();
+            }
+            settleEditors();
+        };
+        const auto confirmEach = [&](int count, void (krv111::frmSDI::*open)(int), auto& slot) {
+            for (int n = 1; n <= count; ++n) {
+                (window.get()->*open)(n);
+                slot->form()->Command2->click();
+                closeEditors();
+            }
+        };
+        confirmEach(12, &krv111::frmSDI::mnualm_Click, window->frmalm);
+        confirmEach(module ? 8 : 0, &krv111::frmSDI::mnupyrxs_Click, window->frmpyrx);
+        confirmEach(12, &krv111::frmSDI::mnurly_Click, window->frmrly);
+        confirmEach(3, &krv111::frmSDI::mnurtx_Click, window->frmrtx);
+        MsgBoxScript::setDefaultAnswer(MsgBoxResult::Ok);
+    }
+    static void settleEditors() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void expectRecords(const QMap<QChar, QString>& came, const QString& text, const char* after)
+    {
+        const QMap<QChar, QString> now = recordLines(text);
+        for (auto it = came.begin(); it != came.end(); ++it)
+            EXPECT_EQ(now.value(it.key()).toStdString(), it.value().toStdString()) << after;
+    }
+};
+
+TEST_P(AsCame, EveryRecordGoesBackAsItCameOrTheSendNamesIt)
+{
+    const AsCameCase& c = std::get<0>(GetParam());
+    const bool fromFile = std::get<1>(GetParam());
+    fixture = kCoolingFixture;
+    if (!fromFile)
+        prepare = [records = c.records()](SimUnit& u) {
+            for (const QString& line : records)
+                u.setRecord(line);
+        };
+    ASSERT_TRUE(start(Gen1Via::Tcp, identity(c.model, c.module), c.fields));
+    QMap<QChar, QString> came;
+    QString intro = QStringLiteral("The unit's configuration holds values outside the ranges this program accepts.");
+    if (fromFile) {
+        QString text = savedText(QStringLiteral("saved.txt"));
+        for (const QString& line : c.records())
+            text = gen1test::withRecordLine(text, line.at(0), line);
+        const QString path = writeText(QStringLiteral("came.txt"), text);
+        forget();
+        ASSERT_TRUE(window->document().openNoteFile(path)) << boxes().join(QLatin1Char('|')).toStdString();
+        came = recordLines(text.left(text.indexOf(QChar(250))));
+        intro = QStringLiteral("The file holds values outside the ranges this program accepts.");
+    } else {
+        for (QChar letter : QStringLiteral("CDEFGHJW"))
+            came.insert(letter, sim.unit().record(letter));
+    }
+    if (c.named.isEmpty())
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+    else
+        EXPECT_EQ(boxes(), QStringList{intro + QStringLiteral(" They are kept so that you can see and mend them; the "
+                                                            "configuration cannot be sent until then.\r\n")
+                                       + c.named.join(QStringLiteral("\r\n"))});
+    expectRecords(came, data(), "the open or the retrieve");
+
+    confirmEveryWindow(c.model == 4 || c.model == 5 || c.model == 8, c.module);
+    expectRecords(came, data(), "every window confirmed");
+    expectRecords(came, savedText(QStringLiteral("again.txt")).section(QChar(250), 0, 0), "the Save As");
+
+    forget();
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    item("mnuCommSend")->trigger();
+    if (c.named.isEmpty()) {
+        EXPECT_EQ(boxes(), QStringList{kOverwrite});
+        for (auto it = came.begin(); it != came.end(); ++it)
+            EXPECT_EQ(sim.unit().record(it.key()).toStdString(), it.value().toStdString()) << "the Send";
+    } else {
+        EXPECT_EQ(boxes(), QStringList{QStringLiteral("The configuration cannot be sent.\r\nIt holds values outside the "
+                                                      "ranges this program accepts:\r\n")
+                                       + c.named.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nNothing was sent.")});
+        EXPECT_TRUE(received().isEmpty());
+    }
+}
+
+namespace {
+const QString kKpNvb = QStringLiteral(" 8,1,KP/NVB with PYRX");
+const QString kKpModule = QStringLiteral(" 4,1,KP with PYRX");
+// The cooling fixture's records with some fields replaced.
+QString coolingWith(QChar letter, const QList<std::pair<int, const char*>>& fields)
+{
+    QString line = gen1test::recordLineOf(krv111DefaultDataString(), letter);
+    if (letter == QLatin1Char('C'))
+        line = gen1test::withFieldText(line, 1, QStringLiteral("1"));
+    if (letter == QLatin1Char('D'))
+        line = gen1test::withFieldText(line, 1, QStringLiteral("32"));
+    for (const auto& [field, text] : fields)
+        line = gen1test::withFieldText(line, field, QLatin1String(text));
+    return line;
+}
+
+const AsCameCase kAsCameCases[] = {
+    // Channel 2's title 1 of the program's own defaults, on a unit whose channel 2 is its LTC tank.
+    {"OwnDefaultsKpNvb", 8, true, kKpNvb, [] { return QStringList(); }, {}},
+    {"OwnDefaultsKp", 4, false, kKpUnit, [] { return QStringList(); }, {}},
+    {"OwnDefaultsQy", 9, false, QStringLiteral(" 9,0,QY"), [] { return QStringList(); }, {}},
+    {"OwnDefaultsKpz", 5, true, QStringLiteral(" 5,1,KPZ with PYRX"), [] { return QStringList(); }, {}},
+    {"OwnDefaultsNvb", 6, false, QStringLiteral(" 6,0,NVB"), [] { return QStringList(); }, {}},
+    {"OwnDefaultsRm", 3, false, QStringLiteral(" 3,0,RM"), [] { return QStringList(); }, {}},
+    {"OwnDefaultsHw", 7, false, QStringLiteral(" 7,0,HW"), [] { return QStringList(); }, {}},
+    // The LTC word 2, the module input word's bit 6 and its spare fields (one of six digits), a
+    // percent cooling of seven characters, bits of the masks no row writes, rows not applicable
+    // to the unit: in range and no control's.
+    {"CodesAndBitsNoControlShowsKpNvb", 8, true, kKpNvb,
+     [] { return QStringList{coolingWith(QLatin1Char('G'), {{13, "2"}}),
+      coolingWith(QLatin1Char('H'), {{1, "64"}, {3, "7"}, {11, "123456"}, {25, "64"}, {27, "7"}}),
+      coolingWith(QLatin1Char('D'), {{4, "-123456"}}),
+      QStringLiteral("W,-1,41713663,-2139152385,")}; },
+     {}},
+    // Fields a KP unit without the module does not use: step size, delay, channel 2 and 3
+    // offsets, windings 2 and 3.
+    {"UnusedFieldsKp", 4, false, kKpUnit,
+     [] { return QStringList{coolingWith(QLatin1Char('G'), {{2, "123456"}, {3, "777777"}, {7, "999"}, {8, "-999"}, {15, "7"}}),
+      coolingWith(QLatin1Char('F'), {{8, "123456"}, {12, "5000"}, {25, "0"}})}; },
+     {}},
+    // Channel 3's title 5, which no entry of a KP/NVB unit's list shows.
+    {"TitleNoListShowsKpNvb", 8, true, kKpNvb, [] { return QStringList{coolingWith(QLatin1Char('G'), {{1, "5"}})}; },
+     {QStringLiteral("The G record, field 1 (channel 3 title), holds 5, where 0 to 3 is allowed.")}},
+    // A load current set point of six digits, and one above winding 1's limit of 2000 A.
+    {"CurrentSetPointsKp", 4, false, kKpUnit,
+     [] { return QStringList{coolingWith(QLatin1Char('C'), {{1, "1281"}, {2, "150000"}, {6, "1280"}, {7, "5000"}})}; },
+     {QStringLiteral("The C record, field 2 (alarm 1 set point), holds 150000, where 0 to 2000 (winding 1's maximum "
+                     "current and CT ratio in the F record) is allowed."),
+      QStringLiteral("The C record, field 7 (alarm 2 set point), holds 5000, where 0 to 2000 (winding 1's maximum current "
+                     "and CT ratio in the F record) is allowed.")}},
+    // A source no option shows, a set point of 99999, a flag of 5 and the scale range 2.
+    {"SourceFlagAndScaleKp", 4, false, kKpUnit,
+     [] { return QStringList{coolingWith(QLatin1Char('G'), {{4, "5"}, {12, "2"}}),
+      coolingWith(QLatin1Char('C'), {{1, "4353"}, {7, "99999"}})}; },
+     {QStringLiteral("The G record, field 4 (operator setup), holds 5, where 0 to 1 is allowed."),
+      QStringLiteral("The G record, field 12 (scale range), holds 2, where 0 to 1 is allowed."),
+      QStringLiteral("The C record, field 1 (alarm 1 source, bits 8 to 13), holds 17, where 0 to 14, 20, 21 or 22 is "
+                     "allowed."),
+      QStringLiteral("The C record, field 7 (alarm 2 set point), holds 99999, where -400 to 2500 is allowed.")}},
+};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Krv111Comm, AsCame, testing::Combine(testing::ValuesIn(kAsCameCases), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<AsCameCase, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name)
+                                 + (std::get<1>(info.param) ? "FromAFile" : "FromTheUnit");
+                         });
+
+// What is kept is shown as kept: the Alarm window of a source no option shows chooses none and
+// names it; a set point of 99999 (9999.9 °C) or of six digits shows whole; the System window
+// of the scale range 2 shows neither scale and names it.
+TEST_F(Krv111Comm, KeptValuesAreShownAsKept)
+{
+    fixture = kCoolingFixture;
+    ASSERT_TRUE(start());
+    QString text = savedText(QStringLiteral("saved.txt"));
+    text = gen1test::withRecordLine(text, QLatin1Char('G'), coolingWith(QLatin1Char('G'), {{12, "2"}}));
+    text = gen1test::withRecordLine(text, QLatin1Char('C'),
+                                    coolingWith(QLatin1Char('C'), {{1, "4353"}, {7, "99999"}, {11, "1280"}, {12, "150000"}}));
+    forget();
+    ASSERT_TRUE(window->document().openNoteFile(writeText(QStringLiteral("kept.txt"), text)));
+
+    window->mnualm_Click(1);
+    krv111::frmAlarm* alarm = window->frmalm->form();
+    for (QRadioButton* option : alarm->ch)
+        EXPECT_FALSE(option->isChecked()) << option->text().toStdString();
+    EXPECT_TRUE(alarm->lblKept->isVisibleTo(alarm));
+    EXPECT_TRUE(alarm->lblKept->text().contains(QStringLiteral("(alarm 1 source, bits 8 to 13), holds 17,")));
+    alarm->Command1->click();
+    window->mnualm_Click(2);
+    EXPECT_EQ(window->frmalm->form()->ALM_Var[0]->text(), QStringLiteral("9999.9"));
+    EXPECT_TRUE(window->frmalm->form()->lblKept->text().contains(QStringLiteral("holds 99999,")));
+    window->frmalm->form()->Command1->click();
+    window->mnualm_Click(3);
+    EXPECT_EQ(window->frmalm->form()->ALM_Var[0]->text(), QStringLiteral("150000"));
+    window->frmalm->form()->Command1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    krv111::frmSys4* system = window->parameterWindows().showSystem(false);
+    EXPECT_FALSE(system->opt200->isChecked() || system->opt250->isChecked());
+    EXPECT_TRUE(system->lblKept->isVisibleTo(system));
+    EXPECT_TRUE(system->lblKept->text().contains(QStringLiteral("(scale range), holds 2,")));
+    system->cmdCancel->click();
+}
+
+// One edit changes only its own part of a record: a trigger of an alarm or a module input (the
+// input's bit 6 and spare field kept), a scale range, an alarm's enable bit (the mask's bits
+// no row writes kept).
+TEST_F(Krv111Comm, OneEditChangesOnlyItsOwnField)
+{
+    fixture = kCoolingFixture;
+    ASSERT_TRUE(start(Gen1Via::Tcp, identity(8, true), kKpNvb));
+    QString text = savedText(QStringLiteral("saved.txt"));
+    text = gen1test::withRecordLine(text, QLatin1Char('H'), coolingWith(QLatin1Char('H'), {{25, "64"}, {27, "7"}}));
+    text = gen1test::withRecordLine(text, QLatin1Char('W'), QStringLiteral("W,-1,41713663,-2139152385,"));
+    forget();
+    ASSERT_TRUE(window->document().openNoteFile(writeText(QStringLiteral("one.txt"), text)));
+    const auto expectOnly = [this](const QString& before, QChar letter, int field, const QString& value) {
+        EXPECT_EQ(firstDifference(data(), gen1test::withRecordLine(before, letter,
+                                                                   gen1test::withFieldText(gen1test::recordLineOf(before, letter), field, value))),
+                  "");
+    };
+
+    // Daily chosen in an editor and applied, the editor then cancelled.
+    const auto daily = [this](void (krv111::frmSDI::*open)(int), int n, auto& slot) {
+        (window.get()->*open)(n);
+        slot->form()->altim[1]->click();
+        slot->form()->Command->click();
+        slot->form()->Command1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    QString before = data();
+    daily(&krv111::frmSDI::mnualm_Click, 1, window->frmalm);
+    expectOnly(before, QLatin1Char('C'), 1, QStringLiteral("17"));
+    before = data();
+    daily(&krv111::frmSDI::mnupyrxs_Click, 4, window->frmpyrx);
+    expectOnly(before, QLatin1Char('H'), 25, QStringLiteral("80"));
+
+    before = data();
+    krv111::frmSys4* system = window->parameterWindows().showSystem(false);
+    system->opt250->click();
+    system->cmdOK->click();
+    expectOnly(before, QLatin1Char('G'), 12, QStringLiteral("1"));
+
+    before = data();
+    krv111::frmPyrxOption* options = window->parameterWindows().showOption(false);
+    options->Check0[11]->click();
+    options->cmdOK->click();
+    expectOnly(before, QLatin1Char('W'), 1, QStringLiteral("-2049"));
+}
 
 } // namespace

@@ -182,7 +182,7 @@ TEST_F(ItemRecords, PyrxApplyWritesBlockLinesAndChecks)
     };
     ctx.commLink.connected = true;
     // Every value as the user typed it, over the last case's values out of range too.
-    QSet<FieldKey> typed;
+    EditedFields typed;
     for (int k = 1; k <= 8; ++k)
         typed.insert({QLatin1Char('H'), 8 + k});
     for (const Case& c : cases) {
@@ -309,10 +309,12 @@ TEST_F(ItemRecords, RelayApplySpreadsSequencingOverItsKind)
         setField('D', 2 * n - 1, 32);
     setField('D', 13, 64 + 16);
     const auto word = [&](int n) { return field('D', 2 * n - 1); };
+    // The relay's word as the user edited it.
+    const auto edited = [](int n) { return EditedFields{{QLatin1Char('D'), 2 * n - 1}}; };
     const auto seqLine = [&](int n, bool on) {
         return hasLine(QStringLiteral("RELAY %1 SEQUENCING: %2").arg(n).arg(on ? "ENABLED" : "DISABLED"));
     };
-    applyRelay(ctx, 5, {kEquipFan, true, false, false, false});
+    applyRelay(ctx, 5, {kEquipFan, true, false, false, false}, edited(5));
     for (int n : {2, 5, 9}) {
         EXPECT_EQ(word(n), 48) << n;
         EXPECT_TRUE(seqLine(n, true)) << n;
@@ -321,17 +323,17 @@ TEST_F(ItemRecords, RelayApplySpreadsSequencingOverItsKind)
     EXPECT_TRUE(hasLine(QStringLiteral("RELAY 5 CONNECTED EQUIPMENT: FAN(S)")));
     EXPECT_TRUE(hasLine(QStringLiteral("RELAY 6 SEQUENCING: DISABLED")));
 
-    applyRelay(ctx, 2, {kEquipFan, false, false, false, false});   // two others still have it
+    applyRelay(ctx, 2, {kEquipFan, false, false, false, false}, edited(2));   // two others still have it
     EXPECT_EQ(word(2), 32);
     EXPECT_EQ(word(5), 48);
     EXPECT_EQ(word(9), 48);
-    applyRelay(ctx, 5, {kEquipFan, false, false, false, false});   // only one other left: it goes too
+    applyRelay(ctx, 5, {kEquipFan, false, false, false, false}, edited(5));   // only one other left: it goes too
     EXPECT_EQ(word(9), 32);
     EXPECT_TRUE(seqLine(9, false));
     EXPECT_EQ(word(7), 64);   // and so does the only pump stage with it
     EXPECT_TRUE(seqLine(7, false));
 
-    applyRelay(ctx, 12, {kEquipChange, false, true, true, true});
+    applyRelay(ctx, 12, {kEquipChange, false, true, true, true}, edited(12));
     EXPECT_EQ(word(12), 160 + 13);
     for (const char* line : {"RELAY 12 CHECK: ENABLED", "RELAY 12 COIL STATUS: NORMALLY ENERGIZED",
                              "RELAY 12 SENSOR FAILURE EFFECT: ENERGIZED", "RELAY 12 CONNECTED EQUIPMENT: CHANGE",

@@ -80,7 +80,7 @@ TEST(Krv111Ranges, ValuesOutsideTheirRangesAreNamed)
          {"The C record, field 2 (alarm 1 set point), holds 2147483647, where 0 to 199998 is allowed."}},
         {"a current set point of 3000 A", withFields(c, {{1, current}, {2, "3000"}}), {}},
         {"a module input's code as an alarm's source", withFields(c, {{6, QString::number(16 * 256)}}),
-         {"The C record, field 6 (alarm 2 source, bits 8 to 13), holds 16, where 0 to 14 is allowed."}},
+         {"The C record, field 6 (alarm 2 source, bits 8 to 13), holds 16, where 0 to 14, 20, 21 or 22 is allowed."}},
         {"operate relay 13", withFields(c, {{1, "13"}}),
          {"The C record, field 1 (alarm 1 operate relay, bits 0 to 3), holds 13, where 0 to 12 is allowed."}},
         {"an older file's none", withFields(c, {{1, QString::number(20 * 256)}}), {}},
@@ -106,8 +106,9 @@ TEST(Krv111Ranges, ValuesOutsideTheirRangesAreNamed)
         EXPECT_EQ(outOfRangeValues(k.data, krv111RecordLayouts()), k.named) << k.what;
 }
 
-// An apply that writes another value over one outside its range: the value comes back and its
-// line reads "Error", unless the user edited it; a value in range is the apply's.
+// An apply that writes another value over one the user did not edit: the value comes back (in
+// its plain form), in range or not, and the line of one outside its range reads "Error"; an
+// edited value is the apply's.
 TEST(Krv111Ranges, AnApplyKeepsWhatItDidNotEdit)
 {
     Gen1Context ctx;
@@ -126,7 +127,7 @@ TEST(Krv111Ranges, AnApplyKeepsWhatItDidNotEdit)
     apply();
     kept.restore();
     EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 2), QStringLiteral("99999"));
-    EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 3), QStringLiteral("20"));
+    EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 3), QStringLiteral("10"));
     EXPECT_TRUE(ctx.note.settingList.text().contains(QStringLiteral("\r\nALARM 1 SET POINT: Error\r\n")));
 
     start();
@@ -134,6 +135,21 @@ TEST(Krv111Ranges, AnApplyKeepsWhatItDidNotEdit)
     apply();
     edited.restore();
     EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 2), QStringLiteral("99990"));
+    EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 3), QStringLiteral("10"));
+
+    // Of a packed word only the edited bits are the apply's.
+    start();
+    EditedFields trigger;
+    trigger.insert({QLatin1Char('C'), 1}, 0x30);
+    KeptValues part(ctx, trigger);
+    setSys(ctx.note.dataString, ctx.cfgLevel, c, QStringLiteral("16"), 1);
+    part.restore();
+    EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 1), QStringLiteral("16"));
+    ctx.note.dataString.setText(withFields(QLatin1Char('C'), {{1, "4353"}}));
+    KeptValues source(ctx, trigger);
+    setSys(ctx.note.dataString, ctx.cfgLevel, c, QStringLiteral("33"), 1);
+    source.restore();
+    EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 1), QStringLiteral("4385"));   // source 17 and relay 1 kept, trigger Calendar
 
     // A value the window reports it cannot show is kept alike, in its plain form.
     start();

@@ -266,8 +266,9 @@ TEST_F(Window, ModuleTableItemsWithAUnit)
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("No response from remote unit. Try again.")});
     EXPECT_TRUE(item("mnuCommRetrieve")->isEnabled());
     EXPECT_TRUE(item("mnuTableCalItem")->isEnabled());
-    // A KP unit has no channel 2, channel 3 or LTC differential row: their display bits are cleared.
-    EXPECT_EQ(recordLine(ctx.note.dataString.text(), QLatin1Char('W')), QStringLiteral("W,-1,8130559,8331263,"));
+    // A KP unit has no channel 2, channel 3 or LTC differential row: their display bits stay as
+    // the document held them, no one having edited them.
+    EXPECT_EQ(recordLine(ctx.note.dataString.text(), QLatin1Char('W')), QStringLiteral("W,-1,8159231,8331263,"));
     // Default W3: inputs 1 to 3 read winding currents (AC); inputs 4 to 8 of kind 0 (AC).
     for (int i = 0; i < 8; ++i) {
         EXPECT_TRUE(window->mnutb(2 * i + 3)->isVisible()) << i;
@@ -350,7 +351,7 @@ TEST_F(Window, ResetDefaultsThenOpenNeverWritesOverTheOpenedFile)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Enhanced Stelmarin Configuration - Untitled"));
     EXPECT_EQ(window->document().path(), QString());
     // A change after it: Open offers to save first.
-    setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("1"), 1);
+    setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("2"), 1);
     ASSERT_TRUE(window->document().changed());
     MsgBoxScript::clearRecords();
     {
@@ -485,7 +486,8 @@ TEST_F(Window, FiveFieldAndKpzFiles)
 // this program (channel 3 "Off") or of the previous release (channel 3's title 1, the default)
 // opens with its channel 2 and saves and opens again the same; a file that keeps channel 2 in
 // channel 3's fields, its own title and offset 0, opens with channel 2 taken from them
-// (channel 3 then "Off"), and then saves and opens the same too. Channel 3's field at the
+// (channel 3's own field kept as it came: a KPZ unit does not use it), and then saves and
+// opens the same too. Channel 3's field at the
 // lowest Long is no title: nothing is taken from it, and it stays as it came (named by the
 // open, its list line "Error").
 TEST_F(Window, KpzFilesOpenWithTheirChannel2)
@@ -502,11 +504,11 @@ TEST_F(Window, KpzFilesOpenWithTheirChannel2)
         {"this program's", QStringLiteral("G,0,-1000,10,1,1,0,5,0,0,0,0,0,0,1,2,"), 2, 5,
          QStringLiteral("CHANNEL 2 TITLE: BOTTOM OIL TEMPERATURE"), QStringLiteral("RTD 2 OFFSET: 0.5 °C"), 0},
         {"the previous release's", QStringLiteral("G,1,-1000,10,1,1,0,5,0,0,0,0,0,0,1,2,"), 2, 5,
-         QStringLiteral("CHANNEL 2 TITLE: BOTTOM OIL TEMPERATURE"), QStringLiteral("RTD 2 OFFSET: 0.5 °C"), 0},
+         QStringLiteral("CHANNEL 2 TITLE: BOTTOM OIL TEMPERATURE"), QStringLiteral("RTD 2 OFFSET: 0.5 °C"), 1},
         {"the previous release's, channel 2 offset only", QStringLiteral("G,1,-40,0,1,1,0,-7,0,0,0,0,0,1,1,0,"), 0, -7,
-         QStringLiteral("CHANNEL 2 TITLE: OFF"), QStringLiteral("RTD 2 OFFSET: -0.7 °C"), 0},
+         QStringLiteral("CHANNEL 2 TITLE: OFF"), QStringLiteral("RTD 2 OFFSET: -0.7 °C"), 1},
         {"channel 2 in channel 3's fields", QStringLiteral("G,3,-40,0,1,1,0,0,25,0,0,0,0,1,1,0,"), 2, 25,
-         QStringLiteral("CHANNEL 2 TITLE: BOTTOM OIL TEMPERATURE"), QStringLiteral("RTD 2 OFFSET: 2.5 °C"), 0},
+         QStringLiteral("CHANNEL 2 TITLE: BOTTOM OIL TEMPERATURE"), QStringLiteral("RTD 2 OFFSET: 2.5 °C"), 3},
         {"channel 3's title at the lowest Long", QStringLiteral("G,-2147483648,-40,0,1,1,0,0,0,0,0,0,0,1,1,0,"), 0, 0,
          QStringLiteral("CHANNEL 2 TITLE: OFF"), QStringLiteral("RTD 2 OFFSET: 0.0 °C"), -2147483647 - 1},
     };

@@ -174,14 +174,14 @@ TEST_F(Parameters, TypedValueIsAppliedByAClick)
 
 TEST_F(Parameters, SystemApplyByModel)
 {
-    // Without nvbFlag every Apply writes the fixed step and delay.
+    // Without nvbFlag the lines show the fixed step and delay; the fields, which such a unit
+    // does not use, stay as they came.
     start(kKpPyrx);
     krv111::frmSys4* w = windows().showSystem(false);
     EXPECT_FALSE(w->frLTC->isVisibleTo(w));
-    w->txtStep->setText(QStringLiteral("-3"));
     w->Capply->click();
-    EXPECT_EQ(field('G', 2), -1000);
-    EXPECT_EQ(field('G', 3), 10);
+    EXPECT_EQ(field('G', 2), -40);
+    EXPECT_EQ(field('G', 3), 0);
     EXPECT_TRUE(hasLine(QStringLiteral("STEP SIZE: -10.00 °C")));
     EXPECT_TRUE(hasLine(QStringLiteral("DELAY TIME: 10 SEC")));
     // After any Apply the dates and times read in the pickers' own form.
@@ -274,7 +274,8 @@ TEST_F(Parameters, OnlyModelsWithWindingsHoldTheTransformerRecordToRanges)
     EXPECT_EQ(recordLine(data(), QLatin1Char('F')), zeros);
     EXPECT_TRUE(outOfRangeValues(data(), ctx.records).isEmpty());
     start(kKp);
-    EXPECT_EQ(outOfRangeValues(withLine(krv111DefaultDataString(), QLatin1Char('F'), zeros), ctx.records).size(), 7);
+    // Of a unit without the module only winding 1's are held to ranges: capacity, CT primary and secondary.
+    EXPECT_EQ(outOfRangeValues(withLine(krv111DefaultDataString(), QLatin1Char('F'), zeros), ctx.records).size(), 3);
 }
 
 // ---------------------------------------------------------------- option window
@@ -309,12 +310,8 @@ TEST_F(Parameters, OptionWindowWithAndWithoutTheModule)
         EXPECT_TRUE(hasLine(QString::fromLatin1(line))) << line;
     for (int i = 1; i <= 8; ++i)
         EXPECT_TRUE(hasLine(QStringLiteral("DISPLAY PYRX AUX%1: DISABLED").arg(i))) << i;
-    const quint32 w1 = static_cast<quint32>(field('W', 1));
-    const quint32 w2 = static_cast<quint32>(field('W', 2));
-    EXPECT_EQ(w1 & 0x1F000u, 0u);
-    EXPECT_EQ(w2 & 7u, 0u);
-    for (int row : {2, 3, 4, 6, 7, 8, 12, 13, 14, 15, 16, 17, 18, 19})
-        EXPECT_EQ((w2 >> (row + 3)) & 1u, 0u) << row;
+    // The bits of the rows the unit lacks stay as the document held them; none counts as enabled.
+    EXPECT_EQ(recordLine(data(), QLatin1Char('W')), recordLine(krv111DefaultDataString(), QLatin1Char('W')));
     EXPECT_EQ(state().pyrxEnabledMask, 0);
 }
 
@@ -546,6 +543,17 @@ TEST_F(Parameters, TransformerInactiveWinding)
     const Krv111Ratings r = krv111Ratings(ctx.note.dataString, state().pyrxEnabledMask);
     EXPECT_EQ(r.maxCurrent[2], 1000);
     EXPECT_EQ(r.secondary[0], 5);
+}
+
+// The transformer window fits an 800 x 600 screen, also with its note of kept values.
+TEST_F(Parameters, TransformerWindowFitsAnSvgaScreen)
+{
+    start(kKpPyrx);
+    krv111::frmTrans1* w = windows().showTransformer(false);
+    const QSize size = w->frameGeometry().size().expandedTo(w->sizeHint());
+    EXPECT_LE(size.width(), 800);
+    EXPECT_LE(size.height(), 600) << size.height();
+    w->cmdCancel->click();
 }
 
 // ---------------------------------------------------------------- windows left loaded
