@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <cstdio>
 
@@ -107,6 +108,34 @@ inline LostReplies lostReplies(const QList<SimLogEntry>& log)
         }
     }
     return lost;
+}
+
+// Requests sent more than once in a stretch of work, beyond their first, on any connection:
+// in work that asks each thing once (a retrieve, a send), each is an exchange asked again,
+// whether its reply was refused, lost on the way, or never came and the link opened anew.
+inline int repeatedRequests(const QList<SimLogEntry>& log)
+{
+    QSet<QByteArray> seen;
+    int repeated = 0;
+    for (const SimLogEntry& e : log) {
+        if (!e.received || e.kind != SimLogEntry::Kind::Request)
+            continue;
+        if (seen.contains(e.bytes))
+            ++repeated;
+        seen.insert(e.bytes);
+    }
+    return repeated;
+}
+
+// Empty while a stretch of work that asks each thing once had each answered at the first
+// asking; else what the unit's log shows went wrong.
+inline QString askedOnceFailure(const QList<SimLogEntry>& log)
+{
+    const int unanswered = lostReplies(log).unanswered;
+    const int repeated = repeatedRequests(log);
+    if (unanswered + repeated == 0)
+        return {};
+    return QStringLiteral("%1 requests the unit left unanswered, %2 asked again").arg(unanswered).arg(repeated);
 }
 
 inline QString lostRepliesText(const LostReplies& lost)

@@ -13,9 +13,12 @@
 // each of the 14 items, 500 ms before and after "Done!"; Send: 50 ms after each of the 14
 // items checked, 500 ms after connecting and 500 ms before and after "Done!").
 //
-// A run that does not end with "Done!" or leaves a request unanswered, or a message box beyond
-// the one Send Data asks, prints FAILED and the benchmark exits non-zero; the first such run
-// ends the runs.
+// A run that does not end with "Done!", leaves a request unanswered, asks an exchange again (a
+// reply it refused or lost: the run recovered, and its time holds the retry), or shows a
+// message box beyond the one Send Data asks, prints FAILED and the benchmark exits non-zero;
+// the first such run ends the runs. So does a window whose load (it retrieves once, untimed)
+// fails or asks an exchange again. The faults of --unit-fault are planted once the window has
+// loaded: they spoil the timed runs.
 //
 // With --line j8w the same runs use the J8W profile against the simulated J8W unit (firmware
 // 8205): nine records, and nine lines each set with its read-back.
@@ -47,7 +50,14 @@ struct Run
     double wallMs = 0;
     LoggedExchanges exchanges;
     bool done = false;   // the command ended with "Done!"
+    int askedAgain = 0;  // requests sent again
+    bool good() const { return done && exchanges.unanswered + exchanges.pending + askedAgain == 0; }
 };
+
+Run runOf(double wallMs, const QList<SimLogEntry>& log, bool done)
+{
+    return Run{wallMs, loggedExchanges(log, ReplyTaking::Revised), done, repeatedRequests(log)};
+}
 
 // False when a run did not end with "Done!".
 bool report(const char* name, const QList<Run>& runs, double pausesMs)
@@ -68,11 +78,9 @@ bool report(const char* name, const QList<Run>& runs, double pausesMs)
                 name, int(runs.size()), m, percentile(walls, 0.9), runs.isEmpty() ? 0 : runs.first().exchanges.requests,
                 runs.isEmpty() ? 0 : runs.first().exchanges.opens, f, f > 0 ? m / f : 0, median(perExchange),
                 kReceiveTickMs);
-    const auto notDone = std::count_if(runs.begin(), runs.end(), [](const Run& r) {
-        return !r.done || r.exchanges.unanswered + r.exchanges.pending > 0;
-    });
+    const auto notDone = std::count_if(runs.begin(), runs.end(), [](const Run& r) { return !r.good(); });
     if (notDone > 0)
-        std::printf("FAILED: %d of %d %s runs did not end with \"Done!\" or left a request unanswered\n",
+        std::printf("FAILED: %d of %d %s runs did not end with \"Done!\", left a request unanswered or asked one again\n",
                     int(notDone), int(runs.size()), name);
     return notDone == 0;
 }
@@ -124,7 +132,6 @@ int main(int argc, char** argv)
         printFailed(QStringLiteral("the simulated unit did not start: %1").arg(error));
         return 1;
     }
-    plantUnitFaults(sim.unit(), faults);
     if (j8w)   // alarm 1 on the main tank (channel 3's default title) driving fans
         sim.unit().setRecord(
             QStringLiteral("C,20,4,700,10,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,"));
@@ -141,19 +148,26 @@ int main(int argc, char** argv)
         printFailed(QStringLiteral("the window did not load"));
         return 1;
     }
+    if (const QString failure = askedOnceFailure(sim.unit().log()); !failure.isEmpty()) {
+        printFailed(QStringLiteral("the window's load: %1").arg(failure));
+        return 1;
+    }
+    plantUnitFaults(sim.unit(), faults);
     // The first run that failed ends the runs: what follows it times a failure, not the work.
     const auto failed = [&](const char* name, int k, const Run& run, int boxesAllowed) {
         const QList<frmLabel::Step> steps = ctx.progress.steps();
         const bool boxes = int(MsgBoxScript::records().size()) > boxesAllowed;
-        if (run.done && run.exchanges.unanswered + run.exchanges.pending == 0 && !boxes)
+        if (run.good() && !boxes)
             return false;
-        printFailed(QStringLiteral("%1 run %2 of %3 ended with \"%4\" after %5 ms, %6 requests unanswered%7")
+        printFailed(QStringLiteral("%1 run %2 of %3 ended with \"%4\" after %5 ms, %6 requests unanswered, %7 asked "
+                                   "again%8")
                         .arg(QLatin1String(name))
                         .arg(k + 1)
                         .arg(runs)
                         .arg(steps.isEmpty() ? QString() : steps.last().message)
                         .arg(qRound(run.wallMs))
                         .arg(run.exchanges.unanswered + run.exchanges.pending)
+                        .arg(run.askedAgain)
                         .arg(boxes ? QStringLiteral("; boxes: ") + boxTexts() : QString()));
         return true;
     };
@@ -165,8 +179,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         window.mnurd_Click();
-        retrieves << Run{double(timer.nsecsElapsed()) / 1e6, loggedExchanges(sim.unit().log(), ReplyTaking::Revised),
-                         endedDone(ctx)};
+        retrieves << runOf(double(timer.nsecsElapsed()) / 1e6, sim.unit().log(), endedDone(ctx));
         if (failed("Retrieve", k, retrieves.last(), k)) {
             sim.stop();
             return 1;
@@ -177,8 +190,7 @@ int main(int argc, char** argv)
         MsgBoxScript::push(MsgBoxResult::Ok);
         timer.restart();
         window.mnuwd_Click();
-        sends << Run{double(timer.nsecsElapsed()) / 1e6, loggedExchanges(sim.unit().log(), ReplyTaking::Revised),
-                     endedDone(ctx)};
+        sends << runOf(double(timer.nsecsElapsed()) / 1e6, sim.unit().log(), endedDone(ctx));
         if (failed("Send", k, sends.last(), k + 1)) {
             sim.stop();
             return 1;

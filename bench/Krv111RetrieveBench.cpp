@@ -8,8 +8,11 @@
 // visible-list rebuilds (showText) a retrieve runs, which must be one.
 // Then the rebuild alone (the silent windows and editors without their pauses), and one
 // showText on the full default list. A retrieve that does not end with "Done!", leaves a
-// request unanswered, or shows a message box (answered at once with the button that stops)
-// prints FAILED and the benchmark exits non-zero; the first such retrieve ends the runs.
+// request unanswered, asks an exchange again (a reply it refused or lost: the retrieve
+// recovered, and its time holds the retry), or shows a message box (answered at once with the
+// button that stops) prints FAILED and the benchmark exits non-zero; the first such retrieve
+// ends the runs. So does a window whose load fails or asks an exchange again. The faults of
+// --unit-fault are planted once the window has loaded: they spoil the timed retrieves.
 //
 //   krv_bench_krv111 [--runs N] [--unit-fault "<target> <kind> [times|always] [ms]"]
 #include "bench/BenchFailures.h"
@@ -67,7 +70,6 @@ int main(int argc, char** argv)
         printFailed(QStringLiteral("the simulated unit did not start: %1").arg(error));
         return 1;
     }
-    plantUnitFaults(sim.unit(), faults);
 
     Gen1Context ctx;
     krv111::frmSDI window(ctx);
@@ -83,6 +85,11 @@ int main(int argc, char** argv)
         printFailed(QStringLiteral("the window did not load"));
         return 1;
     }
+    if (const QString failure = askedOnceFailure(sim.unit().log()); !failure.isEmpty()) {
+        printFailed(QStringLiteral("the window's load: %1").arg(failure));
+        return 1;
+    }
+    plantUnitFaults(sim.unit(), faults);
 
     std::vector<double> toDone, floors, linkFloors, beyondPauses, exchanges, showTextRuns;
     for (int k = 0; k < runs; ++k) {
@@ -96,17 +103,20 @@ int main(int argc, char** argv)
         toDone.push_back(ms);
         beyondPauses.push_back(ms - kPausesToDoneMs);
         const LoggedExchanges logged = loggedExchanges(sim.unit().log(), ReplyTaking::Revised);
-        // A retrieve that did not end with "Done!", or left a request unanswered, is no result,
-        // however quick.
+        const int askedAgain = repeatedRequests(sim.unit().log());
+        // A retrieve that did not end with "Done!", left a request unanswered or asked one again,
+        // is no result, however quick.
         const QList<frmLabel::Step> steps = ctx.progress.steps();
-        if (steps.isEmpty() || steps.last().message != QStringLiteral("Done!") || logged.unanswered + logged.pending > 0
-            || !MsgBoxScript::records().isEmpty()) {
-            printFailed(QStringLiteral("retrieve %1 of %2 ended with \"%3\" after %4 ms, %5 requests unanswered%6")
+        if (steps.isEmpty() || steps.last().message != QStringLiteral("Done!")
+            || logged.unanswered + logged.pending + askedAgain > 0 || !MsgBoxScript::records().isEmpty()) {
+            printFailed(QStringLiteral("retrieve %1 of %2 ended with \"%3\" after %4 ms, %5 requests unanswered, %6 "
+                                       "asked again%7")
                             .arg(k + 1)
                             .arg(runs)
                             .arg(steps.isEmpty() ? QString() : steps.last().message)
                             .arg(qRound(ms))
                             .arg(logged.unanswered + logged.pending)
+                            .arg(askedAgain)
                             .arg(boxesNote()));
             sim.stop();
             return 1;
