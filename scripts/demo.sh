@@ -51,7 +51,7 @@ failed() {
   printed="$(dirname "$said")/programs.log"
   echo "FAILED: $*"
   echo "The last lines the programs printed ($printed):"
-  tail -n 3 "$printed" | sed 's/^/  /'
+  grep -v '^[[:space:]]*$' "$printed" | tail -n 3 | sed 's/^/  /'
   exit 1
 }
 # When a process began, in milliseconds since the system started (/proc/<pid>/stat, field 22).
