@@ -7,8 +7,8 @@
 #   one field long, a bad checksum) and one lost on the way after the unit sent it, every time;
 #   for the retrieve, one reply lost on the way, one cut short and one connection dropped,
 #   each once (the retrieve recovers, and a recovered retrieve is no measure); for the two
-#   older retrieve benches (J5W and KRVCFG0111), one reply cut short (the same); for the
-#   upload, a boot loader that refuses a record;
+#   older retrieve benches (J5W and KRVCFG0111), one reply cut short (the same), and for the
+#   J5W send one acknowledge lost; for the upload, a boot loader that refuses a record;
 # - where a bench starts programs, a program that exits at once, one that crashes at once, one
 #   that hangs (it sleeps) and one that stops itself at once; for the cold start, none of them
 #   shows a window, and the real configurators stopped (SIGSTOP) the moment they note their
@@ -133,6 +133,8 @@ done
 check "j5wcfg, one C reply short" krv_bench_j5wcfg --unit-fault "QDDC short"
 check "j5wcfg j8w, one C reply short" krv_bench_j5wcfg --line j8w --unit-fault "QDDC short"
 check "krv111, one C reply short" krv_bench_krv111 --unit-fault "QDDC short"
+# One acknowledge lost in a send: the program opens the link anew and goes on.
+check "j5wcfg, one CE acknowledge lost" krv_bench_j5wcfg --unit-fault "CE lost"
 
 # A program that exits, or crashes, at once.
 check "cold_start, plain window exits" krv_bench_cold_start --runs 2 --plain-window "$exits"
