@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <cstdio>
 
@@ -60,11 +61,12 @@ inline void answerBoxesToStop()
     });
 }
 
-// The boxes shown so far, one text per box, for a failure line.
-inline QString boxTexts()
+// The boxes shown so far (or the last of them), one text per box, for a failure line.
+inline QString boxTexts(qsizetype last = -1)
 {
+    const QList<MsgBoxRecord> records = MsgBoxScript::records();
     QStringList texts;
-    for (const MsgBoxRecord& r : MsgBoxScript::records())
+    for (const MsgBoxRecord& r : last < 0 ? records : records.mid(qMax<qsizetype>(0, records.size() - last)))
         texts << (r.title.isEmpty() ? r.message : r.title + QStringLiteral(": ") + r.message).simplified();
     return texts.join(QStringLiteral(" | "));
 }
@@ -107,6 +109,70 @@ inline LostReplies lostReplies(const QList<SimLogEntry>& log)
         }
     }
     return lost;
+}
+
+// Requests sent more than once in a stretch of work, beyond their first, on any connection:
+// in work that asks each thing once (a retrieve, a send), each is an exchange asked again,
+// whether its reply was refused, lost on the way, or never came and the link opened anew.
+inline int repeatedRequests(const QList<SimLogEntry>& log)
+{
+    QSet<QByteArray> seen;
+    int repeated = 0;
+    for (const SimLogEntry& e : log) {
+        if (!e.received || e.kind != SimLogEntry::Kind::Request)
+            continue;
+        if (seen.contains(e.bytes))
+            ++repeated;
+        seen.insert(e.bytes);
+    }
+    return repeated;
+}
+
+// Empty while a stretch of work that asks each thing once had each answered at the first
+// asking; else what the unit's log shows went wrong.
+inline QString askedOnceFailure(const QList<SimLogEntry>& log)
+{
+    const int unanswered = lostReplies(log).unanswered;
+    const int repeated = repeatedRequests(log);
+    if (unanswered + repeated == 0)
+        return {};
+    return QStringLiteral("%1 requests the unit left unanswered, %2 asked again").arg(unanswered).arg(repeated);
+}
+
+// What a stretch of work asked of the unit: its requests in order, and the connections that
+// carried them. A run that asks what a clean run of the same work asked (one with nothing
+// planted in the unit), over as many connections, had nothing to recover from.
+struct AskedOfUnit
+{
+    QList<QByteArray> requests;
+    int connections = 0;
+    bool operator==(const AskedOfUnit&) const = default;
+};
+
+inline AskedOfUnit askedOfUnit(const QList<SimLogEntry>& log)
+{
+    AskedOfUnit asked;
+    QSet<QString> channels;
+    for (const SimLogEntry& e : log) {
+        if (e.received && e.kind == SimLogEntry::Kind::Request)
+            asked.requests << e.bytes;
+        if (e.received)
+            channels.insert(e.channel);
+    }
+    asked.connections = int(channels.size());
+    return asked;
+}
+
+// Empty when a run asked what its clean run asked; else how it differs, for a failure line.
+inline QString unlikeCleanRun(const AskedOfUnit& run, const AskedOfUnit& clean)
+{
+    if (run == clean)
+        return {};
+    return QStringLiteral("%1 requests over %2 connections where its clean run made %3 over %4")
+        .arg(run.requests.size())
+        .arg(run.connections)
+        .arg(clean.requests.size())
+        .arg(clean.connections);
 }
 
 inline QString lostRepliesText(const LostReplies& lost)

@@ -16,6 +16,8 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <sys/syscall.h>
 
 // Per thread of the process, by thread id: a number /proc/<pid>/task/<tid>/<file> gives.
 template <typename Read>
@@ -59,6 +61,57 @@ inline qint64 grownBetween(const QMap<QString, qint64>& before, const QMap<QStri
     for (auto it = after.begin(); it != after.end(); ++it)
         total += it.value() - before.value(it.key(), 0);
     return total;
+}
+
+// What a process is doing, as the system shows its main thread (/proc/<pid>/stat): 'R'
+// running or waiting for a processor, 'S' asleep until something happens, 'D' waiting on a
+// device, 'T' or 't' stopped (by a signal or a debugger), 'Z' ended; 0 when it is gone.
+inline char processState(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = file.read(512);
+    const qsizetype nameEnd = text.lastIndexOf(')');   // the name may hold spaces and brackets
+    return nameEnd >= 0 && nameEnd + 2 < text.size() ? text.at(nameEnd + 2) : 0;
+}
+
+inline bool stoppedState(char state)
+{
+    return state == 'T' || state == 't';
+}
+
+// True while the process's main thread is asleep in a wait for events (poll, select, epoll:
+// an event loop with nothing to do), as /proc/<pid>/syscall shows the call it is blocked in;
+// a thread asleep on a lock, a pipe or a timer of its own is not waiting for the user. Where
+// the system does not show the call, asleep is all that can be seen.
+inline bool waitingForEvents(qint64 pid)
+{
+    if (processState(pid) != 'S')
+        return false;
+    QFile file(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    bool isNumber = false;
+    const long call = file.read(64).split(' ').value(0).trimmed().toLong(&isNumber);
+    if (!isNumber)
+        return false;   // "running": it woke between the two looks
+    const long waits[] = {
+#ifdef SYS_poll
+        SYS_poll,
+#endif
+#ifdef SYS_select
+        SYS_select,
+#endif
+#ifdef SYS_epoll_wait
+        SYS_epoll_wait,
+#endif
+#ifdef SYS_epoll_pwait2
+        SYS_epoll_pwait2,
+#endif
+        SYS_ppoll, SYS_pselect6, SYS_epoll_pwait,
+    };
+    return std::find(std::begin(waits), std::end(waits), call) != std::end(waits);
 }
 
 // What a program started by a benchmark says on its way.

@@ -1,15 +1,19 @@
 // Cold start of the older generation's configurators beside a plain Qt window: each program is
 // started headless, files-only (no unit to retrieve from), many times, and measured until it
 // waits for the user: its main window shown (each program notes it, common/services/
-// ProgramEvents) and, from then on, the moment after which it runs less than 2 ms more.
+// ProgramEvents) and, from then on, the moment after which it runs less than 2 ms more while
+// the bench watches it asleep in its event loop (its main thread blocked in a wait for events,
+// /proc/<pid>/stat and /proc/<pid>/syscall) for at least half a second.
 // Printed per program (medians): the wall-clock time from the start of the process to that
 // moment, the processor time it used up to then, and both against the plain window's, the
 // floor. A program whose processor time is more than 2.0 times the plain window's prints
 // FAILED and the bench exits non-zero; so does a program (the plain window included) that does
-// not start, shows no window within the 2.5 s it is watched (it hangs, stopped, or waits on
-// something else: a program gone quiet without its window has not started), ends or crashes
-// within that time, or shows a message box: it never waited for the user, and its time is no
-// start.
+// not start; that is stopped (a signal or a debugger) at any moment of its watch; that ends or
+// crashes while watched; that shows a message box (it never waited for the user); or that is
+// not seen waiting for the user after its window within 30 s (it hangs, in a loop or asleep
+// on something else, or shows no window: a program gone quiet without its window has not
+// started). Each run is watched for 2.5 s at least, and on until it waits: a busy machine
+// slows a start, it does not fail it.
 //
 //   krv_bench_cold_start [--runs N] [--apps FOLDER] [--plain-window PROGRAM]
 //     --apps: the folder of the programs (the build's Applications folder by default)
@@ -24,11 +28,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 constexpr qint64 kQuietNs = 2'000'000;   // what a program waiting for the user may still run
-constexpr int kWatchMs = 2500;           // how long a run is watched
+constexpr int kWatchMs = 2500;           // how long a run is watched at least
+constexpr int kGiveUpMs = 30000;         // and at most: a start not over by then never ends
 constexpr qint64 kQuietHeldNs = 500'000'000;   // how long at least the watch sees a start's quiet
 constexpr double kLimit = 2.0;           // processor time against the plain window's
 
@@ -69,8 +75,29 @@ bool windowShown(const QString& eventsPath, qint64* seenBytes)
     return readProgramEvents(eventsPath).contains(ProgramEvent::WindowShown);
 }
 
-// False, with the reason, when the program did not start, showed no window, or did not stay
-// until it waited.
+struct Sample
+{
+    qint64 wallNs;
+    qint64 runNs;
+};
+
+// The first sample from which the program ran less than kQuietNs more up to the last one, if
+// that was kQuietHeldNs ago or more; none otherwise. The run times only grow, so the samples
+// that qualify are the last ones.
+std::optional<Sample> quietSince(const std::vector<Sample>& samples, size_t from)
+{
+    if (samples.size() <= from)
+        return std::nullopt;
+    const Sample last = samples.back();
+    const auto first = std::upper_bound(samples.begin() + qsizetype(from), samples.end(), last.runNs - kQuietNs,
+                                        [](qint64 ns, const Sample& s) { return ns < s.runNs; });
+    if (first == samples.end() || last.wallNs - first->wallNs < kQuietHeldNs)
+        return std::nullopt;
+    return *first;
+}
+
+// False, with the reason, when the program did not start, showed no window, or was not seen
+// waiting for the user.
 bool measure(const Program& p, Start* start, QString* why)
 {
     QTemporaryDir root;
@@ -83,63 +110,75 @@ bool measure(const Program& p, Start* start, QString* why)
         *why = QStringLiteral("%1 did not start: %2").arg(QLatin1String(p.name), process.errorString());
         return false;
     }
+    const qint64 pid = process.processId();
+    const auto stop = [&process] {
+        process.kill();
+        process.waitForFinished(10000);
+    };
     QMap<QString, qint64> threads;
-    std::vector<std::pair<qint64, qint64>> samples;   // (wall ns, run ns)
-    size_t shownAt = 0;                               // the first sample after the window was seen
+    std::vector<Sample> samples;
+    size_t shownAt = 0;   // the first sample after the window was seen
     bool shown = false;
     qint64 eventBytes = 0;
     const QString events = programEventsPath(root.path());
-    bool ended = false;
-    while (wall.elapsed() < kWatchMs) {
+    std::optional<Sample> waiting;
+    while (!waiting) {
         if (programEnded(process)) {
-            ended = true;
-            break;
+            *why = QStringLiteral("%1 ended on its own %2 ms after its start (%3)")
+                       .arg(QLatin1String(p.name))
+                       .arg(wall.elapsed())
+                       .arg(programEnd(process));
+            return false;
+        }
+        // A stopped program runs nothing and looks as quiet as one that waits; it waits for
+        // no one.
+        if (stoppedState(processState(pid))) {
+            *why = QStringLiteral("%1 was stopped %2 ms after its start, %3")
+                       .arg(QLatin1String(p.name))
+                       .arg(wall.elapsed())
+                       .arg(shown ? QStringLiteral("after its window, before it was seen waiting for the user")
+                                  : QStringLiteral("before it showed a window"));
+            stop();
+            return false;
         }
         if (!shown && windowShown(events, &eventBytes)) {
             shown = true;
             shownAt = samples.size();
         }
-        samples.emplace_back(wall.nsecsElapsed(), runNs(process.processId(), threads));
+        samples.push_back({wall.nsecsElapsed(), runNs(pid, threads)});
+        if (shown && wall.elapsed() >= kWatchMs) {
+            waiting = quietSince(samples, shownAt);
+            if (waiting && !waitingForEvents(pid))
+                waiting.reset();
+        }
+        if (!waiting && wall.elapsed() >= kGiveUpMs)
+            break;
         QThread::usleep(500);
     }
-    if (ended) {
-        *why = QStringLiteral("%1 ended on its own %2 ms after its start (%3)")
-                   .arg(QLatin1String(p.name))
-                   .arg(wall.elapsed())
-                   .arg(programEnd(process));
-        return false;
-    }
-    process.kill();
-    process.waitForFinished(10000);
+    stop();
     // A box at start is no start that waits for the user: it answered itself and went on.
     if (const QString boxes = boxesAnswered(root.path()); !boxes.isEmpty()) {
         *why = QStringLiteral("%1 showed a message box: %2").arg(QLatin1String(p.name), boxes);
         return false;
     }
-    if (samples.empty()) {
-        *why = QStringLiteral("%1 was never seen running").arg(QLatin1String(p.name));
-        return false;
-    }
     if (!shown) {
-        *why = QStringLiteral("%1 showed no window within the %2 ms it was watched (it used %3 ms of processor time)")
+        *why = QStringLiteral("%1 showed no window within the %2 s it was watched (it used %3 ms of processor time)")
                    .arg(QLatin1String(p.name))
-                   .arg(kWatchMs)
-                   .arg(double(samples.back().second) / 1e6, 0, 'f', 1);
+                   .arg(kGiveUpMs / 1000)
+                   .arg(double(samples.back().runNs) / 1e6, 0, 'f', 1);
         return false;
     }
-    const auto [lastAt, end] = samples.back();
-    for (size_t i = shownAt; i < samples.size() && lastAt - samples[i].first >= kQuietHeldNs; ++i) {
-        const auto& [at, ns] = samples[i];
-        if (end - ns < kQuietNs) {
-            start->wallMs = double(at) / 1e6;
-            start->cpuMs = double(ns) / 1e6;
-            return true;
-        }
+    if (!waiting) {
+        *why = QStringLiteral("%1 showed its window but was not seen waiting for the user (quiet for %2 ms, asleep "
+                              "in its event loop) within the %3 s it was watched")
+                   .arg(QLatin1String(p.name))
+                   .arg(kQuietHeldNs / 1000000)
+                   .arg(kGiveUpMs / 1000);
+        return false;
     }
-    *why = QStringLiteral("%1 did not become quiet after it showed its window, %2 ms before the end of the watch")
-               .arg(QLatin1String(p.name))
-               .arg(kQuietHeldNs / 1000000);
-    return false;
+    start->wallMs = double(waiting->wallNs) / 1e6;
+    start->cpuMs = double(waiting->runNs) / 1e6;
+    return true;
 }
 
 } // namespace

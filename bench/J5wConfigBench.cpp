@@ -13,9 +13,14 @@
 // each of the 14 items, 500 ms before and after "Done!"; Send: 50 ms after each of the 14
 // items checked, 500 ms after connecting and 500 ms before and after "Done!").
 //
-// A run that does not end with "Done!" or leaves a request unanswered, or a message box beyond
+// Before the timed runs, the window loads (it retrieves once) and each command runs once,
+// untimed, with nothing planted in the unit: what a run that has nothing to recover from asks,
+// and over how many connections. The faults of --unit-fault are planted after these: they
+// spoil the timed runs. A run that does not end with "Done!", leaves a request unanswered,
+// asks an exchange again or opens another connection than its clean run (a reply it refused
+// or lost: the run recovered, and its time holds the recovery), or shows a message box beyond
 // the one Send Data asks, prints FAILED and the benchmark exits non-zero; the first such run
-// ends the runs.
+// ends the runs. So does a load or a clean run that fails.
 //
 // With --line j8w the same runs use the J8W profile against the simulated J8W unit (firmware
 // 8205): nine records, and nine lines each set with its read-back.
@@ -47,7 +52,15 @@ struct Run
     double wallMs = 0;
     LoggedExchanges exchanges;
     bool done = false;   // the command ended with "Done!"
+    int askedAgain = 0;  // requests sent again
+    AskedOfUnit asked;
+    bool good() const { return done && exchanges.unanswered + exchanges.pending + askedAgain == 0; }
 };
+
+Run runOf(double wallMs, const QList<SimLogEntry>& log, bool done)
+{
+    return Run{wallMs, loggedExchanges(log, ReplyTaking::Revised), done, repeatedRequests(log), askedOfUnit(log)};
+}
 
 // False when a run did not end with "Done!".
 bool report(const char* name, const QList<Run>& runs, double pausesMs)
@@ -68,11 +81,9 @@ bool report(const char* name, const QList<Run>& runs, double pausesMs)
                 name, int(runs.size()), m, percentile(walls, 0.9), runs.isEmpty() ? 0 : runs.first().exchanges.requests,
                 runs.isEmpty() ? 0 : runs.first().exchanges.opens, f, f > 0 ? m / f : 0, median(perExchange),
                 kReceiveTickMs);
-    const auto notDone = std::count_if(runs.begin(), runs.end(), [](const Run& r) {
-        return !r.done || r.exchanges.unanswered + r.exchanges.pending > 0;
-    });
+    const auto notDone = std::count_if(runs.begin(), runs.end(), [](const Run& r) { return !r.good(); });
     if (notDone > 0)
-        std::printf("FAILED: %d of %d %s runs did not end with \"Done!\" or left a request unanswered\n",
+        std::printf("FAILED: %d of %d %s runs did not end with \"Done!\", left a request unanswered or asked one again\n",
                     int(notDone), int(runs.size()), name);
     return notDone == 0;
 }
@@ -124,7 +135,6 @@ int main(int argc, char** argv)
         printFailed(QStringLiteral("the simulated unit did not start: %1").arg(error));
         return 1;
     }
-    plantUnitFaults(sim.unit(), faults);
     if (j8w)   // alarm 1 on the main tank (channel 3's default title) driving fans
         sim.unit().setRecord(
             QStringLiteral("C,20,4,700,10,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,"));
@@ -141,58 +151,79 @@ int main(int argc, char** argv)
         printFailed(QStringLiteral("the window did not load"));
         return 1;
     }
+    if (const QString failure = askedOnceFailure(sim.unit().log()); !failure.isEmpty()) {
+        printFailed(QStringLiteral("the window's load: %1").arg(failure));
+        return 1;
+    }
     // The first run that failed ends the runs: what follows it times a failure, not the work.
-    const auto failed = [&](const char* name, int k, const Run& run, int boxesAllowed) {
+    int sendsAsked = 0;   // Send Data's own box, once a run
+    const auto failed = [&](const QString& name, const Run& run, const Run* clean) {
         const QList<frmLabel::Step> steps = ctx.progress.steps();
-        const bool boxes = int(MsgBoxScript::records().size()) > boxesAllowed;
-        if (run.done && run.exchanges.unanswered + run.exchanges.pending == 0 && !boxes)
+        const bool boxes = int(MsgBoxScript::records().size()) > sendsAsked;
+        const QString unlike = clean ? unlikeCleanRun(run.asked, clean->asked) : QString();
+        if (run.good() && !boxes && unlike.isEmpty())
             return false;
-        printFailed(QStringLiteral("%1 run %2 of %3 ended with \"%4\" after %5 ms, %6 requests unanswered%7")
-                        .arg(QLatin1String(name))
-                        .arg(k + 1)
-                        .arg(runs)
+        printFailed(QStringLiteral("%1 ended with \"%2\" after %3 ms, %4 requests unanswered, %5 asked again%6%7")
+                        .arg(name)
                         .arg(steps.isEmpty() ? QString() : steps.last().message)
                         .arg(qRound(run.wallMs))
                         .arg(run.exchanges.unanswered + run.exchanges.pending)
-                        .arg(boxes ? QStringLiteral("; boxes: ") + boxTexts() : QString()));
+                        .arg(run.askedAgain)
+                        .arg(unlike.isEmpty() ? QString() : QStringLiteral(", ") + unlike)
+                        .arg(boxes ? QStringLiteral("; boxes: ") + boxTexts(MsgBoxScript::records().size() - sendsAsked)
+                                   : QString()));
         return true;
     };
-
-    QList<Run> retrieves, sends;
-    for (int k = 0; k < runs; ++k) {
+    const auto retrieve = [&] {
         sim.unit().clearLog();
         ctx.progress.clearSteps();
         QElapsedTimer timer;
         timer.start();
         window.mnurd_Click();
-        retrieves << Run{double(timer.nsecsElapsed()) / 1e6, loggedExchanges(sim.unit().log(), ReplyTaking::Revised),
-                         endedDone(ctx)};
-        if (failed("Retrieve", k, retrieves.last(), k)) {
-            sim.stop();
-            return 1;
-        }
-
+        return runOf(double(timer.nsecsElapsed()) / 1e6, sim.unit().log(), endedDone(ctx));
+    };
+    const auto send = [&] {
         sim.unit().clearLog();
         ctx.progress.clearSteps();
         MsgBoxScript::push(MsgBoxResult::Ok);
-        timer.restart();
+        ++sendsAsked;
+        QElapsedTimer timer;
+        timer.start();
         window.mnuwd_Click();
-        sends << Run{double(timer.nsecsElapsed()) / 1e6, loggedExchanges(sim.unit().log(), ReplyTaking::Revised),
-                     endedDone(ctx)};
-        if (failed("Send", k, sends.last(), k + 1)) {
+        return runOf(double(timer.nsecsElapsed()) / 1e6, sim.unit().log(), endedDone(ctx));
+    };
+
+    const Run cleanRetrieve = retrieve();
+    if (failed(QStringLiteral("Retrieve's clean run (untimed, before the faults)"), cleanRetrieve, nullptr))
+        return 1;
+    const Run cleanSend = send();
+    if (failed(QStringLiteral("Send's clean run (untimed, before the faults)"), cleanSend, nullptr))
+        return 1;
+    plantUnitFaults(sim.unit(), faults);
+
+    QList<Run> retrieves, sends;
+    for (int k = 0; k < runs; ++k) {
+        const QString of = QStringLiteral(" run %1 of %2").arg(k + 1).arg(runs);
+        retrieves << retrieve();
+        if (failed(QStringLiteral("Retrieve") + of, retrieves.last(), &cleanRetrieve)) {
+            sim.stop();
+            return 1;
+        }
+        sends << send();
+        if (failed(QStringLiteral("Send") + of, sends.last(), &cleanSend)) {
             sim.stop();
             return 1;
         }
     }
     // Send Data asks once before it sends; any other box is a failure.
-    const int extraBoxes = int(MsgBoxScript::records().size()) - runs;
+    const int extraBoxes = int(MsgBoxScript::records().size()) - sendsAsked;
     if (extraBoxes != 0)
         std::fprintf(stderr, "unexpected boxes: %s\n", qPrintable(MsgBoxScript::lastRecord().message));
     std::printf("%s\n", qPrintable(profile.programName));
     bool ok = report("Retrieve", retrieves, kRetrievePausesMs);
     ok = report("Send", sends, kSendPausesMs) && ok;
     if (extraBoxes != 0) {
-        std::printf("FAILED: %d message boxes where %d belong\n", int(MsgBoxScript::records().size()), runs);
+        std::printf("FAILED: %d message boxes where %d belong\n", int(MsgBoxScript::records().size()), sendsAsked);
         ok = false;
     }
     sim.stop();

@@ -7,9 +7,15 @@
 // generation's link takes them), the same less the pauses, the exchanges, and the number of
 // visible-list rebuilds (showText) a retrieve runs, which must be one.
 // Then the rebuild alone (the silent windows and editors without their pauses), and one
-// showText on the full default list. A retrieve that does not end with "Done!", leaves a
-// request unanswered, or shows a message box (answered at once with the button that stops)
-// prints FAILED and the benchmark exits non-zero; the first such retrieve ends the runs.
+// showText on the full default list. Before the timed retrieves, the window loads and one
+// retrieve runs untimed with nothing planted in the unit: what a retrieve that has nothing to
+// recover from asks, and over how many connections. The faults of --unit-fault are planted
+// after it: they spoil the timed retrieves. A retrieve that does not end with "Done!", leaves a
+// request unanswered, asks an exchange again or opens another connection than the clean one
+// (a reply it refused or lost: the retrieve recovered, and its time holds the recovery), or
+// shows a message box (answered at once with the button that stops) prints FAILED and the
+// benchmark exits non-zero; the first such retrieve ends the runs. So does a load or a clean
+// retrieve that fails.
 //
 //   krv_bench_krv111 [--runs N] [--unit-fault "<target> <kind> [times|always] [ms]"]
 #include "bench/BenchFailures.h"
@@ -67,7 +73,6 @@ int main(int argc, char** argv)
         printFailed(QStringLiteral("the simulated unit did not start: %1").arg(error));
         return 1;
     }
-    plantUnitFaults(sim.unit(), faults);
 
     Gen1Context ctx;
     krv111::frmSDI window(ctx);
@@ -83,9 +88,15 @@ int main(int argc, char** argv)
         printFailed(QStringLiteral("the window did not load"));
         return 1;
     }
+    if (const QString failure = askedOnceFailure(sim.unit().log()); !failure.isEmpty()) {
+        printFailed(QStringLiteral("the window's load: %1").arg(failure));
+        return 1;
+    }
 
+    // Run -1: the clean retrieve, untimed, before the faults.
+    AskedOfUnit clean;
     std::vector<double> toDone, floors, linkFloors, beyondPauses, exchanges, showTextRuns;
-    for (int k = 0; k < runs; ++k) {
+    for (int k = -1; k < runs; ++k) {
         sim.unit().clearLog();
         showTexts = 0;
         ctx.progress.clearSteps();
@@ -93,24 +104,35 @@ int main(int argc, char** argv)
         timer.start();
         window.action(QStringLiteral("mnuCommRetrieve"))->trigger();
         const double ms = elapsedMs(timer) - kPauseAfterDoneMs;
-        toDone.push_back(ms);
-        beyondPauses.push_back(ms - kPausesToDoneMs);
         const LoggedExchanges logged = loggedExchanges(sim.unit().log(), ReplyTaking::Revised);
-        // A retrieve that did not end with "Done!", or left a request unanswered, is no result,
-        // however quick.
+        const int askedAgain = repeatedRequests(sim.unit().log());
+        const AskedOfUnit asked = askedOfUnit(sim.unit().log());
+        const QString unlike = k < 0 ? QString() : unlikeCleanRun(asked, clean);
+        // A retrieve that did not end with "Done!", left a request unanswered, asked one again or
+        // asked other than the clean one, is no result, however quick.
         const QList<frmLabel::Step> steps = ctx.progress.steps();
-        if (steps.isEmpty() || steps.last().message != QStringLiteral("Done!") || logged.unanswered + logged.pending > 0
+        if (steps.isEmpty() || steps.last().message != QStringLiteral("Done!")
+            || logged.unanswered + logged.pending + askedAgain > 0 || !unlike.isEmpty()
             || !MsgBoxScript::records().isEmpty()) {
-            printFailed(QStringLiteral("retrieve %1 of %2 ended with \"%3\" after %4 ms, %5 requests unanswered%6")
-                            .arg(k + 1)
-                            .arg(runs)
+            printFailed(QStringLiteral("%1 ended with \"%2\" after %3 ms, %4 requests unanswered, %5 asked again%6%7")
+                            .arg(k < 0 ? QStringLiteral("the clean retrieve (untimed, before the faults)")
+                                       : QStringLiteral("retrieve %1 of %2").arg(k + 1).arg(runs))
                             .arg(steps.isEmpty() ? QString() : steps.last().message)
                             .arg(qRound(ms))
                             .arg(logged.unanswered + logged.pending)
+                            .arg(askedAgain)
+                            .arg(unlike.isEmpty() ? QString() : QStringLiteral(", ") + unlike)
                             .arg(boxesNote()));
             sim.stop();
             return 1;
         }
+        if (k < 0) {
+            clean = asked;
+            plantUnitFaults(sim.unit(), faults);
+            continue;
+        }
+        toDone.push_back(ms);
+        beyondPauses.push_back(ms - kPausesToDoneMs);
         const double linkFloor = logged.replyFloorMs + logged.opens * kTcpOpenMs;
         linkFloors.push_back(linkFloor);
         floors.push_back(kPausesToDoneMs + linkFloor);

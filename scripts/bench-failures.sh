@@ -6,11 +6,14 @@
 # - for the monitors' benches, status replies ("B") the monitor must refuse (two fields short,
 #   one field long, a bad checksum) and one lost on the way after the unit sent it, every time;
 #   for the retrieve, one reply lost on the way, one cut short and one connection dropped,
-#   each once (the retrieve recovers, and a recovered retrieve is no measure); for the upload,
-#   a boot loader that refuses a record;
+#   each once (the retrieve recovers, and a recovered retrieve is no measure); for the two
+#   older retrieve benches (J5W and KRVCFG0111), one reply cut short (the same), and for the
+#   J5W send one acknowledge lost; for the upload, a boot loader that refuses a record;
 # - where a bench starts programs, a program that exits at once, one that crashes at once, one
 #   that hangs (it sleeps) and one that stops itself at once; for the cold start, none of them
-#   shows a window.
+#   shows a window, and the real configurators stopped (SIGSTOP) the moment they note their
+#   window shown, or 0.45 s or 1 s after they start: stopped, a program is as quiet as one
+#   that waits for the user, and it waits for no one.
 # Each run must print "FAILED", exit non-zero, and end within a minute. The benches run with
 # their default settings except where noted. The build folder
 # (default build/release) must hold the benches: build them first, e.g.
@@ -47,6 +50,19 @@ apps_of() {   # apps_of <folder> <program>
 apps="$scratch/apps"; apps_of "$apps" /bin/true
 hanging_apps="$scratch/hanging-apps"; apps_of "$hanging_apps" "$hangs"
 stopping_apps="$scratch/stopping-apps"; apps_of "$stopping_apps" "$stops"
+# Applications folders whose configurators are the real ones, stopped at a moment
+# (bench/tests/stop-program.sh): "note", or seconds after their start.
+stopped_apps_of() {   # stopped_apps_of <folder> <when>
+  mkdir -p "$1"
+  for name in KRVCFG0111 J5WCFG0204 JVWCFG0202; do
+    printf '#!/bin/sh\nexec /bin/sh "%s" %s "%s" "$@"\n' "$here/bench/tests/stop-program.sh" "$2" \
+      "$build/suite/Applications/$name" > "$1/$name"
+    chmod +x "$1/$name"
+  done
+}
+stopped_at_note="$scratch/stopped-at-note"; stopped_apps_of "$stopped_at_note" note
+stopped_after_045="$scratch/stopped-after-0.45"; stopped_apps_of "$stopped_after_045" 0.45
+stopped_after_1="$scratch/stopped-after-1"; stopped_apps_of "$stopped_after_1" 1
 
 silent=(--unit-fault "* noreply always")
 bad=0
@@ -113,6 +129,13 @@ for fault in lost short close; do
   check "retrieve 2.01, one G reply $fault" krv_bench_retrieve --edition 2.01 --unit-fault "G $fault"
 done
 
+# One reply cut short in a retrieve of the older generation: the program asks again.
+check "j5wcfg, one C reply short" krv_bench_j5wcfg --unit-fault "QDDC short"
+check "j5wcfg j8w, one C reply short" krv_bench_j5wcfg --line j8w --unit-fault "QDDC short"
+check "krv111, one C reply short" krv_bench_krv111 --unit-fault "QDDC short"
+# One acknowledge lost in a send: the program opens the link anew and goes on.
+check "j5wcfg, one CE acknowledge lost" krv_bench_j5wcfg --unit-fault "CE lost"
+
 # A program that exits, or crashes, at once.
 check "cold_start, plain window exits" krv_bench_cold_start --runs 2 --plain-window "$exits"
 check "cold_start, plain window crashes" krv_bench_cold_start --runs 2 --plain-window "$crashes"
@@ -126,6 +149,10 @@ check "cold_start, plain window hangs" krv_bench_cold_start --runs 2 --plain-win
 check "cold_start, plain window stops" krv_bench_cold_start --runs 2 --plain-window "$stops"
 check "cold_start, configurators hang" krv_bench_cold_start --runs 2 --apps "$hanging_apps"
 check "cold_start, configurators stop" krv_bench_cold_start --runs 2 --apps "$stopping_apps"
+# A configurator stopped once under way: at its note of its window, or after a set time.
+check "cold_start, configurators stopped at their note" krv_bench_cold_start --runs 2 --apps "$stopped_at_note"
+check "cold_start, configurators stopped after 0.45 s" krv_bench_cold_start --runs 2 --apps "$stopped_after_045"
+check "cold_start, configurators stopped after 1 s" krv_bench_cold_start --runs 2 --apps "$stopped_after_1"
 check "monitor, monitor hangs" krv_bench_monitor --monitor "$hangs"
 check "gen1monitor, monitor stops" krv_bench_gen1monitor --monitor "$stops"
 check "monitor_rest, monitors hang" krv_bench_monitor_rest --monitor "$hangs"

@@ -39,18 +39,43 @@ done
 # Under the virtual display: the launch pad finds the unit, starts the configurator (it names
 # the program's process) and leaves; once the unit has heard nothing new for three seconds
 # (the retrieve is over), the configurator is ended, and the display goes only after it.
+# The configurator's requests are those the unit logged after the configurator's process
+# began (the launch pad asks its own before it starts it). Ends non-zero, after a line
+# "FAILED: <why>", when the launch pad started no configurator, or the configurator ended on
+# its own, asked the unit nothing or left a request unanswered.
 # (A script of its own: xvfb-run's shell passes no shell functions on.)
 read -r -d '' under_display <<'SCRIPT' || true
-launchpad=$1 shot=$2 said=$3 unitlog=$4
+launchpad=$1 shot=$2 said=$3 unitlog=$4 sim=$5
+failed() {
+  local printed
+  printed="$(dirname "$said")/programs.log"
+  echo "FAILED: $*"
+  echo "The last lines the programs printed ($printed):"
+  grep -v '^[[:space:]]*$' "$printed" | tail -n 3 | sed 's/^/  /'
+  exit 1
+}
+# When a process began, in milliseconds since the system started (/proc/<pid>/stat, field 22).
+began_ms() {
+  local ticks
+  ticks=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f20) || return 1
+  [ -n "$ticks" ] && echo $((ticks * 1000 / $(getconf CLK_TCK)))
+}
+sim_began=$(began_ms "$sim") || failed "the simulated unit (process $sim) is not running"
 # To a file, not a pipe: the configurator inherits the output and outlives the launch pad.
-"$launchpad" --find-id 00 --start-action 0 --screenshot "$shot" --exit >"$said" || true
+"$launchpad" --find-id 00 --start-action 0 --screenshot "$shot" --exit >"$said"
+pad=$?
 cat "$said"
 pid=$(sed -n 's/^KRVRZL0202: started .*, process \([0-9][0-9]*\)$/\1/p' "$said" | tail -n 1)
-[ -n "$pid" ] || exit 0
+[ -n "$pid" ] || failed "the launch pad (exit $pad) started no configurator"
+cfg_began=$(began_ms "$pid") || failed "the configurator (process $pid) ended at once"
+from_ms=$((cfg_began - sim_began))
+# The unit's log lines from the configurator's start on (the first field: ms since the unit's).
+from_configurator() { awk -v from="$from_ms" '$1 + 0 >= from' "$unitlog"; }
 before=$(stat -c %s "$unitlog")
 last=-1
 quiet=0
 for _ in $(seq 600); do
+  kill -0 "$pid" 2>/dev/null || failed "the configurator (process $pid) ended on its own before the demonstration ended it"
   size=$(stat -c %s "$unitlog")
   if [ "$size" -gt "$before" ] && [ "$size" -eq "$last" ]; then
     quiet=$((quiet + 1))
@@ -61,12 +86,25 @@ for _ in $(seq 600); do
   last=$size
   sleep 0.1
 done
-kill -TERM "$pid" 2>/dev/null || exit 0
+kill -0 "$pid" 2>/dev/null || failed "the configurator (process $pid) ended on its own before the demonstration ended it"
+echo "What the simulated unit was asked by the configurator (its retrieve):"
+from_configurator | grep -a " in request " || true
+requests=$(from_configurator | grep -ac " in request ")
+replies=$(from_configurator | grep -ac " out reply ")
+verdict=""
+if [ "$requests" -eq 0 ]; then
+  verdict="the configurator (process $pid) asked the unit nothing within a minute"
+elif [ "$replies" -lt "$requests" ]; then
+  verdict="the unit answered $replies of the configurator's $requests requests"
+fi
+kill -TERM "$pid" 2>/dev/null
 for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || exit 0
+  kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-echo "The configurator (process $pid) did not end within 10 s." >&2
+kill -0 "$pid" 2>/dev/null && echo "The configurator (process $pid) did not end within 10 s." >&2
+[ -z "$verdict" ] || failed "$verdict"
+echo "The configurator retrieved the unit's configuration: $requests requests, each answered."
 SCRIPT
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -74,9 +112,14 @@ if [ -n "${DISPLAY:-}" ]; then
   "$suite/KRVRZL0202"
 else
   echo "No display: running under a virtual display."
-  xvfb-run -a bash -c "$under_display" under-display \
-    "$suite/KRVRZL0202" "$run/launchpad.png" "$run/launchpad.out" "$run/unitsim.log" 2>"$run/programs.log" || true
+  set +e
+  xvfb-run -a bash -c "$under_display" under-display "$suite/KRVRZL0202" "$run/launchpad.png" \
+    "$run/launchpad.out" "$run/unitsim.log" "$sim" 2>"$run/programs.log" | tee "$run/demo.out"
+  rc=${PIPESTATUS[0]}
+  set -e
   echo "Screenshot of the launch pad after the find: $run/launchpad.png"
-  echo "What the simulated unit was asked (the configurator's retrieve):"
-  grep -a " in request " "$run/unitsim.log" || true
+  if [ "$rc" -ne 0 ] && ! grep -q "^FAILED: " "$run/demo.out"; then
+    echo "FAILED: the virtual display did not run the programs (exit $rc); what it printed: $run/programs.log"
+  fi
+  exit "$rc"
 fi

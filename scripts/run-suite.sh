@@ -3,7 +3,8 @@
 # simulated unit. Every folder the programs use is kept below build/release/run-root, so the
 # demonstration never touches your own documents or settings (scripts/demo.sh; the README
 # names what stays outside). Options go to the simulated unit (e.g. --aux: a unit with the
-# auxiliary module).
+# auxiliary module). Without a display it ends non-zero, saying why, when the configurator did
+# not run or did not retrieve.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build/release"
