@@ -106,7 +106,7 @@ QString applyFkSystemValues(ConfigNote& note, int cfgLevel, FkSystemValues& v)
     if (setbackOk)
         setText(list, QStringLiteral("SEASONAL SETBACK: "), degrees(v.setbackTemperature));
     for (size_t i = 0; i < systemPickers().size(); ++i)
-        setText(list, QString::fromLatin1(systemPickers()[i].listLabel), v.pickers[i].listText());
+        setText(list, QString::fromLatin1(systemPickers()[i].listLabel), pickerListText(v.pickers[i]));
 
     NoteBox& data = note.dataString;
     const auto set = [&](const char* key, int n, qint64 value) {

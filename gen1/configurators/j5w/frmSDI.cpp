@@ -218,6 +218,12 @@ void frmSDI::runParameterWindow(ParameterWindow window, bool shown)
         dialog->exec();
     else
         dialog->unloadSilently();
+    showKeptValues();
+}
+
+void frmSDI::showKeptValues()
+{
+    showKeptListLines(m_ctx.note, m_profile, m_ctx.cfgLevel, m_ctx.unit.modelType);
 }
 
 void frmSDI::showParameterItems(const EnableMenus& menus)
@@ -269,6 +275,7 @@ void frmSDI::updateControlsUnseen()
     }
     for (ParameterWindow window : m_profile.retrieveWindowOrder)
         runParameterWindow(window, false);
+    showKeptValues();
     showForms = true;
 }
 
@@ -398,7 +405,8 @@ void frmSDI::mnualm_Click(int item)
     m_ctlAlarm->setAlarmTitle(visibleItems(QList<QAction*>(m_alarmItems.begin(), m_alarmItems.end())), alarmTitle(item));
     const AlarmEnv env = editorEnv();
     AlarmFindings found;
-    m_ctlAlarm->setValues(loadAlarm(m_ctx.note.dataString, env, item, &found));
+    m_alarmLoaded = loadAlarm(m_ctx.note.dataString, env, item, &found);
+    m_ctlAlarm->setValues(m_alarmLoaded, storedAlarm(m_ctx.note.dataString, item));
     sendChecks.noteAlarm(alarmNumber(item), found);
     m_ctlAlarm->setShowForm(showForms, alarmLayout(env));
 }
@@ -410,10 +418,17 @@ void frmSDI::ctlAlarm_update()
         return;
     const AlarmEnv env = editorEnv();
     const AlarmValues v = editor->values();
-    const QString messages = checkAlarm(v, env, almIndex);
+    const QString messages = checkAlarm(v, env, almIndex, &m_alarmLoaded);
     if (!messages.isEmpty()) {
         editor->oor = true;
         myMsgBox(messages, MsgBoxFlags::Critical, m_ctx.programTitle);
+        return;
+    }
+    // Nothing changed: nothing is asked or written.
+    if (v == m_alarmLoaded) {
+        editor->oor = false;
+        if (editor->cs)
+            releaseAlarm();
         return;
     }
     if (m_profile.alarmEquipment && v.conn == EqChange && editor->cs) {
@@ -432,7 +447,9 @@ void frmSDI::ctlAlarm_update()
         showParameterItems(disableAlarm(m_ctx.note, m_ctx.cfgLevel, mn1, almIndex));
     }
     editor->oor = false;
-    writeAlarm(m_ctx.note, env, almIndex, v);
+    writeAlarm(m_ctx.note, env, almIndex, v, &m_alarmLoaded);
+    m_alarmLoaded = v;
+    showKeptValues();
     if (editor->cs)
         releaseAlarm();
 }
@@ -467,7 +484,8 @@ void frmSDI::mnurtx_Click(int output)
                           m_rtxItems[output]->text());
     const AlarmEnv env = editorEnv();
     RtxFindings found;
-    m_ctlRtx->setValues(loadRtx(m_ctx.note.dataString, env, output, &found));
+    m_rtxLoaded = loadRtx(m_ctx.note.dataString, env, output, &found);
+    m_ctlRtx->setValues(m_rtxLoaded);
     sendChecks.noteRtx(output, found);
     m_ctlRtx->setShowForm(showForms, offeredRtxSources(env));
 }
@@ -479,14 +497,22 @@ void frmSDI::ctlRtx_update()
         return;
     const AlarmEnv env = editorEnv();
     const RtxValues v = editor->values();
-    const QString messages = checkRtx(v, env, rtxIndex);
+    const QString messages = checkRtx(v, env, rtxIndex, &m_rtxLoaded);
     if (!messages.isEmpty()) {
         editor->oor = true;
         myMsgBox(messages, MsgBoxFlags::Critical, m_ctx.programTitle);
         return;
     }
+    if (v == m_rtxLoaded) {
+        editor->oor = false;
+        if (editor->cs)
+            releaseRtx();
+        return;
+    }
     editor->oor = false;
-    writeRtx(m_ctx.note, env, rtxIndex, v);
+    writeRtx(m_ctx.note, env, rtxIndex, v, &m_rtxLoaded);
+    m_rtxLoaded = v;
+    showKeptValues();
     if (editor->cs)
         releaseRtx();
 }

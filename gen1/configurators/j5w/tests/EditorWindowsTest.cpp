@@ -106,6 +106,17 @@ TEST_F(J5wEditors, ClosingOnChangeAsksToDisableTheAlarm)
     EXPECT_TRUE(MsgBoxScript::records().isEmpty());
     EXPECT_TRUE(alarm()->frTitle()->isEnabled());
 
+    // Closed without a change: nothing is asked or written.
+    const QString unchanged = data();
+    alarm()->butExit()->click();
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    EXPECT_EQ(window->ctlAlarm(), nullptr);
+    EXPECT_EQ(data(), unchanged);
+
+    // A change closed on Change is asked about.
+    window->mnualm(1)->trigger();
+    ASSERT_TRUE(alarm());
+    click(alarm()->chk, 1);
     const QString before = data();
     MsgBoxScript::push(MsgBoxResult::No);
     alarm()->butExit()->click();

@@ -219,7 +219,7 @@ TEST_F(FkWindows, AStoredDateNoPickerCanShowIsKept)
     EXPECT_TRUE(errors.entries().isEmpty());
     EXPECT_EQ(field("I,", 5), 0);
     EXPECT_EQ(field("I,", 6), 1);
-    ASSERT_TRUE(has("SETBACK START DATE: 00/01"));
+    ASSERT_TRUE(has("SETBACK START DATE: kept: 00/01"));
 
     {
         // Shown: the nearest date it can, and Apply with the picker untouched changes nothing.
@@ -230,7 +230,7 @@ TEST_F(FkWindows, AStoredDateNoPickerCanShowIsKept)
         const QString before = data();
         sys.butApply()->click();
         EXPECT_EQ(data(), before);
-        EXPECT_TRUE(has("SETBACK START DATE: 00/01"));
+        EXPECT_TRUE(has("SETBACK START DATE: kept: 00/01"));
 
         // The user's date is written.
         sys.pickers[0]->setDate(QDate(2000, 3, 15));
@@ -321,8 +321,9 @@ TEST_F(FkWindows, OptionWindowWritesBit31AndLocksTheOutputsAnRmLacks)
 }
 
 // Stored values no option shows (scale range 2, channel 1 titled 9 or OFF, channel 2 titled 9,
-// on a channel the model does not measure too): the silent pass and Done leave them and their
-// list lines as stored, the window marks them out of range; a click of the user's mends one.
+// on a channel the model does not measure too): the silent pass and Done leave them as stored,
+// their list lines say they are kept, the window marks them out of range; a click of the
+// user's mends one.
 TEST_F(FkWindows, ValuesNoOptionShowsStayUntilTheUserSetsThem)
 {
     const auto marked = [](QWidget* w) { return w->property("outOfRange").toBool(); };
@@ -340,7 +341,13 @@ TEST_F(FkWindows, ValuesNoOptionShowsStayUntilTheUserSetsThem)
         setField("G,", 1, channelOne);
         setField("G,", 2, 9);
         const QString stored = data();
-        const QString list = ctx.note.settingList.text();
+        const QString list = ctx.note.settingList.text()
+                                 .replace(QStringLiteral("SCALE RANGE: 250 °C"), QStringLiteral("SCALE RANGE: kept: 2"))
+                                 .replace(QStringLiteral("CHANNEL 1 TITLE: TOP OIL TEMPERATURE"),
+                                          QStringLiteral("CHANNEL 1 TITLE: kept: %1").arg(channelOne))
+                                 .replace(QStringLiteral("CHANNEL 2 TITLE: TOP OIL TEMPERATURE"),
+                                          QStringLiteral("CHANNEL 2 TITLE: kept: 9"));
+        ASSERT_EQ(list.count(QStringLiteral(": kept: ")), 3);
         window->FileNew(false);
         EXPECT_EQ(data(), stored) << channelOne;
         EXPECT_EQ(ctx.note.settingList.text(), list) << channelOne;
@@ -376,7 +383,7 @@ TEST_F(FkWindows, ValuesNoOptionShowsStayUntilTheUserSetsThem)
     EXPECT_EQ(field("G,", 2), 9);
     EXPECT_TRUE(has("CHANNEL 1 TITLE: BOTTOM OIL TEMPERATURE"));
     EXPECT_TRUE(has("SCALE RANGE: 200 °C"));
-    EXPECT_TRUE(has("CHANNEL 2 TITLE: TOP OIL TEMPERATURE"));
+    EXPECT_TRUE(has("CHANNEL 2 TITLE: kept: 9"));
 }
 
 // An RM unit measures channel 1 only: a title code of channel 2 is switched off by the silent
