@@ -13,10 +13,12 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace j5wtest;
@@ -467,6 +469,91 @@ TEST_P(LineKeptValues, Jvw)
 }
 
 INSTANTIATE_TEST_SUITE_P(Via, LineKeptValues, testing::Values(Gen1Via::Tcp, Gen1Via::Pty), gen1ViaName);
+
+// Alarm words inside 0 to 255 with a part no option stands for (a source code the line lacks,
+// an effect of 3, equipment 7, JVW equipment bits), from the unit: the start-up retrieve names
+// the part once and keeps the word; the editor shows no option for it, its frame marked, and
+// Done without a change writes nothing; the Send is held. An alarm stored with equipment None
+// and a source, all in range, is shown and kept as stored by a Done without a change.
+class LineAlarmWords : public LineExchange
+{
+};
+
+TEST_P(LineAlarmWords, PartsNoOptionShowsAreKeptFromTheUnit)
+{
+    struct Case
+    {
+        const char* line;
+        LineProfile (*profile)();
+        const char* model;
+        int firmware;
+        int wordA, wordB;    // alarm 1's
+        int field;           // the field named
+        const char* named;   // "" nothing named
+        const char* frame;   // the editor's frame that shows no option
+    } cases[] = {
+        {"J5W", &LineProfile::j5w, "KPZ", 5205, 24, 4, 1, "alarm 1 source, bits 2 to 5), holds 6, where 0 to 5", "A_source"},
+        {"J5W", &LineProfile::j5w, "KPZ", 5205, 60 + 1, 4, 1, "alarm 1 source, bits 2 to 5), holds 15, where 0 to 5", "A_source"},
+        {"J5W", &LineProfile::j5w, "KPZ", 5205, 12, 7, 2, "alarm 1 sensor failure effect, bits 0 to 1), holds 3, where 0 to 2",
+         "A_seff"},
+        {"J5W", &LineProfile::j5w, "KPZ", 5205, 12, 28 + 1, 2, "alarm 1 connected equipment, bits 2 to 4), holds 7, where 0 to 5",
+         "A_conn"},
+        {"J5W", &LineProfile::j5w, "KPZ", 5205, 8 + 1, 16, 0, "", ""},
+        {"J8W", &LineProfile::j8w, "KP/NVB", 8205, 40, 4, 1, "alarm 1 source, bits 2 to 5), holds 10, where 0 to 9", "A_source"},
+        {"J8W", &LineProfile::j8w, "KP/NVB", 8205, 60, 4, 1, "alarm 1 source, bits 2 to 5), holds 15, where 0 to 9", "A_source"},
+        {"J4W", &LineProfile::j4w, "KP", 4202, 36, 4, 1, "alarm 1 source, bits 2 to 5), holds 9, where 0 to 8", "A_source"},
+        {"JVW", &LineProfile::jvw, "QY", 10201, 4, 5, 2, "alarm 1 word B, bits 2 to 4), holds 1, where 0 to 0", ""},
+        {"JVW", &LineProfile::jvw, "QY", 10201, 16, 0, 1, "alarm 1 source, bits 2 to 5), holds 4, where 0 to 3", "A_source"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " " + std::to_string(c.wordA) + "," + std::to_string(c.wordB));
+        window.reset();
+        ctx.commLink.closeComm();
+        sim.stop();
+        ctx.unit = UnitInfo();
+        MsgBoxScript::clearRecords();
+        const LineProfile profile = c.profile();
+        const QString defaultC = crlfLines(profile.dataString6).filter(QRegularExpression(QStringLiteral("^C,"))).value(0);
+        const QString record = gen1test::withFieldText(gen1test::withFieldText(defaultC, 1, QString::number(c.wordA)), 2,
+                                                       QString::number(c.wordB));
+        SimIdentity identity = Gen1SimTest::defaultIdentity();
+        identity.firmware = c.firmware;
+        identity.model = profile.modelType;
+        ASSERT_TRUE(startLine(GetParam(), identity, profile,
+                              QStringLiteral(" %1,0,%2, %3, 1").arg(profile.modelType).arg(QLatin1String(c.model)).arg(c.firmware),
+                              [&record](SimUnit& unit) { unit.setRecord(record); }));
+        EXPECT_TRUE(data().contains(QStringLiteral("\r\n") + record + QStringLiteral("\r\n"))) << "as the unit gave it";
+        if (*c.named) {
+            ASSERT_EQ(gen1BoxTexts().size(), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(gen1BoxTexts().at(0).contains(
+                QStringLiteral("The C record, field %1 (%2 is allowed.").arg(c.field).arg(QLatin1String(c.named))))
+                << gen1BoxTexts().at(0).toStdString();
+        } else {
+            EXPECT_TRUE(gen1BoxTexts().isEmpty()) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+        }
+
+        window->mnualm(1)->trigger();
+        ASSERT_TRUE(alarmEditor());
+        if (*c.frame) {
+            auto* frame = alarmEditor()->findChild<QGroupBox*>(QString::fromLatin1(c.frame));
+            ASSERT_TRUE(frame);
+            EXPECT_TRUE(frame->property("outOfRange").toBool());
+            for (QRadioButton* option : frame->findChildren<QRadioButton*>())
+                EXPECT_FALSE(option->isChecked()) << option->text().toStdString() << " shown in the kept value's place";
+        }
+        MsgBoxScript::clearRecords();
+        const QString before = data();
+        QTest::mouseClick(alarmEditor()->butExit(), Qt::LeftButton);
+        EXPECT_EQ(window->ctlAlarm(), nullptr);
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+        EXPECT_EQ(data(), before) << "Done without a change writes nothing";
+        if (*c.named)
+            expectSendRefused(outOfRangeValues(data(), ctx.records));
+    }
+}
+
+// A unit of each line in turn: the loopback alone.
+INSTANTIATE_TEST_SUITE_P(Via, LineAlarmWords, testing::Values(Gen1Via::Tcp), gen1ViaName);
 
 // The unseen pass of the editors after a retrieve leaves an alarm or an output holding a value
 // out of its range as the unit gave it: an alarm word of 300, a J5W output source of 6.
