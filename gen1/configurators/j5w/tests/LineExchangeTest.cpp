@@ -419,17 +419,37 @@ const QString kPeakValleyNamed = flagNamed(QLatin1Char('I'), 1, "peak/valley eve
 
 // Values no option shows (a 0/1 flag of 2, a channel title of 9, a winding type of 7), from a
 // file of each line: named at the open, they stay through every window and Save As, and the
-// Send sends nothing. From the unit, a peak/valley event of 2 is named and never sent back as
-// 0, in each line's program.
+// Send sends nothing; the setting list and the saved file's text say each is kept, never the
+// text of another value. From the unit, a peak/valley event of 2 is named, listed as kept and
+// never sent back as 0, in each line's program.
 class LineKeptValues : public LineExchange
 {
 protected:
     void expectKept(const LineProfile& profile, const char* model, int firmware, const QList<FieldValue>& values,
-                    const QStringList& named, const QString& retrievedI)
+                    const QStringList& named, const QString& retrievedI, const QStringList& keptLines)
     {
         ASSERT_TRUE(startOf(GetParam(), profile, QString::fromLatin1(model), firmware));
-        expectNamedAtOpenAndNotSent(profile, firmware, values, named, [this] { expectEveryWindowAndSaveAsKeepIt(); });
+        expectNamedAtOpenAndNotSent(profile, firmware, values, named, [&] {
+            expectListed(keptLines);
+            expectEveryWindowAndSaveAsKeepIt();
+            QFile saved(dir.filePath(QStringLiteral("saved as.txt")));
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            const QByteArray text = saved.readAll();
+            for (const QString& line : keptLines)
+                EXPECT_TRUE(text.contains("\r\n" + line.toLatin1() + "\r\n")) << line.toStdString() << ": in the saved file";
+        });
         expectRetrievedNamedAndNotSent({retrievedI}, {kPeakValleyNamed});
+        expectListed({QStringLiteral("PEAK/VALLEY EVENT: kept: 2")});
+    }
+    // The setting list shows each line; its label is nowhere else with another value.
+    void expectListed(const QStringList& lines)
+    {
+        const QString list = ctx.note.settingList.text();
+        for (const QString& line : lines) {
+            EXPECT_TRUE(listHas(ctx.note, line)) << line.toStdString() << "\n" << list.toStdString();
+            const QString label = line.left(line.indexOf(QStringLiteral(": ")) + 2);
+            EXPECT_EQ(list.count(QStringLiteral("\r\n") + label), 1) << label.toStdString();
+        }
     }
 };
 
@@ -441,7 +461,10 @@ TEST_P(LineKeptValues, J5w)
                 {QLatin1Char('I'), 2, QStringLiteral("2")}},
                {kCoilNamed, kTitleNamed, QStringLiteral("The F record, field 5 (winding type), holds 7, where 0 to 1 is allowed."),
                 kPeakValleyNamed, flagNamed(QLatin1Char('I'), 2, "scale range")},
-               QStringLiteral("I,2,0,"));
+               QStringLiteral("I,2,0,"),
+               {QStringLiteral("ALARM 8 (SFR) COIL STATUS: kept: 2"), QStringLiteral("CHANNEL 2 TITLE: kept: 9"),
+                QStringLiteral("WINDING TYPE: kept: 7"), QStringLiteral("PEAK/VALLEY EVENT: kept: 2"),
+                QStringLiteral("SCALE RANGE: kept: 2")});
 }
 
 TEST_P(LineKeptValues, J8w)
@@ -449,14 +472,16 @@ TEST_P(LineKeptValues, J8w)
     expectKept(LineProfile::j8w(), "KP/NVB", 8205,
                {{QLatin1Char('G'), 1, QStringLiteral("9")}, {QLatin1Char('D'), 1, QStringLiteral("2")},
                 {QLatin1Char('H'), 1, QStringLiteral("2")}},
-               {kCoilNamed, kTitleNamed, flagNamed(QLatin1Char('H'), 1, "auto delay")}, QStringLiteral("I,2,0,"));
+               {kCoilNamed, kTitleNamed, flagNamed(QLatin1Char('H'), 1, "auto delay")}, QStringLiteral("I,2,0,"),
+               {QStringLiteral("ALARM 8 (SFR) COIL STATUS: kept: 2"), QStringLiteral("CHANNEL 3 TITLE: kept: 9"),
+                QStringLiteral("AUTO DELAY: kept: 2")});
 }
 
 TEST_P(LineKeptValues, J4w)
 {
     expectKept(LineProfile::j4w(), "KP", 4202,
                {{QLatin1Char('G'), 1, QStringLiteral("9")}, {QLatin1Char('D'), 1, QStringLiteral("2")}},
-               {kCoilNamed, kTitleNamed}, QStringLiteral("I,2,0,"));
+               {kCoilNamed, kTitleNamed}, QStringLiteral("I,2,0,"), {QStringLiteral("ALARM 8 (SFR) COIL STATUS: kept: 2")});
 }
 
 TEST_P(LineKeptValues, Jvw)
@@ -465,7 +490,8 @@ TEST_P(LineKeptValues, Jvw)
                {{QLatin1Char('I'), 2, QStringLiteral("2")}, {QLatin1Char('G'), 1, QStringLiteral("9")}},
                {QStringLiteral("The G record, field 1 (channel 1 title), holds 9, where 1 to 8 is allowed."),
                 flagNamed(QLatin1Char('I'), 2, "scale range")},
-               QStringLiteral("I,2,1,1,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,"));
+               QStringLiteral("I,2,1,1,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,"),
+               {QStringLiteral("CHANNEL 1 TITLE: kept: 9"), QStringLiteral("SCALE RANGE: kept: 2")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Via, LineKeptValues, testing::Values(Gen1Via::Tcp, Gen1Via::Pty), gen1ViaName);
