@@ -192,8 +192,10 @@ void frmSDI::FileNew(bool defaults)
         document().setUntitled();
     }
     showForms = false;
+    loadingDefaults = defaults;
     for (ParameterWindow window : m_profile.fileNewOrder)
         runParameterWindow(window, false);
+    loadingDefaults = false;
     showForms = true;
 }
 
@@ -226,8 +228,23 @@ void frmSDI::showKeptValues()
     showKeptListLines(m_ctx.note, m_profile, m_ctx.cfgLevel, m_ctx.unit.modelType);
 }
 
-void frmSDI::showParameterItems(const EnableMenus& menus)
+void frmSDI::showParameterItems(const EnableMenus& shown)
 {
+    // An output the model does not have gets no item, whatever the mask holds.
+    EnableMenus menus = shown;
+    const quint32 locked = m_profile.lockedOptionBits.value(m_ctx.unit.modelType);
+    menus.alarmSeparator = menus.rtxSeparator = false;
+    for (const EnableRow& row : m_profile.optionRows) {
+        const bool lacked = locked & (1u << row.bit);
+        if (row.alarmItem) {
+            menus.alarmItem[row.alarmItem] = menus.alarmItem[row.alarmItem] && !lacked;
+            menus.alarmSeparator = menus.alarmSeparator || menus.alarmItem[row.alarmItem];
+        }
+        if (row.rtxItem) {
+            menus.rtxItem[row.rtxItem] = menus.rtxItem[row.rtxItem] && !lacked;
+            menus.rtxSeparator = menus.rtxSeparator || menus.rtxItem[row.rtxItem];
+        }
+    }
     for (int item = 1; item <= 11; ++item)
         m_alarmItems[item]->setVisible(menus.alarmItem[item]);
     for (int item = 1; item <= 3; ++item)

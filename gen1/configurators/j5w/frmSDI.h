@@ -36,6 +36,9 @@ public:
     int pvHourly = 1;
     // False while the parameter windows run unseen.
     bool showForms = true;
+    // True while FileNew's pass builds the defaults: only then do the windows fit the values
+    // to the model (outputs and channels it does not have switched off).
+    bool loadingDefaults = false;
     // The option window's mask; it outlives the window (the alarm editor changes it).
     qint32 mn1 = -1;
 

@@ -46,10 +46,11 @@ struct RoundTripLine
     // The unit's records (the line's own others): every value in range, hidden entries and
     // values away from the defaults among them, a cooling stage and no source against a title.
     QStringList inRange;
-    // Values no control shows, planted into those records, and the lines of the setting list
-    // that then show them.
+    // Values no control shows, planted into those records, and lines of the setting list that
+    // then show them.
     QList<Planted> kept;
     QStringList keptLines;
+    int modelType = 0;   // the unit's; 0 the line's own
 };
 
 const QString kJ = QStringLiteral("J,0,-123,45,2,29,13,30,11,30,23,59,7,15,12,59,3,31,6,5,12,31,23,59,");
@@ -90,6 +91,17 @@ const RoundTripLine kLines[] = {
      {{QLatin1Char('C'), 10, 5}, {QLatin1Char('C'), 13, 16}, {QLatin1Char('G'), 2, 9}, {QLatin1Char('E'), 1, 7}},
      {QStringLiteral("ALARM 3 SENSOR FAILURE EFFECT: ENERGIZED"), QStringLiteral("ALARM 4 SOURCE: kept: 4"),
       QStringLiteral("CHANNEL 2 TITLE: kept: 9"), QStringLiteral("RTX 1 SOURCE: kept: 7")}},
+    // An RM measures channel 1 only: the titles of channels 2 and 3 and its outputs 2 and 3 are
+    // entries no window shows.
+    {"JVW RM", &LineProfile::jvw, "RM", 10201,
+     {QStringLiteral("G,2,3,4,0,0,-15,25,37,1,"),
+      QStringLiteral("C,71,226,2500,0,12,33,-400,200,0,0,800,10,0,0,850,10,0,0,900,10,0,0,950,10,"),
+      QStringLiteral("D,1,0,0,1000,10,0,0,1050,10,0,0,1100,10,0,0,1150,10,0,0,1200,10,"),
+      QStringLiteral("E,3,0,24000,-400,2500,2,100,200,0,1234,1,4000,20000,0,1600,"),
+      QStringLiteral("I,1,1,0,-123,2,29,13,30,11,30,23,59,7,15,12,59,3,31,6,5,12,31,23,59,")},
+     {{QLatin1Char('C'), 10, 5}, {QLatin1Char('C'), 13, 16}, {QLatin1Char('G'), 2, 9}, {QLatin1Char('E'), 1, 7}},
+     {QStringLiteral("ALARM 3 SENSOR FAILURE EFFECT: ENERGIZED"), QStringLiteral("ALARM 4 SOURCE: kept: 4"),
+      QStringLiteral("CHANNEL 2 TITLE: kept: 9"), QStringLiteral("RTX 1 SOURCE: kept: 7")}, 3},
 };
 
 QString planted(const QString& record, const QList<Planted>& values)
@@ -119,9 +131,9 @@ protected:
         SimIdentity identity = Gen1SimTest::defaultIdentity();
         identity.firmware = l.firmware;
         const LineProfile profile = l.profile();
-        identity.model = profile.modelType;
+        identity.model = l.modelType ? l.modelType : profile.modelType;
         return startLine(GetParam(), identity, profile,
-                         QStringLiteral(" %1,0,%2, %3, 1").arg(profile.modelType).arg(QLatin1String(l.model)).arg(l.firmware),
+                         QStringLiteral(" %1,0,%2, %3, 1").arg(identity.model).arg(QLatin1String(l.model)).arg(l.firmware),
                          [records](SimUnit& unit) {
                              for (const QString& r : records)
                                  unit.setRecord(r);

@@ -54,7 +54,9 @@ TEST(EnableMaskRules, LoadAndApply)
         {"alarm 10 disabled", "-1", 9, "W,-513,", "ALARM 10: DISABLED"},
         {"alarm 7 disabled", "-1", 7, "W,-129,", "ALARM 7 (AUX): DISABLED"},
         {"output 2 disabled", "-1", 18, "W,-262145,", "RTX 2: DISABLED"},
-        {"bit 31 clear as read", "2147483647", -1, "W,-1,", "RTX 3: ENABLED"},
+        // An unchanged mask stays as it came; a changed one is written with bit 31.
+        {"bit 31 clear as read", "2147483647", -1, "W,2147483647,", "RTX 3: ENABLED"},
+        {"bit 31 clear, alarm 10 disabled", "2147483647", 9, "W,-513,", "ALARM 10: DISABLED"},
     };
     for (const Case& c : cases) {
         Note n(6);

@@ -295,12 +295,22 @@ TEST_F(FkWindows, OptionWindowRows)
     EXPECT_TRUE(window->mnupspa1()->isVisible());
 }
 
-TEST_F(FkWindows, OptionWindowWritesBit31AndLocksTheOutputsAnRmLacks)
+// The option window writes the mask with bit 31 when the user changed it, and leaves an
+// unchanged mask as it came. An RM's defaults have the outputs it lacks disabled, their rows
+// locked; a mask read with them enabled keeps them so.
+TEST_F(FkWindows, OptionWindowWritesBit31WithAChangeAndLocksTheOutputsAnRmLacks)
 {
     ASSERT_TRUE(startFk(9));
     setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QStringLiteral("2147483647"), 1);
     window->runParameterWindow(ParameterWindow::Option, false);
-    EXPECT_TRUE(data().startsWith(QStringLiteral("W,-1,\r\n")));
+    EXPECT_TRUE(data().startsWith(QStringLiteral("W,2147483647,\r\n")));
+    {
+        j5w::frmOption option(*window);
+        option.show();
+        option.disableOption(9)->click();
+        option.butExit()->click();
+    }
+    EXPECT_TRUE(data().startsWith(QStringLiteral("W,-513,\r\n")));
 
     window.reset();
     ASSERT_TRUE(startFk(3));
@@ -312,12 +322,14 @@ TEST_F(FkWindows, OptionWindowWritesBit31AndLocksTheOutputsAnRmLacks)
         EXPECT_FALSE(option.disableOption(bit)->isEnabled()) << bit;
     }
     EXPECT_TRUE(option.enableOption(13)->isEnabled());
-    // A mask read with the bits set still comes back with them clear.
+    EXPECT_TRUE(data().startsWith(QStringLiteral("W,-49153,\r\n")));
+    // A mask read with the bits set shows them, locked, and keeps them.
     setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QStringLiteral("-1"), 1);
     option.frmini();
-    EXPECT_TRUE(option.disableOption(14)->isChecked());
+    EXPECT_TRUE(option.enableOption(14)->isChecked());
+    EXPECT_FALSE(option.enableOption(14)->isEnabled());
     option.butExit()->click();
-    EXPECT_TRUE(data().startsWith(QStringLiteral("W,-49153,\r\n")));
+    EXPECT_TRUE(data().startsWith(QStringLiteral("W,-1,\r\n")));
 }
 
 // Stored values no option shows (scale range 2, channel 1 titled 9 or OFF, channel 2 titled 9,
@@ -386,9 +398,9 @@ TEST_F(FkWindows, ValuesNoOptionShowsStayUntilTheUserSetsThem)
     EXPECT_TRUE(has("CHANNEL 2 TITLE: kept: 9"));
 }
 
-// An RM unit measures channel 1 only: a title code of channel 2 is switched off by the silent
-// pass, but a code no option shows stays, its column shown out of range so that it can be
-// mended.
+// An RM unit measures channel 1 only: the title code of a channel it does not measure stays as
+// stored through the open's silent pass (the defaults switch it off), a code no option shows
+// with its column shown out of range so that it can be mended.
 TEST_F(FkWindows, AnUnmeasuredChannelKeepsATitleNoOptionShows)
 {
     ASSERT_TRUE(startFk(3));
@@ -396,7 +408,7 @@ TEST_F(FkWindows, AnUnmeasuredChannelKeepsATitleNoOptionShows)
     setField("G,", 3, 4);
     window->FileNew(false);
     EXPECT_EQ(field("G,", 2), 9);
-    EXPECT_EQ(field("G,", 3), 0);
+    EXPECT_EQ(field("G,", 3), 4) << "a hidden entry kept";
     j5w::frmSys9 sys(*window);
     sys.show();
     EXPECT_TRUE(sys.optTTL(2, 0)->isVisible());
