@@ -114,15 +114,7 @@ protected:
     {
         const QString before = data();
         const QString list = ctx.note.settingList.text();
-        std::vector<std::unique_ptr<j5w::ParameterDialog>> windows;
-        windows.push_back(std::make_unique<j5w::frmOption>(*window));
-        if (window->profile().systemWindow == SystemWindowKind::Sys9)
-            windows.push_back(std::make_unique<j5w::frmSys9>(*window));
-        else
-            windows.push_back(std::make_unique<j5w::frmSys8>(*window));
-        if (window->profile().transformerWindow)
-            windows.push_back(std::make_unique<j5w::frmTrans>(*window));
-        for (const auto& w : windows) {
+        for (const auto& w : parameterWindows()) {
             MsgBoxScript::clearRecords();
             w->show();
             QTest::mouseClick(w->butExit(), Qt::LeftButton);
@@ -533,21 +525,11 @@ TEST_P(LineAlarmWords, PartsNoOptionShowsAreKeptFromTheUnit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.line) + " " + std::to_string(c.wordA) + "," + std::to_string(c.wordB));
-        window.reset();
-        ctx.commLink.closeComm();
-        sim.stop();
-        ctx.unit = UnitInfo();
-        MsgBoxScript::clearRecords();
         const LineProfile profile = c.profile();
         const QString defaultC = crlfLines(profile.dataString6).filter(QRegularExpression(QStringLiteral("^C,"))).value(0);
         const QString record = gen1test::withFieldText(gen1test::withFieldText(defaultC, 1, QString::number(c.wordA)), 2,
                                                        QString::number(c.wordB));
-        SimIdentity identity = Gen1SimTest::defaultIdentity();
-        identity.firmware = c.firmware;
-        identity.model = profile.modelType;
-        ASSERT_TRUE(startLine(GetParam(), identity, profile,
-                              QStringLiteral(" %1,0,%2, %3, 1").arg(profile.modelType).arg(QLatin1String(c.model)).arg(c.firmware),
-                              [&record](SimUnit& unit) { unit.setRecord(record); }));
+        ASSERT_TRUE(restartOn(GetParam(), profile, QString::fromLatin1(c.model), c.firmware, {record}));
         EXPECT_TRUE(data().contains(QStringLiteral("\r\n") + record + QStringLiteral("\r\n"))) << "as the unit gave it";
         if (*c.named) {
             ASSERT_EQ(gen1BoxTexts().size(), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();

@@ -6,20 +6,14 @@
 // field.
 #include "gen1/common/RecordLineFraming.h"
 #include "gen1/configurators/j5w/frmAlarm.h"
-#include "gen1/configurators/j5w/frmOption.h"
 #include "gen1/configurators/j5w/frmRtx.h"
-#include "gen1/configurators/j5w/frmSys8.h"
-#include "gen1/configurators/j5w/frmSys9.h"
-#include "gen1/configurators/j5w/frmTrans.h"
 #include "tests/FieldTexts.h"
 #include "tests/J5wSimHost.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -56,6 +50,19 @@ struct RoundTripLine
 const QString kJ = QStringLiteral("J,0,-123,45,2,29,13,30,11,30,23,59,7,15,12,59,3,31,6,5,12,31,23,59,");
 const QString kF = QStringLiteral("F,0,12345,2,1,0,12345,1234,5678,123,456,321,1999,4999,");
 
+// The FK line's records, for each of its models.
+const QStringList kFkInRange{
+    QStringLiteral("G,2,3,4,0,0,-15,25,37,1,"),
+    QStringLiteral("C,71,226,2500,0,12,33,-400,200,0,0,800,10,0,0,850,10,0,0,900,10,0,0,950,10,"),
+    QStringLiteral("D,1,0,0,1000,10,0,0,1050,10,0,0,1100,10,0,0,1150,10,0,0,1200,10,"),
+    QStringLiteral("E,3,0,24000,-400,2500,2,100,200,0,1234,1,4000,20000,0,1600,"),
+    QStringLiteral("I,1,1,0,-123,2,29,13,30,11,30,23,59,7,15,12,59,3,31,6,5,12,31,23,59,")};
+const QList<Planted> kFkKept{{QLatin1Char('C'), 10, 5}, {QLatin1Char('C'), 13, 16}, {QLatin1Char('G'), 2, 9},
+                             {QLatin1Char('E'), 1, 7}};
+// Equipment bits (word B 5) have no line: the effect shows as it is.
+const QStringList kFkKeptLines{QStringLiteral("ALARM 3 SENSOR FAILURE EFFECT: ENERGIZED"), QStringLiteral("ALARM 4 SOURCE: kept: 4"),
+                               QStringLiteral("CHANNEL 2 TITLE: kept: 9"), QStringLiteral("RTX 1 SOURCE: kept: 7")};
+
 const RoundTripLine kLines[] = {
     {"J5W", &LineProfile::j5w, "KPZ", 5205,
      {QStringLiteral("G,3,-1234,4321,0,0,-15,25,37,1,"), kF,
@@ -82,26 +89,10 @@ const RoundTripLine kLines[] = {
       QStringLiteral("E,5,0,24000,-400,2500,4,100,200,0,1234,8,4000,20000,0,1600,"), QStringLiteral("I,1,1,"), kJ},
      {{QLatin1Char('C'), 13, 36}, {QLatin1Char('G'), 9, 5}},
      {QStringLiteral("ALARM 4 SOURCE: kept: 9"), QStringLiteral("DISPLAY CONSERVER: kept: 5")}},
-    {"JVW", &LineProfile::jvw, "QY", 10201,
-     {QStringLiteral("G,2,3,4,0,0,-15,25,37,1,"),
-      QStringLiteral("C,71,226,2500,0,12,33,-400,200,0,0,800,10,0,0,850,10,0,0,900,10,0,0,950,10,"),
-      QStringLiteral("D,1,0,0,1000,10,0,0,1050,10,0,0,1100,10,0,0,1150,10,0,0,1200,10,"),
-      QStringLiteral("E,3,0,24000,-400,2500,2,100,200,0,1234,1,4000,20000,0,1600,"),
-      QStringLiteral("I,1,1,0,-123,2,29,13,30,11,30,23,59,7,15,12,59,3,31,6,5,12,31,23,59,")},
-     {{QLatin1Char('C'), 10, 5}, {QLatin1Char('C'), 13, 16}, {QLatin1Char('G'), 2, 9}, {QLatin1Char('E'), 1, 7}},
-     {QStringLiteral("ALARM 3 SENSOR FAILURE EFFECT: ENERGIZED"), QStringLiteral("ALARM 4 SOURCE: kept: 4"),
-      QStringLiteral("CHANNEL 2 TITLE: kept: 9"), QStringLiteral("RTX 1 SOURCE: kept: 7")}},
+    {"JVW", &LineProfile::jvw, "QY", 10201, kFkInRange, kFkKept, kFkKeptLines},
     // An RM measures channel 1 only: the titles of channels 2 and 3 and its outputs 2 and 3 are
     // entries no window shows.
-    {"JVW RM", &LineProfile::jvw, "RM", 10201,
-     {QStringLiteral("G,2,3,4,0,0,-15,25,37,1,"),
-      QStringLiteral("C,71,226,2500,0,12,33,-400,200,0,0,800,10,0,0,850,10,0,0,900,10,0,0,950,10,"),
-      QStringLiteral("D,1,0,0,1000,10,0,0,1050,10,0,0,1100,10,0,0,1150,10,0,0,1200,10,"),
-      QStringLiteral("E,3,0,24000,-400,2500,2,100,200,0,1234,1,4000,20000,0,1600,"),
-      QStringLiteral("I,1,1,0,-123,2,29,13,30,11,30,23,59,7,15,12,59,3,31,6,5,12,31,23,59,")},
-     {{QLatin1Char('C'), 10, 5}, {QLatin1Char('C'), 13, 16}, {QLatin1Char('G'), 2, 9}, {QLatin1Char('E'), 1, 7}},
-     {QStringLiteral("ALARM 3 SENSOR FAILURE EFFECT: ENERGIZED"), QStringLiteral("ALARM 4 SOURCE: kept: 4"),
-      QStringLiteral("CHANNEL 2 TITLE: kept: 9"), QStringLiteral("RTX 1 SOURCE: kept: 7")}, 3},
+    {"JVW RM", &LineProfile::jvw, "RM", 10201, kFkInRange, kFkKept, kFkKeptLines, 3},
 };
 
 QString planted(const QString& record, const QList<Planted>& values)
@@ -118,26 +109,18 @@ QString planted(const QString& record, const QList<Planted>& values)
 class LineRoundTrip : public SimHost
 {
 protected:
-    // The program started on a unit of the line holding the records (the line's own others),
-    // after any program and unit of an earlier line have ended.
     bool startWith(const RoundTripLine& l, const QStringList& records)
     {
-        window.reset();
-        ctx.commLink.closeComm();
-        sim.stop();
-        // The unit of another line is no longer the one connected.
-        ctx.unit = UnitInfo();
-        MsgBoxScript::clearRecords();
-        SimIdentity identity = Gen1SimTest::defaultIdentity();
-        identity.firmware = l.firmware;
-        const LineProfile profile = l.profile();
-        identity.model = l.modelType ? l.modelType : profile.modelType;
-        return startLine(GetParam(), identity, profile,
-                         QStringLiteral(" %1,0,%2, %3, 1").arg(identity.model).arg(QLatin1String(l.model)).arg(l.firmware),
-                         [records](SimUnit& unit) {
-                             for (const QString& r : records)
-                                 unit.setRecord(r);
-                         });
+        return restartOn(GetParam(), l.profile(), QString::fromLatin1(l.model), l.firmware, records, l.modelType);
+    }
+
+    // Runs a check for each line of the table.
+    void forEachLine(void (LineRoundTrip::*check)(const RoundTripLine&))
+    {
+        for (const RoundTripLine& l : kLines) {
+            SCOPED_TRACE(l.name);
+            (this->*check)(l);
+        }
     }
 
     // The unit's record lines in the document's order.
@@ -156,15 +139,7 @@ protected:
         const QString before = data();
         const QString list = ctx.note.settingList.text();
         MsgBoxScript::clearRecords();
-        std::vector<std::unique_ptr<j5w::ParameterDialog>> windows;
-        windows.push_back(std::make_unique<j5w::frmOption>(*window));
-        if (window->profile().systemWindow == SystemWindowKind::Sys9)
-            windows.push_back(std::make_unique<j5w::frmSys9>(*window));
-        else
-            windows.push_back(std::make_unique<j5w::frmSys8>(*window));
-        if (window->profile().transformerWindow)
-            windows.push_back(std::make_unique<j5w::frmTrans>(*window));
-        for (const auto& w : windows) {
+        for (const auto& w : parameterWindows()) {
             w->show();
             QTest::mouseClick(w->butExit(), Qt::LeftButton);
             EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
@@ -225,6 +200,7 @@ protected:
         return named;
     }
 
+public:
     void inRangeRecordsGoBackByteForByte(const RoundTripLine& l);
     void valuesNoControlShowsAreKept(const RoundTripLine& l);
     void oneEditChangesOnlyItsField(const RoundTripLine& l);
@@ -232,10 +208,7 @@ protected:
 
 TEST_P(LineRoundTrip, InRangeRecordsGoBackByteForByte)
 {
-    for (const RoundTripLine& l : kLines) {
-        SCOPED_TRACE(l.name);
-        inRangeRecordsGoBackByteForByte(l);
-    }
+    forEachLine(&LineRoundTrip::inRangeRecordsGoBackByteForByte);
 }
 
 void LineRoundTrip::inRangeRecordsGoBackByteForByte(const RoundTripLine& l)
@@ -259,10 +232,7 @@ void LineRoundTrip::inRangeRecordsGoBackByteForByte(const RoundTripLine& l)
 
 TEST_P(LineRoundTrip, ValuesNoControlShowsAreKeptNamedAndHoldTheSend)
 {
-    for (const RoundTripLine& l : kLines) {
-        SCOPED_TRACE(l.name);
-        valuesNoControlShowsAreKept(l);
-    }
+    forEachLine(&LineRoundTrip::valuesNoControlShowsAreKept);
 }
 
 void LineRoundTrip::valuesNoControlShowsAreKept(const RoundTripLine& l)
@@ -302,10 +272,7 @@ void LineRoundTrip::valuesNoControlShowsAreKept(const RoundTripLine& l)
 // scale.
 TEST_P(LineRoundTrip, OneEditChangesOnlyItsField)
 {
-    for (const RoundTripLine& l : kLines) {
-        SCOPED_TRACE(l.name);
-        oneEditChangesOnlyItsField(l);
-    }
+    forEachLine(&LineRoundTrip::oneEditChangesOnlyItsField);
 }
 
 void LineRoundTrip::oneEditChangesOnlyItsField(const RoundTripLine& l)
