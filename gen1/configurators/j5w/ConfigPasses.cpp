@@ -98,8 +98,7 @@ QString keptText(const NoteBox& data, const FieldRange& range, bool fk)
         value = (value >> range.bitShift) & ((qint64(1) << range.bitCount) - 1);
     return QString::number(value);
 }
-} // namespace
-
+// The lines that show the field (or the part of it) a range of the line's table reads.
 QStringList keptListLabels(const FieldRange& range, const LineProfile& profile, int cfgLevel, int modelType)
 {
     const bool fk = profile.systemWindow == SystemWindowKind::Sys9;
@@ -164,6 +163,8 @@ QStringList keptListLabels(const FieldRange& range, const LineProfile& profile, 
         return {};
     }
 }
+
+} // namespace
 
 void showKeptListLines(ConfigNote& note, const LineProfile& profile, int cfgLevel, int modelType)
 {

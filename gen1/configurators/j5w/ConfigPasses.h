@@ -3,7 +3,6 @@
 // after a retrieve each is loaded and its setting-list lines written from the records (the
 // records themselves stay as they came: nobody changed them); before a send the visible ones
 // are loaded to collect the send checks.
-#include "gen1/common/RecordLayouts.h"
 #include "gen1/configurators/j5w/RtxGroup.h"
 
 #include <QString>
@@ -38,8 +37,6 @@ QString applyRtxUnseen(ConfigNote& note, const AlarmEnv& env, int output);
 // table, or a part of a word no option shows) reads "kept: " and the value, never the text of
 // another value.
 void showKeptListLines(ConfigNote& note, const LineProfile& profile, int cfgLevel, int modelType);
-// The lines that show the field (or the part of it) a range of the line's table reads.
-QStringList keptListLabels(const FieldRange& range, const LineProfile& profile, int cfgLevel, int modelType);
 
 // The checks of the visible items (the menus' state), each loaded in menu order; pause runs
 // after each item loaded.
