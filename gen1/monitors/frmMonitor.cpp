@@ -371,9 +371,19 @@ void frmMonitor::showCore()
     m_hints->setVisible(!core.testPanelShown());
     growToContent();
     const RelayTest& test = core.relayTest();
+    // Start and Stop take turns: the focus goes from the one that is disabled to the other (or,
+    // while neither is enabled, to the run period), so that the keyboard can go on.
+    QWidget* const focused = QApplication::focusWidget();
     m_command3->setEnabled(test.startEnabled());
     m_command4->setEnabled(test.stopEnabled());
     m_combo2->setEnabled(test.periodEnabled());
+    if ((focused == m_command3 || focused == m_command4) && !focused->isEnabled())
+        for (QWidget* next : {static_cast<QWidget*>(focused == m_command3 ? m_command4 : m_command3),
+                              static_cast<QWidget*>(m_combo2)})
+            if (next->isEnabled()) {
+                next->setFocus(Qt::OtherFocusReason);
+                break;
+            }
     for (int i = 0; i < MonitorCore::kTestColumns; ++i) {
         m_ry[i]->setVisible(core.testColumnShown(i));
         m_ry[i]->setEnabled(test.columnsEnabled());

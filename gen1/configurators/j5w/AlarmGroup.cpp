@@ -5,6 +5,8 @@
 #include "gen1/configurators/j5w/EntryNumber.h"
 #include "gen1/configurators/j5w/LineProfile.h"
 
+#include <functional>
+
 namespace j5w {
 
 namespace {
@@ -129,37 +131,64 @@ int temperatureLimit(const AlarmEnv& env)
     return env.cfgLevel == 6 ? 250 : 200;
 }
 
-AlarmValues loadAlarm(const NoteBox& data, const AlarmEnv& env, int item, AlarmFindings* findings)
+bool fieldOutOfRange(const NoteBox& data, const AlarmEnv& env, QChar letter, int field)
+{
+    RecordLayouts layouts;
+    for (const FieldRange& r : env.profile->fieldRanges(env.cfgLevel))
+        if (r.letter == letter && r.field == field && r.bitCount == 0)
+            layouts.ranges << r;
+    return !outOfRangeFields(data.text(), layouts).isEmpty();
+}
+
+AlarmFields storedAlarm(const NoteBox& data, int item)
 {
     const QString key = alarmRecord(item);
     const int first = alarmFirstField(item);
-    const qint32 a = getSys(data, key, first);
-    const qint32 b = getSys(data, key, first + 1);
-    const qint32 setPoint = getSys(data, key, first + 2);
-    const qint32 hysteresis = getSys(data, key, first + 3);
+    return {getSys(data, key, first), getSys(data, key, first + 1), getSys(data, key, first + 2),
+            getSys(data, key, first + 3)};
+}
+
+AlarmValues loadAlarm(const NoteBox& data, const AlarmEnv& env, int item, AlarmFindings* findings)
+{
+    const AlarmFields stored = storedAlarm(data, item);
+    const qint32 a = stored.wordA;
+    const qint32 b = stored.wordB;
+    const QChar letter = alarmRecord(item).at(0);
+    const int first = alarmFirstField(item);
 
     AlarmValues v;
-    selectCoil(v, a & 1);
-    v.sfail = (a >> 1) & 1;
-    v.source = SrcRemote;
-    const int code = (a & 60) / 4;
-    for (const LineAlarmSource& s : env.profile->alarmSources)
-        if (s.code == code)
-            v.source = s.option;
-    v.seff = (b & 3) == 2 ? 2 : (b & 3) == 1 ? 1 : 0;
-    const int equipment = (b & 28) / 4;
-    v.chk = (a >> 6) & 1;
-    v.seq = (a >> 7) & 1;
-    if (env.cfgLevel == 6) {
-        v.sbk = (b >> 7) & 1;
-        const int trigger = b & 96;
-        v.altim = trigger == 96 ? 0 : trigger == 64 ? 1 : trigger == 32 ? 2 : 3;
+    if (fieldOutOfRange(data, env, letter, first)) {
+        // No option shows a part of a word outside its range.
+        v.coil = v.sfail = v.source = v.chk = v.seq = -1;
+    } else {
+        v.coil = a & 1;
+        v.sfail = (a >> 1) & 1;
+        v.source = -1;
+        const int code = (a & 60) / 4;
+        for (const LineAlarmSource& s : env.profile->alarmSources)
+            if (s.code == code)
+                v.source = s.option;
+        v.chk = (a >> 6) & 1;
+        v.seq = (a >> 7) & 1;
     }
-    if (env.profile->alarmEquipment)
-        selectEquipment(v, equipment >= EqFans && equipment <= EqChange ? equipment : EqAlarm);
+    if (fieldOutOfRange(data, env, letter, first + 1)) {
+        v.seff = v.conn = -1;
+        if (env.cfgLevel == 6)
+            v.sbk = v.altim = -1;
+    } else {
+        v.seff = (b & 3) == 3 ? -1 : b & 3;
+        const int equipment = (b & 28) / 4;
+        if (env.profile->alarmEquipment)
+            v.conn = equipment <= EqChange ? equipment : -1;
+        if (env.cfgLevel == 6) {
+            v.sbk = (b >> 7) & 1;
+            const int trigger = b & 96;
+            v.altim = trigger == 96 ? 0 : trigger == 64 ? 1 : trigger == 32 ? 2 : 3;
+        }
+    }
     const bool loadCurrent = isLoadCurrent(v.source);
-    v.setpoint = storedText(env, setPoint, loadCurrent);
-    v.ahys = storedText(env, hysteresis, loadCurrent);
+    v.setpoint = storedText(env, stored.setPoint, loadCurrent);
+    v.ahys = storedText(env, stored.hysteresis, loadCurrent);
     if (findings) {
         findings->titleMismatch = alarmTitleMismatch(env, v.source);
         findings->channelOff = alarmChannelOff(env, v.source);
@@ -169,7 +198,16 @@ AlarmValues loadAlarm(const NoteBox& data, const AlarmEnv& env, int item, AlarmF
     return v;
 }
 
-QString checkAlarm(const AlarmValues& v, const AlarmEnv& env, int item)
+namespace {
+// Whether the user changed an entry: its text, or the unit it counts in (the source moved to or
+// from the load current).
+bool entryChanged(const AlarmValues* loaded, const AlarmValues& v, QString AlarmValues::*entry)
+{
+    return !loaded || loaded->*entry != v.*entry || isLoadCurrent(loaded->source) != isLoadCurrent(v.source);
+}
+} // namespace
+
+QString checkAlarm(const AlarmValues& v, const AlarmEnv& env, int item, const AlarmValues* loaded)
 {
     const QString prefix = QStringLiteral("Alarm %1").arg(alarmNumber(item));
     QString messages;
@@ -181,12 +219,18 @@ QString checkAlarm(const AlarmValues& v, const AlarmEnv& env, int item)
                 + QString::number(low) + utf(unit) + QStringLiteral(" and ") + QString::number(high) + utf(unit)
                 + QLatin1Char('.') + kCrLf;
     };
+    const bool setPoint = entryChanged(loaded, v, &AlarmValues::setpoint);
+    const bool hysteresis = entryChanged(loaded, v, &AlarmValues::ahys);
     if (!isLoadCurrent(v.source)) {
-        check(v.setpoint, " setpoint", -40, temperatureLimit(env), " °C");
-        check(v.ahys, " hysteresis", env.profile->hysteresisMinimum, 20, " °C");
+        if (setPoint)
+            check(v.setpoint, " setpoint", -40, temperatureLimit(env), " °C");
+        if (hysteresis)
+            check(v.ahys, " hysteresis", env.profile->hysteresisMinimum, 20, " °C");
     } else {
-        check(v.setpoint, " setpoint", 0, loadCurrentLimit(env), " A");
-        check(v.ahys, " hysteresis", 0, 200, " A");
+        if (setPoint)
+            check(v.setpoint, " setpoint", 0, loadCurrentLimit(env), " A");
+        if (hysteresis)
+            check(v.ahys, " hysteresis", 0, 200, " A");
     }
     if (alarmTitleMismatch(env, v.source))
         messages += prefix + QStringLiteral(" source doesn't match ") + env.profile->titledChannel
@@ -201,26 +245,54 @@ QString channelOffText(int channel)
     return QStringLiteral(" source, channel %1 is turned off. Use another setting.").arg(channel) + kCrLf;
 }
 
-AlarmFields encodeAlarm(const AlarmValues& v, const AlarmEnv& env)
+AlarmFields encodeAlarm(const AlarmFields& stored, const AlarmValues* loaded, const AlarmValues& v, const AlarmEnv& env)
 {
-    AlarmFields f;
-    f.wordA = v.coil + 2 * v.sfail + 4 * sourceCode(*env.profile, v.source) + 64 * v.chk + 128 * v.seq;
-    f.wordB = v.seff + (env.profile->alarmEquipment ? 4 * v.conn : 0);
-    if (env.cfgLevel == 6)
-        f.wordB += 128 * v.sbk + 32 * (3 - v.altim);
+    AlarmFields f = stored;
+    // A choice the user set (it shows a value and differs from the load) goes into its bits.
+    const auto put = [&](qint32& word, bool& edited, int AlarmValues::*choice, int shift, qint32 mask, qint32 value) {
+        if (v.*choice < 0 || (loaded && loaded->*choice == v.*choice))
+            return;
+        word = (word & ~(mask << shift)) | ((value & mask) << shift);
+        edited = true;
+    };
+    bool editedA = false, editedB = false;
+    put(f.wordA, editedA, &AlarmValues::coil, 0, 1, v.coil);
+    put(f.wordA, editedA, &AlarmValues::sfail, 1, 1, v.sfail);
+    put(f.wordA, editedA, &AlarmValues::source, 2, 15, sourceCode(*env.profile, v.source));
+    put(f.wordA, editedA, &AlarmValues::chk, 6, 1, v.chk);
+    put(f.wordA, editedA, &AlarmValues::seq, 7, 1, v.seq);
+    put(f.wordB, editedB, &AlarmValues::seff, 0, 3, v.seff);
+    if (env.profile->alarmEquipment)
+        put(f.wordB, editedB, &AlarmValues::conn, 2, 7, v.conn);
+    if (env.cfgLevel == 6) {
+        put(f.wordB, editedB, &AlarmValues::altim, 5, 3, 3 - v.altim);
+        put(f.wordB, editedB, &AlarmValues::sbk, 7, 1, v.sbk);
+    }
+    // A word the user changed is written as the window writes it: the bits no option stands for are 0.
+    if (editedA)
+        f.wordA &= 255;
+    if (editedB) {
+        f.wordB &= env.cfgLevel == 6 ? 255 : 31;
+        if (!env.profile->alarmEquipment)
+            f.wordB &= ~28;
+    }
     const double scale = isLoadCurrent(v.source) ? 1.0 : 10.0;
-    f.setPoint = roundedField16(typedValue(v.setpoint) * scale);
-    f.hysteresis = roundedField16(typedValue(v.ahys) * scale);
+    if (entryChanged(loaded, v, &AlarmValues::setpoint))
+        f.setPoint = roundedField16(typedValue(v.setpoint) * scale);
+    if (entryChanged(loaded, v, &AlarmValues::ahys))
+        f.hysteresis = roundedField16(typedValue(v.ahys) * scale);
     return f;
 }
 
-void writeAlarm(ConfigNote& note, const AlarmEnv& env, int item, const AlarmValues& v)
+void writeAlarm(ConfigNote& note, const AlarmEnv& env, int item, const AlarmValues& v, const AlarmValues* loaded)
 {
-    const AlarmFields f = encodeAlarm(v, env);
+    const AlarmFields f = encodeAlarm(storedAlarm(note.dataString, item), loaded, v, env);
     NoteBox& list = note.settingList;
     const QString prefix = alarmListPrefix(item);
-    const auto line = [&](const char* label, const QString& value) {
-        setText(list, prefix + QString::fromLatin1(label), value);
+    // The line of a choice that shows no value is left to the kept-value lines.
+    const auto line = [&](const char* label, int choice, const std::function<QString()>& value) {
+        if (choice >= 0)
+            setText(list, prefix + QString::fromLatin1(label), value());
     };
     const auto enabled = [](int on) { return on ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"); };
     const char* const triggers[] = {"BOTH", "CALENDAR", "DAILY", "NONE"};
@@ -228,26 +300,30 @@ void writeAlarm(ConfigNote& note, const AlarmEnv& env, int item, const AlarmValu
     const char* const equipment[] = {"ALARM", "FAN(S)", "PUMP(S)", "SPRAY", "NONE", "CHANGE"};
     const QString unit = isLoadCurrent(v.source) ? QStringLiteral(" A") : utf(" °C");
 
-    line("SOURCE: ", sourceWord(*env.profile, v.source));
+    line("SOURCE: ", v.source, [&] { return sourceWord(*env.profile, v.source); });
     if (env.cfgLevel == 6)
-        line("TRIGGER: ", QString::fromLatin1(triggers[qBound(0, v.altim, 3)]));
-    line("SEQUENCING: ", enabled(v.seq));
-    line("CHECK: ", enabled(v.chk));
+        line("TRIGGER: ", v.altim, [&] { return QString::fromLatin1(triggers[qBound(0, v.altim, 3)]); });
+    line("SEQUENCING: ", v.seq, [&] { return enabled(v.seq); });
+    line("CHECK: ", v.chk, [&] { return enabled(v.chk); });
     if (env.cfgLevel == 6)
-        line("SETBACK: ", enabled(v.sbk));
-    line("COIL STATUS: ", v.coil ? QStringLiteral("NORMALLY ENERGIZED") : QStringLiteral("NORMALLY DE-ENERGIZED"));
-    line("SENSOR FAILURE: ", v.sfail ? QStringLiteral("ON") : QStringLiteral("OFF"));
-    line("SENSOR FAILURE EFFECT: ", QString::fromLatin1(effects[qBound(0, v.seff, 2)]));
+        line("SETBACK: ", v.sbk, [&] { return enabled(v.sbk); });
+    line("COIL STATUS: ", v.coil,
+         [&] { return v.coil ? QStringLiteral("NORMALLY ENERGIZED") : QStringLiteral("NORMALLY DE-ENERGIZED"); });
+    line("SENSOR FAILURE: ", v.sfail, [&] { return v.sfail ? QStringLiteral("ON") : QStringLiteral("OFF"); });
+    line("SENSOR FAILURE EFFECT: ", v.seff, [&] { return QString::fromLatin1(effects[qBound(0, v.seff, 2)]); });
     if (env.profile->alarmEquipment)
-        line("CONNECTED EQUIPMENT: ", QString::fromLatin1(equipment[qBound(0, v.conn, 5)]));
-    line("SET POINT: ", printNumberText(typedValue(v.setpoint)) + unit);
-    line("HYSTERESIS: ", printNumberText(typedValue(v.ahys)) + unit);
+        line("CONNECTED EQUIPMENT: ", v.conn, [&] { return QString::fromLatin1(equipment[qBound(0, v.conn, 5)]); });
+    line("SET POINT: ", 0, [&] { return printNumberText(typedValue(v.setpoint)) + unit; });
+    line("HYSTERESIS: ", 0, [&] { return printNumberText(typedValue(v.ahys)) + unit; });
 
     const QString key = alarmRecord(item);
     const int first = alarmFirstField(item);
+    const AlarmFields was = storedAlarm(note.dataString, item);
     const qint32 values[] = {f.wordA, f.wordB, f.setPoint, f.hysteresis};
+    const qint32 before[] = {was.wordA, was.wordB, was.setPoint, was.hysteresis};
     for (int k = 0; k < 4; ++k)
-        setSys(note.dataString, env.cfgLevel, key, QString::number(values[k]), first + k);
+        if (values[k] != before[k] || !loaded)
+            setSys(note.dataString, env.cfgLevel, key, QString::number(values[k]), first + k);
 }
 
 EnableMenus disableAlarm(ConfigNote& note, int cfgLevel, qint32& mn1, int item)

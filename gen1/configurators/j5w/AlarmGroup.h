@@ -31,7 +31,9 @@ enum AlarmSourceOption { SrcRemote, SrcAmbient, SrcFluid, SrcWinding, SrcILoad, 
 // Connected equipment codes.
 enum AlarmEquipment { EqAlarm, EqFans, EqPumps, EqSpray, EqNone, EqChange };
 
-// The editor's choices as its properties give them.
+// The editor's choices as its properties give them. A choice of -1 stands for a stored value no
+// option shows (a source code the line lacks, an effect of 3, a word outside its range): the
+// window shows no option for it, and it is written back as it came until the user chooses one.
 struct AlarmValues
 {
     int source = SrcRemote;   // 0 to 9
@@ -55,6 +57,8 @@ struct AlarmEnv
     qint32 maxCurrent = 0;           // record F field 7
 };
 AlarmEnv alarmEnv(const LineProfile& profile, const NoteBox& data, int cfgLevel, int modelType);
+// Whether a whole record field falls outside its range in the line's table.
+bool fieldOutOfRange(const NoteBox& data, const AlarmEnv& env, QChar letter, int field);
 
 // The reactions of the window: a coil selects the opposite effect; equipment None forces
 // source Remote, coil De-energized (the coil's own reaction included) and sensor failure Off.
@@ -69,8 +73,9 @@ struct AlarmFindings
     int channelOff = 0;           // the source's channel (2 or 3) is turned off
 };
 
-// The decode of mnualm_Click: the choices as the setters leave them (the coil before the
-// effect, the equipment after the source, coil and failure).
+// The decode of mnualm_Click: each choice as its bits hold it (the coil before the effect),
+// -1 where no option shows the stored value. Equipment None shows the stored source, coil and
+// failure, greyed, as they are.
 AlarmValues loadAlarm(const NoteBox& data, const AlarmEnv& env, int item, AlarmFindings* findings = nullptr);
 
 // True when the source option needs a channel title that record G field 1 does not hold.
@@ -84,7 +89,9 @@ qint32 loadCurrentLimit(const AlarmEnv& env);
 int temperatureLimit(const AlarmEnv& env);
 
 // The checks of the update handler: every failing check's message and CR LF ("" when all pass).
-QString checkAlarm(const AlarmValues& v, const AlarmEnv& env, int item);
+// With the values as loaded, only the entries the user changed are checked (a value kept as it
+// came was named where it entered).
+QString checkAlarm(const AlarmValues& v, const AlarmEnv& env, int item, const AlarmValues* loaded = nullptr);
 // The message of a source on a channel that is turned off, after the "Alarm 1" or "RTX 1" label.
 QString channelOffText(int channel);
 
@@ -94,10 +101,15 @@ struct AlarmFields
     qint32 wordA = 0, wordB = 0, setPoint = 0, hysteresis = 0;
     bool operator==(const AlarmFields&) const = default;
 };
-AlarmFields encodeAlarm(const AlarmValues& v, const AlarmEnv& env);
+// The fields as stored with what the user changed since the load put in: a word keeps the bits
+// of every choice the user left alone; a word the user changed loses the bits no option of the
+// window stands for. Without the loaded values every choice counts as changed.
+AlarmFields encodeAlarm(const AlarmFields& stored, const AlarmValues* loaded, const AlarmValues& v, const AlarmEnv& env);
+AlarmFields storedAlarm(const NoteBox& data, int item);
 
-// Writes the list lines (those the list has) and the four fields of a checked alarm.
-void writeAlarm(ConfigNote& note, const AlarmEnv& env, int item, const AlarmValues& v);
+// Writes the list lines of the choices that show a value (those the list has) and the fields
+// of a checked alarm by difference from the loaded values (none: every choice).
+void writeAlarm(ConfigNote& note, const AlarmEnv& env, int item, const AlarmValues& v, const AlarmValues* loaded = nullptr);
 
 // Disables an alarm whose equipment stays Change: its enable line reads "DISABLED", mn1 is
 // read from W field 1 and loses the item's bit, W field 1 gets mn1 with bit 31. Returns the

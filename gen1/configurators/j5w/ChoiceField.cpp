@@ -5,8 +5,7 @@
 void setChoiceText(NoteBox& list, const QString& label, const ChoiceField& choice,
                    const std::function<QString(int)>& text)
 {
-    if (choice.chosen)
-        setText(list, label, text(*choice.chosen));
+    setText(list, label, choice.chosen ? text(*choice.chosen) : QStringLiteral("kept: ") + QString::number(choice.stored));
 }
 
 void setChoiceSys(NoteBox& data, int cfgLevel, const QString& key, int n, const ChoiceField& choice)

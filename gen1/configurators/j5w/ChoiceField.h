@@ -24,8 +24,9 @@ struct ChoiceField
     std::optional<int> chosen;  // the value of the chosen option; none while no option shows it
 };
 
-// The choice's setting-list line (label + the text of the chosen value) and its record field
-// (setSys), each written only while an option is chosen.
+// The choice's setting-list line (label + the text of the chosen value, or "kept: " and the
+// stored value while no option is chosen) and its record field (setSys), written only while an
+// option is chosen.
 void setChoiceText(NoteBox& list, const QString& label, const ChoiceField& choice,
                    const std::function<QString(int)>& text);
 void setChoiceSys(NoteBox& data, int cfgLevel, const QString& key, int n, const ChoiceField& choice);

@@ -1,7 +1,8 @@
 #pragma once
 // The passes of the main window over every alarm and retransmit output without their windows:
-// after a retrieve each is loaded and applied, so the records and the setting list take their
-// normal form; before a send the visible ones are loaded to collect the send checks.
+// after a retrieve each is loaded and its setting-list lines written from the records (the
+// records themselves stay as they came: nobody changed them); before a send the visible ones
+// are loaded to collect the send checks.
 #include "gen1/configurators/j5w/RtxGroup.h"
 
 #include <QString>
@@ -25,12 +26,17 @@ struct SendChecks
     void noteRtx(int number, const RtxFindings& found);
 };
 
-// Alarm item i or retransmit output k loaded and applied as an update without the window does
-// it: the fields and list lines in normal form (an update that would refuse writes nothing,
-// as the update handler does). Returns the refusal's messages ("" when written). An item
-// holding a value outside its field's range is left as it is, without a message.
+// Alarm item i or retransmit output k loaded and applied without a change, as an update
+// without the window does it: the list lines of the values its options show, no field (an
+// update that would refuse writes nothing, as the update handler does). Returns the refusal's
+// messages ("" when written).
 QString applyAlarmUnseen(ConfigNote& note, const AlarmEnv& env, int item);
 QString applyRtxUnseen(ConfigNote& note, const AlarmEnv& env, int output);
+
+// Every setting-list line that shows a value kept as it came (outside its range in the line's
+// table, or a part of a word no option shows) reads "kept: " and the value, never the text of
+// another value.
+void showKeptListLines(ConfigNote& note, const LineProfile& profile, int cfgLevel, int modelType);
 
 // The checks of the visible items (the menus' state), each loaded in menu order; pause runs
 // after each item loaded.

@@ -67,9 +67,8 @@ void EditorWindow::fillTitles(const QList<std::pair<QString, int>>& items, const
 
 void EditorWindow::openTitleList()
 {
+    // Not opened by itself: Done must close the window with one click.
     m_frTitle->setEnabled(true);
-    if (isVisible())
-        m_lstTitle->showPopup();
 }
 
 void EditorWindow::selectOption(QButtonGroup* group, int index)

@@ -30,7 +30,7 @@ public:
 
     // The title list: the captions of the visible items with their menu index, the given one selected.
     void fillTitles(const QList<std::pair<QString, int>>& items, const QString& selected);
-    // After a successful Apply: the title list becomes a drop-down (opened at once).
+    // After a successful Apply: the title list becomes a drop-down the user may open.
     void openTitleList();
 
     // Selects option index of a group; any other index selects nothing.

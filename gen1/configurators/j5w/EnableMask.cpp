@@ -83,7 +83,10 @@ EnableMenus applyEnableMask(ConfigNote& note, int cfgLevel, qint32& mn1, quint32
         const bool on = static_cast<quint32>(mn1) & (1u << row.bit);
         setText(note.settingList, row.listLabel, on ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
     }
-    const qint32 written = static_cast<qint32>(static_cast<quint32>(mn1) | kMaskWrittenBit);
-    setSys(note.dataString, cfgLevel, QStringLiteral("W,"), QString::number(written), 1);
+    // An unchanged mask stays as it came (bit 31 too).
+    if (mn1 != getSys(note.dataString, QStringLiteral("W,"), 1)) {
+        const qint32 written = static_cast<qint32>(static_cast<quint32>(mn1) | kMaskWrittenBit);
+        setSys(note.dataString, cfgLevel, QStringLiteral("W,"), QString::number(written), 1);
+    }
     return enableMenus(mn1, rows);
 }

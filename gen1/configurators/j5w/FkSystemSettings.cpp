@@ -48,7 +48,7 @@ int fkLowestTitle(int channel)
     return channel == 1 ? 1 : 0;
 }
 
-FkSystemValues readFkSystemValues(const ConfigNote& note, int modelType)
+FkSystemValues readFkSystemValues(const ConfigNote& note, int modelType, bool defaults)
 {
     const NoteBox& data = note.dataString;
     const auto field = [&](const char* key, int n) { return getSys(data, QString::fromLatin1(key), n); };
@@ -62,7 +62,7 @@ FkSystemValues readFkSystemValues(const ConfigNote& note, int modelType)
     for (int k = 0; k < 3; ++k) {
         v.title[k] = ChoiceField(field("G,", 1 + k), fkLowestTitle(k + 1), kFkTitleCodes - 1);
         // A channel the model does not measure is off.
-        if (k >= channels && v.title[k].chosen)
+        if (defaults && k >= channels && v.title[k].chosen)
             v.title[k].chosen = 0;
         v.rtdOffset[k] = patternText(field("G,", 6 + k) / 10.0, QStringLiteral("0.0"));
     }
@@ -106,7 +106,7 @@ QString applyFkSystemValues(ConfigNote& note, int cfgLevel, FkSystemValues& v)
     if (setbackOk)
         setText(list, QStringLiteral("SEASONAL SETBACK: "), degrees(v.setbackTemperature));
     for (size_t i = 0; i < systemPickers().size(); ++i)
-        setText(list, QString::fromLatin1(systemPickers()[i].listLabel), v.pickers[i].listText());
+        setText(list, QString::fromLatin1(systemPickers()[i].listLabel), pickerListText(v.pickers[i]));
 
     NoteBox& data = note.dataString;
     const auto set = [&](const char* key, int n, qint64 value) {

@@ -36,11 +36,11 @@ struct FkSystemValues
 // to 8.
 int fkLowestTitle(int channel);
 
-// frmini: the values of the note, the channels the model does not measure set to OFF. A
-// stored value no option or picker can show is named where the document was opened or
-// retrieved (its field's range), not here, and Apply keeps it (a channel the model does not
-// measure keeps it too).
-FkSystemValues readFkSystemValues(const ConfigNote& note, int modelType);
+// frmini: the values of the note; with defaults, the channels the model does not measure set
+// to OFF (a document read from a unit or a file keeps them as stored). A stored value no option
+// or picker can show is named where the document was opened or retrieved (its field's range),
+// not here, and Apply keeps it (a channel the model does not measure keeps it too).
+FkSystemValues readFkSystemValues(const ConfigNote& note, int modelType, bool defaults = false);
 
 // Apply: the list lines, the checks and the fields. Returns the messages of the entries that
 // failed ("" when all passed); those entries' fields and lines keep their contents, as do the

@@ -305,7 +305,6 @@ LineProfile LineProfile::jvw()
                       {3, 3, QStringLiteral("CHANNEL 3")}};
     p.rtxSources = {{1, 0, QStringLiteral("CHANNEL 1")}, {2, 1, QStringLiteral("CHANNEL 2")}, {3, 2, QStringLiteral("CHANNEL 3")}};
     p.rtxOptions = {QStringLiteral("Channel 1"), QStringLiteral("Channel 2"), QStringLiteral("Channel 3")};
-    p.rtxKeepsSelection = true;
     p.titleRules = {};
     p.titledChannel = QString();
     p.channelRules = {{2, 2, 2}, {3, 3, 3}};
@@ -399,6 +398,10 @@ QList<FieldRange> LineProfile::fieldRanges(int level) const
         return bounded;
     };
     const qint64 hysteresisLow = hysteresisMinimum * 10;
+    qint64 lastAlarmCode = 0;
+    for (const LineAlarmSource& s : alarmSources)
+        lastAlarmCode = std::max<qint64>(lastAlarmCode, s.code);
+    constexpr qint64 EqLast = j5w::EqChange;
     for (int item = 1; item <= 11; ++item) {
         const int number = item + item / 8;
         const QChar letter = item <= 6 ? c : d;
@@ -406,6 +409,18 @@ QList<FieldRange> LineProfile::fieldRanges(int level) const
         const QString alarm = QStringLiteral("alarm %1 ").arg(number);
         r << FieldRange{letter, first, alarm + QStringLiteral("word A"), 0, 255}
           << FieldRange{letter, first + 1, alarm + QStringLiteral("word B"), 0, 255};
+        // The parts of a word inside its range that no option of the editor shows.
+        const auto part = [&](int field, const QString& name, qint64 high, int shift, int count) {
+            r << FieldRange{letter, field, alarm + name, 0, high}.ofBits(shift, count).whenOneOf(field, {0}, ~qint64(255));
+        };
+        part(first, QStringLiteral("source"), lastAlarmCode, 2, 4);
+        part(first + 1, QStringLiteral("sensor failure effect"), 2, 0, 2);
+        if (alarmEquipment)
+            part(first + 1, QStringLiteral("connected equipment"), EqLast, 2, 3);
+        else
+            part(first + 1, QStringLiteral("word B"), 0, 2, 3);
+        if (level == 5)
+            part(first + 1, QStringLiteral("word B"), 0, 5, 3);
         r << FieldRange{letter, first + 2, alarm + QStringLiteral("set point"), -400, hottest}.whenNoneOf(first, loadAlarm, 60)
           << FieldRange{letter, first + 3, alarm + QStringLiteral("hysteresis"), hysteresisLow, 200}.whenNoneOf(first, loadAlarm, 60);
         if (!loadAlarm.isEmpty())

@@ -94,10 +94,6 @@ struct LineProfile
     int hysteresisMinimum = 1;             // degrees Celsius
     // The retransmit editor's source options in index order; empty: the J5W nine.
     QStringList rtxOptions;
-    // A stored retransmit code without an option leaves the editor's selection as it was (a
-    // new editor: the first option), and Apply writes the selected option's code; otherwise
-    // nothing is selected and the stored code is written back.
-    bool rtxKeepsSelection = false;
     // Set points and references: "" the number-to-text form of the stored tenths, else a
     // display format ("0.0").
     QString setPointFormat;

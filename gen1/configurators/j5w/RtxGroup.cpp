@@ -59,13 +59,6 @@ int rtxChannelOff(const AlarmEnv& env, int sourceOption)
     return sourceOption >= 0 ? alarmChannelOff(env, sourceOption + 1) : 0;
 }
 
-RtxValues inNewEditor(RtxValues v, const LineProfile& profile)
-{
-    if (v.source < 0 && profile.rtxKeepsSelection)
-        v.source = 0;
-    return v;
-}
-
 RtxValues loadRtx(const NoteBox& data, const AlarmEnv& env, int output, RtxFindings* findings)
 {
     const int first = rtxFirstField(output);
@@ -89,13 +82,29 @@ RtxValues loadRtx(const NoteBox& data, const AlarmEnv& env, int output, RtxFindi
     return v;
 }
 
-QString checkRtx(const RtxValues& v, const AlarmEnv& env, int output)
+namespace {
+// Whether the user changed an entry: its text, or (a reference) the unit it counts in.
+bool entryChanged(const RtxValues* loaded, const RtxValues& v, QString RtxValues::*entry)
+{
+    if (!loaded || loaded->*entry != v.*entry)
+        return true;
+    const bool reference = entry == &RtxValues::zeroT || entry == &RtxValues::fullT;
+    return reference && v.source >= 0 && (loaded->source == RtxILoad) != (v.source == RtxILoad);
+}
+} // namespace
+
+QString checkRtx(const RtxValues& v, const AlarmEnv& env, int output, const RtxValues* loaded)
 {
     const QString prefix = QStringLiteral("RTX %1").arg(output);
     QString messages;
-    // Each entry's line: the output, the setting, what is wrong with the entry, its range.
-    const auto check = [&](const QString& entry, const char* setting, double low, double high, const QString& range) {
-        const QString fault = entryFault(entry, low, high);
+    // Each changed entry's line: the output, the setting, what is wrong with the entry, its range.
+    // The two currents bound each other: a change of either checks both.
+    const bool currents = entryChanged(loaded, v, &RtxValues::zeroI) || entryChanged(loaded, v, &RtxValues::fullI);
+    const auto check = [&](QString RtxValues::*entry, const char* setting, double low, double high, const QString& range) {
+        const bool current = entry == &RtxValues::zeroI || entry == &RtxValues::fullI;
+        if (!(current ? currents : entryChanged(loaded, v, entry)))
+            return;
+        const QString fault = entryFault(v.*entry, low, high);
         if (!fault.isEmpty())
             messages += prefix + QString::fromLatin1(setting) + fault + range + kCrLf;
     };
@@ -103,20 +112,20 @@ QString checkRtx(const RtxValues& v, const AlarmEnv& env, int output)
     // end of its own range.
     const std::optional<double> zero = typedNumber(v.zeroI);
     const std::optional<double> full = typedNumber(v.fullI);
-    check(v.zeroI, " zero scale setting", 0, full.value_or(24000),
+    check(&RtxValues::zeroI, " zero scale setting", 0, full.value_or(24000),
           utf(". Use a value between 0 µA and RTX full scale setting (MAX: 24000 µA)."));
-    check(v.fullI, " full scale setting", zero.value_or(0), 24000,
+    check(&RtxValues::fullI, " full scale setting", zero.value_or(0), 24000,
           utf(". Use a value between RTX zero scale setting (MIN: 0 µA) and 24000 µA."));
     if (v.source != RtxILoad) {
         const int limit = temperatureLimit(env);
         const QString range = utf(". Use a value between -40 °C and ") + QString::number(limit) + utf(" °C.");
-        check(v.zeroT, " zero scale temperature setting", -40, limit, range);
-        check(v.fullT, " full scale temperature setting", -40, limit, range);
+        check(&RtxValues::zeroT, " zero scale temperature setting", -40, limit, range);
+        check(&RtxValues::fullT, " full scale temperature setting", -40, limit, range);
     } else {
         const qint32 limit = loadCurrentLimit(env);
         const QString range = QStringLiteral(". Use a value between 0 A and ") + QString::number(limit) + QStringLiteral(" A.");
-        check(v.zeroT, " zero scale load current setting", 0, limit, range);
-        check(v.fullT, " full scale load current setting", 0, limit, range);
+        check(&RtxValues::zeroT, " zero scale load current setting", 0, limit, range);
+        check(&RtxValues::fullT, " full scale load current setting", 0, limit, range);
     }
     if (rtxTitleMismatch(env, v.source))
         messages += prefix + QStringLiteral(" source doesn't match ") + env.profile->titledChannel
@@ -126,22 +135,35 @@ QString checkRtx(const RtxValues& v, const AlarmEnv& env, int output)
     return messages;
 }
 
-RtxFields encodeRtx(const RtxValues& v, const AlarmEnv& env)
+RtxFields storedRtx(const NoteBox& data, int output)
 {
-    RtxFields f;
-    const LineRtxSource* source = byOption(*env.profile, v.source);
-    f.code = source ? source->code : v.storedCode;
-    f.zeroI = roundedField16(typedValue(v.zeroI));
-    f.fullI = roundedField16(typedValue(v.fullI));
+    const int first = rtxFirstField(output);
+    const auto field = [&](int k) { return getSys(data, kE, first + k); };
+    return {field(0), field(1), field(2), field(3), field(4)};
+}
+
+RtxFields encodeRtx(const RtxFields& stored, const RtxValues* loaded, const RtxValues& v, const LineProfile& profile)
+{
+    RtxFields f = stored;
+    const LineRtxSource* source = byOption(profile, v.source);
+    if (source && (!loaded || loaded->source != v.source))
+        f.code = source->code;
+    if (entryChanged(loaded, v, &RtxValues::zeroI))
+        f.zeroI = roundedField16(typedValue(v.zeroI));
+    if (entryChanged(loaded, v, &RtxValues::fullI))
+        f.fullI = roundedField16(typedValue(v.fullI));
     const double scale = v.source == RtxILoad ? 1.0 : 10.0;
-    f.zeroT = roundedField16(typedValue(v.zeroT) * scale);
-    f.fullT = roundedField16(typedValue(v.fullT) * scale);
+    if (entryChanged(loaded, v, &RtxValues::zeroT))
+        f.zeroT = roundedField16(typedValue(v.zeroT) * scale);
+    if (entryChanged(loaded, v, &RtxValues::fullT))
+        f.fullT = roundedField16(typedValue(v.fullT) * scale);
     return f;
 }
 
-void writeRtx(ConfigNote& note, const AlarmEnv& env, int output, const RtxValues& v)
+void writeRtx(ConfigNote& note, const AlarmEnv& env, int output, const RtxValues& v, const RtxValues* loaded)
 {
-    const RtxFields f = encodeRtx(v, env);
+    const RtxFields was = storedRtx(note.dataString, output);
+    const RtxFields f = encodeRtx(was, loaded, v, *env.profile);
     NoteBox& list = note.settingList;
     const QString prefix = QStringLiteral("RTX %1 ").arg(output);
     const LineRtxSource* source = byOption(*env.profile, v.source);
@@ -154,9 +176,11 @@ void writeRtx(ConfigNote& note, const AlarmEnv& env, int output, const RtxValues
     setText(list, prefix + QStringLiteral("FULL REFERENCE: "), printNumberText(typedValue(v.fullT)) + unit);
 
     const qint32 values[] = {f.code, f.zeroI, f.fullI, f.zeroT, f.fullT};
+    const qint32 before[] = {was.code, was.zeroI, was.fullI, was.zeroT, was.fullT};
     const int first = rtxFirstField(output);
     for (int k = 0; k < 5; ++k)
-        setSys(note.dataString, env.cfgLevel, kE, QString::number(values[k]), first + k);
+        if (values[k] != before[k] || !loaded)
+            setSys(note.dataString, env.cfgLevel, kE, QString::number(values[k]), first + k);
 }
 
 QList<SourceOffer> offeredRtxSources(const AlarmEnv& env)

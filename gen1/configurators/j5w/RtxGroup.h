@@ -25,7 +25,8 @@ QStringList rtxOptionCaptions(const LineProfile& profile);
 struct RtxValues
 {
     // The chosen option 0 to 8, or -1 while the stored code has no option on the line: the
-    // code is then written back as it was, and its list line is left alone.
+    // window shows no option, the code is written back as it was, and its list line is left
+    // to the kept-value lines.
     int source = RtxAmbient;
     qint32 storedCode = 0;
     QString zeroI = QStringLiteral("0"), fullI = QStringLiteral("0");
@@ -47,22 +48,23 @@ struct RtxFindings
 RtxValues loadRtx(const NoteBox& data, const AlarmEnv& env, int output, RtxFindings* findings = nullptr);
 bool rtxTitleMismatch(const AlarmEnv& env, int sourceOption);
 int rtxChannelOff(const AlarmEnv& env, int sourceOption);
-// The choice a new editor shows for the loaded values: a code without an option keeps the
-// window's first option on a line whose editor keeps its selection.
-RtxValues inNewEditor(RtxValues v, const LineProfile& profile);
-
 // The checks of the update handler: every failing check's message and CR LF ("" when all pass).
-QString checkRtx(const RtxValues& v, const AlarmEnv& env, int output);
+// With the values as loaded, only the entries the user changed are checked.
+QString checkRtx(const RtxValues& v, const AlarmEnv& env, int output, const RtxValues* loaded = nullptr);
 
 struct RtxFields
 {
     qint32 code = 0, zeroI = 0, fullI = 0, zeroT = 0, fullT = 0;
     bool operator==(const RtxFields&) const = default;
 };
-RtxFields encodeRtx(const RtxValues& v, const AlarmEnv& env);
+RtxFields storedRtx(const NoteBox& data, int output);
+// The fields as stored with what the user changed since the load put in (without the loaded
+// values: every entry and the chosen source).
+RtxFields encodeRtx(const RtxFields& stored, const RtxValues* loaded, const RtxValues& v, const LineProfile& profile);
 
-// Writes the list lines (those the list has) and the five fields of a checked output.
-void writeRtx(ConfigNote& note, const AlarmEnv& env, int output, const RtxValues& v);
+// Writes the list lines (those the list has) and, by difference from the loaded values (none:
+// all), the five fields of a checked output.
+void writeRtx(ConfigNote& note, const AlarmEnv& env, int output, const RtxValues& v, const RtxValues* loaded = nullptr);
 
 // The source options the window offers for a model type in index order (the others hidden).
 QList<SourceOffer> offeredRtxSources(const AlarmEnv& env);

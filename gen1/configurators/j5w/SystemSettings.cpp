@@ -39,6 +39,12 @@ QString scaleRangeText(bool scale250)
     return scale250 ? text("250 °C") : text("200 °C");
 }
 
+QString pickerListText(const PickerField& picker)
+{
+    const bool kept = !picker.edited() && !picker.storedValid();
+    return (kept ? QStringLiteral("kept: ") : QString()) + picker.listText();
+}
+
 qint32 scaledEntry(const QString& entry, double factor)
 {
     return static_cast<qint32>(roundHalfEven(parseDecimal(entry) * factor));
@@ -178,7 +184,7 @@ QString applySystemValues(ConfigNote& note, int cfgLevel, int modelType, int pvH
     }
 
     for (size_t i = 0; i < systemPickers().size(); ++i)
-        setText(list, QString::fromLatin1(systemPickers()[i].listLabel), v.pickers[i].listText());
+        setText(list, QString::fromLatin1(systemPickers()[i].listLabel), pickerListText(v.pickers[i]));
 
     NoteBox& data = note.dataString;
     const auto set = [&](const char* key, int n, qint64 value) {

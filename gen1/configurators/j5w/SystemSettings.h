@@ -48,6 +48,9 @@ SystemValues readSystemValues(const ConfigNote& note, int cfgLevel);
 QString enabledText(bool on);            // "ENABLED" or "DISABLED"
 QString sfrCoilText(bool energized);     // "NORMALLY ENERGIZED" or "NORMALLY DE-ENERGIZED"
 QString scaleRangeText(bool scale250);   // "250 °C" or "200 °C"
+// A picker's list text: the date or time it shows, after "kept: " while it holds a stored value
+// no picker can take.
+QString pickerListText(const PickerField& picker);
 // An entry that passed its check, times the factor, rounded half to even.
 qint32 scaledEntry(const QString& entry, double factor);
 

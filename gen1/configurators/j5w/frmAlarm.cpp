@@ -1,6 +1,7 @@
 #include "gen1/configurators/j5w/frmAlarm.h"
 
 #include "common/platform/Twips.h"
+#include "gen1/configurators/j5w/ParameterDialog.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -27,8 +28,8 @@ frmAlarm::frmAlarm(QWidget* owner) : EditorWindow(owner, QStringLiteral("Alarm S
         sources << alarmSourceCaption(o);
     A_source = optionFrame(QStringLiteral("A_source"), QStringLiteral("Alarm Source"), sources, ch);
     A_source->setMinimumHeight(twipsToPixels(1755));
-    auto* sequencing = optionFrame(QStringLiteral("A_sequencing"), QStringLiteral("Alarm Sequencing"), kDisableEnable, seq);
-    auto* check = optionFrame(QStringLiteral("A_check"), QStringLiteral("Alarm Check"), kDisableEnable, chk);
+    A_sequencing = optionFrame(QStringLiteral("A_sequencing"), QStringLiteral("Alarm Sequencing"), kDisableEnable, seq);
+    A_check = optionFrame(QStringLiteral("A_check"), QStringLiteral("Alarm Check"), kDisableEnable, chk);
     A_coil = optionFrame(QStringLiteral("A_coil"), QStringLiteral("Normal Coil Status"),
                          {QStringLiteral("De-energized"), QStringLiteral("Energized")}, coil);
     A_sfall = optionFrame(QStringLiteral("A_sfall"), QStringLiteral("Sensor Failure"), {QStringLiteral("Off"), QStringLiteral("On")},
@@ -71,8 +72,8 @@ frmAlarm::frmAlarm(QWidget* owner) : EditorWindow(owner, QStringLiteral("Alarm S
     auto* grid = new QGridLayout;
     m_grid = grid;
     grid->addWidget(A_source, 0, 0, 3, 1);
-    grid->addWidget(sequencing, 0, 1);
-    grid->addWidget(check, 1, 1);
+    grid->addWidget(A_sequencing, 0, 1);
+    grid->addWidget(A_check, 1, 1);
     placeCoilFrames(2);
     grid->addWidget(setFrame, 2, 1);
     grid->addWidget(hys, 3, 1);
@@ -85,6 +86,9 @@ frmAlarm::frmAlarm(QWidget* owner) : EditorWindow(owner, QStringLiteral("Alarm S
     connect(ch, &QButtonGroup::idClicked, this, [this](int id) { react([id](AlarmValues& v) { v.source = id; }); });
     connect(coil, &QButtonGroup::idClicked, this, [this](int id) { react([id](AlarmValues& v) { selectCoil(v, id); }); });
     connect(cr, &QButtonGroup::idClicked, this, [this](int id) { react([id](AlarmValues& v) { selectEquipment(v, id); }); });
+    // A choice made in a group that showed a kept value takes its mark away.
+    for (QButtonGroup* group : {seq, chk, sbk, sfail, seff, altim})
+        connect(group, &QButtonGroup::idClicked, this, [this] { markKept(values()); });
 }
 
 void frmAlarm::react(const std::function<void(AlarmValues&)>& change)
@@ -98,16 +102,18 @@ void frmAlarm::react(const std::function<void(AlarmValues&)>& change)
 
 AlarmValues frmAlarm::values() const
 {
+    // A group showing no option gives -1: the stored value stays.
     AlarmValues v;
-    v.conn = selectedOption(cr, EqChange);
-    v.source = selectedOption(ch);
-    v.seq = selectedOption(seq) ? 1 : 0;
-    v.chk = selectedOption(chk) ? 1 : 0;
-    v.sbk = selectedOption(sbk) ? 1 : 0;
-    v.sfail = selectedOption(sfail) ? 1 : 0;
-    v.coil = selectedOption(coil) ? 1 : 0;
-    v.seff = selectedOption(seff);
-    v.altim = 3 - selectedOption(altim);
+    v.conn = selectedOption(cr, -1);
+    v.source = selectedOption(ch, -1);
+    v.seq = selectedOption(seq, -1);
+    v.chk = selectedOption(chk, -1);
+    v.sbk = selectedOption(sbk, -1);
+    v.sfail = selectedOption(sfail, -1);
+    v.coil = selectedOption(coil, -1);
+    v.seff = selectedOption(seff, -1);
+    const int trigger = selectedOption(altim, -1);
+    v.altim = trigger < 0 ? -1 : 3 - trigger;
     v.setpoint = setpoint->text();
     v.ahys = ahys->text();
     return v;
@@ -123,13 +129,36 @@ void frmAlarm::setValues(const AlarmValues& v)
     selectOption(sfail, v.sfail);
     selectOption(coil, v.coil);
     selectOption(seff, v.seff);
-    selectOption(altim, 3 - v.altim);
+    selectOption(altim, v.altim < 0 ? -1 : 3 - v.altim);
     selectOption(cr, v.conn);
     setpoint->setText(v.setpoint);
     ahys->setText(v.ahys);
     showUnitLabels(v.source);
     showEquipment(v.conn);
+    markKept(v);
     m_reacting = false;
+}
+
+void frmAlarm::markKept(const AlarmValues& v)
+{
+    const auto mark = [](QGroupBox* frame, int choice, qint64 stored) {
+        markOutOfRange(frame, choice >= 0 ? QString()
+                                          : QStringLiteral("Kept: the record holds %1 here, which no option shows. It stays "
+                                                           "as it is, and the configuration cannot be sent, until you "
+                                                           "choose an option.")
+                                                .arg(stored));
+    };
+    const qint64 a = m_stored.wordA, b = m_stored.wordB;
+    const bool wordA = a >= 0 && a <= 255, wordB = b >= 0 && b <= 255;
+    mark(A_source, v.source, wordA ? (a >> 2) & 15 : a);
+    mark(A_coil, v.coil, a);
+    mark(A_sfall, v.sfail, a);
+    mark(A_check, v.chk, a);
+    mark(A_sequencing, v.seq, a);
+    mark(A_seff, v.seff, wordB ? b & 3 : b);
+    mark(A_conn, v.conn, wordB ? (b >> 2) & 7 : b);
+    mark(A_trigger, v.altim, b);
+    mark(A_seasonal_setback, v.sbk, b);
 }
 
 void frmAlarm::showUnitLabels(int source)

@@ -20,7 +20,10 @@ public:
     explicit frmAlarm(QWidget* owner);
 
     AlarmValues values() const;
+    // The choices shown; a choice of -1 shows no option, its frame marked with what the record
+    // holds (the stored fields).
     void setValues(const AlarmValues& v);
+    void setStored(const AlarmFields& stored) { m_stored = stored; }
     void applyLayout(const AlarmLayout& layout);
 
     QButtonGroup* ch = nullptr;
@@ -37,6 +40,8 @@ public:
     QLabel* lblSet = nullptr;
     QLabel* lblHys = nullptr;
     QGroupBox* A_source = nullptr;
+    QGroupBox* A_sequencing = nullptr;
+    QGroupBox* A_check = nullptr;
     QGroupBox* A_coil = nullptr;
     QGroupBox* A_sfall = nullptr;
     QGroupBox* A_seff = nullptr;
@@ -52,7 +57,10 @@ private:
     void showEquipment(int conn);
     void placeCoilFrames(int column);
 
+    void markKept(const AlarmValues& v);
+
     bool m_reacting = false;
+    AlarmFields m_stored;
     QGridLayout* m_grid = nullptr;
 };
 
@@ -66,7 +74,11 @@ public:
 
     // The properties of the window's option groups and boxes, all at once.
     AlarmValues values() const { return window()->values(); }
-    void setValues(const AlarmValues& v) { window()->setValues(v); }
+    void setValues(const AlarmValues& v, const AlarmFields& stored)
+    {
+        window()->setStored(stored);
+        window()->setValues(v);
+    }
     void setAlarmTitle(const QList<std::pair<QString, int>>& visibleItems, const QString& title);
     // Lays the window out; shows it when true.
     void setShowForm(bool show, const AlarmLayout& layout);

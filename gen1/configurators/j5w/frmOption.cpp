@@ -71,11 +71,15 @@ void frmOption::frmini()
         it.value()->setEnabled(true);
         m_disable.value(it.key())->setEnabled(true);
     }
-    // Outputs the model does not have stay disabled.
+    // Outputs the model does not have cannot be chosen; the defaults disable them, a document
+    // read from a unit or a file keeps them as stored.
     const quint32 locked = m_main.profile().lockedOptionBits.value(m_main.context().unit.modelType);
     for (auto it = m_enable.begin(); it != m_enable.end(); ++it) {
         if (locked & (1u << it.key())) {
-            m_disable.value(it.key())->setChecked(true);
+            if (m_main.loadingDefaults) {
+                it.value()->setChecked(false);
+                m_disable.value(it.key())->setChecked(true);
+            }
             it.value()->setEnabled(false);
             m_disable.value(it.key())->setEnabled(false);
         }

@@ -3,6 +3,7 @@
 #include "common/text/NumberText.h"
 #include "gen1/common/EntryCheck.h"
 #include "gen1/configurators/j5w/LineProfile.h"
+#include "gen1/configurators/j5w/ParameterDialog.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -27,11 +28,10 @@ QString rewritten(QLineEdit* box, const QString& format)
 }
 } // namespace
 
-frmRtx::frmRtx(QWidget* owner, const QStringList& options, bool keepsSelection)
-    : EditorWindow(owner, QStringLiteral("Analog Retransmit Setup")), m_keepsSelection(keepsSelection)
+frmRtx::frmRtx(QWidget* owner, const QStringList& options) : EditorWindow(owner, QStringLiteral("Analog Retransmit Setup"))
 {
     setObjectName(QStringLiteral("frmRtx"));
-    QGroupBox* sourceFrame = optionFrame(QStringLiteral("R_source"), QStringLiteral("Source"), options, source);
+    R_source = optionFrame(QStringLiteral("R_source"), QStringLiteral("Source"), options, source);
 
     const auto scaleFrame = [&](const QString& name, const QString& caption, QLineEdit*& current, const QString& currentName,
                                 QLineEdit*& reference, const QString& referenceName, QLabel*& referenceUnit) {
@@ -52,7 +52,7 @@ frmRtx::frmRtx(QWidget* owner, const QStringList& options, bool keepsSelection)
     auto* full = scaleFrame(QStringLiteral("R_full"), QStringLiteral("Full Scale"), Full_I, QStringLiteral("Full_I"), Full_T,
                             QStringLiteral("Full_T"), lblFullT);
     auto* row = new QHBoxLayout;
-    row->addWidget(sourceFrame);
+    row->addWidget(R_source);
     auto* scales = new QVBoxLayout;
     scales->addWidget(zero);
     scales->addWidget(full);
@@ -65,6 +65,11 @@ frmRtx::frmRtx(QWidget* owner, const QStringList& options, bool keepsSelection)
 
 void frmRtx::showSource(int option)
 {
+    markOutOfRange(R_source, option >= 0 ? QString()
+                                         : QStringLiteral("Kept: the record holds the source code %1, which no option "
+                                                          "shows. It stays as it is, and the configuration cannot be sent, "
+                                                          "until you choose an option.")
+                                               .arg(m_storedCode));
     fmtS = rtxReferenceFormat(option);
     const QString unit = option == RtxILoad ? QStringLiteral("A") : utf("°C");
     lblZeroT->setText(unit);
@@ -86,10 +91,8 @@ RtxValues frmRtx::values()
 void frmRtx::setValues(const RtxValues& v)
 {
     m_storedCode = v.storedCode;
-    if (source->button(v.source) || !m_keepsSelection) {
-        selectOption(source, v.source);
-        showSource(v.source);
-    }
+    selectOption(source, v.source);
+    showSource(v.source);
     Zero_I->setText(v.zeroI);
     Full_I->setText(v.fullI);
     Zero_T->setText(v.zeroT);
@@ -109,7 +112,7 @@ void frmRtx::applyLayout(const QList<SourceOffer>& offered)
 }
 
 clsRtx::clsRtx(QWidget* owner, const LineProfile& profile)
-    : EditorWrapper(new frmRtx(owner, rtxOptionCaptions(profile), profile.rtxKeepsSelection))
+    : EditorWrapper(new frmRtx(owner, rtxOptionCaptions(profile)))
 {
 }
 

@@ -15,9 +15,9 @@ class frmRtx : public EditorWindow
 {
     Q_OBJECT
 public:
-    // options: the source options' captions in index order; keepsSelection: a source without
-    // an option leaves the selection as it is (else nothing is selected).
-    frmRtx(QWidget* owner, const QStringList& options, bool keepsSelection);
+    // options: the source options' captions in index order. A stored source without an option
+    // shows no option, the frame marked with the stored code.
+    frmRtx(QWidget* owner, const QStringList& options);
 
     // The entries as the properties read them (the boxes rewritten in their formats).
     RtxValues values();
@@ -26,6 +26,7 @@ public:
 
     QString fmtS = QStringLiteral("0.0");
     QButtonGroup* source = nullptr;
+    QGroupBox* R_source = nullptr;
     QLineEdit* Zero_I = nullptr;
     QLineEdit* Full_I = nullptr;
     QLineEdit* Zero_T = nullptr;
@@ -36,7 +37,6 @@ public:
 private:
     void showSource(int option);
     qint32 m_storedCode = 0;
-    bool m_keepsSelection = false;
 };
 
 class clsRtx : public EditorWrapper

@@ -192,8 +192,10 @@ void frmSDI::FileNew(bool defaults)
         document().setUntitled();
     }
     showForms = false;
+    loadingDefaults = defaults;
     for (ParameterWindow window : m_profile.fileNewOrder)
         runParameterWindow(window, false);
+    loadingDefaults = false;
     showForms = true;
 }
 
@@ -218,10 +220,31 @@ void frmSDI::runParameterWindow(ParameterWindow window, bool shown)
         dialog->exec();
     else
         dialog->unloadSilently();
+    showKeptValues();
 }
 
-void frmSDI::showParameterItems(const EnableMenus& menus)
+void frmSDI::showKeptValues()
 {
+    showKeptListLines(m_ctx.note, m_profile, m_ctx.cfgLevel, m_ctx.unit.modelType);
+}
+
+void frmSDI::showParameterItems(const EnableMenus& shown)
+{
+    // An output the model does not have gets no item, whatever the mask holds.
+    EnableMenus menus = shown;
+    const quint32 locked = m_profile.lockedOptionBits.value(m_ctx.unit.modelType);
+    menus.alarmSeparator = menus.rtxSeparator = false;
+    for (const EnableRow& row : m_profile.optionRows) {
+        const bool lacked = locked & (1u << row.bit);
+        if (row.alarmItem) {
+            menus.alarmItem[row.alarmItem] = menus.alarmItem[row.alarmItem] && !lacked;
+            menus.alarmSeparator = menus.alarmSeparator || menus.alarmItem[row.alarmItem];
+        }
+        if (row.rtxItem) {
+            menus.rtxItem[row.rtxItem] = menus.rtxItem[row.rtxItem] && !lacked;
+            menus.rtxSeparator = menus.rtxSeparator || menus.rtxItem[row.rtxItem];
+        }
+    }
     for (int item = 1; item <= 11; ++item)
         m_alarmItems[item]->setVisible(menus.alarmItem[item]);
     for (int item = 1; item <= 3; ++item)
@@ -269,6 +292,7 @@ void frmSDI::updateControlsUnseen()
     }
     for (ParameterWindow window : m_profile.retrieveWindowOrder)
         runParameterWindow(window, false);
+    showKeptValues();
     showForms = true;
 }
 
@@ -398,7 +422,8 @@ void frmSDI::mnualm_Click(int item)
     m_ctlAlarm->setAlarmTitle(visibleItems(QList<QAction*>(m_alarmItems.begin(), m_alarmItems.end())), alarmTitle(item));
     const AlarmEnv env = editorEnv();
     AlarmFindings found;
-    m_ctlAlarm->setValues(loadAlarm(m_ctx.note.dataString, env, item, &found));
+    m_alarmLoaded = loadAlarm(m_ctx.note.dataString, env, item, &found);
+    m_ctlAlarm->setValues(m_alarmLoaded, storedAlarm(m_ctx.note.dataString, item));
     sendChecks.noteAlarm(alarmNumber(item), found);
     m_ctlAlarm->setShowForm(showForms, alarmLayout(env));
 }
@@ -410,10 +435,17 @@ void frmSDI::ctlAlarm_update()
         return;
     const AlarmEnv env = editorEnv();
     const AlarmValues v = editor->values();
-    const QString messages = checkAlarm(v, env, almIndex);
+    const QString messages = checkAlarm(v, env, almIndex, &m_alarmLoaded);
     if (!messages.isEmpty()) {
         editor->oor = true;
         myMsgBox(messages, MsgBoxFlags::Critical, m_ctx.programTitle);
+        return;
+    }
+    // Nothing changed: nothing is asked or written.
+    if (v == m_alarmLoaded) {
+        editor->oor = false;
+        if (editor->cs)
+            releaseAlarm();
         return;
     }
     if (m_profile.alarmEquipment && v.conn == EqChange && editor->cs) {
@@ -432,7 +464,9 @@ void frmSDI::ctlAlarm_update()
         showParameterItems(disableAlarm(m_ctx.note, m_ctx.cfgLevel, mn1, almIndex));
     }
     editor->oor = false;
-    writeAlarm(m_ctx.note, env, almIndex, v);
+    writeAlarm(m_ctx.note, env, almIndex, v, &m_alarmLoaded);
+    m_alarmLoaded = v;
+    showKeptValues();
     if (editor->cs)
         releaseAlarm();
 }
@@ -467,7 +501,8 @@ void frmSDI::mnurtx_Click(int output)
                           m_rtxItems[output]->text());
     const AlarmEnv env = editorEnv();
     RtxFindings found;
-    m_ctlRtx->setValues(loadRtx(m_ctx.note.dataString, env, output, &found));
+    m_rtxLoaded = loadRtx(m_ctx.note.dataString, env, output, &found);
+    m_ctlRtx->setValues(m_rtxLoaded);
     sendChecks.noteRtx(output, found);
     m_ctlRtx->setShowForm(showForms, offeredRtxSources(env));
 }
@@ -479,14 +514,22 @@ void frmSDI::ctlRtx_update()
         return;
     const AlarmEnv env = editorEnv();
     const RtxValues v = editor->values();
-    const QString messages = checkRtx(v, env, rtxIndex);
+    const QString messages = checkRtx(v, env, rtxIndex, &m_rtxLoaded);
     if (!messages.isEmpty()) {
         editor->oor = true;
         myMsgBox(messages, MsgBoxFlags::Critical, m_ctx.programTitle);
         return;
     }
+    if (v == m_rtxLoaded) {
+        editor->oor = false;
+        if (editor->cs)
+            releaseRtx();
+        return;
+    }
     editor->oor = false;
-    writeRtx(m_ctx.note, env, rtxIndex, v);
+    writeRtx(m_ctx.note, env, rtxIndex, v, &m_rtxLoaded);
+    m_rtxLoaded = v;
+    showKeptValues();
     if (editor->cs)
         releaseRtx();
 }

@@ -7,6 +7,7 @@
 #include "gen1/configurators/j5w/ConfigPasses.h"
 #include "gen1/configurators/j5w/EnableMask.h"
 #include "gen1/configurators/j5w/LineProfile.h"
+#include "gen1/configurators/j5w/RtxGroup.h"
 
 #include <QPointer>
 #include <array>
@@ -35,6 +36,9 @@ public:
     int pvHourly = 1;
     // False while the parameter windows run unseen.
     bool showForms = true;
+    // True while FileNew's pass builds the defaults: only then do the windows fit the values
+    // to the model (outputs and channels it does not have switched off).
+    bool loadingDefaults = false;
     // The option window's mask; it outlives the window (the alarm editor changes it).
     qint32 mn1 = -1;
 
@@ -78,6 +82,8 @@ public:
     void ctlRtx_reload(int output);
     // What the editors read of the line and the note.
     AlarmEnv editorEnv() const;
+    // The setting list's lines of the values kept as they came say so.
+    void showKeptValues();
 
     // The RTD table wizard; tableActive while it lives or its window is active.
     bool tableActive = false;
@@ -109,6 +115,9 @@ private:
     QAction* m_rtxSeparator = nullptr;
     QMenu* m_parametersMenu = nullptr;
     QPointer<clsAlarm> m_ctlAlarm;
+    // What the open editors loaded: their updates write only what differs from it.
+    AlarmValues m_alarmLoaded;
+    RtxValues m_rtxLoaded;
     QPointer<clsRtx> m_ctlRtx;
     QPointer<clsTable> m_ctlCal;
 };

@@ -47,7 +47,7 @@ frmSys9::frmSys9(frmSDI& main) : SystemDialog(main, false)
 void frmSys9::frmini()
 {
     Gen1Context& ctx = m_main.context();
-    m_values = readFkSystemValues(ctx.note, ctx.unit.modelType);
+    m_values = readFkSystemValues(ctx.note, ctx.unit.modelType, m_main.loadingDefaults);
     frHYS->setVisible(false);
     frPV->setVisible(true);
     frSCL->setVisible(true);

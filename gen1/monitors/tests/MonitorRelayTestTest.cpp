@@ -6,10 +6,12 @@
 #include "tests/MonitorSimSupport.h"
 #include "unitsim/SimChecksum.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
@@ -444,6 +446,29 @@ TEST(MonitorRelayTestWindow, ThePanelDrivesTheTest)
     ASSERT_TRUE(pumpWait(30000, [&] { return w.startButton()->isEnabled(); }));
     EXPECT_FALSE(m.sim.unit().gen1Status()->relayTestRunning());
     EXPECT_TRUE(m.boxTexts().isEmpty());
+}
+
+// Start and Stop pressed by keyboard (Space on the focused button): each hands the focus on,
+// Start to Stop, Stop to the run period, so that a control always holds it.
+TEST(MonitorRelayTestWindow, StartAndStopByKeyboardHandTheFocusOn)
+{
+    RelayTestSim m;
+    WindowRun run(m);
+    frmMonitor& w = run.window;
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.startButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), w.startButton());
+    QTest::keyClick(w.startButton(), Qt::Key_Space);
+    EXPECT_TRUE(w.core().relayTest().running());
+    EXPECT_EQ(QApplication::focusWidget(), w.stopButton());
+
+    QTest::keyClick(w.stopButton(), Qt::Key_Space);
+    EXPECT_FALSE(w.stopButton()->isEnabled());
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << "a control holds the focus";
+    EXPECT_EQ(QApplication::focusWidget(), w.runPeriod());
+    ASSERT_TRUE(pumpWait(30000, [&] { return w.startButton()->isEnabled(); }));
+    EXPECT_FALSE(m.sim.unit().gen1Status()->relayTestRunning());
 }
 
 TEST(MonitorRelayTestWindow, ExitEndsARunningTestFirst)

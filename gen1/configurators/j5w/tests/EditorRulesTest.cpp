@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace j5w;
 
 namespace {
@@ -74,14 +76,19 @@ TEST(AlarmGroup, LoadingDecodesTheWordsThroughTheLineTable)
         {"winding fans", 6, 2, 12, 5, 655, 15, SrcWinding, 0, 1, EqFans, 0, 3, 0, " 65.5", false, true},
         {"bottom oil under ambient", 6, 2, 20, 20, 700, 10, SrcBottomOil, 0, 0, EqChange, 0, 3, 0, " 70", true, false},
         {"bottom oil under bottom oil", 6, 3, 20, 8, 700, 10, SrcBottomOil, 0, 0, EqPumps, 0, 3, 0, " 70", false, true},
-        {"code 6 reads Remote", 6, 2, 24, 4, 700, 10, SrcRemote, 0, 0, EqFans, 0, 3, 0, " 70", false, false},
-        {"effect 3 reads de-energized", 6, 2, 1, 3, 700, 10, SrcRemote, 1, 0, EqAlarm, 0, 3, 0, " 70", false, false},
+        // A code no option stands for shows no option (-1).
+        {"code 6 shows none", 6, 2, 24, 4, 700, 10, -1, 0, 0, EqFans, 0, 3, 0, " 70", false, false},
+        {"effect 3 shows none", 6, 2, 1, 3, 700, 10, SrcRemote, 1, -1, EqAlarm, 0, 3, 0, " 70", false, false},
+        {"equipment 7 shows none", 6, 2, 0, 28, 700, 10, SrcRemote, 0, 0, -1, 0, 3, 0, " 70", false, false},
+        {"word A above 255 shows none", 6, 2, 256 + 8, 4, 700, 10, -1, -1, 0, EqFans, -1, 3, 0, " 70", false, false},
+        {"word B above 255 shows none", 6, 2, 8, 256 + 4, 700, 10, SrcFluid, 0, -1, -1, 0, -1, -1, " 70", false, false},
         {"energized coil, stored effect wins", 6, 2, 1, 2, 700, 10, SrcRemote, 1, 2, EqAlarm, 0, 3, 0, " 70", false, false},
         {"I Load whole amperes", 6, 2, 16, 4 + 128 + 96, 800, 20, SrcILoad, 0, 0, EqFans, 0, 0, 1, " 800", false, true},
         {"level 5 ignores trigger and setback", 5, 2, 8, 4 + 128 + 32, -50, 10, SrcFluid, 0, 0, EqFans, 0, 3, 0, "-5", false,
          true},
-        {"None forces Remote, de-energized and off", 6, 2, 8 + 3, 16, 700, 10, SrcRemote, 0, 1, EqNone, 0, 3, 0, " 70", false,
-         false},
+        // Equipment None greys the source, coil and failure, shown as stored.
+        {"None shows the stored source, coil and failure", 6, 2, 8 + 3, 16, 700, 10, SrcFluid, 1, 0, EqNone, 1, 3, 0, " 70",
+         false, false},
     };
     for (const Case& c : cases) {
         Doc doc(c.level);
@@ -105,27 +112,45 @@ TEST(AlarmGroup, LoadingDecodesTheWordsThroughTheLineTable)
     }
 }
 
-TEST(AlarmGroup, WritingBackNormalisesTheWords)
+// The unseen pass writes no field: every word stays as it came, those no option shows too.
+// A change writes the changed choice's bits into the stored word; a word the user changed
+// loses the bits no option stands for.
+TEST(AlarmGroup, WritingBackChangesOnlyWhatTheUserChanged)
 {
     struct Case
     {
         const char* name;
         int level;
         qint32 a, b;
+        std::function<void(AlarmValues&)> edit;   // none: the unseen pass
         qint32 wantA, wantB;
     } cases[] = {
-        {"source code 6 back to Remote", 6, 24 + 64, 4, 64, 4},
-        {"effect 3 back to 0", 6, 0, 3 + 8, 0, 8},
-        {"level 5 drops trigger and setback", 5, 0, 160 + 4, 0, 4},
-        {"level 6 keeps them", 6, 128 + 12, 160 + 4 + 1, 128 + 12, 160 + 4 + 1},
-        // A word above 255 is out of its range: the unseen pass leaves the alarm as stored.
-        {"a word above 255 kept", 6, 256 + 2, 512 + 20, 256 + 2, 512 + 20},
+        {"source code 6 kept", 6, 24 + 64, 4, {}, 24 + 64, 4},
+        {"effect 3 kept", 6, 0, 3 + 8, {}, 0, 3 + 8},
+        {"level 5 trigger and setback kept", 5, 0, 160 + 4, {}, 0, 160 + 4},
+        {"a word above 255 kept", 6, 256 + 2, 512 + 20, {}, 256 + 2, 512 + 20},
+        {"check changed: source code 6 stays", 6, 24, 4, [](AlarmValues& v) { v.chk = 1; }, 24 + 64, 4},
+        {"equipment changed: effect 3 stays", 6, 0, 3 + 8, [](AlarmValues& v) { v.conn = EqFans; }, 0, 3 + 4},
+        {"level 5 effect changed: bits 5 to 7 go", 5, 0, 160 + 4, [](AlarmValues& v) { v.seff = 1; }, 0, 4 + 1},
+        {"word A above 255 changed: the bits no option shows go", 6, 256 + 24, 4, [](AlarmValues& v) { v.coil = 1; },
+         24 + 1, 4},
+        {"source chosen for code 6", 6, 24 + 1, 4, [](AlarmValues& v) { v.source = SrcFluid; }, 8 + 1, 4},
     };
     for (const Case& c : cases) {
         Doc doc(c.level);
         doc.field("C,", 1, c.a);
         doc.field("C,", 2, c.b);
-        EXPECT_EQ(applyAlarmUnseen(doc.note, doc.env(), 1), QString()) << c.name;
+        if (!c.edit) {
+            EXPECT_EQ(applyAlarmUnseen(doc.note, doc.env(), 1), QString()) << c.name;
+        } else {
+            const AlarmValues loaded = loadAlarm(doc.note.dataString, doc.env(), 1);
+            AlarmValues v = loaded;
+            c.edit(v);
+            ASSERT_EQ(checkAlarm(v, doc.env(), 1, &loaded), QString()) << c.name;
+            writeAlarm(doc.note, doc.env(), 1, v, &loaded);
+            EXPECT_EQ(doc.get("C,", 3), 700) << c.name;
+            EXPECT_EQ(doc.get("C,", 4), 10) << c.name;
+        }
         EXPECT_EQ(doc.get("C,", 1), c.wantA) << c.name;
         EXPECT_EQ(doc.get("C,", 2), c.wantB) << c.name;
     }

@@ -4,6 +4,8 @@
 #include "tests/J5wHost.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
@@ -106,6 +108,17 @@ TEST_F(J5wEditors, ClosingOnChangeAsksToDisableTheAlarm)
     EXPECT_TRUE(MsgBoxScript::records().isEmpty());
     EXPECT_TRUE(alarm()->frTitle()->isEnabled());
 
+    // Closed without a change: nothing is asked or written.
+    const QString unchanged = data();
+    alarm()->butExit()->click();
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    EXPECT_EQ(window->ctlAlarm(), nullptr);
+    EXPECT_EQ(data(), unchanged);
+
+    // A change closed on Change is asked about.
+    window->mnualm(1)->trigger();
+    ASSERT_TRUE(alarm());
+    click(alarm()->chk, 1);
     const QString before = data();
     MsgBoxScript::push(MsgBoxResult::No);
     alarm()->butExit()->click();
@@ -129,6 +142,36 @@ TEST_F(J5wEditors, ClosingOnChangeAsksToDisableTheAlarm)
     EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("W,"), 1), -3);
     EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("C,"), 2) & 28, 20) << "equipment stays Change";
     EXPECT_EQ(window->mn1, -3);
+}
+
+// Apply, clicked with the mouse, leaves the title list closed (it may be opened): one click on
+// Done then closes the editor, the alarm editor's and the retransmit editor's alike.
+TEST_F(J5wEditors, DoneClosesWithOneClickAfterApply)
+{
+    ASSERT_TRUE(start());
+    for (int k = 0; k < 2; ++k) {
+        if (k == 0)
+            window->mnualm(2)->trigger();
+        else
+            window->mnurtx(2)->trigger();
+        j5w::EditorWindow* editor = k == 0 ? static_cast<j5w::EditorWindow*>(alarm()) : rtx();
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        if (k == 0)
+            click(alarm()->chk, 1);
+        else
+            rtx()->Full_I->setText(QStringLiteral("19000"));
+        MsgBoxScript::clearRecords();
+        QTest::mouseClick(editor->butApply(), Qt::LeftButton);
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+        EXPECT_TRUE(editor->frTitle()->isEnabled()) << "another item may be chosen";
+        EXPECT_FALSE(editor->lstTitle()->view()->isVisible()) << "the list is not opened by itself";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        QTest::mouseClick(editor->butExit(), Qt::LeftButton);
+        EXPECT_EQ(k == 0 ? static_cast<QObject*>(window->ctlAlarm()) : window->ctlRtx(), nullptr);
+    }
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("C,"), 5) & 64, 64);
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("E,"), 8), 19000);
 }
 
 TEST_F(J5wEditors, TheTitleListRefillsTheSameWindow)

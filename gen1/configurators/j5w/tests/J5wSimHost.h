@@ -5,7 +5,11 @@
 // effect Energized, 65.5 °C, 1.5 °C).
 #include "common/controls/dialogs/MasterPassword.h"
 #include "common/controls/dialogs/frmLogin.h"
+#include "gen1/configurators/j5w/frmOption.h"
+#include "gen1/configurators/j5w/frmSys8.h"
+#include "gen1/configurators/j5w/frmSys9.h"
 #include "gen1/configurators/j5w/frmTable.h"
+#include "gen1/configurators/j5w/frmTrans.h"
 #include "tests/Gen1SimSupport.h"
 #include "tests/J5wHost.h"
 
@@ -93,6 +97,41 @@ protected:
         window->resize(900, 600);
         // The load shows the window before its retrieve.
         return window->Form_Load({program, settings});
+    }
+
+    // The program started afresh, after any program and unit before it have ended, on a unit of
+    // a line (modelType 0: the line's own) holding the records (the line's own others).
+    bool restartOn(Gen1Via via, const LineProfile& profile, const QString& model, int firmware, const QStringList& records,
+                   int modelType = 0)
+    {
+        window.reset();
+        ctx.commLink.closeComm();
+        sim.stop();
+        // The unit of another line is no longer the one connected.
+        ctx.unit = UnitInfo();
+        MsgBoxScript::clearRecords();
+        SimIdentity identity = Gen1SimTest::defaultIdentity();
+        identity.firmware = firmware;
+        identity.model = modelType ? modelType : profile.modelType;
+        return startLine(via, identity, profile, QStringLiteral(" %1,0,%2, %3, 1").arg(identity.model).arg(model).arg(firmware),
+                         [records](SimUnit& unit) {
+                             for (const QString& r : records)
+                                 unit.setRecord(r);
+                         });
+    }
+
+    // The line's parameter windows (option, system, transformer where it has one), not shown.
+    std::vector<std::unique_ptr<j5w::ParameterDialog>> parameterWindows()
+    {
+        std::vector<std::unique_ptr<j5w::ParameterDialog>> windows;
+        windows.push_back(std::make_unique<j5w::frmOption>(*window));
+        if (window->profile().systemWindow == SystemWindowKind::Sys9)
+            windows.push_back(std::make_unique<j5w::frmSys9>(*window));
+        else
+            windows.push_back(std::make_unique<j5w::frmSys8>(*window));
+        if (window->profile().transformerWindow)
+            windows.push_back(std::make_unique<j5w::frmTrans>(*window));
+        return windows;
     }
 
     QList<QByteArray> received() { return gen1ReceivedLines(sim.unit()); }

@@ -65,11 +65,13 @@ TEST(LineDifferences, AlarmWordsDecodeAndEncodeThroughTheLinesTable)
         {Line::J8w, 1, 20, 4, SrcMainTank, "MAIN TANK", 20, true, false},
         {Line::J4w, 1, 20, 4, SrcMainTank, "MAIN TANK", 20, true, false},
         {Line::J5w, 3, 20, 4, SrcBottomOil, "BOTTOM", 20, true, false},
-        // Stored codes the line has no option for read as Remote and go back as Remote.
-        {Line::J8w, 1, 40, 0, SrcRemote, "REMOTE", 0, false, false},
-        {Line::J8w, 1, 43, 0, SrcRemote, "REMOTE", 3, false, false},
-        {Line::J4w, 1, 36, 0, SrcRemote, "REMOTE", 0, false, false},
-        {Line::J5w, 2, 24, 0, SrcRemote, "REMOTE", 0, false, false},
+        // Stored codes the line has no option for show no option, stay as they came and are
+        // listed as kept.
+        {Line::J8w, 1, 40, 0, -1, "kept: 10", 40, false, false},
+        {Line::J8w, 1, 43, 0, -1, "kept: 10", 43, false, false},
+        {Line::J4w, 1, 36, 0, -1, "kept: 9", 36, false, false},
+        {Line::J5w, 2, 24, 0, -1, "kept: 6", 24, false, false},
+        {Line::J5w, 2, 60, 0, -1, "kept: 15", 60, false, false},
         {Line::J8w, 3, 36, 8, SrcBottomOil, "BOTTOM", 36, true, false},
         {Line::J8w, 1, 24, 4, SrcLtcTank, "LTC TANK", 24, false, false},
         {Line::J4w, 1, 32, 8, SrcDeviation, "DEVIATION", 32, false, false},
@@ -97,6 +99,7 @@ TEST(LineDifferences, AlarmWordsDecodeAndEncodeThroughTheLinesTable)
         EXPECT_EQ(found.cooling, c.cooling) << name;
         EXPECT_EQ(found.titleMismatch, c.mismatch) << name;
         const QString refused = applyAlarmUnseen(doc.note, doc.env(), 1);
+        showKeptListLines(doc.note, doc.profile, 6, doc.profile.modelType);
         EXPECT_EQ(refused.isEmpty(), *c.word != 0) << name << ": " << refused.toStdString();
         EXPECT_EQ(doc.get("C,", 1), *c.word ? c.writtenA : c.wordA) << name;
         if (*c.word) {

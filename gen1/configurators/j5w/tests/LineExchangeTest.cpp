@@ -13,10 +13,12 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace j5wtest;
@@ -112,15 +114,7 @@ protected:
     {
         const QString before = data();
         const QString list = ctx.note.settingList.text();
-        std::vector<std::unique_ptr<j5w::ParameterDialog>> windows;
-        windows.push_back(std::make_unique<j5w::frmOption>(*window));
-        if (window->profile().systemWindow == SystemWindowKind::Sys9)
-            windows.push_back(std::make_unique<j5w::frmSys9>(*window));
-        else
-            windows.push_back(std::make_unique<j5w::frmSys8>(*window));
-        if (window->profile().transformerWindow)
-            windows.push_back(std::make_unique<j5w::frmTrans>(*window));
-        for (const auto& w : windows) {
+        for (const auto& w : parameterWindows()) {
             MsgBoxScript::clearRecords();
             w->show();
             QTest::mouseClick(w->butExit(), Qt::LeftButton);
@@ -417,17 +411,37 @@ const QString kPeakValleyNamed = flagNamed(QLatin1Char('I'), 1, "peak/valley eve
 
 // Values no option shows (a 0/1 flag of 2, a channel title of 9, a winding type of 7), from a
 // file of each line: named at the open, they stay through every window and Save As, and the
-// Send sends nothing. From the unit, a peak/valley event of 2 is named and never sent back as
-// 0, in each line's program.
+// Send sends nothing; the setting list and the saved file's text say each is kept, never the
+// text of another value. From the unit, a peak/valley event of 2 is named, listed as kept and
+// never sent back as 0, in each line's program.
 class LineKeptValues : public LineExchange
 {
 protected:
     void expectKept(const LineProfile& profile, const char* model, int firmware, const QList<FieldValue>& values,
-                    const QStringList& named, const QString& retrievedI)
+                    const QStringList& named, const QString& retrievedI, const QStringList& keptLines)
     {
         ASSERT_TRUE(startOf(GetParam(), profile, QString::fromLatin1(model), firmware));
-        expectNamedAtOpenAndNotSent(profile, firmware, values, named, [this] { expectEveryWindowAndSaveAsKeepIt(); });
+        expectNamedAtOpenAndNotSent(profile, firmware, values, named, [&] {
+            expectListed(keptLines);
+            expectEveryWindowAndSaveAsKeepIt();
+            QFile saved(dir.filePath(QStringLiteral("saved as.txt")));
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            const QByteArray text = saved.readAll();
+            for (const QString& line : keptLines)
+                EXPECT_TRUE(text.contains("\r\n" + line.toLatin1() + "\r\n")) << line.toStdString() << ": in the saved file";
+        });
         expectRetrievedNamedAndNotSent({retrievedI}, {kPeakValleyNamed});
+        expectListed({QStringLiteral("PEAK/VALLEY EVENT: kept: 2")});
+    }
+    // The setting list shows each line; its label is nowhere else with another value.
+    void expectListed(const QStringList& lines)
+    {
+        const QString list = ctx.note.settingList.text();
+        for (const QString& line : lines) {
+            EXPECT_TRUE(listHas(ctx.note, line)) << line.toStdString() << "\n" << list.toStdString();
+            const QString label = line.left(line.indexOf(QStringLiteral(": ")) + 2);
+            EXPECT_EQ(list.count(QStringLiteral("\r\n") + label), 1) << label.toStdString();
+        }
     }
 };
 
@@ -439,7 +453,10 @@ TEST_P(LineKeptValues, J5w)
                 {QLatin1Char('I'), 2, QStringLiteral("2")}},
                {kCoilNamed, kTitleNamed, QStringLiteral("The F record, field 5 (winding type), holds 7, where 0 to 1 is allowed."),
                 kPeakValleyNamed, flagNamed(QLatin1Char('I'), 2, "scale range")},
-               QStringLiteral("I,2,0,"));
+               QStringLiteral("I,2,0,"),
+               {QStringLiteral("ALARM 8 (SFR) COIL STATUS: kept: 2"), QStringLiteral("CHANNEL 2 TITLE: kept: 9"),
+                QStringLiteral("WINDING TYPE: kept: 7"), QStringLiteral("PEAK/VALLEY EVENT: kept: 2"),
+                QStringLiteral("SCALE RANGE: kept: 2")});
 }
 
 TEST_P(LineKeptValues, J8w)
@@ -447,14 +464,16 @@ TEST_P(LineKeptValues, J8w)
     expectKept(LineProfile::j8w(), "KP/NVB", 8205,
                {{QLatin1Char('G'), 1, QStringLiteral("9")}, {QLatin1Char('D'), 1, QStringLiteral("2")},
                 {QLatin1Char('H'), 1, QStringLiteral("2")}},
-               {kCoilNamed, kTitleNamed, flagNamed(QLatin1Char('H'), 1, "auto delay")}, QStringLiteral("I,2,0,"));
+               {kCoilNamed, kTitleNamed, flagNamed(QLatin1Char('H'), 1, "auto delay")}, QStringLiteral("I,2,0,"),
+               {QStringLiteral("ALARM 8 (SFR) COIL STATUS: kept: 2"), QStringLiteral("CHANNEL 3 TITLE: kept: 9"),
+                QStringLiteral("AUTO DELAY: kept: 2")});
 }
 
 TEST_P(LineKeptValues, J4w)
 {
     expectKept(LineProfile::j4w(), "KP", 4202,
                {{QLatin1Char('G'), 1, QStringLiteral("9")}, {QLatin1Char('D'), 1, QStringLiteral("2")}},
-               {kCoilNamed, kTitleNamed}, QStringLiteral("I,2,0,"));
+               {kCoilNamed, kTitleNamed}, QStringLiteral("I,2,0,"), {QStringLiteral("ALARM 8 (SFR) COIL STATUS: kept: 2")});
 }
 
 TEST_P(LineKeptValues, Jvw)
@@ -463,10 +482,86 @@ TEST_P(LineKeptValues, Jvw)
                {{QLatin1Char('I'), 2, QStringLiteral("2")}, {QLatin1Char('G'), 1, QStringLiteral("9")}},
                {QStringLiteral("The G record, field 1 (channel 1 title), holds 9, where 1 to 8 is allowed."),
                 flagNamed(QLatin1Char('I'), 2, "scale range")},
-               QStringLiteral("I,2,1,1,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,"));
+               QStringLiteral("I,2,1,1,0,1,1,0,0,1,1,0,0,0,0,0,0,1,1,0,0,1,1,0,0,"),
+               {QStringLiteral("CHANNEL 1 TITLE: kept: 9"), QStringLiteral("SCALE RANGE: kept: 2")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Via, LineKeptValues, testing::Values(Gen1Via::Tcp, Gen1Via::Pty), gen1ViaName);
+
+// Alarm words inside 0 to 255 with a part no option stands for (a source code the line lacks,
+// an effect of 3, equipment 7, JVW equipment bits), from the unit: the start-up retrieve names
+// the part once and keeps the word; the editor shows no option for it, its frame marked, and
+// Done without a change writes nothing; the Send is held. An alarm stored with equipment None
+// and a source, all in range, is shown and kept as stored by a Done without a change.
+class LineAlarmWords : public LineExchange
+{
+};
+
+TEST_P(LineAlarmWords, PartsNoOptionShowsAreKeptFromTheUnit)
+{
+    struct Case
+    {
+        const char* line;
+        LineProfile (*profile)();
+        const char* model;
+        int firmware;
+        int wordA, wordB;    // alarm 1's
+        int field;           // the field named
+        const char* named;   // "" nothing named
+        const char* frame;   // the editor's frame that shows no option
+    } cases[] = {
+        {"J5W", &LineProfile::j5w, "KPZ", 5205, 24, 4, 1, "alarm 1 source, bits 2 to 5), holds 6, where 0 to 5", "A_source"},
+        {"J5W", &LineProfile::j5w, "KPZ", 5205, 60 + 1, 4, 1, "alarm 1 source, bits 2 to 5), holds 15, where 0 to 5", "A_source"},
+        {"J5W", &LineProfile::j5w, "KPZ", 5205, 12, 7, 2, "alarm 1 sensor failure effect, bits 0 to 1), holds 3, where 0 to 2",
+         "A_seff"},
+        {"J5W", &LineProfile::j5w, "KPZ", 5205, 12, 28 + 1, 2, "alarm 1 connected equipment, bits 2 to 4), holds 7, where 0 to 5",
+         "A_conn"},
+        {"J5W", &LineProfile::j5w, "KPZ", 5205, 8 + 1, 16, 0, "", ""},
+        {"J8W", &LineProfile::j8w, "KP/NVB", 8205, 40, 4, 1, "alarm 1 source, bits 2 to 5), holds 10, where 0 to 9", "A_source"},
+        {"J8W", &LineProfile::j8w, "KP/NVB", 8205, 60, 4, 1, "alarm 1 source, bits 2 to 5), holds 15, where 0 to 9", "A_source"},
+        {"J4W", &LineProfile::j4w, "KP", 4202, 36, 4, 1, "alarm 1 source, bits 2 to 5), holds 9, where 0 to 8", "A_source"},
+        {"JVW", &LineProfile::jvw, "QY", 10201, 4, 5, 2, "alarm 1 word B, bits 2 to 4), holds 1, where 0 to 0", ""},
+        {"JVW", &LineProfile::jvw, "QY", 10201, 16, 0, 1, "alarm 1 source, bits 2 to 5), holds 4, where 0 to 3", "A_source"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " " + std::to_string(c.wordA) + "," + std::to_string(c.wordB));
+        const LineProfile profile = c.profile();
+        const QString defaultC = crlfLines(profile.dataString6).filter(QRegularExpression(QStringLiteral("^C,"))).value(0);
+        const QString record = gen1test::withFieldText(gen1test::withFieldText(defaultC, 1, QString::number(c.wordA)), 2,
+                                                       QString::number(c.wordB));
+        ASSERT_TRUE(restartOn(GetParam(), profile, QString::fromLatin1(c.model), c.firmware, {record}));
+        EXPECT_TRUE(data().contains(QStringLiteral("\r\n") + record + QStringLiteral("\r\n"))) << "as the unit gave it";
+        if (*c.named) {
+            ASSERT_EQ(gen1BoxTexts().size(), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(gen1BoxTexts().at(0).contains(
+                QStringLiteral("The C record, field %1 (%2 is allowed.").arg(c.field).arg(QLatin1String(c.named))))
+                << gen1BoxTexts().at(0).toStdString();
+        } else {
+            EXPECT_TRUE(gen1BoxTexts().isEmpty()) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+        }
+
+        window->mnualm(1)->trigger();
+        ASSERT_TRUE(alarmEditor());
+        if (*c.frame) {
+            auto* frame = alarmEditor()->findChild<QGroupBox*>(QString::fromLatin1(c.frame));
+            ASSERT_TRUE(frame);
+            EXPECT_TRUE(frame->property("outOfRange").toBool());
+            for (QRadioButton* option : frame->findChildren<QRadioButton*>())
+                EXPECT_FALSE(option->isChecked()) << option->text().toStdString() << " shown in the kept value's place";
+        }
+        MsgBoxScript::clearRecords();
+        const QString before = data();
+        QTest::mouseClick(alarmEditor()->butExit(), Qt::LeftButton);
+        EXPECT_EQ(window->ctlAlarm(), nullptr);
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+        EXPECT_EQ(data(), before) << "Done without a change writes nothing";
+        if (*c.named)
+            expectSendRefused(outOfRangeValues(data(), ctx.records));
+    }
+}
+
+// A unit of each line in turn: the loopback alone.
+INSTANTIATE_TEST_SUITE_P(Via, LineAlarmWords, testing::Values(Gen1Via::Tcp), gen1ViaName);
 
 // The unseen pass of the editors after a retrieve leaves an alarm or an output holding a value
 // out of its range as the unit gave it: an alarm word of 300, a J5W output source of 6.

@@ -54,7 +54,9 @@ TEST(EnableMaskRules, LoadAndApply)
         {"alarm 10 disabled", "-1", 9, "W,-513,", "ALARM 10: DISABLED"},
         {"alarm 7 disabled", "-1", 7, "W,-129,", "ALARM 7 (AUX): DISABLED"},
         {"output 2 disabled", "-1", 18, "W,-262145,", "RTX 2: DISABLED"},
-        {"bit 31 clear as read", "2147483647", -1, "W,-1,", "RTX 3: ENABLED"},
+        // An unchanged mask stays as it came; a changed one is written with bit 31.
+        {"bit 31 clear as read", "2147483647", -1, "W,2147483647,", "RTX 3: ENABLED"},
+        {"bit 31 clear, alarm 10 disabled", "2147483647", 9, "W,-513,", "ALARM 10: DISABLED"},
     };
     for (const Case& c : cases) {
         Note n(6);
@@ -127,13 +129,13 @@ TEST(SystemRules, Cases)
          "Step size value out of range. Use a value between -20.00 to -0.40°C.\r\n", "G,1,-40,0,1,1,0,0,0,0", nullptr},
         {"step size -0.30 without an LTC", 6, 5, 1, nullptr, [](SystemValues& v) { v.stepSize = QStringLiteral("-0.30"); },
          "", "G,2,-30,0,1,1,0,0,0,0", nullptr},
-        // A code no option shows stays, and so does its list line.
-        {"title code 4", 6, 5, 1, "G,4,-40,0,1,1,0,0,0,0,", {}, "", "G,4,-40,0,1,1,0,0,0,0",
-         "CHANNEL 2 TITLE: AMBIENT TEMPERATURE"},
+        // A code no option shows stays, and its list line says it is kept.
+        {"title code 4", 6, 5, 1, "G,4,-40,0,1,1,0,0,0,0,", {}, "", "G,4,-40,0,1,1,0,0,0,0", "CHANNEL 2 TITLE: kept: 4"},
         {"title code 9 chosen OFF", 6, 5, 1, "G,9,-40,0,1,1,0,0,0,0,", [](SystemValues& v) { v.title.chosen = 0; }, "",
          "G,0,-40,0,1,1,0,0,0,0", "CHANNEL 2 TITLE: OFF"},
         {"flags of 2 and 7 stay", 6, 5, 1, "G,2,-40,0,2,7,0,0,0,2,", {}, "", "G,2,-40,0,2,7,0,0,0,2",
-         "DISPLAY CONSERVER: DISABLED"},
+         "DISPLAY CONSERVER: kept: 2"},
+        {"flash 7 kept", 6, 5, 1, "G,2,-40,0,2,7,0,0,0,2,", {}, "", nullptr, "DISPLAY FLASH: kept: 7"},
         {"channel 3 title", 6, 8, 1, "G,3,-40,0,1,1,0,0,0,0,", {}, "", "G,3,-40,0,1,1,0,0,0,0", nullptr},
         {"options written", 6, 5, 1, nullptr,
          [](SystemValues& v) {
@@ -217,10 +219,10 @@ TEST(SystemRules, StoredDateOrTimeThePickersCannotHold)
         int shownFirst, shownSecond;
         const char* listLine;
     } cases[] = {
-        {"month 0", 4, 0, 0, 1, 1, "SETBACK START DATE: 00/01"},
-        {"day 31 of April", 17, 31, 6, 1, 31, "ALARM TIME CALENDAR START DATE: 01/31"},
-        {"hour 25", 6, 25, 1, 23, 0, "SETBACK START TIME: 25:00"},
-        {"minute 75", 15, 75, 5, 0, 59, "ALARM TIME DAILY LENGTH: 00:75"},
+        {"month 0", 4, 0, 0, 1, 1, "SETBACK START DATE: kept: 00/01"},
+        {"day 31 of April", 17, 31, 6, 1, 31, "ALARM TIME CALENDAR START DATE: kept: 04/31"},
+        {"hour 25", 6, 25, 1, 23, 0, "SETBACK START TIME: kept: 25:00"},
+        {"minute 75", 15, 75, 5, 0, 59, "ALARM TIME DAILY LENGTH: kept: 00:75"},
     };
     for (const Case& c : cases) {
         Note n(6);
@@ -243,8 +245,7 @@ TEST(SystemRules, StoredDateOrTimeThePickersCannotHold)
         }
         applySystemValues(n.note, 6, 5, 1, v);
         EXPECT_EQ(recordLine(n.note, QStringLiteral("J")), stored) << c.name << ": written back unchanged";
-        if (c.field != 17)
-            EXPECT_TRUE(listHas(n.note, QString::fromLatin1(c.listLine))) << c.name;
+        EXPECT_TRUE(listHas(n.note, QString::fromLatin1(c.listLine))) << c.name;
 
         // Once the user sets the picker, its value is written.
         v.pickers[c.picker].setShown(p.isDate() ? 2 : 5, p.isDate() ? 28 : 30);
@@ -308,20 +309,20 @@ TEST(TransformerRules, Cases)
 }
 
 // Choices no option shows (fluid type 7, circulation 5, air 3, winding type 9) stay as stored,
-// their list lines too, until the user chooses.
+// their list lines saying so, until the user chooses.
 TEST(TransformerRules, StoredChoicesNoOptionShowsStay)
 {
     Note n(6);
     const QString stored = QStringLiteral("F,7,5000,5,3,9,500,1000,2000,200,200,200,10,100");
     setTxtCfg(n.note.dataString, QStringLiteral("F"), QString(), stored + QLatin1Char(','), false);
-    const QString list = n.note.settingList.text();
     TransformerValues v = readTransformerValues(n.note);
     for (const ChoiceField* c : {&v.fluidType, &v.fluidCirculation, &v.airCirculation, &v.windingType})
         EXPECT_FALSE(c->chosen) << c->stored;
     EXPECT_EQ(applyTransformerValues(n.note, 6, v), QString());
     EXPECT_EQ(recordLine(n.note, QStringLiteral("F")), stored);
-    EXPECT_TRUE(listHas(n.note, QStringLiteral("FLUID CIRCULATION: FORCED")));
-    EXPECT_TRUE(listHas(n.note, QStringLiteral("WINDING TYPE: RECTANGULAR")));
+    EXPECT_TRUE(listHas(n.note, QStringLiteral("FLUID CIRCULATION: kept: 5")));
+    EXPECT_TRUE(listHas(n.note, QStringLiteral("WINDING TYPE: kept: 9")));
+    EXPECT_TRUE(listHas(n.note, QStringLiteral("AIR CIRCULATION: kept: 3")));
 
     v.fluidCirculation.chosen = 2;
     v.windingType.chosen = 0;
@@ -329,5 +330,5 @@ TEST(TransformerRules, StoredChoicesNoOptionShowsStay)
     EXPECT_EQ(recordLine(n.note, QStringLiteral("F")), QStringLiteral("F,7,5000,2,3,0,500,1000,2000,200,200,200,10,100"));
     EXPECT_TRUE(listHas(n.note, QStringLiteral("FLUID CIRCULATION: DIRECTED")));
     EXPECT_TRUE(listHas(n.note, QStringLiteral("WINDING TYPE: CYLINDRICAL")));
-    EXPECT_TRUE(listHas(n.note, QStringLiteral("FLUID TYPE: MINERAL")));
+    EXPECT_TRUE(listHas(n.note, QStringLiteral("FLUID TYPE: kept: 7")));
 }

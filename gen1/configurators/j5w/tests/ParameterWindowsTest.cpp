@@ -243,8 +243,8 @@ TEST_F(ParameterWindows, NoWindowOpensWhileAnExchangeRuns)
 
 // Stored values no option or picker shows (the SFR coil 2, the channel title 9, the peak/valley
 // event 2, the setback start 02/30): the window shows no option for them and marks them out of
-// range; Done, by the mouse, writes none of them back, their list lines stay; an option the user
-// clicks is written and its mark goes.
+// range; their list lines say they are kept; Done, by the mouse, writes none of them back; an
+// option the user clicks is written, its mark goes and its line names it.
 TEST_F(ParameterWindows, ValuesNoControlShowsStayUntilTheUserSetsThem)
 {
     ASSERT_TRUE(start());
@@ -254,9 +254,15 @@ TEST_F(ParameterWindows, ValuesNoControlShowsStayUntilTheUserSetsThem)
     setSys(ctx.note.dataString, 6, QStringLiteral("J,"), QStringLiteral("2"), 4);
     setSys(ctx.note.dataString, 6, QStringLiteral("J,"), QStringLiteral("30"), 5);
     const QString stored = data();
-    // The picker's list line names the stored date; no other line changes.
-    const QString list = ctx.note.settingList.text().replace(QStringLiteral("SETBACK START DATE: 01/01"),
-                                                             QStringLiteral("SETBACK START DATE: 02/30"));
+    // Each value's line says it is kept; no other line changes.
+    const QString list = ctx.note.settingList.text()
+                             .replace(QStringLiteral("SETBACK START DATE: 01/01"), QStringLiteral("SETBACK START DATE: kept: 02/30"))
+                             .replace(QStringLiteral("ALARM 8 (SFR) COIL STATUS: NORMALLY DE-ENERGIZED"),
+                                      QStringLiteral("ALARM 8 (SFR) COIL STATUS: kept: 2"))
+                             .replace(QStringLiteral("CHANNEL 2 TITLE: AMBNT (AMBIENT TEMPERATURE)"),
+                                      QStringLiteral("CHANNEL 2 TITLE: kept: 9"))
+                             .replace(QStringLiteral("PEAK/VALLEY EVENT: CONTINUOUS"), QStringLiteral("PEAK/VALLEY EVENT: kept: 2"));
+    ASSERT_EQ(list.count(QStringLiteral("kept: ")), 4) << list.toStdString();
     window->FileNew(false);
     EXPECT_EQ(data(), stored);
     EXPECT_EQ(ctx.note.settingList.text(), list);
@@ -299,7 +305,7 @@ TEST_F(ParameterWindows, ValuesNoControlShowsStayUntilTheUserSetsThem)
     EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("J,"), 5), 30);
     EXPECT_TRUE(listHas(ctx.note, QStringLiteral("ALARM 8 (SFR) COIL STATUS: NORMALLY ENERGIZED")));
     EXPECT_TRUE(listHas(ctx.note, QStringLiteral("CHANNEL 2 TITLE: BOTTO (BOTTOM OIL TEMPERATURE)")));
-    EXPECT_TRUE(listHas(ctx.note, QStringLiteral("PEAK/VALLEY EVENT: CONTINUOUS")));
+    EXPECT_TRUE(listHas(ctx.note, QStringLiteral("PEAK/VALLEY EVENT: kept: 2")));
 }
 
 // The single-channel line has no titles frame: a title no option shows brings it up, so that

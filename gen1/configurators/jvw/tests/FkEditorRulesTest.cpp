@@ -60,8 +60,9 @@ TEST(FkAlarms, WordsDecodeThroughTheChannelTable)
         {"word A 4 is channel 1", 1, 1, 1, 4, 0, Ch1, 0, 0, 0, 0, 0, 0, 3, 0},
         {"word A 8 is channel 2", 2, 1, 1, 8, 0, Ch2, 0, 0, 0, 0, 0, 0, 3, 0},
         {"word A 12 is channel 3", 3, 1, 1, 12, 0, Ch3, 0, 0, 0, 0, 0, 0, 3, 0},
-        {"word A 16 is Remote", 4, 1, 1, 16, 0, Remote, 0, 0, 0, 0, 0, 0, 3, 0},
-        {"every bit of A: source 15 is Remote", 5, 1, 1, 255, 2, Remote, 1, 1, 1, 1, 2, 0, 3, 0},
+        // A source code the line lacks shows no option.
+        {"word A 16 shows no source", 4, 1, 1, 16, 0, -1, 0, 0, 0, 0, 0, 0, 3, 0},
+        {"every bit of A: source 15 shows none", 5, 1, 1, 255, 2, -1, 1, 1, 1, 1, 2, 0, 3, 0},
         {"flags around channel 3", 5, 1, 1, 12 + 64 + 2, 0, Ch3, 0, 1, 1, 0, 0, 0, 3, 0},
         {"channel 2 off", 1, 0, 1, 8, 0, Ch2, 0, 0, 0, 0, 0, 0, 3, 2},
         {"channel 3 off, alarm 12", 11, 1, 0, 12, 0, Ch3, 0, 0, 0, 0, 0, 0, 3, 3},
@@ -69,7 +70,7 @@ TEST(FkAlarms, WordsDecodeThroughTheChannelTable)
         {"B 96 is Both", 8, 1, 1, 0, 96, Remote, 0, 0, 0, 0, 0, 0, 0, 0},
         {"B 64 is Calendar, setback", 9, 1, 1, 0, 192, Remote, 0, 0, 0, 0, 0, 1, 1, 0},
         {"B 33 is Daily, energized", 10, 1, 1, 0, 33, Remote, 0, 0, 0, 0, 1, 0, 2, 0},
-        {"B 3 is de-energized", 6, 1, 1, 1, 3, Remote, 1, 0, 0, 0, 0, 0, 3, 0},
+        {"B 3 shows no effect", 6, 1, 1, 1, 3, Remote, 1, 0, 0, 0, -1, 0, 3, 0},
         // The line has no connected equipment: bits 2 to 4 of B force nothing.
         {"B 16 keeps the source and coil", 6, 1, 1, 7, 16, Ch1, 1, 1, 0, 0, 0, 0, 3, 0},
     };
@@ -117,10 +118,10 @@ TEST(FkAlarms, AlarmNineWritesItsFieldsAndLines)
         EXPECT_TRUE(doc.listHas(utf(line))) << line;
     EXPECT_FALSE(doc.note.settingList.text().contains(QStringLiteral("CONNECTED EQUIPMENT")));
 
-    // Alarm 7 (AUX), from a stored B with equipment bits: they are not written back.
+    // Alarm 7 (AUX), from a stored B with equipment bits: the unseen pass keeps them.
     doc.field("D,", 3, 16 + 128);
     ASSERT_EQ(applyAlarmUnseen(doc.note, doc.env(), 7), QString());
-    EXPECT_EQ(doc.fields("D,", 2, 4), QStringLiteral("0,128,1000,10"));
+    EXPECT_EQ(doc.fields("D,", 2, 4), QStringLiteral("0,144,1000,10"));
     EXPECT_TRUE(doc.listHas(QStringLiteral("ALARM 7 (AUX) SETBACK: ENABLED")));
     EXPECT_TRUE(doc.listHas(utf("ALARM 7 (AUX) SET POINT:  100 °C")));
 }

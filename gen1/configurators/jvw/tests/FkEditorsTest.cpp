@@ -183,7 +183,9 @@ TEST_F(FkEditors, RetransmitOneRefusesItsCurrentsThenWritesChannelThree)
     EXPECT_TRUE(has("RTX 1 FULL REFERENCE:  250 °C"));
 }
 
-TEST_F(FkEditors, AnUnknownStoredCodeKeepsTheSelection)
+// A stored code no channel stands for shows no channel, its frame marked; Apply and Done with
+// no change keep it as it came; a channel the user chooses is written.
+TEST_F(FkEditors, AnUnknownStoredCodeShowsNoChannelAndIsKept)
 {
     ASSERT_TRUE(startFk(9));
     setField("E,", 1, 3);
@@ -191,6 +193,7 @@ TEST_F(FkEditors, AnUnknownStoredCodeKeepsTheSelection)
     window->mnurtx(1)->trigger();
     ASSERT_TRUE(rtx());
     EXPECT_TRUE(rtx()->source->button(2)->isChecked());
+    EXPECT_FALSE(rtx()->R_source->property("outOfRange").toBool());
     rtx()->butApply()->click();
     ASSERT_TRUE(rtx()->frTitle()->isEnabled());
     const int index = rtx()->lstTitle()->findText(QStringLiteral("Retransmit 2"));
@@ -198,10 +201,26 @@ TEST_F(FkEditors, AnUnknownStoredCodeKeepsTheSelection)
     rtx()->lstTitle()->setCurrentIndex(index);
     emit rtx()->lstTitle()->activated(index);
     EXPECT_EQ(window->rtxIndex, 2);
-    EXPECT_TRUE(rtx()->source->button(2)->isChecked()) << "code 7 leaves channel 3 selected";
+    for (QAbstractButton* option : rtx()->source->buttons())
+        EXPECT_FALSE(option->isChecked()) << "code 7 shows no channel";
+    EXPECT_TRUE(rtx()->R_source->property("outOfRange").toBool());
+    EXPECT_TRUE(rtx()->R_source->toolTip().contains(QStringLiteral("source code 7")));
+    const QString before = data();
+    MsgBoxScript::clearRecords();
+    rtx()->butApply()->click();
     rtx()->butExit()->click();
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
     EXPECT_EQ(window->ctlRtx(), nullptr);
+    EXPECT_EQ(data(), before);
+    EXPECT_EQ(field("E,", 6), 7);
+
+    window->mnurtx(2)->trigger();
+    ASSERT_TRUE(rtx());
+    rtx()->source->button(2)->click();
+    EXPECT_FALSE(rtx()->R_source->property("outOfRange").toBool());
+    rtx()->butExit()->click();
     EXPECT_EQ(field("E,", 6), 3);
+    EXPECT_TRUE(has("RTX 2 SOURCE: CHANNEL 3"));
 }
 
 TEST_F(FkEditors, AnRmShowsChannelOneYetLoadsAStoredChannelTwo)

@@ -132,7 +132,8 @@ TEST_F(FkWizard, APointPressedDuringARetrieveIsRefused)
 TEST_F(FkWizard, AnRmCalibratesItsOneTable)
 {
     ASSERT_TRUE(startFk(Gen1Via::Tcp, 3));
-    EXPECT_TRUE(data().startsWith(QStringLiteral("W,-49153,\r\nG,1,0,0,")));
+    // The unit's mask and titles as it gave them; the outputs it lacks have no item.
+    EXPECT_TRUE(data().startsWith(QStringLiteral("W,-1,\r\nG,1,1,1,")));
     EXPECT_TRUE(window->action(QStringLiteral("mnutb_0"))->isEnabled());
     EXPECT_FALSE(window->action(QStringLiteral("mnutb_1"))->isEnabled());
     EXPECT_FALSE(window->action(QStringLiteral("mnutb_2"))->isEnabled());

@@ -219,7 +219,7 @@ TEST_F(FkWindows, AStoredDateNoPickerCanShowIsKept)
     EXPECT_TRUE(errors.entries().isEmpty());
     EXPECT_EQ(field("I,", 5), 0);
     EXPECT_EQ(field("I,", 6), 1);
-    ASSERT_TRUE(has("SETBACK START DATE: 00/01"));
+    ASSERT_TRUE(has("SETBACK START DATE: kept: 00/01"));
 
     {
         // Shown: the nearest date it can, and Apply with the picker untouched changes nothing.
@@ -230,7 +230,7 @@ TEST_F(FkWindows, AStoredDateNoPickerCanShowIsKept)
         const QString before = data();
         sys.butApply()->click();
         EXPECT_EQ(data(), before);
-        EXPECT_TRUE(has("SETBACK START DATE: 00/01"));
+        EXPECT_TRUE(has("SETBACK START DATE: kept: 00/01"));
 
         // The user's date is written.
         sys.pickers[0]->setDate(QDate(2000, 3, 15));
@@ -295,12 +295,22 @@ TEST_F(FkWindows, OptionWindowRows)
     EXPECT_TRUE(window->mnupspa1()->isVisible());
 }
 
-TEST_F(FkWindows, OptionWindowWritesBit31AndLocksTheOutputsAnRmLacks)
+// The option window writes the mask with bit 31 when the user changed it, and leaves an
+// unchanged mask as it came. An RM's defaults have the outputs it lacks disabled, their rows
+// locked; a mask read with them enabled keeps them so.
+TEST_F(FkWindows, OptionWindowWritesBit31WithAChangeAndLocksTheOutputsAnRmLacks)
 {
     ASSERT_TRUE(startFk(9));
     setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QStringLiteral("2147483647"), 1);
     window->runParameterWindow(ParameterWindow::Option, false);
-    EXPECT_TRUE(data().startsWith(QStringLiteral("W,-1,\r\n")));
+    EXPECT_TRUE(data().startsWith(QStringLiteral("W,2147483647,\r\n")));
+    {
+        j5w::frmOption option(*window);
+        option.show();
+        option.disableOption(9)->click();
+        option.butExit()->click();
+    }
+    EXPECT_TRUE(data().startsWith(QStringLiteral("W,-513,\r\n")));
 
     window.reset();
     ASSERT_TRUE(startFk(3));
@@ -312,17 +322,20 @@ TEST_F(FkWindows, OptionWindowWritesBit31AndLocksTheOutputsAnRmLacks)
         EXPECT_FALSE(option.disableOption(bit)->isEnabled()) << bit;
     }
     EXPECT_TRUE(option.enableOption(13)->isEnabled());
-    // A mask read with the bits set still comes back with them clear.
+    EXPECT_TRUE(data().startsWith(QStringLiteral("W,-49153,\r\n")));
+    // A mask read with the bits set shows them, locked, and keeps them.
     setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QStringLiteral("-1"), 1);
     option.frmini();
-    EXPECT_TRUE(option.disableOption(14)->isChecked());
+    EXPECT_TRUE(option.enableOption(14)->isChecked());
+    EXPECT_FALSE(option.enableOption(14)->isEnabled());
     option.butExit()->click();
-    EXPECT_TRUE(data().startsWith(QStringLiteral("W,-49153,\r\n")));
+    EXPECT_TRUE(data().startsWith(QStringLiteral("W,-1,\r\n")));
 }
 
 // Stored values no option shows (scale range 2, channel 1 titled 9 or OFF, channel 2 titled 9,
-// on a channel the model does not measure too): the silent pass and Done leave them and their
-// list lines as stored, the window marks them out of range; a click of the user's mends one.
+// on a channel the model does not measure too): the silent pass and Done leave them as stored,
+// their list lines say they are kept, the window marks them out of range; a click of the
+// user's mends one.
 TEST_F(FkWindows, ValuesNoOptionShowsStayUntilTheUserSetsThem)
 {
     const auto marked = [](QWidget* w) { return w->property("outOfRange").toBool(); };
@@ -340,7 +353,13 @@ TEST_F(FkWindows, ValuesNoOptionShowsStayUntilTheUserSetsThem)
         setField("G,", 1, channelOne);
         setField("G,", 2, 9);
         const QString stored = data();
-        const QString list = ctx.note.settingList.text();
+        const QString list = ctx.note.settingList.text()
+                                 .replace(QStringLiteral("SCALE RANGE: 250 °C"), QStringLiteral("SCALE RANGE: kept: 2"))
+                                 .replace(QStringLiteral("CHANNEL 1 TITLE: TOP OIL TEMPERATURE"),
+                                          QStringLiteral("CHANNEL 1 TITLE: kept: %1").arg(channelOne))
+                                 .replace(QStringLiteral("CHANNEL 2 TITLE: TOP OIL TEMPERATURE"),
+                                          QStringLiteral("CHANNEL 2 TITLE: kept: 9"));
+        ASSERT_EQ(list.count(QStringLiteral(": kept: ")), 3);
         window->FileNew(false);
         EXPECT_EQ(data(), stored) << channelOne;
         EXPECT_EQ(ctx.note.settingList.text(), list) << channelOne;
@@ -376,12 +395,12 @@ TEST_F(FkWindows, ValuesNoOptionShowsStayUntilTheUserSetsThem)
     EXPECT_EQ(field("G,", 2), 9);
     EXPECT_TRUE(has("CHANNEL 1 TITLE: BOTTOM OIL TEMPERATURE"));
     EXPECT_TRUE(has("SCALE RANGE: 200 °C"));
-    EXPECT_TRUE(has("CHANNEL 2 TITLE: TOP OIL TEMPERATURE"));
+    EXPECT_TRUE(has("CHANNEL 2 TITLE: kept: 9"));
 }
 
-// An RM unit measures channel 1 only: a title code of channel 2 is switched off by the silent
-// pass, but a code no option shows stays, its column shown out of range so that it can be
-// mended.
+// An RM unit measures channel 1 only: the title code of a channel it does not measure stays as
+// stored through the open's silent pass (the defaults switch it off), a code no option shows
+// with its column shown out of range so that it can be mended.
 TEST_F(FkWindows, AnUnmeasuredChannelKeepsATitleNoOptionShows)
 {
     ASSERT_TRUE(startFk(3));
@@ -389,7 +408,7 @@ TEST_F(FkWindows, AnUnmeasuredChannelKeepsATitleNoOptionShows)
     setField("G,", 3, 4);
     window->FileNew(false);
     EXPECT_EQ(field("G,", 2), 9);
-    EXPECT_EQ(field("G,", 3), 0);
+    EXPECT_EQ(field("G,", 3), 4) << "a hidden entry kept";
     j5w::frmSys9 sys(*window);
     sys.show();
     EXPECT_TRUE(sys.optTTL(2, 0)->isVisible());

@@ -108,10 +108,14 @@ TEST_P(FkSend, AnAlarmOnAChannelThatIsOffIsShownByTheRetrieveAndStopsTheSend)
                                      "Please Change Alarm Source Setting before Attempting to Resend Data."));
 }
 
+// An RM unit's records are kept as it gave them (its channels 2 and 3 titled); Reset Defaults
+// switches the channels it lacks off, while every output keeps source channel 2.
 TEST_P(FkSend, AnRmOfTheDefaultsHasItsOutputOnTheChannelItLacks)
 {
     ASSERT_TRUE(startFk(3));
     EXPECT_TRUE(MsgBoxScript::records().isEmpty()) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(data().startsWith(QStringLiteral("W,-1,\r\nG,1,1,1,")));
+    window->FileNew(true);
     EXPECT_TRUE(data().contains(QStringLiteral("\r\nG,1,0,0,")));
     expectSendRefused(QStringLiteral("Retransmit 1 Source is Set to Channel 2. But Channel 2 is Off.\r\n"
                                      "Please Change Retransmit Source Setting before Attempting to Resend Data."));
