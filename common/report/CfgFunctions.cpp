@@ -37,6 +37,13 @@ QString pyrxValueText(qint64 value, int mult)
     }
 }
 
+// A cell of a row: its value's normal text, or "kept: <value>" and a blank, which keeps a kept
+// value wider than its column apart from the next cell.
+QString keptCell(const QString& shown, const QString& normal)
+{
+    return shown == normal ? normal : shown + QLatin1Char(' ');
+}
+
 constexpr int kDryContact = 4;
 constexpr int kVoltsDc = 1;
 } // namespace
@@ -66,8 +73,8 @@ QString triggerCell(const TriggerFlags& triggers, const EditionProfile& edition,
 {
     if (edition.triggerFlags)
         return getTriggerMsg(triggers);
-    return kept.shown(item + QStringLiteral(" alarm time trigger"),
-                      listName(triggerNames(edition), triggerValue(triggers)));
+    const QString normal = listName(triggerNames(edition), triggerValue(triggers));
+    return keptCell(kept.shown(item + QStringLiteral(" alarm time trigger"), normal), normal);
 }
 } // namespace
 
@@ -104,7 +111,7 @@ QString assyAlarmList(int n, const CfgRecord& record, const EditionProfile& edit
     const int source = a.Source;
     const QString item = cfgItemName("ALARM", n);
     const auto cell = [&](const char* what, const QString& normal) {
-        return kept.shown(item + QLatin1String(what), normal);
+        return keptCell(kept.shown(item + QLatin1String(what), normal), normal);
     };
 
     QString row = padText(QStringLiteral("  ") + QString::number(n), 6);
@@ -135,12 +142,14 @@ QString assyPyrxList(int n, const CfgRecord& record, const EditionProfile& editi
 
     const QString item = cfgItemName("PYRX", n);
     const auto cell = [&](const char* what, const QString& normal) {
-        return kept.shown(item + QLatin1String(what), normal);
+        return keptCell(kept.shown(item + QLatin1String(what), normal), normal);
     };
 
     QString row = padText(QStringLiteral("  ") + QString::number(n), 7);
-    row += padText(kept.shownTogether({item + QStringLiteral(" input type"), item + QStringLiteral(" full scale")},
-                                      dry ? unit : pyrxValueText(p.ScaleVal, mult) + unit),
+    const QString scale = dry ? unit : pyrxValueText(p.ScaleVal, mult) + unit;
+    row += padText(keptCell(kept.shownTogether({item + QStringLiteral(" input type"), item + QStringLiteral(" full scale")},
+                                               scale),
+                            scale),
                    12);
     row += padText(cell(" Low Threshold", pyrxValueText(p.lothr, mult) + thresholdUnit), 12);
     row += padText(cell(" High Threshold", pyrxValueText(p.hithr, mult) + thresholdUnit), 12);
@@ -164,7 +173,8 @@ QString assyRelayList(int n, const CfgRecord& record, const CfgKeptValues& kept)
     };
 
     QString row = padText(QStringLiteral("  ") + QString::number(n), 9);
-    row += padText(kept.shown(cfgItemName("RELAY", n) + QStringLiteral(" connected equipment"), listName(functions, r.cneqp)),
+    const QString equipment = listName(functions, r.cneqp);
+    row += padText(keptCell(kept.shown(cfgItemName("RELAY", n) + QStringLiteral(" connected equipment"), equipment), equipment),
                    18);
     row += padText(energized(r.coil), 15);
     row += padText(enabledText(r.check), 12);
@@ -184,11 +194,12 @@ QString assyRtxList(int n, const CfgRecord& record, const EditionProfile& editio
 
     const QString item = cfgItemName("RETRANSMIT", n);
     const auto cell = [&](const char* what, const QString& normal) {
-        return none ? na : kept.shown(item + QLatin1String(what), normal);
+        return none ? na : keptCell(kept.shown(item + QLatin1String(what), normal), normal);
     };
 
     QString row = padText(QStringLiteral("  ") + QString::number(n), 8);
-    row += padText(kept.shown(item + QStringLiteral(" source"), listName(names, x.Source)), 20);
+    const QString source = listName(names, x.Source);
+    row += padText(keptCell(kept.shown(item + QStringLiteral(" source"), source), source), 20);
     row += padText(cell(" Zero Scale", QString::number(x.Zero_uA)), 13);
     row += padText(cell(" Full Scale", QString::number(x.Full_uA)), 14);
     row += padText(cell(" Zero Reference", sourceValueText(x.Source, x.Zero_Read)), 16);
