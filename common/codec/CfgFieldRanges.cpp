@@ -78,8 +78,7 @@ qint64 scaled(double engineering, int mult)
 
 QString numbered(const char* word, int n)
 {
-    // Two blanks before the number, as the editors' frame captions have them.
-    return QLatin1String(word) + QStringLiteral("  ") + QString::number(n);
+    return cfgItemName(word, n);
 }
 
 CfgFieldCheck within(const QString& name, qint64 value, const CfgFieldRange& range, bool sentinels = false)
@@ -725,6 +724,29 @@ QList<CfgRangeFault> cfgRangeFaults(const CfgRecord& record, const EditionProfil
         }
     }
     return faults;
+}
+
+QString cfgItemName(const char* word, int n)
+{
+    return QLatin1String(word) + QStringLiteral("  ") + QString::number(n);
+}
+
+CfgKeptValues::CfgKeptValues(const CfgRecord& record, const EditionProfile& edition)
+{
+    for (const CfgRangeFault& f : cfgRangeFaults(record, edition))
+        m_values.insert(f.name, f.value);
+}
+
+QString CfgKeptValues::shown(const QString& name, const QString& normal) const
+{
+    const auto it = m_values.constFind(name);
+    return it == m_values.cend() ? normal : QStringLiteral("kept: ") + *it;
+}
+
+QString CfgKeptValues::shownTogether(const QStringList& names, const QString& normal) const
+{
+    const bool kept = std::any_of(names.cbegin(), names.cend(), [this](const QString& n) { return m_values.contains(n); });
+    return kept ? QStringLiteral("kept: ") + normal : normal;
 }
 
 QString cfgRangeFaultLines(const QList<CfgRangeFault>& faults)

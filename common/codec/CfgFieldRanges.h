@@ -10,8 +10,10 @@
 #include "common/record/CfgRecord.h"
 
 #include <QChar>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -111,6 +113,29 @@ QString cfgRangeFaultText(const CfgRangeFault& fault);
 // other. A flag field holds 0 or 1: one that came as another number and still reads the same
 // is named (cfgFlagField).
 QList<CfgRangeFault> cfgRangeFaults(const CfgRecord& record, const EditionProfile& edition);
+
+// The name the checks give an item of a table: "ALARM  1", "RELAY  12" (two blanks before
+// the number, as the editors' frame captions have them).
+QString cfgItemName(const char* word, int n);
+
+// The values of a record that lie outside their ranges, by the name their check gives them
+// ("ALARM  1 pickup", "Daily start day"), for the texts that show the record: such a value is
+// shown as "kept: <value>", never as another value or choice.
+class CfgKeptValues
+{
+public:
+    CfgKeptValues() = default;
+    CfgKeptValues(const CfgRecord& record, const EditionProfile& edition);
+
+    // "kept: <value>" when the named value is kept, else the normal text.
+    QString shown(const QString& name, const QString& normal) const;
+    // A text that shows several values at once (a date as month and day): "kept: " before the
+    // normal text when any of them is kept.
+    QString shownTogether(const QStringList& names, const QString& normal) const;
+
+private:
+    QHash<QString, QString> m_values;
+};
 
 // The lines of a message naming the faults, one each, CR LF between; "" for none.
 QString cfgRangeFaultLines(const QList<CfgRangeFault>& faults);

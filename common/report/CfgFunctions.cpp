@@ -37,6 +37,13 @@ QString pyrxValueText(qint64 value, int mult)
     }
 }
 
+// A cell of a row: its value's normal text, or "kept: <value>" and a blank, which keeps a kept
+// value wider than its column apart from the next cell.
+QString keptCell(const QString& shown, const QString& normal)
+{
+    return shown == normal ? normal : shown + QLatin1Char(' ');
+}
+
 constexpr int kDryContact = 4;
 constexpr int kVoltsDc = 1;
 } // namespace
@@ -61,11 +68,13 @@ QStringList cfgSourceNames(const CfgRecord& record, const EditionProfile& editio
 }
 
 namespace {
-QString triggerCell(const TriggerFlags& triggers, const EditionProfile& edition)
+QString triggerCell(const TriggerFlags& triggers, const EditionProfile& edition, const CfgKeptValues& kept,
+                    const QString& item)
 {
     if (edition.triggerFlags)
         return getTriggerMsg(triggers);
-    return listName(triggerNames(edition), triggerValue(triggers));
+    const QString normal = listName(triggerNames(edition), triggerValue(triggers));
+    return keptCell(kept.shown(item + QStringLiteral(" alarm time trigger"), normal), normal);
 }
 } // namespace
 
@@ -93,29 +102,33 @@ QStringList rtxListHeader()
             QStringLiteral("  #                         (uA)         (uA)                                     ")};
 }
 
-QString assyAlarmList(int n, const CfgRecord& record, const EditionProfile& edition)
+QString assyAlarmList(int n, const CfgRecord& record, const EditionProfile& edition, const CfgKeptValues& kept)
 {
     if (n < 1 || n > std::min(edition.alarmCount, int(cfg::kAlarmCount)))
         return QString();
     const AlarmCfg& a = record.alarms[n - 1];
     const QStringList names = cfgSourceNames(record, edition);
     const int source = a.Source;
+    const QString item = cfgItemName("ALARM", n);
+    const auto cell = [&](const char* what, const QString& normal) {
+        return keptCell(kept.shown(item + QLatin1String(what), normal), normal);
+    };
 
     QString row = padText(QStringLiteral("  ") + QString::number(n), 6);
-    row += padText(listName(names, source), 18);
-    row += padText(sourceValueText(source, a.Setpoint), 10);
-    row += padText(sourceValueText(source, a.hyst), 10);
-    row += padText(QString::number(a.Pickup), 8);
-    row += padText(QString::number(a.Dropoff), 8);
-    row += padText(relayNumberText(a.oprat, QStringLiteral("  ")), 9);
-    row += padText(source == SrcSensorFailure ? QStringLiteral(" NA") : triggerCell(a.trigger, edition), 9);
-    row += padText(enabledText(a.setback), 11);
+    row += padText(cell(" source", listName(names, source)), 18);
+    row += padText(cell(" setpoint", sourceValueText(source, a.Setpoint)), 10);
+    row += padText(cell(" hysteresis", sourceValueText(source, a.hyst)), 10);
+    row += padText(cell(" pickup", QString::number(a.Pickup)), 8);
+    row += padText(cell(" dropout", QString::number(a.Dropoff)), 8);
+    row += padText(cell(" operate relay", relayNumberText(a.oprat, QStringLiteral("  "))), 9);
+    row += padText(source == SrcSensorFailure ? QStringLiteral(" NA") : triggerCell(a.trigger, edition, kept, item), 9);
+    row += padText(cell(" seasonal setback", enabledText(a.setback)), 11);
     const bool noSensor = !isTemperatureSource(source) || source == SrcNone;
-    row += padText(noSensor ? QStringLiteral(" NA") : enabledText(a.sFail), 9);
+    row += padText(noSensor ? QStringLiteral(" NA") : cell(" sensor failure", enabledText(a.sFail)), 9);
     return row;
 }
 
-QString assyPyrxList(int n, const CfgRecord& record, const EditionProfile& edition)
+QString assyPyrxList(int n, const CfgRecord& record, const EditionProfile& edition, const CfgKeptValues& kept)
 {
     if (n < 1 || n > cfg::kPyrxCount)
         return QString();
@@ -127,20 +140,29 @@ QString assyPyrxList(int n, const CfgRecord& record, const EditionProfile& editi
     // A dry contact's thresholds are voltages.
     const QString thresholdUnit = dry ? listName(units, kVoltsDc) : unit;
 
+    const QString item = cfgItemName("PYRX", n);
+    const auto cell = [&](const char* what, const QString& normal) {
+        return keptCell(kept.shown(item + QLatin1String(what), normal), normal);
+    };
+
     QString row = padText(QStringLiteral("  ") + QString::number(n), 7);
-    row += padText(dry ? unit : pyrxValueText(p.ScaleVal, mult) + unit, 12);
-    row += padText(pyrxValueText(p.lothr, mult) + thresholdUnit, 12);
-    row += padText(pyrxValueText(p.hithr, mult) + thresholdUnit, 12);
-    row += padText(pyrxValueText(p.hyst, mult) + thresholdUnit, 11);
-    row += padText(relayNumberText(p.Assoc, QStringLiteral(" ")), 9);
-    row += padText(QString::number(p.Pickup), 8);
-    row += padText(QString::number(p.Dropoff), 9);
-    row += padText(relayNumberText(p.oprat, QStringLiteral(" ")), 9);
-    row += padText(triggerCell(p.trigger, edition), 9);
+    const QString scale = dry ? unit : pyrxValueText(p.ScaleVal, mult) + unit;
+    row += padText(keptCell(kept.shownTogether({item + QStringLiteral(" input type"), item + QStringLiteral(" full scale")},
+                                               scale),
+                            scale),
+                   12);
+    row += padText(cell(" Low Threshold", pyrxValueText(p.lothr, mult) + thresholdUnit), 12);
+    row += padText(cell(" High Threshold", pyrxValueText(p.hithr, mult) + thresholdUnit), 12);
+    row += padText(cell(" Hysteresis", pyrxValueText(p.hyst, mult) + thresholdUnit), 11);
+    row += padText(cell(" associated relay", relayNumberText(p.Assoc, QStringLiteral(" "))), 9);
+    row += padText(cell(" pickup delay", QString::number(p.Pickup)), 8);
+    row += padText(cell(" drop out delay", QString::number(p.Dropoff)), 9);
+    row += padText(cell(" operate relay", relayNumberText(p.oprat, QStringLiteral(" "))), 9);
+    row += padText(triggerCell(p.trigger, edition, kept, item), 9);
     return row;
 }
 
-QString assyRelayList(int n, const CfgRecord& record)
+QString assyRelayList(int n, const CfgRecord& record, const CfgKeptValues& kept)
 {
     if (n < 1 || n > cfg::kRelayCount)
         return QString();
@@ -151,7 +173,9 @@ QString assyRelayList(int n, const CfgRecord& record)
     };
 
     QString row = padText(QStringLiteral("  ") + QString::number(n), 9);
-    row += padText(listName(functions, r.cneqp), 18);
+    const QString equipment = listName(functions, r.cneqp);
+    row += padText(keptCell(kept.shown(cfgItemName("RELAY", n) + QStringLiteral(" connected equipment"), equipment), equipment),
+                   18);
     row += padText(energized(r.coil), 15);
     row += padText(enabledText(r.check), 12);
     row += padText(enabledText(r.seqnc), 13);
@@ -159,7 +183,7 @@ QString assyRelayList(int n, const CfgRecord& record)
     return row;
 }
 
-QString assyRtxList(int n, const CfgRecord& record, const EditionProfile& edition)
+QString assyRtxList(int n, const CfgRecord& record, const EditionProfile& edition, const CfgKeptValues& kept)
 {
     if (n < 1 || n > cfg::kRtxCount)
         return QString();
@@ -168,12 +192,18 @@ QString assyRtxList(int n, const CfgRecord& record, const EditionProfile& editio
     const bool none = x.Source == SrcNone;
     const QString na = QStringLiteral("NA");
 
+    const QString item = cfgItemName("RETRANSMIT", n);
+    const auto cell = [&](const char* what, const QString& normal) {
+        return none ? na : keptCell(kept.shown(item + QLatin1String(what), normal), normal);
+    };
+
     QString row = padText(QStringLiteral("  ") + QString::number(n), 8);
-    row += padText(listName(names, x.Source), 20);
-    row += padText(none ? na : QString::number(x.Zero_uA), 13);
-    row += padText(none ? na : QString::number(x.Full_uA), 14);
-    row += padText(none ? na : sourceValueText(x.Source, x.Zero_Read), 16);
-    row += padText(none ? na : sourceValueText(x.Source, x.Full_Read), 11);
+    const QString source = listName(names, x.Source);
+    row += padText(keptCell(kept.shown(item + QStringLiteral(" source"), source), source), 20);
+    row += padText(cell(" Zero Scale", QString::number(x.Zero_uA)), 13);
+    row += padText(cell(" Full Scale", QString::number(x.Full_uA)), 14);
+    row += padText(cell(" Zero Reference", sourceValueText(x.Source, x.Zero_Read)), 16);
+    row += padText(cell(" Full Reference", sourceValueText(x.Source, x.Full_Read)), 11);
     return row;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The configuration rules that several windows apply to the one configuration record.
 // Every call takes the record it works on.
+#include "common/codec/CfgFieldRanges.h"
 #include "common/record/CfgRecord.h"
 #include "common/record/EditionProfile.h"
 
@@ -11,13 +12,18 @@
 // parameter tables and the item editors' list views show the same rows. n is 1-based.
 // The edition gives the alarm count, the source names and the trigger cell: edition 2.02's
 // "D W M C" letters, or the name of edition 2.01's one trigger value.
+// A value kept outside its range (kept, as the report gives) is shown as "kept: <value>" in
+// its cell.
 QString assyAlarmList(int n, const CfgRecord& record,
-                      const EditionProfile& edition = EditionProfile::edition202()); // 98 characters
+                      const EditionProfile& edition = EditionProfile::edition202(),
+                      const CfgKeptValues& kept = {}); // 98 characters
 QString assyPyrxList(int n, const CfgRecord& record,
-                     const EditionProfile& edition = EditionProfile::edition202()); // 98 characters, n = 1..8
-QString assyRelayList(int n, const CfgRecord& record); // 82 characters, n = 1..12
+                     const EditionProfile& edition = EditionProfile::edition202(),
+                     const CfgKeptValues& kept = {}); // 98 characters, n = 1..8
+QString assyRelayList(int n, const CfgRecord& record, const CfgKeptValues& kept = {}); // 82 characters, n = 1..12
 QString assyRtxList(int n, const CfgRecord& record,
-                    const EditionProfile& edition = EditionProfile::edition202()); // 82 characters, n = 1..3
+                    const EditionProfile& edition = EditionProfile::edition202(),
+                    const CfgKeptValues& kept = {}); // 82 characters, n = 1..3
 
 // The two lines of column titles above those rows, as wide as the rows.
 QStringList alarmListHeader();

@@ -1,6 +1,7 @@
 #include "common/report/ConfigReport.h"
 
 #include "common/codec/CfgEncoder.h"
+#include "common/codec/CfgFieldRanges.h"
 #include "common/record/CfgSources.h"
 #include "common/record/NameLists.h"
 #include "common/report/CfgFunctions.h"
@@ -43,7 +44,8 @@ class ReportBuilder
 {
 public:
     ReportBuilder(const CfgRecord& record, const ReportOptions& options)
-        : r(record), o(options), ed(options.edition), sourceNames(cfgSourceNames(record, options.edition))
+        : r(record), o(options), ed(options.edition), sourceNames(cfgSourceNames(record, options.edition)),
+          kept(record, options.edition)
     {
         withModule = isSet(r.pyrxOption);
         statusWidth = withModule ? 84 : 63;
@@ -117,14 +119,14 @@ private:
         const QString empty = repeated(QLatin1Char(' '), 20) + QLatin1Char('|');
         for (int row = 1; row <= alarmCount(); ++row) {
             const QString nr = padText(QString::number(row), 7);
-            QString line = QStringLiteral("|  ") + nr + enabledText(r.alarms[row - 1].enabled) + QStringLiteral("  |");
+            QString line = QStringLiteral("|  ") + nr + enabledCell("ALARM", row, r.alarms[row - 1].enabled) + QStringLiteral("  |");
             if (withModule)
                 line += pyrxStatusCell(row, nr, empty);
             line += row <= cfg::kRelayCount
-                        ? QStringLiteral("   ") + nr + enabledText(r.relays[row - 1].enabled) + QStringLiteral("  |")
+                        ? QStringLiteral("   ") + nr + enabledCell("RELAY", row, r.relays[row - 1].enabled) + QStringLiteral("  |")
                         : empty;
             line += row <= cfg::kRtxCount
-                        ? QStringLiteral("   ") + nr + enabledText(r.rtx[row - 1].enabled) + QStringLiteral("  |")
+                        ? QStringLiteral("   ") + nr + enabledCell("RETRANSMIT", row, r.rtx[row - 1].enabled) + QStringLiteral("  |")
                         : empty;
             add(line);
         }
@@ -139,19 +141,31 @@ private:
         const QString lead = QStringLiteral("  ") + nr;
         if (row <= 3 && isSet(p.enabled) && isSet(p.wta) && isSet(r.modelKP))
             return lead + (isSet(p.currentInput) ? QStringLiteral("Current    |") : QStringLiteral("GPI        |"));
-        return lead + enabledText(p.enabled) + QStringLiteral("   |");
+        return lead + enabledCell("PYRX", row, p.enabled) + QStringLiteral("   |");
     }
+
+    // An item's enabled flag as the status table shows it.
+    QString enabledCell(const char* item, int n, qint16 flag) const
+    {
+        return kept.shown(cfgItemName(item, n) + QStringLiteral(" enabled"), enabledText(flag));
+    }
+    // A value's normal text, or "kept: <value>" when the record keeps it outside its range.
+    QString shown(const QString& name, const QString& normal) const { return kept.shown(name, normal); }
 
     void optionsBlock()
     {
         const int w = statusWidth;
         add(closed(QStringLiteral("| SYSTEM  OPTIONS            VALUE"), w));
-        add(labelled(QStringLiteral("|  Operator Setup"), enabledText(r.operatorSetup), w));
-        add(labelled(QStringLiteral("|  Daylight Saving"), enabledText(r.daylightSaving), w));
+        add(labelled(QStringLiteral("|  Operator Setup"), shown(QStringLiteral("Operator Setup"), enabledText(r.operatorSetup)), w));
+        add(labelled(QStringLiteral("|  Daylight Saving"), shown(QStringLiteral("Daylight Saving"), enabledText(r.daylightSaving)), w));
         add(labelled(QStringLiteral("|  Peak/Valley Event"),
-                     isSet(r.pvHourly) ? QStringLiteral("Hourly") : QStringLiteral("Continuous"), w));
+                     shown(QStringLiteral("Peak/Valley Event Hourly"),
+                           isSet(r.pvHourly) ? QStringLiteral("Hourly") : QStringLiteral("Continuous")),
+                     w));
         add(labelled(QStringLiteral("|  Scale Range"),
-                     (isSet(r.scale250) ? QStringLiteral("250.0 ") : QStringLiteral("200.0 ")) + kDegreeC, w));
+                     shown(QStringLiteral("Scale Range 250"),
+                           (isSet(r.scale250) ? QStringLiteral("250.0 ") : QStringLiteral("200.0 ")) + kDegreeC),
+                     w));
         add(dashLine(w));
 
         const QStringList functions = inputFunctionNames();
@@ -163,8 +177,13 @@ private:
             // Every entry but the third is padded to line up the columns.
             const int width = i == 2 ? 0 : 17;
             channels += padText(QStringLiteral("RTD CHANNEL ") + QString::number(i + 1), width);
-            titles += padText(QLatin1Char(' ') + listName(functions, r.inputFunction[i]), width);
-            offsets += padText(QLatin1Char(' ') + tenthsText(r.rtdInputs[i].offset) + QLatin1Char(' ') + kDegreeC, width);
+            const QString rtd = QStringLiteral("RTD ") + QString::number(i + 1);
+            titles += padText(QLatin1Char(' ') + shown(rtd + QStringLiteral(" function"), listName(functions, r.inputFunction[i])),
+                              width);
+            offsets += padText(QLatin1Char(' ')
+                                   + shown(rtd + QStringLiteral(" Offset"),
+                                           tenthsText(r.rtdInputs[i].offset) + QLatin1Char(' ') + kDegreeC),
+                               width);
         }
         add(closed(channels, w));
         add(closed(titles, w));
@@ -174,10 +193,11 @@ private:
         add(closed(QStringLiteral("| DISPLAY OPTIONS            STATUS"), w));
         for (int code = 0; code < ed.sourceDisplayedCount && code < cfg::kSourceListSize; ++code) {
             if (isSet(r.sourceDisplayed[code]))
-                add(labelled(QStringLiteral("|  ") + listName(sourceNames, code), enabledText(cfg::kTrue), w));
+                add(labelled(QStringLiteral("|  ") + listName(sourceNames, code),
+                             shown(QStringLiteral("Source %1 displayed").arg(code), enabledText(cfg::kTrue)), w));
         }
-        add(labelled(QStringLiteral("|  Display Conserver"), enabledText(r.displayConserver), w));
-        add(labelled(QStringLiteral("|  Display Flash"), enabledText(r.displayFlash), w));
+        add(labelled(QStringLiteral("|  Display Conserver"), shown(QStringLiteral("Display Conserver"), enabledText(r.displayConserver)), w));
+        add(labelled(QStringLiteral("|  Display Flash"), shown(QStringLiteral("Display Flash"), enabledText(r.displayFlash)), w));
         add(dashLine(w));
     }
 
@@ -198,26 +218,41 @@ private:
         add(dashLine(w));
         add(QStringLiteral("| TYPE                       VALUE                                                 |"));
         add(dashLine(w));
-        add(labelled(QStringLiteral("| Fluid Type"), listName(fluidTypeNames(), r.fluidType), w));
-        add(labelled(QStringLiteral("| Fluid Capacity"), QString::number(r.fluidCapacity) + QStringLiteral(" gallons"), w));
-        add(labelled(QStringLiteral("| Winding Type"), listName(windingTypeNames(), r.windingType), w));
-        add(labelled(QStringLiteral("| Core and Coil Weight"), hundredthsText(r.coreCoilWeight) + QStringLiteral(" Tons"), w));
+        add(labelled(QStringLiteral("| Fluid Type"), shown(QStringLiteral("Cooling fluid"), listName(fluidTypeNames(), r.fluidType)), w));
+        add(labelled(QStringLiteral("| Fluid Capacity"),
+                     shown(QStringLiteral("Fluid Capacity"), QString::number(r.fluidCapacity) + QStringLiteral(" gallons")), w));
+        add(labelled(QStringLiteral("| Winding Type"), shown(QStringLiteral("Winding type"), listName(windingTypeNames(), r.windingType)), w));
+        add(labelled(QStringLiteral("| Core and Coil Weight"),
+                     shown(QStringLiteral("Core and Coil weight"), hundredthsText(r.coreCoilWeight) + QStringLiteral(" Tons")), w));
         if (isSet(r.modelNVB)) {
             add(dashLine(w));
             add(closed(QStringLiteral("| WTA PARAMETERS"), w));
-            add(labelled(QStringLiteral("|  WTA Coefficients"), isSet(r.wtaIeee) ? QStringLiteral("IEEE") : QStringLiteral("IEC"), w));
-            add(labelled(QStringLiteral("|  LTC Function"), enabledText(r.ltcFunction), w));
-            add(labelled(QStringLiteral("|  Step Size"), hundredthsText(r.stepSize) + QLatin1Char(' ') + kDegreeC, w));
-            add(labelled(QStringLiteral("|  Initial Differential"), tenthsText(r.initialDifferential) + QLatin1Char(' ') + kDegreeC, w));
-            add(labelled(QStringLiteral("|  Auto Delay"), isSet(r.autoDelay) ? QStringLiteral("ON ") : QStringLiteral("OFF"), w));
-            add(labelled(QStringLiteral("|  Delay Time"), QString::number(r.delayTime) + QStringLiteral(" secs"), w));
+            add(labelled(QStringLiteral("|  WTA Coefficients"),
+                         shown(QStringLiteral("IEEE winding temperature coefficients"),
+                               isSet(r.wtaIeee) ? QStringLiteral("IEEE") : QStringLiteral("IEC")),
+                         w));
+            add(labelled(QStringLiteral("|  LTC Function"), shown(QStringLiteral("LTC Function"), enabledText(r.ltcFunction)), w));
+            add(labelled(QStringLiteral("|  Step Size"),
+                         shown(QStringLiteral("Step Size"), hundredthsText(r.stepSize) + QLatin1Char(' ') + kDegreeC), w));
+            add(labelled(QStringLiteral("|  Initial Differential"),
+                         shown(QStringLiteral("Initial differential"),
+                               tenthsText(r.initialDifferential) + QLatin1Char(' ') + kDegreeC),
+                         w));
+            add(labelled(QStringLiteral("|  Auto Delay"),
+                         shown(QStringLiteral("Auto Delay"), isSet(r.autoDelay) ? QStringLiteral("ON ") : QStringLiteral("OFF")), w));
+            add(labelled(QStringLiteral("|  Delay Time"),
+                         shown(QStringLiteral("Delay time"), QString::number(r.delayTime) + QStringLiteral(" secs")), w));
         }
         windingTable();
         add(dashLine(w));
         if (ed.insulationLife && isSet(r.ilaOption)) {
             add(QStringLiteral("| INSULATION LIFE                                                                  |"));
-            add(labelled(QStringLiteral("|  End Of Life"), QString::number(r.endOfLife) + QStringLiteral(" hours"), w));
-            add(labelled(QStringLiteral("|  Initial Expended Life"), QString::number(r.initialExpendedLife) + QStringLiteral(" hours"), w));
+            add(labelled(QStringLiteral("|  End Of Life"),
+                         shown(QStringLiteral("End Of Life"), QString::number(r.endOfLife) + QStringLiteral(" hours")), w));
+            add(labelled(QStringLiteral("|  Initial Expended Life"),
+                         shown(QStringLiteral("Initial Expended Life"),
+                               QString::number(r.initialExpendedLife) + QStringLiteral(" hours")),
+                         w));
             add(dashLine(w));
         }
         blank(2);
@@ -241,17 +276,19 @@ private:
     {
         static const char* const stages[cfg::kCoolingStages] = {"ONAN", "ONAF", "OFAN", "OFAF", "ODAN", "ODAF"};
         // The columns of windings 2 and 3 stay empty while their temperature is not measured.
-        bool shown[cfg::kWindingCount] = {true, isSet(r.sourceEnabled[SrcWinding2Temp]),
+        bool measured[cfg::kWindingCount] = {true, isSet(r.sourceEnabled[SrcWinding2Temp]),
                                           isSet(r.sourceEnabled[SrcWinding3Temp])};
         QString header;
         add(dashLine(kWideTable));
         for (int k = 0; k <= 15; ++k) {
             QString label;
+            QString check; // the value's name after "Winding n" in the range table
             std::function<QString(const WindingCfg&)> cell;
             if (k == 0) {
                 label = QStringLiteral("|");
             } else if (k == 1) {
                 label = QStringLiteral("| Maximum Current");
+                check = QStringLiteral(" maximum current");
                 cell = [](const WindingCfg& w) {
                     return windingValue(w.maxCurrent, [](qint32 v) { return QString::number(v) + QStringLiteral(" A"); });
                 };
@@ -259,11 +296,13 @@ private:
                 const int stage = (k - 2) / 2;
                 if (k % 2 == 0) {
                     label = QStringLiteral("| %1 Power Rating").arg(QLatin1String(stages[stage]));
+                    check = QStringLiteral(" %1 Power Rating").arg(QLatin1String(stages[stage]));
                     cell = [stage](const WindingCfg& w) {
                         return windingValue(w.rating[stage], [](qint32 v) { return hundredthsText(v) + QStringLiteral(" MVA"); });
                     };
                 } else {
                     label = QStringLiteral("| %1 Gradient").arg(QLatin1String(stages[stage]));
+                    check = QStringLiteral(" %1 Gradient").arg(QLatin1String(stages[stage]));
                     cell = [stage](const WindingCfg& w) {
                         return windingValue(w.gradient[stage], [](qint32 v) { return tenthsText(v) + QStringLiteral("  ") + kDegreeC; });
                     };
@@ -271,11 +310,13 @@ private:
             } else if (k == 14) {
                 add(dashLine(kWideTable));
                 label = QStringLiteral("| CT Primary");
+                check = QStringLiteral(" CT primary current");
                 cell = [](const WindingCfg& w) {
                     return windingValue(w.ctPrimary, [](qint32 v) { return QString::number(v); });
                 };
             } else {
                 label = QStringLiteral("| CT Secondary");
+                check = QStringLiteral(" CT secondary current");
                 cell = [](const WindingCfg& w) {
                     return windingValue(w.ctSecondary, [](qint32 v) { return tenthsText(v); });
                 };
@@ -285,8 +326,11 @@ private:
             bool change = false;
             for (int j = 0; j < cfg::kWindingCount; ++j) {
                 QString column;
-                if (shown[j])
-                    column = k == 0 ? QStringLiteral("WINDING ") + QString::number(j + 1) : cell(r.windings[j]);
+                if (measured[j] && k == 0)
+                    column = QStringLiteral("WINDING ") + QString::number(j + 1);
+                else if (measured[j]) // each cell begins with a blank
+                    column = QLatin1Char(' ')
+                        + kept.shown(QStringLiteral("Winding ") + QString::number(j + 1) + check, cell(r.windings[j]).mid(1));
                 if (column == QLatin1String(" Change"))
                     change = true;
                 row += (j < 2 && !column.isEmpty()) ? padText(column, 20) : column;
@@ -311,14 +355,25 @@ private:
         missing += row + kCrLf;
     }
 
-    QString periodText(int startMonth, int startDay, int startHour, int startMinute, int stopMonth, int stopDay,
-                       int stopHour, int stopMinute) const
+    // The window's start and stop dates and times; name is the window's name in the range
+    // table ("Seasonal Setback", "Calendar").
+    QString periodText(const QString& name, int startMonth, int startDay, int startHour, int startMinute,
+                       int stopMonth, int stopDay, int stopHour, int stopMinute) const
     {
         const QString gap = repeated(QLatin1Char(' '), 12);
-        return twoDigits(startMonth) + QLatin1Char('/') + twoDigits(startDay) + gap + twoDigits(startHour)
-               + QLatin1Char(':') + twoDigits(startMinute) + gap + twoDigits(stopMonth) + QLatin1Char('/')
-               + twoDigits(stopDay) + gap + twoDigits(stopHour) + QLatin1Char(':') + twoDigits(stopMinute)
-               + repeated(QLatin1Char(' '), 4);
+        return dateText(name + QStringLiteral(" start"), startMonth, startDay) + gap
+               + timeText(name + QStringLiteral(" start time"), startHour, startMinute) + gap
+               + dateText(name + QStringLiteral(" stop"), stopMonth, stopDay) + gap
+               + timeText(name + QStringLiteral(" stop time"), stopHour, stopMinute) + repeated(QLatin1Char(' '), 4);
+    }
+    QString dateText(const QString& point, int month, int day) const
+    {
+        return kept.shownTogether({point + QStringLiteral(" month"), point + QStringLiteral(" day")},
+                                  twoDigits(month) + QLatin1Char('/') + twoDigits(day));
+    }
+    QString timeText(const QString& name, int hour, int minute) const
+    {
+        return shown(name, twoDigits(hour) + QLatin1Char(':') + twoDigits(minute));
     }
 
     void scheduleSection()
@@ -333,12 +388,17 @@ private:
         else
             dailyCalendarRows();
         add(QStringLiteral("| Seasonal Setback     ")
-            + periodText(r.setbackStartMonth, r.setbackStartDay, r.setbackStartHour, r.setbackStartMinute,
+            + periodText(QStringLiteral("Seasonal Setback"), r.setbackStartMonth, r.setbackStartDay, r.setbackStartHour, r.setbackStartMinute,
                          r.setbackStopMonth, r.setbackStopDay, r.setbackStopHour, r.setbackStopMinute)
             + QLatin1Char('|'));
         add(dashLine(w));
-        add(closed(QStringLiteral("| Seasonal Setback Current: ") + QString::number(r.setbackCurrent) + QStringLiteral(" A"), w));
-        add(closed(QStringLiteral("| Seasonal Setback Temperature: ") + tenthsText(r.setbackTemperature) + QLatin1Char(' ') + kDegreeC, w));
+        add(closed(QStringLiteral("| Seasonal Setback Current: ")
+                       + shown(QStringLiteral("Seasonal setback current"), QString::number(r.setbackCurrent) + QStringLiteral(" A")),
+                   w));
+        add(closed(QStringLiteral("| Seasonal Setback Temperature: ")
+                       + shown(QStringLiteral("Seasonal setback temperature"),
+                               tenthsText(r.setbackTemperature) + QLatin1Char(' ') + kDegreeC),
+                   w));
         add(dashLine(w));
     }
 
@@ -347,9 +407,14 @@ private:
         const QStringList names = triggerNames();
         for (int i = 0; i < cfg::kScheduleCount; ++i) {
             const AlarmTimeCfg& s = r.schedules[i];
-            QString line = padText(QStringLiteral("| ") + listName(names, i), 23);
+            const QString name = listName(names, i);
+            QString line = padText(QStringLiteral("| ") + name, 23);
+            // A flag kept as another number is named before the window it would switch.
+            const QString enabled = shown(name + QStringLiteral(" enabled"), QString());
+            if (!enabled.isEmpty())
+                line = padText(line + enabled, 35);
             if (isSet(s.enabled))
-                line += periodText(s.startMonth, s.startDay, s.startHour, s.startMinute, s.stopMonth, s.stopDay,
+                line += periodText(name, s.startMonth, s.startDay, s.startHour, s.startMinute, s.stopMonth, s.stopDay,
                                    s.stopHour, s.stopMinute);
             else
                 line += padText(QStringLiteral("Disabled"), 60);
@@ -367,12 +432,14 @@ private:
         if (stop > 1439)
             stop -= 1440;
         const QString na = QStringLiteral("             N/A             ");
-        add(QStringLiteral("| Daily                 N/A             ") + twoDigits(daily.startHour) + QLatin1Char(':')
-            + twoDigits(daily.startMinute) + na + twoDigits(int(stop / 60)) + QLatin1Char(':')
-            + twoDigits(int(stop % 60)) + repeated(QLatin1Char(' '), 4) + QLatin1Char('|'));
+        // A length kept outside the day shows as it came in place of the stop it would give.
+        add(QStringLiteral("| Daily                 N/A             ")
+            + timeText(QStringLiteral("Daily start time"), daily.startHour, daily.startMinute) + na
+            + shown(QStringLiteral("Daily length"), twoDigits(int(stop / 60)) + QLatin1Char(':') + twoDigits(int(stop % 60)))
+            + repeated(QLatin1Char(' '), 4) + QLatin1Char('|'));
         const AlarmTimeCfg& c = r.schedules[TriggerCalendar];
         add(QStringLiteral("| Calendar             ")
-            + periodText(c.startMonth, c.startDay, c.startHour, c.startMinute, c.stopMonth, c.stopDay, c.stopHour,
+            + periodText(QStringLiteral("Calendar"), c.startMonth, c.startDay, c.startHour, c.startMinute, c.stopMonth, c.stopDay, c.stopHour,
                          c.stopMinute)
             + QLatin1Char('|'));
     }
@@ -398,7 +465,7 @@ private:
             add(dashLine(kAlarmTable));
             for (int n = 1; n <= alarmCount(); ++n) {
                 if (isSet(r.alarms[n - 1].enabled))
-                    add(QLatin1Char('|') + assyAlarmList(n, r, ed) + QLatin1Char('|'));
+                    add(QLatin1Char('|') + assyAlarmList(n, r, ed, kept) + QLatin1Char('|'));
             }
             add(dashLine(kAlarmTable));
             if (ed.triggerFlags)
@@ -418,7 +485,7 @@ private:
             add(dashLine(kAlarmTable));
             for (int n = 1; n <= cfg::kPyrxCount; ++n) {
                 if (pyrxAlarmShown(r.pyrx[n - 1]))
-                    add(QLatin1Char('|') + assyPyrxList(n, r, ed) + QLatin1Char('|'));
+                    add(QLatin1Char('|') + assyPyrxList(n, r, ed, kept) + QLatin1Char('|'));
             }
             add(dashLine(kAlarmTable));
             if (ed.triggerFlags)
@@ -451,7 +518,7 @@ private:
                 const RelayCfg& rl = r.relays[n - 1];
                 if (!isSet(rl.enabled))
                     continue;
-                add(QLatin1Char('|') + assyRelayList(n, r) + QLatin1Char('|'));
+                add(QLatin1Char('|') + assyRelayList(n, r, kept) + QLatin1Char('|'));
                 if (rl.cneqp == RelayChange) {
                     missing += QStringLiteral("| Relay #") + QString::number(n) + (n < 10 ? QStringLiteral(" ") : QString())
                                + QStringLiteral("     CNEQP: ") + changeName + kCrLf;
@@ -471,7 +538,7 @@ private:
             add(dashLine(kWideTable));
             for (int n = 1; n <= cfg::kRtxCount; ++n) {
                 if (isSet(r.rtx[n - 1].enabled))
-                    add(QLatin1Char('|') + assyRtxList(n, r, ed) + QLatin1Char('|'));
+                    add(QLatin1Char('|') + assyRtxList(n, r, ed, kept) + QLatin1Char('|'));
             }
             add(dashLine(kWideTable));
         }
@@ -507,6 +574,7 @@ private:
     const ReportOptions& o;
     const EditionProfile& ed;
     QStringList sourceNames;
+    CfgKeptValues kept;
     bool withModule = false;
     int statusWidth = 63;
     QStringList lines;

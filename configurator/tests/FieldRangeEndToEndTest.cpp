@@ -8,6 +8,8 @@
 #include "common/codec/IntegritySum.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/record/EditionProfile.h"
+#include "common/record/NameLists.h"
+#include "common/report/CfgFunctions.h"
 #include "common/testsupport/RecordedErrors.h"
 #include "configurator/editors/clsAlarms.h"
 #include "configurator/editors/clsPyrxAlarms.h"
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -518,6 +521,19 @@ TEST_P(FieldRangeTest, FlagsAndSentinelsOutsideTheirRangesAreNamedKeptAndHoldThe
     CfgRecord& cfg = w.context().globalCfg;
     EXPECT_EQ(cfg.alarms[0].Pickup, -3);
     EXPECT_NE(cfg.sourceEnabled[SrcChannel1], 0);
+
+    // The setting list (the saved file's text) shows each as kept where it shows the value,
+    // never as Enabled or a delay.
+    const QStringList list = w.reportText().split(QStringLiteral("\r\n"));
+    const auto shows = [&list](const QString& start, const QString& text) {
+        const QStringList lines = list.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(start)));
+        return std::any_of(lines.cbegin(), lines.cend(), [&text](const QString& line) { return line.contains(text); });
+    };
+    const QString source0 = listName(cfgSourceNames(cfg, w.context().program.edition), SrcChannel1);
+    EXPECT_TRUE(shows(QStringLiteral("|  ") + source0 + QLatin1Char(' '), QStringLiteral(" kept: 2 ")));
+    EXPECT_TRUE(shows(QStringLiteral("|  1   "), QStringLiteral(" kept: -3 Sec kept: -2 Sec ")));
+    if (!older())
+        EXPECT_TRUE(shows(QStringLiteral("| Daily "), QStringLiteral(" kept: 2 ")));
 
     const auto sendIsHeld = [&] {
         sim.unit().clearLog();
