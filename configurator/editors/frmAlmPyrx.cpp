@@ -145,7 +145,8 @@ QList<int> frmAlmPyrx::listedItems() const
 
 QString frmAlmPyrx::listRow(int item) const
 {
-    return assyAlarmList(item, record(), host().editorEdition().record);
+    const EditionProfile& edition = host().editorEdition().record;
+    return assyAlarmList(item, record(), edition, CfgKeptValues(record(), edition));
 }
 
 void frmAlmPyrx::beforeListSelection()

@@ -1,5 +1,6 @@
 #include "configurator/editors/frmPyrx.h"
 
+#include "common/codec/CfgFieldRanges.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/record/CfgSources.h"
 #include "common/record/PyrxRanges.h"
@@ -157,7 +158,8 @@ QList<int> frmPyrx::listedItems() const
 
 QString frmPyrx::listRow(int item) const
 {
-    return assyPyrxList(item, record(), host().editorEdition().record);
+    const EditionProfile& edition = host().editorEdition().record;
+    return assyPyrxList(item, record(), edition, CfgKeptValues(record(), edition));
 }
 
 void frmPyrx::afterRestore()

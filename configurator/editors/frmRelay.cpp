@@ -1,5 +1,6 @@
 #include "configurator/editors/frmRelay.h"
 
+#include "common/codec/CfgFieldRanges.h"
 #include "common/record/CfgSources.h"
 #include "common/record/NameLists.h"
 #include "common/report/CfgFunctions.h"
@@ -133,7 +134,7 @@ QList<int> frmRelay::listedItems() const
 
 QString frmRelay::listRow(int item) const
 {
-    return assyRelayList(item, record());
+    return assyRelayList(item, record(), CfgKeptValues(record(), host().editorEdition().record));
 }
 
 int frmRelay::selectedEquipment() const

@@ -1,5 +1,6 @@
 #include "configurator/editors/frmRtx.h"
 
+#include "common/codec/CfgFieldRanges.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/record/CfgSources.h"
 #include "common/record/RtxCoefficients.h"
@@ -153,7 +154,8 @@ QList<int> frmRtx::listedItems() const
 
 QString frmRtx::listRow(int item) const
 {
-    return assyRtxList(item, record(), host().editorEdition().record);
+    const EditionProfile& edition = host().editorEdition().record;
+    return assyRtxList(item, record(), edition, CfgKeptValues(record(), edition));
 }
 
 // The second column of sources moves left (not past the first column's captions) where its

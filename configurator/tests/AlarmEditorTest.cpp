@@ -199,6 +199,19 @@ TEST_F(AlarmEditor, RelayThatIsNotEnabledIsShownAsKeptUntilChosen)
     EXPECT_EQ(f->lstOprat->placeholderText(), QString());
 }
 
+TEST_F(AlarmEditor, ListShowsAKeptValueAsKept)
+{
+    frmSDI& w = filesOnly();
+    CfgRecord& r = w.context().globalCfg;
+    r.alarms[0].Source = SrcWinding1Temp;
+    r.alarms[0].Pickup = -3;
+    frmAlmPyrx* f = openList(w);
+    ASSERT_NE(f, nullptr);
+    const QString line = f->lstItems->item(0)->text();
+    EXPECT_TRUE(line.contains(QStringLiteral("kept: -3"))) << qPrintable(line);
+    EXPECT_FALSE(f->lstItems->item(1)->text().contains(QStringLiteral("kept:")));
+}
+
 TEST_F(AlarmEditor, RelayButtonOpensTheConfiguredRelayOnce)
 {
     frmSDI& w = filesOnly();
