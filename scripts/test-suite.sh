@@ -14,5 +14,6 @@ bash "$here/scripts/configure.sh" "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_
 cmake --build "$build" -j"$jobs"
 cd "$build"
 # Most tests spend their time waiting on the simulated unit's replies and the programs'
-# timers: twice as many run side by side as there are cores.
-ctest --output-on-failure -j"$((jobs * 2))" --timeout 600
+# timers (on two cores the processors stood idle half the time with two tests a core): three
+# tests run side by side for each core. Every test holds at a load of 20.
+ctest --output-on-failure -j"$((jobs * 3))" --timeout 600
