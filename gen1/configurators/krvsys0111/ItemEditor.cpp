@@ -131,6 +131,13 @@ void EditorSlotBase::release()
     editor->deleteLater();
 }
 
+void EditorSlotBase::discard()
+{
+    QPointer<ItemEditor> editor = m_editor;
+    release();
+    delete editor.data();
+}
+
 QString indexedName(const char* name, int i) { return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i); }
 
 QGroupBox* editorFrame(QWidget* parent, const char* name, const char* caption)

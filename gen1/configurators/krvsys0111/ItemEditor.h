@@ -88,6 +88,9 @@ public:
     QWidget* shownWindow() const;
     // Unbinds and hides the editor now; it is deleted once control is back in the event loop.
     void release();
+    // Unbinds and deletes the editor at once, with the events still posted to its window: only
+    // for an editor none of whose own events is being handled (a silent pass's).
+    void discard();
 
 protected:
     void hold(ItemEditor* editor);

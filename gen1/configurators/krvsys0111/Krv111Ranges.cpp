@@ -346,6 +346,20 @@ void KeptValues::restore()
     const auto value = [](const QString& text) {
         return wholeNumberValue(text, wholeRange::kLongMin, wholeRange::kLongMax);
     };
+    // The document's records as the apply left them, by letter and field count (the last of
+    // a kind counts), split once and again only after a write.
+    QHash<QPair<QChar, int>, QStringList> records;
+    bool recordsStale = true;
+    const auto recordAfter = [&](QChar letter, int count) {
+        if (recordsStale) {
+            records.clear();
+            for (const QString& l : crLfLines(data.text()))
+                if (l.size() >= 2 && l.at(1) == QLatin1Char(','))
+                    records.insert({l.at(0), recordFieldCount(l)}, l.split(QLatin1Char(',')));
+            recordsStale = false;
+        }
+        return records.value({letter, count});
+    };
     for (const QString& line : crLfLines(m_before)) {
         const int count = recordFieldCount(line);
         if (count <= 0)
@@ -353,10 +367,7 @@ void KeptValues::restore()
         const QChar letter = line.at(0);
         const QStringList before = line.split(QLatin1Char(','));
         // The record as the apply left it; a write below changes no other field's place.
-        QStringList after;
-        for (const QString& l : crLfLines(data.text()))
-            if (l.startsWith(QString(letter) + QLatin1Char(',')) && recordFieldCount(l) == count)
-                after = l.split(QLatin1Char(','));
+        const QStringList after = recordAfter(letter, count);
         if (after.isEmpty())
             continue;
         for (int field = 1; field <= count; ++field) {
@@ -371,8 +382,10 @@ void KeptValues::restore()
             // The edited bits of a packed word as the apply wrote them, the others as they stood.
             const qint64 kept = bits == 0 || !now ? *was : ((*was & ~bits) | (*now & bits));
             const QString text = QString::number(kept);
-            if (nowText != text)
+            if (nowText != text) {
                 setSys(data, m_ctx.cfgLevel, QString(letter) + QLatin1Char(','), text, field);
+                recordsStale = true;
+            }
         }
     }
     const auto error = [&](const QString& label) {

@@ -74,6 +74,11 @@ void frmSDI::mnualm_Click(int n)
     editor->open(opening);
     frmalm_SrcChange(opening.setpoint, opening.hysteresis);
     editor->showform(shown, this, s.channelTitles);
+    // The note is read on the window only: an editor of a silent pass is never shown.
+    if (!shown) {
+        editor->fields.filled();
+        return;
+    }
     const int first = 5 * (n - 1) + 1;
     const auto alarmField = [first](const FieldKey& k) {
         return k.first == QLatin1Char('C') && k.second >= first && k.second < first + 5;
@@ -298,22 +303,22 @@ void frmSDI::runEditorSilently(Krv111Windows::Editor editor, int n)
     case Krv111Windows::Editor::Alarm:
         mnualm_Click(n);
         frmalm_update();
-        frmalm.release();
+        frmalm.discard();
         break;
     case Krv111Windows::Editor::Retransmit:
         mnurtx_Click(n);
         frmrtx_update();
-        frmrtx.release();
+        frmrtx.discard();
         break;
     case Krv111Windows::Editor::Pyrx:
         mnupyrxs_Click(n);
         frmpyrx_update();
-        frmpyrx.release();
+        frmpyrx.discard();
         break;
     case Krv111Windows::Editor::Relay:
         mnurly_Click(n);
         frmrly_update();
-        frmrly.release();
+        frmrly.discard();
         break;
     default:
         break;
