@@ -20,6 +20,8 @@
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 
+#include <functional>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
@@ -192,21 +194,18 @@ protected:
             w.mnuAdv[3]->trigger();
             throughSection(w.transformerWindow());
         }
-        if (offered(1)) {
-            w.mnuAdv[1]->trigger();
-            throughEditor(w.ctlRelays() ? w.ctlRelays()->window() : nullptr);
-        }
-        if (offered(5)) {
-            w.mnuAdv[5]->trigger();
-            throughEditor(w.ctlAlarms() ? w.ctlAlarms()->window() : nullptr);
-        }
-        if (offered(6)) {
-            w.mnuAdv[6]->trigger();
-            throughEditor(w.ctlPyrx() ? w.ctlPyrx()->window() : nullptr);
-        }
-        if (offered(7)) {
-            w.mnuAdv[7]->trigger();
-            throughEditor(w.ctlRtx() ? w.ctlRtx()->window() : nullptr);
+        const auto editorOf = [](auto* wrapper) -> ItemEditorWindow* { return wrapper ? wrapper->window() : nullptr; };
+        const std::pair<int, std::function<ItemEditorWindow*()>> editors[] = {
+            {1, [&] { return editorOf(w.ctlRelays()); }},
+            {5, [&] { return editorOf(w.ctlAlarms()); }},
+            {6, [&] { return editorOf(w.ctlPyrx()); }},
+            {7, [&] { return editorOf(w.ctlRtx()); }},
+        };
+        for (const auto& [menu, editor] : editors) {
+            if (offered(menu)) {
+                w.mnuAdv[menu]->trigger();
+                throughEditor(editor());
+            }
         }
         EXPECT_FALSE(w.frmSetupActive || w.frmSystemActive || w.frmTransformerActive);
         EXPECT_FALSE(w.alarmEditorOpen || w.pyrxEditorOpen || w.relayEditorOpen || w.rtxEditorOpen);
