@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 namespace {
@@ -83,6 +84,50 @@ void takePicker(const QDateTimeEdit* picker, PickerField& field)
         field.setShown(picker->date().month(), picker->date().day());
     else
         field.setShown(picker->time().hour(), picker->time().minute());
+}
+
+namespace {
+// Typing over a picker, or turning the wheel on it, is a choice even when the value stays the
+// one shown: the key or the wheel is handled first, then the choice is taken.
+class PickerChoice : public QObject
+{
+public:
+    PickerChoice(QObject* parent, std::function<void()> taken) : QObject(parent), m_taken(std::move(taken)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel || (event->type() == QEvent::KeyPress && choosing(*static_cast<QKeyEvent*>(event)))) {
+            watched->event(event);
+            m_taken();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static bool choosing(const QKeyEvent& key)
+    {
+        switch (key.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+            return true;
+        default:
+            return !key.text().isEmpty() && key.text().at(0).isPrint();
+        }
+    }
+    std::function<void()> m_taken;
+};
+} // namespace
+
+void followPicker(QDateTimeEdit* picker, QObject* context, const std::function<void()>& taken)
+{
+    QObject::connect(picker, &QDateTimeEdit::dateTimeChanged, context, taken);
+    picker->installEventFilter(new PickerChoice(picker, taken));
 }
 
 const std::array<SystemPicker, 10>& systemPickers()

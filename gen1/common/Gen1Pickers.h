@@ -9,8 +9,10 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QDateTimeEdit;
+class QObject;
 class QWidget;
 
 class PickerField
@@ -44,6 +46,10 @@ QDateTimeEdit* newTimePicker(QWidget* parent, const QString& name);
 void showPicker(QDateTimeEdit* picker, const PickerField& field);
 // The picker's value as the user set it.
 void takePicker(const QDateTimeEdit* picker, PickerField& field);
+// Calls taken after each choice the user makes on the picker: a new value, or a key typed or
+// the wheel turned over it, which chooses the value it already shows too (a stored value it
+// cannot show is replaced by the one shown in its place when the user types that one).
+void followPicker(QDateTimeEdit* picker, QObject* context, const std::function<void()>& taken);
 
 // The ten pickers of the setback and alarm-time frames, in the order their list lines are
 // written: the list label, date or time, and the record field of the month or the hour.

@@ -287,7 +287,7 @@ QList<OutOfRangeValue> outOfRangeFields(const QString& dataString, const RecordL
                 highFrom = HighFrom::Computed;
                 computedWords = computed->second;
             }
-        if (*value >= low && *value <= high)
+        if (*value >= low && *value <= high && !r.excluded.contains(*value))
             continue;
         const auto fieldName = [&](int field) {
             return boundLetter == r.letter ? QStringLiteral("field %1").arg(field)
@@ -316,18 +316,33 @@ QList<OutOfRangeValue> outOfRangeFields(const QString& dataString, const RecordL
         const QString name = r.bitCount == 0
             ? r.name
             : r.name + QStringLiteral(", bits %1 to %2").arg(r.bitShift).arg(r.bitShift + r.bitCount - 1);
+        // A range with values no option stands for names the values allowed one by one.
+        QString allowed = lowText + QStringLiteral(" to ") + highText + alsoAllowed(r.sentinels);
+        if (!r.excluded.isEmpty() && !lowFromField && highFrom == HighFrom::Own) {
+            QList<qint64> values;
+            for (qint64 v = low; v <= high && values.size() <= 20; ++v)
+                if (!r.excluded.contains(v))
+                    values << v;
+            if (values.size() <= 20) {
+                allowed = values.isEmpty() ? QStringLiteral("nothing") : QString::number(values.takeFirst());
+                allowed += alsoAllowed(values + r.sentinels);
+            }
+        }
         found.append({r.letter, r.field, int(index),
-                      QStringLiteral("The %1 record, field %2 (%3), holds %4, where %5 to %6 is allowed.")
-                          .arg(r.letter).arg(r.field).arg(name).arg(*value).arg(lowText, highText + alsoAllowed(r.sentinels))});
+                      QStringLiteral("The %1 record, field %2 (%3), holds %4, where %5 is allowed.")
+                          .arg(r.letter).arg(r.field).arg(name).arg(*value).arg(allowed)});
     }
     return found;
 }
 
-QStringList outOfRangeValues(const QString& dataString, const RecordLayouts& layouts)
+QStringList outOfRangeValues(const QString& dataString, const RecordLayouts& layouts, OutOfRangeKind kind)
 {
     QStringList texts;
-    for (const OutOfRangeValue& v : outOfRangeFields(dataString, layouts))
-        texts << v.text;
+    for (const OutOfRangeValue& v : outOfRangeFields(dataString, layouts)) {
+        const bool holds = layouts.ranges.at(v.range).holdsSend;
+        if (kind == OutOfRangeKind::All || holds == (kind == OutOfRangeKind::HoldingSend))
+            texts << v.text;
+    }
     return texts;
 }
 

@@ -54,6 +54,11 @@ struct FieldRange
     // packed word), read as a number of its own.
     int bitShift = 0;
     int bitCount = 0;
+    // Values between low and high that no option stands for (a title a model does not offer).
+    QList<qint64> excluded{};
+    // false: a value outside the range that no window can change. It is named where it enters
+    // and goes back as it came; it does not hold the Send.
+    bool holdsSend = true;
     // A condition and a high bound over any fields of the data string, for a program whose
     // bound no field holds as such (a set point up to what another record's ratings allow).
     // Given a field's value by record and number (none when absent): whether the range holds
@@ -85,6 +90,20 @@ struct FieldRange
         range.scaleLetter = letter;
         range.scaleField = field;
         range.scaleHighs = highs;
+        return range;
+    }
+    // This range with values no option stands for.
+    FieldRange without(const QList<qint64>& values) const
+    {
+        FieldRange range = *this;
+        range.excluded = values;
+        return range;
+    }
+    // This range as one no window can change (see holdsSend).
+    FieldRange keptAsItCame() const
+    {
+        FieldRange range = *this;
+        range.holdsSend = false;
         return range;
     }
     // This range as that of count bits of the field from shift up.
@@ -154,11 +173,16 @@ struct OutOfRangeValue
 // may be named more than once, by each range it falls outside).
 QList<OutOfRangeValue> outOfRangeFields(const QString& dataString, const RecordLayouts& layouts);
 
+// Which values outside their ranges: all, those that hold the Send (a window can mend them),
+// or those that go back as they came (no window changes them).
+enum class OutOfRangeKind { All, HoldingSend, KeptAsTheyCame };
+
 // Each value of a data string outside its field's range, one line each: record, field, its
 // name, the value and the range allowed ("The J record, field 12 (daily start hour), holds 24,
 // where 0 to 23 is allowed."). Empty when every value fits. A record or field that is not
 // there, or no whole number, is not judged here (the gate refuses it).
-QStringList outOfRangeValues(const QString& dataString, const RecordLayouts& layouts);
+QStringList outOfRangeValues(const QString& dataString, const RecordLayouts& layouts,
+                             OutOfRangeKind kind = OutOfRangeKind::All);
 
 // The one message that names them after its first line (intro), "" when there are none.
 QString outOfRangeText(const QStringList& values, const QString& intro);

@@ -206,7 +206,7 @@ SendPlan planSend(const Gen1Context& ctx, const QString& note)
         plan.lines = crLfLines(note);
         return plan;
     }
-    const QStringList outside = outOfRangeValues(note, ctx.records);
+    const QStringList outside = outOfRangeValues(note, ctx.records, OutOfRangeKind::HoldingSend);
     if (!outside.isEmpty()) {
         plan.refusal = QStringLiteral("It holds values outside the ranges this program accepts:\r\n") + outside.join(kCrLf);
         return plan;
@@ -236,7 +236,14 @@ QString outOfRangeMessage(const Gen1Context& ctx, const QString& dataString, con
 {
     if (ctx.cfgLevel < 4)
         return QString();
-    return outOfRangeText(outOfRangeValues(dataString, ctx.records), intro);
+    const QString holding = outOfRangeText(outOfRangeValues(dataString, ctx.records, OutOfRangeKind::HoldingSend), intro);
+    const QString asTheyCame = outOfRangeText(
+        outOfRangeValues(dataString, ctx.records, OutOfRangeKind::KeptAsTheyCame),
+        QStringLiteral("These values are outside the ranges this program accepts, and no window of it changes them. "
+                       "They are kept, and a Send writes them as they came:"));
+    if (holding.isEmpty() || asTheyCame.isEmpty())
+        return holding + asTheyCame;
+    return holding + kCrLf + kCrLf + asTheyCame;
 }
 
 void sendPars(Gen1Context& ctx, NoteBox& note)

@@ -70,7 +70,8 @@ QString sendRefusalText(const QString& refusal);
 void sendPars(Gen1Context& ctx, NoteBox& note);
 
 // After an open or a retrieve: the values of a data string outside their ranges named in one
-// box (intro first), "" when there are none; the document keeps them.
+// box (intro first, then those no window changes, which do not hold the Send), "" when there
+// are none; the document keeps them.
 QString outOfRangeMessage(const Gen1Context& ctx, const QString& dataString, const QString& intro);
 
 // Whether every line of the note can be sent as it stands (refusal gets why the first that

@@ -268,14 +268,13 @@ AlarmFields encodeAlarm(const AlarmFields& stored, const AlarmValues* loaded, co
         put(f.wordB, editedB, &AlarmValues::altim, 5, 3, 3 - v.altim);
         put(f.wordB, editedB, &AlarmValues::sbk, 7, 1, v.sbk);
     }
-    // A word the user changed is written as the window writes it: the bits no option stands for are 0.
+    // A word the user changed loses the bits above its eight, which its range refuses; bits
+    // inside them that the editor has no frame for (JVW equipment, level 5's trigger and
+    // setback) stay as they came.
     if (editedA)
         f.wordA &= 255;
-    if (editedB) {
-        f.wordB &= env.cfgLevel == 6 ? 255 : 31;
-        if (!env.profile->alarmEquipment)
-            f.wordB &= ~28;
-    }
+    if (editedB)
+        f.wordB &= 255;
     const double scale = isLoadCurrent(v.source) ? 1.0 : 10.0;
     if (entryChanged(loaded, v, &AlarmValues::setpoint))
         f.setPoint = roundedField16(typedValue(v.setpoint) * scale);

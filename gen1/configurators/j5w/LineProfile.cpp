@@ -3,6 +3,7 @@
 #include "gen1/common/Gen1Pickers.h"
 #include "gen1/configurators/j5w/AlarmGroup.h"
 #include "gen1/configurators/j5w/FkSystemSettings.h"
+#include "gen1/configurators/j5w/SystemSettings.h"
 
 #include <algorithm>
 #include <limits>
@@ -356,7 +357,13 @@ QList<FieldRange> LineProfile::fieldRanges(int level) const
           << FieldRange{i, 4, QStringLiteral("seasonal setback temperature"), -500, 500};
         r << pickerFieldRanges(i, 1);
     } else {
-        r << FieldRange{g, 1, QStringLiteral("channel title"), 0, 3};
+        // A title the model's window offers no option for (main tank on the J5W) is out of range.
+        QList<qint64> noOption;
+        const SystemLayout titles = systemLayout(modelType, level, 1);
+        for (int code = 0; code < 4; ++code)
+            if (titles.titles && !titles.titleOption[code])
+                noOption << code;
+        r << FieldRange{g, 1, QStringLiteral("channel title"), 0, 3}.without(noOption);
         const bool ltc = modelType == 6 || modelType == 8;
         r << FieldRange{g, 2, QStringLiteral("step size"), -2000, ltc ? -40 : 0}
           << FieldRange{g, 3, QStringLiteral("delay"), 0, 99999};
@@ -409,18 +416,19 @@ QList<FieldRange> LineProfile::fieldRanges(int level) const
         const QString alarm = QStringLiteral("alarm %1 ").arg(number);
         r << FieldRange{letter, first, alarm + QStringLiteral("word A"), 0, 255}
           << FieldRange{letter, first + 1, alarm + QStringLiteral("word B"), 0, 255};
-        // The parts of a word inside its range that no option of the editor shows.
+        // The parts of a word inside its range that no option of the editor shows. Bits the
+        // editor has no frame for at all are kept as they came: no window can change them.
         const auto part = [&](int field, const QString& name, qint64 high, int shift, int count) {
-            r << FieldRange{letter, field, alarm + name, 0, high}.ofBits(shift, count).whenOneOf(field, {0}, ~qint64(255));
+            return FieldRange{letter, field, alarm + name, 0, high}.ofBits(shift, count).whenOneOf(field, {0}, ~qint64(255));
         };
-        part(first, QStringLiteral("source"), lastAlarmCode, 2, 4);
-        part(first + 1, QStringLiteral("sensor failure effect"), 2, 0, 2);
+        r << part(first, QStringLiteral("source"), lastAlarmCode, 2, 4);
+        r << part(first + 1, QStringLiteral("sensor failure effect"), 2, 0, 2);
         if (alarmEquipment)
-            part(first + 1, QStringLiteral("connected equipment"), EqLast, 2, 3);
+            r << part(first + 1, QStringLiteral("connected equipment"), EqLast, 2, 3);
         else
-            part(first + 1, QStringLiteral("word B"), 0, 2, 3);
+            r << part(first + 1, QStringLiteral("word B"), 0, 2, 3).keptAsItCame();
         if (level == 5)
-            part(first + 1, QStringLiteral("word B"), 0, 5, 3);
+            r << part(first + 1, QStringLiteral("word B"), 0, 5, 3).keptAsItCame();
         r << FieldRange{letter, first + 2, alarm + QStringLiteral("set point"), -400, hottest}.whenNoneOf(first, loadAlarm, 60)
           << FieldRange{letter, first + 3, alarm + QStringLiteral("hysteresis"), hysteresisLow, 200}.whenNoneOf(first, loadAlarm, 60);
         if (!loadAlarm.isEmpty())

@@ -91,7 +91,7 @@ SystemDialog::SystemDialog(frmSDI& main, bool setbackCurrent) : ParameterDialog(
 void SystemDialog::followPickers(std::array<PickerField, 10>& fields)
 {
     for (size_t i = 0; i < pickers.size(); ++i)
-        connect(pickers[i], &QDateTimeEdit::dateTimeChanged, this, [this, i, &fields] {
+        followPicker(pickers[i], this, [this, i, &fields] {
             takePicker(pickers[i], fields[i]);
             markOutOfRange(pickers[i], QString());
         });

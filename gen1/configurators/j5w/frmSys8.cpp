@@ -60,6 +60,9 @@ void frmSys8::frmini()
     Gen1Context& ctx = m_main.context();
     m_values = readSystemValues(ctx.note, ctx.cfgLevel);
     const SystemLayout layout = systemLayout(ctx.unit.modelType, ctx.cfgLevel, m_main.pvHourly);
+    // A title the model offers no option for stays as it came, shown with none chosen.
+    if (layout.titles && m_values.title.chosen && !layout.titleOption[size_t(*m_values.title.chosen)])
+        m_values.title.chosen.reset();
     frLTC->setVisible(layout.ltc);
     txtIDF->setVisible(layout.initialDifferential);
     if (auto* form = qobject_cast<QFormLayout*>(frLTC->layout()))

@@ -275,7 +275,7 @@ frmSys4::frmSys4(Krv111Program& program, QWidget* parent)
     addButtons(top);
 
     for (size_t i = 0; i < pickers.size(); ++i)
-        connect(pickers[i], &QDateTimeEdit::dateTimeChanged, this, [this, i] { takePicker(pickers[i], m_values.pickers[i]); });
+        followPicker(pickers[i], this, [this, i] { takePicker(pickers[i], m_values.pickers[i]); });
 
     m_controls.bind(Lst_Title[0], {gField(14)});
     m_controls.bind(Lst_Title[1], {gField(15)});

@@ -114,7 +114,7 @@ TEST(AlarmGroup, LoadingDecodesTheWordsThroughTheLineTable)
 
 // The unseen pass writes no field: every word stays as it came, those no option shows too.
 // A change writes the changed choice's bits into the stored word; a word the user changed
-// loses the bits no option stands for.
+// loses the bits above its eight, and keeps those inside them no window shows.
 TEST(AlarmGroup, WritingBackChangesOnlyWhatTheUserChanged)
 {
     struct Case
@@ -131,7 +131,8 @@ TEST(AlarmGroup, WritingBackChangesOnlyWhatTheUserChanged)
         {"a word above 255 kept", 6, 256 + 2, 512 + 20, {}, 256 + 2, 512 + 20},
         {"check changed: source code 6 stays", 6, 24, 4, [](AlarmValues& v) { v.chk = 1; }, 24 + 64, 4},
         {"equipment changed: effect 3 stays", 6, 0, 3 + 8, [](AlarmValues& v) { v.conn = EqFans; }, 0, 3 + 4},
-        {"level 5 effect changed: bits 5 to 7 go", 5, 0, 160 + 4, [](AlarmValues& v) { v.seff = 1; }, 0, 4 + 1},
+        {"level 5 effect changed: bits 5 to 7, which no window shows, stay", 5, 0, 160 + 4,
+         [](AlarmValues& v) { v.seff = 1; }, 0, 160 + 4 + 1},
         {"word A above 255 changed: the bits no option shows go", 6, 256 + 24, 4, [](AlarmValues& v) { v.coil = 1; },
          24 + 1, 4},
         {"source chosen for code 6", 6, 24 + 1, 4, [](AlarmValues& v) { v.source = SrcFluid; }, 8 + 1, 4},

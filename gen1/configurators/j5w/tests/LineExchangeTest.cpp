@@ -451,7 +451,8 @@ TEST_P(LineKeptValues, J5w)
                {{QLatin1Char('D'), 1, QStringLiteral("2")}, {QLatin1Char('G'), 1, QStringLiteral("9")},
                 {QLatin1Char('F'), 5, QStringLiteral("7")}, {QLatin1Char('I'), 1, QStringLiteral("2")},
                 {QLatin1Char('I'), 2, QStringLiteral("2")}},
-               {kCoilNamed, kTitleNamed, QStringLiteral("The F record, field 5 (winding type), holds 7, where 0 to 1 is allowed."),
+               {kCoilNamed, QStringLiteral("The G record, field 1 (channel title), holds 9, where 0, 2 or 3 is allowed."),
+                QStringLiteral("The F record, field 5 (winding type), holds 7, where 0 to 1 is allowed."),
                 kPeakValleyNamed, flagNamed(QLatin1Char('I'), 2, "scale range")},
                QStringLiteral("I,2,0,"),
                {QStringLiteral("ALARM 8 (SFR) COIL STATUS: kept: 2"), QStringLiteral("CHANNEL 2 TITLE: kept: 9"),
@@ -509,6 +510,7 @@ TEST_P(LineAlarmWords, PartsNoOptionShowsAreKeptFromTheUnit)
         int field;           // the field named
         const char* named;   // "" nothing named
         const char* frame;   // the editor's frame that shows no option
+        bool held = true;    // the named part holds the Send (a window can mend it)
     } cases[] = {
         {"J5W", &LineProfile::j5w, "KPZ", 5205, 24, 4, 1, "alarm 1 source, bits 2 to 5), holds 6, where 0 to 5", "A_source"},
         {"J5W", &LineProfile::j5w, "KPZ", 5205, 60 + 1, 4, 1, "alarm 1 source, bits 2 to 5), holds 15, where 0 to 5", "A_source"},
@@ -520,7 +522,7 @@ TEST_P(LineAlarmWords, PartsNoOptionShowsAreKeptFromTheUnit)
         {"J8W", &LineProfile::j8w, "KP/NVB", 8205, 40, 4, 1, "alarm 1 source, bits 2 to 5), holds 10, where 0 to 9", "A_source"},
         {"J8W", &LineProfile::j8w, "KP/NVB", 8205, 60, 4, 1, "alarm 1 source, bits 2 to 5), holds 15, where 0 to 9", "A_source"},
         {"J4W", &LineProfile::j4w, "KP", 4202, 36, 4, 1, "alarm 1 source, bits 2 to 5), holds 9, where 0 to 8", "A_source"},
-        {"JVW", &LineProfile::jvw, "QY", 10201, 4, 5, 2, "alarm 1 word B, bits 2 to 4), holds 1, where 0 to 0", ""},
+        {"JVW", &LineProfile::jvw, "QY", 10201, 4, 5, 2, "alarm 1 word B, bits 2 to 4), holds 1, where 0 to 0", "", false},
         {"JVW", &LineProfile::jvw, "QY", 10201, 16, 0, 1, "alarm 1 source, bits 2 to 5), holds 4, where 0 to 3", "A_source"},
     };
     for (const Case& c : cases) {
@@ -555,8 +557,75 @@ TEST_P(LineAlarmWords, PartsNoOptionShowsAreKeptFromTheUnit)
         EXPECT_EQ(window->ctlAlarm(), nullptr);
         EXPECT_TRUE(MsgBoxScript::records().isEmpty());
         EXPECT_EQ(data(), before) << "Done without a change writes nothing";
-        if (*c.named)
+        if (*c.named && c.held)
             expectSendRefused(outOfRangeValues(data(), ctx.records));
+        if (!c.held)
+            EXPECT_EQ(planSend(ctx, data()).refusal, QString());
+    }
+}
+
+// Bits of an alarm's word B that no window of the line shows (the JVW line's equipment, level
+// 5's trigger and setback) come from the unit named once as kept as they came; they hold no
+// Send, and a choice the user makes on another part of the word, by mouse, leaves them as they
+// came: JVW word B 38 with De-energized chosen goes back as 36, not 32.
+TEST_P(LineAlarmWords, BitsNoWindowShowsGoBackAsTheyCame)
+{
+    struct Case
+    {
+        const char* line;
+        LineProfile (*profile)();
+        const char* model;
+        int firmware;
+        int wordA, wordB;   // alarm 1's; a cooling alarm, as the Send asks one
+        const char* named;
+        const char* option;   // the effect chosen
+        int sent;
+    } cases[] = {
+        {"JVW", &LineProfile::jvw, "QY", 10201, 0, 38, "(alarm 1 word B, bits 2 to 4), holds 1, where 0 to 0 is allowed.",
+         "De-energized", 36},
+        {"J5W level 5", &LineProfile::j5w, "KPZ", 5201, 8, 160 + 4,
+         "(alarm 1 word B, bits 5 to 7), holds 5, where 0 to 0 is allowed.", "Energized", 160 + 4 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const LineProfile profile = c.profile();
+        const QString defaults = c.firmware == 5201 ? profile.defaultDataString(5) : profile.dataString6;
+        const QString defaultC = crlfLines(defaults).filter(QRegularExpression(QStringLiteral("^C,"))).value(0);
+        const QString record = gen1test::withFieldText(gen1test::withFieldText(defaultC, 1, QString::number(c.wordA)), 2,
+                                                       QString::number(c.wordB));
+        ASSERT_TRUE(restartOn(GetParam(), profile, QString::fromLatin1(c.model), c.firmware, {record}));
+        ASSERT_EQ(gen1BoxTexts().size(), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+        const QString box = gen1BoxTexts().at(0);
+        EXPECT_TRUE(box.startsWith(QStringLiteral("These values are outside the ranges this program accepts, and no "
+                                                  "window of it changes them. They are kept, and a Send writes them as "
+                                                  "they came:\r\nThe C record, field 2 ")))
+            << box.toStdString();
+        EXPECT_TRUE(box.contains(QString::fromLatin1(c.named))) << box.toStdString();
+        EXPECT_EQ(planSend(ctx, data()).refusal, QString()) << "nothing holds the Send";
+
+        window->mnualm(1)->trigger();
+        ASSERT_TRUE(alarmEditor());
+        auto* frame = alarmEditor()->findChild<QGroupBox*>(QStringLiteral("A_seff"));
+        ASSERT_TRUE(frame);
+        QRadioButton* option = nullptr;
+        for (QRadioButton* o : frame->findChildren<QRadioButton*>())
+            if (o->text() == QString::fromLatin1(c.option))
+                option = o;
+        ASSERT_TRUE(option);
+        QTest::mouseClick(option, Qt::LeftButton);
+        MsgBoxScript::clearRecords();
+        QTest::mouseClick(alarmEditor()->butApply(), Qt::LeftButton);
+        EXPECT_TRUE(MsgBoxScript::records().isEmpty()) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+        if (alarmEditor())
+            QTest::mouseClick(alarmEditor()->butExit(), Qt::LeftButton);
+        EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("C,"), 2), c.sent);
+
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        MsgBoxScript::push(MsgBoxResult::Ok);
+        window->mnuwd_Click();
+        EXPECT_EQ(sim.unit().record(QLatin1Char('C')).split(QLatin1Char(',')).value(2), QString::number(c.sent))
+            << sim.unit().record(QLatin1Char('C')).toStdString() << " " << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
     }
 }
 

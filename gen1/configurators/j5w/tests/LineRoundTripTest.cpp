@@ -181,7 +181,7 @@ protected:
             EXPECT_TRUE(gen1BoxTexts().isEmpty()) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
         } else {
             ASSERT_EQ(gen1BoxTexts().size(), 1);
-            EXPECT_TRUE(gen1BoxTexts().at(0).endsWith(named.join(QStringLiteral("\r\n"))));
+            expectNamesEach(gen1BoxTexts().at(0), named);
         }
     }
 
@@ -198,6 +198,13 @@ protected:
         }
         EXPECT_EQ(named.size(), values.size()) << named.join(QLatin1Char('|')).toStdString();
         return named;
+    }
+
+    // The box names each value on a line of its own.
+    static void expectNamesEach(const QString& box, const QStringList& named)
+    {
+        for (const QString& line : named)
+            EXPECT_TRUE(box.contains(QStringLiteral("\r\n") + line)) << line.toStdString() << "\n" << box.toStdString();
     }
 
 public:
@@ -250,7 +257,9 @@ void LineRoundTrip::valuesNoControlShowsAreKept(const RoundTripLine& l)
     EXPECT_EQ(data(), unit) << "kept as the unit gave them";
     const QStringList named = namedValues(l.kept);
     ASSERT_EQ(gen1BoxTexts().size(), 1) << "named once, at the retrieve";
-    EXPECT_TRUE(gen1BoxTexts().at(0).endsWith(named.join(QStringLiteral("\r\n"))));
+    expectNamesEach(gen1BoxTexts().at(0), named);
+    // Those no window changes (the FK line's equipment bits) go back as they came and hold nothing.
+    const QStringList held = outOfRangeValues(data(), ctx.records, OutOfRangeKind::HoldingSend);
     for (const QString& kept : l.keptLines)
         EXPECT_TRUE(listHas(ctx.note, kept)) << kept.toStdString() << "\n" << ctx.note.settingList.text().toStdString();
     closeEveryWindowWithDone();
@@ -259,7 +268,9 @@ void LineRoundTrip::valuesNoControlShowsAreKept(const RoundTripLine& l)
     MsgBoxScript::clearRecords();
     window->mnuwd_Click();
     ASSERT_EQ(gen1BoxTexts().size(), 1);
-    EXPECT_TRUE(gen1BoxTexts().at(0).contains(named.join(QStringLiteral("\r\n")))) << gen1BoxTexts().at(0).toStdString();
+    EXPECT_TRUE(gen1BoxTexts().at(0).contains(QStringLiteral("accepts:\r\n") + held.join(QStringLiteral("\r\n"))
+                                               + QStringLiteral("\r\nNothing was sent.")))
+        << gen1BoxTexts().at(0).toStdString();
     EXPECT_TRUE(received().isEmpty());
     expectSavedAndReopened(named);
     for (const QString& kept : l.keptLines)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDateTimeEdit>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -306,6 +307,55 @@ TEST_F(ParameterWindows, ValuesNoControlShowsStayUntilTheUserSetsThem)
     EXPECT_TRUE(listHas(ctx.note, QStringLiteral("ALARM 8 (SFR) COIL STATUS: NORMALLY ENERGIZED")));
     EXPECT_TRUE(listHas(ctx.note, QStringLiteral("CHANNEL 2 TITLE: BOTTO (BOTTOM OIL TEMPERATURE)")));
     EXPECT_TRUE(listHas(ctx.note, QStringLiteral("PEAK/VALLEY EVENT: kept: 2")));
+}
+
+// A value the J5W's window cannot show in its own place: the channel 2 title MANTK (code 1, a
+// title the line knows but the model offers no option for) is named as out of range, shown
+// with no option chosen and its frame marked; a setback start of 02/30 and a daily start at
+// 24:00 show as 02/29 and 23:00, marked. The user who types the value shown in a picker's place
+// (by keyboard, after a mouse click on it) sets that value; Done writes exactly those two.
+TEST_F(ParameterWindows, AValueShownInAKeptValuesPlaceCanBeChosen)
+{
+    ASSERT_TRUE(start());
+    setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("1"), 1);
+    setSys(ctx.note.dataString, 6, QStringLiteral("J,"), QStringLiteral("2"), 4);
+    setSys(ctx.note.dataString, 6, QStringLiteral("J,"), QStringLiteral("30"), 5);
+    setSys(ctx.note.dataString, 6, QStringLiteral("J,"), QStringLiteral("24"), 12);
+    EXPECT_TRUE(outOfRangeValues(data(), ctx.records)
+                    .contains(QStringLiteral("The G record, field 1 (channel title), holds 1, where 0, 2 or 3 is allowed.")))
+        << outOfRangeValues(data(), ctx.records).join(QLatin1Char('|')).toStdString();
+
+    j5w::frmSys8 sys(*window);
+    sys.show();
+    EXPECT_TRUE(sys.frTTL->property("outOfRange").toBool());
+    for (QRadioButton* option : sys.optTTL)
+        EXPECT_FALSE(option->isChecked()) << option->objectName().toStdString();
+    for (int picker : {0, 4}) {
+        EXPECT_TRUE(sys.pickers[size_t(picker)]->property("outOfRange").toBool());
+        // The text typed over the picker's shown value, section by section.
+        QDateTimeEdit* edit = sys.pickers[size_t(picker)];
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        edit->setCurrentSectionIndex(0);
+        QTest::keyClicks(edit, picker == 0 ? QStringLiteral("0229") : QStringLiteral("2300"));
+        EXPECT_FALSE(edit->property("outOfRange").toBool());
+    }
+    MsgBoxScript::clearRecords();
+    QTest::mouseClick(sys.butExit(), Qt::LeftButton);
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("J,"), 4), 2);
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("J,"), 5), 29);
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("J,"), 12), 23);
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("G,"), 1), 1) << "the title stays until an option is chosen";
+    EXPECT_TRUE(listHas(ctx.note, QStringLiteral("CHANNEL 2 TITLE: kept: 1")));
+    EXPECT_EQ(outOfRangeValues(data(), ctx.records),
+              QStringList{QStringLiteral("The G record, field 1 (channel title), holds 1, where 0, 2 or 3 is allowed.")});
+
+    j5w::frmSys8 again(*window);
+    again.show();
+    clickOption(again.optTTL[2]);
+    QTest::mouseClick(again.butExit(), Qt::LeftButton);
+    EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("G,"), 1), 2);
+    EXPECT_TRUE(outOfRangeValues(data(), ctx.records).isEmpty());
 }
 
 // The single-channel line has no titles frame: a title no option shows brings it up, so that
