@@ -105,11 +105,6 @@ protected:
     LoginAnswers logins;
 };
 
-QString outOfRange(const QString& name, int value)
-{
-    return name + QStringLiteral(" (") + QString::number(value) + QStringLiteral(" ) out of range.");
-}
-
 TEST_F(RtxCalibrationWindowTest, FactoryMethodWithTheMilliammeter)
 {
     frmSDI& w = connected();
@@ -123,10 +118,10 @@ TEST_F(RtxCalibrationWindowTest, FactoryMethodWithTheMilliammeter)
         EXPECT_TRUE(c->optMethod[m]->isEnabled()) << m;
     EXPECT_FALSE(c->optMethod[4]->isVisible());
     EXPECT_FALSE(c->cbChannel[0]->isEnabled());
-    // Output 3's stored user coefficient (0.95) shows as -5001, which its entry refuses.
-    EXPECT_TRUE(boxMessages().value(0).startsWith(outOfRange("User Coefficient", -5001)))
-        << qPrintable(boxMessages().join("|"));
-    EXPECT_EQ(c->vcUser[1]->Value(), 4999);
+    // The stored user coefficients 1.05 and 0.95 are the ends of the entries' range.
+    EXPECT_EQ(boxMessages(), QStringList());
+    EXPECT_EQ(c->vcUser[1]->Value(), 5000);
+    EXPECT_EQ(c->vcUser[2]->Value(), -5000);
 
     choose(*c, rtxFactoryMeter, 1);
     EXPECT_EQ(c->vcReading[0]->Value(), 20000);
@@ -353,6 +348,71 @@ TEST_F(RtxCalibrationWindowTest, AFileOpenedLeavesTheLoginToTheUnitsOwnPassword)
     EXPECT_FALSE(w.frmRtxCalibActive);
 
     EXPECT_TRUE(open(w, {QStringLiteral("1234")}));
+}
+
+// A unit holding 0.95 on output 1: the User column reads the unit's -5000, and a checked output
+// whose entry no one typed in goes back exactly as it came.
+TEST_F(RtxCalibrationWindowTest, UserCoefficientsGoBackAsTheyCameUnlessTyped)
+{
+    frmSDI& w = connected();
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("M,3,1,1.000000,0.950000,2,1.000000,1.000000,3,1.000000,1.000000,")));
+    w.mnuComm[0]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    sim.unit().clearLog();
+    MsgBoxScript::clearRecords();
+    frmRtxCalib* c = open(w, {kMaster});
+    ASSERT_TRUE(c);
+    EXPECT_EQ(boxMessages(), QStringList());
+    EXPECT_EQ(c->vcUser[0]->Txt_Ctr()->text(), "-5000");
+    EXPECT_FALSE(c->vcUser[0]->Kept());
+
+    c->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c, kGenerousMs));
+    QTest::mouseClick(c->optMethod[rtxUserDirect], Qt::LeftButton);
+    ASSERT_TRUE(c->optMethod[rtxUserDirect]->isChecked());
+    for (int n : {0, 1}) {
+        QTest::mouseClick(c->cbChannel[n], Qt::LeftButton);
+        ASSERT_TRUE(c->cbChannel[n]->isChecked()) << n;
+    }
+    QLineEdit* box = c->vcUser[1]->Txt_Ctr();
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("100"));
+    QTest::mouseClick(c->butApply, Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(sim.unit().record(QLatin1Char('M')), "M,3,1,1.000000,0.950000,2,1.000000,1.001000,3,1.000000,1.000000,");
+    EXPECT_EQ(c->statusText(), " OK\r\n");
+
+    // A value the entry cannot take (1.07 is 7000) is shown kept, with no message, and goes
+    // back as it came from a checked output no one typed in.
+    c->close();
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("M,3,1,1.300000,1.070000,2,1.000000,1.000000,3,1.000000,1.000000,")));
+    w.mnuComm[0]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    sim.unit().clearLog();
+    MsgBoxScript::clearRecords();
+    c = open(w, {kMaster});
+    ASSERT_TRUE(c);
+    EXPECT_EQ(boxMessages(), QStringList());
+    EXPECT_TRUE(c->vcUser[0]->Kept());
+    EXPECT_EQ(c->vcUser[0]->Value(), 7000);
+    EXPECT_TRUE(c->vcFactory[0]->Kept());
+    EXPECT_EQ(c->vcFactory[0]->Txt_Ctr()->text(), "1.300000");
+    c->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c, kGenerousMs));
+    QTest::mouseClick(c->optMethod[rtxUserDirect], Qt::LeftButton);
+    for (int n : {0, 1})
+        QTest::mouseClick(c->cbChannel[n], Qt::LeftButton);
+    box = c->vcUser[1]->Txt_Ctr();
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("-20"));
+    QTest::mouseClick(c->butApply, Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(boxMessages(), QStringList());
+    ASSERT_EQ(commandFrames().size(), 1);
+    EXPECT_TRUE(commandFrames().value(0).startsWith(":00CM,3,1,1.300000,1.070000,2,1.000000,0.999800,3,"))
+        << qPrintable(commandFrames().value(0));
 }
 
 TEST_F(RtxCalibrationWindowTest, WithoutAnEnabledOutputNothingCanBeChecked)

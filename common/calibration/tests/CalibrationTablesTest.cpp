@@ -199,8 +199,9 @@ TEST(CalibrationTables, RetransmitGrid)
     EXPECT_EQ(g.cell(1, 0).text, "Channel  1");
     EXPECT_EQ(g.cell(1, 1).text, "1.010101");
     EXPECT_EQ(g.cell(1, 2).text, "1250");
-    EXPECT_EQ(g.cell(2, 2).text, "4999");
-    EXPECT_EQ(g.cell(3, 2).text, "-5001");
+    // The unit's 1.050000 and 0.950000: the ends of the correction's range.
+    EXPECT_EQ(g.cell(2, 2).text, "5000");
+    EXPECT_EQ(g.cell(3, 2).text, "-5000");
     EXPECT_TRUE(g.cell(3, 2).centred);
 
     r.rtx[2].calibrated = cfg::kFalse;
