@@ -6,6 +6,10 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/services/PumpWait.h"
 #include "configurator/frmRtxCalib.h"
+#include "configurator/editors/clsRtx.h"
+#include "configurator/editors/frmRtx.h"
+#include <QListWidget>
+#include <QCoreApplication>
 #include "configurator/tests/SdiTestSupport.h"
 
 #include <QAction>
@@ -413,6 +417,53 @@ TEST_F(RtxCalibrationWindowTest, UserCoefficientsGoBackAsTheyCameUnlessTyped)
     ASSERT_EQ(commandFrames().size(), 1);
     EXPECT_TRUE(commandFrames().value(0).startsWith(":00CM,3,1,1.300000,1.070000,2,1.000000,0.999800,3,"))
         << qPrintable(commandFrames().value(0));
+}
+
+// A kept user coefficient (1.07) mended by typing and applied by a click: once the unit has
+// taken it, the window is back in its view state and the open retransmit editor shows the new
+// coefficient and answers the first click on its list.
+TEST_F(RtxCalibrationWindowTest, AppliedMendLeavesBothWindowsFree)
+{
+    frmSDI& w = connected();
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("M,3,1,1.000000,1.070000,2,1.000000,1.000000,3,1.000000,1.000000,")));
+    w.mnuComm[0]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    w.mnuAdv[7]->trigger();
+    frmRtx* e = w.ctlRtx() ? w.ctlRtx()->window() : nullptr;
+    ASSERT_TRUE(e);
+    frmRtxCalib* c = open(w, {kMaster});
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->vcUser[0]->Kept());
+    c->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c, kGenerousMs));
+    QTest::mouseClick(c->optMethod[rtxUserDirect], Qt::LeftButton);
+    QTest::mouseClick(c->cbChannel[0], Qt::LeftButton);
+    QLineEdit* box = c->vcUser[0]->Txt_Ctr();
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("100"));
+    QTest::mouseClick(c->butApply, Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(sim.unit().record(QLatin1Char('M')), "M,3,1,1.000000,1.001000,2,1.000000,1.000000,3,1.000000,1.000000,");
+    EXPECT_FALSE(c->vcUser[0]->Kept());
+    EXPECT_FALSE(c->butApply->isEnabled());
+    EXPECT_EQ(c->butCancel->text(), "Exit");
+    QTest::mouseClick(c->cbChannel[1], Qt::LeftButton);
+    EXPECT_FALSE(c->butApply->isEnabled());
+    EXPECT_EQ(c->butCancel->text(), "Exit");
+
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e, kGenerousMs));
+    EXPECT_FALSE(e->butApply->isEnabled());
+    const QRect second = e->lstItems->visualItemRect(e->lstItems->item(1));
+    QTest::mouseClick(e->lstItems->viewport(), Qt::LeftButton, {}, second.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e->itemNr, 2);
+    const QRect first = e->lstItems->visualItemRect(e->lstItems->item(0));
+    QTest::mouseClick(e->lstItems->viewport(), Qt::LeftButton, {}, first.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e->itemNr, 1);
+    EXPECT_EQ(e->lblCalib[1]->text(), "100");
 }
 
 TEST_F(RtxCalibrationWindowTest, WithoutAnEnabledOutputNothingCanBeChecked)
