@@ -86,6 +86,37 @@ protected:
         c.cbChannel[output - 1]->click();
     }
 
+    // The unit's coefficients become rec, read back by a retrieve; the log and boxes start empty.
+    void unitHolds(frmSDI& w, const QString& rec)
+    {
+        ASSERT_TRUE(sim.unit().setRecord(rec));
+        w.mnuComm[0]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+    }
+
+    // By mouse and keys: "User Coefficient - Direct Entry", the outputs ticked, text typed into
+    // one output's User entry, Apply; returns once the send has ended.
+    void typeUserAndApply(frmSDI& w, frmRtxCalib& c, std::initializer_list<int> ticked, int typedOutput,
+                          const QString& text)
+    {
+        c.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&c, kGenerousMs));
+        QTest::mouseClick(c.optMethod[rtxUserDirect], Qt::LeftButton);
+        ASSERT_TRUE(c.optMethod[rtxUserDirect]->isChecked());
+        for (int n : ticked) {
+            QTest::mouseClick(c.cbChannel[n], Qt::LeftButton);
+            ASSERT_TRUE(c.cbChannel[n]->isChecked()) << n;
+        }
+        QLineEdit* box = c.vcUser[typedOutput]->Txt_Ctr();
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::mouseClick(c.butApply, Qt::LeftButton);
+        ASSERT_TRUE(waitIdle(w));
+    }
+
     bool waitForStatus(frmSDI& w)
     {
         return waitIdle(w);
@@ -359,42 +390,20 @@ TEST_F(RtxCalibrationWindowTest, AFileOpenedLeavesTheLoginToTheUnitsOwnPassword)
 TEST_F(RtxCalibrationWindowTest, UserCoefficientsGoBackAsTheyCameUnlessTyped)
 {
     frmSDI& w = connected();
-    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("M,3,1,1.000000,0.950000,2,1.000000,1.000000,3,1.000000,1.000000,")));
-    w.mnuComm[0]->trigger();
-    ASSERT_TRUE(waitIdle(w));
-    sim.unit().clearLog();
-    MsgBoxScript::clearRecords();
+    ASSERT_NO_FATAL_FAILURE(unitHolds(w, QStringLiteral("M,3,1,1.000000,0.950000,2,1.000000,1.000000,3,1.000000,1.000000,")));
     frmRtxCalib* c = open(w, {kMaster});
     ASSERT_TRUE(c);
     EXPECT_EQ(boxMessages(), QStringList());
     EXPECT_EQ(c->vcUser[0]->Txt_Ctr()->text(), "-5000");
     EXPECT_FALSE(c->vcUser[0]->Kept());
-
-    c->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(c, kGenerousMs));
-    QTest::mouseClick(c->optMethod[rtxUserDirect], Qt::LeftButton);
-    ASSERT_TRUE(c->optMethod[rtxUserDirect]->isChecked());
-    for (int n : {0, 1}) {
-        QTest::mouseClick(c->cbChannel[n], Qt::LeftButton);
-        ASSERT_TRUE(c->cbChannel[n]->isChecked()) << n;
-    }
-    QLineEdit* box = c->vcUser[1]->Txt_Ctr();
-    QTest::mouseClick(box, Qt::LeftButton);
-    box->selectAll();
-    QTest::keyClicks(box, QStringLiteral("100"));
-    QTest::mouseClick(c->butApply, Qt::LeftButton);
-    ASSERT_TRUE(waitIdle(w));
+    ASSERT_NO_FATAL_FAILURE(typeUserAndApply(w, *c, {0, 1}, 1, QStringLiteral("100")));
     EXPECT_EQ(sim.unit().record(QLatin1Char('M')), "M,3,1,1.000000,0.950000,2,1.000000,1.001000,3,1.000000,1.000000,");
     EXPECT_EQ(c->statusText(), " OK\r\n");
 
     // A value the entry cannot take (1.07 is 7000) is shown kept, with no message, and goes
     // back as it came from a checked output no one typed in.
     c->close();
-    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("M,3,1,1.300000,1.070000,2,1.000000,1.000000,3,1.000000,1.000000,")));
-    w.mnuComm[0]->trigger();
-    ASSERT_TRUE(waitIdle(w));
-    sim.unit().clearLog();
-    MsgBoxScript::clearRecords();
+    ASSERT_NO_FATAL_FAILURE(unitHolds(w, QStringLiteral("M,3,1,1.300000,1.070000,2,1.000000,1.000000,3,1.000000,1.000000,")));
     c = open(w, {kMaster});
     ASSERT_TRUE(c);
     EXPECT_EQ(boxMessages(), QStringList());
@@ -402,17 +411,7 @@ TEST_F(RtxCalibrationWindowTest, UserCoefficientsGoBackAsTheyCameUnlessTyped)
     EXPECT_EQ(c->vcUser[0]->Value(), 7000);
     EXPECT_TRUE(c->vcFactory[0]->Kept());
     EXPECT_EQ(c->vcFactory[0]->Txt_Ctr()->text(), "1.300000");
-    c->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(c, kGenerousMs));
-    QTest::mouseClick(c->optMethod[rtxUserDirect], Qt::LeftButton);
-    for (int n : {0, 1})
-        QTest::mouseClick(c->cbChannel[n], Qt::LeftButton);
-    box = c->vcUser[1]->Txt_Ctr();
-    QTest::mouseClick(box, Qt::LeftButton);
-    box->selectAll();
-    QTest::keyClicks(box, QStringLiteral("-20"));
-    QTest::mouseClick(c->butApply, Qt::LeftButton);
-    ASSERT_TRUE(waitIdle(w));
+    ASSERT_NO_FATAL_FAILURE(typeUserAndApply(w, *c, {0, 1}, 1, QStringLiteral("-20")));
     EXPECT_EQ(boxMessages(), QStringList());
     ASSERT_EQ(commandFrames().size(), 1);
     EXPECT_TRUE(commandFrames().value(0).startsWith(":00CM,3,1,1.300000,1.070000,2,1.000000,0.999800,3,"))
@@ -425,25 +424,14 @@ TEST_F(RtxCalibrationWindowTest, UserCoefficientsGoBackAsTheyCameUnlessTyped)
 TEST_F(RtxCalibrationWindowTest, AppliedMendLeavesBothWindowsFree)
 {
     frmSDI& w = connected();
-    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("M,3,1,1.000000,1.070000,2,1.000000,1.000000,3,1.000000,1.000000,")));
-    w.mnuComm[0]->trigger();
-    ASSERT_TRUE(waitIdle(w));
+    ASSERT_NO_FATAL_FAILURE(unitHolds(w, QStringLiteral("M,3,1,1.000000,1.070000,2,1.000000,1.000000,3,1.000000,1.000000,")));
     w.mnuAdv[7]->trigger();
     frmRtx* e = w.ctlRtx() ? w.ctlRtx()->window() : nullptr;
     ASSERT_TRUE(e);
     frmRtxCalib* c = open(w, {kMaster});
     ASSERT_TRUE(c);
     ASSERT_TRUE(c->vcUser[0]->Kept());
-    c->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(c, kGenerousMs));
-    QTest::mouseClick(c->optMethod[rtxUserDirect], Qt::LeftButton);
-    QTest::mouseClick(c->cbChannel[0], Qt::LeftButton);
-    QLineEdit* box = c->vcUser[0]->Txt_Ctr();
-    QTest::mouseClick(box, Qt::LeftButton);
-    box->selectAll();
-    QTest::keyClicks(box, QStringLiteral("100"));
-    QTest::mouseClick(c->butApply, Qt::LeftButton);
-    ASSERT_TRUE(waitIdle(w));
+    ASSERT_NO_FATAL_FAILURE(typeUserAndApply(w, *c, {0}, 0, QStringLiteral("100")));
     EXPECT_EQ(sim.unit().record(QLatin1Char('M')), "M,3,1,1.000000,1.001000,2,1.000000,1.000000,3,1.000000,1.000000,");
     EXPECT_FALSE(c->vcUser[0]->Kept());
     EXPECT_FALSE(c->butApply->isEnabled());
