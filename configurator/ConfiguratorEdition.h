@@ -24,9 +24,6 @@ struct ConfiguratorEdition
     bool setTimeInputBox = true;
     // A calibration point the unit answers "ACK=WAIT" gets a second wait for its result.
     bool calibrationPointSecondWait = true;
-    // The start-up clears reportChanged right after the move to the user folder, so the report
-    // built later by a files-only start counts as changed (closing asks to save it).
-    bool reportChangedClearedEarly = false;
     // The text chained to a command after which the unit resets without a reboot.
     QString shortHoldText = seqtext::retrieveFollows();
     // The build of the graph control the program carries (the simulation draws with it).
@@ -43,7 +40,6 @@ struct ConfiguratorEdition
         e.setTimeShortcut = false;
         e.setTimeInputBox = false;
         e.calibrationPointSecondWait = false;
-        e.reportChangedClearedEarly = true;
         e.shortHoldText = seqtext::retrieveFollowsShort();
         e.graph = GraphFeatures::edition201();
         return e;

@@ -19,6 +19,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr qint32 kGreen = 0x008000;   // a value the window worked out
@@ -163,8 +167,16 @@ void frmRtxCalib::buildWindow()
         connect(cbChannel[n], &QCheckBox::clicked, this, [this, n] { cbChannel_Click(n); });
         connect(vcReading[n], &ctrVar::Change, this, [this, n] { vcReading_Change(n); });
         connect(vcFull[n], &ctrVar::Change, this, [this, n] { vcLocalOrUser_Change(n); });
-        connect(vcUser[n], &ctrVar::Change, this, [this, n] { vcLocalOrUser_Change(n); });
-        connect(vcFactory[n], &ctrVar::Change, this, [this] { setEditState(); });
+        connect(vcUser[n], &ctrVar::Change, this, [this, n] {
+            if (!m_updating)
+                m_userEdited[n] = true;
+            vcLocalOrUser_Change(n);
+        });
+        connect(vcFactory[n], &ctrVar::Change, this, [this, n] {
+            if (!m_updating)
+                m_factoryEdited[n] = true;
+            setEditState();
+        });
     }
 
     auto* status = new QGroupBox(QStringLiteral("Instructions / Status"), this);
@@ -264,12 +276,20 @@ void frmRtxCalib::updateControls()
     setViewButtons(m_buttons, kExitIcon);
 }
 
+// The coefficients as the unit holds them: one outside an entry's limits is shown kept, with
+// no message, and goes back as it came unless the user gives the entry another value.
 void frmRtxCalib::showRecordCoefficients(int n)
 {
     const RtxCfg& e = record().rtx[n];
-    vcFactory[n]->setRealValue(e.calFactorA);
+    const auto scaled = [](double v) {
+        constexpr double kLimit = std::numeric_limits<int>::max();
+        return std::isfinite(v) ? int(std::clamp(std::nearbyint(v), -kLimit, kLimit)) : 0;
+    };
+    vcFactory[n]->setStoredValue(scaled(double(e.calFactorA) * kRtxFactoryMult));
     vcFactory[n]->setColor(kBlack);
-    vcUser[n]->setValue(int(rtxUserUnits(e.calFactorB)));
+    vcUser[n]->setStoredValue(scaled(double(rtxUserUnits(e.calFactorB))));
+    m_factoryEdited[n] = false;
+    m_userEdited[n] = false;
 }
 
 void frmRtxCalib::setRowEnabled(int n, bool enabled)
@@ -342,7 +362,8 @@ void frmRtxCalib::sendCalibration()
 {
     std::array<RtxCalibrationEntry, cfg::kRtxCount> entries{};
     for (int n = 0; n < cfg::kRtxCount; ++n)
-        entries[n] = {cbChannel[n]->isChecked(), vcFactory[n]->Value(), vcUser[n]->Value()};
+        entries[n] = {cbChannel[n]->isChecked(), vcFactory[n]->Value(), vcUser[n]->Value(), m_factoryEdited[n],
+                      m_userEdited[n]};
     // The configuration takes the coefficients when the unit has taken them, not before.
     CfgRecord sent = record();
     applyRtxCalibration(sent, method(), entries);

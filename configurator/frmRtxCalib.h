@@ -89,4 +89,7 @@ private:
     // The coefficients the last send carries; they go into the configuration once the unit
     // has taken them.
     std::array<RtxCfg, cfg::kRtxCount> m_sent{};
+    // The entries the user (or a method's working out) gave a value since they were filled.
+    std::array<bool, cfg::kRtxCount> m_factoryEdited{};
+    std::array<bool, cfg::kRtxCount> m_userEdited{};
 };

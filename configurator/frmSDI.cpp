@@ -384,8 +384,6 @@ bool frmSDI::Form_Load(const QString& commandLine)
     txtUser->setFocus();
     showMaximized();
     QDir::setCurrent(getPathUser());
-    if (m_ctx.edition.reportChangedClearedEarly)
-        reportChanged = false;
     getRecentFiles();
     m_findState.findDirection = kFindDown;
 
@@ -407,8 +405,9 @@ bool frmSDI::Form_Load(const QString& commandLine)
         m_ctx.startupRetrievePending = false;
         updateMenu();
     }
-    if (!m_ctx.edition.reportChangedClearedEarly)
-        reportChanged = false;
+    // The start-up's own report is no change of the user's, in either edition: a files-only
+    // start asks nothing at the first File > Open or on closing.
+    reportChanged = false;
     return true;
 }
 

@@ -172,9 +172,9 @@ void applyRtxCalibration(CfgRecord& record, int method, const std::array<RtxCali
         if (!entry.checked)
             continue;
         RtxCfg& x = record.rtx[n];
-        if (isFactoryCoefficientMethod(method))
+        if (isFactoryCoefficientMethod(method) && entry.factoryEdited)
             x.calFactorA = float(double(entry.factoryScaled) / double(kRtxFactoryMult));
-        else if (isUserCoefficientMethod(method))
+        else if (isUserCoefficientMethod(method) && entry.userEdited)
             x.calFactorB = rtxUserCoefficient(double(entry.userUnits));
     }
 }

@@ -55,7 +55,7 @@ struct RtxRowSetup
     RtxEntrySetup full;       // "Full Scale" / "Local"
     RtxEntrySetup reading;    // "Reading" / "Remote"
     float factory = 1.0f;     // the factory coefficient the row shows
-    qint64 userUnits = 0;     // the user correction the row shows (rounded down)
+    qint64 userUnits = 0;     // the user correction the row shows (rounded)
 };
 
 // output: 1..3. sourceNames: the source-name list; productTitle: the product word of the
@@ -91,12 +91,15 @@ struct RtxCalibrationEntry
     bool checked = false;
     int factoryScaled = 0;   // the factory entry's value (x 1000000)
     int userUnits = 0;       // the user entry's value
+    bool factoryEdited = false;   // the factory entry was given a value since it was filled
+    bool userEdited = false;      // the user entry was given a value since it was filled
 };
 
 // The coefficients Apply sends: a checked output takes the coefficient its method sets from
-// its entry (methods 0 and 1 the factory coefficient, 2 and 3 the user coefficient); every
-// other coefficient stays exactly as the record holds it, so that sending never turns the
-// rounded display of a stored value into a new coefficient.
+// its entry (methods 0 and 1 the factory coefficient, 2 and 3 the user coefficient) once that
+// entry was edited; every other coefficient, and one in an entry the user left as it was
+// filled, stays exactly as the record holds it, so that sending never turns the rounded
+// display of a stored value into a new coefficient.
 void applyRtxCalibration(CfgRecord& record, int method, const std::array<RtxCalibrationEntry, cfg::kRtxCount>& entries);
 
 // The "M" record string of all three outputs, as a command (not in file mode).

@@ -11,7 +11,7 @@ qint64 rtxUserUnits(float userCoefficient)
 {
     // No stored factor is anywhere near the limit; a damaged one must not overflow.
     constexpr double kLimit = 1.0e15;
-    const double units = std::floor((double(userCoefficient) - 1.0) * kUnitsPerOne);
+    const double units = std::nearbyint((double(userCoefficient) - 1.0) * kUnitsPerOne);
     return std::isfinite(units) ? qint64(std::clamp(units, -kLimit, kLimit)) : 0;
 }
 

@@ -4,9 +4,11 @@
 // 1 + u / 100000 with u the correction in thousandths of a percent (-5000 to 5000).
 #include <QtGlobal>
 
-// u of a stored user coefficient: rounded down from the single-precision factor, in double
-// precision. Every window that shows u uses this, so they agree: 1.0125 -> 1250,
-// 1.05 -> 4999, 0.95 -> -5001 (the factors are stored just below those decimals).
+// u of a stored user coefficient: rounded to the nearest whole number (halves to even) from the
+// single-precision factor, in double precision. Every window that shows u uses this, so they
+// agree: 1.0125 -> 1250, 1.05 -> 5000, 0.95 -> -5000. The factors are stored just below or
+// above those decimals: rounded down, 1.05 would show 4999 and 0.95 -5001, a correction the
+// unit does not hold and outside the -5000 to 5000 an entry takes.
 qint64 rtxUserUnits(float userCoefficient);
 
 // The user coefficient that u stands for, as the record stores it: -250 -> 0.9975.

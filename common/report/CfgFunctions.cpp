@@ -37,11 +37,15 @@ QString pyrxValueText(qint64 value, int mult)
     }
 }
 
-// A cell of a row: its value's normal text, or "kept: <value>" and a blank, which keeps a kept
-// value wider than its column apart from the next cell.
-QString keptCell(const QString& shown, const QString& normal)
+const QString kKeptLead = QStringLiteral("kept: ");
+const QChar kShortMark = QLatin1Char('*');
+
+// A cell of a row in its column of width characters: its value's normal text, or the kept
+// text fitted to the column with a blank after it, so that the next cell starts in its own
+// column.
+QString keptCell(const QString& shown, const QString& normal, int width)
 {
-    return shown == normal ? normal : shown + QLatin1Char(' ');
+    return padText(shown == normal ? normal : fitKeptText(shown, width - 1), width);
 }
 
 constexpr int kDryContact = 4;
@@ -51,6 +55,35 @@ constexpr int kVoltsDc = 1;
 QString padText(const QString& text, int width)
 {
     return text.size() >= width ? text : text + QString(width - text.size(), QLatin1Char(' '));
+}
+
+QString fitKeptText(const QString& text, int room)
+{
+    if (text.size() <= room || !text.startsWith(kKeptLead))
+        return text;
+    const QString value = text.mid(kKeptLead.size());
+    for (const QString& shortForm : {kShortMark + value, kShortMark + value.section(QLatin1Char(' '), 0, 0)}) {
+        if (shortForm.size() <= room)
+            return shortForm;
+    }
+    if (room <= 1)
+        return QString(kShortMark);
+    return (kShortMark + value.section(QLatin1Char(' '), 0, 0)).left(room - 1) + QLatin1Char('~');
+}
+
+QString keptShortFormLegend()
+{
+    return QStringLiteral("* kept: a value kept as it came, outside what its window accepts");
+}
+
+bool hasKeptShortForm(const QString& row)
+{
+    // Normal cells never start with the mark; a short form always follows a blank or a border.
+    for (qsizetype i = row.indexOf(kShortMark); i >= 0; i = row.indexOf(kShortMark, i + 1)) {
+        if (i == 0 || row.at(i - 1) == QLatin1Char(' ') || row.at(i - 1) == QLatin1Char('|'))
+            return true;
+    }
+    return false;
 }
 
 QStringList cfgSourceNames(const CfgRecord& record)
@@ -69,12 +102,12 @@ QStringList cfgSourceNames(const CfgRecord& record, const EditionProfile& editio
 
 namespace {
 QString triggerCell(const TriggerFlags& triggers, const EditionProfile& edition, const CfgKeptValues& kept,
-                    const QString& item)
+                    const QString& item, int width)
 {
     if (edition.triggerFlags)
-        return getTriggerMsg(triggers);
+        return padText(getTriggerMsg(triggers), width);
     const QString normal = listName(triggerNames(edition), triggerValue(triggers));
-    return keptCell(kept.shown(item + QStringLiteral(" alarm time trigger"), normal), normal);
+    return keptCell(kept.shown(item + QStringLiteral(" alarm time trigger"), normal), normal, width);
 }
 } // namespace
 
@@ -110,21 +143,21 @@ QString assyAlarmList(int n, const CfgRecord& record, const EditionProfile& edit
     const QStringList names = cfgSourceNames(record, edition);
     const int source = a.Source;
     const QString item = cfgItemName("ALARM", n);
-    const auto cell = [&](const char* what, const QString& normal) {
-        return keptCell(kept.shown(item + QLatin1String(what), normal), normal);
+    const auto cell = [&](const char* what, const QString& normal, int width) {
+        return keptCell(kept.shown(item + QLatin1String(what), normal), normal, width);
     };
 
     QString row = padText(QStringLiteral("  ") + QString::number(n), 6);
-    row += padText(cell(" source", listName(names, source)), 18);
-    row += padText(cell(" setpoint", sourceValueText(source, a.Setpoint)), 10);
-    row += padText(cell(" hysteresis", sourceValueText(source, a.hyst)), 10);
-    row += padText(cell(" pickup", QString::number(a.Pickup)), 8);
-    row += padText(cell(" dropout", QString::number(a.Dropoff)), 8);
-    row += padText(cell(" operate relay", relayNumberText(a.oprat, QStringLiteral("  "))), 9);
-    row += padText(source == SrcSensorFailure ? QStringLiteral(" NA") : triggerCell(a.trigger, edition, kept, item), 9);
-    row += padText(cell(" seasonal setback", enabledText(a.setback)), 11);
+    row += cell(" source", listName(names, source), 18);
+    row += cell(" setpoint", sourceValueText(source, a.Setpoint), 10);
+    row += cell(" hysteresis", sourceValueText(source, a.hyst), 10);
+    row += cell(" pickup", QString::number(a.Pickup), 8);
+    row += cell(" dropout", QString::number(a.Dropoff), 8);
+    row += cell(" operate relay", relayNumberText(a.oprat, QStringLiteral("  ")), 9);
+    row += source == SrcSensorFailure ? padText(QStringLiteral(" NA"), 9) : triggerCell(a.trigger, edition, kept, item, 9);
+    row += cell(" seasonal setback", enabledText(a.setback), 11);
     const bool noSensor = !isTemperatureSource(source) || source == SrcNone;
-    row += padText(noSensor ? QStringLiteral(" NA") : cell(" sensor failure", enabledText(a.sFail)), 9);
+    row += noSensor ? padText(QStringLiteral(" NA"), 9) : cell(" sensor failure", enabledText(a.sFail), 9);
     return row;
 }
 
@@ -141,24 +174,22 @@ QString assyPyrxList(int n, const CfgRecord& record, const EditionProfile& editi
     const QString thresholdUnit = dry ? listName(units, kVoltsDc) : unit;
 
     const QString item = cfgItemName("PYRX", n);
-    const auto cell = [&](const char* what, const QString& normal) {
-        return keptCell(kept.shown(item + QLatin1String(what), normal), normal);
+    const auto cell = [&](const char* what, const QString& normal, int width) {
+        return keptCell(kept.shown(item + QLatin1String(what), normal), normal, width);
     };
 
     QString row = padText(QStringLiteral("  ") + QString::number(n), 7);
     const QString scale = dry ? unit : pyrxValueText(p.ScaleVal, mult) + unit;
-    row += padText(keptCell(kept.shownTogether({item + QStringLiteral(" input type"), item + QStringLiteral(" full scale")},
-                                               scale),
-                            scale),
-                   12);
-    row += padText(cell(" Low Threshold", pyrxValueText(p.lothr, mult) + thresholdUnit), 12);
-    row += padText(cell(" High Threshold", pyrxValueText(p.hithr, mult) + thresholdUnit), 12);
-    row += padText(cell(" Hysteresis", pyrxValueText(p.hyst, mult) + thresholdUnit), 11);
-    row += padText(cell(" associated relay", relayNumberText(p.Assoc, QStringLiteral(" "))), 9);
-    row += padText(cell(" pickup delay", QString::number(p.Pickup)), 8);
-    row += padText(cell(" drop out delay", QString::number(p.Dropoff)), 9);
-    row += padText(cell(" operate relay", relayNumberText(p.oprat, QStringLiteral(" "))), 9);
-    row += padText(triggerCell(p.trigger, edition, kept, item), 9);
+    row += keptCell(kept.shownTogether({item + QStringLiteral(" input type"), item + QStringLiteral(" full scale")}, scale),
+                    scale, 12);
+    row += cell(" Low Threshold", pyrxValueText(p.lothr, mult) + thresholdUnit, 12);
+    row += cell(" High Threshold", pyrxValueText(p.hithr, mult) + thresholdUnit, 12);
+    row += cell(" Hysteresis", pyrxValueText(p.hyst, mult) + thresholdUnit, 11);
+    row += cell(" associated relay", relayNumberText(p.Assoc, QStringLiteral(" ")), 9);
+    row += cell(" pickup delay", QString::number(p.Pickup), 8);
+    row += cell(" drop out delay", QString::number(p.Dropoff), 9);
+    row += cell(" operate relay", relayNumberText(p.oprat, QStringLiteral(" ")), 9);
+    row += triggerCell(p.trigger, edition, kept, item, 9);
     return row;
 }
 
@@ -174,8 +205,7 @@ QString assyRelayList(int n, const CfgRecord& record, const CfgKeptValues& kept)
 
     QString row = padText(QStringLiteral("  ") + QString::number(n), 9);
     const QString equipment = listName(functions, r.cneqp);
-    row += padText(keptCell(kept.shown(cfgItemName("RELAY", n) + QStringLiteral(" connected equipment"), equipment), equipment),
-                   18);
+    row += keptCell(kept.shown(cfgItemName("RELAY", n) + QStringLiteral(" connected equipment"), equipment), equipment, 18);
     row += padText(energized(r.coil), 15);
     row += padText(enabledText(r.check), 12);
     row += padText(enabledText(r.seqnc), 13);
@@ -193,17 +223,19 @@ QString assyRtxList(int n, const CfgRecord& record, const EditionProfile& editio
     const QString na = QStringLiteral("NA");
 
     const QString item = cfgItemName("RETRANSMIT", n);
-    const auto cell = [&](const char* what, const QString& normal) {
-        return none ? na : keptCell(kept.shown(item + QLatin1String(what), normal), normal);
+    // Without a source the scale does not apply; a value kept as it came is shown all the same.
+    const auto cell = [&](const char* what, const QString& normal, int width) {
+        const QString shown = kept.shown(item + QLatin1String(what), normal);
+        return none && shown == normal ? padText(na, width) : keptCell(shown, normal, width);
     };
 
     QString row = padText(QStringLiteral("  ") + QString::number(n), 8);
     const QString source = listName(names, x.Source);
-    row += padText(keptCell(kept.shown(item + QStringLiteral(" source"), source), source), 20);
-    row += padText(cell(" Zero Scale", QString::number(x.Zero_uA)), 13);
-    row += padText(cell(" Full Scale", QString::number(x.Full_uA)), 14);
-    row += padText(cell(" Zero Reference", sourceValueText(x.Source, x.Zero_Read)), 16);
-    row += padText(cell(" Full Reference", sourceValueText(x.Source, x.Full_Read)), 11);
+    row += keptCell(kept.shown(item + QStringLiteral(" source"), source), source, 20);
+    row += cell(" Zero Scale", QString::number(x.Zero_uA), 13);
+    row += cell(" Full Scale", QString::number(x.Full_uA), 14);
+    row += cell(" Zero Reference", sourceValueText(x.Source, x.Zero_Read), 16);
+    row += cell(" Full Reference", sourceValueText(x.Source, x.Full_Read), 11);
     return row;
 }
 

@@ -27,9 +27,11 @@ QString stars() { return repeated(QLatin1Char('*'), kBannerWidth); }
 QString dashLine(int width) { return QLatin1Char('+') + repeated(QLatin1Char('-'), width - 2) + QLatin1Char('+'); }
 // A table line padded to its table's width and closed with "|".
 QString closed(const QString& text, int width) { return padText(text, width - 1) + QLatin1Char('|'); }
+// A value after its label; a kept value fits the room left before the closing "|".
 QString labelled(const QString& label, const QString& value, int width)
 {
-    return closed(padText(label, 30) + value, width);
+    constexpr int kLabelWidth = 30;
+    return closed(padText(label, kLabelWidth) + fitKeptText(value, width - 1 - kLabelWidth), width);
 }
 QString tenthsText(qint64 v) { return fixedText(double(v) / 10.0, 1); }
 QString hundredthsText(qint64 v) { return fixedText(double(v) / 100.0, 2); }
@@ -63,6 +65,20 @@ public:
 
 private:
     void add(const QString& line) { lines << line; }
+    // A row of a parameter table between its borders; the table's end says what a kept value's
+    // short form is when a row holds one.
+    void addRow(const QString& row)
+    {
+        add(QLatin1Char('|') + row + QLatin1Char('|'));
+        shortFormInTable = shortFormInTable || hasKeptShortForm(row);
+    }
+    void endTable(int width)
+    {
+        add(dashLine(width));
+        if (shortFormInTable)
+            add(keptShortFormLegend());
+        shortFormInTable = false;
+    }
     void addHeader(const QStringList& header)
     {
         for (const QString& line : header)
@@ -144,10 +160,11 @@ private:
         return lead + enabledCell("PYRX", row, p.enabled) + QStringLiteral("   |");
     }
 
-    // An item's enabled flag as the status table shows it.
+    // An item's enabled flag as the status table shows it, in the room of "Disabled".
     QString enabledCell(const char* item, int n, qint16 flag) const
     {
-        return kept.shown(cfgItemName(item, n) + QStringLiteral(" enabled"), enabledText(flag));
+        constexpr int kStatusRoom = 8;
+        return fitKeptText(kept.shown(cfgItemName(item, n) + QStringLiteral(" enabled"), enabledText(flag)), kStatusRoom);
     }
     // A value's normal text, or "kept: <value>" when the record keeps it outside its range.
     QString shown(const QString& name, const QString& normal) const { return kept.shown(name, normal); }
@@ -174,15 +191,20 @@ private:
         QString titles = padText(QStringLiteral("| Title"), 12);
         QString offsets = padText(QStringLiteral("| Offset"), 12);
         for (int i = 0; i < count; ++i) {
-            // Every entry but the third is padded to line up the columns.
+            // Every entry but the third is padded to line up the columns; a kept value fits
+            // between the entry's leading blank and a blank before the next column.
             const int width = i == 2 ? 0 : 17;
+            const int room = i == 2 ? statusWidth : width - 2;
             channels += padText(QStringLiteral("RTD CHANNEL ") + QString::number(i + 1), width);
             const QString rtd = QStringLiteral("RTD ") + QString::number(i + 1);
-            titles += padText(QLatin1Char(' ') + shown(rtd + QStringLiteral(" function"), listName(functions, r.inputFunction[i])),
+            titles += padText(QLatin1Char(' ')
+                                  + fitKeptText(shown(rtd + QStringLiteral(" function"), listName(functions, r.inputFunction[i])),
+                                                room),
                               width);
             offsets += padText(QLatin1Char(' ')
-                                   + shown(rtd + QStringLiteral(" Offset"),
-                                           tenthsText(r.rtdInputs[i].offset) + QLatin1Char(' ') + kDegreeC),
+                                   + fitKeptText(shown(rtd + QStringLiteral(" Offset"),
+                                                       tenthsText(r.rtdInputs[i].offset) + QLatin1Char(' ') + kDegreeC),
+                                                 room),
                                width);
         }
         add(closed(channels, w));
@@ -465,9 +487,9 @@ private:
             add(dashLine(kAlarmTable));
             for (int n = 1; n <= alarmCount(); ++n) {
                 if (isSet(r.alarms[n - 1].enabled))
-                    add(QLatin1Char('|') + assyAlarmList(n, r, ed, kept) + QLatin1Char('|'));
+                    addRow(assyAlarmList(n, r, ed, kept));
             }
-            add(dashLine(kAlarmTable));
+            endTable(kAlarmTable);
             if (ed.triggerFlags)
                 add(triggerLegend());
             blank(2);
@@ -485,9 +507,9 @@ private:
             add(dashLine(kAlarmTable));
             for (int n = 1; n <= cfg::kPyrxCount; ++n) {
                 if (pyrxAlarmShown(r.pyrx[n - 1]))
-                    add(QLatin1Char('|') + assyPyrxList(n, r, ed, kept) + QLatin1Char('|'));
+                    addRow(assyPyrxList(n, r, ed, kept));
             }
-            add(dashLine(kAlarmTable));
+            endTable(kAlarmTable);
             if (ed.triggerFlags)
                 add(triggerLegend());
         }
@@ -518,13 +540,13 @@ private:
                 const RelayCfg& rl = r.relays[n - 1];
                 if (!isSet(rl.enabled))
                     continue;
-                add(QLatin1Char('|') + assyRelayList(n, r, kept) + QLatin1Char('|'));
+                addRow(assyRelayList(n, r, kept));
                 if (rl.cneqp == RelayChange) {
                     missing += QStringLiteral("| Relay #") + QString::number(n) + (n < 10 ? QStringLiteral(" ") : QString())
                                + QStringLiteral("     CNEQP: ") + changeName + kCrLf;
                 }
             }
-            add(dashLine(kWideTable));
+            endTable(kWideTable);
             blank(2);
         }
 
@@ -538,9 +560,9 @@ private:
             add(dashLine(kWideTable));
             for (int n = 1; n <= cfg::kRtxCount; ++n) {
                 if (isSet(r.rtx[n - 1].enabled))
-                    add(QLatin1Char('|') + assyRtxList(n, r, ed, kept) + QLatin1Char('|'));
+                    addRow(assyRtxList(n, r, ed, kept));
             }
-            add(dashLine(kWideTable));
+            endTable(kWideTable);
         }
     }
 
@@ -575,6 +597,7 @@ private:
     const EditionProfile& ed;
     QStringList sourceNames;
     CfgKeptValues kept;
+    bool shortFormInTable = false;   // a row of the table being written holds a short form
     bool withModule = false;
     int statusWidth = 63;
     QStringList lines;

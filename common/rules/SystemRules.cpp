@@ -138,3 +138,14 @@ QString unshowableDatesMessage(const QStringList& names)
         text += QStringLiteral(" * ") + name + kCrLf;
     return text + kCrLf + QStringLiteral("They are shown as 01/01 00:00 and kept as they are until changed.");
 }
+
+bool isWholeDayLength(int lengthHours, int lengthMinutes)
+{
+    return lengthHours == 24 && lengthMinutes == 0;
+}
+
+QString wholeDayLengthNote()
+{
+    return QStringLiteral("The Daily alarm time lasts the whole day (Length 24:00). The Length shows it as 00:00 and "
+                          "keeps it as it is until changed.");
+}

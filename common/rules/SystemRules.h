@@ -31,3 +31,9 @@ QStringList mendUnshowableDates(CfgRecord& record);
 
 // The message that names the mended points; "" when there are none.
 QString unshowableDatesMessage(const QStringList& names);
+
+// Edition 2.01's Daily alarm time lasting the whole day: a length of 24:00 (1440 minutes) is
+// a valid length, which the length picker (a time of day) shows as 00:00.
+bool isWholeDayLength(int lengthHours, int lengthMinutes);
+// The note on opening the window with such a length.
+QString wholeDayLengthNote();

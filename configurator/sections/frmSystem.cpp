@@ -146,8 +146,16 @@ frmSystem::frmSystem(SectionWindowHost& host, QWidget* parent)
     m_loading = true;
     const QStringList unshowable = updateControls();
     m_loading = false;
+    QStringList notes;
     if (!unshowable.isEmpty())
-        myMsgBox(unshowableDatesMessage(unshowable), MsgBoxFlags::Exclamation, m_host.sectionBoxTitle());
+        notes << unshowableDatesMessage(unshowable);
+    if (!fourSchedules()) {
+        const DailyWindow daily = dailyWindow(m_host.sectionRecord());
+        if (isWholeDayLength(daily.lengthHours, daily.lengthMinutes))
+            notes << wholeDayLengthNote();
+    }
+    if (!notes.isEmpty())
+        myMsgBox(notes.join(QStringLiteral("\r\n\r\n")), MsgBoxFlags::Exclamation, m_host.sectionBoxTitle());
 }
 
 void frmSystem::buildControls()
@@ -255,7 +263,11 @@ QStringList frmSystem::showDailyWindow(const CfgRecord& record)
             unshowable << name;
     };
     show(dtpAltimDaily[0], daily.startHour, daily.startMinute, QStringLiteral("Daily start"));
-    show(dtpAltimDaily[1], daily.lengthHours, daily.lengthMinutes, QStringLiteral("Daily length"));
+    // A whole day is a length, not a time that does not exist.
+    if (isWholeDayLength(daily.lengthHours, daily.lengthMinutes))
+        dtpAltimDaily[1]->setTime(QTime(0, 0));
+    else
+        show(dtpAltimDaily[1], daily.lengthHours, daily.lengthMinutes, QStringLiteral("Daily length"));
     return unshowable;
 }
 

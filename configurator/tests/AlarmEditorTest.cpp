@@ -208,8 +208,10 @@ TEST_F(AlarmEditor, ListShowsAKeptValueAsKept)
     frmAlmPyrx* f = openList(w);
     ASSERT_NE(f, nullptr);
     const QString line = f->lstItems->item(0)->text();
-    EXPECT_TRUE(line.contains(QStringLiteral("kept: -3"))) << qPrintable(line);
-    EXPECT_FALSE(f->lstItems->item(1)->text().contains(QStringLiteral("kept:")));
+    // In its short form, so that the cells after it stay under their headings.
+    EXPECT_TRUE(line.contains(QStringLiteral(" *-3 Sec 0 "))) << qPrintable(line);
+    EXPECT_EQ(line.size(), f->lstItems->item(1)->text().size());
+    EXPECT_FALSE(hasKeptShortForm(f->lstItems->item(1)->text()));
 }
 
 TEST_F(AlarmEditor, RelayButtonOpensTheConfiguredRelayOnce)

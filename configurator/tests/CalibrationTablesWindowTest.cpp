@@ -122,7 +122,7 @@ TEST_F(CalibrationTablesWindowTest, ShowsEachTableAndSaysWhenThereIsNone)
     t.tabTables->setCurrentIndex(3);
     EXPECT_EQ(t.txtChannel->text(), "RTX Channels");
     EXPECT_EQ(t.grdTable->item(1, 1)->text(), "1.010101");
-    EXPECT_EQ(t.grdTable->item(1, 2)->text(), "4999");
+    EXPECT_EQ(t.grdTable->item(1, 2)->text(), "5000");   // the unit holds 1.050000
     EXPECT_EQ(t.grdTable->item(3, 1)->text(), " Not Available");
 
     CfgRecord& r = w.context().globalCfg;

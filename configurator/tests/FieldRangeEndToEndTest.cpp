@@ -531,7 +531,7 @@ TEST_P(FieldRangeTest, FlagsAndSentinelsOutsideTheirRangesAreNamedKeptAndHoldThe
     };
     const QString source0 = listName(cfgSourceNames(cfg, w.context().program.edition), SrcChannel1);
     EXPECT_TRUE(shows(QStringLiteral("|  ") + source0 + QLatin1Char(' '), QStringLiteral(" kept: 2 ")));
-    EXPECT_TRUE(shows(QStringLiteral("|  1   "), QStringLiteral(" kept: -3 Sec kept: -2 Sec ")));
+    EXPECT_TRUE(shows(QStringLiteral("|  1   "), QStringLiteral(" *-3 Sec *-2 Sec None  ")));
     if (!older())
         EXPECT_TRUE(shows(QStringLiteral("| Daily "), QStringLiteral(" kept: 2 ")));
 

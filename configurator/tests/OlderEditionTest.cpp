@@ -321,7 +321,9 @@ TEST_F(OlderEditionTest, RetransmitCalibrationAnsweredAfterThreeSecondsIsTaken)
     w.setRtxCalibrationClient(nullptr);
 }
 
-TEST_F(OlderEditionTest, FilesOnlyStartAsksToSaveOnClose)
+// Started files-only, nothing edited: the first File > Open and the close ask nothing; once the
+// report changes, closing asks to save it.
+TEST_F(OlderEditionTest, FilesOnlyStartAsksNothingUntilTheReportChanges)
 {
     frmSDI& w = makeWindow();
     // The start-up retrieve's wait, and every later post's.
@@ -329,7 +331,14 @@ TEST_F(OlderEditionTest, FilesOnlyStartAsksToSaveOnClose)
     ASSERT_TRUE(w.Form_Load(filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"), 20201, false,
                                               QStringLiteral("1.0"), 5)));
     ASSERT_TRUE(waitIdle(w));
-    EXPECT_TRUE(w.reportChanged);
+    EXPECT_FALSE(w.reportChanged);
+    MsgBoxScript::clearRecords();
+    dialogPaths = QStringList{QString()};
+    w.mnuFile[1]->trigger();
+    EXPECT_EQ(boxMessages(), QStringList());
+    EXPECT_TRUE(dialogPaths.isEmpty());   // the open dialog came up at once
+
+    w.txtUser->insertPlainText(QStringLiteral("x"));
     MsgBoxScript::push(MsgBoxResult::No);
     QSignalSpy ended(&w, &frmSDI::programEnded);
     EXPECT_TRUE(w.unloadWindow());

@@ -322,6 +322,30 @@ TEST_F(OlderWindows, SystemWindowDailyLengthLeavesEveryTriggerAsItWas)
         << qPrintable(reportLine(w, QStringLiteral("| Daily ")));
 }
 
+// A Daily alarm time of the whole day (1440 minutes) is a length, not a time that does not exist.
+TEST_F(OlderWindows, SystemWindowTakesAWholeDayDailyLength)
+{
+    frmSDI& w = older(true);
+    CfgRecord& r = w.context().globalCfg;
+    setDailyWindowMinutes(r.schedules[TriggerDaily], 6 * 60, 1440);
+    ASSERT_EQ(dailyWindow(r), (DailyWindow{6, 0, 24, 0}));
+    MsgBoxScript::clearRecords();
+    w.mnuAdv[2]->trigger();
+    frmSystem* f = w.systemWindow();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(boxes(), QStringList{wholeDayLengthNote()});
+    EXPECT_EQ(f->dtpAltimDaily[0]->time(), QTime(6, 0));
+
+    // A time that does not exist is still named as one, the whole day after it.
+    f->butCancel->click();
+    r.setbackStopHour = 25;
+    MsgBoxScript::clearRecords();
+    w.mnuAdv[2]->trigger();
+    ASSERT_NE(w.systemWindow(), nullptr);
+    EXPECT_EQ(boxes(), QStringList{unshowableDatesMessage({QStringLiteral("Seasonal Setback stop")}) + QStringLiteral("\r\n\r\n")
+                                   + wholeDayLengthNote()});
+}
+
 TEST_F(OlderWindows, TransformerWindowHasNoInsulationLifeControls)
 {
     frmSDI& w = older();

@@ -6,6 +6,10 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/services/PumpWait.h"
 #include "configurator/frmRtxCalib.h"
+#include "configurator/editors/clsRtx.h"
+#include "configurator/editors/frmRtx.h"
+#include <QListWidget>
+#include <QCoreApplication>
 #include "configurator/tests/SdiTestSupport.h"
 
 #include <QAction>
@@ -82,6 +86,37 @@ protected:
         c.cbChannel[output - 1]->click();
     }
 
+    // The unit's coefficients become rec, read back by a retrieve; the log and boxes start empty.
+    void unitHolds(frmSDI& w, const QString& rec)
+    {
+        ASSERT_TRUE(sim.unit().setRecord(rec));
+        w.mnuComm[0]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+    }
+
+    // By mouse and keys: "User Coefficient - Direct Entry", the outputs ticked, text typed into
+    // one output's User entry, Apply; returns once the send has ended.
+    void typeUserAndApply(frmSDI& w, frmRtxCalib& c, std::initializer_list<int> ticked, int typedOutput,
+                          const QString& text)
+    {
+        c.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&c, kGenerousMs));
+        QTest::mouseClick(c.optMethod[rtxUserDirect], Qt::LeftButton);
+        ASSERT_TRUE(c.optMethod[rtxUserDirect]->isChecked());
+        for (int n : ticked) {
+            QTest::mouseClick(c.cbChannel[n], Qt::LeftButton);
+            ASSERT_TRUE(c.cbChannel[n]->isChecked()) << n;
+        }
+        QLineEdit* box = c.vcUser[typedOutput]->Txt_Ctr();
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::mouseClick(c.butApply, Qt::LeftButton);
+        ASSERT_TRUE(waitIdle(w));
+    }
+
     bool waitForStatus(frmSDI& w)
     {
         return waitIdle(w);
@@ -105,11 +140,6 @@ protected:
     LoginAnswers logins;
 };
 
-QString outOfRange(const QString& name, int value)
-{
-    return name + QStringLiteral(" (") + QString::number(value) + QStringLiteral(" ) out of range.");
-}
-
 TEST_F(RtxCalibrationWindowTest, FactoryMethodWithTheMilliammeter)
 {
     frmSDI& w = connected();
@@ -123,10 +153,10 @@ TEST_F(RtxCalibrationWindowTest, FactoryMethodWithTheMilliammeter)
         EXPECT_TRUE(c->optMethod[m]->isEnabled()) << m;
     EXPECT_FALSE(c->optMethod[4]->isVisible());
     EXPECT_FALSE(c->cbChannel[0]->isEnabled());
-    // Output 3's stored user coefficient (0.95) shows as -5001, which its entry refuses.
-    EXPECT_TRUE(boxMessages().value(0).startsWith(outOfRange("User Coefficient", -5001)))
-        << qPrintable(boxMessages().join("|"));
-    EXPECT_EQ(c->vcUser[1]->Value(), 4999);
+    // The stored user coefficients 1.05 and 0.95 are the ends of the entries' range.
+    EXPECT_EQ(boxMessages(), QStringList());
+    EXPECT_EQ(c->vcUser[1]->Value(), 5000);
+    EXPECT_EQ(c->vcUser[2]->Value(), -5000);
 
     choose(*c, rtxFactoryMeter, 1);
     EXPECT_EQ(c->vcReading[0]->Value(), 20000);
@@ -353,6 +383,75 @@ TEST_F(RtxCalibrationWindowTest, AFileOpenedLeavesTheLoginToTheUnitsOwnPassword)
     EXPECT_FALSE(w.frmRtxCalibActive);
 
     EXPECT_TRUE(open(w, {QStringLiteral("1234")}));
+}
+
+// A unit holding 0.95 on output 1: the User column reads the unit's -5000, and a checked output
+// whose entry no one typed in goes back exactly as it came.
+TEST_F(RtxCalibrationWindowTest, UserCoefficientsGoBackAsTheyCameUnlessTyped)
+{
+    frmSDI& w = connected();
+    ASSERT_NO_FATAL_FAILURE(unitHolds(w, QStringLiteral("M,3,1,1.000000,0.950000,2,1.000000,1.000000,3,1.000000,1.000000,")));
+    frmRtxCalib* c = open(w, {kMaster});
+    ASSERT_TRUE(c);
+    EXPECT_EQ(boxMessages(), QStringList());
+    EXPECT_EQ(c->vcUser[0]->Txt_Ctr()->text(), "-5000");
+    EXPECT_FALSE(c->vcUser[0]->Kept());
+    ASSERT_NO_FATAL_FAILURE(typeUserAndApply(w, *c, {0, 1}, 1, QStringLiteral("100")));
+    EXPECT_EQ(sim.unit().record(QLatin1Char('M')), "M,3,1,1.000000,0.950000,2,1.000000,1.001000,3,1.000000,1.000000,");
+    EXPECT_EQ(c->statusText(), " OK\r\n");
+
+    // A value the entry cannot take (1.07 is 7000) is shown kept, with no message, and goes
+    // back as it came from a checked output no one typed in.
+    c->close();
+    ASSERT_NO_FATAL_FAILURE(unitHolds(w, QStringLiteral("M,3,1,1.300000,1.070000,2,1.000000,1.000000,3,1.000000,1.000000,")));
+    c = open(w, {kMaster});
+    ASSERT_TRUE(c);
+    EXPECT_EQ(boxMessages(), QStringList());
+    EXPECT_TRUE(c->vcUser[0]->Kept());
+    EXPECT_EQ(c->vcUser[0]->Value(), 7000);
+    EXPECT_TRUE(c->vcFactory[0]->Kept());
+    EXPECT_EQ(c->vcFactory[0]->Txt_Ctr()->text(), "1.300000");
+    ASSERT_NO_FATAL_FAILURE(typeUserAndApply(w, *c, {0, 1}, 1, QStringLiteral("-20")));
+    EXPECT_EQ(boxMessages(), QStringList());
+    ASSERT_EQ(commandFrames().size(), 1);
+    EXPECT_TRUE(commandFrames().value(0).startsWith(":00CM,3,1,1.300000,1.070000,2,1.000000,0.999800,3,"))
+        << qPrintable(commandFrames().value(0));
+}
+
+// A kept user coefficient (1.07) mended by typing and applied by a click: once the unit has
+// taken it, the window is back in its view state and the open retransmit editor shows the new
+// coefficient and answers the first click on its list.
+TEST_F(RtxCalibrationWindowTest, AppliedMendLeavesBothWindowsFree)
+{
+    frmSDI& w = connected();
+    ASSERT_NO_FATAL_FAILURE(unitHolds(w, QStringLiteral("M,3,1,1.000000,1.070000,2,1.000000,1.000000,3,1.000000,1.000000,")));
+    w.mnuAdv[7]->trigger();
+    frmRtx* e = w.ctlRtx() ? w.ctlRtx()->window() : nullptr;
+    ASSERT_TRUE(e);
+    frmRtxCalib* c = open(w, {kMaster});
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->vcUser[0]->Kept());
+    ASSERT_NO_FATAL_FAILURE(typeUserAndApply(w, *c, {0}, 0, QStringLiteral("100")));
+    EXPECT_EQ(sim.unit().record(QLatin1Char('M')), "M,3,1,1.000000,1.001000,2,1.000000,1.000000,3,1.000000,1.000000,");
+    EXPECT_FALSE(c->vcUser[0]->Kept());
+    EXPECT_FALSE(c->butApply->isEnabled());
+    EXPECT_EQ(c->butCancel->text(), "Exit");
+    QTest::mouseClick(c->cbChannel[1], Qt::LeftButton);
+    EXPECT_FALSE(c->butApply->isEnabled());
+    EXPECT_EQ(c->butCancel->text(), "Exit");
+
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e, kGenerousMs));
+    EXPECT_FALSE(e->butApply->isEnabled());
+    const QRect second = e->lstItems->visualItemRect(e->lstItems->item(1));
+    QTest::mouseClick(e->lstItems->viewport(), Qt::LeftButton, {}, second.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e->itemNr, 2);
+    const QRect first = e->lstItems->visualItemRect(e->lstItems->item(0));
+    QTest::mouseClick(e->lstItems->viewport(), Qt::LeftButton, {}, first.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e->itemNr, 1);
+    EXPECT_EQ(e->lblCalib[1]->text(), "100");
 }
 
 TEST_F(RtxCalibrationWindowTest, WithoutAnEnabledOutputNothingCanBeChecked)

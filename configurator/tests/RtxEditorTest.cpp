@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QCoreApplication>
+#include <QTest>
 
 using namespace editors;
 
@@ -165,8 +167,8 @@ TEST_F(RtxEditor, CoefficientsOfACalibratedOutput)
     struct Case { float factory; float user; const char* factoryText; const char* userText; };
     const Case cases[] = {
         {1.0f, 1.00012f, "1.000000", "12"},
-        {1.0f, 1.05f, "1.000000", "4999"},
-        {0.99875f, 0.95f, "0.998750", "-5001"},
+        {1.0f, 1.05f, "1.000000", "5000"},
+        {0.99875f, 0.95f, "0.998750", "-5000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.userText);
@@ -264,6 +266,39 @@ TEST_F(RtxEditor, StoredValuesOutsideTheirLimitsAreShownAsKept)
     EXPECT_EQ(f->vcRead[1]->Txt_Ctr()->toolTip(), QString());
     f->butApply->click();
     EXPECT_EQ(r.rtx[0].Full_Read, 1000);
+}
+
+// A kept value mended by the mouse and the keyboard and applied by a click: the window is back
+// in its view state, and one click on another output in the list shows that output.
+TEST_F(RtxEditor, AppliedMendLeavesTheListFree)
+{
+    frmSDI& w = filesOnly();
+    CfgRecord& r = w.context().globalCfg;
+    winding1(r);
+    for (RtxCfg& x : r.rtx)
+        x.enabled = cfg::kTrue;
+    r.rtx[0].Source = SrcWinding1Current;
+    r.rtx[0].Full_Read = 1300;
+    frmRtx* f = openList(w);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->vcRead[1]->Kept());
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, sdi::kGenerousMs));
+    QLineEdit* box = f->vcRead[1]->Txt_Ctr();
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("1000"));
+    QTest::mouseClick(f->butApply, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.rtx[0].Full_Read, 1000);
+    EXPECT_FALSE(f->butApply->isEnabled());
+    EXPECT_EQ(f->butCancel->text(), QStringLiteral("Exit"));
+
+    const QRect second = f->lstItems->visualItemRect(f->lstItems->item(1));
+    QTest::mouseClick(f->lstItems->viewport(), Qt::LeftButton, {}, second.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->itemNr, 2);
+    EXPECT_EQ(f->frCfg->title(), QStringLiteral("RETRANSMIT  2"));
 }
 
 // A source no option stands for: no option is chosen, the frame says what it keeps, and an

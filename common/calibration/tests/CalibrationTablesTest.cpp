@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -199,8 +200,9 @@ TEST(CalibrationTables, RetransmitGrid)
     EXPECT_EQ(g.cell(1, 0).text, "Channel  1");
     EXPECT_EQ(g.cell(1, 1).text, "1.010101");
     EXPECT_EQ(g.cell(1, 2).text, "1250");
-    EXPECT_EQ(g.cell(2, 2).text, "4999");
-    EXPECT_EQ(g.cell(3, 2).text, "-5001");
+    // The unit's 1.050000 and 0.950000: the ends of the correction's range.
+    EXPECT_EQ(g.cell(2, 2).text, "5000");
+    EXPECT_EQ(g.cell(3, 2).text, "-5000");
     EXPECT_TRUE(g.cell(3, 2).centred);
 
     r.rtx[2].calibrated = cfg::kFalse;
@@ -391,4 +393,29 @@ TEST(CalibrationTables, LoadTargetAndSettling)
     EXPECT_EQ(loaded.rtx[0].calFactorA, 1.0f);
     EXPECT_EQ(loaded.rtx[0].calFactorB, 1.0f);
     EXPECT_EQ(loaded.rtx[2].calFactorA, 1.1f);
+}
+
+// Values no window would enter, as a unit may hold them: each cell shows the value as held,
+// and an edit of another cell leaves them as they are.
+TEST(CalibrationTables, OddValuesAreShownAsHeld)
+{
+    CfgRecord r = unitRecord();
+    r.rtdTables[0].x[0] = std::numeric_limits<qint32>::min();
+    r.rtdTables[0].y[0] = std::numeric_limits<qint32>::max();
+    r.rtx[0].calibrated = cfg::kTrue;
+    r.rtx[0].calFactorA = 1.3f;
+    r.rtx[0].calFactorB = 1.07f;
+    const CalibrationGrid rtd = gridOf(r, 0);
+    EXPECT_EQ(rtd.cell(1, 1).text, "-2147483648");
+    EXPECT_EQ(rtd.cell(1, 3).text, "21474836.47");
+    const CalibrationGrid rtx = gridOf(r, kRtxTableTag);
+    EXPECT_EQ(rtx.cell(1, 1).text, "1.300000");
+    EXPECT_EQ(rtx.cell(1, 2).text, "7000");
+
+    const CfgRecord before = r;
+    EXPECT_EQ(applyCellEdit(r, kRtxTableTag, 1, 1, "1.300000", "1.300000"), CellEditResult::Unchanged);
+    EXPECT_EQ(applyCellEdit(r, 0, 2, 1, "5000", rtd.cell(2, 1).text), CellEditResult::Stored);
+    EXPECT_EQ(r.rtx[0], before.rtx[0]);
+    EXPECT_EQ(r.rtdTables[0].x[0], before.rtdTables[0].x[0]);
+    EXPECT_EQ(r.rtdTables[0].y[0], before.rtdTables[0].y[0]);
 }

@@ -64,13 +64,13 @@ TEST(RtxCalibration, RowsForTheFactoryMethods)
     EXPECT_EQ(two.full.unit, "A");
     EXPECT_EQ(two.full.max, 4000.0f);
     EXPECT_EQ(two.full.value, 800);
-    EXPECT_EQ(two.userUnits, 4999);
+    EXPECT_EQ(two.userUnits, 5000);
     EXPECT_EQ(two.reading.value, 19048);   // 20000 / 1.05
 
     const RtxRowSetup three = rtxRowSetup(r, 3, rtxFactoryMeter, "Stelmarin", names);
     EXPECT_TRUE(three.shown);
     EXPECT_FALSE(three.checkable);         // no source
-    EXPECT_EQ(three.userUnits, -5001);
+    EXPECT_EQ(three.userUnits, -5000);
 
     // Before a method is chosen no output can be checked.
     EXPECT_FALSE(rtxRowSetup(r, 1, rtxNoMethod, "Stelmarin", names).checkable);
@@ -138,14 +138,14 @@ TEST(RtxCalibration, ApplyChangesOnlyTheCoefficientTheMethodSets)
         entries[n] = {false, 1000000, int(rtxRowSetup(stored, n + 1, rtxFactoryMeter, "", {}).userUnits)};
 
     CfgRecord r = stored;
-    entries[0] = {true, 1010101, 0};
+    entries[0] = {true, 1010101, 0, true, false};
     applyRtxCalibration(r, rtxFactoryMeter, entries);
     EXPECT_EQ(rtxCalibrationCommand(r), "M,3,1,1.010101,1.000000,2,1.000000,1.050000,3,1.000000,0.950000,");
 
     // A user method on output 2 sets its user coefficient only.
     r = stored;
     entries[0].checked = false;
-    entries[1] = {true, 1200000, -250};
+    entries[1] = {true, 1200000, -250, false, true};
     applyRtxCalibration(r, rtxUserDirect, entries);
     EXPECT_EQ(r.rtx[1].calFactorB, 0.9975f);
     EXPECT_EQ(r.rtx[1].calFactorA, 1.0f);
@@ -157,4 +157,15 @@ TEST(RtxCalibration, ApplyChangesOnlyTheCoefficientTheMethodSets)
     entries[1].checked = false;
     applyRtxCalibration(r, rtxUserRemote, entries);
     EXPECT_EQ(r, stored);
+
+    // Checked, but its entry left as it was filled: the coefficient as the record holds it,
+    // not the entry's rounded -5000 or a value the entry would not take.
+    r = stored;
+    r.rtx[2].calFactorB = 0.9500049f;
+    entries[2] = {true, 1000000, -5000, false, false};
+    applyRtxCalibration(r, rtxUserDirect, entries);
+    EXPECT_EQ(r.rtx[2].calFactorB, 0.9500049f);
+    entries[2].userEdited = true;
+    applyRtxCalibration(r, rtxUserDirect, entries);
+    EXPECT_EQ(r.rtx[2].calFactorB, 0.95f);
 }

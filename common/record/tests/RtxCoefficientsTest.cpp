@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-TEST(RtxCoefficients, UserUnitsAreRoundedDownFromTheSingleFactor)
+TEST(RtxCoefficients, UserUnitsAreRoundedFromTheSingleFactor)
 {
+    // The unit's 0.950000 and 1.050000 are the ends of the range, not one beyond them.
     const struct { float factor; qint64 units; } cases[] = {
-        {1.0125f, 1250}, {1.05f, 4999}, {0.95f, -5001}, {1.0f, 0}, {0.9975f, -250},
-        {1.00012f, 12}, {1.01f, 999},
+        {1.0125f, 1250}, {1.05f, 5000}, {0.95f, -5000}, {1.0f, 0}, {0.9975f, -250},
+        {1.00012f, 12}, {1.01f, 1000}, {0.99999f, -1}, {1.000015f, 2}, {0.949994f, -5001},
     };
     for (const auto& c : cases)
         EXPECT_EQ(rtxUserUnits(c.factor), c.units) << c.factor;

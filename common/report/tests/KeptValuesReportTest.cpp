@@ -3,6 +3,7 @@
 // or choice, in both editions; the record lines that opening the file reads stay as they were.
 #include "common/codec/CfgEncoder.h"
 #include "common/record/EditionProfile.h"
+#include "common/report/CfgFunctions.h"
 #include "common/report/ConfigReport.h"
 #include "common/report/tests/ReportTestSupport.h"
 
@@ -105,11 +106,41 @@ INSTANTIATE_TEST_SUITE_P(
                      r.schedules[TriggerDaily].enabledKept = 2;
                  },
                  QStringLiteral("| Daily"), QStringLiteral("kept: 2")},
-        KeptCase{"pickup -3", false, kPickupMinus3, QStringLiteral("|  1 "), QStringLiteral("kept: -3 Sec")},
-        KeptCase{"pickup -3", true, kPickupMinus3, QStringLiteral("|  1 "), QStringLiteral("kept: -3 Sec")},
+        KeptCase{"pickup -3", false, kPickupMinus3, QStringLiteral("|  1 "), QStringLiteral("*-3 Sec 0  ")},
+        KeptCase{"pickup -3", true, kPickupMinus3, QStringLiteral("|  1 "), QStringLiteral("*-3 Sec 0  ")},
         KeptCase{"source 30", false, kSourceWithoutName, QStringLiteral("|  1 "), QStringLiteral("|  1   kept: 30 ")},
         KeptCase{"source 30", true, kSourceWithoutName, QStringLiteral("|  1 "), QStringLiteral("|  1   kept: 30 ")},
         KeptCase{"February 30", false, kFebruary30, QStringLiteral("| Calendar"), QStringLiteral("kept: 02/30")},
         KeptCase{"February 30", true, kFebruary30, QStringLiteral("| Calendar"), QStringLiteral("kept: 02/30")}));
+
+} // namespace
+
+namespace {
+
+// A kept value too wide for its column is shown in its short form, and the table says what
+// that form is; the table's borders stay where they are.
+TEST(KeptValuesReportLayout, ShortFormsKeepTheTableAndAreExplained)
+{
+    CfgRecord r = filesOnlyRecord(4, false, QStringLiteral("KP"));
+    enableAlarm1(r);
+    ReportOptions options;
+    options.edition = EditionProfile::edition202();
+    const QStringList plain = buildConfigReport(r, options).text.split(kCrLf);
+    EXPECT_FALSE(plain.contains(keptShortFormLegend()));
+
+    r.alarms[0].Pickup = -3;
+    r.alarms[0].Dropoff = -2;
+    const QStringList lines = buildConfigReport(r, options).text.split(kCrLf);
+    const QStringList rows = linesStarting(lines.join(kCrLf), QStringLiteral("|  1   Winding 1 Temp"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().size(), 100);
+    EXPECT_TRUE(rows.first().contains(QStringLiteral(" *-3 Sec *-2 Sec None    "))) << qPrintable(rows.first());
+    // Under the table's closing line.
+    qsizetype end = lines.indexOf(rows.first());
+    while (end < lines.size() && !lines.at(end).startsWith(QStringLiteral("+---")))
+        ++end;
+    EXPECT_EQ(lines.value(end + 1), keptShortFormLegend());
+    EXPECT_EQ(lines.size(), plain.size() + 1);
+}
 
 } // namespace

@@ -135,3 +135,49 @@ TEST(RowBuilders, RetransmitRowsWriteReferencesInTheSourcesUnit)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RowBuilders, KeptTextFitsItsRoom)
+{
+    const struct { const char* text; int room; const char* fitted; } cases[] = {
+        {"kept: -3 Sec", 12, "kept: -3 Sec"},     // fits as it is
+        {"kept: -3 Sec", 7, "*-3 Sec"},
+        {"kept: 3000.0 \xba" "C", 9, "*3000.0"},   // the number without its unit
+        {"kept: -2147483648 Sec", 8, "*-21474~"}, // cut, and shown to be cut
+        {"kept: 5", 1, "*"},
+        {"Winding 1 Current", 5, "Winding 1 Current"},  // not a kept text: as it is
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fitKeptText(QString::fromLatin1(c.text), c.room), QString::fromLatin1(c.fitted)) << c.text;
+    EXPECT_TRUE(hasKeptShortForm(QStringLiteral("  1   None  *-3 Sec 0")));
+    EXPECT_FALSE(hasKeptShortForm(QStringLiteral("  1   None  kept: 3 0")));
+}
+
+// A kept value in a row keeps the cells after it in their columns, in the lists and the report.
+TEST(RowBuilders, KeptCellsKeepTheRowsColumns)
+{
+    CfgRecord r = model4();
+    const EditionProfile edition = EditionProfile::edition202();
+    AlarmCfg& a = r.alarms[0];
+    a.enabled = cfg::kTrue;
+    const QString normal = assyAlarmList(1, r, edition, CfgKeptValues(r, edition));
+    a.Pickup = -3;
+    a.Dropoff = -2;
+    const QString row = assyAlarmList(1, r, edition, CfgKeptValues(r, edition));
+    EXPECT_EQ(row.size(), 98);
+    EXPECT_EQ(row.mid(6 + 18 + 10 + 10, 16), QStringLiteral("*-3 Sec *-2 Sec "));
+    EXPECT_EQ(row.mid(6 + 18 + 10 + 10 + 16), normal.mid(6 + 18 + 10 + 10 + 16));
+    a.Pickup = 100000;
+    EXPECT_EQ(assyAlarmList(1, r, edition, CfgKeptValues(r, edition)).mid(44, 8), QStringLiteral("*100000 "));
+
+    // An output without a source shows its scale as not applicable, but a kept value as it came.
+    RtxCfg& x = r.rtx[0];
+    x.enabled = cfg::kTrue;
+    x.Source = SrcNone;
+    x.Full_uA = 30000;
+    const QString rtx = assyRtxList(1, r, edition, CfgKeptValues(r, edition));
+    EXPECT_EQ(rtx, QStringLiteral("  1     None                NA           *30000 uA     NA              NA         "));
+}
+
+} // namespace
