@@ -9,6 +9,7 @@
 #include "common/link/CommFrame.h"
 #include "common/record/CfgRecord.h"
 #include "common/record/CfgSources.h"
+#include "common/record/EditionProfile.h"
 #include "common/record/ProgramSettings.h"
 #include "common/text/SendStateText.h"
 #include "common/unitio/ReadCfg.h"
@@ -97,6 +98,29 @@ void showSending(frmBgraph* p, const QString& title, int item, int count)
     p->setMessage(QStringLiteral("Sending Configuration Data. Please wait..."));
 }
 
+// A value no window can change does not hold the Send: it goes back as it came, named when it
+// was read. Such are an item outside its table in K, L or M, letters this Send never writes
+// (nor does any window change a table's number); a W "enabled" flag, which the windows work
+// out and never show; and the values of a module channel measuring a winding current, which
+// the channel editor does not list.
+bool holdsSend(const CfgRangeFault& f, const CfgRecord& r, const EditionProfile& edition)
+{
+    constexpr int kFirstSourceFlag = 3;     // W: two counts, then the enabled flags
+    constexpr int kFirstChannelField = 2;   // H: the count, then nine fields a channel
+    constexpr int kChannelFields = 9;
+    switch (f.letter.toLatin1()) {
+    case 'K':
+    case 'L':
+    case 'M': return false;
+    case 'W': return f.field < kFirstSourceFlag || f.field >= kFirstSourceFlag + edition.sourceEnabledCount;
+    case 'H': {
+        const int channel = (f.field - kFirstChannelField) / kChannelFields;
+        return f.field < kFirstChannelField || channel >= cfg::kPyrxCount || r.pyrx[size_t(channel)].currentInput == 0;
+    }
+    default: return true;
+    }
+}
+
 } // namespace
 
 bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QString& missingParameters,
@@ -116,7 +140,8 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
 
     // Nothing goes to the unit, not even the identity query, while the configuration holds a
     // value its windows would refuse or a record that cannot be written whole.
-    const QList<CfgRangeFault> faults = cfgRangeFaults(record, io.program.edition);
+    QList<CfgRangeFault> faults = cfgRangeFaults(record, io.program.edition);
+    faults.removeIf([&](const CfgRangeFault& f) { return !holdsSend(f, record, io.program.edition); });
     if (!faults.isEmpty()) {
         myMsgBox(QStringLiteral("No configuration data was sent: these values lie outside what their windows accept.")
                      + kCrLf + cfgRangeFaultLines(faults) + kCrLf + kCrLf
