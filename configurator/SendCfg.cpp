@@ -99,26 +99,24 @@ void showSending(frmBgraph* p, const QString& title, int item, int count)
 }
 
 // A value no window can change does not hold the Send: it goes back as it came, named when it
-// was read. Such are an item outside its table in K, L or M, letters this Send never writes
-// (nor does any window change a table's number); a W "enabled" flag, which the windows work
-// out and never show; and the values of a module channel measuring a winding current, which
-// the channel editor does not list.
+// was read. Such are the values of a letter this Send never writes (an item outside its table
+// in K, L or M, whose table number no window changes; the identity in V); a W "enabled" flag,
+// which the windows work out and never show; and the values of a module channel measuring a
+// winding current, which the channel editor does not list.
 bool holdsSend(const CfgRangeFault& f, const CfgRecord& r, const EditionProfile& edition)
 {
     constexpr int kFirstSourceFlag = 3;     // W: two counts, then the enabled flags
     constexpr int kFirstChannelField = 2;   // H: the count, then nine fields a channel
     constexpr int kChannelFields = 9;
-    switch (f.letter.toLatin1()) {
-    case 'K':
-    case 'L':
-    case 'M': return false;
-    case 'W': return f.field < kFirstSourceFlag || f.field >= kFirstSourceFlag + edition.sourceEnabledCount;
-    case 'H': {
+    if (!sendLetters(r).contains(f.letter))
+        return false;
+    if (f.letter == QLatin1Char('W'))
+        return f.field < kFirstSourceFlag || f.field >= kFirstSourceFlag + edition.sourceEnabledCount;
+    if (f.letter == QLatin1Char('H') && f.field >= kFirstChannelField) {
         const int channel = (f.field - kFirstChannelField) / kChannelFields;
-        return f.field < kFirstChannelField || channel >= cfg::kPyrxCount || r.pyrx[size_t(channel)].currentInput == 0;
+        return channel >= cfg::kPyrxCount || r.pyrx[size_t(channel)].currentInput == 0;
     }
-    default: return true;
-    }
+    return true;
 }
 
 } // namespace

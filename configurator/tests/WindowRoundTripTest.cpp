@@ -100,8 +100,9 @@ const RoundTripCase kCases[] = {
     // and go back as they came, holding nothing. An RTD table numbered 9 (K, which no
     // configuration Send writes), a source enabled flag of 5 (W: the windows work the enabled
     // flags out and show none of them) and channel 1's pickup delay of -3 while it measures
-    // winding 1's current (H, a channel the module editor does not list).
-    {"UnchangeableKept202", false, true, {{'K', 2, "9"}, {'W', 3, "5"}, {'H', 8, "-3"}}, false, true},
+    // winding 1's current (H, a channel the module editor does not list); module channel 2
+    // installed as 5 (V, which no Send writes).
+    {"UnchangeableKept202", false, true, {{'K', 2, "9"}, {'W', 3, "5"}, {'H', 8, "-3"}, {'V', 7, "5"}}, false, true},
     {"UnchangeableKept201", true, false, {{'K', 2, "9"}, {'W', 3, "5"}}, false, true},
 };
 
@@ -525,7 +526,13 @@ const KeptChoiceCase kKeptChoices[] = {
      {{'J', 10, "1"}, {'J', 11, "1"}}},
     // The Daily window enabled as 2: one click ticks the box (1), a second clears it.
     {"DailyEnabledTicked", {"", false, false, {{'J', 9, "2"}}, false, true},
-     [](frmSDI& w) { inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) { sdi::clickAtCentre(s->cbAltim); }); },
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             EXPECT_EQ(s->cbAltim->checkState(), Qt::PartiallyChecked);
+             EXPECT_EQ(s->cbAltim->toolTip(), QStringLiteral("kept: 2"));
+             sdi::clickAtCentre(s->cbAltim);
+         });
+     },
      {{'J', 9, "1"}}},
     {"DailyEnabledCleared", {"", false, false, {{'J', 9, "2"}}, false, true},
      [](frmSDI& w) {
@@ -535,6 +542,20 @@ const KeptChoiceCase kKeptChoices[] = {
          });
      },
      {{'J', 9, "0"}}},
+    // As it was found: unticked, OK, the window again, ticked, OK: 1, the 2 is gone.
+    {"DailyEnabledOffThenOn", {"", false, false, {{'J', 9, "2"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             sdi::clickAtCentre(s->cbAltim);
+             sdi::clickAtCentre(s->cbAltim);
+             EXPECT_EQ(s->cbAltim->checkState(), Qt::Unchecked);
+         });
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             EXPECT_EQ(s->cbAltim->checkState(), Qt::Unchecked);
+             sdi::clickAtCentre(s->cbAltim);
+         });
+     },
+     {{'J', 9, "1"}}},
     // Source 0 displayed as 5 (W: two counts, 26 enabled flags, then the displayed flags), a row
     // of the display list.
     {"DisplayedTicked", {"", false, false, {{'W', 29, "5"}}, false, true},
@@ -548,6 +569,15 @@ const KeptChoiceCase kKeptChoices[] = {
          });
      },
      {{'W', 29, "0"}}},
+    {"DisplayedOffThenOn", {"", false, false, {{'W', 29, "5"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) {
+             clickCheck(s->lstDisplay, 0);
+             clickCheck(s->lstDisplay, 0);
+         });
+         inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) { clickCheck(s->lstDisplay, 0); });
+     },
+     {{'W', 29, "1"}}},
     // Channel 1 measuring function 40, which no unit has: its title list chooses no row until
     // the user chooses its first.
     {"TitleToFirstRow", {"", false, false, {{'G', 7, "40"}}, false, true},
