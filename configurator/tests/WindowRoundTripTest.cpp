@@ -458,11 +458,14 @@ void inSection(frmSDI& w, int menu, Window* (frmSDI::*window)() const, Choice ch
         section->butCancel->click();
 }
 
-// An item editor from its menu entry with item n, the choice, OK; a relay editor it opens then
+// An item editor from its menu entry (5 alarms, 6 module channels) with item n, the choice, OK; a relay editor it opens then
 // is left with its way out.
 template <typename Editor, typename Choice>
-void inEditor(frmSDI& w, int menu, ItemEditorWindow* editor, int n, Choice choice)
+void inEditor(frmSDI& w, int menu, int n, Choice choice)
 {
+    w.mnuAdv[size_t(menu)]->trigger();
+    ItemEditorWindow* editor = menu == 6 ? static_cast<ItemEditorWindow*>(w.ctlPyrx()->window())
+                                         : static_cast<ItemEditorWindow*>(w.ctlAlarms()->window());
     ASSERT_NE(editor, nullptr);
     int row = 0;
     while (row < editor->lstItems->count() && editor->itemNr != n)
@@ -497,14 +500,12 @@ const KeptChoiceCase kKeptChoices[] = {
     // "None" and relay 1.
     {"OperateRelayToNone", {"", false, false, {{'C', 3, "2075"}}, false, true},
      [](frmSDI& w) {
-         w.mnuAdv[5]->trigger();
-         inEditor<frmAlmPyrx>(w, 5, w.ctlAlarms()->window(), 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("None")); });
+         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("None")); });
      },
      {{'C', 3, "2049"}}},
     {"OperateRelayToRelay1", {"", false, false, {{'C', 3, "2075"}}, false, true},
      [](frmSDI& w) {
-         w.mnuAdv[5]->trigger();
-         inEditor<frmAlmPyrx>(w, 5, w.ctlAlarms()->window(), 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("Relay 1")); });
+         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("Relay 1")); });
      },
      {{'C', 3, "2051"}}},
     // A setback starting in month 13, shown as 01/01 00:00.
@@ -612,16 +613,14 @@ const KeptChoiceCase kKeptChoices[] = {
     // Channel 2 on 300 V AC with a high threshold of 14999.9 V: the threshold the user gives.
     {"PyrxHighThreshold", {"", false, true, {{'H', 15, "149999"}}, false, true},
      [](frmSDI& w) {
-         w.mnuAdv[6]->trigger();
-         inEditor<frmPyrx>(w, 6, w.ctlPyrx()->window(), 2, [](frmPyrx* e) { typeInto(e->vcHithr, QStringLiteral("200.0")); });
+         inEditor<frmPyrx>(w, 6, 2, [](frmPyrx* e) { typeInto(e->vcHithr, QStringLiteral("200.0")); });
      },
      {{'H', 15, "2000"}}},
     // Channel 2 on V AC with a full scale no range has (123.4 V): a range chosen gives its full
     // scale and the thresholds it sets.
     {"PyrxFullScaleTo150", {"", false, true, {{'H', 13, "1234"}, {'H', 15, "149999"}}, false, true},
      [](frmSDI& w) {
-         w.mnuAdv[6]->trigger();
-         inEditor<frmPyrx>(w, 6, w.ctlPyrx()->window(), 2, [](frmPyrx* e) { sdi::clickAtCentre(e->optRange[8]); });
+         inEditor<frmPyrx>(w, 6, 2, [](frmPyrx* e) { sdi::clickAtCentre(e->optRange[8]); });
      },
      {{'H', 13, "1500"}, {'H', 14, "75"}, {'H', 15, "900"}, {'H', 16, "450"}}},
 };
