@@ -8,7 +8,8 @@
 struct CfgRecord;
 
 // Before anything is written: the record is checked against the limits of the editor windows
-// and every record string is built (a value outside them, or a string that cannot be built,
+// (a value no window can change holds nothing: it goes back as it came) and every record
+// string is built (a value outside them, or a string that cannot be built,
 // sends nothing, not even the identity query, and the message names each); the unit is checked to be there and to be the one the record
 // is for; then its upload password is read from the unit itself (its P record; the record
 // may come from a file, which carries none) and asked for when it is not 0; the user

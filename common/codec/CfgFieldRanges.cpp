@@ -440,9 +440,13 @@ void pyrxChannels(Layout& l, const CfgRecord& r, const EditionProfile& ed)
 
         const int rangeCode = std::clamp(pyrxRangeOf(p.InputType, p.ScaleVal), 0, kPyrxRangeCount - 1);
         const PyrxRange& range = pyrxRanges()[size_t(rangeCode)];
-        const QString unit = QLatin1String(range.unit);
+        // A full scale no range has: the thresholds in the channel's own type's unit and scale,
+        // as its editor shows them.
+        const bool ownType = range.inputType == p.InputType;
+        const QString unit = ownType ? QLatin1String(range.unit) : pyrxTypeUnit(p.InputType);
+        const int mult = ownType ? range.mult : getPyrxMult(p.InputType, p.ScaleVal);
         fullScale(l, name + QStringLiteral(" full scale"), p);
-        const CfgFieldRange threshold{0, kThresholdMaximum, range.mult, unit, {}};
+        const CfgFieldRange threshold{0, kThresholdMaximum, mult, unit, {}};
         l.value(name + QStringLiteral(" Hysteresis"), p.hyst, threshold);
         l.value(name + QStringLiteral(" High Threshold"), p.hithr, threshold);
         l.value(name + QStringLiteral(" Low Threshold"), p.lothr, threshold);

@@ -47,6 +47,15 @@ int pyrxRangeOf(int inputType, qint32 scaleVal)
     return range;
 }
 
+QString pyrxTypeUnit(int inputType)
+{
+    for (const PyrxRange& range : kRanges) {
+        if (range.inputType == inputType)
+            return QLatin1String(range.unit);
+    }
+    return QString();
+}
+
 qint16 pyrxRangeInputType(int range)
 {
     return range >= 0 && range < kPyrxRangeCount ? kRanges[size_t(range)].inputType : kVac;

@@ -30,5 +30,8 @@ const std::array<PyrxRange, kPyrxRangeCount>& pyrxRanges();
 // The range shown for a stored channel (getPyrxMult's range code).
 int pyrxRangeOf(int inputType, qint32 scaleVal);
 
+// The unit of an input type's ranges ("V AC"); "" for a type no range has.
+QString pyrxTypeUnit(int inputType);
+
 // The InputType a range stores; a range outside the table stores V AC (0).
 qint16 pyrxRangeInputType(int range);

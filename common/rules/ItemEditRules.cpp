@@ -13,9 +13,6 @@ void reportBadIndex(const QString& procedure, int index)
 
 bool validRelay(int n) { return n >= 1 && n <= cfg::kRelayCount; }
 
-// A relay number the record cannot hold operates nothing.
-qint16 relayOrNone(qint16 n) { return validRelay(n) ? n : qint16(0); }
-
 void writeTriggers(TriggerFlags& flags, const std::array<bool, cfg::kTriggerCount>& values)
 {
     for (int i = 0; i < cfg::kTriggerCount; ++i)
@@ -59,7 +56,9 @@ EditorFollowUp applyAlarmEdit(int alarmNr, const AlarmEditValues& v, bool rlyCon
     bool anyTrigger = false;
     for (bool t : v.trigger)
         anyTrigger = anyTrigger || t;
-    a.oprat = v.Source != SrcNone || anyTrigger ? relayOrNone(v.oprat) : qint16(0);
+    // A relay number no unit has comes only as the editor kept it: it is written as it came,
+    // so that a choice of "None" over it is a change (and it configures no relay).
+    a.oprat = v.Source != SrcNone || anyTrigger ? v.oprat : qint16(0);
     record.date = cfgDateText(now);
     next.relayNr = relayToConfigure(a.oprat, oldOprat, rlyConfigured, record);
     return next;
@@ -80,9 +79,9 @@ EditorFollowUp applyPyrxEdit(int channelNr, const PyrxEditValues& v, bool rlyCon
     p.hyst = v.hyst;
     p.lothr = v.lothr;
     writeTriggers(p.trigger, v.trigger);
-    p.Assoc = relayOrNone(v.Assoc);
+    p.Assoc = v.Assoc;
     const int oldOprat = p.oprat;
-    p.oprat = relayOrNone(v.oprat);
+    p.oprat = v.oprat;
     p.Pickup = v.Pickup;
     p.Dropoff = v.Dropoff;
     record.date = cfgDateText(now);

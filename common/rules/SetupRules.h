@@ -23,6 +23,8 @@ struct SetupCopies
     SourceFlags sourceEnabled{};
     SourceFlags sourcePossible{};
     SourceFlags sourceDisplayed{};
+    // The displayed flags' numbers as they came (cfgFlagField); 0 once the user has chosen.
+    std::array<qint32, cfg::kSourceListSize> sourceDisplayedKept{};
     PyrxControl pyrxFlags{};
     InputFunctions channelFunctions{};
     // Names of sources 0..31; an RTD channel's entry follows the title chosen for it.

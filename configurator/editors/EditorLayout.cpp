@@ -2,6 +2,7 @@
 
 #include "common/codec/CfgFieldRanges.h"
 #include "common/controls/dialogs/EditButtons.h"
+#include "common/controls/entry/KeptMark.h"
 #include "common/controls/entry/TypedTextGuard.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/ResourceIcons.h"
@@ -170,6 +171,22 @@ bool boxTicked(const QCheckBox* box)
     return box->checkState() != Qt::Unchecked;
 }
 
+void showFlag(QCheckBox* box, qint16 flag, qint32 kept)
+{
+    clearKeptMark(box);
+    if (flag != 0 && kept != 0 && kept != 1)
+        markKept(box, QString::number(kept));
+    else
+        box->setChecked(flag != 0);
+}
+
+BoxFlag boxFlag(const QCheckBox* box, qint16 flag, qint32 kept)
+{
+    if (keptUnchosen(box))
+        return {flag, kept};
+    return {cfgFlag(boxTicked(box)), 0};
+}
+
 QFont editorFont()
 {
     QFont font(QStringLiteral("Arial"));
@@ -197,7 +214,12 @@ QFont listFont()
 
 void markKeptCode(QGroupBox* frame, const QString& caption, int keptCode)
 {
-    const QString mark = keptCode < 0 ? QString() : QStringLiteral("kept: ") + QString::number(keptCode);
+    markKeptText(frame, caption, keptCode < 0 ? QString() : QString::number(keptCode));
+}
+
+void markKeptText(QGroupBox* frame, const QString& caption, const QString& keptText)
+{
+    const QString mark = keptText.isEmpty() ? QString() : QStringLiteral("kept: ") + keptText;
     frame->setTitle(mark.isEmpty() ? caption : caption + QStringLiteral(" (") + mark + QLatin1Char(')'));
     frame->setToolTip(mark);
 }

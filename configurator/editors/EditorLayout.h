@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QtGlobal>
 #include <array>
 
 class QAbstractButton;
@@ -56,10 +57,25 @@ void clearOptions(QButtonGroup* group);
 // A frame of options whose code none of them stands for says what it keeps: its caption
 // followed by " (kept: <code>)", and the same as its tooltip. keptCode < 0: the caption alone.
 void markKeptCode(QGroupBox* frame, const QString& caption, int keptCode);
+// The same with the kept value's own text ("123.4 V AC"); "": the caption alone.
+void markKeptText(QGroupBox* frame, const QString& caption, const QString& keptText);
 
 // A check box in any state but cleared counts as ticked, so that a state the window cannot
 // read never clears what the record holds.
 bool boxTicked(const QCheckBox* box);
+
+// A record flag in its check box: ticked for any number but 0. A flag kept as a number other
+// than 1 (cfgFlagField) shows partly ticked and marked "kept: <number>" (KeptMark.h) until the
+// user clicks the box.
+void showFlag(QCheckBox* box, qint16 flag, qint32 kept);
+// The flag and the number it is kept as, as the box gives them: as they came while the box
+// is still marked, else 1 or 0 with no number kept.
+struct BoxFlag
+{
+    qint16 flag = 0;
+    qint32 kept = 0;
+};
+BoxFlag boxFlag(const QCheckBox* box, qint16 flag, qint32 kept);
 
 // Arial 8.25: the editors' controls.
 QFont editorFont();

@@ -43,7 +43,8 @@ bool takeChanged(AlarmTimeCfg& field, const AlarmTimeCfg& shown, const AlarmTime
 {
     using T = AlarmTimeCfg;
     return takeChangedMembers(field, shown, applied, &T::enabled, &T::startDay, &T::startMonth, &T::startHour,
-                              &T::startMinute, &T::stopDay, &T::stopMonth, &T::stopHour, &T::stopMinute);
+                              &T::startMinute, &T::stopDay, &T::stopMonth, &T::stopHour, &T::stopMinute,
+                              &T::enabledKept);
 }
 
 bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecord& applied)
@@ -67,7 +68,8 @@ bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecor
         &R::setbackStartMonth, &R::setbackStartHour, &R::setbackStartMinute, &R::setbackStopDay,
         &R::setbackStopMonth, &R::setbackStopHour, &R::setbackStopMinute);
     const bool sources = takeChangedMembers(record, shown, applied, &R::sourceEnabled, &R::sourcePossible,
-                                            &R::sourceDisplayed, &R::notes, &R::identification);
+                                            &R::sourceDisplayed, &R::sourceEnabledKept,
+                                            &R::sourceDisplayedKept, &R::notes, &R::identification);
     const bool changed = options || items || transformer || system || setback || sources;
     if (changed)
         record.date = applied.date;

@@ -5,7 +5,11 @@
 // where the two differ go into the record. A field no control changed (a hidden winding, a
 // value no option stands for, a flag the window reads as a tick) stays exactly as it came;
 // a field the window binds to a changed control changes with it, because its write-back
-// changes it in the applied run only.
+// changes it in the applied run only. A control that shows a kept value in place of one it
+// cannot show leaves the field as it came in both runs until the user makes a choice on it
+// (KeptMark.h); from then on the applied run writes what it shows, so that a choice of the
+// value it showed differs from the kept one and is taken. A flag's kept number is a field of
+// its own here: a box clicked writes its flag with no number kept.
 #include "common/record/CfgRecord.h"
 
 #include <array>

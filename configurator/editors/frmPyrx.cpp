@@ -234,15 +234,20 @@ void frmPyrx::updateControls()
             optRange[size_t(i)]->setEnabled(true);
     }
     m_rangeCaption = frRange->title();
-    markKeptCode(frRange, m_rangeCaption, m_unlistedInputType);
+    markKeptText(frRange, m_rangeCaption, m_keptRangeText);
 
     vcFull->setCtrMsg(caption + QStringLiteral(" full scale"));
     vcFull->setStoredValue(p.ScaleVal);
 
-    // Room for whatever thresholds are stored, whatever the limits were before.
+    // Room for whatever thresholds are stored, whatever the limits were before: each is judged
+    // against the channel's own limits, and the thresholds are coupled once all are shown (a
+    // threshold kept as it came couples nothing).
+    settingRange = true;
     vcHyst->setValue(0);
     vcLothr->setValue(0);
+    vcHithr->setMin(0.0f);
     vcHithr->setMax(float(1.5 * fullScale()));
+    vcLothr->setMax(float(1.5 * fullScale()));
 
     vcHithr->setCtrMsg(caption + QStringLiteral(" High Threshold"));
     vcHithr->setStoredValue(p.hithr);
@@ -250,6 +255,9 @@ void frmPyrx::updateControls()
     vcLothr->setStoredValue(p.lothr);
     vcHyst->setCtrMsg(caption + QStringLiteral(" Hysteresis"));
     vcHyst->setStoredValue(p.hyst);
+    settingRange = false;
+    coupleLowThreshold();
+    coupleHighThreshold();
     vcPickup->setCtrMsg(caption + QStringLiteral(" pickup delay"));
     vcPickup->setStoredValue(p.Pickup);
     vcDropout->setCtrMsg(caption + QStringLiteral(" drop out delay"));
@@ -274,6 +282,7 @@ bool frmPyrx::selectStoredRange(const PyrxChannelCfg& p)
     const PyrxRange& range = pyrxRanges()[size_t(index)];
     if (range.inputType == p.InputType && (range.fullScaleEntered() || range.scaleVal() == p.ScaleVal)) {
         m_unlistedInputType = -1;
+        m_keptRangeText.clear();
         optRange[size_t(index)]->setChecked(true);
         return true;
     }
@@ -284,13 +293,17 @@ bool frmPyrx::selectStoredRange(const PyrxChannelCfg& p)
     }
     // The stored full scale, fixed, in the scale its type gives; the thresholds' limits follow
     // from it as a range's do.
+    // The values are shown in the channel's own type's unit (none for a type no range has).
     settingRange = true;
     const int m = getPyrxMult(p.InputType, p.ScaleVal, nullptr, nullptr);
+    const QString unit = pyrxTypeUnit(p.InputType);
     for (ctrVar* vc : {vcFull, vcHyst, vcHithr, vcLothr}) {
-        vc->setUnit(QString());
+        vc->setUnit(unit);
         vc->setMult(m);
     }
     const double f = double(p.ScaleVal) / m;
+    m_keptRangeText = unit.isEmpty() ? QString::number(p.InputType)
+                                     : CfgFieldRange{0, 0, m, unit, {}}.shownWithUnit(p.ScaleVal);
     vcFull->setMax(float(f));
     vcFull->setMin(float(f));
     vcFull->setEnabled(false);
@@ -318,7 +331,8 @@ void frmPyrx::optRange_Click(int index)
     markChanged();
     if (!updating && m_unlistedInputType >= 0) {
         m_unlistedInputType = -1;
-        markKeptCode(frRange, m_rangeCaption, -1);
+        m_keptRangeText.clear();
+        markKeptText(frRange, m_rangeCaption, QString());
     }
     const PyrxRange& range = pyrxRanges()[size_t(index)];
     const bool entered = range.fullScaleEntered();

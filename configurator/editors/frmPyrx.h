@@ -85,5 +85,7 @@ private:
 
     QButtonGroup* m_ranges = nullptr;
     int m_unlistedInputType = -1;
+    // What the range frame says it keeps: the full scale in its type's unit, or the type.
+    QString m_keptRangeText;
     QString m_rangeCaption;
 };

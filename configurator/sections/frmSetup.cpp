@@ -330,7 +330,15 @@ void frmSetup::fillTitle(int c, const QList<int>& choices)
     list->clear();
     for (int f : choices)
         list->addItem(listName(names, f), f);
-    list->setCurrentIndex(choices.isEmpty() ? -1 : titleRow(choices, m_copies.channelFunctions[size_t(c)]));
+    // A function outside every unit's list is kept as it came: no row is chosen, and the list
+    // says what it keeps until the user chooses one.
+    const int function = m_copies.channelFunctions[size_t(c)];
+    const bool kept = !choices.contains(function)
+        && (function < 0 || function > getLastInputFunction(m_host.sectionRecord()));
+    const QString mark = kept ? QStringLiteral("kept: ") + QString::number(function) : QString();
+    list->setPlaceholderText(mark);
+    list->setToolTip(mark);
+    list->setCurrentIndex(choices.isEmpty() || kept ? -1 : titleRow(choices, function));
     // The channel's display row goes by the title it is shown with.
     if (list->currentIndex() >= 0)
         m_copies.displayNames[getChannelSource(c)] = list->currentText();
@@ -362,7 +370,12 @@ void frmSetup::updateDisplay(bool rebuildTitles)
             auto* item = new QListWidgetItem(row.text, lstDisplay);
             item->setData(Qt::UserRole, row.source);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(row.ticked ? Qt::Checked : Qt::Unchecked);
+            // A flag kept as another number than 1 shows partly ticked until the user clicks it.
+            const qint32 kept = m_copies.sourceDisplayedKept[size_t(row.source)];
+            const bool keptFlag = row.ticked && kept != 0 && kept != 1;
+            item->setCheckState(keptFlag ? Qt::PartiallyChecked : row.ticked ? Qt::Checked : Qt::Unchecked);
+            if (keptFlag)
+                item->setToolTip(QStringLiteral("kept: ") + QString::number(kept));
         }
         lstDisplay->setCurrentRow(-1);
     }
@@ -377,7 +390,7 @@ void frmSetup::showDisplayRows()
     for (int i = 0; i < kDisplayRows; ++i) {
         {
             const QSignalBlocker quiet(cbDsp[size_t(i)]);
-            cbDsp[size_t(i)]->setChecked(isSet(m_copies.sourceDisplayed[size_t(i)]));
+            showFlag(cbDsp[size_t(i)], m_copies.sourceDisplayed[size_t(i)], m_copies.sourceDisplayedKept[size_t(i)]);
         }
         if (i == kHiddenDisplayRow)
             continue;
@@ -474,7 +487,9 @@ void frmSetup::cbDsp_Click(int i)
 {
     if (!ready || i < 0 || i >= kDisplayRows)
         return;
+    // A click is a choice: the flag is the box's from now on, whatever number it came as.
     m_copies.sourceDisplayed[size_t(i)] = cfgFlag(boxTicked(cbDsp[size_t(i)]));
+    m_copies.sourceDisplayedKept[size_t(i)] = 0;
     markChanged();
 }
 
@@ -483,8 +498,12 @@ void frmSetup::lstDisplay_ItemCheck(QListWidgetItem* item)
     if (!ready || !item)
         return;
     const int source = item->data(Qt::UserRole).toInt();
-    if (source >= 0 && source < cfg::kSourceListSize)
+    if (source >= 0 && source < cfg::kSourceListSize) {
         m_copies.sourceDisplayed[size_t(source)] = cfgFlag(item->checkState() != Qt::Unchecked);
+        m_copies.sourceDisplayedKept[size_t(source)] = 0;
+        const QSignalBlocker quiet(lstDisplay);
+        item->setToolTip(QString());
+    }
     markChanged();
 }
 

@@ -1,6 +1,7 @@
 #include "configurator/sections/frmSystem.h"
 
 #include "common/codec/CfgFieldRanges.h"
+#include "common/controls/entry/KeptMark.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/record/EditionProfile.h"
@@ -15,6 +16,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -93,29 +95,62 @@ void pickerGrid(QWidget* frame, const QString& prefix, const QPoint& at, DatePic
     }
 }
 
-// The start and stop the pickers show (the enabled flag is not theirs).
-AlarmTimeCfg readPickers(const DatePickers& dates, const TimePickers& times, qint16 enabled)
+// A start or stop as the pickers show it: "13/01 00:00".
+QString pointText(int month, int day, int hour, int minute)
 {
-    AlarmTimeCfg t;
-    t.enabled = enabled;
-    t.startMonth = qint16(dates[0]->date().month());
-    t.startDay = qint16(dates[0]->date().day());
-    t.startHour = qint16(times[0]->time().hour());
-    t.startMinute = qint16(times[0]->time().minute());
-    t.stopMonth = qint16(dates[1]->date().month());
-    t.stopDay = qint16(dates[1]->date().day());
-    t.stopHour = qint16(times[1]->time().hour());
-    t.stopMinute = qint16(times[1]->time().minute());
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return two(month) + QLatin1Char('/') + two(day) + QLatin1Char(' ') + two(hour) + QLatin1Char(':') + two(minute);
+}
+
+// The start (0) or stop (1) of a period, as its fields.
+struct PeriodPoint
+{
+    qint16 AlarmTimeCfg::*month;
+    qint16 AlarmTimeCfg::*day;
+    qint16 AlarmTimeCfg::*hour;
+    qint16 AlarmTimeCfg::*minute;
+};
+const PeriodPoint kPoints[2] = {
+    {&AlarmTimeCfg::startMonth, &AlarmTimeCfg::startDay, &AlarmTimeCfg::startHour, &AlarmTimeCfg::startMinute},
+    {&AlarmTimeCfg::stopMonth, &AlarmTimeCfg::stopDay, &AlarmTimeCfg::stopHour, &AlarmTimeCfg::stopMinute}};
+
+// The period with the start and stop the pickers show (the enabled flag is not theirs). A point
+// the pickers showed as 01/01 00:00 in place of one they cannot show stays as it came until the
+// user makes a choice on its date or its time picker.
+AlarmTimeCfg readPickers(const DatePickers& dates, const TimePickers& times, const AlarmTimeCfg& asCame)
+{
+    AlarmTimeCfg t = asCame;
+    for (int i = 0; i < 2; ++i) {
+        if (keptUnchosen(dates[size_t(i)]) && keptUnchosen(times[size_t(i)]))
+            continue;
+        const PeriodPoint& p = kPoints[i];
+        t.*p.month = qint16(dates[size_t(i)]->date().month());
+        t.*p.day = qint16(dates[size_t(i)]->date().day());
+        t.*p.hour = qint16(times[size_t(i)]->time().hour());
+        t.*p.minute = qint16(times[size_t(i)]->time().minute());
+    }
     return t;
 }
 
-// What the pickers show is always a valid pair: the caller has mended what they cannot show.
+// A point the pickers cannot show is shown as 01/01 00:00, both its pickers marked with the
+// point as it came.
 void showPickers(const DatePickers& dates, const TimePickers& times, const AlarmTimeCfg& t)
 {
-    dates[0]->setDate(QDate(kPickerYear, t.startMonth, t.startDay));
-    times[0]->setTime(QTime(t.startHour, t.startMinute));
-    dates[1]->setDate(QDate(kPickerYear, t.stopMonth, t.stopDay));
-    times[1]->setTime(QTime(t.stopHour, t.stopMinute));
+    for (int i = 0; i < 2; ++i) {
+        const PeriodPoint& p = kPoints[i];
+        QDateEdit* date = dates[size_t(i)];
+        QTimeEdit* time = times[size_t(i)];
+        clearKeptMark(date);
+        clearKeptMark(time);
+        const bool showable = pickerCanShow(t.*p.month, t.*p.day, t.*p.hour, t.*p.minute);
+        date->setDate(showable ? QDate(kPickerYear, t.*p.month, t.*p.day) : QDate(kPickerYear, 1, 1));
+        time->setTime(showable ? QTime(t.*p.hour, t.*p.minute) : QTime(0, 0));
+        if (showable)
+            continue;
+        const QString kept = pointText(t.*p.month, t.*p.day, t.*p.hour, t.*p.minute);
+        markKept(date, kept);
+        markKept(time, kept);
+    }
 }
 
 QCheckBox* optionRow(QWidget* parent, const QString& name, const QString& caption, int row)
@@ -215,8 +250,17 @@ void frmSystem::buildControls()
 
     buildButtonBar(kWindowWidth);
 
-    for (QCheckBox* box : findChildren<QCheckBox*>())
+    // A click on a box or a text typed into a picker is a change even where it leaves what the
+    // control shows (a partly ticked box ticked, a date typed over itself): it replaces a value
+    // the control kept (KeptMark.h).
+    for (QCheckBox* box : findChildren<QCheckBox*>()) {
         connect(box, &QCheckBox::toggled, this, [this] { markChanged(); });
+        connect(box, &QCheckBox::clicked, this, [this] { markChanged(); });
+    }
+    for (QAbstractSpinBox* picker : findChildren<QAbstractSpinBox*>()) {
+        if (auto* text = picker->findChild<QLineEdit*>())
+            connect(text, &QLineEdit::textEdited, this, [this] { markChanged(); });
+    }
     for (QRadioButton* option : findChildren<QRadioButton*>())
         connect(option, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -256,11 +300,15 @@ QStringList frmSystem::showDailyWindow(const CfgRecord& record)
 {
     QStringList unshowable;
     const DailyWindow daily = dailyWindow(record);
+    // A time the picker cannot show (a whole day's length, 24:00) is shown as 00:00 and marked.
     const auto show = [&unshowable](QTimeEdit* dtp, int hour, int minute, const QString& name) {
+        clearKeptMark(dtp);
         const bool valid = hour >= 0 && hour < 24 && minute >= 0 && minute < 60;
         dtp->setTime(valid ? QTime(hour, minute) : QTime(0, 0));
-        if (!valid)
-            unshowable << name;
+        if (valid)
+            return;
+        unshowable << name;
+        markKept(dtp, QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0')));
     };
     show(dtpAltimDaily[0], daily.startHour, daily.startMinute, QStringLiteral("Daily start"));
     // A whole day is a length, not a time that does not exist.
@@ -273,14 +321,19 @@ QStringList frmSystem::showDailyWindow(const CfgRecord& record)
 
 void frmSystem::applyDailyCalendar(CfgRecord& r) const
 {
-    DailyWindow daily;
-    daily.startHour = qint16(dtpAltimDaily[0]->time().hour());
-    daily.startMinute = qint16(dtpAltimDaily[0]->time().minute());
-    daily.lengthHours = qint16(dtpAltimDaily[1]->time().hour());
-    daily.lengthMinutes = qint16(dtpAltimDaily[1]->time().minute());
+    // A start or length shown in place of one the picker cannot show stays until chosen.
+    DailyWindow daily = dailyWindow(r);
+    if (!keptUnchosen(dtpAltimDaily[0])) {
+        daily.startHour = qint16(dtpAltimDaily[0]->time().hour());
+        daily.startMinute = qint16(dtpAltimDaily[0]->time().minute());
+    }
+    if (!keptUnchosen(dtpAltimDaily[1])) {
+        daily.lengthHours = qint16(dtpAltimDaily[1]->time().hour());
+        daily.lengthMinutes = qint16(dtpAltimDaily[1]->time().minute());
+    }
     setDailyWindow(r, daily);
     AlarmTimeCfg& calendar = r.schedules[TriggerCalendar];
-    calendar = readPickers(dtpAltimDate, dtpAltimTime, calendar.enabled);
+    calendar = readPickers(dtpAltimDate, dtpAltimTime, calendar);
     settleCalendarWindow(calendar);
 }
 
@@ -335,8 +388,10 @@ void frmSystem::layoutFrames(bool ltcShown)
 QStringList frmSystem::updateControls()
 {
     updating = true;
-    CfgRecord shown = m_host.sectionRecord();
-    QStringList unshowable = mendUnshowableDates(shown);
+    const CfgRecord& shown = m_host.sectionRecord();
+    // The pickers show what they cannot show as 01/01 00:00, marked as kept.
+    CfgRecord mended = shown;
+    QStringList unshowable = mendUnshowableDates(mended);
 
     layoutFrames(isSet(shown.modelNVB) && isSet(shown.ltcFunction));
     const QStringList functions = inputFunctionNames();
@@ -392,7 +447,11 @@ void frmSystem::updateLocAltim()
 {
     if (!fourSchedules() || m_shown < 0 || m_shown >= cfg::kScheduleCount)
         return;
-    m_schedules[size_t(m_shown)] = readPickers(dtpAltimDate, dtpAltimTime, cfgFlag(boxTicked(cbAltim)));
+    AlarmTimeCfg& s = m_schedules[size_t(m_shown)];
+    const BoxFlag enabled = boxFlag(cbAltim, s.enabled, s.enabledKept);
+    s = readPickers(dtpAltimDate, dtpAltimTime, s);
+    s.enabled = enabled.flag;
+    s.enabledKept = enabled.kept;
 }
 
 void frmSystem::showSchedule(int index)
@@ -404,7 +463,7 @@ void frmSystem::showSchedule(int index)
     const bool wasUpdating = updating;
     updating = true;
     showPickers(dtpAltimDate, dtpAltimTime, s);
-    cbAltim->setChecked(isSet(s.enabled));
+    showFlag(cbAltim, s.enabled, s.enabledKept);
     enableSchedulePickers();
     updating = wasUpdating;
 }
@@ -437,7 +496,7 @@ QString frmSystem::writeControls(CfgRecord& r) const
     r.autoDelay = cfgFlag(boxTicked(cbAuto));
     r.setbackTemperature = vcSetback[0]->Value();
     r.setbackCurrent = vcSetback[1]->Value();
-    setSetbackPeriod(r, readPickers(dtpSetbackDate, dtpSetbackTime, 0));
+    setSetbackPeriod(r, readPickers(dtpSetbackDate, dtpSetbackTime, setbackPeriod(r)));
 
     if (fourSchedules())
         return applySchedules(r, m_schedules, m_host.sectionEdition().alarmCount);

@@ -8,6 +8,7 @@
 #include "common/platform/Twips.h"
 #include "common/rules/TransformerRules.h"
 #include "common/services/ErrorHandler.h"
+#include "common/text/NumberText.h"
 #include "configurator/SequencerCommands.h"
 #include "configurator/editors/EditorLayout.h"
 #include "configurator/editors/RecordWriteBack.h"
@@ -138,14 +139,20 @@ qint32 readValue(const ctrVar* vc)
     return vc->Value();
 }
 
-// The option of a value, or none for a value no option stands for (never another one).
-void checkOption(QButtonGroup* group, int value)
+const QString kFluidCaption = QStringLiteral("COOLING FLUID");
+const QString kWindingTypeCaption = QStringLiteral("WINDING TYPE");
+
+// The option of a value, or none for a value no option stands for (never another one): the
+// frame then says what it keeps until an option is chosen.
+void checkOption(QButtonGroup* group, QGroupBox* frame, const QString& caption, int value)
 {
-    if (QAbstractButton* b = group->button(value)) {
+    const QSignalBlocker quiet(group);
+    QAbstractButton* b = group->button(value);
+    if (b)
         b->setChecked(true);
-        return;
-    }
-    clearOptions(group);
+    else
+        clearOptions(group);
+    markKeptCode(frame, caption, b ? -1 : value);
 }
 
 QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, int row, QButtonGroup* group, int id)
@@ -180,14 +187,14 @@ void frmTransformer::buildControls()
         return frame;
     };
 
-    frFluid = topFrame(QStringLiteral("frFluid"), QStringLiteral("COOLING FLUID"));
+    frFluid = topFrame(QStringLiteral("frFluid"), kFluidCaption);
     m_fluid = new QButtonGroup(this);
     const QStringList fluids{QStringLiteral("Silicon"), QStringLiteral("Mineral"), QStringLiteral("Organic")};
     for (int i = 0; i < 3; ++i)
         optFtype[size_t(i)] = option(frFluid, QStringLiteral("optFtype_%1").arg(i), fluids.at(i), i, m_fluid, i);
     optFtype[1]->setChecked(true);
 
-    frWtype = topFrame(QStringLiteral("frWtype"), QStringLiteral("WINDING TYPE"));
+    frWtype = topFrame(QStringLiteral("frWtype"), kWindingTypeCaption);
     m_wtype = new QButtonGroup(this);
     const QStringList types{QStringLiteral("Cylindrical"), QStringLiteral("Rectangular"), QStringLiteral("Shell")};
     for (int i = 0; i < 3; ++i)
@@ -219,11 +226,17 @@ void frmTransformer::buildControls()
         buildIlaFrame();
 
     buildButtonBar(m_windowWidth);
-    for (QButtonGroup* group : {m_fluid, m_wtype})
-        connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {
-            if (on)
-                markChanged();
+    // An option chosen takes the frame's kept mark off.
+    const auto chosen = [this](QButtonGroup* group, QGroupBox* frame, const QString& caption) {
+        connect(group, &QButtonGroup::idToggled, this, [this, frame, caption](int, bool on) {
+            if (!on)
+                return;
+            markKeptCode(frame, caption, -1);
+            markChanged();
         });
+    };
+    chosen(m_fluid, frFluid, kFluidCaption);
+    chosen(m_wtype, frWtype, kWindingTypeCaption);
     connect(m_weightUnits, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on)
             optWeightUnit_Click(id);
@@ -326,15 +339,15 @@ void frmTransformer::updateControls()
     vcCrwgt->setUnit(tons.unitText);
     vcCrwgt->setMax(tons.maximum);
     vcCrwgt->setMin(tons.minimum);
-    vcCrwgt->setValue(r.coreCoilWeight);
+    vcCrwgt->setStoredValue(r.coreCoilWeight);
     const DisplayUnit gallons = capacityUnit(CapacityUsGallons);
     vcFcap->setUnit(gallons.unitText);
     vcFcap->setMax(gallons.maximum);
     vcFcap->setMin(gallons.minimum);
-    vcFcap->setValue(r.fluidCapacity);
+    vcFcap->setStoredValue(r.fluidCapacity);
 
-    checkOption(m_fluid, r.fluidType);
-    checkOption(m_wtype, r.windingType);
+    checkOption(m_fluid, frFluid, kFluidCaption, r.fluidType);
+    checkOption(m_wtype, frWtype, kWindingTypeCaption, r.windingType);
     if (frIla) {
         vcEOL->setStoredValue(r.endOfLife);
         vcIEL->setStoredValue(r.initialExpendedLife);
@@ -483,12 +496,23 @@ void frmTransformer::vcRatng_Change(int index)
     applyOnanFloor(index / 6);
 }
 
+namespace {
+// A value in another unit; one kept as it came stays kept, in the new unit.
+void showConverted(ctrVar* vc, float shown)
+{
+    if (vc->Kept())
+        vc->setStoredValue(int(roundHalfEven(double(shown) * vc->Mult())));
+    else
+        vc->setRealValue(shown);
+}
+} // namespace
+
 void frmTransformer::showWeight(float usTons, int unit)
 {
     const DisplayUnit u = weightUnit(unit);
     vcCrwgt->setUnit(u.unitText);
     vcCrwgt->setMax(u.maximum);
-    vcCrwgt->setRealValue(fromUsUnit(usTons, u));
+    showConverted(vcCrwgt, fromUsUnit(usTons, u));
 }
 
 void frmTransformer::showCapacity(float usGallons, int unit)
@@ -497,7 +521,7 @@ void frmTransformer::showCapacity(float usGallons, int unit)
     vcFcap->setUnit(u.unitText);
     vcFcap->setMin(u.minimum);
     vcFcap->setMax(u.maximum);
-    vcFcap->setRealValue(fromUsUnit(usGallons, u));
+    showConverted(vcFcap, fromUsUnit(usGallons, u));
 }
 
 void frmTransformer::optWeightUnit_Click(int unit)
@@ -535,8 +559,11 @@ void frmTransformer::writeControls(CfgRecord& r) const
         winding.ctPrimary = readValue(vcCtPrimary[size_t(w)]);
         winding.ctSecondary = readValue(vcCtSecondary[size_t(w)]);
     }
-    r.fluidCapacity = storedCapacity(vcFcap->RealValue(), capacityUnit(m_capacityUnit));
-    r.coreCoilWeight = storedWeight(vcCrwgt->RealValue(), weightUnit(m_weightUnit));
+    // A value kept as it came is written back as it came, whatever unit it is shown in.
+    if (!vcFcap->Kept())
+        r.fluidCapacity = storedCapacity(vcFcap->RealValue(), capacityUnit(m_capacityUnit));
+    if (!vcCrwgt->Kept())
+        r.coreCoilWeight = storedWeight(vcCrwgt->RealValue(), weightUnit(m_weightUnit));
     if (frIla) {
         r.endOfLife = vcEOL->Value();
         r.initialExpendedLife = vcIEL->Value();

@@ -509,13 +509,15 @@ TEST_P(FieldRangeTest, FlagsAndSentinelsOutsideTheirRangesAreNamedKeptAndHoldThe
             ASSERT_TRUE(unit.setRecord(record));
     });
     const int displayedField = 3 + fieldOf(planted.value(QChar('W')), 1).toInt();
+    const QString enabledFlag = QStringLiteral("Record W field 3, Source 0 enabled: 5 (allowed 0 or 1)\r\n");
     const QString named =
         QStringLiteral("Record C field 6, ALARM  1 pickup: -3 Sec (allowed 0 Sec to 99999 Sec)\r\n"
                        "Record C field 7, ALARM  1 dropout: -2 Sec (allowed 0 Sec to 99999 Sec)\r\n")
         + (older() ? QString() : QStringLiteral("Record J field 9, Daily enabled: 2 (allowed 0 or 1)\r\n"))
-        + QStringLiteral("Record W field 3, Source 0 enabled: 5 (allowed 0 or 1)\r\n"
-                         "Record W field %1, Source 0 displayed: 2 (allowed 0 or 1)")
-              .arg(displayedField);
+        + enabledFlag
+        + QStringLiteral("Record W field %1, Source 0 displayed: 2 (allowed 0 or 1)").arg(displayedField);
+    // The enabled flag, which no window shows, is named but holds nothing.
+    const QString holding = QString(named).remove(enabledFlag);
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The connected unit holds values outside what their windows "
                                                         "accept:\r\n") + named + kKept});
     CfgRecord& cfg = w.context().globalCfg;
@@ -542,7 +544,7 @@ TEST_P(FieldRangeTest, FlagsAndSentinelsOutsideTheirRangesAreNamedKeptAndHoldThe
         EXPECT_EQ(heads(), QStringList());
         EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("No configuration data was sent: these values lie outside "
                                                             "what their windows accept.\r\n")
-                                             + named + QStringLiteral("\r\n\r\nCorrect them and send again.")});
+                                             + holding + QStringLiteral("\r\n\r\nCorrect them and send again.")});
     };
     sendIsHeld();
 
@@ -572,12 +574,14 @@ TEST_P(FieldRangeTest, FlagsAndSentinelsOutsideTheirRangesAreNamedKeptAndHoldThe
 
 // RTD table 4 and retransmit output 4 from the unit: named once with the other values outside
 // their ranges, with no error box; the document keeps them, Save As (with the calibration
-// tables) writes them and File > Open gives them back, named again; the Send is held.
+// tables) writes them and File > Open gives them back, named again; the Send, which writes
+// neither K nor M and whose windows change no table number, goes without them.
 TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreKeptAndSaved)
 {
     RecordedErrors errors;
     int kField = 0;
-    frmSDI& w = connected([&kField](SimUnit& unit, const QMap<QChar, QString>& records) {
+    QMap<QChar, QString> served;
+    frmSDI& w = connected([&kField, &served](SimUnit& unit, const QMap<QChar, QString>& records) {
         QString k = records.value(QLatin1Char('K'));
         QString m = records.value(QLatin1Char('M'));
         ASSERT_FALSE(k.isEmpty());
@@ -589,6 +593,7 @@ TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreKeptAndSaved)
         m = withField(m, 1, QString::number(fieldOf(m, 1).toInt() + 1)) + QStringLiteral("4,1.100000,0.900000,");
         ASSERT_TRUE(unit.setRecord(k));
         ASSERT_TRUE(unit.setRecord(m));
+        served = unit.records();
     });
     const auto named = [](int kAt, int mAt) {
         return QStringLiteral("Record K field %1, RTD table number: 4 (allowed 1 to 3)\r\n"
@@ -618,8 +623,11 @@ TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreKeptAndSaved)
     }
 
     sim.unit().clearLog();
+    MsgBoxScript::setHandler(yesToEverything);
     trigger(w, w.mnuComm[1]);
-    EXPECT_EQ(heads(), QStringList());
+    EXPECT_EQ(lettersSent(sim.unit()), QStringLiteral("CDEFGHJWU"));
+    for (const QChar c : {QChar('K'), QChar('M')})
+        EXPECT_EQ(sim.unit().record(c), served.value(c)) << char(c.unicode());
     EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
 }
 

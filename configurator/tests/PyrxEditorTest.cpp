@@ -8,6 +8,7 @@
 #include "configurator/editors/frmRelay.h"
 #include "configurator/tests/EditorTestSupport.h"
 
+#include "common/codec/CfgFieldRanges.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/record/CfgSources.h"
 #include "common/record/PyrxRanges.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -213,6 +215,41 @@ TEST_F(PyrxEditor, RelaysThatAreNotEnabledAreShownAsKept)
     f->butApply->click();
     EXPECT_EQ(r.pyrx[1].oprat, 3);
     EXPECT_EQ(r.pyrx[1].Assoc, 0);
+}
+
+// A V AC channel with a full scale no range has (123.4 V): the frame names the full scale it
+// keeps, the entries show their values in volts AC at that type's scale, and only the high
+// threshold, beyond what a channel may hold, is kept and marked; the list and the named
+// values say the same.
+TEST_F(PyrxEditor, AFullScaleNoRangeHasShowsItsValuesInTheChannelsOwnUnit)
+{
+    frmSDI& w = filesOnly(true);
+    CfgRecord& r = w.context().globalCfg;
+    r.pyrx[1].InputType = 0;
+    r.pyrx[1].ScaleVal = 1234;
+    r.pyrx[1].hithr = 149999;
+    r.pyrx[1].lothr = 900;
+    r.pyrx[1].hyst = 150;
+    frmPyrx* f = openList(w);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->itemNr, 2);
+    EXPECT_EQ(f->frRange->title(), QStringLiteral("Input Range Full Scale (kept: 123.4 V AC)"));
+    EXPECT_EQ(shown(f->vcFull), QStringLiteral("123.4"));
+    for (ctrVar* vc : {f->vcFull, f->vcHithr, f->vcLothr, f->vcHyst})
+        EXPECT_EQ(vc->Unit(), QStringLiteral("V AC")) << qPrintable(vc->objectName());
+    EXPECT_TRUE(f->vcHithr->Kept());
+    EXPECT_EQ(f->vcHithr->Txt_Ctr()->toolTip(), QStringLiteral("kept: 14999.9 V AC"));
+    EXPECT_FALSE(f->vcLothr->Kept());
+    EXPECT_EQ(shown(f->vcLothr), QStringLiteral("90.0"));
+    EXPECT_FALSE(f->vcHyst->Kept());
+    EXPECT_EQ(shown(f->vcHyst), QStringLiteral("15.0"));
+
+    const QString named = cfgRangeFaultLines(cfgRangeFaults(r, w.context().program.edition));
+    EXPECT_TRUE(named.contains(QStringLiteral("PYRX  2 High Threshold: 14999.9 V AC (allowed 0.0 V AC to 14999.8 V AC)")))
+        << qPrintable(named);
+    EXPECT_FALSE(named.contains(QStringLiteral("Low Threshold"))) << qPrintable(named);
+    EXPECT_FALSE(named.contains(QStringLiteral("mA DC"))) << qPrintable(named);
+    EXPECT_TRUE(f->lstItems->item(0)->text().contains(QStringLiteral("kept: 14999.9"))) << qPrintable(f->lstItems->item(0)->text());
 }
 
 // A type and full scale no range option stands for: no option is chosen, the frame says

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace editors;
 
@@ -26,6 +27,12 @@ QString windingGroup(const CfgRecord& r, int w)
 {
     const QStringList fields = encodeCfgString(QLatin1Char('F'), r, false).split(QLatin1Char(','));
     return fields.mid(5 + (w - 1) * 16, 16).join(QLatin1Char(',')) + QLatin1Char(',');
+}
+
+// A click on an option's circle.
+void clickOption(QRadioButton* option)
+{
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(option->height() / 2, option->height() / 2));
 }
 
 class TransformerWindow : public EditorTest
@@ -250,6 +257,52 @@ TEST_F(TransformerWindow, SentinelsAreWrittenBackUnlessEdited)
     EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
     EXPECT_EQ(shown(f->vcCtSecondary[0]), QStringLiteral("30.0"));
     EXPECT_TRUE(f->vcCtSecondary[0]->Kept());
+}
+
+// Codes no option stands for and a capacity and weight below their entries' limits are shown
+// as kept: the frames say which code they keep, as the item editors' frames do, the entries
+// show the values themselves, marked; a unit switched keeps them as they came; an option
+// chosen takes the frame's mark off.
+TEST_F(TransformerWindow, KeptCodesAndValuesAreShownAsKept)
+{
+    frmSDI& w = filesOnly(true);
+    CfgRecord& r = w.context().globalCfg;
+    winding1Given(r);
+    r.fluidType = 3;
+    r.windingType = 5;
+    r.fluidCapacity = 499;
+    r.coreCoilWeight = 0;
+    const CfgRecord before = r;
+    frmTransformer* f = open(w);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_EQ(f->frFluid->title(), QStringLiteral("COOLING FLUID (kept: 3)"));
+    EXPECT_EQ(f->frWtype->title(), QStringLiteral("WINDING TYPE (kept: 5)"));
+    EXPECT_EQ(shown(f->vcFcap), QStringLiteral("499"));
+    EXPECT_TRUE(f->vcFcap->Kept());
+    EXPECT_EQ(shown(f->vcCrwgt), QStringLiteral("0.00"));
+    EXPECT_TRUE(f->vcCrwgt->Kept());
+
+    clickOption(f->optFcapUnit[2]);
+    clickOption(f->optWeightUnit[1]);
+    EXPECT_EQ(f->capacityUnitShown(), 2);
+    EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_TRUE(f->vcFcap->Kept());
+    enter(f->vcImax[0], QStringLiteral("700"));
+    f->butOk->click();
+    EXPECT_EQ(r.windings[0].maxCurrent, 700);
+    CfgRecord expected = before;
+    expected.windings[0].maxCurrent = 700;
+    expected.date = r.date;
+    EXPECT_TRUE(r == expected);
+
+    f = open(w);
+    clickOption(f->optFtype[1]);
+    EXPECT_EQ(f->frFluid->title(), QStringLiteral("COOLING FLUID"));
+    EXPECT_EQ(f->frWtype->title(), QStringLiteral("WINDING TYPE (kept: 5)"));
+    f->butOk->click();
+    EXPECT_EQ(r.fluidType, 1);
+    EXPECT_EQ(r.windingType, 5);
 }
 
 TEST_F(TransformerWindow, OnanRatingPullsTheOtherRatingsUp)

@@ -23,9 +23,17 @@
 #include <functional>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
+#include <QTest>
+#include <QTimeEdit>
 
 using namespace editors;
 
@@ -48,6 +56,8 @@ struct RoundTripCase
     QList<FieldEdit> edits;
     // The items below with entries and codes their editors hide (kHiddenItemEntries).
     bool hiddenItemEntries = false;
+    // The retrieve names values kept outside their ranges (in one box).
+    bool keptNamed = false;
 };
 
 // Alarm k's group of C starts at field 2 + (k - 1) x 7 (its number), its word follows; relay
@@ -86,6 +96,14 @@ const RoundTripCase kCases[] = {
     {"HiddenItemEntries202", false, false, kHiddenItemEntries202, true},
     {"HiddenItemEntries201", true, false, kHiddenItemEntries, true},
     {"HiddenItemEntriesModule202", false, true, kHiddenItemEntries202, true},
+    // Values outside their ranges that no window can change: they are named at the retrieve
+    // and go back as they came, holding nothing. An RTD table numbered 9 (K, which no
+    // configuration Send writes), a source enabled flag of 5 (W: the windows work the enabled
+    // flags out and show none of them) and channel 1's pickup delay of -3 while it measures
+    // winding 1's current (H, a channel the module editor does not list); module channel 2
+    // installed as 5 (V, which no Send writes).
+    {"UnchangeableKept202", false, true, {{'K', 2, "9"}, {'W', 3, "5"}, {'H', 8, "-3"}, {'V', 7, "5"}}, false, true},
+    {"UnchangeableKept201", true, false, {{'K', 2, "9"}, {'W', 3, "5"}}, false, true},
 };
 
 // The "CFG = " lines of a configuration file, in order.
@@ -102,31 +120,34 @@ QStringList cfgLines(const QString& path)
     return lines;
 }
 
-class WindowRoundTrip : public EditorTest, public testing::WithParamInterface<RoundTripCase>
+// The unit of one record case, the windows of its edition, and the user's ways through them.
+class RoundTripBase : public EditorTest
 {
 protected:
-    WindowRoundTrip()
+    explicit RoundTripBase(const RoundTripCase& records)
+        : m_records(records)
     {
-        if (GetParam().older)
+        if (m_records.older)
             edition = ConfiguratorEdition::edition201();
     }
 
     SimIdentity identity() const
     {
         SimIdentity id;
-        id.aux = GetParam().module;
-        id.firmware = GetParam().older ? 20201 : 20202;
-        id.revision = GetParam().older ? 5 : 2;
+        id.aux = m_records.module;
+        id.firmware = m_records.older ? 20201 : 20202;
+        id.revision = m_records.older ? 5 : 2;
         return id;
     }
-    QString protocol() const { return GetParam().older ? QStringLiteral("1.0") : QStringLiteral("1.1"); }
-    QString modelName() const { return GetParam().module ? QStringLiteral("KP with PYRX") : QStringLiteral("KP"); }
+    QString protocol() const { return m_records.older ? QStringLiteral("1.0") : QStringLiteral("1.1"); }
+    QString modelName() const { return m_records.module ? QStringLiteral("KP with PYRX") : QStringLiteral("KP"); }
 
-    // The unit with the case's fields, read at start-up.
-    frmSDI& connected()
+    // The unit with the case's fields, read at start-up; keptNamed: the retrieve names the
+    // values kept outside their ranges, in one box.
+    frmSDI& connected(bool keptNamed = false)
     {
         startSim(identity());
-        for (const FieldEdit& e : GetParam().edits) {
+        for (const FieldEdit& e : m_records.edits) {
             QStringList fields = sim.unit().record(QLatin1Char(e.letter)).split(QLatin1Char(','));
             EXPECT_LT(e.field, fields.size() - 1) << e.letter << e.field;
             fields[e.field] = QLatin1String(e.value);
@@ -134,9 +155,10 @@ protected:
         }
         frmSDI& w = makeWindow();
         EXPECT_TRUE(w.Form_Load(sdi::tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, modelName(), identity().firmware,
-                                                 identity().revision, GetParam().module, protocol())));
+                                                 identity().revision, m_records.module, protocol())));
         EXPECT_TRUE(waitIdle(w));
-        EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+        EXPECT_EQ(boxes().size(), keptNamed ? 1 : 0) << qPrintable(boxes().join(QLatin1Char('|')));
+        MsgBoxScript::clearRecords();
         return w;
     }
 
@@ -144,7 +166,7 @@ protected:
     {
         frmSDI& w = makeWindow();
         EXPECT_TRUE(w.Form_Load(sdi::filesOnlySettings(QStringLiteral("U"), 4, modelName(), identity().firmware,
-                                                       GetParam().module, protocol(), identity().revision)));
+                                                       m_records.module, protocol(), identity().revision)));
         return w;
     }
 
@@ -254,11 +276,22 @@ protected:
         EXPECT_TRUE(waitIdle(w));
         return sim.unit().records();
     }
+
+    const RoundTripCase m_records;
+};
+
+class WindowRoundTrip : public RoundTripBase, public testing::WithParamInterface<RoundTripCase>
+{
+protected:
+    WindowRoundTrip()
+        : RoundTripBase(GetParam())
+    {
+    }
 };
 
 TEST_P(WindowRoundTrip, FromTheUnitEveryRecordGoesBackAsItCame)
 {
-    frmSDI& w = connected();
+    frmSDI& w = connected(GetParam().keptNamed);
     const QMap<QChar, QString> served = sim.unit().records();
     const QStringList savedBefore = cfgLines(saveAs(w, QStringLiteral("before.txt")));
     const CfgRecord before = w.context().globalCfg;
@@ -277,7 +310,7 @@ TEST_P(WindowRoundTrip, FromTheUnitEveryRecordGoesBackAsItCame)
 
 TEST_P(WindowRoundTrip, FromAFileEveryRecordIsSavedAsItCame)
 {
-    const QString path = saveAs(connected(), QStringLiteral("unit.txt"));
+    const QString path = saveAs(connected(GetParam().keptNamed), QStringLiteral("unit.txt"));
     const QStringList opened = cfgLines(path);
     ASSERT_FALSE(opened.isEmpty());
 
@@ -335,7 +368,7 @@ TEST_P(WindowRoundTrip, OneEditChangesOnlyItsOwnField)
          },
          'D', 3, "161", true},
     };
-    frmSDI& w = connected();
+    frmSDI& w = connected(GetParam().keptNamed);
     for (const Edit& e : edits) {
         if (e.hiddenItemEntries && !GetParam().hiddenItemEntries)
             continue;
@@ -345,6 +378,7 @@ TEST_P(WindowRoundTrip, OneEditChangesOnlyItsOwnField)
         e.edit(w);
         sim.unit().clearLog();
         const QMap<QChar, QString> unit = send(w);
+        EXPECT_FALSE(sdi::lettersSent(sim.unit()).isEmpty());
         for (const QChar c : sdi::lettersSent(sim.unit())) {
             QStringList expected = served.value(c).split(QLatin1Char(','));
             if (c == QLatin1Char(e.letter))
@@ -357,5 +391,271 @@ TEST_P(WindowRoundTrip, OneEditChangesOnlyItsOwnField)
 
 INSTANTIATE_TEST_SUITE_P(Records, WindowRoundTrip, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+
+// ---- A kept value changed by the user in the window that shows it ----
+
+// The user's hand: a click at the control's centre, then keys.
+void typeInto(QAbstractSpinBox* picker, const QString& text)
+{
+    sdi::clickAtCentre(picker);
+    // From the first section on, whichever the click put the cursor in.
+    if (auto* dates = qobject_cast<QDateTimeEdit*>(picker))
+        dates->setSelectedSection(dates->sectionAt(0));
+    QTest::keyClicks(picker, text);
+    QTest::keyClick(picker, Qt::Key_Return);
+}
+
+void typeInto(ctrVar* vc, const QString& text)
+{
+    sdi::clickAtCentre(vc->Txt_Ctr());
+    enter(vc, text);
+}
+
+// A click on the list opens its rows; a click on the row chooses it.
+void chooseRow(QComboBox* list, const QString& text)
+{
+    sdi::clickAtCentre(list);
+    EXPECT_TRUE(list->view()->isVisible());
+    // The open list takes no click for a double click's time.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QAbstractItemView* rows = list->view();
+    const int row = list->findText(text);
+    ASSERT_GE(row, 0) << qPrintable(text);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(list->model()->index(row, 0)).center());
+    EXPECT_EQ(list->currentIndex(), row);
+}
+
+// A click on a list row's check box.
+void clickCheck(QListWidget* list, int source)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        if (item->data(Qt::UserRole).toInt() != source)
+            continue;
+        list->scrollToItem(item);
+        const QRect r = list->visualItemRect(item);
+        const int box = list->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 3 + box / 2, r.center().y()));
+        return;
+    }
+    QStringList rows;
+    for (int row = 0; row < list->count(); ++row)
+        rows << QString::number(list->item(row)->data(Qt::UserRole).toInt()) + QLatin1Char('=') + list->item(row)->text();
+    ADD_FAILURE() << "no row for source " << source << ": " << qPrintable(rows.join(QLatin1Char('|')));
+}
+
+// A section window from its menu entry, the choice, OK; still open (values still to be
+// given), its way out.
+template <typename Window, typename Choice>
+void inSection(frmSDI& w, int menu, Window* (frmSDI::*window)() const, Choice choice)
+{
+    w.mnuAdv[size_t(menu)]->trigger();
+    Window* section = (w.*window)();
+    ASSERT_NE(section, nullptr);
+    choice(section);
+    section->butOk->click();
+    if (section->isVisible())
+        section->butCancel->click();
+}
+
+// An item editor from its menu entry (5 alarms, 6 module channels) with item n, the choice, OK; a relay editor it opens then
+// is left with its way out.
+template <typename Editor, typename Choice>
+void inEditor(frmSDI& w, int menu, int n, Choice choice)
+{
+    w.mnuAdv[size_t(menu)]->trigger();
+    ItemEditorWindow* editor = menu == 6 ? static_cast<ItemEditorWindow*>(w.ctlPyrx()->window())
+                                         : static_cast<ItemEditorWindow*>(w.ctlAlarms()->window());
+    ASSERT_NE(editor, nullptr);
+    int row = 0;
+    while (row < editor->lstItems->count() && editor->itemNr != n)
+        editor->lstItems->setCurrentRow(++row);
+    ASSERT_EQ(editor->itemNr, n) << "menu " << menu;
+    choice(static_cast<Editor*>(editor));
+    ASSERT_TRUE(editor->butOk->isEnabled());
+    editor->butOk->click();
+    if (w.ctlRelays())
+        w.ctlRelays()->window()->butCancel->click();
+}
+
+struct KeptChoiceCase
+{
+    const char* name;
+    RoundTripCase records;   // the unit, with the kept value planted
+    // The user's choice in the window that shows the value: the value it shows in the kept
+    // value's place, or another.
+    void (*choose)(frmSDI& w);
+    QList<FieldEdit> sent;   // what the Send then changes, and nothing else
+};
+
+const KeptChoiceCase kKeptChoices[] = {
+    // A fluid capacity of 499 US gallons, below the entry's 500.
+    {"FluidCapacityTo500", {"", false, false, {{'F', 2, "499"}}, false, true},
+     [](frmSDI& w) { inSection(w, 3, &frmSDI::transformerWindow, [](frmTransformer* t) { typeInto(t->vcFcap, QStringLiteral("500")); }); },
+     {{'F', 2, "500"}}},
+    {"FluidCapacityTo6000", {"", false, false, {{'F', 2, "499"}}, false, true},
+     [](frmSDI& w) { inSection(w, 3, &frmSDI::transformerWindow, [](frmTransformer* t) { typeInto(t->vcFcap, QStringLiteral("6000")); }); },
+     {{'F', 2, "6000"}}},
+    // Alarm 1 on Winding 1 Temp operating relay 13, which no unit has (1 + 13 x 2 + 1 x 2048):
+    // "None" and relay 1.
+    {"OperateRelayToNone", {"", false, false, {{'C', 3, "2075"}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("None")); });
+     },
+     {{'C', 3, "2049"}}},
+    {"OperateRelayToRelay1", {"", false, false, {{'C', 3, "2075"}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("Relay 1")); });
+     },
+     {{'C', 3, "2051"}}},
+    // A setback starting in month 13, shown as 01/01 00:00.
+    {"SetbackStartTo0101", {"", false, false, {{'J', 3, "13"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) { typeInto(s->dtpSetbackDate[0], QStringLiteral("01/01")); });
+     },
+     {{'J', 3, "1"}}},
+    {"SetbackStartTo0302", {"", false, false, {{'J', 3, "13"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) { typeInto(s->dtpSetbackDate[0], QStringLiteral("03/02")); });
+     },
+     {{'J', 3, "3"}, {'J', 4, "2"}}},
+    // The Daily window on, starting on 02/30, shown as 01/01 00:00.
+    {"DailyStartTo0101", {"", false, false, {{'J', 9, "1"}, {'J', 10, "2"}, {'J', 11, "30"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) { typeInto(s->dtpAltimDate[0], QStringLiteral("01/01")); });
+     },
+     {{'J', 10, "1"}, {'J', 11, "1"}}},
+    // The Daily window enabled as 2: one click ticks the box (1), a second clears it.
+    {"DailyEnabledTicked", {"", false, false, {{'J', 9, "2"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             EXPECT_EQ(s->cbAltim->checkState(), Qt::PartiallyChecked);
+             EXPECT_EQ(s->cbAltim->toolTip(), QStringLiteral("kept: 2"));
+             sdi::clickAtCentre(s->cbAltim);
+         });
+     },
+     {{'J', 9, "1"}}},
+    {"DailyEnabledCleared", {"", false, false, {{'J', 9, "2"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             sdi::clickAtCentre(s->cbAltim);
+             sdi::clickAtCentre(s->cbAltim);
+         });
+     },
+     {{'J', 9, "0"}}},
+    // As it was found: unticked, OK, the window again, ticked, OK: 1, the 2 is gone.
+    {"DailyEnabledOffThenOn", {"", false, false, {{'J', 9, "2"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             sdi::clickAtCentre(s->cbAltim);
+             sdi::clickAtCentre(s->cbAltim);
+             EXPECT_EQ(s->cbAltim->checkState(), Qt::Unchecked);
+         });
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             EXPECT_EQ(s->cbAltim->checkState(), Qt::Unchecked);
+             sdi::clickAtCentre(s->cbAltim);
+         });
+     },
+     {{'J', 9, "1"}}},
+    // Source 0 displayed as 5 (W: two counts, 26 enabled flags, then the displayed flags), a row
+    // of the display list.
+    {"DisplayedTicked", {"", false, false, {{'W', 29, "5"}}, false, true},
+     [](frmSDI& w) { inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) { clickCheck(s->lstDisplay, 0); }); },
+     {{'W', 29, "1"}}},
+    {"DisplayedCleared", {"", false, false, {{'W', 29, "5"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) {
+             clickCheck(s->lstDisplay, 0);
+             clickCheck(s->lstDisplay, 0);
+         });
+     },
+     {{'W', 29, "0"}}},
+    {"DisplayedOffThenOn", {"", false, false, {{'W', 29, "5"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) {
+             clickCheck(s->lstDisplay, 0);
+             clickCheck(s->lstDisplay, 0);
+         });
+         inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) { clickCheck(s->lstDisplay, 0); });
+     },
+     {{'W', 29, "1"}}},
+    // Channel 1 measuring function 40, which no unit has: its title list chooses no row until
+    // the user chooses its first.
+    {"TitleToFirstRow", {"", false, false, {{'G', 7, "40"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) { chooseRow(s->lstTitle[0], s->lstTitle[0]->itemText(0)); });
+     },
+     {{'G', 7, "1"}}},
+    // KRVCFG0201: 23 enabled flags; a display row a source.
+    {"DisplayedTicked201", {"", true, false, {{'W', 26, "5"}}, false, true},
+     [](frmSDI& w) { inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) { sdi::clickAtCentre(s->cbDsp[0]); }); },
+     {{'W', 26, "1"}}},
+    {"DisplayedCleared201", {"", true, false, {{'W', 26, "5"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) {
+             sdi::clickAtCentre(s->cbDsp[0]);
+             sdi::clickAtCentre(s->cbDsp[0]);
+         });
+     },
+     {{'W', 26, "0"}}},
+    // KRVCFG0201: a Daily window of a whole day (1440 minutes), which the picker shows as 00:00
+    // (a length it holds, named by no check).
+    {"DailyLengthTo0000", {"", true, false, {{'J', 10, "1440"}}},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) { typeInto(s->dtpAltimDaily[1], QStringLiteral("00:00")); });
+     },
+     {{'J', 10, "0"}}},
+    {"DailyLengthTo0130", {"", true, false, {{'J', 10, "1440"}}},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) { typeInto(s->dtpAltimDaily[1], QStringLiteral("01:30")); });
+     },
+     {{'J', 10, "90"}}},
+    // Channel 2 on 300 V AC with a high threshold of 14999.9 V: the threshold the user gives.
+    {"PyrxHighThreshold", {"", false, true, {{'H', 15, "149999"}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmPyrx>(w, 6, 2, [](frmPyrx* e) { typeInto(e->vcHithr, QStringLiteral("200.0")); });
+     },
+     {{'H', 15, "2000"}}},
+    // Channel 2 on V AC with a full scale no range has (123.4 V): a range chosen gives its full
+    // scale and the thresholds it sets.
+    {"PyrxFullScaleTo150", {"", false, true, {{'H', 13, "1234"}, {'H', 15, "149999"}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmPyrx>(w, 6, 2, [](frmPyrx* e) { sdi::clickAtCentre(e->optRange[8]); });
+     },
+     {{'H', 13, "1500"}, {'H', 14, "75"}, {'H', 15, "900"}, {'H', 16, "450"}}},
+};
+
+class KeptChoiceRoundTrip : public RoundTripBase, public testing::WithParamInterface<KeptChoiceCase>
+{
+protected:
+    KeptChoiceRoundTrip()
+        : RoundTripBase(GetParam().records)
+    {
+    }
+};
+
+// The kept value holds the Send until the user chooses, in the window that shows it; then the
+// Send goes, with the user's choice and nothing else changed.
+TEST_P(KeptChoiceRoundTrip, TheUsersChoiceReplacesTheKeptValue)
+{
+    frmSDI& w = connected(GetParam().records.keptNamed);
+    const QMap<QChar, QString> served = sim.unit().records();
+    GetParam().choose(w);
+    sim.unit().clearLog();
+    const QMap<QChar, QString> unit = send(w);
+    const QString sent = sdi::lettersSent(sim.unit());
+    EXPECT_FALSE(sent.isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+    for (const QChar c : sent) {
+        QStringList expected = served.value(c).split(QLatin1Char(','));
+        for (const FieldEdit& e : GetParam().sent) {
+            if (c == QLatin1Char(e.letter))
+                expected[e.field] = QLatin1String(e.value);
+        }
+        EXPECT_EQ(unit.value(c).toStdString(), expected.join(QLatin1Char(',')).toStdString()) << "record " << char(c.unicode());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, KeptChoiceRoundTrip, testing::ValuesIn(kKeptChoices),
+                         [](const testing::TestParamInfo<KeptChoiceCase>& info) { return std::string(info.param.name); });
 
 } // namespace

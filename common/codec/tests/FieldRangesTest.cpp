@@ -185,7 +185,8 @@ const RangeCase kRangeCases[] = {
      },
      {"Record H field 30, PYRX  4 associated relay: 13 (allowed 0 to 12)",
       "Record H field 31, PYRX  4 full scale: 1000 (allowed 500 (5 V AC), 1500 (150 V AC), 3000 (300 V AC))",
-      "Record H field 34, PYRX  4 Low Threshold: -0.01 mA DC (allowed 0.00 mA DC to 1499.98 mA DC)"}},
+      // In the channel's own type's unit and scale, as its editor shows it.
+      "Record H field 34, PYRX  4 Low Threshold: -0.1 V AC (allowed 0.0 V AC to 14999.8 V AC)"}},
     {"SystemValues", false,
      [](CfgRecord& r) {
          r.rtdInputs[0].offset = 251;

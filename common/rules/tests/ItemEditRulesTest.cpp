@@ -126,15 +126,15 @@ TEST_F(ItemEditRules, ChannelIsWrittenAndItsRelayOpens)
     v.hithr = 1200;
     v.lothr = 600;
     v.oprat = 4;
-    v.Assoc = 14;   // no such relay
+    v.Assoc = 14;   // no such relay: kept as it came, and configured by no editor
     // Relay 4 was configured from the editor; relay 5 is still "Change".
     EXPECT_EQ(applyPyrxEdit(2, v, true, r, kNow).relayNr, 0);
     EXPECT_EQ(applyPyrxEdit(2, v, false, r, kNow).relayNr, 0);   // the same relay again
     v.oprat = 5;
     EXPECT_EQ(applyPyrxEdit(2, v, true, r, kNow).relayNr, 5);
     const QStringList h = encodeCfgString(QLatin1Char('H'), r, false).split(QLatin1Char(','));
-    EXPECT_EQ(h.mid(11, 9).join(QLatin1Char(',')), QStringLiteral("2,98315,2000,100,1200,600,0,0,0"));
-    EXPECT_EQ(r.pyrx[1].Assoc, 0);
+    EXPECT_EQ(h.mid(11, 9).join(QLatin1Char(',')), QStringLiteral("2,105483,2000,100,1200,600,0,0,0"));
+    EXPECT_EQ(r.pyrx[1].Assoc, 14);
     EXPECT_EQ(r.date, cfgDateText(kNow));
 }
 

@@ -1,0 +1,66 @@
+// A control that shows a kept value in place of one it cannot show: marked until the user makes
+// a choice on it, whatever that choice is; a window's own filling is no choice.
+#include "common/controls/entry/KeptMark.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(KeptMark, ABoxShowsPartlyTickedUntilAClickTicksIt)
+{
+    QCheckBox box(QStringLiteral("Enable"));
+    box.show();
+    markKept(&box, QStringLiteral("5"));
+    EXPECT_TRUE(keptUnchosen(&box));
+    EXPECT_EQ(box.checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(box.toolTip(), QStringLiteral("kept: 5"));
+
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.height() / 2, box.height() / 2));
+    EXPECT_FALSE(keptUnchosen(&box));
+    EXPECT_EQ(box.checkState(), Qt::Checked);
+    EXPECT_TRUE(box.toolTip().isEmpty());
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.height() / 2, box.height() / 2));
+    EXPECT_EQ(box.checkState(), Qt::Unchecked);
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.height() / 2, box.height() / 2));
+    EXPECT_EQ(box.checkState(), Qt::Checked);   // two states once chosen
+}
+
+// The date the picker shows typed over itself is a choice; the window setting a date is not.
+TEST(KeptMark, APickerLosesItsMarkToTypedTextEvenTheTextItShows)
+{
+    QDateEdit picker(QDate(2000, 1, 1));
+    picker.setDisplayFormat(QStringLiteral("MM/dd"));
+    picker.show();
+    markKept(&picker, QStringLiteral("13/01 00:00"));
+    EXPECT_EQ(picker.toolTip(), QStringLiteral("kept: 13/01 00:00"));
+
+    clearKeptMark(&picker);
+    picker.setDate(QDate(2000, 2, 3));
+    markKept(&picker, QStringLiteral("13/01 00:00"));
+    EXPECT_TRUE(keptUnchosen(&picker));
+
+    picker.setFocus();
+    picker.setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(&picker, QStringLiteral("02"));
+    EXPECT_EQ(picker.date(), QDate(2000, 2, 3));
+    EXPECT_FALSE(keptUnchosen(&picker));
+    EXPECT_TRUE(picker.toolTip().isEmpty());
+}
+
+TEST(KeptMark, AListLosesItsMarkToARowChosen)
+{
+    QComboBox list;
+    list.addItems({QStringLiteral("None"), QStringLiteral("Relay 1")});
+    markKept(&list, QStringLiteral("Relay 13"));
+    list.setCurrentIndex(0);   // the window's filling
+    EXPECT_TRUE(keptUnchosen(&list));
+    emit list.activated(0);   // the user's choice of the row it shows
+    EXPECT_FALSE(keptUnchosen(&list));
+}
+
+} // namespace
