@@ -263,13 +263,34 @@ private:
     QList<ProgramEvent> m_before;
 };
 
+// The unit's log from the first status query ("QDDB") on: what a monitor asked once it polled
+// (its start before it may ask a thing twice, as the identification does); none before it.
+inline QList<SimLogEntry> fromFirstStatusQuery(const QList<SimLogEntry>& log)
+{
+    const auto first = std::find_if(log.begin(), log.end(), [](const SimLogEntry& e) {
+        return e.received && e.kind == SimLogEntry::Kind::Request && e.bytes.contains("QDDB");
+    });
+    return QList<SimLogEntry>(first, log.end());
+}
+
 // After the monitor's first status poll: waits until the monitor has noted what became of its
-// status; false, with the reason, when it refused it, noted nothing in time or ended.
+// status; false, with the reason, when it refused it, noted nothing in time or ended, or when
+// the poll lost a reply on the way to it: a query the unit left unanswered, or one the monitor
+// asked again after its reply (it refused the reply and took the next one, a recovery the
+// measured polls must not start from).
 inline bool waitForFirstStatus(const StatusWatch& watch, const SimUnit& unit, QProcess* program, QString* why)
 {
     QElapsedTimer waited;
     waited.start();
-    while (watch.taken() == 0) {
+    for (;;) {
+        // Taken before the log is read: the log then holds every exchange before the note.
+        const bool taken = watch.taken() > 0;
+        if (const LostReplies lost = lostReplies(fromFirstStatusQuery(unit.log())); lost.total() > 0) {
+            *why = QStringLiteral("at the first status poll: %1").arg(lostRepliesText(lost));
+            return false;
+        }
+        if (taken)
+            break;
         if (QString failure = watch.failure(unit); !failure.isEmpty()) {
             *why = QStringLiteral("at the first status poll: %1").arg(failure);
             return false;

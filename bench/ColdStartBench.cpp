@@ -1,9 +1,11 @@
 // Cold start of the older generation's configurators beside a plain Qt window: each program is
 // started headless, files-only (no unit to retrieve from), many times, and measured until it
-// waits for the user: its main window shown (each program notes it, common/services/
-// ProgramEvents) and, from then on, the moment after which it runs less than 2 ms more while
-// the bench watches it asleep in its event loop (its main thread blocked in a wait for events,
-// /proc/<pid>/stat and /proc/<pid>/syscall) for at least half a second.
+// waits for the user: its main window shown and painted, and its event loop come round after
+// that first paint (each program notes both, common/services/ProgramEvents: the second note is
+// written from the event loop, so a main thread that blocks after its window, in a wait on a
+// port or a loop, never writes it), and, from then on, the moment after which it runs less
+// than 2 ms more while the bench watches it asleep in its event loop (its main thread blocked
+// in a wait for events, /proc/<pid>/stat and /proc/<pid>/syscall) for at least half a second.
 // Printed per program (medians): the wall-clock time from the start of the process to that
 // moment, the processor time it used up to then, and both against the plain window's, the
 // floor. A program whose processor time is more than 2.0 times the plain window's prints
@@ -11,9 +13,9 @@
 // not start; that is stopped (a signal or a debugger) at any moment of its watch; that ends or
 // crashes while watched; that shows a message box (it never waited for the user); or that is
 // not seen waiting for the user after its window within 30 s (it hangs, in a loop or asleep
-// on something else, or shows no window: a program gone quiet without its window has not
-// started). Each run is watched for 2.5 s at least, and on until it waits: a busy machine
-// slows a start, it does not fail it.
+// on something else, its event loop never comes round after the paint, or it shows no
+// window: a program gone quiet without its window has not started). Each run is watched for
+// 2.5 s at least, and on until it waits: a busy machine slows a start, it does not fail it.
 //
 //   krv_bench_cold_start [--runs N] [--apps FOLDER] [--plain-window PROGRAM]
 //     --apps: the folder of the programs (the build's Applications folder by default)
@@ -64,16 +66,24 @@ qint64 runNs(qint64 pid, QMap<QString, qint64>& threads)
     return total;
 }
 
-// True once the program has noted its window shown; looks at the file's size first, so that a
-// look costs no more than a sample of the processor time beside it.
-bool windowShown(const QString& eventsPath, qint64* seenBytes)
+// The program's notes so far; read again only when the file has grown, so that a look costs no
+// more than a sample of the processor time beside it.
+struct Notes
 {
-    const qint64 bytes = QFileInfo(eventsPath).size();
-    if (bytes == *seenBytes)
-        return false;
-    *seenBytes = bytes;
-    return readProgramEvents(eventsPath).contains(ProgramEvent::WindowShown);
-}
+    QString path;
+    qint64 seenBytes = 0;
+    QList<ProgramEvent> events;
+
+    bool contains(ProgramEvent event)
+    {
+        const qint64 bytes = QFileInfo(path).size();
+        if (bytes != seenBytes) {
+            seenBytes = bytes;
+            events = readProgramEvents(path);
+        }
+        return events.contains(event);
+    }
+};
 
 struct Sample
 {
@@ -117,10 +127,10 @@ bool measure(const Program& p, Start* start, QString* why)
     };
     QMap<QString, qint64> threads;
     std::vector<Sample> samples;
-    size_t shownAt = 0;   // the first sample after the window was seen
+    size_t paintedAt = 0;   // the first sample after the event loop came round after the paint
     bool shown = false;
-    qint64 eventBytes = 0;
-    const QString events = programEventsPath(root.path());
+    bool painted = false;
+    Notes notes{programEventsPath(root.path())};
     std::optional<Sample> waiting;
     while (!waiting) {
         if (programEnded(process)) {
@@ -141,13 +151,15 @@ bool measure(const Program& p, Start* start, QString* why)
             stop();
             return false;
         }
-        if (!shown && windowShown(events, &eventBytes)) {
-            shown = true;
-            shownAt = samples.size();
+        if (!shown)
+            shown = notes.contains(ProgramEvent::WindowShown);
+        if (shown && !painted && notes.contains(ProgramEvent::WindowPainted)) {
+            painted = true;
+            paintedAt = samples.size();
         }
         samples.push_back({wall.nsecsElapsed(), runNs(pid, threads)});
-        if (shown && wall.elapsed() >= kWatchMs) {
-            waiting = quietSince(samples, shownAt);
+        if (painted && wall.elapsed() >= kWatchMs) {
+            waiting = quietSince(samples, paintedAt);
             if (waiting && !waitingForEvents(pid))
                 waiting.reset();
         }
@@ -166,6 +178,13 @@ bool measure(const Program& p, Start* start, QString* why)
                    .arg(QLatin1String(p.name))
                    .arg(kGiveUpMs / 1000)
                    .arg(double(samples.back().runNs) / 1e6, 0, 'f', 1);
+        return false;
+    }
+    if (!painted) {
+        *why = QStringLiteral("%1 showed its window but its event loop did not come round after the window's first "
+                              "paint within the %2 s it was watched (its main thread blocked or busy after its window)")
+                   .arg(QLatin1String(p.name))
+                   .arg(kGiveUpMs / 1000);
         return false;
     }
     if (!waiting) {

@@ -126,9 +126,13 @@ set(KRV_OWN_UNIT_TESTS
   upload/tests/UploadProgramTest.cpp
 )
 
-# krv_add_gtest(name SOURCES ... LIBS ... [TIMEOUT s] [SHARDS n]): one GoogleTest program run
-# by CTest, split into n CTest entries (GoogleTest shards) so that long end-to-end programs,
-# which mostly wait on the simulated unit, run side by side.
+# krv_add_gtest(name SOURCES ... LIBS ... [TIMEOUT s] [SHARDS n] [ALONE Suite.Test ...]): one
+# GoogleTest program run by CTest, split into n CTest entries (GoogleTest shards) so that long
+# end-to-end programs, which mostly wait on the simulated unit, run side by side. Each test named
+# after ALONE (a long sweep, which a shard cannot split) runs in a CTest entry of its own,
+# <name>_<Suite>_<Test>, beside the others, with the whole time-out to itself. The time-out is
+# each entry's and holds at a machine load of 20 (about five times a quiet machine's time);
+# ctest's own --timeout does not override it.
 # Tests run headless, with every known folder redirected to a temporary root. LIBS may name
 # util (openpty, for the tests on a pseudo-terminal, which only Unix builds): it is linked on
 # Linux only, where it is a library of its own.
@@ -136,7 +140,7 @@ function(krv_add_gtest name)
   if(NOT KRV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;SHARDS" "SOURCES;LIBS;ALONE" ${ARGN})
   list(TRANSFORM A_LIBS REPLACE "^util$" "$<$<PLATFORM_ID:Linux>:util>")
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
@@ -155,11 +159,21 @@ function(krv_add_gtest name)
     endforeach()
   endif()
   if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 300)
+    set(A_TIMEOUT 600)
   endif()
   set(env "QT_QPA_PLATFORM=offscreen;KRV_MSGBOX_SCRIPT=;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KRV_SUITE_DIR=${KRV_SUITE_DIR};KRV_BUILD_DIR=${CMAKE_BINARY_DIR}")
   # A first run has no times of earlier runs: CTest starts the entries of larger time-outs (the
   # long end-to-end programs) first, so that none of them is left to run alone at the end.
+  if(A_ALONE)
+    foreach(test IN LISTS A_ALONE)
+      string(REPLACE "." "_" entry ${test})
+      add_test(NAME ${name}_${entry} COMMAND ${name})
+      set_tests_properties(${name}_${entry} PROPERTIES TIMEOUT ${A_TIMEOUT} COST ${A_TIMEOUT}
+        ENVIRONMENT "${env};GTEST_FILTER=${test}")
+    endforeach()
+    list(JOIN A_ALONE ":" alone)
+    string(APPEND env ";GTEST_FILTER=-${alone}")
+  endif()
   if(NOT A_SHARDS OR A_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} COST ${A_TIMEOUT} ENVIRONMENT "${env}")
@@ -196,7 +210,7 @@ function(krv_add_fuzz_target name)
     set_property(GLOBAL PROPERTY KRV_FUZZ_CORPUS_SOURCE_${name} ${source})
     set_property(GLOBAL PROPERTY KRV_FUZZ_CORPUS_LIBS_${name} ${A_LIBS})
     add_test(NAME krv_fuzz_corpus_${name} COMMAND krv_fuzz_corpora ${name} ${corpus})
-    set_tests_properties(krv_fuzz_corpus_${name} PROPERTIES TIMEOUT 300 ENVIRONMENT
+    set_tests_properties(krv_fuzz_corpus_${name} PROPERTIES TIMEOUT 600 ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;KRV_MSGBOX_SCRIPT=;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
 endfunction()

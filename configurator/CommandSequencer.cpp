@@ -6,6 +6,7 @@
 #include "common/controls/progress/frmBgraph.h"
 #include "common/link/CommFrame.h"
 #include "common/link/CommLink.h"
+#include "common/services/ProgramEvents.h"
 #include "common/services/PumpWait.h"
 #include "common/unitio/ReadCfg.h"
 #include "configurator/ConfiguratorContext.h"
@@ -222,6 +223,7 @@ void CommandSequencer::retrieve(const QString& only)
         m_ctx.pyrxChangesPending = false;
         m_ctx.rtxChangesPending = false;
         m_host.updateMenu();
+        noteProgramEvent(ProgramEvent::ConfigurationRetrieved);
         m_heldMessage =
             cfgRangeFaultsReadMessage(cfgRangeFaults(m_ctx.globalCfg, m_ctx.program.edition), false);
     } else if (!partial.notRead.isEmpty()) {

@@ -5,15 +5,18 @@
 #   that talks to one;
 # - for the monitors' benches, status replies ("B") the monitor must refuse (two fields short,
 #   one field long, a bad checksum) and one lost on the way after the unit sent it, every time;
+#   for the older monitors' benches, one status reply refused or lost, once (the monitor asks
+#   again and recovers, and a recovered poll is no measure);
 #   for the retrieve, one reply lost on the way, one cut short and one connection dropped,
 #   each once (the retrieve recovers, and a recovered retrieve is no measure); for the two
 #   older retrieve benches (J5W and KRVCFG0111), one reply cut short (the same), and for the
 #   J5W send one acknowledge lost; for the upload, a boot loader that refuses a record;
 # - where a bench starts programs, a program that exits at once, one that crashes at once, one
 #   that hangs (it sleeps) and one that stops itself at once; for the cold start, none of them
-#   shows a window, and the real configurators stopped (SIGSTOP) the moment they note their
-#   window shown, or 0.45 s or 1 s after they start: stopped, a program is as quiet as one
-#   that waits for the user, and it waits for no one.
+#   shows a window, a plain window blocks in poll() for good right after its window note, and
+#   the real configurators are stopped (SIGSTOP) the moment they note their window shown, or
+#   0.45 s or 1 s after they start: stopped, a program is as quiet as one that waits for the
+#   user, and it waits for no one.
 # Each run must print "FAILED", exit non-zero, and end within a minute. The benches run with
 # their default settings except where noted. The build folder
 # (default build/release) must hold the benches: build them first, e.g.
@@ -41,7 +44,11 @@ hangs="$scratch/hangs"
 printf '#!/bin/sh\nexec sleep 600\n' > "$hangs"
 stops="$scratch/stops"
 printf '#!/bin/sh\nkill -STOP $$\n' > "$stops"
-chmod +x "$crashes" "$hangs" "$stops"
+# The plain window blocked in poll() for good right after its window note, as a program
+# waiting on a port there: its event loop never comes round after its first paint.
+blocks="$scratch/blocks"
+printf '#!/bin/sh\nexec "%s" --block-after-window\n' "$bin/krv_bench_hello_window" > "$blocks"
+chmod +x "$crashes" "$hangs" "$stops" "$blocks"
 # Applications folders whose configurators exit at once with success, hang, or stop.
 apps_of() {   # apps_of <folder> <program>
   mkdir -p "$1"
@@ -123,6 +130,13 @@ for fault in short long badcs lost; do
   check "monitor_rest gen1, every B $fault" krv_bench_monitor_rest --only J8WMON0204,J4WMON0204,J5WMON0204,JVWMON0202 "${b[@]}"
   check "monitor_graphs, every B $fault" krv_bench_monitor_graphs "${b[@]}"
 done
+# One status reply the older monitors must refuse or never get, once: the monitor asks again
+# and takes the next, and a poll that recovered is no measure.
+for fault in short long badcs otherid otherletter err unknown lost; do
+  b=(--unit-fault "B $fault 1")
+  check "gen1monitor, one B $fault" krv_bench_gen1monitor "${b[@]}"
+  check "monitor_rest gen1, one B $fault" krv_bench_monitor_rest --only J8WMON0204,J4WMON0204,J5WMON0204,JVWMON0202 "${b[@]}"
+done
 # A retrieve that recovers: a reply lost on the way, one cut short, a connection dropped, once.
 for fault in lost short close; do
   check "retrieve, one G reply $fault" krv_bench_retrieve --unit-fault "G $fault"
@@ -149,6 +163,7 @@ check "cold_start, plain window hangs" krv_bench_cold_start --runs 2 --plain-win
 check "cold_start, plain window stops" krv_bench_cold_start --runs 2 --plain-window "$stops"
 check "cold_start, configurators hang" krv_bench_cold_start --runs 2 --apps "$hanging_apps"
 check "cold_start, configurators stop" krv_bench_cold_start --runs 2 --apps "$stopping_apps"
+check "cold_start, plain window blocks after its window note" krv_bench_cold_start --runs 2 --plain-window "$blocks"
 # A configurator stopped once under way: at its note of its window, or after a set time.
 check "cold_start, configurators stopped at their note" krv_bench_cold_start --runs 2 --apps "$stopped_at_note"
 check "cold_start, configurators stopped after 0.45 s" krv_bench_cold_start --runs 2 --apps "$stopped_after_045"

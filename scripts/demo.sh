@@ -3,15 +3,17 @@
 # folder). A simulated KP unit answers on a pseudo-terminal mapped as COM5 at 9600 baud; the
 # launch pad finds it by ID "00" and starts the configurator, which retrieves its
 # configuration. The folders the programs use, Qt's runtime folder (when the session has none)
-# and temporary files are kept below <build>/run-root.
+# and temporary files are kept below <build>/run-root, or below the folder KRV_DEMO_ROOT
+# names (the tests run the demonstration side by side, each below a folder of its own).
 # Options after the build folder go to the simulated unit, e.g. --aux for a unit with the
 # auxiliary module.
 set -euo pipefail
 build=$(cd "$1" && pwd)   # the COM map must hold absolute paths
 shift
 suite="$build/suite"
-run="$build/run-root"
+run="${KRV_DEMO_ROOT:-$build/run-root}"
 mkdir -p "$run"
+run=$(cd "$run" && pwd)
 export KRV_FOLDER_ROOT="$run/folders"
 # Without a session's runtime folder Qt makes one in the system's temporary folder; it must
 # belong to the user alone.
@@ -35,17 +37,25 @@ for _ in $(seq 100); do
   [ -e "$ports/com5" ] && break
   sleep 0.1
 done
+# The moment the unit's port appeared, in milliseconds since the system started.
+sim_ready=$(awk '{ printf "%d", $1 * 1000 }' /proc/uptime)
 
 # Under the virtual display: the launch pad finds the unit, starts the configurator (it names
-# the program's process) and leaves; once the unit has heard nothing new for three seconds
-# (the retrieve is over), the configurator is ended, and the display goes only after it.
-# The configurator's requests are those the unit logged after the configurator's process
-# began (the launch pad asks its own before it starts it). Ends non-zero, after a line
+# the program's process) and leaves. The programs note what they did in the events file
+# (KRV_PROGRAM_EVENTS): the configurator "configuration retrieved" when its retrieve took every
+# record it asked for, and every program "error box shown" for each box of an error or a
+# warning it puts up (a question, such as the report of required parameters the configurator
+# asks about after a retrieve, is no error). The retrieve is judged by these notes, not by what
+# the unit answered: a reply the configurator refused is answered all the same, and a request
+# sent after the unit died is never logged. Once the configurator has retrieved (and then
+# shown no error box for three seconds) or shown an error box, it is ended, and the display
+# goes only after it. The requests listed are those the unit logged after the configurator's
+# process began (the launch pad asks its own before it starts it). Ends non-zero, after a line
 # "FAILED: <why>", when the launch pad started no configurator, or the configurator ended on
-# its own, asked the unit nothing or left a request unanswered.
+# its own, showed an error box, or did not take every record of its retrieve within a minute.
 # (A script of its own: xvfb-run's shell passes no shell functions on.)
 read -r -d '' under_display <<'SCRIPT' || true
-launchpad=$1 shot=$2 said=$3 unitlog=$4 sim=$5
+launchpad=$1 shot=$2 said=$3 unitlog=$4 sim=$5 sim_ready=$6 events=$7
 failed() {
   local printed
   printed="$(dirname "$said")/programs.log"
@@ -54,13 +64,19 @@ failed() {
   grep -v '^[[:space:]]*$' "$printed" | tail -n 3 | sed 's/^/  /'
   exit 1
 }
+# How many times the programs noted the event so far.
+noted() {
+  local n
+  n=$(grep -cx "$1" "$events" 2>/dev/null)
+  echo "${n:-0}"
+}
 # When a process began, in milliseconds since the system started (/proc/<pid>/stat, field 22).
 began_ms() {
   local ticks
   ticks=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f20) || return 1
   [ -n "$ticks" ] && echo $((ticks * 1000 / $(getconf CLK_TCK)))
 }
-sim_began=$(began_ms "$sim") || failed "the simulated unit (process $sim) is not running"
+kill -0 "$sim" 2>/dev/null || failed "the simulated unit (process $sim) is not running"
 # To a file, not a pipe: the configurator inherits the output and outlives the launch pad.
 "$launchpad" --find-id 00 --start-action 0 --screenshot "$shot" --exit >"$said"
 pad=$?
@@ -68,34 +84,41 @@ cat "$said"
 pid=$(sed -n 's/^KRVRZL0202: started .*, process \([0-9][0-9]*\)$/\1/p' "$said" | tail -n 1)
 [ -n "$pid" ] || failed "the launch pad (exit $pad) started no configurator"
 cfg_began=$(began_ms "$pid") || failed "the configurator (process $pid) ended at once"
-from_ms=$((cfg_began - sim_began))
-# The unit's log lines from the configurator's start on (the first field: ms since the unit's).
+# The unit's log lines from the configurator's start on (the first field: ms on the unit's
+# clock, which started just before its port appeared).
+from_ms=$((cfg_began - sim_ready))
 from_configurator() { awk -v from="$from_ms" '$1 + 0 >= from' "$unitlog"; }
-before=$(stat -c %s "$unitlog")
-last=-1
-quiet=0
+retrieved=0
+boxes=0
+settled=0
+ended=0
 for _ in $(seq 600); do
-  kill -0 "$pid" 2>/dev/null || failed "the configurator (process $pid) ended on its own before the demonstration ended it"
-  size=$(stat -c %s "$unitlog")
-  if [ "$size" -gt "$before" ] && [ "$size" -eq "$last" ]; then
-    quiet=$((quiet + 1))
-    [ "$quiet" -ge 30 ] && break
-  else
-    quiet=0
+  if ! kill -0 "$pid" 2>/dev/null; then
+    ended=1
+    break
   fi
-  last=$size
+  [ "$(noted "configuration retrieved")" -gt 0 ] && retrieved=1
+  boxes=$(noted "error box shown")
+  [ "$boxes" -gt 0 ] && break
+  if [ "$retrieved" -eq 1 ]; then
+    # A warning the configurator holds until its retrieve is over comes at once after it.
+    settled=$((settled + 1))
+    [ "$settled" -ge 30 ] && break
+  fi
   sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null || failed "the configurator (process $pid) ended on its own before the demonstration ended it"
 echo "What the simulated unit was asked by the configurator (its retrieve):"
 from_configurator | grep -a " in request " || true
-requests=$(from_configurator | grep -ac " in request ")
-replies=$(from_configurator | grep -ac " out reply ")
+requests=$(from_configurator | grep -ac " in request " || true)
 verdict=""
-if [ "$requests" -eq 0 ]; then
-  verdict="the configurator (process $pid) asked the unit nothing within a minute"
-elif [ "$replies" -lt "$requests" ]; then
-  verdict="the unit answered $replies of the configurator's $requests requests"
+if [ "$ended" -eq 1 ]; then
+  verdict="the configurator (process $pid) ended on its own before the demonstration ended it"
+elif [ "$boxes" -gt 0 ] && [ "$retrieved" -eq 1 ]; then
+  verdict="the configurator took every record of its retrieve but then showed an error box"
+elif [ "$boxes" -gt 0 ]; then
+  verdict="the configurator showed an error box and did not take every record of its retrieve ($requests requests sent to the unit)"
+elif [ "$retrieved" -eq 0 ]; then
+  verdict="the configurator did not take every record of its retrieve within a minute ($requests requests sent to the unit)"
 fi
 kill -TERM "$pid" 2>/dev/null
 for _ in $(seq 100); do
@@ -104,7 +127,7 @@ for _ in $(seq 100); do
 done
 kill -0 "$pid" 2>/dev/null && echo "The configurator (process $pid) did not end within 10 s." >&2
 [ -z "$verdict" ] || failed "$verdict"
-echo "The configurator retrieved the unit's configuration: $requests requests, each answered."
+echo "The configurator retrieved the unit's configuration: it took every record ($requests requests) and showed no error box."
 SCRIPT
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -112,14 +135,18 @@ if [ -n "${DISPLAY:-}" ]; then
   "$suite/KRVRZL0202"
 else
   echo "No display: running under a virtual display."
+  events="$run/program-events.log"
+  rm -f "$events"
   set +e
-  xvfb-run -a bash -c "$under_display" under-display "$suite/KRVRZL0202" "$run/launchpad.png" \
-    "$run/launchpad.out" "$run/unitsim.log" "$sim" 2>"$run/programs.log" | tee "$run/demo.out"
+  KRV_PROGRAM_EVENTS="$events" xvfb-run -a -e "$run/xvfb.log" bash -c "$under_display" under-display "$suite/KRVRZL0202" \
+    "$run/launchpad.png" "$run/launchpad.out" "$run/unitsim.log" "$sim" "$sim_ready" "$events" 2>"$run/programs.log" \
+    | tee "$run/demo.out"
   rc=${PIPESTATUS[0]}
   set -e
   echo "Screenshot of the launch pad after the find: $run/launchpad.png"
   if [ "$rc" -ne 0 ] && ! grep -q "^FAILED: " "$run/demo.out"; then
-    echo "FAILED: the virtual display did not run the programs (exit $rc); what it printed: $run/programs.log"
+    echo "FAILED: the virtual display did not run the programs (exit $rc); what it printed: $run/programs.log" \
+      "and $run/xvfb.log"
   fi
   exit "$rc"
 fi

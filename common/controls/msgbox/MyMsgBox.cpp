@@ -4,6 +4,7 @@
 #include "common/controls/msgbox/frmMyMsgBox.h"
 #include "common/platform/SystemSound.h"
 #include "common/services/ErrorHandler.h"
+#include "common/services/ProgramEvents.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -184,6 +185,10 @@ int myMsgBox(const QString& message, int flags, const QString& title, int timeOu
         MsgBoxScript::record(recordOf(request, MsgBoxResult::Refused, false));
         return MsgBoxResult::Refused;
     }
+    // An error or a warning is what a person watching the program sees; the demonstration sees
+    // its note.
+    if (const int icon = flags & MsgBoxFlags::IconMask; icon == MsgBoxFlags::Critical || icon == MsgBoxFlags::Exclamation)
+        noteProgramEvent(ProgramEvent::ErrorBoxShown);
 
     {
         OpenFlag open;

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
@@ -369,6 +370,28 @@ TEST(ProgramEvents, NotedOnlyIntoTheNamedFile)
     EXPECT_EQ(readProgramEvents(mixed.fileName()),
               (QList<ProgramEvent>{ProgramEvent::StatusTaken, ProgramEvent::StatusRefused}));
     EXPECT_TRUE(readProgramEvents(dir.filePath("none.log")).isEmpty());
+}
+
+// The second note of a start comes from the event loop after the first paint: a main thread
+// that paints and then does not come back to its event loop (blocked on a port) never writes
+// it; once the loop runs, it is written once.
+TEST(ProgramEvents, WindowPaintedOnlyOnceTheEventLoopComesRoundAfterThePaint)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("events.log");
+    qputenv(kProgramEventsVariable, path.toLocal8Bit());
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    noteProgramEvent(ProgramEvent::WindowShown);
+    window.repaint();   // painted at once, without the event loop
+    EXPECT_EQ(readProgramEvents(path), QList<ProgramEvent>{ProgramEvent::WindowShown});
+
+    EXPECT_TRUE(pumpWait(60000, [&] { return readProgramEvents(path).contains(ProgramEvent::WindowPainted); }));
+    window.repaint();
+    pumpWait(50, [] { return false; });
+    qunsetenv(kProgramEventsVariable);
+    EXPECT_EQ(readProgramEvents(path), (QList<ProgramEvent>{ProgramEvent::WindowShown, ProgramEvent::WindowPainted}));
 }
 
 TEST(PumpWait, ConditionEndsWaitAndEventsRun)

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# demo-test.sh <build folder> <case>: runs the demonstration (scripts/demo.sh) from an already
+# built tree under a virtual display, as the README's command does without a display, each
+# run below a folder of its own, and checks how it ends:
+#   clean           the simulated unit as it comes: the configurator retrieves, and the
+#                   demonstration ends 0 saying so;
+#   refused-record  a G record with a field "1x0", which the configurator refuses however
+#                   often it asks (the unit answers every time): it must end non-zero, FAILED;
+#   unit-dies       the unit's reply to H lost on the way, and the unit ends while the
+#                   configurator waits for it (every request the unit logged has its reply; the
+#                   configurator's next ones reach no one): it must end non-zero, FAILED.
+# Exits 77 (skipped), after a line saying why, only where no virtual display can be started.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$1" && pwd)
+case=$2
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/krv-demo-$case.XXXXXX")
+# The run is left for a look when the test fails.
+passed() {
+  echo "PASSED: $*"
+  rm -rf "$scratch"
+  exit 0
+}
+failed() {
+  echo "FAILED: $*"
+  echo "What the demonstration printed ($scratch/demo.txt):"
+  sed 's/^/  /' "$scratch/demo.txt" 2>/dev/null
+  exit 1
+}
+# The demonstration as it runs without a display, its programs unscripted.
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM KRV_MSGBOX_SCRIPT KRV_MSGBOX_LOG KRV_PROGRAM_EVENTS
+export KRV_DEMO_ROOT="$scratch/run"
+
+for tool in xvfb-run Xvfb xauth; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIPPED: no virtual display can be started here: $tool is not installed (scripts/install-deps.sh installs it)"
+    exit 77
+  fi
+done
+# The demonstration's own xvfb-run says when it could start no virtual display.
+no_display() {
+  grep -q "Xvfb failed to start" "$KRV_DEMO_ROOT/programs.log" 2>/dev/null || return 1
+  echo "SKIPPED: no virtual display can be started here: $(tail -n 2 "$KRV_DEMO_ROOT/xvfb.log" 2>/dev/null | tr '\n' ' ')"
+  exit 77
+}
+
+demo() { bash "$here/scripts/demo.sh" "$build" "$@" >"$scratch/demo.txt" 2>&1; }
+must_fail() {
+  local rc=$1
+  no_display
+  [ "$rc" -ne 0 ] || failed "the demonstration ended 0 ($2)"
+  grep -q "^FAILED: .*retrieve" "$scratch/demo.txt" \
+    || failed "the demonstration ended $rc without a FAILED line about the configurator's retrieve ($2)"
+  passed "the demonstration ended $rc: $(grep -m1 '^FAILED: ' "$scratch/demo.txt")"
+}
+
+case "$case" in
+clean)
+  demo
+  rc=$?
+  [ "$rc" -eq 0 ] || no_display || failed "the demonstration ended $rc against a clean unit"
+  grep -q "^The configurator retrieved the unit's configuration" "$scratch/demo.txt" \
+    || failed "the demonstration ended 0 without saying the configurator retrieved"
+  passed "$(grep -m1 "^The configurator retrieved" "$scratch/demo.txt")"
+  ;;
+refused-record)
+  fixture="$scratch/model4-g-1x0.txt"
+  sed 's/^G,57,/G,1x0,/' "$here/unitsim/fixtures/model4.txt" >"$fixture"
+  grep -q "^G,1x0," "$fixture" || failed "the fixture's G record was not made"
+  demo --fixture "$fixture"
+  must_fail $? "a G field 1x0"
+  ;;
+unit-dies)
+  log="$KRV_DEMO_ROOT/unitsim.log"
+  rm -f "$log"
+  demo --control 0 &
+  shown=$!
+  # The unit's control port, once it has started.
+  port=""
+  for _ in $(seq 600); do
+    port=$(sed -n 's/^control on 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$log" 2>/dev/null | head -n 1)
+    [ -n "$port" ] && break
+    kill -0 "$shown" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$port" ] || { wait "$shown"; failed "the simulated unit gave no control port"; }
+  control() {   # control <command>: sends one control command, true when the unit answers OK
+    local answer
+    exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
+    printf '%s\n' "$1" >&3
+    IFS= read -r -t 10 answer <&3
+    exec 3<&-
+    [[ "$answer" == *OK* ]]
+  }
+  control "fault H lost always" || { wait "$shown"; failed "the unit took no fault"; }
+  # The configurator's H query (the launch pad asks no H) and its reply, lost: the unit ends.
+  asked=0
+  for _ in $(seq 1200); do
+    if grep -a " in request " "$log" 2>/dev/null | grep -q "QDDH"; then
+      asked=1
+      break
+    fi
+    kill -0 "$shown" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ "$asked" -eq 1 ] || { wait "$shown"; no_display; failed "the configurator asked no H record"; }
+  control quit
+  wait "$shown"
+  must_fail $? "the unit ended in the retrieve"
+  ;;
+*)
+  echo "demo-test.sh: no case \"$case\" (clean, refused-record, unit-dies)" >&2
+  exit 2
+  ;;
+esac
