@@ -108,6 +108,8 @@ public:
     // Selects the source's option; it becomes the opening and the previous source.
     void setSource(int source);
     int source() const;
+    // Some source option is chosen.
+    bool sourceChosen() const;
     void setSfail(bool on);
     void setSbk(bool on);
     AlarmValues values() const;
@@ -129,6 +131,9 @@ private:
     int m_openingSource = 0;
     int m_previousSource = 0;
     bool m_fellBack = false;
+    // The alarm opened on a source no option shows: the set point and hysteresis it came with
+    // are kept whatever source the user chooses, until the user changes them.
+    bool m_openingUnshown = false;
 };
 
 } // namespace krv111
