@@ -366,12 +366,16 @@ AlarmApplyResult writeAlarm(Gen1Context& ctx, const Krv111State& state, int n, A
                               alarm + QStringLiteral(" setpoint"),
                               QStringLiteral(". Use a value between -40 °C and ") + blankSigned(max) + QStringLiteral(" °C."));
     }
+    // Kept with its source, the set point is shown as it came (the ranges name it when it lies
+    // outside them).
+    spError = spError && !kept;
     lines.set(4, spError ? QStringLiteral("Error") : blankSigned(sp) + unit);
     check.judged = judged(3) && !kept;
     const double hyMax = current ? 200 : 20;
     const bool hyError = check.entry(entryFault(v.hysteresis, 0, hyMax), alarm + QStringLiteral(" hysteresis"),
                                      QStringLiteral(". Use a value between 0") + unit + QStringLiteral(" and ")
-                                         + plainNumber(hyMax) + unit + QLatin1Char('.'));
+                                         + plainNumber(hyMax) + unit + QLatin1Char('.'))
+        && !kept;
     lines.set(5, hyError ? QStringLiteral("Error") : blankSigned(hy) + unit);
     lines.set(6, v.oprly == 0 ? QStringLiteral("NONE") : blankSigned(v.oprly));
     const auto delay = [&](int line, const QString& text, const char* name) {

@@ -1088,6 +1088,12 @@ struct AsCameCase
     QString fields;          // the settings string's model fields
     QStringList (*records)();   // in place of the unit's (the cooling fixture's)
     QStringList named;       // the lines of the one message; none: the Send writes the records back
+    // The setting-list lines "Error" that hold the Send, where a window shows a value no
+    // option of the unit stands for (the Send then names these, not the values named).
+    QStringList errorLines = {};
+    // What the open or the retrieve names goes back as it came: no line of the unit's list
+    // shows it.
+    bool namedYetSent = false;
 };
 
 class AsCame : public Krv111Comm, public testing::WithParamInterface<std::tuple<AsCameCase, bool>>
@@ -1111,30 +1117,48 @@ protected:
         }
         windows.showOption(false)->cmdOK->click();
         close(windows.option());
-        const auto closeEditors = [this] {
-            for (int round = 0; round < 3; ++round) {
-                if (window->frmalm)
-                    window->frmalm->form()->Command1->click();
-                if (window->frmpyrx)
-                    window->frmpyrx->form()->Command1->click();
-                if (window->frmrly)
-                    window->frmrly->form()->Command1->click();
-                if (window->frmrtx)
-                    window->frmrtx->form()->Command1->click();
-            }
-            settleEditors();
+        // Every editor closes with no change, by OK (and the editor its OK hands over to by its
+        // own OK) or by Escape, asking nothing and naming nothing.
+        MsgBoxScript::clearRecords();
+        const auto shownEditor = [this]() -> krv111::EditorWindow* {
+            if (window->frmalm)
+                return window->frmalm->form();
+            if (window->frmpyrx)
+                return window->frmpyrx->form();
+            if (window->frmrly)
+                return window->frmrly->form();
+            if (window->frmrtx)
+                return window->frmrtx->form();
+            return nullptr;
         };
-        const auto confirmEach = [&](int count, void (krv111::frmSDI::*open)(int), auto& slot) {
+        const auto confirmEach = [&](int count, void (krv111::frmSDI::*open)(int), bool escape) {
             for (int n = 1; n <= count; ++n) {
                 (window.get()->*open)(n);
-                slot->form()->Command2->click();
-                closeEditors();
+                const std::string opened = shownEditor()->objectName().toStdString() + " " + std::to_string(n);
+                for (int handOver = 0; handOver < 3; ++handOver) {
+                    krv111::EditorWindow* w = shownEditor();
+                    if (!w)
+                        break;
+                    if (escape)
+                        QTest::keyClick(w, Qt::Key_Escape);
+                    else
+                        QTest::mouseClick(w->Command2, Qt::LeftButton);
+                    settleEditors();
+                }
+                EXPECT_EQ(shownEditor(), nullptr) << opened << (escape ? " by Escape" : " by OK");
+                while (krv111::EditorWindow* w = shownEditor()) {
+                    w->Command1->click();
+                    settleEditors();
+                }
             }
         };
-        confirmEach(12, &krv111::frmSDI::mnualm_Click, window->frmalm);
-        confirmEach(module ? 8 : 0, &krv111::frmSDI::mnupyrxs_Click, window->frmpyrx);
-        confirmEach(12, &krv111::frmSDI::mnurly_Click, window->frmrly);
-        confirmEach(3, &krv111::frmSDI::mnurtx_Click, window->frmrtx);
+        for (bool escape : {false, true}) {
+            confirmEach(12, &krv111::frmSDI::mnualm_Click, escape);
+            confirmEach(module ? 8 : 0, &krv111::frmSDI::mnupyrxs_Click, escape);
+            confirmEach(12, &krv111::frmSDI::mnurly_Click, escape);
+            confirmEach(3, &krv111::frmSDI::mnurtx_Click, escape);
+        }
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
         MsgBoxScript::setDefaultAnswer(MsgBoxResult::Ok);
     }
     static void settleEditors() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -1175,9 +1199,11 @@ TEST_P(AsCame, EveryRecordGoesBackAsItCameOrTheSendNamesIt)
     if (c.named.isEmpty())
         EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
     else
-        EXPECT_EQ(boxes(), QStringList{intro + QStringLiteral(" They are kept so that you can see and mend them; the "
-                                                            "configuration cannot be sent until then.\r\n")
-                                       + c.named.join(QStringLiteral("\r\n"))});
+        EXPECT_EQ(boxes().join(QLatin1Char('|')).toStdString(),
+                  (intro + QStringLiteral(" They are kept so that you can see and mend them; the configuration cannot be "
+                                          "sent until then.\r\n")
+                   + c.named.join(QStringLiteral("\r\n")))
+                      .toStdString());
     expectRecords(came, data(), "the open or the retrieve");
 
     confirmEveryWindow(c.model == 4 || c.model == 5 || c.model == 8, c.module);
@@ -1187,7 +1213,11 @@ TEST_P(AsCame, EveryRecordGoesBackAsItCameOrTheSendNamesIt)
     forget();
     MsgBoxScript::push(MsgBoxResult::Ok);
     item("mnuCommSend")->trigger();
-    if (c.named.isEmpty()) {
+    if (!c.errorLines.isEmpty()) {
+        EXPECT_EQ(boxes().join(QLatin1Char('|')).toStdString(),
+                  (kFindErrors + QStringLiteral("\r\n") + c.errorLines.join(QStringLiteral("\r\n"))).toStdString());
+        EXPECT_FALSE(anySetFrame(received()));
+    } else if (c.named.isEmpty() || c.namedYetSent) {
         EXPECT_EQ(boxes(), QStringList{kOverwrite});
         for (auto it = came.begin(); it != came.end(); ++it)
             EXPECT_EQ(sim.unit().record(it.key()).toStdString(), it.value().toStdString()) << "the Send";
@@ -1249,6 +1279,35 @@ const AsCameCase kAsCameCases[] = {
                      "current and CT ratio in the F record) is allowed."),
       QStringLiteral("The C record, field 7 (alarm 2 set point), holds 5000, where 0 to 2000 (winding 1's maximum current "
                      "and CT ratio in the F record) is allowed.")}},
+    // Alarms on sources the model has no option for, with set points and hysteresis of those
+    // sources' units (amperes): alarm 1 on winding 1's current, alarm 7 on the highest current.
+    // The sources are named, not the set points as temperatures; the Send is held by them.
+    {"AlarmSourcesTheModelLacksNvb", 6, false, QStringLiteral(" 6,0,NVB"),
+     [] { return QStringList{coolingWith(QLatin1Char('C'), {{1, "1281"}, {2, "3000"}, {3, "200"}, {31, "2048"}, {32, "7018"}, {33, "150"}})}; },
+     {QStringLiteral("The C record, field 1 (alarm 1 source, bits 8 to 13), holds 5, which no option of this unit shows."),
+      QStringLiteral("The C record, field 31 (alarm 7 source, bits 8 to 13), holds 8, which no option of this unit shows.")},
+     {QStringLiteral("ALARM 1 SOURCE: Error"), QStringLiteral("ALARM 7 SOURCE: Error")}},
+    // A KPZ unit without windings 2 and 3 has no highest current; the set points are named in
+    // amperes.
+    {"AlarmSourcesTheModelLacksKpz", 5, true, QStringLiteral(" 5,1,KPZ with PYRX"),
+     [] { return QStringList{coolingWith(QLatin1Char('C'), {{1, "2049"}, {2, "3000"}, {3, "200"}, {31, "2048"}, {32, "7018"}, {33, "150"}})}; },
+     {QStringLiteral("The C record, field 2 (alarm 1 set point), holds 3000, where 0 to 2000 (the windings' maximum current "
+                     "and CT ratio in the F record) is allowed."),
+      QStringLiteral("The C record, field 32 (alarm 7 set point), holds 7018, where 0 to 2000 (the windings' maximum current "
+                     "and CT ratio in the F record) is allowed.")}},
+    // A relay of equipment Change with sequencing on that only a Sensor Failure alarm (alarm 4)
+    // operates; alarm 1 drives relay 2's fans.
+    {"SensorFailureRelayKpNvb", 8, true, kKpNvb,
+     [] { return QStringList{coolingWith(QLatin1Char('D'), {{1, "189"}, {3, "32"}}),
+      coolingWith(QLatin1Char('C'), {{1, "2"}, {16, "5633"}})}; },
+     {}},
+    // A module input of kind 1 (volts DC) with a full scale no range of that kind has.
+    {"ModuleInputWithoutRangeNvb", 6, true, QStringLiteral(" 6,1,NVB with PYRX"),
+     [] { return QStringList{coolingWith(QLatin1Char('H'), {{1, "2048"}, {2, "10000"}, {4, "100"}, {5, "1000"}, {6, "500"}})}; },
+     {QStringLiteral("PYRX 1 input scale (kind 1 and full scale 10000 in the H record, fields 1 and 2) is no range this "
+                     "program offers. Choose an input range.")},
+     {},
+     true},
     // A source no option shows, a set point of 99999, a flag of 5 and the scale range 2.
     {"SourceFlagAndScaleKp", 4, false, kKpUnit,
      [] { return QStringList{coolingWith(QLatin1Char('G'), {{4, "5"}, {12, "2"}}),
