@@ -407,7 +407,7 @@ void clsAlarm::showform(bool show, QWidget* ownerWindow, const ChannelTitles& ti
     m_form->laux = m_opening.auxset;
     if (layout.fallBack)
         fallBack();
-    m_openingUnshown = m_fellBack;
+    keepOpeningValues = keepOpeningValues || m_fellBack;
     if (show)
         m_form->adjustSize();
 }
@@ -429,9 +429,8 @@ void clsAlarm::sourceTimer()
         sp = static_cast<qint32>(roundHalfEven((maxCurrent ? maxCurrent(s) : 0) / 2.0));
         hy = 10;
     }
-    // The opening source brings its values back; so does any source chosen in place of one no
-    // option shows: its kept set point and hysteresis stay offered until the user changes them.
-    const bool keptValues = m_openingUnshown && s != m_openingSource;
+    // The opening source brings its values back; so does any source while they are kept values.
+    const bool keptValues = keepOpeningValues && s != m_openingSource;
     if (s == m_openingSource || keptValues) {
         sp = iniSetPoint;
         hy = iniHysteresis;

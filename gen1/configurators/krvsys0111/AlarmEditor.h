@@ -98,6 +98,10 @@ public:
     qint32 iniHysteresis = -10000;
     // The highest current of a current source, from the main window.
     std::function<qint32(int source)> maxCurrent;
+    // The set point and hysteresis the alarm opened with are kept values (outside their ranges,
+    // or of a source no option shows): whatever source the user chooses, they stay offered, and
+    // stay, until the user changes them.
+    bool keepOpeningValues = false;
 
     // Steps 3 to 11 of the opening: the relay list, the options and values of the word; the
     // controls bound to the alarm's fields.
@@ -131,9 +135,6 @@ private:
     int m_openingSource = 0;
     int m_previousSource = 0;
     bool m_fellBack = false;
-    // The alarm opened on a source no option shows: the set point and hysteresis it came with
-    // are kept whatever source the user chooses, until the user changes them.
-    bool m_openingUnshown = false;
 };
 
 } // namespace krv111

@@ -92,6 +92,10 @@ void frmSDI::mnualm_Click(int n)
         return k.first == QLatin1Char('C') && k.second >= first && k.second < first + 5;
     };
     QStringList lines = krv111KeptLines(m_ctx, alarmField);
+    editor->keepOpeningValues = editor->keepOpeningValues || !krv111KeptLines(m_ctx, [first](const FieldKey& k) {
+                                                                    return k.first == QLatin1Char('C')
+                                                                        && (k.second == first + 1 || k.second == first + 2);
+                                                                }).isEmpty();
     if (editor->sourceUnshown()) {
         // The source, and the set point and hysteresis kept with it in its own units.
         const QString source = alarmKeptSourceText(m_ctx, n);
