@@ -147,16 +147,18 @@ void frmSDI::frmalm_update()
     const int stored = (getSys(m_ctx.note.dataString, QStringLiteral("C,"), word.second) >> 8) & 63;
     if (m_program.state.layoutUpgraded && (stored == 20 || stored == 21))
         edited.insert(word, 0x3F00);
-    // Closed or applied with no change, the editor writes nothing and judges nothing; OK still
-    // leads to the alarm's relay.
+    // OK leads to the alarm's relay.
+    const auto toRelay = [this, &values] {
+        editItemNr = values.oprly;
+        releaseEditor(frmalm);
+        if (values.oprly > 0)
+            mnurly_Click(values.oprly);
+    };
+    // Closed or applied with no change, the editor writes nothing and judges nothing.
     if (m_program.state.showForms && edited.isEmpty()) {
         editor->oor = false;
-        if (editor->cs) {
-            editItemNr = values.oprly;
-            releaseEditor(frmalm);
-            if (values.oprly > 0)
-                mnurly_Click(values.oprly);
-        }
+        if (editor->cs)
+            toRelay();
         return;
     }
     const AlarmApplyResult result =
@@ -178,10 +180,7 @@ void frmSDI::frmalm_update()
             mnupyrxs_Click(result.pyrxInput);
         }
     } else if (handOver) {
-        editItemNr = values.oprly;
-        releaseEditor(frmalm);
-        if (values.oprly > 0)
-            mnurly_Click(values.oprly);
+        toRelay();
     }
     m_program.showTextWhenFree();
 }
