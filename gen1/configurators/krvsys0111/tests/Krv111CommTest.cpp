@@ -1247,6 +1247,17 @@ QString coolingWith(QChar letter, const QList<std::pair<int, const char*>>& fiel
     return line;
 }
 
+// Alarm 1 on winding 1's current at 3000 A with 200 A, alarm 7 on the highest current at 7018 A
+// with 150 A: sources a model without windings has no option for.
+QStringList currentAlarms()
+{
+    return {coolingWith(QLatin1Char('C'), {{1, "1281"}, {2, "3000"}, {3, "200"}, {31, "2048"}, {32, "7018"}, {33, "150"}})};
+}
+const QStringList kCurrentAlarmsNamed{
+    QStringLiteral("The C record, field 1 (alarm 1 source, bits 8 to 13), holds 5, which no option of this unit shows."),
+    QStringLiteral("The C record, field 31 (alarm 7 source, bits 8 to 13), holds 8, which no option of this unit shows.")};
+const QStringList kCurrentAlarmsHeld{QStringLiteral("ALARM 1 SOURCE: Error"), QStringLiteral("ALARM 7 SOURCE: Error")};
+
 const AsCameCase kAsCameCases[] = {
     // Channel 2's title 1 of the program's own defaults, on a unit whose channel 2 is its LTC tank.
     {"OwnDefaultsKpNvb", 8, true, kKpNvb, [] { return QStringList(); }, {}},
@@ -1284,11 +1295,10 @@ const AsCameCase kAsCameCases[] = {
     // Alarms on sources the model has no option for, with set points and hysteresis of those
     // sources' units (amperes): alarm 1 on winding 1's current, alarm 7 on the highest current.
     // The sources are named, not the set points as temperatures; the Send is held by them.
-    {"AlarmSourcesTheModelLacksNvb", 6, false, QStringLiteral(" 6,0,NVB"),
-     [] { return QStringList{coolingWith(QLatin1Char('C'), {{1, "1281"}, {2, "3000"}, {3, "200"}, {31, "2048"}, {32, "7018"}, {33, "150"}})}; },
-     {QStringLiteral("The C record, field 1 (alarm 1 source, bits 8 to 13), holds 5, which no option of this unit shows."),
-      QStringLiteral("The C record, field 31 (alarm 7 source, bits 8 to 13), holds 8, which no option of this unit shows.")},
-     {QStringLiteral("ALARM 1 SOURCE: Error"), QStringLiteral("ALARM 7 SOURCE: Error")}},
+    {"AlarmSourcesTheModelLacksNvb", 6, false, QStringLiteral(" 6,0,NVB"), currentAlarms, kCurrentAlarmsNamed, kCurrentAlarmsHeld},
+    {"AlarmSourcesTheModelLacksHw", 7, false, QStringLiteral(" 7,0,HW"), currentAlarms, kCurrentAlarmsNamed, kCurrentAlarmsHeld},
+    {"AlarmSourcesTheModelLacksRm", 3, false, QStringLiteral(" 3,0,RM"), currentAlarms, kCurrentAlarmsNamed, kCurrentAlarmsHeld},
+    {"AlarmSourcesTheModelLacksQy", 9, false, QStringLiteral(" 9,0,QY"), currentAlarms, kCurrentAlarmsNamed, kCurrentAlarmsHeld},
     // A KPZ unit without windings 2 and 3 has no highest current; the set points are named in
     // amperes.
     {"AlarmSourcesTheModelLacksKpz", 5, true, QStringLiteral(" 5,1,KPZ with PYRX"),
