@@ -338,6 +338,14 @@ void clsAlarm::setSource(int s)
     m_previousSource = s;
 }
 
+bool clsAlarm::sourceChosen() const
+{
+    for (int k = 0; k < kAlarmSources; ++k)
+        if (k != 13 && k != 14 && m_form->ch[k]->isChecked())
+            return true;
+    return false;
+}
+
 int clsAlarm::source() const
 {
     for (int k = 0; k < kAlarmSources; ++k)
@@ -364,6 +372,8 @@ AlarmValues clsAlarm::values() const
     v.pickup = m_form->ALM_Var[2]->text();
     v.dropout = m_form->ALM_Var[3]->text();
     v.oprly = selectedRelay(m_form->oprelay);
+    if (!sourceChosen())
+        v.keptSource = (m_opening.word >> 8) & 63;
     return v;
 }
 
@@ -397,12 +407,16 @@ void clsAlarm::showform(bool show, QWidget* ownerWindow, const ChannelTitles& ti
     m_form->laux = m_opening.auxset;
     if (layout.fallBack)
         fallBack();
+    keepOpeningValues = keepOpeningValues || m_fellBack;
     if (show)
         m_form->adjustSize();
 }
 
 void clsAlarm::sourceTimer()
 {
+    // A stored source no option shows, chosen by none: the boxes keep its values as they came.
+    if (!sourceChosen())
+        return;
     const qint64 sp0 = roundHalfEven(m_form->UD_Ctr[0]->multiplier() * leadingNumberValue(m_form->ALM_Var[0]->text()));
     const qint64 hy0 = roundHalfEven(m_form->UD_Ctr[1]->multiplier() * leadingNumberValue(m_form->ALM_Var[1]->text()));
     qint32 sp = static_cast<qint32>(std::clamp<qint64>(sp0, INT32_MIN, INT32_MAX));
@@ -415,12 +429,18 @@ void clsAlarm::sourceTimer()
         sp = static_cast<qint32>(roundHalfEven((maxCurrent ? maxCurrent(s) : 0) / 2.0));
         hy = 10;
     }
-    if (s == m_openingSource) {
+    // The opening source brings its values back; so does any source while they are kept values.
+    const bool keptValues = keepOpeningValues && s != m_openingSource;
+    if (s == m_openingSource || keptValues) {
         sp = iniSetPoint;
         hy = iniHysteresis;
     }
     m_previousSource = s;
     emit SrcChange(sp, hy);
+    if (keptValues) {
+        fields.refilled(m_form->ALM_Var[0]);
+        fields.refilled(m_form->ALM_Var[1]);
+    }
 }
 
 } // namespace krv111

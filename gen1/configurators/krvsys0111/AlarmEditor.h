@@ -98,6 +98,10 @@ public:
     qint32 iniHysteresis = -10000;
     // The highest current of a current source, from the main window.
     std::function<qint32(int source)> maxCurrent;
+    // The set point and hysteresis the alarm opened with are kept values (outside their ranges,
+    // or of a source no option shows): whatever source the user chooses, they stay offered, and
+    // stay, until the user changes them.
+    bool keepOpeningValues = false;
 
     // Steps 3 to 11 of the opening: the relay list, the options and values of the word; the
     // controls bound to the alarm's fields.
@@ -108,6 +112,8 @@ public:
     // Selects the source's option; it becomes the opening and the previous source.
     void setSource(int source);
     int source() const;
+    // Some source option is chosen.
+    bool sourceChosen() const;
     void setSfail(bool on);
     void setSbk(bool on);
     AlarmValues values() const;

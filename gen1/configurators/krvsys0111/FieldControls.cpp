@@ -34,6 +34,15 @@ void FieldControls::filled()
     }
 }
 
+void FieldControls::refilled(const QWidget* control)
+{
+    for (Bound& b : m_bound)
+        if (b.control == control) {
+            b.filledState = stateOf(b.control);
+            b.worked = false;
+        }
+}
+
 EditedFields FieldControls::edited() const
 {
     EditedFields keys;

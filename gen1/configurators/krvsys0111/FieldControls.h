@@ -30,6 +30,9 @@ public:
     }
     // The window is filled: what each control shows now is its unedited state.
     void filled();
+    // The control shows what the window put back into it (a kept value offered again): it
+    // counts as unedited until the user works it.
+    void refilled(const QWidget* control);
     EditedFields edited() const;
 
 private:

@@ -10,6 +10,7 @@
 #include "gen1/configurators/krvsys0111/Krv111Pyrx.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -35,10 +36,7 @@ qint64 windingLimit(const Krv111Ratings& r, int w)
     return std::min(twice, ratio);
 }
 
-QString titleName(const ChannelTitles& titles, int channel, int code)
-{
-    return code >= 0 && code < 9 ? titles[channel][code] : kNoTitle;
-}
+QString titleName(const ChannelTitles& titles, int channel, int code) { return channelTitleOf(titles, channel, code); }
 
 QString optionCaption(const ChannelTitles& titles, int channel, int code)
 {
@@ -94,14 +92,16 @@ private:
     QString m_next;
 };
 
-// The range checks of an update: "Error" always, the box and oor only for an enabled item.
+// The range checks of an update: "Error" always, the box and oor only for an enabled item
+// (and, with a judging rule, for a judged one).
 struct RangeCheck
 {
     bool enabled;
     bool oor = false;
+    bool judged = true;
     bool operator()(bool failing, const QString& message)
     {
-        if (failing && enabled) {
+        if (failing && enabled && judged) {
             rangeBox(message);
             oor = true;
         }
@@ -301,7 +301,9 @@ AlarmLimits alarmLimits(int source, bool scale250, qint32 maxCurrent)
 }
 
 namespace {
-AlarmApplyResult writeAlarm(Gen1Context& ctx, const Krv111State& state, int n, AlarmValues& v, bool enabled)
+// judged(k): the checks of the alarm's field k (1 to 5) show their messages.
+AlarmApplyResult writeAlarm(Gen1Context& ctx, const Krv111State& state, int n, AlarmValues& v, bool enabled,
+                            const std::function<bool(int)>& judged)
 {
     NoteBox& data = ctx.note.dataString;
     AlarmApplyResult result;
@@ -340,11 +342,19 @@ AlarmApplyResult writeAlarm(Gen1Context& ctx, const Krv111State& state, int n, A
 
     RangeCheck check{enabled};
     const QString alarm = QStringLiteral("Alarm ") + num(n);
-    const bool current = isCurrentSource(v.source);
+    // A source no option shows keeps its set point and hysteresis in its own units; the source
+    // is named, not values judged by a source the alarm does not have.
+    const bool kept = v.keptSource >= 0;
+    const bool current = isCurrentSource(kept ? v.keptSource : v.source);
     const QString unit = current ? QStringLiteral(" A") : QStringLiteral(" °C");
     const double sp = typedValue(v.setpoint);
     const double hy = typedValue(v.hysteresis);
+    if (kept) {
+        check.judged = judged(1);
+        check(true, alarmKeptSourceText(ctx, n));
+    }
     bool spError = false;
+    check.judged = judged(2) && !kept;
     if (current) {
         const qint32 max = getMaxCurrent(data, state.pyrxEnabledMask, v.source);
         spError = check.entry(entryFault(v.setpoint, 0, max, QStringLiteral(" (") + blankSigned(sp) + QStringLiteral(" A) out of range")),
@@ -356,14 +366,20 @@ AlarmApplyResult writeAlarm(Gen1Context& ctx, const Krv111State& state, int n, A
                               alarm + QStringLiteral(" setpoint"),
                               QStringLiteral(". Use a value between -40 °C and ") + blankSigned(max) + QStringLiteral(" °C."));
     }
+    // Kept with its source, the set point is shown as it came (the ranges name it when it lies
+    // outside them).
+    spError = spError && !kept;
     lines.set(4, spError ? QStringLiteral("Error") : blankSigned(sp) + unit);
+    check.judged = judged(3) && !kept;
     const double hyMax = current ? 200 : 20;
     const bool hyError = check.entry(entryFault(v.hysteresis, 0, hyMax), alarm + QStringLiteral(" hysteresis"),
                                      QStringLiteral(". Use a value between 0") + unit + QStringLiteral(" and ")
-                                         + plainNumber(hyMax) + unit + QLatin1Char('.'));
+                                         + plainNumber(hyMax) + unit + QLatin1Char('.'))
+        && !kept;
     lines.set(5, hyError ? QStringLiteral("Error") : blankSigned(hy) + unit);
     lines.set(6, v.oprly == 0 ? QStringLiteral("NONE") : blankSigned(v.oprly));
     const auto delay = [&](int line, const QString& text, const char* name) {
+        check.judged = judged(line - 3);
         const double d = typedValue(text);
         const bool error = check.entry(entryFault(text, 0, 99999), alarm + QLatin1Char(' ') + QString::fromLatin1(name),
                                        QStringLiteral(". Use a value between 0 S and 99999 S."));
@@ -393,12 +409,30 @@ AlarmApplyResult writeAlarm(Gen1Context& ctx, const Krv111State& state, int n, A
 } // namespace
 
 AlarmApplyResult applyAlarm(Gen1Context& ctx, const Krv111State& state, int n, AlarmValues& values, bool enabled,
-                            const EditedFields& edited, const QList<Krv111OutOfRange>& unshown)
+                            const EditedFields& edited, const QList<Krv111OutOfRange>& unshown, bool judgeAll)
 {
     KeptValues kept(ctx, edited, unshown);
-    const AlarmApplyResult result = writeAlarm(ctx, state, n, values, enabled);
+    const int first = 5 * (n - 1) + 1;
+    const AlarmApplyResult result = writeAlarm(ctx, state, n, values, enabled, [&](int k) {
+        return judgeAll || edited.contains({QLatin1Char('C'), first + k - 1});
+    });
     kept.restore();
     return result;
+}
+
+QString alarmKeptSourceText(const Gen1Context& ctx, int n)
+{
+    const FieldKey word{QLatin1Char('C'), 5 * (n - 1) + 1};
+    const QStringList outside = krv111KeptLines(ctx, [&word](const FieldKey& k) { return k == word; });
+    for (const QString& line : outside)
+        if (line.contains(QStringLiteral("source")))
+            return line;
+    const qint32 code = (getSys(ctx.note.dataString, kC, word.second) >> 8) & 63;
+    return QStringLiteral("The C record, field %1 (alarm %2 source, bits 8 to 13), holds %3, which no option of this unit "
+                          "shows.")
+        .arg(word.second)
+        .arg(n)
+        .arg(code);
 }
 
 // ---------------------------------------------------------------- retransmit outputs

@@ -90,6 +90,9 @@ struct AlarmValues
     bool sbk = false, sfail = false;
     QString setpoint, hysteresis, pickup, dropout;
     int oprly = 0;
+    // The stored source when no option shows it (-1: an option is chosen): the set point and
+    // hysteresis stay in its units, and no check judges them by another source's.
+    int keptSource = -1;
 };
 struct AlarmApplyResult
 {
@@ -102,8 +105,14 @@ struct AlarmApplyResult
 };
 // The update of alarm n: "Error" lines always, messages and oor only for an enabled alarm.
 // A field outside its range, or unshown, stays as it was unless edited (Krv111Ranges.h).
+// judgeAll: every field is checked (the silent rebuilds); else only the fields edited (a
+// shown editor's checks judge what the user changed).
 AlarmApplyResult applyAlarm(Gen1Context& ctx, const Krv111State& state, int n, AlarmValues& values, bool enabled,
-                            const EditedFields& edited = {}, const QList<Krv111OutOfRange>& unshown = {});
+                            const EditedFields& edited = {}, const QList<Krv111OutOfRange>& unshown = {},
+                            bool judgeAll = true);
+// The line that names alarm n's stored source where no option of the unit shows it: as the
+// open and the retrieve name it when it lies outside its range, else as no option's.
+QString alarmKeptSourceText(const Gen1Context& ctx, int n);
 
 // ---- retransmit outputs ----
 inline constexpr int kRtxSources = 15;

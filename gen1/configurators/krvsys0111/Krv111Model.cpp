@@ -164,7 +164,7 @@ ChannelTitles loadTitles(const ModelFlags& f, bool ltcFunctionOn)
         ch2[0] = QStringLiteral("Off");
         generalTitles(ch2);
     } else if (ltcFunctionOn && f.nvbFlag) {
-        ch2[0] = QStringLiteral("LTC Tank");
+        ch2[0] = kLtcTankTitle;
     } else if (f.kpzFlag) {
         ch2[0] = QStringLiteral("Off");
         ch2[1] = QStringLiteral("Ambient");
@@ -184,6 +184,17 @@ ChannelTitles loadTitles(const ModelFlags& f, bool ltcFunctionOn)
         ch3[3] = QStringLiteral("Bottom Oil");
     }
     return t;
+}
+
+QString channelTitleOf(const ChannelTitles& titles, int channel, int code)
+{
+    if (channel < 0 || channel > 2)
+        return kNoTitle;
+    if (code >= 0 && code < 9 && titles[channel][code] != kNoTitle)
+        return titles[channel][code];
+    if (channel == 1 && titles[1][0] == kLtcTankTitle)
+        return kLtcTankTitle;
+    return kNoTitle;
 }
 
 ModelMenus modelMenusOf(const ModelFlags& f)

@@ -60,6 +60,11 @@ void setFlagsFromModelText(ModelFlags& flags, const QString& fileModelText);
 using ChannelTitles = std::array<std::array<QString, 9>, 3>;
 inline const QString kNoTitle = QStringLiteral("NONE");
 ChannelTitles loadTitles(const ModelFlags& flags, bool ltcFunctionOn);
+// Channel 2 of a unit with an LTC tank whose function is on is that tank (its only title, code 0).
+inline const QString kLtcTankTitle = QStringLiteral("LTC Tank");
+// The title an editor names a channel (0 to 2) of the code by: the table's, and the LTC tank's
+// for any code of a channel 2 that is the LTC tank, as the setting list names it; else "NONE".
+QString channelTitleOf(const ChannelTitles& titles, int channel, int code);
 
 // The model's items of the menus.
 struct ModelMenus

@@ -6,6 +6,8 @@
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 
+#include <functional>
+
 namespace krv111 {
 
 namespace {
@@ -99,6 +101,11 @@ PyrxValues readPyrxInput(const Gen1Context& ctx, int n)
         v.lo = blankSigned(f[6] / d);
         if (v.range == kPyrxAmpsAc)
             v.acAmps = plainNumber(f[2] / 100.0);
+    } else {
+        // No range gives them a unit: the thresholds as the fields hold them.
+        v.hi = QString::number(f[5]);
+        v.hys = QString::number(f[4]);
+        v.lo = QString::number(f[6]);
     }
     v.altim = triggerOfWord(f[1]);
     v.operateRelay = f[1] & 15;
@@ -143,13 +150,15 @@ std::optional<QString> pyrxLowAfterHigh(const QString& hi, const QString& lo, co
 }
 
 namespace {
-PyrxApplyResult writePyrxInput(Gen1Context& ctx, int n, const PyrxValues& values, bool enabled)
+// judged(k): the checks of the input's field k (1 to 8) show their messages.
+PyrxApplyResult writePyrxInput(Gen1Context& ctx, int n, const PyrxValues& values, bool enabled,
+                               const std::function<bool(int)>& judged)
 {
     NoteBox& list = ctx.note.settingList;
     PyrxApplyResult result;
     const QString prefix = QStringLiteral("PYRX ") + QString::number(n);
-    const auto fail = [&](const QString& text) {
-        if (!enabled)
+    const auto fail = [&](const QString& text, int field) {
+        if (!enabled || !judged(field))
             return;
         rangeBox(prefix + text);
         result.oor = true;
@@ -171,7 +180,7 @@ PyrxApplyResult writePyrxInput(Gen1Context& ctx, int n, const PyrxValues& values
     const auto notANumber = [&](const QString& text, const char* subject, const QString& advice, int field) {
         if (typedNumber(text))
             return false;
-        fail(QLatin1Char(' ') + QString::fromLatin1(subject) + notANumberFault(text) + advice);
+        fail(QLatin1Char(' ') + QString::fromLatin1(subject) + notANumberFault(text) + advice, field);
         kept[field] = true;
         return true;
     };
@@ -180,12 +189,12 @@ PyrxApplyResult writePyrxInput(Gen1Context& ctx, int n, const PyrxValues& values
     const QString acAdvice = QStringLiteral(". Use a value between 0 A and 100 A.");
     const bool scaleError = acScale && notANumber(values.acAmps, "input scale AC current", acAdvice, 2);
     if (acScale && !scaleError && acAmps > 100)
-        fail(QStringLiteral(" input scale AC current out of range") + acAdvice);
+        fail(QStringLiteral(" input scale AC current out of range") + acAdvice, 2);
     const QString lowAdvice = QStringLiteral(". Use a value that is lower than threshold high");
     bool loError = notANumber(values.lo, "threshold low", lowAdvice, 6);
     if (!loError && typedNumber(values.hi) && hi <= lo) {
         loError = true;
-        fail(QStringLiteral(" threshold low has to be lower than threshold high") + lowAdvice);
+        fail(QStringLiteral(" threshold low has to be lower than threshold high") + lowAdvice, judged(5) ? 5 : 6);
     }
 
     QString scaleText = QString::fromLatin1(spec.scaleText);
@@ -208,13 +217,13 @@ PyrxApplyResult writePyrxInput(Gen1Context& ctx, int n, const PyrxValues& values
     bool hiError = notANumber(values.hi, "threshold high", highAdvice, 5);
     if (!hiError && !scaleError && hi > highLimit) {
         hiError = true;
-        fail(QStringLiteral(" threshold high is higher than input scale") + highAdvice);
+        fail(QStringLiteral(" threshold high is higher than input scale") + highAdvice, 5);
     }
     const QString hysAdvice = scaleError ? QStringLiteral(".") : QStringLiteral(". Use a value lower than ") + hysLimitText + QLatin1Char('.');
     bool hysError = notANumber(values.hys, "hysteresis", hysAdvice, 4);
     if (!hysError && !scaleError && hys > hysLimit) {
         hysError = true;
-        fail(QStringLiteral(" hysteresis is larger than 10% of input scale") + hysAdvice);
+        fail(QStringLiteral(" hysteresis is larger than 10% of input scale") + hysAdvice, 4);
     }
     f[1] = static_cast<qint64>(spec.kind) * 2048;
     f[4] = roundHalfEven(hys * spec.multiplier);
@@ -265,10 +274,12 @@ PyrxApplyResult writePyrxInput(Gen1Context& ctx, int n, const PyrxValues& values
 } // namespace
 
 PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values, bool enabled,
-                               const EditedFields& edited, const QList<Krv111OutOfRange>& unshown)
+                               const EditedFields& edited, const QList<Krv111OutOfRange>& unshown, bool judgeAll)
 {
     KeptValues kept(ctx, edited, unshown);
-    const PyrxApplyResult result = writePyrxInput(ctx, n, values, enabled);
+    const PyrxApplyResult result = writePyrxInput(ctx, n, values, enabled, [&](int k) {
+        return judgeAll || edited.contains({QLatin1Char('H'), fieldOf(n, k)});
+    });
     kept.restore();
     return result;
 }
@@ -284,6 +295,26 @@ QString pyrxNoRangeText(const Gen1Context& ctx, int n)
         .arg(fullScale)
         .arg(fieldOf(n, 1))
         .arg(fieldOf(n, 2));
+}
+
+QString pyrxKeptRangeText(const Gen1Context& ctx, int n)
+{
+    const NoteBox& data = ctx.note.dataString;
+    const auto f = [&](int k) { return getSys(data, kH, fieldOf(n, k)); };
+    return QStringLiteral("The H record, fields %1 and %2 (PYRX %3 kind and full scale), hold kind %4 and full scale %5, "
+                          "which no input range of this program shows; the thresholds are fields %6, %7 and %8 as they "
+                          "came (high %9, low %10, hysteresis %11). Choose an input range to change them.")
+        .arg(fieldOf(n, 1))
+        .arg(fieldOf(n, 2))
+        .arg(n)
+        .arg(f(1) / 2048)
+        .arg(f(2))
+        .arg(fieldOf(n, 5))
+        .arg(fieldOf(n, 6))
+        .arg(fieldOf(n, 4))
+        .arg(f(5))
+        .arg(f(6))
+        .arg(f(4));
 }
 
 QList<Krv111OutOfRange> pyrxUnshownFields(int n)

@@ -73,11 +73,15 @@ struct PyrxApplyResult
 // The update of input n: "Error" lines always, messages and oor only for an enabled input
 // (its menu item visible); the block is written whatever the checks found, but for a field
 // outside its range, or unshown, that was not edited (Krv111Ranges.h).
+// judgeAll: every field is checked (the silent rebuilds); else only the fields edited.
 PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values, bool enabled,
-                               const EditedFields& edited = {}, const QList<Krv111OutOfRange>& unshown = {});
+                               const EditedFields& edited = {}, const QList<Krv111OutOfRange>& unshown = {},
+                               bool judgeAll = true);
 // The fields of input n that an editor opened on a kind and full scale without a range
 // cannot show: the word, the full scale and the thresholds; and the message that names them.
 QList<Krv111OutOfRange> pyrxUnshownFields(int n);
 QString pyrxNoRangeText(const Gen1Context& ctx, int n);
+// The editor's note on such an input: the kind, the full scale and the thresholds as they came.
+QString pyrxKeptRangeText(const Gen1Context& ctx, int n);
 
 } // namespace krv111

@@ -301,13 +301,19 @@ QList<Krv111OutOfRange> krv111OutOfRange(const QString& dataString, const Record
     return found;
 }
 
-QString krv111KeptNote(const Gen1Context& ctx, const std::function<bool(const FieldKey&)>& shownHere,
-                       const QStringList& more)
+QStringList krv111KeptLines(const Gen1Context& ctx, const std::function<bool(const FieldKey&)>& shownHere)
 {
     QStringList lines;
     for (const OutOfRangeValue& v : outOfRangeFields(ctx.note.dataString.text(), ctx.records))
         if (shownHere({v.letter, v.field}) && !lines.contains(v.text))
             lines << v.text;
+    return lines;
+}
+
+QString krv111KeptNote(const Gen1Context& ctx, const std::function<bool(const FieldKey&)>& shownHere,
+                       const QStringList& more)
+{
+    QStringList lines = krv111KeptLines(ctx, shownHere);
     lines << more;
     if (lines.isEmpty())
         return QString();

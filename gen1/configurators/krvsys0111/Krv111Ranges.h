@@ -55,6 +55,8 @@ QList<Krv111OutOfRange> krv111OutOfRange(const QString& dataString, const Record
 // range as the open and the retrieve name it, then the given lines ("" none).
 QString krv111KeptNote(const Gen1Context& ctx, const std::function<bool(const FieldKey&)>& shownHere,
                        const QStringList& more = {});
+// The lines of that note naming the fields outside their ranges, as the open and the retrieve do.
+QStringList krv111KeptLines(const Gen1Context& ctx, const std::function<bool(const FieldKey&)>& shownHere);
 
 // The text of a record field ("" when the record or the field is not there).
 QString recordFieldText(const QString& dataString, QChar letter, int field);

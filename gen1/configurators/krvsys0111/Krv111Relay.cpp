@@ -87,9 +87,7 @@ RelaySources relaySources(qint32 sourceBits, const ChannelTitles& titles, const 
 {
     RelaySources r;
     const auto title = [&](int channel) {
-        const int code = titleCodes[channel];
-        const QString name = code >= 0 && code < 9 ? titles[channel][code] : kNoTitle;
-        return name + QStringLiteral(" Temp");
+        return channelTitleOf(titles, channel, titleCodes[channel]) + QStringLiteral(" Temp");
     };
     for (int s = 0; s <= 22; ++s) {
         if (!maskBit(sourceBits, s))

@@ -135,7 +135,7 @@ clsPyrx::clsPyrx(QObject* owner) : ItemEditor(new frmPyrx, owner)
 PyrxValues clsPyrx::values() const
 {
     PyrxValues v;
-    v.range = 0;
+    v.range = -1;
     for (int k = 0; k < 11; ++k)
         if (m_form->inp[k]->isChecked())
             v.range = k;
@@ -160,6 +160,15 @@ void clsPyrx::setValues(const PyrxValues& v)
         m_form->Hi->setText(v.hi);
         m_form->ahys->setText(v.hys);
         m_form->Lo->setText(v.lo);
+    } else {
+        // A kind and full scale no range shows: no range chosen, the thresholds as they came,
+        // with no unit (the window's note names them).
+        chooseNone(m_form->inp);
+        setWholeText(m_form->Hi, v.hi);
+        setWholeText(m_form->ahys, v.hys);
+        setWholeText(m_form->Lo, v.lo);
+        for (QLabel* unit : {m_form->Labelhi, m_form->Labello, m_form->Labelhys})
+            unit->clear();
     }
     if (v.range == kPyrxAmpsAc)
         m_form->acamp->setText(v.acAmps);
@@ -178,13 +187,15 @@ void clsPyrx::bindFields(int n, bool withoutRange)
     m_withoutRange = withoutRange;
     const QChar h = QLatin1Char('H');
     const auto field = [&](int k) { return FieldKey{h, 8 * (n - 1) + k}; };
-    const QList<FieldKey> block{field(1), field(2), field(4), field(5), field(6)};
-    // Opened without a range, the block is one: any edit writes all of it.
+    // Opened without a range, the range and its values are one: any edit of them writes the
+    // kind, the full scale and the thresholds.
     const auto bind = [&](QWidget* control, const QList<FieldKey>& own, qint64 bits = -1) {
-        if (withoutRange)
-            fields.bind(control, block);
-        else
+        if (withoutRange) {
+            fields.bind(control, {field(1)}, ~qint64(0x7FF));
+            fields.bind(control, {field(2), field(4), field(5), field(6)});
+        } else {
             fields.bind(control, own, bits);
+        }
     };
     // The word's parts: the kind (bits 11 up), trigger, associated and operate relay; bit 6
     // and the spare field 3 are no part of any control and stay as they came.
@@ -196,10 +207,11 @@ void clsPyrx::bindFields(int n, bool withoutRange)
     bind(m_form->Hi, {field(5)});
     bind(m_form->Lo, {field(6)});
     bind(m_form->ahys, {field(4)});
+    // The trigger and the relays are their own bits, whatever the range.
     for (QWidget* trigger : m_form->altim)
-        bind(trigger, {field(1)}, 0x30);
-    bind(m_form->oprelay, {field(1)}, 0x0F);
-    bind(m_form->asso, {field(1)}, 0x780);
+        fields.bind(trigger, {field(1)}, 0x30);
+    fields.bind(m_form->oprelay, {field(1)}, 0x0F);
+    fields.bind(m_form->asso, {field(1)}, 0x780);
     fields.bind(m_form->pickup, {field(7)});
     fields.bind(m_form->dropoff, {field(8)});
 }

@@ -147,7 +147,6 @@ void clsRelay::open(int n, const RelayOpening& opening, const ModelFlags& flags,
         m_form->cr[conn]->setChecked(true);
     m_form->Chk->setChecked(v.chk);
     m_form->seq->setChecked(v.seq);
-    m_changeAtOpen = conn == kEquipChange;
     m_sources = relaySources(opening.sourceBits, titles, opening.titleCodes);
 }
 
@@ -187,26 +186,39 @@ void clsRelay::showform(bool show, QWidget* ownerWindow)
     if (m_opening.naturalCirculation && m_flags.kpFlag)
         f->cr[kEquipPump]->setVisible(false);
     if (m_sources.sensorFailureOnly()) {
-        f->seq->setChecked(false);
+        // Only "Alarm" is offered. Equipment or sequencing the relay came with is shown as it
+        // came, greyed, until the user chooses "Alarm" or changes the relay; showing it writes
+        // nothing.
+        const int kept = forcedAlarm() ? conn : -1;
         f->seq->setEnabled(false);
-        f->cr[kEquipAlarm]->setChecked(true);
-        f->cr[kEquipAlarm]->setEnabled(false);
-        for (int k = 1; k <= kEquipChange; ++k)
-            f->cr[k]->setVisible(false);
+        f->seq->setChecked(kept >= 0 && m_opening.values.seq);
+        f->cr[kEquipAlarm]->setEnabled(kept >= 0);
+        if (kept < 0)
+            f->cr[kEquipAlarm]->setChecked(true);
+        for (int k = 1; k <= kEquipChange; ++k) {
+            f->cr[k]->setVisible(k == kept);
+            f->cr[k]->setEnabled(k != kept);
+        }
     }
     if (f->source->count() > 0)
         f->source->setCurrentRow(0);
     showWindow(ownerWindow);
 }
 
-void clsRelay::cancelClicked()
+QString clsRelay::keptEquipmentText(int n) const
 {
-    cs = true;
-    // A relay only the sensor failure operates takes the forced "Alarm" even on Cancel.
-    if (m_changeAtOpen && m_sources.sensorFailureOnly())
-        emit update();
-    else
-        emit clos();
+    if (!forcedAlarm())
+        return {};
+    static const char* const kEquipment[] = {"Alarm", "Fan(s)", "Pump(s)", "Spray", "None", "Change"};
+    const RelayValues& v = m_opening.values;
+    const QString word = QString::number(relayWord(v));
+    return QStringLiteral("Relay %1 is operated by a Sensor Failure alarm only, which drives an alarm without "
+                          "sequencing; it came with %2%3 (the D record, field %4). Choose Alarm, or change the relay, "
+                          "to write Alarm.")
+        .arg(n)
+        .arg(QString::fromLatin1(kEquipment[v.conn >= 0 && v.conn <= kEquipChange ? v.conn : 0]))
+        .arg(v.seq ? QStringLiteral(" and sequencing on") : QString())
+        .arg(2 * n - 1);
 }
 
 } // namespace krv111

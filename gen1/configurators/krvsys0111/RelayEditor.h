@@ -45,19 +45,20 @@ public:
     // conn: the first selected of Alarm to None, else Change.
     RelayValues values() const;
     void showform(bool show, QWidget* ownerWindow);
-    // Only the sensor failure operates the relay: the shown editor forces its equipment to
-    // "Alarm" (and sequencing off), which its OK or Cancel writes.
-    bool forcedAlarm() const { return m_sources.sensorFailureOnly() && m_opening.values.conn != kEquipAlarm; }
-
-protected:
-    void cancelClicked() override;
+    // Only the sensor failure operates the relay, which came with other equipment than
+    // "Alarm" or with sequencing: any change the user makes writes "Alarm" without sequencing.
+    bool forcedAlarm() const
+    {
+        return m_sources.sensorFailureOnly() && (m_opening.values.conn != kEquipAlarm || m_opening.values.seq);
+    }
+    // The note naming what such a relay came with ("" when it takes "Alarm" as it is).
+    QString keptEquipmentText(int n) const;
 
 private:
     frmRelay* m_form;
     RelayOpening m_opening;
     ModelFlags m_flags;
     RelaySources m_sources;
-    bool m_changeAtOpen = false;
 };
 
 } // namespace krv111

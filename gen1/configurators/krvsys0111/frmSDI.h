@@ -138,6 +138,8 @@ private:
     void releaseEditor(EditorSlotBase& slot);
     // The fields the user edited in a shown editor; none in a silent one.
     EditedFields editedFields(const ItemEditor& editor) const;
+    // A shown editor the user changed nothing in: its OK, Apply or close writes nothing.
+    bool nothingEdited(const ItemEditor& editor) const;
     // Opens (without showing) and releases item 1 to count of each shown menu item (every
     // item when itemName is empty), 50 ms apart.
     void openAndRelease(const QString& itemName, int count, void (frmSDI::*open)(int), EditorSlotBase& slot);

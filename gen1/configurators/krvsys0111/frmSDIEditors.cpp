@@ -10,6 +10,9 @@
 #include "gen1/configurators/krvsys0111/frmSDI.h"
 
 #include <QAction>
+#include <QScopeGuard>
+
+#include <utility>
 
 namespace krv111 {
 
@@ -20,6 +23,11 @@ constexpr int kEditorPauseMs = 50;
 EditedFields frmSDI::editedFields(const ItemEditor& editor) const
 {
     return m_program.state.showForms ? editor.fields.edited() : EditedFields();
+}
+
+bool frmSDI::nothingEdited(const ItemEditor& editor) const
+{
+    return m_program.state.showForms && editor.fields.edited().isEmpty();
 }
 
 void frmSDI::releaseEditor(EditorSlotBase& slot)
@@ -83,17 +91,28 @@ void frmSDI::mnualm_Click(int n)
     const auto alarmField = [first](const FieldKey& k) {
         return k.first == QLatin1Char('C') && k.second >= first && k.second < first + 5;
     };
-    QStringList unshown;
-    const bool sourceOutside = !krv111KeptNote(m_ctx, [first](const FieldKey& k) {
-                                    return k == FieldKey{QLatin1Char('C'), first};
-                                }).isEmpty();
-    if (editor->sourceUnshown() && !sourceOutside)
-        unshown << QStringLiteral("The C record, field %1 (alarm %2 source, bits 8 to 13), holds %3, which no option of "
-                                  "this unit shows.")
-                       .arg(first)
-                       .arg(n)
-                       .arg((opening.word >> 8) & 63);
-    showKeptNote(editor->form()->lblKept, krv111KeptNote(m_ctx, alarmField, unshown));
+    QStringList lines = krv111KeptLines(m_ctx, alarmField);
+    editor->keepOpeningValues = editor->keepOpeningValues || !krv111KeptLines(m_ctx, [first](const FieldKey& k) {
+                                                                    return k.first == QLatin1Char('C')
+                                                                        && (k.second == first + 1 || k.second == first + 2);
+                                                                }).isEmpty();
+    if (editor->sourceUnshown()) {
+        // The source, and the set point and hysteresis kept with it in its own units.
+        const QString source = alarmKeptSourceText(m_ctx, n);
+        if (!lines.contains(source))
+            lines.prepend(source);
+        const std::pair<int, const char*> values[] = {{first + 1, "set point"}, {first + 2, "hysteresis"}};
+        for (const auto& [field, name] : values) {
+            const FieldKey key{QLatin1Char('C'), field};
+            if (krv111KeptLines(m_ctx, [&key](const FieldKey& k) { return k == key; }).isEmpty())
+                lines << QStringLiteral("The C record, field %1 (alarm %2 %3), holds %4, kept with its source.")
+                             .arg(field)
+                             .arg(n)
+                             .arg(QLatin1String(name))
+                             .arg(recordFieldText(m_ctx.note.dataString.text(), QLatin1Char('C'), field));
+        }
+    }
+    showKeptNote(editor->form()->lblKept, krv111KeptNote(m_ctx, [](const FieldKey&) { return false; }, lines));
     editor->fields.filled();
 }
 
@@ -128,10 +147,25 @@ void frmSDI::frmalm_update()
     const int stored = (getSys(m_ctx.note.dataString, QStringLiteral("C,"), word.second) >> 8) & 63;
     if (m_program.state.layoutUpgraded && (stored == 20 || stored == 21))
         edited.insert(word, 0x3F00);
+    // OK leads to the alarm's relay.
+    const auto toRelay = [this, &values] {
+        editItemNr = values.oprly;
+        releaseEditor(frmalm);
+        if (values.oprly > 0)
+            mnurly_Click(values.oprly);
+    };
+    // Closed or applied with no change, the editor writes nothing and judges nothing.
+    if (m_program.state.showForms && edited.isEmpty()) {
+        editor->oor = false;
+        if (editor->cs)
+            toRelay();
+        return;
+    }
     const AlarmApplyResult result =
         applyAlarm(m_ctx, m_program.state, n, values, item && item->isVisible(), edited,
                    editor->unshownFields()
-                       + relayUnshown(m_ctx, word, 0, values.oprly, edited, QStringLiteral("ALARM %1 OPERATE RELAY: ").arg(n)));
+                       + relayUnshown(m_ctx, word, 0, values.oprly, edited, QStringLiteral("ALARM %1 OPERATE RELAY: ").arg(n)),
+                   !m_program.state.showForms);
     if (result.remote) {
         editor->setSource(values.source);
         editor->setSfail(false);
@@ -146,10 +180,7 @@ void frmSDI::frmalm_update()
             mnupyrxs_Click(result.pyrxInput);
         }
     } else if (handOver) {
-        editItemNr = values.oprly;
-        releaseEditor(frmalm);
-        if (values.oprly > 0)
-            mnurly_Click(values.oprly);
+        toRelay();
     }
     m_program.showTextWhenFree();
 }
@@ -175,6 +206,12 @@ void frmSDI::frmrtx_update()
     clsRtx* editor = frmrtx.get();
     if (!editor)
         return;
+    if (nothingEdited(*editor)) {
+        editor->oor = false;
+        if (editor->cs)
+            releaseEditor(frmrtx);
+        return;
+    }
     const int n = editItemNr;
     RtxValues values = editor->values();
     QAction* item = action(QStringLiteral("mnuRetransmit") + QString::number(n));
@@ -203,6 +240,13 @@ void frmSDI::mnupyrxs_Click(int n)
     editor->setValues(opening);
     editor->bindFields(n, opening.range < 0);
     editor->showform(shown, this);
+    if (shown) {
+        const int first = 8 * (n - 1) + 1;
+        showKeptNote(editor->form()->lblKept,
+                     krv111KeptNote(m_ctx, [first](const FieldKey& k) {
+                         return k.first == QLatin1Char('H') && k.second >= first && k.second < first + 8;
+                     }, opening.range < 0 ? QStringList{pyrxKeptRangeText(m_ctx, n)} : QStringList()));
+    }
     editor->fields.filled();
 }
 
@@ -213,35 +257,51 @@ void frmSDI::frmpyrx_update()
         return;
     const int n = editPyrxNr;
     const PyrxValues values = editor->values();
+    const auto handOver = [this, &values] {
+        editItemNr = values.operateRelay;
+        releaseEditor(frmpyrx);
+        if (values.operateRelay > 0)
+            mnurly_Click(values.operateRelay);
+    };
+    if (nothingEdited(*editor)) {
+        editor->oor = false;
+        if (editor->cs)
+            handOver();
+        return;
+    }
     QAction* item = action(QStringLiteral("mnuPyrx") + QString::number(n));
     const bool enabled = item && item->isVisible();
     const EditedFields edited = editedFields(*editor);
-    // Opened on a kind and full scale no range shows, the block stays until the user chooses
-    // one, and is named as it is, not checked as the range the window shows by design.
-    const bool withoutRange = editor->openedWithoutRange();
-    const bool noRange = withoutRange && !edited.contains({QLatin1Char('H'), 8 * (n - 1) + 1});
-    if (noRange && enabled)
-        rangeBox(pyrxNoRangeText(m_ctx, n));
     const FieldKey word{QLatin1Char('H'), 8 * (n - 1) + 1};
+    // Opened on a kind and full scale no range shows, the block stays until the user chooses
+    // one, and is named as it is, not checked as a range the window does not show.
+    const bool withoutRange = editor->openedWithoutRange();
+    const bool rangeEdited = (edited.bits(word) & ~qint64(0x7FF)) != 0;
+    if (withoutRange && rangeEdited && values.range < 0) {
+        // The thresholds changed with no range chosen: they have no unit yet.
+        rangeBox(pyrxNoRangeText(m_ctx, n));
+        editor->oor = true;
+        return;
+    }
+    const bool noRange = withoutRange && !rangeEdited;
+    if (noRange && enabled && !m_program.state.showForms)
+        rangeBox(pyrxNoRangeText(m_ctx, n));
     const QString prefix = QStringLiteral("PYRX %1 ").arg(n);
     PyrxApplyResult result = applyPyrxInput(
         m_ctx, n, values, enabled && !noRange, edited,
         (withoutRange ? pyrxUnshownFields(n) : QList<Krv111OutOfRange>())
             + relayUnshown(m_ctx, word, 0, values.operateRelay, edited, prefix + QStringLiteral("OPERATE RELAY: "))
-            + relayUnshown(m_ctx, word, 7, values.associatedRelay, edited, prefix + QStringLiteral("RELAY ASSOCIATION: ")));
-    editor->oor = result.oor || (noRange && enabled);
+            + relayUnshown(m_ctx, word, 7, values.associatedRelay, edited, prefix + QStringLiteral("RELAY ASSOCIATION: ")),
+        !m_program.state.showForms);
+    editor->oor = result.oor;
     if (noRange)
         result.tableItems.reset();
     if (result.tableItems) {
         mnutb(2 * n + 1)->setVisible(result.tableItems->first);
         mnutb(2 * n + 2)->setVisible(result.tableItems->second);
     }
-    if (m_program.state.showForms && !editor->oor && editor->cs) {
-        editItemNr = values.operateRelay;
-        releaseEditor(frmpyrx);
-        if (values.operateRelay > 0)
-            mnurly_Click(values.operateRelay);
-    }
+    if (m_program.state.showForms && !editor->oor && editor->cs)
+        handOver();
     m_program.showTextWhenFree();
 }
 
@@ -260,6 +320,12 @@ void frmSDI::mnurly_Click(int n)
     if (opening.coolingStage())
         noCoolingAlarm = false;
     editor->showform(shown, this);
+    if (shown) {
+        const QString kept = editor->keptEquipmentText(n);
+        showKeptNote(editor->form()->lblKept,
+                     krv111KeptNote(m_ctx, [n](const FieldKey& k) { return k == FieldKey{QLatin1Char('D'), 2 * n - 1}; },
+                                    kept.isEmpty() ? QStringList() : QStringList{kept}));
+    }
     editor->fields.filled();
 }
 
@@ -270,6 +336,19 @@ void frmSDI::frmrly_update()
         return;
     const int n = editItemNr;
     RelayValues values = editor->values();
+    // Closed or applied with no change, the editor writes nothing and asks nothing.
+    if (nothingEdited(*editor)) {
+        editor->oor = false;
+        if (editor->cs)
+            releaseEditor(frmrly);
+        return;
+    }
+    // A relay only the sensor failure operates drives an alarm once the user changes it.
+    const bool forced = m_program.state.showForms && editor->forcedAlarm();
+    if (forced) {
+        values.conn = kEquipAlarm;
+        values.seq = false;
+    }
     if (editor->cs && values.conn == kEquipChange) {
         const int answer = myMsgBox(relayChangeQuestion(),
                                     MsgBoxFlags::YesNo + MsgBoxFlags::Exclamation + MsgBoxFlags::DefaultButton2,
@@ -285,7 +364,7 @@ void frmSDI::frmrly_update()
     }
     editor->oor = false;
     EditedFields edited = editedFields(*editor);
-    if (m_program.state.showForms && editor->forcedAlarm())
+    if (forced)
         edited.insert({QLatin1Char('D'), 2 * n - 1}, 0xF0);
     applyRelay(m_ctx, n, values, edited);
     if (editor->cs)
@@ -299,6 +378,9 @@ void frmSDI::frmrly_clos() { releaseEditor(frmrly); }
 
 void frmSDI::runEditorSilently(Krv111Windows::Editor editor, int n)
 {
+    // Never shown, whoever runs it.
+    const bool shown = std::exchange(m_program.state.showForms, false);
+    const auto restore = qScopeGuard([this, shown] { m_program.state.showForms = shown; });
     switch (editor) {
     case Krv111Windows::Editor::Alarm:
         mnualm_Click(n);

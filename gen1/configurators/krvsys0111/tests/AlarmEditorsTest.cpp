@@ -280,24 +280,42 @@ TEST_F(AlarmEditors, ASetPointNoBoxCanShowStaysUntilTyped)
     frmAlarm* f = openAlarm(1);
     EXPECT_EQ(f->ALM_Var[0]->text(), QStringLiteral("9999.9"));
     MsgBoxScript::clearRecords();
+    // Closed with no change, it judges nothing and writes nothing.
+    f->Command2->click();
+    EXPECT_EQ(boxes(), QStringList());
+    EXPECT_FALSE(window->frmalm);
+    settle();
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,99999,10,0,0"));
+    // Another value changed: the set point is not judged, and stays.
+    f = openAlarm(1);
+    f->ALM_Var[2]->selectAll();
+    QTest::keyClicks(f->ALM_Var[2], QStringLiteral("5"));
+    f->Command2->click();
+    EXPECT_EQ(boxes(), QStringList());
+    settle();
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,99999,10,5,0"));
+    EXPECT_TRUE(hasLine(QStringLiteral("ALARM 1 SET POINT: Error")));
+    // Typed out of range, it is refused.
+    f = openAlarm(1);
+    emit f->ALM_Var[0]->textEdited(f->ALM_Var[0]->text());
     f->Command2->click();
     EXPECT_EQ(boxes(), QStringList{QStringLiteral(
                            "Alarm 1 setpoint ( 9999.9 °C) out of range. Use a value between -40 °C and  200 °C.")});
     ASSERT_TRUE(window->frmalm);
     f->Command1->click();
     settle();
-    EXPECT_EQ(block('C', 1), QStringLiteral("0,99999,10,0,0"));
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,99999,10,5,0"));
 
     f = openAlarm(1);
     f->ALM_Var[1]->selectAll();
     QTest::keyClicks(f->ALM_Var[1], QStringLiteral("2.5"));
     f->Command->click();
-    EXPECT_EQ(block('C', 1), QStringLiteral("0,99999,25,0,0"));
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,99999,25,5,0"));
     f->ALM_Var[0]->selectAll();
     QTest::keyClicks(f->ALM_Var[0], QStringLiteral("100"));
     f->Command2->click();
     settle();
-    EXPECT_EQ(block('C', 1), QStringLiteral("0,1000,25,0,0"));
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,1000,25,5,0"));
     EXPECT_TRUE(hasLine(QStringLiteral("ALARM 1 SET POINT:  100 °C")));
     EXPECT_FALSE(window->frmalm);
 }

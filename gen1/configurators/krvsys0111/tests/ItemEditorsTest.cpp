@@ -91,7 +91,8 @@ TEST_F(ItemEditors, PyrxOpensOnTheRangeOfItsBlock)
     };
     const Case cases[] = {
         {"2048,7500,0,50,7000,2550,3,4", 3, " 70", " 25.5", " .5", "V", " 3"},
-        {"2048,1234,0,50,7000,2550,3,4", 0, "0", "0", "0", "mA", " 3"},
+        // No range shows kind 1 with full scale 1234: none is chosen, the thresholds as they came.
+        {"2048,1234,0,50,7000,2550,3,4", -1, "7000", "2550", "50", "", " 3"},
         {"0,1500,0,10,900,600,0,0", 8, " 90", " 60", " 1", "V", " 0"},
         {"4096,2000,0,100,1500,1000,0,0", 10, " 15", " 10", " 1", "A", " 0"},
     };
@@ -145,7 +146,7 @@ TEST_F(ItemEditors, BlocksNoOptionShowsStayUntilChosen)
                                                                        "program offers. Choose an input range.")});
 
     frmPyrx* f = openPyrx(4);
-    EXPECT_EQ(checkedIndex(f->inp), 0);
+    EXPECT_EQ(checkedIndex(f->inp), -1);
     f->inp[8]->click();
     f->Hi->setText(QStringLiteral("90"));
     f->Lo->setText(QStringLiteral("60"));
@@ -163,6 +164,7 @@ TEST_F(ItemEditors, PyrxRelayListsOfferOnlyPresentRelays)
     // Relays 2 and 12 absent; input 6 names relay 2 for both lists.
     setSys(ctx.note.dataString, 6, QStringLiteral("W,"), QString::number(qint32(0x7FFFFFFF & ~(1 << 21))), 1);
     setField('H', 41, 2 + 2 * 128);
+    window->runEditorSilently(Krv111Windows::Editor::Pyrx, 6);
     frmPyrx* f = openPyrx(6);
     for (QComboBox* list : {f->oprelay, f->asso}) {
         EXPECT_EQ(list->count(), 11);
@@ -379,19 +381,34 @@ TEST_F(ItemEditors, RelayOfSensorFailureOnlyIsForcedToAlarm)
 {
     start();
     setField('C', 11, 22 * 256 + 128 + 3);   // alarm 3 operates relay 3
+    // Only "Alarm" is offered; the equipment it came with (Change) is shown as it came, greyed
+    // and named, and Cancel writes nothing.
     frmRelay* f = openRelay(3);
-    EXPECT_TRUE(f->cr[0]->isChecked());
-    EXPECT_FALSE(f->cr[0]->isEnabled());
-    for (int k = 1; k < 6; ++k)
+    EXPECT_FALSE(f->cr[0]->isChecked());
+    EXPECT_TRUE(f->cr[0]->isEnabled());
+    EXPECT_TRUE(f->cr[5]->isChecked());
+    EXPECT_FALSE(f->cr[5]->isEnabled());
+    for (int k = 1; k < 5; ++k)
         EXPECT_FALSE(f->cr[k]->isVisibleTo(f)) << k;
     EXPECT_FALSE(f->seq->isEnabled());
     EXPECT_TRUE(f->seff[1]->isEnabled());
-    EXPECT_EQ(field('D', 5), 160);
+    EXPECT_TRUE(f->lblKept->isVisibleTo(f));
+    EXPECT_TRUE(f->lblKept->text().contains(QStringLiteral("it came with Change (the D record, field 5)")))
+        << f->lblKept->text().toStdString();
     f->Command1->click();
+    EXPECT_EQ(field('D', 5), 160);
+    EXPECT_FALSE(window->frmrly);
+    EXPECT_TRUE(window->isEnabled());
+    settle();
+
+    // "Alarm" chosen is written, and the relay's lines with it.
+    f = openRelay(3);
+    QTest::mouseClick(f->cr[0], Qt::LeftButton, {}, QPoint(8, f->cr[0]->height() / 2));
+    EXPECT_TRUE(f->cr[0]->isChecked()) << f->cr[0]->width() << " " << f->cr[0]->isVisible();
+    f->Command2->click();
     EXPECT_EQ(field('D', 5), 0);
     EXPECT_TRUE(hasLine(QStringLiteral("RELAY 3 CONNECTED EQUIPMENT: ALARM")));
     EXPECT_FALSE(window->frmrly);
-    EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(boxes(), QStringList());
 }
 
@@ -484,6 +501,16 @@ TEST_F(ItemEditors, ChangeAsksBeforeClosing)
     frmRelay* f = openRelay(12);
     EXPECT_TRUE(f->cr[5]->isChecked());
     EXPECT_TRUE(f->cr[5]->isVisibleTo(f));
+    // Closed with no change, it asks nothing and writes nothing.
+    const QString before = data();
+    f->Command2->click();
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    EXPECT_FALSE(window->frmrly);
+    EXPECT_EQ(data(), before);
+    settle();
+    // Changed with "Change" still chosen, it asks.
+    f = openRelay(12);
+    f->Chk->click();
     MsgBoxScript::push(MsgBoxResult::No);
     f->Command2->click();
     ASSERT_EQ(MsgBoxScript::records().size(), 1);
@@ -505,6 +532,7 @@ TEST_F(ItemEditors, ChangeAsksBeforeClosing)
     EXPECT_FALSE(window->frmrly);
     settle();
     f = openRelay(12);
+    f->Chk->click();
     f->Command2->click();
     EXPECT_EQ(MsgBoxScript::records().size(), 2);
     EXPECT_EQ(recordLine(data(), QLatin1Char('W')), QStringLiteral("W, 2147483647,") + w.mid(5));

@@ -16,10 +16,12 @@
 #include "gen1/configurators/krvsys0111/Krv111Ranges.h"
 #include "common/testsupport/RecordedErrors.h"
 #include "gen1/configurators/krvsys0111/frmlabel2.h"
+#include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QListWidget>
 #include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -1088,6 +1090,12 @@ struct AsCameCase
     QString fields;          // the settings string's model fields
     QStringList (*records)();   // in place of the unit's (the cooling fixture's)
     QStringList named;       // the lines of the one message; none: the Send writes the records back
+    // The setting-list lines "Error" that hold the Send, where a window shows a value no
+    // option of the unit stands for (the Send then names these, not the values named).
+    QStringList errorLines = {};
+    // What the open or the retrieve names goes back as it came: no line of the unit's list
+    // shows it.
+    bool namedYetSent = false;
 };
 
 class AsCame : public Krv111Comm, public testing::WithParamInterface<std::tuple<AsCameCase, bool>>
@@ -1111,30 +1119,48 @@ protected:
         }
         windows.showOption(false)->cmdOK->click();
         close(windows.option());
-        const auto closeEditors = [this] {
-            for (int round = 0; round < 3; ++round) {
-                if (window->frmalm)
-                    window->frmalm->form()->Command1->click();
-                if (window->frmpyrx)
-                    window->frmpyrx->form()->Command1->click();
-                if (window->frmrly)
-                    window->frmrly->form()->Command1->click();
-                if (window->frmrtx)
-                    window->frmrtx->form()->Command1->click();
-            }
-            settleEditors();
+        // Every editor closes with no change, by OK (and the editor its OK hands over to by its
+        // own OK) or by Escape, asking nothing and naming nothing.
+        MsgBoxScript::clearRecords();
+        const auto shownEditor = [this]() -> krv111::EditorWindow* {
+            if (window->frmalm)
+                return window->frmalm->form();
+            if (window->frmpyrx)
+                return window->frmpyrx->form();
+            if (window->frmrly)
+                return window->frmrly->form();
+            if (window->frmrtx)
+                return window->frmrtx->form();
+            return nullptr;
         };
-        const auto confirmEach = [&](int count, void (krv111::frmSDI::*open)(int), auto& slot) {
+        const auto confirmEach = [&](int count, void (krv111::frmSDI::*open)(int), bool escape) {
             for (int n = 1; n <= count; ++n) {
                 (window.get()->*open)(n);
-                slot->form()->Command2->click();
-                closeEditors();
+                const std::string opened = shownEditor()->objectName().toStdString() + " " + std::to_string(n);
+                for (int handOver = 0; handOver < 3; ++handOver) {
+                    krv111::EditorWindow* w = shownEditor();
+                    if (!w)
+                        break;
+                    if (escape)
+                        QTest::keyClick(w, Qt::Key_Escape);
+                    else
+                        QTest::mouseClick(w->Command2, Qt::LeftButton);
+                    settleEditors();
+                }
+                EXPECT_EQ(shownEditor(), nullptr) << opened << (escape ? " by Escape" : " by OK");
+                while (krv111::EditorWindow* w = shownEditor()) {
+                    w->Command1->click();
+                    settleEditors();
+                }
             }
         };
-        confirmEach(12, &krv111::frmSDI::mnualm_Click, window->frmalm);
-        confirmEach(module ? 8 : 0, &krv111::frmSDI::mnupyrxs_Click, window->frmpyrx);
-        confirmEach(12, &krv111::frmSDI::mnurly_Click, window->frmrly);
-        confirmEach(3, &krv111::frmSDI::mnurtx_Click, window->frmrtx);
+        for (bool escape : {false, true}) {
+            confirmEach(12, &krv111::frmSDI::mnualm_Click, escape);
+            confirmEach(module ? 8 : 0, &krv111::frmSDI::mnupyrxs_Click, escape);
+            confirmEach(12, &krv111::frmSDI::mnurly_Click, escape);
+            confirmEach(3, &krv111::frmSDI::mnurtx_Click, escape);
+        }
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
         MsgBoxScript::setDefaultAnswer(MsgBoxResult::Ok);
     }
     static void settleEditors() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -1175,9 +1201,11 @@ TEST_P(AsCame, EveryRecordGoesBackAsItCameOrTheSendNamesIt)
     if (c.named.isEmpty())
         EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
     else
-        EXPECT_EQ(boxes(), QStringList{intro + QStringLiteral(" They are kept so that you can see and mend them; the "
-                                                            "configuration cannot be sent until then.\r\n")
-                                       + c.named.join(QStringLiteral("\r\n"))});
+        EXPECT_EQ(boxes().join(QLatin1Char('|')).toStdString(),
+                  (intro + QStringLiteral(" They are kept so that you can see and mend them; the configuration cannot be "
+                                          "sent until then.\r\n")
+                   + c.named.join(QStringLiteral("\r\n")))
+                      .toStdString());
     expectRecords(came, data(), "the open or the retrieve");
 
     confirmEveryWindow(c.model == 4 || c.model == 5 || c.model == 8, c.module);
@@ -1187,7 +1215,11 @@ TEST_P(AsCame, EveryRecordGoesBackAsItCameOrTheSendNamesIt)
     forget();
     MsgBoxScript::push(MsgBoxResult::Ok);
     item("mnuCommSend")->trigger();
-    if (c.named.isEmpty()) {
+    if (!c.errorLines.isEmpty()) {
+        EXPECT_EQ(boxes().join(QLatin1Char('|')).toStdString(),
+                  (kFindErrors + QStringLiteral("\r\n") + c.errorLines.join(QStringLiteral("\r\n"))).toStdString());
+        EXPECT_FALSE(anySetFrame(received()));
+    } else if (c.named.isEmpty() || c.namedYetSent) {
         EXPECT_EQ(boxes(), QStringList{kOverwrite});
         for (auto it = came.begin(); it != came.end(); ++it)
             EXPECT_EQ(sim.unit().record(it.key()).toStdString(), it.value().toStdString()) << "the Send";
@@ -1214,6 +1246,17 @@ QString coolingWith(QChar letter, const QList<std::pair<int, const char*>>& fiel
         line = gen1test::withFieldText(line, field, QLatin1String(text));
     return line;
 }
+
+// Alarm 1 on winding 1's current at 3000 A with 200 A, alarm 7 on the highest current at 7018 A
+// with 150 A: sources a model without windings has no option for.
+QStringList currentAlarms()
+{
+    return {coolingWith(QLatin1Char('C'), {{1, "1281"}, {2, "3000"}, {3, "200"}, {31, "2048"}, {32, "7018"}, {33, "150"}})};
+}
+const QStringList kCurrentAlarmsNamed{
+    QStringLiteral("The C record, field 1 (alarm 1 source, bits 8 to 13), holds 5, which no option of this unit shows."),
+    QStringLiteral("The C record, field 31 (alarm 7 source, bits 8 to 13), holds 8, which no option of this unit shows.")};
+const QStringList kCurrentAlarmsHeld{QStringLiteral("ALARM 1 SOURCE: Error"), QStringLiteral("ALARM 7 SOURCE: Error")};
 
 const AsCameCase kAsCameCases[] = {
     // Channel 2's title 1 of the program's own defaults, on a unit whose channel 2 is its LTC tank.
@@ -1249,6 +1292,34 @@ const AsCameCase kAsCameCases[] = {
                      "current and CT ratio in the F record) is allowed."),
       QStringLiteral("The C record, field 7 (alarm 2 set point), holds 5000, where 0 to 2000 (winding 1's maximum current "
                      "and CT ratio in the F record) is allowed.")}},
+    // Alarms on sources the model has no option for, with set points and hysteresis of those
+    // sources' units (amperes): alarm 1 on winding 1's current, alarm 7 on the highest current.
+    // The sources are named, not the set points as temperatures; the Send is held by them.
+    {"AlarmSourcesTheModelLacksNvb", 6, false, QStringLiteral(" 6,0,NVB"), currentAlarms, kCurrentAlarmsNamed, kCurrentAlarmsHeld},
+    {"AlarmSourcesTheModelLacksHw", 7, false, QStringLiteral(" 7,0,HW"), currentAlarms, kCurrentAlarmsNamed, kCurrentAlarmsHeld},
+    {"AlarmSourcesTheModelLacksRm", 3, false, QStringLiteral(" 3,0,RM"), currentAlarms, kCurrentAlarmsNamed, kCurrentAlarmsHeld},
+    {"AlarmSourcesTheModelLacksQy", 9, false, QStringLiteral(" 9,0,QY"), currentAlarms, kCurrentAlarmsNamed, kCurrentAlarmsHeld},
+    // A KPZ unit without windings 2 and 3 has no highest current; the set points are named in
+    // amperes.
+    {"AlarmSourcesTheModelLacksKpz", 5, true, QStringLiteral(" 5,1,KPZ with PYRX"),
+     [] { return QStringList{coolingWith(QLatin1Char('C'), {{1, "2049"}, {2, "3000"}, {3, "200"}, {31, "2048"}, {32, "7018"}, {33, "150"}})}; },
+     {QStringLiteral("The C record, field 2 (alarm 1 set point), holds 3000, where 0 to 2000 (the windings' maximum current "
+                     "and CT ratio in the F record) is allowed."),
+      QStringLiteral("The C record, field 32 (alarm 7 set point), holds 7018, where 0 to 2000 (the windings' maximum current "
+                     "and CT ratio in the F record) is allowed.")}},
+    // A relay of equipment Change with sequencing on that only a Sensor Failure alarm (alarm 4)
+    // operates; alarm 1 drives relay 2's fans.
+    {"SensorFailureRelayKpNvb", 8, true, kKpNvb,
+     [] { return QStringList{coolingWith(QLatin1Char('D'), {{1, "189"}, {3, "32"}}),
+      coolingWith(QLatin1Char('C'), {{1, "2"}, {16, "5633"}})}; },
+     {}},
+    // A module input of kind 1 (volts DC) with a full scale no range of that kind has.
+    {"ModuleInputWithoutRangeNvb", 6, true, QStringLiteral(" 6,1,NVB with PYRX"),
+     [] { return QStringList{coolingWith(QLatin1Char('H'), {{1, "2048"}, {2, "10000"}, {4, "100"}, {5, "1000"}, {6, "500"}})}; },
+     {QStringLiteral("PYRX 1 input scale (kind 1 and full scale 10000 in the H record, fields 1 and 2) is no range this "
+                     "program offers. Choose an input range.")},
+     {},
+     true},
     // A source no option shows, a set point of 99999, a flag of 5 and the scale range 2.
     {"SourceFlagAndScaleKp", 4, false, kKpUnit,
      [] { return QStringList{coolingWith(QLatin1Char('G'), {{4, "5"}, {12, "2"}}),
@@ -1348,6 +1419,195 @@ TEST_F(Krv111Comm, OneEditChangesOnlyItsOwnField)
     options->Check0[11]->click();
     options->cmdOK->click();
     expectOnly(before, QLatin1Char('W'), 1, QStringLiteral("-2049"));
+}
+
+// The editors with kept values, as users found them: each closes by OK with no change, writing
+// nothing and naming nothing, shows what it keeps as it came and names it.
+class KeptInEditors : public Krv111Comm
+{
+protected:
+    static void settleEditors() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // The unit of the model with the records in place of the cooling fixture's.
+    bool startWith(int model, bool module, const QString& fields, const QStringList& records)
+    {
+        fixture = kCoolingFixture;
+        prepare = [records](SimUnit& u) {
+            for (const QString& line : records)
+                u.setRecord(line);
+        };
+        return start(Gen1Via::Tcp, identity(model, module), fields);
+    }
+    // A mouse click on an option's caption, where a user clicks it.
+    static void clickOption(QRadioButton* option)
+    {
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+    }
+    static void clickOk(krv111::EditorWindow* w) { QTest::mouseClick(w->Command2, Qt::LeftButton); }
+    QString record(QChar letter) { return recordLines(data()).value(letter); }
+};
+
+// Alarm 7 on the highest current at 7018 A with 150 A: on NVB, which has no current source; on
+// KPZ with the module, where the set point lies above what the windings allow.
+TEST_F(KeptInEditors, AlarmKeepsItsSetPointAndHysteresisUntilChanged)
+{
+    const QString c = coolingWith(QLatin1Char('C'), {{31, "2048"}, {32, "7018"}, {33, "150"}});
+    for (bool nvb : {true, false}) {
+        SCOPED_TRACE(nvb ? "NVB" : "KPZ");
+        window.reset();
+        sim.stop();
+        ASSERT_TRUE(nvb ? startWith(6, false, QStringLiteral(" 6,0,NVB"), {c})
+                        : startWith(5, true, QStringLiteral(" 5,1,KPZ with PYRX"), {c}));
+        ASSERT_EQ(record(QLatin1Char('C')), c);
+        forget();
+
+        item("mnuAlarm7")->trigger();
+        krv111::frmAlarm* f = window->frmalm->form();
+        QTest::qWait(150);   // the source timer of the opening has run
+        EXPECT_EQ(f->ch[8]->isChecked(), !nvb);
+        EXPECT_EQ(f->ALM_Var[0]->text(), QStringLiteral("7018"));
+        EXPECT_EQ(f->ALM_Var[1]->text(), QStringLiteral("150"));
+        EXPECT_EQ(f->ALM_Label[0]->text(), QStringLiteral(" A"));
+        const QString note = f->lblKept->text();
+        EXPECT_TRUE(f->lblKept->isVisibleTo(f));
+        QStringList parts{QStringLiteral("field 32 (alarm 7 set point), holds 7018,")};
+        if (nvb)
+            parts << QStringLiteral("field 31 (alarm 7 source, bits 8 to 13), holds 8, which no option of this unit shows")
+                  << QStringLiteral("field 33 (alarm 7 hysteresis), holds 150, kept with its source");
+        for (const QString& part : parts)
+            EXPECT_TRUE(note.contains(part)) << part.toStdString() << "\n" << note.toStdString();
+        clickOk(f);
+        settleEditors();
+        EXPECT_FALSE(window->frmalm);
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(record(QLatin1Char('C')).toStdString(), c.toStdString());
+        EXPECT_EQ(recordLines(savedText(QStringLiteral("alarm7.txt"))).value(QLatin1Char('C')).toStdString(), c.toStdString());
+
+        // A source chosen is written; the set point and hysteresis the alarm came with stay
+        // offered, and stay, until the user changes them.
+        item("mnuAlarm7")->trigger();
+        f = window->frmalm->form();
+        clickOption(f->ch[0]);
+        QTest::qWait(150);
+        EXPECT_EQ(f->ALM_Var[0]->text(), QStringLiteral("701.8"));
+        EXPECT_EQ(f->ALM_Var[1]->text(), QStringLiteral("15.0"));
+        clickOk(f);
+        settleEditors();
+        EXPECT_FALSE(window->frmalm);
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(record(QLatin1Char('C')).toStdString(), gen1test::withFieldText(c, 31, QStringLiteral("0")).toStdString());
+    }
+}
+
+// On NVB with the module, input 1 of kind 1 (volts DC) with a full scale of 10000.
+TEST_F(KeptInEditors, ModuleInputWithoutARangeShowsItsThresholdsAsTheyCame)
+{
+    const QString h = coolingWith(QLatin1Char('H'), {{1, "2048"}, {2, "10000"}, {4, "100"}, {5, "1000"}, {6, "500"}});
+    ASSERT_TRUE(startWith(6, true, QStringLiteral(" 6,1,NVB with PYRX"), {h}));
+    forget();
+    window->mnupyrxs_Click(1);
+    krv111::frmPyrx* f = window->frmpyrx->form();
+    for (QRadioButton* option : f->inp)
+        EXPECT_FALSE(option->isChecked()) << option->objectName().toStdString();
+    EXPECT_EQ(f->Hi->text(), QStringLiteral("1000"));
+    EXPECT_EQ(f->Lo->text(), QStringLiteral("500"));
+    EXPECT_EQ(f->ahys->text(), QStringLiteral("100"));
+    EXPECT_TRUE(f->lblKept->isVisibleTo(f));
+    EXPECT_TRUE(f->lblKept->text().contains(QStringLiteral("hold kind 1 and full scale 10000")))
+        << f->lblKept->text().toStdString();
+    clickOk(f);
+    settleEditors();
+    EXPECT_FALSE(window->frmpyrx);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(record(QLatin1Char('H')).toStdString(), h.toStdString());
+
+    // A threshold typed with no range chosen has no unit: the editor asks for a range.
+    window->mnupyrxs_Click(1);
+    f = window->frmpyrx->form();
+    f->Hi->selectAll();
+    QTest::keyClicks(f->Hi, QStringLiteral("2"));
+    clickOk(f);
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("PYRX 1 input scale (kind 1 and full scale 10000 in the H record, fields 1 "
+                                                  "and 2) is no range this program offers. Choose an input range.")});
+    EXPECT_TRUE(window->frmpyrx);
+    EXPECT_EQ(record(QLatin1Char('H')).toStdString(), h.toStdString());
+    f->Command1->click();
+    settleEditors();
+}
+
+// KP/NVB with the module: relay 1 of word 189 (Change, sequencing on) that only alarm 4, on a
+// Sensor Failure, operates.
+TEST_F(KeptInEditors, SensorFailureRelayIsWrittenOnlyWhenChanged)
+{
+    const QString d = coolingWith(QLatin1Char('D'), {{1, "189"}, {3, "32"}});
+    const QString c = coolingWith(QLatin1Char('C'), {{1, "2"}, {16, "5633"}});
+    ASSERT_TRUE(startWith(8, true, kKpNvb, {d, c}));
+    forget();
+    item("mnuRelay1")->trigger();
+    krv111::frmRelay* f = window->frmrly->form();
+    EXPECT_TRUE(f->cr[5]->isChecked());
+    EXPECT_TRUE(f->seq->isChecked());
+    EXPECT_TRUE(f->cr[0]->isEnabled());
+    EXPECT_TRUE(f->lblKept->isVisibleTo(f));
+    clickOk(f);
+    settleEditors();
+    EXPECT_FALSE(window->frmrly);
+    EXPECT_EQ(record(QLatin1Char('D')).toStdString(), d.toStdString());
+
+    // Alarm 4's OK hands over to relay 1, whose OK writes nothing either.
+    item("mnuAlarm4")->trigger();
+    clickOk(window->frmalm->form());
+    settleEditors();
+    ASSERT_TRUE(window->frmrly);
+    clickOk(window->frmrly->form());
+    settleEditors();
+    EXPECT_FALSE(window->frmrly);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(record(QLatin1Char('D')).toStdString(), d.toStdString());
+    EXPECT_EQ(record(QLatin1Char('C')).toStdString(), c.toStdString());
+
+    // "Alarm" chosen writes the relay as an alarm without sequencing.
+    item("mnuRelay1")->trigger();
+    f = window->frmrly->form();
+    clickOption(f->cr[0]);
+    clickOk(f);
+    settleEditors();
+    EXPECT_EQ(record(QLatin1Char('D')).toStdString(), gen1test::withFieldText(d, 1, QStringLiteral("13")).toStdString());
+}
+
+// NVB: the System window's OK names alarm 7's source, which the unit lacks, not its set point and
+// hysteresis (in amperes) as temperatures.
+TEST_F(KeptInEditors, SystemOkNamesTheSourceTheUnitLacks)
+{
+    ASSERT_TRUE(startWith(6, false, QStringLiteral(" 6,0,NVB"),
+                          {coolingWith(QLatin1Char('C'), {{31, "2048"}, {32, "1500"}, {33, "150"}})}));
+    forget();
+    krv111::frmSys4* w = window->parameterWindows().showSystem(false);
+    QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    if (window->parameterWindows().system())
+        window->parameterWindows().system()->cmdCancel->click();
+    EXPECT_EQ(boxes(), QStringList{kDocumentOutOfRange + QStringLiteral("\r\nThe C record, field 31 (alarm 7 source, bits 8 "
+                                                                        "to 13), holds 8, which no option of this unit "
+                                                                        "shows.")});
+}
+
+// KP/NVB with its LTC function on and channel 2's title code 1 (the program's own default):
+// channel 2 is the LTC tank in the editors as in the setting list.
+TEST_F(KeptInEditors, Channel2OfAnLtcTankIsNamedSo)
+{
+    ASSERT_TRUE(startWith(8, true, kKpNvb,
+                          {coolingWith(QLatin1Char('G'), {{13, "1"}, {15, "1"}}),
+                           coolingWith(QLatin1Char('C'), {{6, "2563"}})}));
+    window->mnualm_Click(2);
+    krv111::frmAlarm* alarm = window->frmalm->form();
+    EXPECT_EQ(alarm->ch[10]->text(), QStringLiteral(" LTC Tank Temp"));
+    EXPECT_TRUE(alarm->ch[10]->isChecked());
+    alarm->Command1->click();
+    window->mnurly_Click(3);
+    krv111::frmRelay* relay = window->frmrly->form();
+    ASSERT_GE(relay->source->count(), 1);
+    EXPECT_EQ(relay->source->item(0)->text(), QStringLiteral("LTC Tank Temp"));
+    relay->Command1->click();
+    settleEditors();
 }
 
 } // namespace
