@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -196,6 +197,20 @@ std::function<void()> uiScriptAction(const QString& line)
             QApplication::sendEvent(target, &press);
         };
     }
+    // Waits until no shown window goes by the name (a progress window, a retrieve under way).
+    if (verb == QLatin1String("gone"))
+        return shownWindow(name) ? std::function<void()>() : std::function<void()>([] {});
+    // The shown windows and their named controls, to the error stream (for a test's author).
+    if (line == QLatin1String("dump"))
+        return [] {
+            for (QWidget* w : shownWindows()) {
+                std::fprintf(stderr, "window %s \"%s\"\n", qPrintable(w->objectName()), qPrintable(w->windowTitle()));
+                for (QWidget* c : w->findChildren<QWidget*>())
+                    if (!c->objectName().isEmpty())
+                        std::fprintf(stderr, "  %s %s%s %s\n", c->metaObject()->className(), qPrintable(c->objectName()),
+                                     c->isVisible() ? "" : " (hidden)", qPrintable(c->property("text").toString()));
+            }
+        };
     // The boxes from here on are shown as to a person, whatever answers them in the test.
     if (line == QLatin1String("show boxes"))
         return [] { MsgBoxScript::setActive(false); };

@@ -17,6 +17,8 @@
 //   show boxes          message boxes from here on are shown as to a person (not answered
 //                       by KRV_MSGBOX_SCRIPT)
 //   box open            waits for a message box to stand open
+//   gone NAME           waits until no shown window goes by the name
+//   dump                the shown windows and their named controls, to the error stream
 #include <QString>
 #include <QStringList>
 #include <functional>
