@@ -396,6 +396,11 @@ const OpenWindow kOpenWindows[] = {
     {"Krv202LossNoteOpen", "KRVCFG0202", SIGTERM, {},
      {"trigger Alarms", "click Top Oil Temp", "show boxes", "close frmAlmPyrx", "box open"}},
     {"Krv202SystemWindow", "KRVCFG0202", SIGHUP, {}, {"trigger System"}},
+    // Boxes shown as to a person: the end asks the editor to close, and its note of the
+    // changes lost would wait for a click.
+    {"Krv202AlarmEditorWithASourceClickedBoxesShown", "KRVCFG0202", SIGINT, {},
+     {"trigger Alarms", "click Top Oil Temp", "show boxes"}},
+    {"J5wAlarmEditorWithAnEditBoxesShown", "J5WCFG0204", SIGTERM, {}, {"trigger mnualm_2", "type setpoint 79", "show boxes"}},
     {"Krv201AlarmEditorWithASourceClicked", "KRVCFG0201", SIGTERM, {}, {"trigger Alarms", "click Top Oil Temp"}},
     {"Krv201RelayEditor", "KRVCFG0201", SIGINT, {}, {"trigger Relays"}},
     {"Krv201TransformerWindow", "KRVCFG0201", SIGHUP, {}, {"trigger Transformer"}},
