@@ -1,8 +1,11 @@
 // Every program of the suite run as a process from the installed layout, talking to the
 // simulated unit on COM5, and ended by the system (SIGTERM, as a process manager or a logout
-// sends it): it ends as through its close box, without a question, and the run's terminal
-// record reaches the month's log through LogSplice.
+// sends it; SIGHUP as the session goes; SIGINT from Ctrl+C): it ends as through its close box,
+// without a question, and the run's terminal record reaches the month's log through LogSplice.
+// The configurators are ended with an item editor, a section window or a question open, used
+// through their windows as a person would (KRV_UI_SCRIPT).
 #include "common/controls/msgbox/MsgBoxScript.h"
+#include "common/controls/window/UiScript.h"
 #include "common/platform/AppIdentity.h"
 #include "common/services/ProgramEvents.h"
 #include "common/testsupport/ProgramRun.h"
@@ -76,6 +79,14 @@ QByteArray fileBytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A field of the unit's record (1: the first after the letter) set before a program starts.
+struct UnitField
+{
+    char letter;
+    int field;
+    int value;
+};
+
 struct Program
 {
     const char* name;
@@ -105,8 +116,10 @@ SimIdentity identityOf(const Program& p)
 class ProgramUnderSignal
 {
 public:
-    // group: the process group to join (0: a group of its own, led by this process).
-    void start(const Program& p, const QTemporaryDir& dir, int index, qint64 group = 0)
+    // group: the process group to join (0: a group of its own, led by this process). unit:
+    // fields of the unit's records set before the program starts.
+    void start(const Program& p, const QTemporaryDir& dir, int index, qint64 group = 0,
+               const QList<UnitField>& unit = {})
     {
         m_program = p;
         SimOptions options;
@@ -114,10 +127,18 @@ public:
         options.ptyPath = dir.filePath(QStringLiteral("com5-%1").arg(index));
         QString error;
         ASSERT_TRUE(m_sim.start(options, &error)) << qPrintable(error);
+        for (const UnitField& f : unit) {
+            QStringList fields = m_sim.unit().record(QLatin1Char(f.letter)).split(QLatin1Char(','));
+            ASSERT_LT(f.field, fields.size()) << f.letter;
+            fields[f.field] = QString::number(f.value);
+            ASSERT_TRUE(m_sim.unit().setRecord(fields.join(QLatin1Char(','))));
+        }
 
         m_events = dir.filePath(QStringLiteral("events-%1.log").arg(index));
+        m_script = dir.filePath(QStringLiteral("ui-%1.txt").arg(index));
         QProcessEnvironment env = programEnvironment(dir);
         env.insert(QString::fromLatin1(kProgramEventsVariable), m_events);
+        env.insert(QString::fromLatin1(kUiScriptVariable), m_script);
         QStringList ports;
         for (int n = 1; n <= 16; ++n)
             ports << QStringLiteral("COM%1=%2").arg(n).arg(n == 5 ? m_sim.ptyLinkPath()
@@ -169,10 +190,46 @@ public:
 
     QProcess& process() { return m_process; }
 
-    // Waits for the program's end after the signal: a normal end, as through its close box.
-    void expectNormalEnd()
+    // The program has done with the unit for now (its start-up retrieve is over): nothing
+    // went over the line for two seconds.
+    bool waitQuiet()
     {
-        const bool ended = m_process.waitForFinished(kGenerousMs);
+        qsizetype seen = -1;
+        QDeadlineTimer quietFor(2000);
+        return waitUntil(
+            [&] {
+                const qsizetype now = m_sim.unit().log().size();
+                if (now != seen) {
+                    seen = now;
+                    quietFor.setRemainingTime(2000);
+                }
+                return quietFor.hasExpired();
+            },
+            kGenerousMs);
+    }
+
+    // Uses the program's windows as the script says (see UiScript) and waits until every step
+    // has been carried out; the result of each step.
+    QStringList use(const QStringList& steps)
+    {
+        const QString path = m_script + QStringLiteral(".new");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(steps.join(QLatin1Char('\n')).toUtf8() + '\n');
+        file.close();
+        QFile::remove(m_script + QStringLiteral(".done"));
+        EXPECT_TRUE(QFile::rename(path, m_script));
+        const QString done = m_script + QStringLiteral(".done");
+        EXPECT_TRUE(waitUntil([&] { return QFile::exists(done) || m_process.state() != QProcess::Running; }, kGenerousMs));
+        // The file is written whole before anything looks for it again.
+        QThread::msleep(100);
+        return QString::fromUtf8(fileBytesOf(done)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Waits for the program's end after the signal: a normal end, as through its close box.
+    void expectNormalEnd(int withinMs = kGenerousMs)
+    {
+        const bool ended = m_process.waitForFinished(withinMs);
         if (!ended) {
             m_process.kill();
             m_process.waitForFinished();
@@ -186,6 +243,7 @@ private:
     Program m_program{};
     SimUnitThread m_sim;
     QString m_events;
+    QString m_script;
     QProcess m_process;
 };
 
@@ -218,16 +276,11 @@ QStringList splicedLogs(const QString& root)
     return logs;
 }
 
-class ProgramEndedBySignal : public testing::TestWithParam<Program>
+// What a program ended by the system leaves: its run's record in the month's log (when its
+// terminal saves one), an error log that holds nothing but where unsaved changes were kept,
+// and no question about saving or waiting.
+void expectEndedAsByItsCloseBox(const Program& p, const QTemporaryDir& dir)
 {
-};
-
-TEST_P(ProgramEndedBySignal, EndsAsByItsCloseBoxAndItsRecordIsSpliced)
-{
-    const Program& p = GetParam();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    runAndEnd(p, dir, SIGTERM);
     const QString root = dir.filePath(QStringLiteral("root"));
     const QStringList logs = splicedLogs(root);
     const QStringList files = yearFolderFiles(root);
@@ -259,6 +312,19 @@ TEST_P(ProgramEndedBySignal, EndsAsByItsCloseBoxAndItsRecordIsSpliced)
     }
 }
 
+class ProgramEndedBySignal : public testing::TestWithParam<Program>
+{
+};
+
+TEST_P(ProgramEndedBySignal, EndsAsByItsCloseBoxAndItsRecordIsSpliced)
+{
+    const Program& p = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    runAndEnd(p, dir, SIGTERM);
+    expectEndedAsByItsCloseBox(p, dir);
+}
+
 // The settings strings the launch pad gives each program for the simulated unit on COM5.
 const Program kPrograms[] = {
     {"KRVCFG0202", "USTD, 4,0,KP, 20202, 2,1.1,01, 5,57600,N,8,1,,0,", 20202, 2, 4, "01", true},
@@ -282,6 +348,97 @@ const Program kPrograms[] = {
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramEndedBySignal, testing::ValuesIn(kPrograms),
                          [](const testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
+
+const Program& programNamed(const char* name)
+{
+    for (const Program& p : kPrograms)
+        if (std::strcmp(p.name, name) == 0)
+            return p;
+    ADD_FAILURE() << name;
+    return kPrograms[0];
+}
+
+// A program with a window, an editor or a question open as the user left it.
+struct OpenWindow
+{
+    const char* name;
+    const char* program;
+    int signal;
+    QList<UnitField> unit;   // the unit's records as the program finds them
+    QStringList steps;       // what the user did (UiScript)
+};
+
+// A J8W unit whose channel 3 is titled Ambient while alarm 1 stands on Main Tank; a JVW QY unit
+// whose channel 2 is off while alarm 2 stands on channel 2: the alarm editors' own checks
+// refuse these sources.
+const QList<UnitField> kJ8wTitleMismatch{{'G', 1, 2}, {'C', 1, 87}};
+const QList<UnitField> kJvwChannelOff{{'G', 2, 0}, {'C', 5, 8}};
+
+const OpenWindow kOpenWindows[] = {
+    // J5W: alarm 2's equipment is CHANGE, so its close asks whether to disable the alarm.
+    {"J5wAlarmEditor", "J5WCFG0204", SIGHUP, {}, {"trigger mnualm_2"}},
+    {"J5wAlarmEditorWithAnEdit", "J5WCFG0204", SIGTERM, {}, {"trigger mnualm_2", "type setpoint 79"}},
+    {"J5wChangeQuestionOpen", "J5WCFG0204", SIGINT, {},
+     {"trigger mnualm_2", "type setpoint 79", "show boxes", "click butExit", "box open"}},
+    {"J5wSystemWindow", "J5WCFG0204", SIGTERM, {}, {"trigger mnusys"}},
+    {"J8wAlarmEditorOverATitleMismatch", "J8WCFG0204", SIGTERM, kJ8wTitleMismatch, {"trigger mnualm_1"}},
+    {"J8wAlarmEditorOverATitleMismatchWithAnEdit", "J8WCFG0204", SIGINT, kJ8wTitleMismatch,
+     {"trigger mnualm_1", "type setpoint 999"}},
+    {"J8wOptionWindow", "J8WCFG0204", SIGHUP, kJ8wTitleMismatch, {"trigger mnuopt"}},
+    {"J4wAlarmEditorWithTextNoNumber", "J4WCFG0204", SIGINT, {}, {"trigger mnualm_1", "type setpoint abc"}},
+    {"J4wRetransmitEditor", "J4WCFG0204", SIGHUP, {}, {"trigger mnurtx_1"}},
+    {"J4wSystemWindow", "J4WCFG0204", SIGTERM, {}, {"trigger mnusys"}},
+    {"JvwAlarmEditorOverAChannelOff", "JVWCFG0202", SIGHUP, kJvwChannelOff, {"trigger mnualm_2"}},
+    {"JvwAlarmEditorWithAnOutOfRangeEntry", "JVWCFG0202", SIGTERM, kJvwChannelOff, {"trigger mnualm_1", "type setpoint 999"}},
+    {"JvwRangeQuestionOpen", "JVWCFG0202", SIGINT, kJvwChannelOff,
+     {"trigger mnualm_1", "type setpoint 999", "show boxes", "click butExit", "box open"}},
+    {"Krv202AlarmEditorWithASourceClicked", "KRVCFG0202", SIGINT, {}, {"trigger Alarms", "click Top Oil Temp"}},
+    {"Krv202LossNoteOpen", "KRVCFG0202", SIGTERM, {},
+     {"trigger Alarms", "click Top Oil Temp", "show boxes", "close frmAlmPyrx", "box open"}},
+    {"Krv202SystemWindow", "KRVCFG0202", SIGHUP, {}, {"trigger System"}},
+    // Boxes shown as to a person: the end asks the editor to close, and its note of the
+    // changes lost would wait for a click.
+    {"Krv202AlarmEditorWithASourceClickedBoxesShown", "KRVCFG0202", SIGINT, {},
+     {"trigger Alarms", "click Top Oil Temp", "show boxes"}},
+    {"J5wAlarmEditorWithAnEditBoxesShown", "J5WCFG0204", SIGTERM, {}, {"trigger mnualm_2", "type setpoint 79", "show boxes"}},
+    {"Krv201AlarmEditorWithASourceClicked", "KRVCFG0201", SIGTERM, {}, {"trigger Alarms", "click Top Oil Temp"}},
+    {"Krv201RelayEditor", "KRVCFG0201", SIGINT, {}, {"trigger Relays"}},
+    {"Krv201TransformerWindow", "KRVCFG0201", SIGHUP, {}, {"trigger Transformer"}},
+    {"Krv111AlarmEditorWithAnEdit", "KRVCFG0111", SIGHUP, {}, {"trigger mnuAlarm1", "type ALM_Var_0 9999"}},
+    {"Krv111RelayEditor", "KRVCFG0111", SIGINT, {}, {"trigger mnuRelay1"}},
+    {"Krv111SystemWindow", "KRVCFG0111", SIGTERM, {}, {"trigger mnuSystem"}},
+};
+
+class ProgramEndedWithAWindowOpen : public testing::TestWithParam<OpenWindow>
+{
+};
+
+// Whatever window, editor or question is open, with or without an edit and over values the
+// editor's own checks refuse, the system's end (SIGTERM, SIGHUP, SIGINT) ends the program as
+// its close box would, with no question, and its record reaches the month's log.
+TEST_P(ProgramEndedWithAWindowOpen, EndsAsByItsCloseBox)
+{
+    const OpenWindow& w = GetParam();
+    const Program& p = programNamed(w.program);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ProgramUnderSignal run;
+    run.start(p, dir, 0, 0, w.unit);
+    ASSERT_TRUE(run.waitUp());
+    ASSERT_TRUE(run.waitQuiet());
+    // The program's progress window gone, the user opens what the steps say.
+    const QStringList steps = QStringList{QStringLiteral("gone frmBgraph")} + w.steps;
+    const QStringList results = run.use(steps);
+    EXPECT_EQ(results, QStringList(steps.size(), QStringLiteral("ok"))) << qPrintable(steps.join(QLatin1String("; ")));
+    ASSERT_EQ(run.process().state(), QProcess::Running) << "the program ended by itself";
+    ASSERT_EQ(::kill(pid_t(run.process().processId()), w.signal), 0);
+    // Before the end was mended it never came: a box came back after each answer.
+    run.expectNormalEnd(60000);
+    expectEndedAsByItsCloseBox(p, dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ProgramEndedWithAWindowOpen, testing::ValuesIn(kOpenWindows),
+                         [](const testing::TestParamInfo<OpenWindow>& info) { return std::string(info.param.name); });
 
 } // namespace
 #endif

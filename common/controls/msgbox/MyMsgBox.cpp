@@ -2,6 +2,7 @@
 
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/frmMyMsgBox.h"
+#include "common/platform/EndRequests.h"
 #include "common/platform/SystemSound.h"
 #include "common/services/ErrorHandler.h"
 #include "common/services/ProgramEvents.h"
@@ -189,6 +190,15 @@ int myMsgBox(const QString& message, int flags, const QString& title, int timeOu
     // its note.
     if (const int icon = flags & MsgBoxFlags::IconMask; icon == MsgBoxFlags::Critical || icon == MsgBoxFlags::Exclamation)
         noteProgramEvent(ProgramEvent::ErrorBoxShown);
+
+    if (EndRequests::requested()) {
+        // The system is ending the program: no one may be there to answer, and a box would
+        // hold the end. The box is not shown; it answers as its close box would, and its text
+        // goes to the error stream.
+        std::fprintf(stderr, "%s\n%s\n", title.toLocal8Bit().constData(), message.toLocal8Bit().constData());
+        MsgBoxScript::record(recordOf(request, MsgBoxResult::Cancel, false));
+        return MsgBoxResult::Cancel;
+    }
 
     {
         OpenFlag open;

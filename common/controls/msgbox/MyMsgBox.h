@@ -41,7 +41,9 @@ constexpr int No = 7;
 // Shows the box and returns the pressed button's code (see MsgBoxResult). Pass "" for the
 // font and for the captions that keep their standard text. timeOutSeconds 0: no time-out;
 // with a time-out the default button is pressed when it runs out (a box without buttons
-// closes with 2).
+// closes with 2). Once the system has asked the program to end (EndRequests) no box is
+// shown: each answers Cancel at once, as its close box would, and its text goes to the error
+// stream, so no question or check can hold the end.
 int myMsgBox(const QString& message, int flags = MsgBoxFlags::OkOnly, const QString& title = QString(),
              int timeOutSeconds = 0, const QString& fontName = QString(),
              const QString& caption1 = QString(), const QString& caption2 = QString(),

@@ -1,6 +1,7 @@
 #include "common/controls/window/SystemEnd.h"
 
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/controls/window/UiScript.h"
 #include "common/platform/EndRequests.h"
 
 #include <QApplication>
@@ -30,17 +31,19 @@ void tryEnd(const std::shared_ptr<Ending>& ending)
     };
     // A box or dialog waiting for a person would hold the end until it was answered: it closes
     // as its close box would, the work behind it runs on to its end, and the close comes after.
+    // The next try is set first: a close that waits in a loop of its own (a window opened
+    // from it) is reached there too.
     if (msgBoxOpen()) {
-        closeOpenMsgBox();
         again();
+        closeOpenMsgBox();
         return;
     }
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
+        again();
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
             modal->close();
-        again();
         return;
     }
     if (ending->close ? ending->close() : window->close()) {
@@ -53,6 +56,8 @@ void tryEnd(const std::shared_ptr<Ending>& ending)
 
 void endWithSystem(QWidget& mainWindow, std::function<bool()> close)
 {
+    // A program a test runs as a process is used through its windows from the same moment.
+    startUiScript();
     auto ending = std::make_shared<Ending>();
     ending->window = &mainWindow;
     ending->close = std::move(close);

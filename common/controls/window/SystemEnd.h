@@ -3,7 +3,9 @@
 // display goes, SIGINT from Ctrl+C, the end of a Windows session) ends as through the close box
 // of its main window: the window's close rules and its unload run, so the link is closed, what
 // must still reach a unit goes out, and the terminal's capture is written and handed to the
-// splicer. No question is asked on the way (a close rule reads EndRequests::requested()).
+// splicer. No question is asked on the way: a close rule reads EndRequests::requested(), a
+// message box is not shown once the end is requested (it answers as its close box), and an
+// editor or section window whose own check refuses the close closes all the same.
 #include <QWidget>
 #include <functional>
 

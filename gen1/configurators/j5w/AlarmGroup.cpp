@@ -232,6 +232,17 @@ QString checkAlarm(const AlarmValues& v, const AlarmEnv& env, int item, const Al
         if (hysteresis)
             check(v.ahys, " hysteresis", 0, 200, " A");
     }
+    // The source's channel is judged when the user chose the source: a source kept as it came
+    // was named where it entered, and closing the window without a change always succeeds.
+    if (!loaded || loaded->source != v.source)
+        messages += alarmSourceFaults(v, env, item);
+    return messages;
+}
+
+QString alarmSourceFaults(const AlarmValues& v, const AlarmEnv& env, int item)
+{
+    const QString prefix = QStringLiteral("Alarm %1").arg(alarmNumber(item));
+    QString messages;
     if (alarmTitleMismatch(env, v.source))
         messages += prefix + QStringLiteral(" source doesn't match ") + env.profile->titledChannel
             + QStringLiteral(" title. Use another setting.") + kCrLf;

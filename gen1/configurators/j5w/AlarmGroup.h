@@ -89,9 +89,12 @@ qint32 loadCurrentLimit(const AlarmEnv& env);
 int temperatureLimit(const AlarmEnv& env);
 
 // The checks of the update handler: every failing check's message and CR LF ("" when all pass).
-// With the values as loaded, only the entries the user changed are checked (a value kept as it
-// came was named where it entered).
+// With the values as loaded, only the entries the user changed are checked, and the source's
+// channel only when the user chose the source (a value kept as it came was named where it
+// entered).
 QString checkAlarm(const AlarmValues& v, const AlarmEnv& env, int item, const AlarmValues* loaded = nullptr);
+// The source's channel checks alone: its title, and whether it is turned off.
+QString alarmSourceFaults(const AlarmValues& v, const AlarmEnv& env, int item);
 // The message of a source on a channel that is turned off, after the "Alarm 1" or "RTX 1" label.
 QString channelOffText(int channel);
 

@@ -12,7 +12,8 @@ namespace j5w {
 QString applyAlarmUnseen(ConfigNote& note, const AlarmEnv& env, int item)
 {
     const AlarmValues v = loadAlarm(note.dataString, env, item);
-    const QString messages = checkAlarm(v, env, item, &v);
+    // Nothing is edited here: what is judged is the source's channel as the record holds it.
+    const QString messages = checkAlarm(v, env, item, &v) + alarmSourceFaults(v, env, item);
     if (messages.isEmpty())
         writeAlarm(note, env, item, v, &v);
     return messages;
@@ -21,7 +22,7 @@ QString applyAlarmUnseen(ConfigNote& note, const AlarmEnv& env, int item)
 QString applyRtxUnseen(ConfigNote& note, const AlarmEnv& env, int output)
 {
     const RtxValues v = loadRtx(note.dataString, env, output);
-    const QString messages = checkRtx(v, env, output, &v);
+    const QString messages = checkRtx(v, env, output, &v) + rtxSourceFaults(v, env, output);
     if (messages.isEmpty())
         writeRtx(note, env, output, v, &v);
     return messages;

@@ -1,5 +1,6 @@
 #include "gen1/configurators/j5w/EditorWindow.h"
 
+#include "common/platform/EndRequests.h"
 #include "gen1/configurators/j5w/WindowParts.h"
 
 #include <QAbstractButton>
@@ -147,8 +148,9 @@ EditorWrapper::EditorWrapper(EditorWindow* window) : QObject(window->parentWidge
     connect(window, &EditorWindow::closing, this, [this](bool& accept) {
         cs = true;
         emit update();
-        // An editor nobody sees is never kept open.
-        accept = !oor || !m_window->isVisible();
+        // An editor nobody sees is never kept open, nor one the system is ending: its own
+        // check holds no end.
+        accept = !oor || !m_window->isVisible() || EndRequests::requested();
     });
 }
 

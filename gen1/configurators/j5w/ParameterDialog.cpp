@@ -1,6 +1,7 @@
 #include "gen1/configurators/j5w/ParameterDialog.h"
 
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/platform/EndRequests.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/j5w/WindowParts.h"
 #include "gen1/configurators/j5w/frmSDI.h"
@@ -121,7 +122,8 @@ void ParameterDialog::unloadSilently()
 void ParameterDialog::reject()
 {
     butApply_Click();
-    if (m_main.showForms && applyRejected)
+    // A refused apply keeps the window open for the user, never against the system's end.
+    if (m_main.showForms && applyRejected && !EndRequests::requested())
         return;
     QDialog::reject();
 }

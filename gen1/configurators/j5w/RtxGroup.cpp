@@ -127,6 +127,16 @@ QString checkRtx(const RtxValues& v, const AlarmEnv& env, int output, const RtxV
         check(&RtxValues::zeroT, " zero scale load current setting", 0, limit, range);
         check(&RtxValues::fullT, " full scale load current setting", 0, limit, range);
     }
+    // As an alarm's: the source's channel is judged when the user chose the source.
+    if (!loaded || loaded->source != v.source)
+        messages += rtxSourceFaults(v, env, output);
+    return messages;
+}
+
+QString rtxSourceFaults(const RtxValues& v, const AlarmEnv& env, int output)
+{
+    const QString prefix = QStringLiteral("RTX %1").arg(output);
+    QString messages;
     if (rtxTitleMismatch(env, v.source))
         messages += prefix + QStringLiteral(" source doesn't match ") + env.profile->titledChannel
             + QStringLiteral(" title. Use another setting.") + kCrLf;

@@ -49,8 +49,11 @@ RtxValues loadRtx(const NoteBox& data, const AlarmEnv& env, int output, RtxFindi
 bool rtxTitleMismatch(const AlarmEnv& env, int sourceOption);
 int rtxChannelOff(const AlarmEnv& env, int sourceOption);
 // The checks of the update handler: every failing check's message and CR LF ("" when all pass).
-// With the values as loaded, only the entries the user changed are checked.
+// With the values as loaded, only the entries the user changed are checked, and the source's
+// channel only when the user chose the source.
 QString checkRtx(const RtxValues& v, const AlarmEnv& env, int output, const RtxValues* loaded = nullptr);
+// The source's channel checks alone: its title, and whether it is turned off.
+QString rtxSourceFaults(const RtxValues& v, const AlarmEnv& env, int output);
 
 struct RtxFields
 {

@@ -435,17 +435,17 @@ void frmSDI::ctlAlarm_update()
         return;
     const AlarmEnv env = editorEnv();
     const AlarmValues v = editor->values();
-    const QString messages = checkAlarm(v, env, almIndex, &m_alarmLoaded);
-    if (!messages.isEmpty()) {
-        editor->oor = true;
-        myMsgBox(messages, MsgBoxFlags::Critical, m_ctx.programTitle);
-        return;
-    }
-    // Nothing changed: nothing is asked or written.
+    // Nothing changed: nothing is checked, asked or written, and the window closes.
     if (v == m_alarmLoaded) {
         editor->oor = false;
         if (editor->cs)
             releaseAlarm();
+        return;
+    }
+    const QString messages = checkAlarm(v, env, almIndex, &m_alarmLoaded);
+    if (!messages.isEmpty()) {
+        editor->oor = true;
+        myMsgBox(messages, MsgBoxFlags::Critical, m_ctx.programTitle);
         return;
     }
     if (m_profile.alarmEquipment && v.conn == EqChange && editor->cs) {
@@ -514,16 +514,16 @@ void frmSDI::ctlRtx_update()
         return;
     const AlarmEnv env = editorEnv();
     const RtxValues v = editor->values();
-    const QString messages = checkRtx(v, env, rtxIndex, &m_rtxLoaded);
-    if (!messages.isEmpty()) {
-        editor->oor = true;
-        myMsgBox(messages, MsgBoxFlags::Critical, m_ctx.programTitle);
-        return;
-    }
     if (v == m_rtxLoaded) {
         editor->oor = false;
         if (editor->cs)
             releaseRtx();
+        return;
+    }
+    const QString messages = checkRtx(v, env, rtxIndex, &m_rtxLoaded);
+    if (!messages.isEmpty()) {
+        editor->oor = true;
+        myMsgBox(messages, MsgBoxFlags::Critical, m_ctx.programTitle);
         return;
     }
     editor->oor = false;

@@ -2,6 +2,7 @@
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
 #include "common/controls/msgbox/frmMyMsgBox.h"
+#include "common/platform/EndRequests.h"
 #include "common/platform/SystemSound.h"
 #include "common/platform/Twips.h"
 #include "common/services/ErrorHandler.h"
@@ -404,4 +405,43 @@ TEST_F(MyMsgBoxTest, PresentsTheErrorHandlersBox)
     EXPECT_TRUE(rec.message.contains("Procedure: decodeCfgString\r\n"));
     EXPECT_TRUE(rec.message.endsWith("This message was added to the error log.\r\nPlease contact support if error persists."));
     EXPECT_EQ(sounds, QStringList{"SystemHand"});
+}
+
+// Once the system has asked the program to end, no box is shown, whatever answers boxes in a
+// test: each answers as its close box would, at once, and is recorded with that answer, so no
+// question can hold the end.
+TEST_F(MyMsgBoxTest, OnceTheSystemEndsNoBoxIsShownAndEachAnswersAsItsCloseBox)
+{
+    struct Forget
+    {
+        ~Forget() { EndRequests::forgetRequest(); }
+    } forget;
+    emit EndRequests::instance().endRequested();
+    ASSERT_TRUE(EndRequests::requested());
+    for (const bool scripted : {false, true}) {
+        MsgBoxScript::reset();
+        if (scripted)
+            MsgBoxScript::push({MsgBoxResult::Yes, MsgBoxResult::Ok, MsgBoxResult::Yes, MsgBoxResult::Ok});
+        for (const int flags : {int(YesNo | Exclamation | DefaultButton2), int(OkCancel), int(YesNoCancel), int(OkOnly)}) {
+            QTimer shown;
+            bool seen = false;
+            // A box that is shown is closed at once, and the test fails.
+            QObject::connect(&shown, &QTimer::timeout, [&] {
+                if (frmMyMsgBox* b = openBox()) {
+                    seen = true;
+                    b->close();
+                }
+            });
+            shown.start(1);
+            EXPECT_EQ(myMsgBox(QStringLiteral("Do You Want to Disable this Alarm?"), flags, QStringLiteral("WARNING")),
+                      MsgBoxResult::Cancel)
+                << flags;
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(seen) << flags;
+            EXPECT_FALSE(msgBoxOpen());
+            ASSERT_FALSE(MsgBoxScript::records().isEmpty());
+            EXPECT_EQ(MsgBoxScript::lastRecord().answer, MsgBoxResult::Cancel) << flags;
+            EXPECT_EQ(MsgBoxScript::lastRecord().title, QStringLiteral("WARNING"));
+        }
+    }
 }

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QFile>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,8 +190,12 @@ TEST_F(LineWindows, AlarmEditorRefusesASourceAgainstTheChannelThreeTitle)
     EXPECT_EQ(getSys(ctx.note.dataString, QStringLiteral("D,"), 6), 20);
     EXPECT_TRUE(listHas(ctx.note, QStringLiteral("ALARM 9 SOURCE: MAIN TANK")));
 
-    // The title changed afterwards: the same alarm is refused on Apply, nothing written.
+    // The title changed afterwards: Main Tank chosen again against it is refused on Apply,
+    // nothing written.
     setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("2"), 1);
+    editor->ch->button(j5w::SrcFluid)->click();
+    editor->butApply()->click();
+    editor->ch->button(j5w::SrcMainTank)->click();
     editor->setpoint->setText(QStringLiteral("99.0"));
     const QString before = data();
     MsgBoxScript::clearRecords();
@@ -199,6 +204,59 @@ TEST_F(LineWindows, AlarmEditorRefusesASourceAgainstTheChannelThreeTitle)
     EXPECT_EQ(MsgBoxScript::lastRecord().message,
               QStringLiteral("Alarm 9 source doesn't match Channel 3 title. Use another setting.\r\n"));
     EXPECT_EQ(data(), before);
+}
+
+// A J-line alarm editor opened on an alarm whose source its own rules refuse (J8W: channel 3
+// titled Ambient, alarm 1 on Main Tank; JVW QY: channel 2 off, alarm 2 on channel 2), as a file
+// holds it: Done clicked, Escape and the close box each close the editor with no change, ask
+// nothing and write nothing.
+TEST_F(LineWindows, AlarmEditorOverASourceItsRulesRefuseClosesWithoutAChange)
+{
+    struct Case
+    {
+        const char* name;
+        int firmware;
+        LineProfile (*profile)();
+        const char* model;
+        int item;
+        int gField, gValue, cField, wordA;
+    } cases[] = {
+        {"J8W", 8205, &LineProfile::j8w, "KP/NVB", 1, 1, 2, 1, 87},
+        {"JVW", 10201, &LineProfile::jvw, "QY", 2, 2, 0, 5, 8},
+    };
+    enum class Way { Done, Escape, CloseBox };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(start(c.firmware, c.profile(), QString::fromLatin1(c.model))) << c.name;
+        setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QString::number(c.gValue), c.gField);
+        setSys(ctx.note.dataString, 6, QStringLiteral("C,"), QString::number(c.wordA), c.cField);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("refused-source.txt"));
+        ASSERT_TRUE(writeNoteFile(path, c.firmware, window->profile().modelType, data(), ctx.note.settingList.text()));
+        ASSERT_TRUE(window->document().openNoteFile(path)) << c.name;
+        ASSERT_EQ(getSys(ctx.note.dataString, QStringLiteral("G,"), c.gField), c.gValue) << c.name;
+        ASSERT_EQ(getSys(ctx.note.dataString, QStringLiteral("C,"), c.cField), c.wordA) << c.name;
+        const QString before = data();
+        for (Way way : {Way::Done, Way::Escape, Way::CloseBox}) {
+            const std::string trace = std::string(c.name) + " way " + std::to_string(int(way));
+            window->mnualm(c.item)->trigger();
+            QPointer<j5w::frmAlarm> editor = window->ctlAlarm() ? window->ctlAlarm()->window() : nullptr;
+            ASSERT_TRUE(editor) << trace;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(editor)) << trace;
+            MsgBoxScript::clearRecords();
+            switch (way) {
+            case Way::Done: QTest::mouseClick(editor->butExit(), Qt::LeftButton); break;
+            case Way::Escape: QTest::keyClick(editor, Qt::Key_Escape); break;
+            case Way::CloseBox: editor->close(); break;
+            }
+            EXPECT_TRUE(MsgBoxScript::records().isEmpty())
+                << trace << ": " << qPrintable(MsgBoxScript::lastRecord().message);
+            EXPECT_EQ(window->ctlAlarm(), nullptr) << trace << ": the editor is let go";
+            EXPECT_TRUE(!editor || !editor->isVisible()) << trace;
+            EXPECT_EQ(data(), before) << trace;
+            QCoreApplication::processEvents();
+        }
+        window.reset();
+    }
 }
 
 // J4WCFG0204's alarm editor refuses text that is no number on Apply, clicked with the mouse,

@@ -111,7 +111,7 @@ TEST_F(FkEditors, TheSecondFlagsWordGivesTheTrigger)
     }
 }
 
-TEST_F(FkEditors, AnAlarmOnAChannelThatIsOffIsFoundAndRefused)
+TEST_F(FkEditors, AnAlarmOnAChannelThatIsOffIsFoundAndHeldForTheSend)
 {
     ASSERT_TRUE(startFk(9));
     setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("0"), 2);
@@ -127,14 +127,13 @@ TEST_F(FkEditors, AnAlarmOnAChannelThatIsOffIsFoundAndRefused)
     EXPECT_EQ(window->sendChecks.alarmChannel3Off, 0);
     EXPECT_FALSE(window->sendChecks.noCoolingAlarm);
 
+    // Nothing changed: Apply judges nothing, asks nothing and writes nothing (the Send names
+    // the channel).
     const QString before = data();
     MsgBoxScript::clearRecords();
     alarm()->butApply()->click();
-    ASSERT_EQ(MsgBoxScript::records().size(), 1);
-    EXPECT_EQ(MsgBoxScript::lastRecord().message,
-              QStringLiteral("Alarm 1 source, channel 2 is turned off. Use another setting.\r\n"));
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
     EXPECT_EQ(data(), before);
-    EXPECT_FALSE(alarm()->frTitle()->isEnabled()) << "a refused Apply keeps the title list closed";
 
     click(alarm()->ch, 3);
     MsgBoxScript::clearRecords();
@@ -234,11 +233,13 @@ TEST_F(FkEditors, AnRmShowsChannelOneYetLoadsAStoredChannelTwo)
     EXPECT_EQ(shownOptions(rtx()->source), QStringList{QStringLiteral("Channel 1")});
     EXPECT_TRUE(rtx()->source->button(1)->isChecked()) << "the hidden Channel 2";
     EXPECT_EQ(window->sendChecks.rtxChannel2Off, 1);
+    // Done with no change closes the editor, asks nothing and writes nothing.
     MsgBoxScript::clearRecords();
     rtx()->butExit()->click();
-    ASSERT_EQ(MsgBoxScript::records().size(), 1);
-    EXPECT_EQ(MsgBoxScript::lastRecord().message,
-              QStringLiteral("RTX 1 source, channel 2 is turned off. Use another setting.\r\n"));
+    EXPECT_TRUE(MsgBoxScript::records().isEmpty());
+    EXPECT_EQ(window->ctlRtx(), nullptr);
+    EXPECT_EQ(field("E,", 1), 2);
+    window->mnurtx(1)->trigger();
     ASSERT_TRUE(rtx());
     rtx()->source->button(0)->click();
     rtx()->butExit()->click();
