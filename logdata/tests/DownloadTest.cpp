@@ -3,6 +3,11 @@
 // delete of the unit's history.
 #include "logdata/tests/DownloadFixture.h"
 
+#include "common/logfile/LoggedRecord.h"
+#include "common/testsupport/ProgramRun.h"
+
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -454,5 +459,76 @@ TEST_F(PvDownload, DeleteHistory)
         sim.stop();
     }
 }
+
+#ifdef Q_OS_LINUX
+#if defined(__SANITIZE_ADDRESS__)
+#define KRV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KRV_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// "Request P&V" in a program whose address space is limited to what it holds at rest and 40 MB
+// more (as "ulimit -v" does), against a unit holding 300,000 records, more than that room takes:
+// the download ends with a message and none of its records, the window lives, and Save Log File
+// writes nothing. 2,000 records fit the same room and are saved whole.
+TEST_F(PvDownload, ALargeDownloadUnderAnAddressSpaceLimitIsAMessageAndTheWindowLives)
+{
+#ifdef KRV_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no process of this build runs under "
+                    "an address-space limit (a build without it runs this test)";
+#endif
+    struct Case
+    {
+        const char* name;
+        int records;
+        bool fits;
+    };
+    const Case cases[] = {{"300,000 records", 300000, false}, {"2,000 records", 2000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startSim();
+        QStringList records;
+        const qint64 start = *secondsFromFields(2013, 1, 1, 0, 0, 0);
+        for (int i = 0; i < c.records; ++i)
+            records << loggedRecordLine(i % 2 ? 128 : 0, start + 60 * qint64(i), QString::number(300 + i % 400));
+        pv->setRecords(records);
+        pv->setPacing(0);
+        const QString boxesLog = dir.filePath(QStringLiteral("boxes.log"));
+        const QString saved = dir.filePath(QStringLiteral("saved.log"));
+        QFile::remove(boxesLog);
+        QFile::remove(saved);
+
+        QProcess host;
+        host.setProcessEnvironment(programEnvironment(dir));
+        host.start(QStringLiteral(KRV_LOGDATA_OPEN_HOST),
+                   {QStringLiteral("download"), QString::number(sim.tcpPort()), QStringLiteral("40"), saved});
+        ASSERT_TRUE(host.waitForStarted(30000));
+        ASSERT_TRUE(host.waitForFinished(600000));
+        const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << qPrintable(errors);
+        EXPECT_EQ(host.exitCode(), 0) << qPrintable(errors);
+        const QList<MsgBoxRecord> boxes = readMsgBoxLog(boxesLog);
+        if (c.fits) {
+            EXPECT_EQ(host.readAllStandardOutput().trimmed(), QByteArray("alive 2000 1 1"));
+            EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.value(0).message);
+            const QList<QByteArray> lines = readBytes(saved).split('\n');
+            EXPECT_EQ(lines.value(1), QByteArray("RECORDS: 2000\r"));
+            EXPECT_EQ(lines.size(), 6 + 2000 + 1);
+        } else {
+            EXPECT_EQ(host.readAllStandardOutput().trimmed(), QByteArray("alive 0 1 0"));
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes.first().message.startsWith(
+                QStringLiteral("The unit's peaks and valleys took more memory than this program can have: the "
+                               "download was ended after ")))
+                << qPrintable(boxes.first().message);
+            EXPECT_EQ(boxes.first().flags, MsgBoxFlags::Critical);
+            EXPECT_FALSE(QFileInfo::exists(saved));
+        }
+        sim.stop();
+    }
+}
+#endif
 
 } // namespace
