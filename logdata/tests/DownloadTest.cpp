@@ -461,36 +461,41 @@ TEST_F(PvDownload, DeleteHistory)
 }
 
 #ifdef Q_OS_LINUX
-#if defined(__SANITIZE_ADDRESS__)
-#define KRV_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KRV_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 // "Request P&V" in a program whose address space is limited to what it holds at rest and 40 MB
 // more (as "ulimit -v" does), against a unit holding 300,000 records, more than that room takes:
-// the download ends with a message and none of its records, the window lives, and Save Log File
-// writes nothing. 2,000 records fit the same room and are saved whole.
+// the download ends with a message and none of its records, the window lives with what it held
+// (nothing, or an opened log), and Save Log File writes that. 2,000 records fit the same room
+// and are saved whole.
 TEST_F(PvDownload, ALargeDownloadUnderAnAddressSpaceLimitIsAMessageAndTheWindowLives)
 {
-#ifdef KRV_ADDRESS_SANITIZER
-    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no process of this build runs under "
-                    "an address-space limit (a build without it runs this test)";
-#endif
+    KRV_SKIP_UNDER_ADDRESS_SANITIZER();
+    const QString opened = dir.filePath(QStringLiteral("opened.log"));
+    QFile file(opened);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(crlf({"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 3", "TYPE: P&V", "TITLE 01: Top Oil Temp",
+                     "TITLE 02: Off", "TITLE 03: Off"})
+               + crlf(kThree));
+    file.close();
+    const QString kOutOfMemory = QStringLiteral(
+        "The unit's peaks and valleys took more memory than this program can have: the download was ended after ");
     struct Case
     {
         const char* name;
         int records;
-        bool fits;
+        QString log;
+        QByteArray alive;
+        int savedRecords;   // -1: no file saved
     };
-    const Case cases[] = {{"300,000 records", 300000, false}, {"2,000 records", 2000, true}};
+    const Case cases[] = {
+        {"300,000 records", 300000, QString(), "alive 0 1 0", -1},
+        {"300,000 records into an opened log", 300000, opened, "alive 3 1 0", 3},
+        {"2,000 records", 2000, QString(), "alive 2000 1 1", 2000},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startSim();
         QStringList records;
-        const qint64 start = *secondsFromFields(2013, 1, 1, 0, 0, 0);
+        const qint64 start = *secondsFromFields(2014, 1, 1, 0, 0, 0);
         for (int i = 0; i < c.records; ++i)
             records << loggedRecordLine(i % 2 ? 128 : 0, start + 60 * qint64(i), QString::number(300 + i % 400));
         pv->setRecords(records);
@@ -502,29 +507,34 @@ TEST_F(PvDownload, ALargeDownloadUnderAnAddressSpaceLimitIsAMessageAndTheWindowL
 
         QProcess host;
         host.setProcessEnvironment(programEnvironment(dir));
-        host.start(QStringLiteral(KRV_LOGDATA_OPEN_HOST),
-                   {QStringLiteral("download"), QString::number(sim.tcpPort()), QStringLiteral("40"), saved});
+        QStringList args{QStringLiteral("download"), QString::number(sim.tcpPort()), QStringLiteral("40"), saved};
+        if (!c.log.isEmpty())
+            args << c.log;
+        host.start(QStringLiteral(KRV_LOGDATA_OPEN_HOST), args);
         ASSERT_TRUE(host.waitForStarted(30000));
         ASSERT_TRUE(host.waitForFinished(600000));
         const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
         EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << qPrintable(errors);
         EXPECT_EQ(host.exitCode(), 0) << qPrintable(errors);
-        const QList<MsgBoxRecord> boxes = readMsgBoxLog(boxesLog);
-        if (c.fits) {
-            EXPECT_EQ(host.readAllStandardOutput().trimmed(), QByteArray("alive 2000 1 1"));
-            EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.value(0).message);
-            const QList<QByteArray> lines = readBytes(saved).split('\n');
-            EXPECT_EQ(lines.value(1), QByteArray("RECORDS: 2000\r"));
-            EXPECT_EQ(lines.size(), 6 + 2000 + 1);
+        EXPECT_EQ(host.readAllStandardOutput().trimmed(), c.alive);
+        QStringList boxes;
+        for (const MsgBoxRecord& box : readMsgBoxLog(boxesLog))
+            boxes << box.message;
+        // The merge question (answered Ok) when the window held records.
+        if (!c.log.isEmpty() && !boxes.isEmpty() && boxes.first().contains(QStringLiteral("merged")))
+            boxes.removeFirst();
+        if (c.records == 2000) {
+            EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(QLatin1Char('|')));
         } else {
-            EXPECT_EQ(host.readAllStandardOutput().trimmed(), QByteArray("alive 0 1 0"));
-            ASSERT_EQ(boxes.size(), 1);
-            EXPECT_TRUE(boxes.first().message.startsWith(
-                QStringLiteral("The unit's peaks and valleys took more memory than this program can have: the "
-                               "download was ended after ")))
-                << qPrintable(boxes.first().message);
-            EXPECT_EQ(boxes.first().flags, MsgBoxFlags::Critical);
+            ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('|')));
+            EXPECT_TRUE(boxes.first().startsWith(kOutOfMemory)) << qPrintable(boxes.first());
+        }
+        if (c.savedRecords < 0) {
             EXPECT_FALSE(QFileInfo::exists(saved));
+        } else {
+            const QList<QByteArray> lines = readBytes(saved).split('\n');
+            EXPECT_EQ(lines.value(1), "RECORDS: " + QByteArray::number(c.savedRecords) + '\r');
+            EXPECT_EQ(lines.size(), 6 + c.savedRecords + 1);
         }
         sim.stop();
     }

@@ -9,9 +9,10 @@
 //     the dialog offers), and Export Data, Export Log and Save Log File to new names in LOG's
 //     folder ("new-data.csv", "new-log.csv", "new.log"); prints "dialogs <save dialogs shown>".
 //
-//   krv_logdata_open_host download PORT MARGIN_MB SAVE
-//     With a unit on TCP at 127.0.0.1:PORT: once the window is up, the process's address space
-//     is limited to what it holds then and MARGIN_MB more; then a click on "Request P&V".
+//   krv_logdata_open_host download PORT MARGIN_MB SAVE [LOG]
+//     With a unit on TCP at 127.0.0.1:PORT: once the window is up (holding LOG when given), the
+//     process's address space is limited to what it holds then and MARGIN_MB more; then a click
+//     on "Request P&V".
 //     Prints "alive <lines held> <window visible> <unsaved>" once the download is over, then
 //     File > Save Log File to SAVE.
 //
@@ -94,16 +95,20 @@ int downloadAndSave(const QStringList& args)
     bool ok = false;
     const int port = args.at(2).toInt(&ok);
     const qint64 margin = args.value(3).toLongLong() << 20;
-    if (!ok || margin <= 0 || args.size() != 5)
+    if (!ok || margin <= 0 || args.size() < 5)
         return 2;
     const QString save = args.at(4);
+    const QString log = args.value(5);
     LogOptions options;
-    options.fileDialog = [save](const QString&, bool, const FileFilter&) { return save; };
+    options.fileDialog = [save, log](const QString&, bool forOpen, const FileFilter&) { return forOpen ? log : save; };
     frmLog window(options);
     if (!window.Form_Load(QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,%1,").arg(port)))
         return 3;
     window.show();
-    pumpWait(300, [] { return false; });
+    if (!log.isEmpty() && !window.fileOpen())
+        return 6;
+    if (!pumpWait(60000, [&] { return !window.progress().progressShown(); }))
+        return 4;
     if (!limitAddressSpace(margin))
         return 5;
     QTest::mouseClick(window.butReceive, Qt::LeftButton);

@@ -11,17 +11,10 @@ TEST(LogDataProgram, RefusesToRunWithoutTheSettingsString)
 
 #ifdef Q_OS_LINUX
 #include "common/logfile/LoggedRecord.h"
+#include "logdata/tests/LogTestHelpers.h"
 
 #include <QCryptographicHash>
 #include <sys/resource.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KRV_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KRV_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
@@ -66,10 +59,7 @@ QByteArray fileHash(const QString& path)
 // million take more whatever the build.)
 TEST(LogDataProgram, ALargeLogUnderAnAddressSpaceLimitIsAMessageAndTheWindowLives)
 {
-#ifdef KRV_ADDRESS_SANITIZER
-    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no process of this build runs under "
-                    "an address-space limit (a build without it runs this test)";
-#endif
+    KRV_SKIP_UNDER_ADDRESS_SANITIZER();
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("monitor.log"));
     ASSERT_TRUE(writeMonitorLog(log, 2000000));
