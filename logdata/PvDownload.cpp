@@ -83,6 +83,13 @@ QString pvtext::refused(const QString& answer)
     return QStringLiteral("The unit refused the request for its peaks and valleys (") + answer + QStringLiteral(").");
 }
 
+QString pvtext::outOfMemory(qint64 arrived)
+{
+    return QStringLiteral("The unit's peaks and valleys took more memory than this program can have: the download "
+                          "was ended after %1 records, and none of them was kept.")
+        .arg(arrived);
+}
+
 QString pvtext::shortDownload(qint64 announced, qint64 arrived)
 {
     return QStringLiteral("The unit announced %1 records, but only %2 arrived.").arg(announced).arg(arrived)

@@ -39,6 +39,9 @@ inline QString overflow()
 QString refused(const QString& answer);
 // "Peaks & Valleys received and processed." and the count of ignored lines.
 QString ignoredMessage(int ignored);
+// The memory ran out during the download (the program's own limit counts): how many lines had
+// arrived, and that none of them was kept.
+QString outOfMemory(qint64 arrived);
 // Fewer lines arrived than the count line announced: the two counts, and that the rest was lost.
 QString shortDownload(qint64 announced, qint64 arrived);
 

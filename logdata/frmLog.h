@@ -172,10 +172,17 @@ private:
     void restoreSourceNames();
     void buildUnitTimers();
     void downloadStart();
+    // The download's steps: what the link received taken into the received text, and the
+    // state machine's step (each timer's tick runs one).
+    void takeReceived();
+    void stepDownload();
     void downloadProcess();
     void downloadTimedOut();
     void downloadNoResponse();
     void downloadRefused(const QString& answer);
+    // The memory ran out on the way: the download ends with a message, and the window holds
+    // what it held before it.
+    void downloadOutOfMemory();
     // The download's link closed and its timer stopped.
     void stopLink();
     void downloadFinish();
@@ -215,6 +222,18 @@ private:
     bool m_endedByTimeout = false;   // ... and closed it
     int m_lastRecordCode = 0;        // bare lines: the code the bar last moved for
     qsizetype m_scannedTo = 0;       // bare lines: where the next line to count begins
+    // What the window held when the processing of a download began, to go back to when the
+    // memory runs out on the way.
+    struct DownloadMark
+    {
+        bool taken = false;
+        bool converting = false;
+        int arrivals = 0;          // rawList's arrivals
+        bool unsaved = false;
+        QString headerLine;
+        bool fileEntries = false;
+    };
+    DownloadMark m_mark;
     bool m_linkBusy = false;     // a configuration read or the delete holds the link
     bool m_inCommTick = false;
     bool m_inStates = false;

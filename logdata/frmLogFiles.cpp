@@ -77,38 +77,48 @@ bool frmLog::fileOpen()
     if (path.isEmpty())
         return false;
 
-    butClear_Click();
-    for (QToolButton* b : {butExit, butClear, butReceive, butPV})
-        b->setEnabled(false);
-    m_data.rawList.setSorted(false);
-    logPath = path;
+    // A file that is not a log, or one too large for the memory, is refused before the window
+    // lets go of what it holds: it stays as it was, under its own name.
     const qint64 room = m_options.memoryRoom ? m_options.memoryRoom() : availableMemoryBytes();
-    LogOpen open;
+    LogOpen open = checkLoggedDataFile(path, room);
     bool outOfMemory = false;
-    try {
-        open = openLoggedDataFile(path, m_data, m_ctx.globalCfg, m_sink.get(), room);
-        if (open.result == LogOpenResult::Loaded)
-            convertAndShow(open.headerText, QStringLiteral("End of File."));
-    } catch (const std::bad_alloc&) {
-        // The memory ran out on the way (the estimate is only one): what the open took is let
-        // go, and the window stays as an empty one.
-        outOfMemory = true;
-    }
-    if (outOfMemory) {
+    if (open.result == LogOpenResult::Loaded) {
         butClear_Click();
-        if (m_progress->progressShown()) {
-            m_progress->setDisableCancel(false);
-            m_progress->requestClose();
+        for (QToolButton* b : {butExit, butClear, butReceive, butPV})
+            b->setEnabled(false);
+        m_data.rawList.setSorted(false);
+        try {
+            open = openLoggedDataFile(path, m_data, m_ctx.globalCfg, m_sink.get(), room);
+            if (open.result == LogOpenResult::Loaded)
+                convertAndShow(open.headerText, QStringLiteral("End of File."));
+        } catch (const std::bad_alloc&) {
+            // The memory ran out on the way (the estimate is only one): what the open took is let
+            // go, and the window stays as an empty one.
+            outOfMemory = true;
+            open.result = LogOpenResult::TooLarge;
         }
-        open.result = LogOpenResult::TooLarge;
-        myMsgBox(logOutOfMemoryMessage(path, QFileInfo(path).size()), MsgBoxFlags::Critical, programTitle());
-    } else if (open.result == LogOpenResult::FormatError) {
-        myMsgBox(QStringLiteral("File format error!"), MsgBoxFlags::Critical, programTitle());
-    } else if (open.result == LogOpenResult::TooLarge) {
-        myMsgBox(logTooLargeMessage(path, open), MsgBoxFlags::Critical, programTitle());
+        // Whatever an open that did not end loaded took is let go: the window holds nothing,
+        // and nothing in it can be saved, exported or printed over the file.
+        if (open.result != LogOpenResult::Loaded) {
+            butClear_Click();
+            if (m_progress->progressShown()) {
+                m_progress->setDisableCancel(false);
+                m_progress->requestClose();
+            }
+        }
     }
+    if (outOfMemory)
+        myMsgBox(logOutOfMemoryMessage(path, QFileInfo(path).size()), MsgBoxFlags::Critical, programTitle());
+    else if (open.result == LogOpenResult::FormatError)
+        myMsgBox(QStringLiteral("File format error!"), MsgBoxFlags::Critical, programTitle());
+    else if (open.result == LogOpenResult::TooLarge)
+        myMsgBox(logTooLargeMessage(path, open), MsgBoxFlags::Critical, programTitle());
 
-    setFileEntriesEnabled(true);
+    // Only a log that was read names the window's file.
+    if (open.result == LogOpenResult::Loaded) {
+        logPath = path;
+        setFileEntriesEnabled(true);
+    }
     setControlsIdle();
     return open.result == LogOpenResult::Loaded;
 }

@@ -3,6 +3,7 @@
 #include "logdata/frmLog.h"
 
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/graph/HbkGraphic.h"
 #include "common/link/CommFrame.h"
 #include "common/logfile/LogProgress.h"
 #include "common/logfile/RecordConversion.h"
@@ -15,9 +16,11 @@
 #include "common/unitio/ReadCfg.h"
 #include "logdata/PvDownload.h"
 
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <new>
 
 namespace {
 
@@ -155,6 +158,7 @@ void frmLog::tmrReceive_Timer()
 void frmLog::downloadStart()
 {
     CommLink& link = m_ctx.commLink;
+    m_mark = {};
     m_overflowSeen = false;
     m_timeoutSeen = false;
     m_endedByTimeout = false;
@@ -187,12 +191,24 @@ void frmLog::downloadStart()
 
 void frmLog::tmrCommOn_Timer()
 {
-    CommLink& link = m_ctx.commLink;
     // Only a download takes the received text; a configuration read or the delete reads its
     // own replies from the link.
     if (m_linkBusy || m_inCommTick || m_downloadState == Idle)
         return;
     m_inCommTick = true;
+    try {
+        takeReceived();
+    } catch (const std::bad_alloc&) {
+        m_inCommTick = false;
+        downloadOutOfMemory();
+        return;
+    }
+    m_inCommTick = false;
+}
+
+void frmLog::takeReceived()
+{
+    CommLink& link = m_ctx.commLink;
     const QString piece = link.rxBuffer;
     link.rxBuffer.clear();
     if (!piece.isEmpty()) {
@@ -236,7 +252,6 @@ void frmLog::tmrCommOn_Timer()
             downloadNoResponse();
         }
     }
-    m_inCommTick = false;
 }
 
 void frmLog::tmrStates_Timer()
@@ -245,6 +260,20 @@ void frmLog::tmrStates_Timer()
     if (m_inStates)
         return;
     m_inStates = true;
+    try {
+        stepDownload();
+    } catch (const std::bad_alloc&) {
+        // Any allocation of the download's steps (the received text, the records, their
+        // conversion) may find the memory gone.
+        m_inStates = false;
+        downloadOutOfMemory();
+        return;
+    }
+    m_inStates = false;
+}
+
+void frmLog::stepDownload()
+{
     CommLink& link = m_ctx.commLink;
     switch (m_downloadState) {
     case WaitAnnouncement: {
@@ -335,12 +364,14 @@ void frmLog::tmrStates_Timer()
         tmrStates->stop();
         break;
     }
-    m_inStates = false;
 }
 
 void frmLog::downloadProcess()
 {
     stopLink();
+    // What the window holds now is what it goes back to when the memory runs out on the way.
+    m_mark = DownloadMark{true, false, m_data.rawList.arrivals(), m_data.unsavedData, m_data.headerLine,
+                          mnuFile[1]->isEnabled()};
 
     const QDateTime now = m_ctx.now();
     m_data.headerLine = QStringLiteral("DATE: ") + now.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral("   TIME: ")
@@ -365,9 +396,11 @@ void frmLog::downloadProcess()
     }
 
     if (conversionWanted(m_data)) {
+        m_mark.converting = true;
         convertAndShow(QString(), tabText());
         setFileEntriesEnabled(true);
     }
+    m_mark = {};
     m_progress->setBarValue(m_progress->barMaximum());
     if (shortStream)
         showProgressStep(frmBgraph::kFailurePicture, shortText.left(shortText.indexOf(QLatin1Char('\r'))));
@@ -443,6 +476,54 @@ void frmLog::downloadRefused(const QString& answer)
     myMsgBox(text, MsgBoxFlags::Critical, programTitle());
     m_rxText.clear();
     m_downloadState = Finishing;
+}
+
+void frmLog::downloadOutOfMemory()
+{
+    // What was received goes first: what follows needs room.
+    m_rxText = QString();
+    tmrStates->stop();
+    stopLink();
+    const qint64 arrived = std::max(m_lineCount - 1, 0);
+    if (m_mark.taken) {
+        m_data.rawList.dropArrivalsFrom(m_mark.arrivals);
+        m_data.unsavedData = m_mark.unsaved;
+        m_data.headerLine = m_mark.headerLine;
+        bool exportable = m_mark.fileEntries;
+        if (m_mark.converting) {
+            // The series and points are made again of the records the window held.
+            try {
+                convertAndShow(QString(), tabText());
+            } catch (const std::bad_alloc&) {
+                // The records stay (they can still be saved); series, points and graph go.
+                m_data.series.clear();
+                m_data.pointList.Clear();
+                m_data.stepList.Clear();
+                m_data.seriesOfCode.fill(-1);
+                installSeries();
+                lstPv->clear();
+                graph->GraphRedraw();
+                exportable = false;
+            }
+        }
+        setFileEntriesEnabled(m_mark.fileEntries);
+        for (int entry : {2, 3, 4})
+            mnuFile[size_t(entry)]->setEnabled(exportable);
+        m_mark = {};
+    }
+    const QString text = pvtext::outOfMemory(arrived);
+    appendTabText(text + QStringLiteral("\r\n"));
+    setReceivedEcho(true);
+    m_terminal->addTerminalControl(text + QStringLiteral("\r\n"), kCommColourRed);
+    m_progress->setBarVisible(false);
+    showProgressStep(frmBgraph::kFailurePicture, text);
+    m_progress->setDisableCancel(false);
+    m_progress->setDelay100ms(kNoResponseHold100ms);
+    m_progress->startCountdown();
+    waitProgressClosed();
+    myMsgBox(text, MsgBoxFlags::Critical, programTitle());
+    m_downloadState = Finishing;
+    tmrStates->start(kTickMs);
 }
 
 void frmLog::stopLink()

@@ -154,20 +154,25 @@ QString logOutOfMemoryMessage(const QString& path, qint64 fileBytes)
            + QStringLiteral(" MB) took more memory than this program can have while it was read. Nothing was loaded.");
 }
 
-LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& record, LogProgress* progress,
-                           qint64 roomBytes)
+namespace {
+
+LogOpen readFailure(const QString& path, LogOpen open)
+{
+    handleError(QStringLiteral("mnuFile_Click"), ErrorInfo{53, QStringLiteral("The file could not be read: ") + path, kSource});
+    open.result = LogOpenResult::ReadError;
+    return open;
+}
+
+// The checks a file passes before anything of it is taken: it begins as a log (three lines
+// beginning "DATE:", "RECORDS:" and "TYPE:") and fits the room. Loaded when it passes, with
+// its first three lines in header.
+LogOpen checkedHead(const QString& path, QFile& file, FileLines& reader, qint64 roomBytes, QStringList& header)
 {
     LogOpen open;
-    const auto readError = [&] {
-        handleError(QStringLiteral("mnuFile_Click"), ErrorInfo{53, QStringLiteral("The file could not be read: ") + path, kSource});
-        open.result = LogOpenResult::ReadError;
-        return open;
-    };
-    QFile file(path);
+    const auto readError = [&] { return readFailure(path, open); };
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return readError();
     open.fileBytes = file.size();
-    FileLines reader(file);
 
     // A file that does not begin as a log is not read on; one too large to hold is refused
     // before its records are read.
@@ -186,7 +191,6 @@ LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& rec
         return open;
     }
 
-    QStringList header;
     QByteArrayView line;
     while (header.size() < 3 && reader.next(line))
         header << QString::fromLatin1(line);
@@ -197,6 +201,29 @@ LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& rec
         open.result = LogOpenResult::FormatError;
         return open;
     }
+    open.result = LogOpenResult::Loaded;
+    return open;
+}
+
+} // namespace
+
+LogOpen checkLoggedDataFile(const QString& path, qint64 roomBytes)
+{
+    QFile file(path);
+    FileLines reader(file);
+    QStringList header;
+    return checkedHead(path, file, reader, roomBytes, header);
+}
+
+LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& record, LogProgress* progress,
+                           qint64 roomBytes)
+{
+    QFile file(path);
+    FileLines reader(file);
+    QStringList header;
+    LogOpen open = checkedHead(path, file, reader, roomBytes, header);
+    if (open.result != LogOpenResult::Loaded)
+        return open;
 
     data.headerLine = header.at(0);
     open.headerText = path + kCrLf + header.at(0) + kCrLf + header.at(1) + kCrLf + header.at(2) + kCrLf;
@@ -214,6 +241,7 @@ LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& rec
         progress->start(QStringLiteral("Loading Log File records..."), open.recordsCount + 1);
 
     int loaded = 0;
+    QByteArrayView line;
     while (reader.next(line)) {
         if (line.startsWith("TITLE")) {
             const QString text = QString::fromLatin1(line);
@@ -238,7 +266,7 @@ LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& rec
     }
     if (reader.failed()) {
         data.rawList.Clear();
-        return readError();
+        return readFailure(path, open);
     }
     data.rawList.setSorted(true);
     if (open.skippedRecCodes > 0)
@@ -320,8 +348,9 @@ void writeMonitorLog(LogOutput& out, const QDateTime& when, const QStringList& s
 {
     const auto hasPoints = [](const CLS_Series* series) { return series && series->dataCount() > 0; };
     // The header's time is the moment of writing to the nearest second, as the points' times
-    // are kept, and never before the last point written (a point taken in the second's later
-    // half reads as the next second).
+    // are kept, and never before the last point taken (a point taken in the second's later
+    // half reads as the next second). The last point is each series' last: after the clock
+    // went back (the autumn change) points of the first pass read later than the save.
     const QTime clock = when.time();
     qint64 latest = secondsFromFields(when.date().year(), when.date().month(), when.date().day(), clock.hour(),
                                       clock.minute(), clock.second())
@@ -330,8 +359,7 @@ void writeMonitorLog(LogOutput& out, const QDateTime& when, const QStringList& s
     int points = 0;
     const auto count = [&](const CLS_Series* series) {
         points += series->dataCount();
-        for (int i = 0; i < series->dataCount(); ++i)
-            latest = std::max(latest, secondsFromSerial(series->timeStamp(i)));
+        latest = std::max(latest, secondsFromSerial(series->timeStamp(series->dataCount() - 1)));
     };
     for (const CLS_Series* series : mainSeries)
         if (hasPoints(series))

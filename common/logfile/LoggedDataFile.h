@@ -63,6 +63,10 @@ qint64 logOpenMemoryBytes(qint64 fileBytes);
 // roomBytes (when not negative) is refused as TooLarge and nothing is loaded. An unreadable
 // file and RECCODE lines beyond the names are reported (once) under "mnuFile_Click". The
 // caller clears data first and converts after.
+// The same checks alone, taking nothing: Loaded when the file would be read (it begins as a log
+// and fits roomBytes), else why not (a read error reported as the open reports it).
+LogOpen checkLoggedDataFile(const QString& path, qint64 roomBytes = -1);
+
 LogOpen openLoggedDataFile(const QString& path, LoggedData& data, CfgRecord& record, LogProgress* progress = nullptr,
                            qint64 roomBytes = -1);
 

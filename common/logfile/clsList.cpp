@@ -321,6 +321,45 @@ void clsList::AddItemLatin1(QByteArrayView text, const QVariant& data)
     add(ref, quint32(m_slots.size() - 1));
 }
 
+void clsList::dropArrivalsFrom(int arrivals)
+{
+    if (arrivals < 0 || size_t(arrivals) >= m_slots.size())
+        return;
+    const quint32 kept = quint32(arrivals);
+    for (std::vector<quint32>& run : m_runs)
+        run.erase(std::remove_if(run.begin(), run.end(), [kept](quint32 slot) { return slot >= kept; }), run.end());
+    m_runs.erase(std::remove_if(m_runs.begin(), m_runs.end(), [](const std::vector<quint32>& run) { return run.empty(); }),
+                 m_runs.end());
+    m_slots.resize(size_t(arrivals));
+    rebuildTree();
+    m_count = arrivals;
+    m_newIndex = 0;
+
+    // The blocks past the last text still held, and the values past the last still held, go.
+    qsizetype lastBlock = -1;
+    qsizetype used = 0;
+    qsizetype otherData = 0;
+    m_textBytes = 0;
+    for (const Slot& slot : m_slots) {
+        const qsizetype end = qsizetype(slot.offset) + qsizetype(slot.length) * (slot.wide ? 2 : 1);
+        if (qsizetype(slot.block) > lastBlock || (qsizetype(slot.block) == lastBlock && end > used)) {
+            lastBlock = qsizetype(slot.block);
+            used = end;
+        }
+        m_textBytes += qsizetype(slot.length) * (slot.wide ? 2 : 1);
+        if (slot.dataKind == OtherData)
+            otherData = std::max(otherData, qsizetype(slot.value) + 1);
+    }
+    m_blocks.resize(size_t(lastBlock + 1));
+    m_blockSizes.resize(size_t(lastBlock + 1));
+    m_blockUsed = used;
+    m_otherData.resize(size_t(otherData));
+
+    m_inOrder = true;
+    for (int i = 1; i < m_count && m_inOrder; ++i)
+        m_inOrder = compare(textRef(slotAt(i - 1)), textRef(slotAt(i))) <= 0;
+}
+
 // ---- Items ----
 
 QString clsList::List(int index) const

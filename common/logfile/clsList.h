@@ -39,6 +39,13 @@ public:
     // The same for a text of Latin-1 bytes (a line as a file holds it).
     void AddItemLatin1(QByteArrayView text, const QVariant& data = QVariant());
 
+    // The items added so far, counted in order of arrival (a mark for dropArrivalsFrom).
+    int arrivals() const { return int(m_slots.size()); }
+    // Takes out every item added after the list had taken that many, as if it had never been
+    // added: the list is the one it was then (its texts' room given back where it can be),
+    // for work that failed half-way. Allocates nothing.
+    void dropArrivalsFrom(int arrivals);
+
     // The text at a list position; "" outside the list.
     QString List(int index) const;
     // Replaces the text in place, whatever Sorted says; nothing outside the list.

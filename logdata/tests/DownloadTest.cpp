@@ -3,6 +3,11 @@
 // delete of the unit's history.
 #include "logdata/tests/DownloadFixture.h"
 
+#include "common/logfile/LoggedRecord.h"
+#include "common/testsupport/ProgramRun.h"
+
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -454,5 +459,95 @@ TEST_F(PvDownload, DeleteHistory)
         sim.stop();
     }
 }
+
+#ifdef Q_OS_LINUX
+// "Request P&V" in a program whose address space is limited to what it holds at rest and 120 MB
+// more (as "ulimit -v" does), against a unit holding 1,000,000 records, more than that room takes:
+// the download ends with a message and none of its records, the window lives with what it held
+// (nothing, or an opened log), and Save Log File writes that. 2,000 records fit the same room
+// and are saved whole.
+//
+// Disabled until the hang it finds is mended: under this limit a run now and then never ends
+// (a thread the program starts cannot be made, "QThread::start: Thread creation error", and
+// the window waits for it for ever: seen once at the start of the download and once in the
+// Save Log File after it). Run it with --gtest_also_run_disabled_tests in a build without
+// AddressSanitizer.
+TEST_F(PvDownload, DISABLED_ALargeDownloadUnderAnAddressSpaceLimitIsAMessageAndTheWindowLives)
+{
+    KRV_SKIP_UNDER_ADDRESS_SANITIZER();
+    const QString opened = dir.filePath(QStringLiteral("opened.log"));
+    QFile file(opened);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(crlf({"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 3", "TYPE: P&V", "TITLE 01: Top Oil Temp",
+                     "TITLE 02: Off", "TITLE 03: Off"})
+               + crlf(kThree));
+    file.close();
+    const QString kOutOfMemory = QStringLiteral(
+        "The unit's peaks and valleys took more memory than this program can have: the download was ended after ");
+    struct Case
+    {
+        const char* name;
+        int records;
+        QString log;
+        QByteArray alive;
+        int savedRecords;   // -1: no file saved
+    };
+    const Case cases[] = {
+        {"1,000,000 records", 1000000, QString(), "alive 0 1 0", -1},
+        {"1,000,000 records into an opened log", 1000000, opened, "alive 3 1 0", 3},
+        {"2,000 records", 2000, QString(), "alive 2000 1 1", 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startSim();
+        QStringList records;
+        const qint64 start = *secondsFromFields(2014, 1, 1, 0, 0, 0);
+        for (int i = 0; i < c.records; ++i)
+            records << loggedRecordLine(i % 2 ? 128 : 0, start + 60 * qint64(i), QString::number(300 + i % 400));
+        pv->setRecords(records);
+        pv->setPacing(0);
+        const QString boxesLog = dir.filePath(QStringLiteral("boxes.log"));
+        const QString saved = dir.filePath(QStringLiteral("saved.log"));
+        QFile::remove(boxesLog);
+        QFile::remove(saved);
+
+        QProcess host;
+        host.setProcessEnvironment(programEnvironment(dir));
+        QStringList args{QStringLiteral("download"), QString::number(sim.tcpPort()), QStringLiteral("120"), saved};
+        if (!c.log.isEmpty())
+            args << c.log;
+        host.start(QStringLiteral(KRV_LOGDATA_OPEN_HOST), args);
+        ASSERT_TRUE(host.waitForStarted(30000));
+        const bool finished = host.waitForFinished(600000);
+        const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+        ASSERT_TRUE(finished) << qPrintable(errors) << host.readAllStandardOutput().constData();
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << qPrintable(errors);
+        EXPECT_EQ(host.exitCode(), 0) << qPrintable(errors);
+        EXPECT_EQ(host.readAllStandardOutput().trimmed(), c.alive);
+        QStringList boxes;
+        for (const MsgBoxRecord& box : readMsgBoxLog(boxesLog))
+            boxes << box.message;
+        // The merge question (answered Ok) when the window held records, and the missing logo of
+        // a program run from its build folder, are not this test's.
+        boxes.removeIf([](const QString& box) {
+            return box.contains(QStringLiteral("Data will be merged.")) || box.contains(QStringLiteral("Procedure: loadOemOptions"));
+        });
+        if (c.records == 2000) {
+            EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(QLatin1Char('|')));
+        } else {
+            ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join(QLatin1Char('|')));
+            EXPECT_TRUE(boxes.first().startsWith(kOutOfMemory)) << qPrintable(boxes.first());
+        }
+        if (c.savedRecords < 0) {
+            EXPECT_FALSE(QFileInfo::exists(saved));
+        } else {
+            const QList<QByteArray> lines = readBytes(saved).split('\n');
+            EXPECT_EQ(lines.value(1), "RECORDS: " + QByteArray::number(c.savedRecords) + '\r');
+            EXPECT_EQ(lines.size(), 6 + c.savedRecords + 1);
+        }
+        sim.stop();
+    }
+}
+#endif
 
 } // namespace

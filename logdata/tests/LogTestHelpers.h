@@ -15,6 +15,24 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KRV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KRV_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// A test that runs a process under an address-space limit skips itself in a build with
+// AddressSanitizer, which reserves terabytes of address space.
+#ifdef KRV_ADDRESS_SANITIZER
+#define KRV_SKIP_UNDER_ADDRESS_SANITIZER()                                                                            \
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no process of this build runs under "   \
+                    "an address-space limit (a build without it runs this test)"
+#else
+#define KRV_SKIP_UNDER_ADDRESS_SANITIZER() static_cast<void>(0)
+#endif
+
 namespace logwin {
 
 // One edition of the program as the window tests start it.

@@ -40,6 +40,8 @@ const QString kFilesOnly = logwin::LogEdition::edition202().filesOnly;
 const QString kWithUnit = logwin::LogEdition::edition202().withUnit;
 const QString kUnsavedExit = QStringLiteral("Received data has not been saved. Save before exiting?");
 const QString kUnsavedOpen = QStringLiteral("Received data has not been saved. Save before opening a file?");
+// A file dialog answered by Return: the name it offers.
+const QString kReturn = QStringLiteral("<Return>");
 
 
 
@@ -82,7 +84,8 @@ protected:
         options.fileDialog = [this](const QString& name, bool forOpen, const FileFilter& filter) {
             dialogCalls << (forOpen ? QStringLiteral("open:") : QStringLiteral("save:")) + name + QLatin1Char('|')
                                + filter.filter;
-            return dialogPaths.isEmpty() ? QString() : dialogPaths.takeFirst();
+            const QString answer = dialogPaths.isEmpty() ? QString() : dialogPaths.takeFirst();
+            return answer == kReturn ? name : answer;
         };
         options.printerDialog = [this](QPrinter& printer, bool selectionOffered) {
             printDialogs << selectionOffered;
@@ -473,8 +476,9 @@ TEST_P(LogWindowEditions, FormatErrorOverwriteQuestionAndFailedExport)
     EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Critical);
     EXPECT_EQ(w.data().rawList.ListCount(), 0);
     EXPECT_EQ(w.graph->SeriesCount(), 0);
+    // Nothing to save over the file that was refused.
     for (int i = 1; i <= 4; ++i)
-        EXPECT_TRUE(w.mnuFile[size_t(i)]->isEnabled()) << i;
+        EXPECT_FALSE(w.mnuFile[size_t(i)]->isEnabled()) << i;
     EXPECT_TRUE(w.butExit->isEnabled());
     EXPECT_TRUE(w.butClear->isEnabled());
 
@@ -566,6 +570,53 @@ TEST_P(LogWindowEditions, DataExportOfAMonitorLogHasOneRowPerInstant)
     QStringList rows = QString::fromLatin1(readBytes(dataCsv)).split(QStringLiteral("\r\n"));
     ASSERT_EQ(rows.takeLast(), QString());
     EXPECT_EQ(rows.mid(1), expected);
+}
+
+// The monitor's Save Logged Data at 02:49 after the clock went back at 03:00 (a point every 6 s
+// from 02:00 to 02:59:54, then again from 02:00 to 02:48:54), opened here and exported: the log
+// and both exports say the time of the save, not the first pass's last point.
+TEST_F(LogWindow, AMonitorLogSavedAfterTheClockWentBackSaysTheTimeOfTheSave)
+{
+    auto topOil = std::make_shared<CLS_Series>();
+    topOil->DataClear();
+    const QDateTime hour(QDate(2024, 10, 27), QTime(2, 0, 0));
+    QList<QDateTime> times;
+    for (int s = 0; s < 3600; s += 6)
+        times << hour.addSecs(s);
+    for (int s = 0; s < 49 * 60; s += 6)
+        times << hour.addSecs(s);
+    topOil->setDataCount(int(times.size()));
+    for (int i = 0; i < times.size(); ++i) {
+        topOil->setData(i, 65.0f + float(i % 10) / 10);
+        topOil->setTimeStamp(i, times.at(i));
+    }
+    std::vector<std::shared_ptr<CLS_Series>> main(13);
+    std::vector<const CLS_Series*> mainView;
+    for (auto& series : main) {
+        if (!series) {
+            series = std::make_shared<CLS_Series>();
+            series->DataClear();
+        }
+    }
+    main[0] = topOil;
+    for (const auto& series : main)
+        mainView.push_back(series.get());
+    const QString log = dir.filePath(QStringLiteral("monitor.log"));
+    ASSERT_TRUE(saveMonitorLog(log, QDateTime(QDate(2024, 10, 27), QTime(2, 49, 0, 300)), loadSourceNames(), mainView, {}));
+
+    frmLog& w = makeWindow(kFilesOnly);
+    ASSERT_TRUE(openFile(w, log));
+    const QString logCsv = dir.filePath(QStringLiteral("monitor-log.csv"));
+    const QString dataCsv = dir.filePath(QStringLiteral("monitor-data.csv"));
+    for (const auto& [entry, path] : {std::pair{2, logCsv}, std::pair{3, dataCsv}}) {
+        dialogPaths << path;
+        w.mnuFile[size_t(entry)]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+    }
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(QLatin1Char('|')));
+    for (const QString& path : {log, logCsv, dataCsv})
+        EXPECT_TRUE(readBytes(path).startsWith("DATE: 10/27/2024   TIME: 02:49:00\r\n"))
+            << qPrintable(path) << ": " << readBytes(path).left(40).constData();
 }
 
 // A disk that fills up part-way through a save or an export: the window says the file could
@@ -729,6 +780,91 @@ TEST_P(LogWindowEditions, ALogTooLargeForTheMemoryIsRefusedUnread)
     ASSERT_TRUE(openFile(roomy, log));
     EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(QLatin1Char('|')));
     EXPECT_EQ(roomy.data().rawList.ListCount(), 7);
+}
+
+// File > Open of a file that is refused (too large for the memory, not a log), then File >
+// Save Log File answered by Return twice, and the exports and the save to new names: the
+// refused file stays as it was and nothing is written. A window that held a log before keeps
+// it, under that log's name.
+TEST_P(LogWindowEditions, ARefusedOpenLeavesNothingToSaveOverTheFile)
+{
+    QStringList lines{"DATE: 10/27/2024   TIME: 03:00:00", "RECORDS: 400", "TYPE: MON", "TITLE 01: Top Oil Temp"};
+    for (int i = 0; i < 400; ++i)
+        lines << loggedRecordLine(0, *secondsFromFields(2024, 10, 1, 0, 0, 0) + i, QString::number(200 + i));
+    struct Case
+    {
+        const char* name;
+        QStringList lines;
+        bool tooLarge;
+        QString message;
+    };
+    const Case cases[] = {
+        {"too large for the memory", lines, true, QStringLiteral("The file is too large to open: refused.log (0 MB) ")},
+        {"not a log", QStringList{"DATE: 10/27/2024   TIME: 03:00:00", "Records: 400", "TYPE: MON"} + lines.mid(3), false,
+         QStringLiteral("File format error!")},
+    };
+    for (const Case& c : cases) {
+        for (const bool logBefore : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (logBefore ? ", a log open before" : ", a new window"));
+            const QString refused = writeLog(QStringLiteral("refused.log"), c.lines);
+            const QByteArray refusedBytes = readBytes(refused);
+            const qint64 bytes = QFileInfo(refused).size();
+            memoryRoom = [&] { return c.tooLarge ? logOpenMemoryBytes(bytes - 1) : qint64(-1); };
+            frmLog& w = makeWindow(edition.filesOnly);
+            const QString earlier = pvLog();
+            if (logBefore)
+                ASSERT_TRUE(openFile(w, earlier));
+            MsgBoxScript::clearRecords();
+            dialogCalls.clear();
+
+            ASSERT_TRUE(openFile(w, refused));
+            ASSERT_EQ(messages().size(), 1);
+            EXPECT_TRUE(messages().first().startsWith(c.message)) << qPrintable(messages().first());
+            EXPECT_EQ(w.data().rawList.ListCount(), logBefore ? 7 : 0);
+            EXPECT_EQ(w.graph->SeriesCount(), logBefore ? 6 : 0);
+            EXPECT_EQ(w.tabText().startsWith(earlier + QStringLiteral("\r\n")), logBefore);
+            EXPECT_EQ(w.logPath, logBefore ? earlier : QString());
+            for (int i = 1; i <= 4; ++i)
+                EXPECT_EQ(w.mnuFile[size_t(i)]->isEnabled(), logBefore) << i;
+            EXPECT_TRUE(w.butExit->isEnabled());
+            EXPECT_TRUE(w.butClear->isEnabled());
+
+            // Save Log File, Return ("File already exists. Overwrite?" answered by its default, Ok).
+            MsgBoxScript::clearRecords();
+            dialogCalls.clear();
+            dialogPaths << kReturn;
+            w.mnuFile[1]->trigger();
+            ASSERT_TRUE(waitIdle(w));
+            // Export Data, Export Log and Save Log File to new names.
+            const QStringList newNames{dir.filePath(QStringLiteral("new-data.csv")), dir.filePath(QStringLiteral("new-log.csv")),
+                                       dir.filePath(QStringLiteral("new.log"))};
+            int n = 0;
+            for (const int entry : {3, 2, 1}) {
+                if (logBefore)
+                    MsgBoxScript::clearRecords();
+                dialogPaths << newNames.at(n++);
+                w.mnuFile[size_t(entry)]->trigger();
+                ASSERT_TRUE(waitIdle(w));
+            }
+            EXPECT_EQ(readBytes(refused), refusedBytes);
+            if (logBefore) {
+                // The window's own log, offered under its own name.
+                EXPECT_EQ(dialogCalls.first(),
+                          QStringLiteral("save:") + earlier + QStringLiteral("|Logged Data Files (*.log)"));
+                for (const QString& name : newNames)
+                    EXPECT_TRUE(readBytes(name).startsWith("DATE: 04/25/2013   TIME: 09:12:45\r\n")) << qPrintable(name);
+            } else {
+                EXPECT_TRUE(dialogCalls.isEmpty()) << qPrintable(dialogCalls.join(QLatin1Char('|')));
+                EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(QLatin1Char('|')));
+                for (const QString& name : newNames)
+                    EXPECT_FALSE(QFileInfo::exists(name)) << qPrintable(name);
+            }
+            dialogPaths.clear();
+            windows.clear();
+            for (const QString& name : newNames)
+                QFile::remove(name);
+        }
+    }
 }
 
 TEST_P(LogWindowEditions, TerminalShortcut)

@@ -11,16 +11,10 @@ TEST(LogDataProgram, RefusesToRunWithoutTheSettingsString)
 
 #ifdef Q_OS_LINUX
 #include "common/logfile/LoggedRecord.h"
+#include "logdata/tests/LogTestHelpers.h"
 
+#include <QCryptographicHash>
 #include <sys/resource.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KRV_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KRV_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
@@ -46,42 +40,70 @@ bool writeMonitorLog(const QString& path, int lines)
     return file.flush() && file.error() == QFile::NoError;
 }
 
+// The file's SHA-256, read a piece at a time.
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
+}
+
 } // namespace
 
 // Under an address-space limit ("ulimit -v 740000"), a log whose open takes more than the
 // limit leaves is refused as too large, before it is read or when the memory runs out on the
-// way, with the window still there to open another. (A monitor log of a million lines, 29 MB,
-// takes about as much address space as the limit leaves: two million take more whatever the
-// build.)
+// way, with the window still there to open another. Then File > Save Log File answered by
+// Return twice (the name offered, "File already exists. Overwrite?" answered Ok), and the
+// exports and the save to new names: nothing is written, least of all over the log. (A monitor
+// log of a million lines, 29 MB, takes about as much address space as the limit leaves: two
+// million take more whatever the build.)
 TEST(LogDataProgram, ALargeLogUnderAnAddressSpaceLimitIsAMessageAndTheWindowLives)
 {
-#ifdef KRV_ADDRESS_SANITIZER
-    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no process of this build runs under "
-                    "an address-space limit (a build without it runs this test)";
-#endif
+    KRV_SKIP_UNDER_ADDRESS_SANITIZER();
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("monitor.log"));
     ASSERT_TRUE(writeMonitorLog(log, 2000000));
     EXPECT_EQ(QFileInfo(log).size() / 1000000, 58);
+    const QByteArray logHash = fileHash(log);
 
-    QProcess host;
-    host.setProcessEnvironment(programEnvironment(dir));
-    host.setChildProcessModifier([] {
-        const rlim_t bytes = rlim_t(740000) * 1024;
-        const rlimit limit{bytes, bytes};
-        ::setrlimit(RLIMIT_AS, &limit);
-    });
-    host.start(QStringLiteral(KRV_LOGDATA_OPEN_HOST), {log});
-    ASSERT_TRUE(host.waitForStarted(30000));
-    ASSERT_TRUE(host.waitForFinished(600000));
-    const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
-    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << qPrintable(errors);
-    EXPECT_EQ(host.exitCode(), 0) << qPrintable(errors);
-    EXPECT_EQ(host.readAllStandardOutput().trimmed(), QByteArray("alive 0 1"));
-    const QList<MsgBoxRecord> boxes = readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log")));
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.first().message.startsWith(QStringLiteral("The file is too large to open: monitor.log (55 MB) ")))
-        << qPrintable(boxes.first().message);
-    EXPECT_EQ(boxes.first().flags, MsgBoxFlags::Critical);
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        QString message;
+    };
+    const Case cases[] = {
+        {"refused before it is read, or when the memory runs out on the way", {QStringLiteral("open"), log},
+         QStringLiteral("The file is too large to open: monitor.log (55 MB) ")},
+        {"the memory running out on the way", {QStringLiteral("open"), log, QStringLiteral("unestimated")},
+         QStringLiteral("The file is too large to open: monitor.log (55 MB) took more memory than this program can have")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dir.filePath(QStringLiteral("boxes.log")));
+        QProcess host;
+        host.setProcessEnvironment(programEnvironment(dir));
+        host.setChildProcessModifier([] {
+            const rlim_t bytes = rlim_t(740000) * 1024;
+            const rlimit limit{bytes, bytes};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+        host.start(QStringLiteral(KRV_LOGDATA_OPEN_HOST), c.args);
+        ASSERT_TRUE(host.waitForStarted(30000));
+        ASSERT_TRUE(host.waitForFinished(600000));
+        const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << qPrintable(errors);
+        EXPECT_EQ(host.exitCode(), 0) << qPrintable(errors);
+        EXPECT_EQ(host.readAllStandardOutput().trimmed(), QByteArray("alive 0 1\ndialogs 0"));
+        // The missing logo of a program run from its build folder is not this test's.
+        QList<MsgBoxRecord> boxes = readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log")));
+        boxes.removeIf([](const MsgBoxRecord& box) { return box.message.contains(QStringLiteral("Procedure: loadOemOptions")); });
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes.first().message.startsWith(c.message)) << qPrintable(boxes.first().message);
+        EXPECT_EQ(boxes.first().flags, MsgBoxFlags::Critical);
+        EXPECT_EQ(fileHash(log), logHash);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"boxes.log", "monitor.log"}));
+    }
 }
 #endif

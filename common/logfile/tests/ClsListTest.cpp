@@ -182,3 +182,41 @@ TEST(ClsList, ValuesOfEveryKindAndTextsCutShort)
     list.AddItem(QStringLiteral("003"));
     EXPECT_EQ(list.texts(), (QStringList{"003", "\u20ac", "005,2013,04,24,16,00,00,310,1354,,more"}));
 }
+
+// Items taken out after a mark (work that failed half-way): the list is the one it was, with
+// its values, and takes items on as that list would, across runs and blocks of texts.
+TEST(ClsList, DroppingWhatCameAfterAMarkLeavesTheListAsItWas)
+{
+    for (const int before : {0, 1, 700, 3000}) {
+        for (const int after : {1, 900, 60000}) {
+            SCOPED_TRACE(testing::Message() << before << " then " << after);
+            clsList list;
+            ReferenceList reference;
+            QRandomGenerator random{quint32(before + after)};
+            const auto text = [&] {
+                // Long enough for 60,000 of them to fill more than one block of texts.
+                return QString::number(random.bounded(5000)).rightJustified(4, QLatin1Char('0')) + QString(20, QLatin1Char('x'));
+            };
+            for (int i = 0; i < before; ++i) {
+                const QString t = text();
+                list.AddItem(t, QStringLiteral("value %1").arg(i));
+                reference.add(t);
+            }
+            const int mark = list.arrivals();
+            for (int i = 0; i < after; ++i)
+                list.AddItem(text(), QStringLiteral("dropped"));
+            list.dropArrivalsFrom(mark);
+            ASSERT_EQ(list.ListCount(), before);
+            EXPECT_EQ(list.texts(), reference.items);
+            for (int i = 0; i < before; ++i)
+                ASSERT_TRUE(list.ItemData(i).toString().startsWith(QStringLiteral("value "))) << i;
+            for (int i = 0; i < 200; ++i) {
+                const QString t = text();
+                list.AddItem(t);
+                reference.add(t);
+                ASSERT_EQ(list.NewIndex(), reference.newIndex) << i;
+            }
+            EXPECT_EQ(list.texts(), reference.items);
+        }
+    }
+}
