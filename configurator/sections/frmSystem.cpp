@@ -311,10 +311,13 @@ QStringList frmSystem::showDailyWindow(const CfgRecord& record)
         markKept(dtp, QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0')));
     };
     show(dtpAltimDaily[0], daily.startHour, daily.startMinute, QStringLiteral("Daily start"));
-    // A whole day is a length, not a time that does not exist.
-    if (isWholeDayLength(daily.lengthHours, daily.lengthMinutes))
+    // A whole day is a length, not a time that does not exist: it is shown as 00:00, kept until
+    // the user makes a choice on the picker.
+    if (isWholeDayLength(daily.lengthHours, daily.lengthMinutes)) {
+        clearKeptMark(dtpAltimDaily[1]);
         dtpAltimDaily[1]->setTime(QTime(0, 0));
-    else
+        markKept(dtpAltimDaily[1], QStringLiteral("24:00"));
+    } else
         show(dtpAltimDaily[1], daily.lengthHours, daily.lengthMinutes, QStringLiteral("Daily length"));
     return unshowable;
 }

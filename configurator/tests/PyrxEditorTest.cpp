@@ -249,7 +249,8 @@ TEST_F(PyrxEditor, AFullScaleNoRangeHasShowsItsValuesInTheChannelsOwnUnit)
         << qPrintable(named);
     EXPECT_FALSE(named.contains(QStringLiteral("Low Threshold"))) << qPrintable(named);
     EXPECT_FALSE(named.contains(QStringLiteral("mA DC"))) << qPrintable(named);
-    EXPECT_TRUE(f->lstItems->item(0)->text().contains(QStringLiteral("kept: 14999.9"))) << qPrintable(f->lstItems->item(0)->text());
+    // The list cell holds the kept value in its short form, so that the row keeps its columns.
+    EXPECT_TRUE(f->lstItems->item(0)->text().contains(QStringLiteral("*14999.9"))) << qPrintable(f->lstItems->item(0)->text());
 }
 
 // A type and full scale no range option stands for: no option is chosen, the frame says
