@@ -381,7 +381,7 @@ TEST_P(FieldRangeTest, FieldsOfEveryLayoutAreNamedKeptByEveryWindowAndHoldTheSen
     EXPECT_EQ(cfg.alarms[1].enabled, 0);
     EXPECT_EQ(cfg.alarms[1].Setpoint, 99999);
     EXPECT_EQ(cfg.relays[0].cneqp, 63);
-    EXPECT_EQ(cfg.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 35, {13, 977, 0}}}));
+    EXPECT_EQ(cfg.asCame.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 35, {13, 977, 0}}}));
 
     MsgBoxScript::clearRecords();
     refreshEveryWindow(w);
@@ -397,7 +397,7 @@ TEST_P(FieldRangeTest, FieldsOfEveryLayoutAreNamedKeptByEveryWindowAndHoldTheSen
                                                         "windows accept:\r\n") + named(38) + kKept});
     EXPECT_EQ(cfg.alarms, retrieved.alarms);
     EXPECT_EQ(cfg.relays, retrieved.relays);
-    EXPECT_EQ(cfg.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 38, {13, 977, 0}}}));
+    EXPECT_EQ(cfg.asCame.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 38, {13, 977, 0}}}));
     const CfgRecord opened = cfg;
     refreshEveryWindow(w);
     EXPECT_TRUE(cfg == opened);
@@ -509,13 +509,17 @@ TEST_P(FieldRangeTest, FlagsAndSentinelsOutsideTheirRangesAreNamedKeptAndHoldThe
             ASSERT_TRUE(unit.setRecord(record));
     });
     const int displayedField = 3 + fieldOf(planted.value(QChar('W')), 1).toInt();
+    // The source flags are named by their sources, as the windows name them.
+    const QString channel1 =
+        listName(cfgSourceNames(w.context().globalCfg, w.context().program.edition), SrcChannel1);
     const QString named =
         QStringLiteral("Record C field 6, ALARM  1 pickup: -3 Sec (allowed 0 Sec to 99999 Sec)\r\n"
                        "Record C field 7, ALARM  1 dropout: -2 Sec (allowed 0 Sec to 99999 Sec)\r\n")
         + (older() ? QString() : QStringLiteral("Record J field 9, Daily enabled: 2 (allowed 0 or 1)\r\n"))
-        + QStringLiteral("Record W field 3, Source 0 enabled: 5 (allowed 0 or 1)\r\n"
-                         "Record W field %1, Source 0 displayed: 2 (allowed 0 or 1)")
-              .arg(displayedField);
+        + QStringLiteral("Record W field 3, %2 enabled: 5 (allowed 0 or 1)\r\n"
+                         "Record W field %1, %2 displayed: 2 (allowed 0 or 1)")
+              .arg(displayedField)
+              .arg(channel1);
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The connected unit holds values outside what their windows "
                                                         "accept:\r\n") + named + kKept});
     CfgRecord& cfg = w.context().globalCfg;
@@ -600,7 +604,7 @@ TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreKeptAndSaved)
                                                         "accept:\r\n") + named(kField, 11) + kKept})
         << qPrintable(boxMessages().join(QStringLiteral("\n---\n")));
     EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
-    const QList<CfgUnplacedItem> kept = w.context().globalCfg.unplacedItems;
+    const QList<CfgUnplacedItem> kept = w.context().globalCfg.asCame.unplacedItems;
     ASSERT_EQ(kept.size(), 2);
 
     w.mnuOpt[3]->trigger();   // "Save Calibration Tables on file": the file gives back all it holds
@@ -610,7 +614,7 @@ TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreKeptAndSaved)
                           {QChar('M'), QStringLiteral("M,1,4,1.100000,0.900000,")}});
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The configuration file holds values outside what their "
                                                         "windows accept:\r\n") + named(2, 2) + kKept});
-    QList<CfgUnplacedItem> reopened = w.context().globalCfg.unplacedItems;
+    QList<CfgUnplacedItem> reopened = w.context().globalCfg.asCame.unplacedItems;
     ASSERT_EQ(reopened.size(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(reopened[i].fields, kept[i].fields);
@@ -621,6 +625,28 @@ TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreKeptAndSaved)
     trigger(w, w.mnuComm[1]);
     EXPECT_EQ(heads(), QStringList());
     EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
+}
+
+// The same items read at start-up from a unit whose N reply does not read, the last letter:
+// what was read is kept and named at the retrieve, as a complete read names it.
+TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreNamedWhenTheLastLetterFails)
+{
+    if (older())
+        GTEST_SKIP() << "edition 2.01 reads no N";
+    int kField = 0;
+    frmSDI& w = connected([&kField](SimUnit& unit, const QMap<QChar, QString>& records) {
+        QString k = records.value(QLatin1Char('K'));
+        kField = int(k.count(QLatin1Char(',')));
+        k = withField(k, 1, QString::number(fieldOf(k, 1).toInt() + 1)) + QStringLiteral("4,2,5,6,7,8,");
+        ASSERT_TRUE(unit.setRecord(k));
+        unit.addFault(fault(QStringLiteral("QDDN"), SimFaultKind::ShortRecord, -1));
+    });
+    const QString named = QStringLiteral("The connected unit holds values outside what their windows accept:\r\n"
+                                         "Record K field %1, RTD table number: 4 (allowed 1 to 3)")
+                              .arg(kField)
+        + kKept;
+    EXPECT_TRUE(boxMessages().contains(named)) << qPrintable(boxMessages().join(QStringLiteral("\n---\n")));
+    EXPECT_EQ(w.context().globalCfg.asCame.unplacedItems.size(), 1);
 }
 
 // Edition 2.01's Daily window of a whole day (length 1440, the stop at the start) is retrieved
