@@ -281,22 +281,20 @@ TEST_P(FieldRangeTest, NotesThatCannotTravelSendNothingAndAreNamed)
 }
 
 // A minute of day of 3932760 ((65536 + 10) x 60) would be 10:00 once its hour is kept in 16
-// bits. The retrieve refuses the J reply as it refuses any field out of its range and keeps the
-// document it had; a file line holding it refuses the open and names it; a Send never writes
-// 600 for it. Edition 2.01 holds its Daily window's start to a day and its length to a whole day.
-TEST_P(FieldRangeTest, MinuteOfDayBeyondADayIsRefusedNeverWrapped)
+// bits. It is a number the reader takes: the retrieve names it by record and field, keeps it as
+// it came and reads on; a Send is held and never writes 600 for it; a file line holding it is
+// opened, named and saved back as it came. Edition 2.01 holds its Daily window's start to a day
+// and its length to a whole day.
+TEST_P(FieldRangeTest, MinuteOfDayBeyondADayIsNamedKeptNeverWrapped)
 {
     frmSDI& w = connectedAfresh();
-    const CfgRecord before = w.context().globalCfg;
     const QString goodJ = sim.unit().records().value(QLatin1Char('J'));
+    const QString letters = retrieveLetters(w.context().globalCfg, w.context().program.edition);
     const QList<std::pair<int, QString>> bad = older()
         ? QList<std::pair<int, QString>>{{5, QStringLiteral("3932760")}, {9, QStringLiteral("3932760")},
                                          {10, QStringLiteral("1441")}}
         : QList<std::pair<int, QString>>{{5, QStringLiteral("3932760")}, {8, QStringLiteral("1440")},
                                          {12, QStringLiteral("3932760")}};
-    const QString path = dir.filePath(QStringLiteral("good.txt"));
-    dialogPaths = QStringList{path};
-    ASSERT_TRUE(w.fileSave(true));
 
     for (const auto& [field, value] : bad) {
         SCOPED_TRACE(field);
@@ -305,32 +303,27 @@ TEST_P(FieldRangeTest, MinuteOfDayBeyondADayIsRefusedNeverWrapped)
         MsgBoxScript::clearRecords();
         sim.unit().clearLog();
         trigger(w, w.mnuComm[0]);
-        EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("Communication error on <QDDJ> command. Check connection "
-                                                            "and try again.")});
-        EXPECT_EQ(heads().count(QStringLiteral("QDDJ")), 5);
-        EXPECT_TRUE(w.context().globalCfg == before);
+        for (const QChar c : letters)
+            EXPECT_EQ(heads().count(QStringLiteral("QDD") + c), 1) << "letter " << char(c.unicode());
+        ASSERT_EQ(boxMessages().size(), 1);
+        EXPECT_TRUE(boxMessages().first().startsWith(QStringLiteral("The connected unit holds values outside what "
+                                                                    "their windows accept:\r\nRecord J field %1, ")
+                                                         .arg(field)))
+            << qPrintable(boxMessages().first());
+        EXPECT_EQ(encodeCfgString(QChar('J'), w.context().globalCfg, false, 0, w.context().program.edition), badJ);
 
-        // Sent: the document's own J, never a wrapped time.
+        // Held: nothing is sent, no wrapped time above all.
         sim.unit().clearLog();
         trigger(w, w.mnuComm[1]);
-        const QStringList sent = commandsSent(sim.unit()).filter(QRegularExpression(QStringLiteral("^J,")));
-        ASSERT_EQ(sent.size(), 1);
-        EXPECT_EQ(sent.first(), encodeCfgString(QChar('J'), before, false, 0, w.context().program.edition));
-        EXPECT_FALSE(sent.first().split(QLatin1Char(',')).contains(QStringLiteral("600")));
+        EXPECT_EQ(commandsSent(sim.unit()), QStringList());
 
-        // The same J in a file refuses the open and names its field.
-        const QString badPath = dir.filePath(QStringLiteral("bad.txt"));
-        ASSERT_TRUE(QFile::copy(path, badPath) || (QFile::remove(badPath) && QFile::copy(path, badPath)));
-        replaceFileLine(badPath, badJ);
-        MsgBoxScript::clearRecords();
-        dialogPaths = QStringList{badPath};
-        EXPECT_FALSE(w.fileOpen());
-        const QStringList refused = boxMessages().filter(QStringLiteral("Configuration File holds a value"));
-        ASSERT_EQ(refused.size(), 1) << qPrintable(boxMessages().join(QStringLiteral("\n---\n")));
-        EXPECT_TRUE(refused.first().contains(QStringLiteral("record J, field %1 (\"%2\")").arg(field).arg(value)))
-            << qPrintable(refused.first());
-        EXPECT_TRUE(w.context().globalCfg == before);
-        QFile::remove(badPath);
+        // Saved and opened again: named, and as it came.
+        const QString path = dir.filePath(QStringLiteral("minute.txt"));
+        saveHoldingAndReopen(w, QStringLiteral("minute.txt"), {{QChar('J'), badJ}});
+        const QStringList named = boxMessages().filter(QStringLiteral("Record J field %1, ").arg(field));
+        EXPECT_EQ(named.size(), 1) << qPrintable(boxMessages().join(QStringLiteral("\n---\n")));
+        EXPECT_EQ(encodeCfgString(QChar('J'), w.context().globalCfg, false, 0, w.context().program.edition), badJ);
+        QFile::remove(path);
     }
 }
 
@@ -358,8 +351,8 @@ TEST_P(FieldRangeTest, FieldsOfEveryLayoutAreNamedKeptByEveryWindowAndHoldTheSen
     frmSDI& w = connected(plant, !older());
     ASSERT_EQ(w.mnuAdv[6]->isEnabled(), !older());
     SimUnit& unit = sim.unit();
-    // The relay 13 stands where relay 12 stood in the unit's string; its file line has it after
-    // the twelve relays.
+    // The relay 13 stands where relay 12 stood in the unit's string, and there it stays in the
+    // file's line: no relay 12 is invented, no count raised.
     const auto named = [this](int relay13Field) {
         return QStringLiteral("Record C field 3, ALARM  1 source: 31 (allowed 0 to ")
             + (older() ? QStringLiteral("22") : QStringLiteral("25"))
@@ -394,10 +387,10 @@ TEST_P(FieldRangeTest, FieldsOfEveryLayoutAreNamedKeptByEveryWindowAndHoldTheSen
     MsgBoxScript::clearRecords();
     ASSERT_TRUE(w.fileOpen());
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The configuration file holds values outside what their "
-                                                        "windows accept:\r\n") + named(38) + kKept});
+                                                        "windows accept:\r\n") + named(35) + kKept});
     EXPECT_EQ(cfg.alarms, retrieved.alarms);
     EXPECT_EQ(cfg.relays, retrieved.relays);
-    EXPECT_EQ(cfg.asCame.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 38, {13, 977, 0}}}));
+    EXPECT_EQ(cfg.asCame.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 35, {13, 977, 0}}}));
     const CfgRecord opened = cfg;
     refreshEveryWindow(w);
     EXPECT_TRUE(cfg == opened);
@@ -409,7 +402,7 @@ TEST_P(FieldRangeTest, FieldsOfEveryLayoutAreNamedKeptByEveryWindowAndHoldTheSen
     EXPECT_EQ(heads(), QStringList());
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("No configuration data was sent: these values lie outside what "
                                                         "their windows accept.\r\n")
-                                         + named(38) + QStringLiteral("\r\n\r\nCorrect them and send again.")});
+                                         + named(35) + QStringLiteral("\r\n\r\nCorrect them and send again.")});
     EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
 }
 
