@@ -189,6 +189,9 @@ void CommandSequencer::retrieve(const QString& only)
     // The identity check decodes V as well: it goes into the copy that the read fills, so the
     // configuration is replaced by a complete read or not at all.
     CfgRecord read = m_ctx.globalCfg;
+    // A whole read is a new configuration: nothing the last one kept as it came stays.
+    if (whole)
+        read.asCame = CfgAsCame{};
     bool complete = false;
     CfgPartialRead partial;
     if (!checkConnectedUnit(io, read, 1.0f, startup)) {
@@ -236,6 +239,9 @@ void CommandSequencer::retrieve(const QString& only)
         m_ctx.pyrxChangesPending = false;
         m_ctx.rtxChangesPending = false;
         m_host.updateMenu();
+        // What was read is named as a complete read names it, not first at the Send.
+        m_heldMessage =
+            cfgRangeFaultsReadMessage(cfgRangeFaults(m_ctx.globalCfg, m_ctx.program.edition), false);
     } else {
         m_host.retrieveFailed();
     }

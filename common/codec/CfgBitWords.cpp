@@ -78,12 +78,12 @@ quint32 optionFields(const CfgRecord& r, bool insulationLife)
 }
 } // namespace
 
-quint32 alarmWord(const AlarmCfg& a, bool weeklyMonthly)
+quint32 alarmWord(const AlarmCfg& a, bool weeklyMonthly, quint32 kept)
 {
-    return withKept(alarmFields(a, weeklyMonthly), a.keptBits, alarmFieldBits(weeklyMonthly));
+    return withKept(alarmFields(a, weeklyMonthly), kept, alarmFieldBits(weeklyMonthly));
 }
 
-void applyAlarmWord(AlarmCfg& a, quint32 word, bool weeklyMonthly)
+quint32 applyAlarmWord(AlarmCfg& a, quint32 word, bool weeklyMonthly)
 {
     a.enabled = readFlag(word, 0);
     a.oprat = readField(word, 1, 6);
@@ -94,17 +94,17 @@ void applyAlarmWord(AlarmCfg& a, quint32 word, bool weeklyMonthly)
     a.Source = readField(word, 11, 6);
     a.trigger[TriggerWeekly] = weeklyMonthly ? readFlag(word, 17) : cfg::kFalse;
     a.trigger[TriggerMonthly] = weeklyMonthly ? readFlag(word, 18) : cfg::kFalse;
-    a.keptBits = word ^ alarmFields(a, weeklyMonthly);
+    return word ^ alarmFields(a, weeklyMonthly);
 }
 
-quint32 relayWord(const RelayCfg& r)
+quint32 relayWord(const RelayCfg& r, quint32 kept)
 {
     // A sensor-failure effect that came on bit 2 (or on both) goes back so while it is set.
-    const quint32 sneff = r.sneff != 0 ? (r.keptBits & kSneffBits) : 0;
-    return withKept(relayFields(r), r.keptBits, bitsTo(11)) ^ sneff;
+    const quint32 sneff = r.sneff != 0 ? (kept & kSneffBits) : 0;
+    return withKept(relayFields(r), kept, bitsTo(11)) ^ sneff;
 }
 
-void applyRelayWord(RelayCfg& r, quint32 word)
+quint32 applyRelayWord(RelayCfg& r, quint32 word)
 {
     r.enabled = readFlag(word, 0);
     r.sneff = cfgFlag((word & kSneffBits) != 0);
@@ -112,24 +112,24 @@ void applyRelayWord(RelayCfg& r, quint32 word)
     r.check = readFlag(word, 4);
     r.seqnc = readFlag(word, 5);
     r.cneqp = readField(word, 6, 6);
-    r.keptBits = word ^ relayFields(r);
+    return word ^ relayFields(r);
 }
 
-quint32 rtxWord(const RtxCfg& x)
+quint32 rtxWord(const RtxCfg& x, quint32 kept)
 {
-    return withKept(rtxFields(x), x.keptBits, bitsTo(6));
+    return withKept(rtxFields(x), kept, bitsTo(6));
 }
 
-void applyRtxWord(RtxCfg& x, quint32 word)
+quint32 applyRtxWord(RtxCfg& x, quint32 word)
 {
     x.enabled = readFlag(word, 0);
     x.Source = readField(word, 1, 6);
-    x.keptBits = word ^ rtxFields(x);
+    return word ^ rtxFields(x);
 }
 
 quint32 transformerWord(const CfgRecord& r)
 {
-    return withKept(transformerFields(r), r.transformerBitsKept, bitsTo(6));
+    return withKept(transformerFields(r), r.asCame.transformerBits, bitsTo(6));
 }
 
 void applyTransformerWord(CfgRecord& r, quint32 word)
@@ -137,12 +137,12 @@ void applyTransformerWord(CfgRecord& r, quint32 word)
     r.fluidType = readField(word, 0, 3);
     r.windingType = readField(word, 3, 3);
     r.wtaIeee = readFlag(word, 6);
-    r.transformerBitsKept = word ^ transformerFields(r);
+    r.asCame.transformerBits = word ^ transformerFields(r);
 }
 
 quint32 systemWord(const CfgRecord& r)
 {
-    return withKept(systemFields(r), r.systemBitsKept, bitsTo(7));
+    return withKept(systemFields(r), r.asCame.systemBits, bitsTo(7));
 }
 
 void applySystemWord(CfgRecord& r, quint32 word)
@@ -155,15 +155,15 @@ void applySystemWord(CfgRecord& r, quint32 word)
     r.displayFlash = readFlag(word, 5);
     r.autoDelay = readFlag(word, 6);
     r.displayConserver = readFlag(word, 7);
-    r.systemBitsKept = word ^ systemFields(r);
+    r.asCame.systemBits = word ^ systemFields(r);
 }
 
-quint32 pyrxWord(const PyrxChannelCfg& p, bool weeklyMonthly)
+quint32 pyrxWord(const PyrxChannelCfg& p, bool weeklyMonthly, quint32 kept)
 {
-    return withKept(pyrxFields(p, weeklyMonthly), p.keptBits, pyrxFieldBits(weeklyMonthly));
+    return withKept(pyrxFields(p, weeklyMonthly), kept, pyrxFieldBits(weeklyMonthly));
 }
 
-void applyPyrxWord(PyrxChannelCfg& p, quint32 word, bool weeklyMonthly)
+quint32 applyPyrxWord(PyrxChannelCfg& p, quint32 word, bool weeklyMonthly)
 {
     p.enabled = readFlag(word, 0);
     p.oprat = readField(word, 1, 6);
@@ -173,12 +173,12 @@ void applyPyrxWord(PyrxChannelCfg& p, quint32 word, bool weeklyMonthly)
     p.InputType = readField(word, 15, 4);
     p.trigger[TriggerWeekly] = weeklyMonthly ? readFlag(word, 19) : cfg::kFalse;
     p.trigger[TriggerMonthly] = weeklyMonthly ? readFlag(word, 20) : cfg::kFalse;
-    p.keptBits = word ^ pyrxFields(p, weeklyMonthly);
+    return word ^ pyrxFields(p, weeklyMonthly);
 }
 
 quint32 optionWord(const CfgRecord& r, bool insulationLife)
 {
-    return withKept(optionFields(r, insulationLife), r.optionBitsKept, optionFieldBits(insulationLife));
+    return withKept(optionFields(r, insulationLife), r.asCame.optionBits, optionFieldBits(insulationLife));
 }
 
 void applyOptionWord(CfgRecord& r, quint32 word, bool insulationLife)
@@ -196,5 +196,5 @@ void applyOptionWord(CfgRecord& r, quint32 word, bool insulationLife)
     r.quovMultiOption = readFlag(word, 10);
     if (insulationLife)
         r.ilaOption = readFlag(word, 11);
-    r.optionBitsKept = word ^ optionFields(r, insulationLife);
+    r.asCame.optionBits = word ^ optionFields(r, insulationLife);
 }

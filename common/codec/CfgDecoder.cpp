@@ -46,6 +46,14 @@ bool keepsUnplacedItems(QChar letter)
     return QStringView(u"CDEFGHKLM").contains(letter);
 }
 
+// The letters whose numbers the record keeps as they came when a field cannot hold them: those
+// of the configuration, not the unit's status nor its identity.
+// The identity is read whole or not at all.
+bool keepsNumbers(QChar letter)
+{
+    return !QStringView(u"BbRwV").contains(letter);
+}
+
 // The letters a configuration file writes one line per table (or output) of.
 bool isTableLetter(QChar letter)
 {
@@ -122,20 +130,49 @@ private:
             return -1;
         return std::max<qint64>(0, v(n));
     }
-    // Field n as a whole number of the range. A missing field reads as 0; one that holds
-    // anything else reads as 0 and makes the string one to refuse.
-    qint64 whole(qint64 n, qint64 min, qint64 max)
+    // Field n as the reader takes it (CfgFields::takenNumber). A missing field reads as 0;
+    // one that holds anything else reads as 0 and makes the string one to refuse.
+    qint64 taken(qint64 n)
     {
         if (!within(n))
             return 0;
-        if (const auto value = m_f.wholeNumber(int(n), min, max))
+        if (const auto value = m_f.takenNumber(int(n)))
             return *value;
         fault(n);
         return 0;
     }
-    qint32 v(qint64 n) { return qint32(whole(n, wholeRange::kLongMin, wholeRange::kLongMax)); }
+    // A Long: a number of 2^31 and above is the negative Long of the same 32 bits, and goes
+    // back written as it came while its field holds that Long.
+    qint32 v(qint64 n)
+    {
+        const qint64 value = taken(n);
+        const qint32 bits = qint32(quint32(quint64(value)));
+        if (value > wholeRange::kLongMax && m_keepNumbers)
+            keep(n, value, bits);
+        return bits;
+    }
+    void keep(qint64 n, qint64 value, qint64 placeholder)
+    {
+        const int field = int(m_item == 0 ? n : n - m_itemPos);
+        m_r.asCame.numbers << CfgKeptNumber{m_letter, int(m_item), field, value, placeholder};
+    }
     // A bit word: 32 bits, written as a Long or unsigned.
-    quint32 word(qint64 n) { return quint32(quint64(whole(n, wholeRange::kLongMin, wholeRange::kWordMax))); }
+    quint32 word(qint64 n) { return quint32(quint64(taken(n))); }
+    // A number taken for a field that holds min to max: a configuration letter keeps one
+    // outside them as it came (CfgKeptNumber), its field holding 0 in its place; a status
+    // letter has no use for it and refuses the string.
+    qint64 fitted(qint64 n, qint64 min, qint64 max)
+    {
+        const qint64 value = taken(n);
+        if (value >= min && value <= max)
+            return value;
+        if (!m_keepNumbers) {
+            fault(n);
+            return 0;
+        }
+        keep(n, value, 0);
+        return 0;
+    }
     qint16 flag(qint64 n) { return asFlag(v(n)); }
     // A flag field of the configuration, a number other than 0 and 1 kept as it came.
     qint16 flag(qint64 n, qint32& kept)
@@ -144,12 +181,12 @@ private:
         kept = cfgFlagKept(value);
         return asFlag(value);
     }
-    qint16 integer(qint64 n) { return qint16(whole(n, wholeRange::kIntegerMin, wholeRange::kIntegerMax)); }
+    qint16 integer(qint64 n) { return qint16(fitted(n, wholeRange::kIntegerMin, wholeRange::kIntegerMax)); }
     // A minute of day: a whole number from 0 to 1439, read before an hour is derived from it,
     // so that none wraps into another time of day.
-    qint64 minuteOfDay(qint64 n) { return whole(n, 0, kLastMinuteOfDay); }
+    qint64 minuteOfDay(qint64 n) { return fitted(n, 0, kLastMinuteOfDay); }
     // A Daily window's length in minutes: up to a whole day (the stop at the start).
-    qint64 dailyLength(qint64 n) { return whole(n, 0, kLastMinuteOfDay + 1); }
+    qint64 dailyLength(qint64 n) { return fitted(n, 0, kLastMinuteOfDay + 1); }
     QString text(qint64 n) const { return n <= m_f.count() ? m_f.text(int(n)).toString() : QString(); }
     // A text field of the layout (I, U, N): one the string lacks reads as "".
     QString textField(qint64 n) { return within(n) ? text(n) : QString(); }
@@ -203,7 +240,7 @@ private:
         item.letter = m_letter;
         item.field = int(pos);
         for (qint64 n = pos; n < pos + width; ++n)
-            item.fields << whole(n, wholeRange::kLongMin, wholeRange::kWordMax);
+            item.fields << taken(n);
         for (qint64 n = pos + width; n < pos + width + texts; ++n) {
             if (decimals)
                 decimal(n);
@@ -211,12 +248,41 @@ private:
         }
         // A file holds one line per table: a line replaces only an item of its own number.
         if (m_fileMode && isTableLetter(m_letter)) {
-            m_r.unplacedItems.removeIf([&item](const CfgUnplacedItem& kept) {
+            m_r.asCame.unplacedItems.removeIf([&item](const CfgUnplacedItem& kept) {
                 return kept.letter == item.letter && kept.fields.value(0) == item.fields.value(0);
             });
         }
-        m_r.unplacedItems << item;
+        m_r.asCame.unplacedItems << item;
+        m_unplacedSeen = true;
     }
+    // Where the fields being read lie: before a letter's items (item 0), within item n (set
+    // at its number's field pos) or after them (item -1, from pos).
+    void atItem(qint64 item, qint64 pos)
+    {
+        m_item = item;
+        m_itemPos = pos;
+    }
+    // The end of a letter's items: came with an unplaced one, its items' order is kept and
+    // every slot of the table the string did not hold is cleared (reset), so that neither the
+    // previous configuration's values nor invented ones fill it.
+    template <typename Reset>
+    void itemsRead(qint64 pos, int slotCount, Reset reset)
+    {
+        atItem(-1, pos);
+        if (!m_keepUnplaced || (m_fileMode && isTableLetter(m_letter)))
+            return;
+        auto& orders = m_r.asCame.itemOrders;
+        orders.removeIf([this](const auto& order) { return order.first == m_letter; });
+        if (!m_unplacedSeen)
+            return;
+        orders.append({m_letter, m_came});
+        for (int k = 1; k <= slotCount; ++k) {
+            if (!m_came.contains(k))
+                reset(k - 1);
+        }
+    }
+    // An item's number as it came: placed ones by their number, an unplaced one as 0.
+    void came(qint32 number, int slotCount) { m_came << (number >= 1 && number <= slotCount ? number : 0); }
     // The first field that made the string one to refuse.
     void fault(qint64 n)
     {
@@ -273,6 +339,41 @@ private:
     bool weeklyMonthly() const { return m_ed.triggerFlags && m_proto >= kProto11; }
     template <typename Item, std::size_t N, typename Fill>
     int decodeItems(std::array<Item, N>& items, int width, Fill fill, int limit = int(N));
+    // A slot of a table cleared: its item and what its word kept.
+    void reset(std::array<AlarmCfg, cfg::kAlarmCount>& items, int k)
+    {
+        items[size_t(k)] = AlarmCfg{};
+        m_r.asCame.alarmBits[size_t(k)] = 0;
+    }
+    void reset(std::array<RelayCfg, cfg::kRelayCount>& items, int k)
+    {
+        items[size_t(k)] = RelayCfg{};
+        m_r.asCame.relayBits[size_t(k)] = 0;
+    }
+    void reset(std::array<RtxCfg, cfg::kRtxCount>& items, int k)
+    {
+        // Its calibration factors are M's.
+        RtxCfg& x = items[size_t(k)];
+        x = RtxCfg{0, 0, 0, 0, 0, 0, x.calFactorA, x.calFactorB, x.calibrated};
+        m_r.asCame.rtxBits[size_t(k)] = 0;
+    }
+    void reset(std::array<PyrxChannelCfg, cfg::kPyrxCount>& items, int k)
+    {
+        // What the channel is (V, T and W say) stays; H's values are cleared.
+        PyrxChannelCfg& p = items[size_t(k)];
+        PyrxChannelCfg cleared;
+        cleared.installed = p.installed;
+        cleared.enabled = p.enabled;
+        cleared.currentInput = p.currentInput;
+        cleared.wta = p.wta;
+        cleared.onboardCt = p.onboardCt;
+        p = cleared;
+        m_r.asCame.pyrxBits[size_t(k)] = 0;
+    }
+    template <typename Item, std::size_t N>
+    void reset(std::array<Item, N>&, int)
+    {
+    }
     template <typename Table, std::size_t N, typename StorePoint>
     int decodeTables(std::array<Table, N>& tables, qint64 maxPoints, int width, StorePoint storePoint);
 
@@ -285,6 +386,11 @@ private:
     int m_last;   // the string's last field that a layout may read
     QChar m_letter;
     bool m_keepUnplaced = false;
+    bool m_keepNumbers = false;
+    bool m_unplacedSeen = false;
+    qint64 m_item = 0;
+    qint64 m_itemPos = 0;
+    QList<qint64> m_came;
     bool m_outside = false;
     bool m_missing = false;
     bool m_stoppedEarly = false;
@@ -298,6 +404,7 @@ int Decoder::decode(QChar letter)
     const bool v09 = m_proto == kProto09;
     m_letter = letter;
     m_keepUnplaced = keepsUnplacedItems(letter);
+    m_keepNumbers = keepsNumbers(letter);
     switch (letter.unicode()) {
     case 'B': return v10 ? decodeB() : v09 ? decodeB09() : 0;
     case 'b': return v10 ? decodeRelayPart(1) : v09 ? decodeRelayWords09(1) : 0;
@@ -352,17 +459,21 @@ template <typename Item, std::size_t N, typename Fill>
 int Decoder::decodeItems(std::array<Item, N>& items, int width, Fill fill, int limit)
 {
     qint64 pos = 1;
+    const int slotCount = int(std::min<std::size_t>(items.size(), std::size_t(std::max(limit, 0))));
     const qint64 n = count(pos++);
     for (qint64 i = 0; i < n; ++i, pos += width) {
         if (!available(pos, width))
             return int(pos);
         const qint32 number = v(pos);
-        if (number < 1 || number > qint32(std::min<std::size_t>(items.size(), std::size_t(std::max(limit, 0))))) {
+        came(number, slotCount);
+        if (number < 1 || number > slotCount) {
             unplaced(pos, width);
             continue;
         }
+        atItem(number, pos);
         fill(items[number - 1], pos);
     }
+    itemsRead(pos, slotCount, [&](int k) { reset(items, k); });
     return int(n < 0 ? pos - 1 : pos);
 }
 
@@ -482,7 +593,7 @@ int Decoder::decodeC()
 {
     const bool weekly = weeklyMonthly();
     return decodeItems(m_r.alarms, 7, [&](AlarmCfg& a, qint64 pos) {
-        applyAlarmWord(a, word(pos + 1), weekly);
+        m_r.asCame.alarmBits[size_t(&a - m_r.alarms.data())] = applyAlarmWord(a, word(pos + 1), weekly);
         a.Setpoint = v(pos + 2);
         a.hyst = v(pos + 3);
         a.Pickup = v(pos + 4);
@@ -525,7 +636,7 @@ int Decoder::decodeC09()
 int Decoder::decodeD()
 {
     return decodeItems(m_r.relays, 3, [&](RelayCfg& r, qint64 pos) {
-        applyRelayWord(r, word(pos + 1));
+        m_r.asCame.relayBits[size_t(&r - m_r.relays.data())] = applyRelayWord(r, word(pos + 1));
         r.value = integer(pos + 2);
     });
 }
@@ -554,7 +665,7 @@ int Decoder::decodeD09()
 int Decoder::decodeE()
 {
     return decodeItems(m_r.rtx, 6, [&](RtxCfg& x, qint64 pos) {
-        applyRtxWord(x, word(pos + 1));
+        m_r.asCame.rtxBits[size_t(&x - m_r.rtx.data())] = applyRtxWord(x, word(pos + 1));
         x.Zero_uA = integer(pos + 2);
         x.Full_uA = integer(pos + 3);
         x.Zero_Read = v(pos + 4);
@@ -566,7 +677,7 @@ int Decoder::decodeH()
 {
     const bool weekly = weeklyMonthly();
     return decodeItems(m_r.pyrx, 9, [&](PyrxChannelCfg& p, qint64 pos) {
-        applyPyrxWord(p, word(pos + 1), weekly);
+        m_r.asCame.pyrxBits[size_t(&p - m_r.pyrx.data())] = applyPyrxWord(p, word(pos + 1), weekly);
         p.ScaleVal = v(pos + 2);
         p.hyst = v(pos + 3);
         p.hithr = v(pos + 4);
@@ -613,14 +724,17 @@ int Decoder::decodeF()
     qint64 pos = 4;
     const qint64 n = count(pos++);
     constexpr int kGroup = 4 + 2 * cfg::kCoolingStages;
+    constexpr int kSlots = cfg::kWindingCount;
     for (qint64 i = 0; i < n; ++i, pos += kGroup) {
         if (!available(pos, kGroup))
             return int(pos);
         const qint32 number = v(pos);
-        if (number < 1 || number > qint32(m_r.windings.size())) {
+        came(number, kSlots);
+        if (number < 1 || number > kSlots) {
             unplaced(pos, kGroup);
             continue;
         }
+        atItem(number, pos);
         WindingCfg& w = m_r.windings[number - 1];
         w.maxCurrent = v(pos + 1);
         w.ctPrimary = v(pos + 2);
@@ -630,6 +744,7 @@ int Decoder::decodeF()
             w.gradient[k] = v(pos + 5 + 2 * k);
         }
     }
+    itemsRead(pos, kSlots, [this](int k) { m_r.windings[size_t(k)] = WindingCfg{}; });
     if (n < 0)
         return int(pos - 1);
     if (m_ed.insulationLife && m_proto >= kProto11) {
@@ -648,18 +763,25 @@ int Decoder::decodeG()
     m_r.delayTime = v(4);
     qint64 pos = 5;
     const qint64 n = count(pos++);
+    constexpr int kSlots = cfg::kRtdInputCount;
     for (qint64 i = 0; i < n; ++i, pos += 4) {
         if (!available(pos, 4))
             return int(pos);
         const qint32 number = v(pos);
-        if (number < 1 || number > qint32(m_r.rtdInputs.size())) {
+        came(number, kSlots);
+        if (number < 1 || number > kSlots) {
             unplaced(pos, 4);
             continue;
         }
+        atItem(number, pos);
         m_r.inputFunction[number - 1] = integer(pos + 1);
         m_r.rtdInputs[number - 1].offset = v(pos + 2);
         m_r.rtdInputs[number - 1].calPoints = integer(pos + 3);
     }
+    itemsRead(pos, kSlots, [this](int k) {
+        m_r.inputFunction[size_t(k)] = 0;
+        m_r.rtdInputs[size_t(k)] = RtdInput{};
+    });
     return int(n < 0 ? pos - 1 : pos);
 }
 
@@ -772,7 +894,7 @@ int Decoder::decodeJ()
     }
     qint64 pos = 9;
     for (int k = 0; k < cfg::kScheduleCount; ++k, pos += 7) {
-        s[k].enabled = flag(pos, s[k].enabledKept);
+        s[k].enabled = flag(pos, m_r.asCame.scheduleEnabledKept[size_t(k)]);
         readWindow(s[k], pos + 1);
     }
     return int(pos);
@@ -897,8 +1019,7 @@ int Decoder::decodeT()
 {
     m_r.moduleReserved = v(1);
     // The module word is a Long whose bits 1 to 15 name the module's channels: it is read as
-    // one, so that what is taken goes back as it came. A number no Long holds (2147483648,
-    // a word written unsigned with bit 31 set) is no module word.
+    // one (2147483648 the Long of the same bits), and goes back as it came.
     m_r.moduleWord = v(2);
     const quint32 w = quint32(m_r.moduleWord);
     for (int k = 1; k <= cfg::kPyrxCount; ++k) {
@@ -943,7 +1064,7 @@ int Decoder::decodeV()
         if (!identityFields(5 + n))
             return 0;
         for (qint64 k = 0; k < n; ++k)
-            m_r.pyrx[k].installed = flag(6 + k, m_r.pyrx[k].installedKept);
+            m_r.pyrx[k].installed = flag(6 + k, m_r.asCame.pyrxInstalledKept[size_t(k)]);
         return int(6 + n);
     }
     int next = 0;
@@ -1043,8 +1164,8 @@ int Decoder::decodeW()
     const qint64 enabledSize = m_ed.spareSourceFlags ? cfg::kSourceListSize : m_ed.sourceEnabledCount;
     const qint64 displayedSize = m_ed.spareSourceFlags ? cfg::kSourceListSize : m_ed.sourceDisplayedCount;
     for (auto [n, list, kept, size] :
-         {std::tuple{ne, &m_r.sourceEnabled, &m_r.sourceEnabledKept, enabledSize},
-          std::tuple{nd, &m_r.sourceDisplayed, &m_r.sourceDisplayedKept, displayedSize}}) {
+         {std::tuple{ne, &m_r.sourceEnabled, &m_r.asCame.sourceEnabledKept, enabledSize},
+          std::tuple{nd, &m_r.sourceDisplayed, &m_r.asCame.sourceDisplayedKept, displayedSize}}) {
         for (qint64 i = 0; complete && i < n; ++i, ++pos) {
             if (!available(pos, 1)) {
                 complete = false;
@@ -1056,6 +1177,12 @@ int Decoder::decodeW()
                 outside();
         }
     }
+    // Flags beyond those the edition writes (its spares) go back as many as came.
+    const auto beyond = [](qint64 came, qint64 written, qint64 size) {
+        return came > written ? int(std::min(came, size)) : 0;
+    };
+    m_r.asCame.sourceEnabledCount = beyond(ne, m_ed.sourceEnabledCount, enabledSize);
+    m_r.asCame.sourceDisplayedCount = beyond(nd, m_ed.sourceDisplayedCount, displayedSize);
     applyCurrentInputRule();
     return int(pos);
 }
@@ -1156,7 +1283,8 @@ int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const
     // the last one of its letter left unplaced.
     CfgRecord decoded = record;
     if (!(fileMode && isTableLetter(letter)))
-        decoded.unplacedItems.removeIf([letter](const CfgUnplacedItem& item) { return item.letter == letter; });
+        decoded.asCame.unplacedItems.removeIf([letter](const CfgUnplacedItem& item) { return item.letter == letter; });
+    decoded.asCame.numbers.removeIf([letter](const CfgKeptNumber& kept) { return kept.letter == letter; });
     Decoder decoder(text, decoded, fileMode, edition);
     const int next = decoder.decode(letter);
     CfgFieldFault fault = decoder.faultFound();

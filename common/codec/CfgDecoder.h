@@ -78,7 +78,7 @@ struct CfgDecodeHooks
 // Daily window's length (edition 2.01's J) is 0 to 1440, a whole day.
 //
 // An item of C, D, E, F, G, H, K, L or M whose number lies outside its table (relay 13, alarm
-// 13 of an edition with 12, RTD table 4) is kept in record.unplacedItems as it came, its fields
+// 13 of an edition with 12, RTD table 4) is kept in record.asCame.unplacedItems as it came, its fields
 // whole numbers like any other (M's factors decimal numbers, kept as their text with a file's K
 // or L marker); a string of the letter taken replaces the letter's unplaced items, but for a
 // file's K, L or M line, one of a file's lines per table, which replaces only an item of the

@@ -22,13 +22,41 @@ void reportEncodeError(const QString& description)
 class Writer
 {
 public:
-    explicit Writer(QChar letter) : m_s(QString(letter) + QLatin1Char(',')) {}
+    explicit Writer(QChar letter) : m_letter(letter), m_s(QString(letter) + QLatin1Char(',')) {}
 
-    void number(qint64 value) { m_s += QString::number(value) + QLatin1Char(','); }
+    // The numbers kept as they came (CfgKeptNumber) of the record being written.
+    void keeping(const QList<CfgKeptNumber>* kept) { m_kept = kept; }
+    // Where the next field lies: the number of item n, or the fields after the items.
+    void item(qint64 n)
+    {
+        m_item = n;
+        m_field = 0;
+        number(n);
+    }
+    void afterItems()
+    {
+        m_item = -1;
+        m_field = 0;
+    }
+
+    // A number, or the number kept in its place while its field still holds the placeholder.
+    void number(qint64 value)
+    {
+        if (m_kept) {
+            for (const CfgKeptNumber& k : *m_kept) {
+                if (k.letter == m_letter && k.item == m_item && k.field == m_field && k.placeholder == value) {
+                    value = k.value;
+                    break;
+                }
+            }
+        }
+        put(QString::number(value));
+    }
     void flag(qint16 value) { number(value != 0 ? 1 : 0); }
     void flag(qint16 value, qint64 kept) { number(cfgFlagField(value, kept)); }
-    void word(quint32 value) { m_s += QString::number(value) + QLatin1Char(','); }
-    void text(const QString& value) { m_s += cfgFieldText(value) + QLatin1Char(','); }
+    void word(quint32 value) { put(QString::number(value)); }
+    void asItCame(qint64 value) { put(QString::number(value)); }
+    void text(const QString& value) { put(cfgFieldText(value)); }
     void minuteOfDay(qint16 hour, qint16 minute) { number(qint64(hour) * 60 + minute); }
     void calFactor(float value)
     {
@@ -36,16 +64,28 @@ public:
         // stay where the reader expects them.
         if (!std::isfinite(value)) {
             reportEncodeError(QStringLiteral("Calibration factor cannot be formatted"));
-            m_s += QLatin1Char(',');
+            put(QString());
             return;
         }
-        m_s += fixedText(double(value), kCalDecimals) + QLatin1Char(',');
+        put(fixedText(double(value), kCalDecimals));
     }
+    // A table marker of a file line.
+    void marker(const QString& value) { put(value); }
 
     QString& str() { return m_s; }
 
 private:
+    void put(const QString& field)
+    {
+        m_s += field + QLatin1Char(',');
+        ++m_field;
+    }
+
+    QChar m_letter;
     QString m_s;
+    const QList<CfgKeptNumber>* m_kept = nullptr;
+    qint64 m_item = 0;    // 0 before the items, -1 after them
+    qint64 m_field = 1;   // within the item (0 its number) or the part of the string
 };
 
 // A window's dates and times: start month, day, minute of day, then the stop's.
@@ -59,9 +99,9 @@ void writeWindow(Writer& w, const AlarmTimeCfg& t)
     w.minuteOfDay(t.stopHour, t.stopMinute);
 }
 
-void writeSchedule(Writer& w, const AlarmTimeCfg& t)
+void writeSchedule(Writer& w, const AlarmTimeCfg& t, qint32 enabledKept)
 {
-    w.flag(t.enabled, t.enabledKept);
+    w.flag(t.enabled, enabledKept);
     writeWindow(w, t);
 }
 
@@ -96,29 +136,63 @@ public:
     {
         if (!fileMode)
             return;
-        for (const CfgUnplacedItem& item : r.unplacedItems)
+        for (const CfgUnplacedItem& item : r.asCame.unplacedItems)
             if (item.letter == letter)
                 m_items << &item;
     }
     qint64 count() const { return m_items.size(); }
     void write(Writer& w) const
     {
-        for (const CfgUnplacedItem* item : m_items) {
-            for (const qint64 field : item->fields)
-                w.number(field);
-            for (const QString& text : item->texts)
-                w.text(text);
-        }
+        for (const CfgUnplacedItem* item : m_items)
+            writeItem(w, *item);
+    }
+    static void writeItem(Writer& w, const CfgUnplacedItem& item)
+    {
+        for (const qint64 field : item.fields)
+            w.asItCame(field);
+        for (const QString& text : item.texts)
+            w.text(text);
     }
 
 private:
     QList<const CfgUnplacedItem*> m_items;
 };
 
+// The items of a line of C, D, E, F, G or H: the table's slotCount in their order, then (in a
+// file) the items kept unplaced; or, for a letter that came with an unplaced item, its items
+// in the order they came, the unplaced ones among them, and no slot the string did not hold.
+class ItemLine
+{
+public:
+    ItemLine(const CfgRecord& r, QChar letter, int slotCount, bool fileMode)
+        : m_unplaced(cfgUnplacedItems(r, letter)), m_order(cfgItemLine(r, letter, slotCount, fileMode))
+    {
+    }
+    qint64 count() const { return m_order.size(); }
+    // placed(k) writes the fields of slot k after its number.
+    template <typename Placed>
+    void write(Writer& w, Placed placed) const
+    {
+        for (const qint64 n : m_order) {
+            if (n > 0) {
+                w.item(n);
+                placed(size_t(n - 1));
+            } else {
+                UnplacedItems::writeItem(w, *m_unplaced[-n - 1]);
+            }
+        }
+        w.afterItems();
+    }
+
+private:
+    QList<const CfgUnplacedItem*> m_unplaced;
+    QList<qint64> m_order;
+};
+
 void writeMarker(Writer& w, bool fileMode, qint16 userTable)
 {
     if (fileMode)
-        w.str() += userTable != 0 ? QStringLiteral("U,") : QStringLiteral("F,");
+        w.marker(userTable != 0 ? QStringLiteral("U") : QStringLiteral("F"));
 }
 
 void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber, const EditionProfile& ed, Writer& w)
@@ -128,51 +202,49 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
     const UnplacedItems unplaced(r, letter, fileMode && allTables);
     switch (letter.unicode()) {
     case 'C': {
-        const size_t alarms = std::min(r.alarms.size(), size_t(std::max(ed.alarmCount, 0)));
-        w.number(qint64(alarms) + unplaced.count());
-        for (size_t k = 0; k < alarms; ++k) {
+        const ItemLine items(r, letter, std::clamp(ed.alarmCount, 0, cfg::kAlarmCount), fileMode);
+        w.number(items.count());
+        items.write(w, [&](size_t k) {
             const AlarmCfg& a = r.alarms[k];
-            w.number(qint64(k) + 1);
-            w.word(alarmWord(a, ed.triggerFlags));
+            w.word(alarmWord(a, ed.triggerFlags, r.asCame.alarmBits[k]));
             w.number(a.Setpoint);
             w.number(a.hyst);
             w.number(a.Pickup);
             w.number(a.Dropoff);
             w.number(a.reserved);
-        }
-        unplaced.write(w);
+        });
         break;
     }
-    case 'D':
-        w.number(qint64(r.relays.size()) + unplaced.count());
-        for (size_t k = 0; k < r.relays.size(); ++k) {
-            w.number(qint64(k) + 1);
-            w.word(relayWord(r.relays[k]));
+    case 'D': {
+        const ItemLine items(r, letter, cfg::kRelayCount, fileMode);
+        w.number(items.count());
+        items.write(w, [&](size_t k) {
+            w.word(relayWord(r.relays[k], r.asCame.relayBits[k]));
             w.number(r.relays[k].value);
-        }
-        unplaced.write(w);
+        });
         break;
-    case 'E':
-        w.number(qint64(r.rtx.size()) + unplaced.count());
-        for (size_t k = 0; k < r.rtx.size(); ++k) {
+    }
+    case 'E': {
+        const ItemLine items(r, letter, cfg::kRtxCount, fileMode);
+        w.number(items.count());
+        items.write(w, [&](size_t k) {
             const RtxCfg& x = r.rtx[k];
-            w.number(qint64(k) + 1);
-            w.word(rtxWord(x));
+            w.word(rtxWord(x, r.asCame.rtxBits[k]));
             w.number(x.Zero_uA);
             w.number(x.Full_uA);
             w.number(x.Zero_Read);
             w.number(x.Full_Read);
-        }
-        unplaced.write(w);
+        });
         break;
-    case 'F':
+    }
+    case 'F': {
         w.word(transformerWord(r));
         w.number(r.fluidCapacity);
         w.number(r.coreCoilWeight);
-        w.number(qint64(r.windings.size()) + unplaced.count());
-        for (size_t k = 0; k < r.windings.size(); ++k) {
+        const ItemLine items(r, letter, cfg::kWindingCount, fileMode);
+        w.number(items.count());
+        items.write(w, [&](size_t k) {
             const WindingCfg& wd = r.windings[k];
-            w.number(qint64(k) + 1);
             w.number(wd.maxCurrent);
             w.number(wd.ctPrimary);
             w.number(wd.ctSecondary);
@@ -180,33 +252,33 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
                 w.number(wd.rating[s]);
                 w.number(wd.gradient[s]);
             }
-        }
-        unplaced.write(w);
+        });
         if (ed.insulationLife) {
             w.number(r.endOfLife);
             w.number(r.initialExpendedLife);
         }
         break;
-    case 'G':
+    }
+    case 'G': {
         w.word(systemWord(r));
         w.number(r.stepSize);
         w.number(r.initialDifferential);
         w.number(r.delayTime);
-        w.number(qint64(r.rtdInputs.size()) + unplaced.count());
-        for (size_t k = 0; k < r.rtdInputs.size(); ++k) {
-            w.number(qint64(k) + 1);
+        const ItemLine items(r, letter, cfg::kRtdInputCount, fileMode);
+        w.number(items.count());
+        items.write(w, [&](size_t k) {
             w.number(r.inputFunction[k]);
             w.number(r.rtdInputs[k].offset);
             w.number(r.rtdInputs[k].calPoints);
-        }
-        unplaced.write(w);
+        });
         break;
-    case 'H':
-        w.number(qint64(r.pyrx.size()) + unplaced.count());
-        for (size_t k = 0; k < r.pyrx.size(); ++k) {
+    }
+    case 'H': {
+        const ItemLine items(r, letter, cfg::kPyrxCount, fileMode);
+        w.number(items.count());
+        items.write(w, [&](size_t k) {
             const PyrxChannelCfg& p = r.pyrx[k];
-            w.number(qint64(k) + 1);
-            w.word(pyrxWord(p, ed.triggerFlags));
+            w.word(pyrxWord(p, ed.triggerFlags, r.asCame.pyrxBits[k]));
             w.number(p.ScaleVal);
             w.number(p.hyst);
             w.number(p.hithr);
@@ -214,9 +286,9 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
             w.number(p.Pickup);
             w.number(p.Dropoff);
             w.number(p.reserved);
-        }
-        unplaced.write(w);
+        });
         break;
+    }
     case 'I':
         w.text(r.identification);
         break;
@@ -230,8 +302,8 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
         w.number(r.setbackStopDay);
         w.minuteOfDay(r.setbackStopHour, r.setbackStopMinute);
         if (ed.fourSchedules) {
-            for (const AlarmTimeCfg& t : r.schedules)
-                writeSchedule(w, t);
+            for (size_t k = 0; k < r.schedules.size(); ++k)
+                writeSchedule(w, r.schedules[k], r.asCame.scheduleEnabledKept[k]);
         } else {
             const AlarmTimeCfg& daily = r.schedules[TriggerDaily];
             w.number(dailyStartMinuteOfDay(daily));
@@ -307,18 +379,18 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
         w.word(optionWord(r, ed.insulationLife));
         w.number(r.modelType);
         w.number(qint64(r.pyrx.size()));
-        for (const PyrxChannelCfg& p : r.pyrx)
-            w.flag(p.installed, p.installedKept);
+        for (size_t k = 0; k < r.pyrx.size(); ++k)
+            w.flag(r.pyrx[k].installed, r.asCame.pyrxInstalledKept[k]);
         break;
     case 'W': {
-        const int enabled = std::clamp(ed.sourceEnabledCount, 0, cfg::kSourceListSize);
-        const int displayed = std::clamp(ed.sourceDisplayedCount, 0, cfg::kSourceListSize);
+        const int enabled = cfgSourceEnabledCount(r, ed);
+        const int displayed = cfgSourceDisplayedCount(r, ed);
         w.number(enabled);
         w.number(displayed);
         for (int k = 0; k < enabled; ++k)
-            w.flag(r.sourceEnabled[k], r.sourceEnabledKept[k]);
+            w.flag(r.sourceEnabled[k], r.asCame.sourceEnabledKept[k]);
         for (int k = 0; k < displayed; ++k)
-            w.flag(r.sourceDisplayed[k], r.sourceDisplayedKept[k]);
+            w.flag(r.sourceDisplayed[k], r.asCame.sourceDisplayedKept[k]);
         break;
     }
     default:
@@ -333,6 +405,55 @@ bool belowProtocol10(float version)
 }
 
 } // namespace
+
+QList<const CfgUnplacedItem*> cfgUnplacedItems(const CfgRecord& record, QChar letter)
+{
+    QList<const CfgUnplacedItem*> items;
+    for (const CfgUnplacedItem& item : record.asCame.unplacedItems)
+        if (item.letter == letter)
+            items << &item;
+    return items;
+}
+
+QList<qint64> cfgItemLine(const CfgRecord& record, QChar letter, int slotCount, bool fileMode)
+{
+    const qsizetype unplacedCount = cfgUnplacedItems(record, letter).size();
+    QList<qint64> line;
+    qint64 unplaced = 0;
+    const auto& orders = record.asCame.itemOrders;
+    const auto order = std::find_if(orders.cbegin(), orders.cend(), [letter](const auto& o) { return o.first == letter; });
+    if (order != orders.cend()) {
+        for (const qint64 n : order->second) {
+            if (n >= 1 && n <= slotCount)
+                line << n;
+            else if (unplaced < unplacedCount)
+                line << -(++unplaced);
+        }
+        return line;
+    }
+    for (int n = 1; n <= slotCount; ++n)
+        line << n;
+    while (fileMode && unplaced < unplacedCount)
+        line << -(++unplaced);
+    return line;
+}
+
+bool cfgItemsInOrderCame(const CfgRecord& record, QChar letter)
+{
+    const auto& orders = record.asCame.itemOrders;
+    return std::any_of(orders.cbegin(), orders.cend(), [letter](const auto& o) { return o.first == letter; });
+}
+
+int cfgSourceEnabledCount(const CfgRecord& record, const EditionProfile& edition)
+{
+    return std::clamp(std::max(edition.sourceEnabledCount, record.asCame.sourceEnabledCount), 0, cfg::kSourceListSize);
+}
+
+int cfgSourceDisplayedCount(const CfgRecord& record, const EditionProfile& edition)
+{
+    return std::clamp(std::max(edition.sourceDisplayedCount, record.asCame.sourceDisplayedCount), 0,
+                      cfg::kSourceListSize);
+}
 
 QString cfgFieldText(const QString& text)
 {
@@ -352,6 +473,7 @@ QString encodeCfgString(QChar letter, const CfgRecord& record, bool fileMode, in
                         const EditionProfile& edition)
 {
     Writer w(letter);
+    w.keeping(&record.asCame.numbers);
     if (letter.unicode() > 127 || !edition.encodeLetters.contains(letter))
         reportEncodeError(QStringLiteral("Record letter %1 cannot be encoded").arg(letter));
     else if (letter == QLatin1Char('N') || !belowProtocol10(record.protocolVersion))

@@ -22,7 +22,10 @@ struct EditionProfile;
 // tableNumber kCfgUnplacedTables gives the file line of K, L or M that holds only them.
 //
 // Bit words are written from the words as they came (CfgBitWords), flags from the numbers
-// they came as (cfgFlagField): what no one changed goes back as it came.
+// they came as (cfgFlagField), a number no field could hold as it came while its field holds
+// its placeholder (CfgKeptNumber): what no one changed goes back as it came. A letter that
+// came with an item numbered outside its table (CfgAsCame::itemOrders) is written with its
+// items in the order they came, in a file and for a unit alike, and no slot it did not hold.
 constexpr int kCfgUnplacedTables = -1;
 QString encodeCfgString(QChar letter, const CfgRecord& record, bool fileMode, int tableNumber = 0);
 QString encodeCfgString(CfgLetter letter, const CfgRecord& record, bool fileMode, int tableNumber = 0);
@@ -35,6 +38,20 @@ QString encodeCfgString(QChar letter, const CfgRecord& record, bool fileMode, in
                         const EditionProfile& edition);
 QString encodeCfgString(CfgLetter letter, const CfgRecord& record, bool fileMode, int tableNumber,
                         const EditionProfile& edition);
+
+// The items of a line of C, D, E, F, G or H as the encoder writes them: slot numbers 1..slotCount
+// and, for the i-th of the letter's unplaced items (cfgUnplacedItems), -i. A letter that came
+// with an unplaced item gives its items in the order they came; else the table's slotCount, then
+// in a file its unplaced items.
+QList<qint64> cfgItemLine(const CfgRecord& record, QChar letter, int slotCount, bool fileMode);
+QList<const CfgUnplacedItem*> cfgUnplacedItems(const CfgRecord& record, QChar letter);
+// Whether a letter's line follows the order its items came in (cfgItemLine).
+bool cfgItemsInOrderCame(const CfgRecord& record, QChar letter);
+
+// The flags W carries in the edition: its own counts, or as many as came when more did
+// (edition 2.02's spares, up to 33).
+int cfgSourceEnabledCount(const CfgRecord& record, const EditionProfile& edition);
+int cfgSourceDisplayedCount(const CfgRecord& record, const EditionProfile& edition);
 
 // A text as a record string may carry it: "," CR and LF removed.
 QString cfgFieldText(const QString& text);

@@ -3,6 +3,7 @@
 #include "common/codec/CfgBitWords.h"
 #include "common/codec/CfgEncoder.h"
 #include "common/record/CfgSources.h"
+#include "common/record/NameLists.h"
 #include "common/record/EditionProfile.h"
 #include "common/record/PyrxRanges.h"
 #include "common/text/NumberText.h"
@@ -102,40 +103,88 @@ CfgFieldCheck flagCheck(const QString& name, qint16 flag)
 class Layout
 {
 public:
+    Layout(QChar letter, const CfgRecord& r) : m_letter(letter), m_record(r) {}
+
     QList<CfgLayoutField> fields;
 
     // A value that must lie within its range.
-    void value(const QString& name, qint64 v, const CfgFieldRange& range) { add(v, within(name, v, range)); }
+    void value(const QString& name, qint64 v, const CfgFieldRange& range)
+    {
+        const Came c = asCame(v);
+        add(c.written, within(name, c.value, range));
+    }
     // A transformer value of a winding: within its range, or one of the sentinels that mark it
     // as the unit's default, still to be set or not applicable to the unit.
-    void winding(const QString& name, qint64 v, const CfgFieldRange& range) { add(v, within(name, v, range, true)); }
+    void winding(const QString& name, qint64 v, const CfgFieldRange& range)
+    {
+        const Came c = asCame(v);
+        add(c.written, within(name, c.value, range, true));
+    }
     // A value no window shows: whatever its record field holds.
     void carried(const QString& name, qint64 v, const CfgFieldRange& range = longRange())
     {
-        add(v, within(name, v, range));
+        const Came c = asCame(v);
+        add(c.written, within(name, c.value, range));
     }
     void count(const QString& name, qint64 v, qint64 layoutCount) { value(name, v, plain(layoutCount, layoutCount)); }
-    void item(const QString& name, qint64 n, qint64 last) { value(name + QStringLiteral(" number"), n, plain(1, last)); }
+    void item(const QString& name, qint64 n, qint64 last)
+    {
+        m_item = n;
+        m_field = 0;
+        value(name + QStringLiteral(" number"), n, plain(1, last));
+    }
+    void afterItems()
+    {
+        m_item = -1;
+        m_field = 0;
+    }
+    // An item numbered outside its table, its fields as they came: its number named.
+    void unplaced(const CfgUnplacedItem& kept, const QString& numberName, const QString& allowed)
+    {
+        for (qsizetype k = 0; k < kept.fields.size(); ++k) {
+            const QString value = QString::number(kept.fields[k]);
+            if (k == 0)
+                append({value, {{numberName, value, allowed, false}}});
+            else
+                append({value, {{numberName + QStringLiteral(" ") + QString::number(kept.fields[0])
+                                     + QStringLiteral(" field ") + QString::number(k),
+                                 value, QStringLiteral("any number"), true}}});
+        }
+        for (const QString& text : kept.texts)
+            append({text, {{numberName, text, QStringLiteral("any text"), true}}});
+    }
     // A flag field, written as the number it came as while it reads the same (cfgFlagField).
     void flag(const QString& name, qint16 f, qint64 kept)
     {
-        const CfgFieldCheck c = flagFieldCheck(name, cfgFlagField(f, kept));
-        fields.append({c.value, {c}});
+        const Came came = asCame(cfgFlagField(f, kept));
+        const CfgFieldCheck c = flagFieldCheck(name, came.value);
+        append({QString::number(came.written), {c}});
     }
-    void word(quint32 written, const QList<CfgFieldCheck>& parts) { fields.append({QString::number(written), parts}); }
+    void word(quint32 written, const QList<CfgFieldCheck>& parts) { append({QString::number(written), parts}); }
 
     // A time of day as the time pickers show it, written as its minute of day.
     void time(const QString& name, qint64 hour, qint64 minute)
     {
+        const Came c = asCame(hour * 60 + minute);
+        const qint64 total = c.value;
+        if (total != hour * 60 + minute) {
+            hour = floorDiv(total, 60);
+            minute = total - hour * 60;
+        }
         const bool valid = hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
-        add(hour * 60 + minute, {name, timeText(hour, minute), QStringLiteral("00:00 to 23:59"), valid});
+        add(c.written, {name, timeText(hour, minute), QStringLiteral("00:00 to 23:59"), valid});
     }
     // A length of time within a day, a whole day (24:00) the longest.
     void length(const QString& name, qint64 hours, qint64 minutes)
     {
-        const qint64 total = hours * 60 + minutes;
+        const Came c = asCame(hours * 60 + minutes);
+        const qint64 total = c.value;
+        if (total != hours * 60 + minutes) {
+            hours = floorDiv(total, 60);
+            minutes = total - hours * 60;
+        }
         const bool valid = hours >= 0 && minutes >= 0 && minutes <= 59 && total <= 24 * 60;
-        add(total, {name, timeText(hours, minutes), QStringLiteral("00:00 to 24:00"), valid});
+        add(c.written, {name, timeText(hours, minutes), QStringLiteral("00:00 to 24:00"), valid});
     }
     // A month, day and time of day as a date picker and a time picker show them.
     void datePoint(const QString& name, qint64 month, qint64 day, qint64 hour, qint64 minute)
@@ -149,7 +198,7 @@ public:
     {
         const char32_t bad = cfgUnsendableCharacter(t);
         const QString shown = bad == 0 ? t : QStringLiteral("the character ") + cfgCharacterName(bad);
-        fields.append({cfgFieldText(t),
+        append({cfgFieldText(t),
                        {{name, shown, QStringLiteral("characters of one byte, no control character"), bad == 0}}});
     }
 
@@ -164,11 +213,41 @@ public:
         const QString allowed = bounded ? fixedText(minimum, kCalDecimals) + QStringLiteral(" to ")
                                               + fixedText(maximum, kCalDecimals)
                                         : QStringLiteral("a number");
-        fields.append({written, {{name, finite ? written : QStringLiteral("no number"), allowed, holds}}});
+        append({written, {{name, finite ? written : QStringLiteral("no number"), allowed, holds}}});
+    }
+    void append(const CfgLayoutField& field)
+    {
+        fields.append(field);
+        ++m_field;
     }
 
 private:
-    void add(qint64 written, const CfgFieldCheck& check) { fields.append({QString::number(written), {check}}); }
+    void add(qint64 written, const CfgFieldCheck& check) { append({QString::number(written), {check}}); }
+    // The next field as the encoder writes it, and the value it is checked as: the number kept
+    // as it came in its place while the field holds its placeholder (CfgKeptNumber), which is
+    // its value unless it is a Long written unsigned (the same 32 bits as the field's Long).
+    struct Came
+    {
+        qint64 written;
+        qint64 value;
+    };
+    Came asCame(qint64 value) const
+    {
+        for (const CfgKeptNumber& k : m_record.asCame.numbers) {
+            if (k.letter == m_letter && k.item == m_item && k.field == m_field && k.placeholder == value) {
+                const bool sameLong = k.value > wholeRange::kLongMax && k.value <= wholeRange::kWordMax
+                    && qint64(qint32(quint32(quint64(k.value)))) == k.placeholder;
+                return {k.value, sameLong ? value : k.value};
+            }
+        }
+        return {value, value};
+    }
+    static qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+    QChar m_letter;
+    const CfgRecord& m_record;
+    qint64 m_item = 0;    // as the encoder counts: 0 before the items, -1 after them
+    qint64 m_field = 1;
 };
 
 // Names of the items of each letter that has them.
@@ -208,6 +287,24 @@ int lastSourceCode(const EditionProfile& ed)
     return ed.insulationLife ? SrcWinding3Lol : SrcSensorFailure;
 }
 
+// The items of a line of C, D, E, F, G or H as the encoder writes them for a unit
+// (cfgItemLine): its count, each slot by each(k), an unplaced item among them by its fields.
+template <typename Each>
+void forEachItem(Layout& l, const CfgRecord& r, QChar letter, int slotCount, const QString& countName, Each each)
+{
+    const QList<qint64> line = cfgItemLine(r, letter, slotCount, false);
+    const QList<const CfgUnplacedItem*> unplaced = cfgUnplacedItems(r, letter);
+    l.count(countName, line.size(), line.size());
+    for (const qint64 n : line) {
+        if (n > 0)
+            each(int(n - 1));
+        else
+            l.unplaced(*unplaced[-n - 1], itemName(letter) + QStringLiteral(" number"),
+                       QStringLiteral("1 to ") + QString::number(slotCount));
+    }
+    l.afterItems();
+}
+
 // The alarm-time triggers of a word: four flags, or edition 2.01's one value.
 void addTriggers(QList<CfgFieldCheck>& parts, const QString& name, const TriggerFlags& t, const EditionProfile& ed)
 {
@@ -229,8 +326,7 @@ void addWeeklyMonthly(QList<CfgFieldCheck>& parts, const QString& name, const Tr
 void alarms(Layout& l, const CfgRecord& r, const EditionProfile& ed)
 {
     const int count = tableSize(QLatin1Char('C'), ed);
-    l.count(QStringLiteral("Number of alarms"), count, count);
-    for (int k = 0; k < count; ++k) {
+    forEachItem(l, r, QLatin1Char('C'), count, QStringLiteral("Number of alarms"), [&](int k) {
         const AlarmCfg& a = r.alarms[size_t(k)];
         const QString name = numbered("ALARM", k + 1);
         l.item(name, k + 1, count);
@@ -241,7 +337,7 @@ void alarms(Layout& l, const CfgRecord& r, const EditionProfile& ed)
              << flagCheck(name + QStringLiteral(" sensor failure"), a.sFail)
              << within(name + QStringLiteral(" source"), a.Source, plain(0, lastSourceCode(ed)));
         addWeeklyMonthly(word, name, a.trigger, ed);
-        l.word(alarmWord(a, ed.triggerFlags), word);
+        l.word(alarmWord(a, ed.triggerFlags, r.asCame.alarmBits[size_t(k)]), word);
         // A source without an option in the window (winding loss of life, or none known) has
         // no scale: its values are shown as stored.
         if (a.Source >= 0 && a.Source <= SrcSensorFailure) {
@@ -254,36 +350,34 @@ void alarms(Layout& l, const CfgRecord& r, const EditionProfile& ed)
         l.value(name + QStringLiteral(" pickup"), a.Pickup, delaySecondsRange());
         l.value(name + QStringLiteral(" dropout"), a.Dropoff, delaySecondsRange());
         l.carried(name + QStringLiteral(" reserved"), a.reserved);
-    }
+    });
 }
 
 void relays(Layout& l, const CfgRecord& r)
 {
-    l.count(QStringLiteral("Number of relays"), cfg::kRelayCount, cfg::kRelayCount);
-    for (int k = 0; k < cfg::kRelayCount; ++k) {
+    forEachItem(l, r, QLatin1Char('D'), cfg::kRelayCount, QStringLiteral("Number of relays"), [&](int k) {
         const RelayCfg& x = r.relays[size_t(k)];
         const QString name = numbered("RELAY", k + 1);
         l.item(name, k + 1, cfg::kRelayCount);
-        l.word(relayWord(x), {flagCheck(name + QStringLiteral(" enabled"), x.enabled),
+        l.word(relayWord(x, r.asCame.relayBits[size_t(k)]), {flagCheck(name + QStringLiteral(" enabled"), x.enabled),
                               flagCheck(name + QStringLiteral(" sensor failure effect"), x.sneff),
                               flagCheck(name + QStringLiteral(" normal coil status"), x.coil),
                               flagCheck(name + QStringLiteral(" relay check"), x.check),
                               flagCheck(name + QStringLiteral(" relay sequencing"), x.seqnc),
                               within(name + QStringLiteral(" connected equipment"), x.cneqp, plain(0, RelayChange))});
         l.carried(name + QStringLiteral(" value"), x.value, integerRange());
-    }
+    });
 }
 
 void retransmits(Layout& l, const CfgRecord& r)
 {
-    l.count(QStringLiteral("Number of retransmit outputs"), cfg::kRtxCount, cfg::kRtxCount);
     CfgFieldRange sources = plain(0, kLastRtxSource);
     sources.also << SrcNone;
-    for (int k = 0; k < cfg::kRtxCount; ++k) {
+    forEachItem(l, r, QLatin1Char('E'), cfg::kRtxCount, QStringLiteral("Number of retransmit outputs"), [&](int k) {
         const RtxCfg& x = r.rtx[size_t(k)];
         const QString name = numbered("RETRANSMIT", k + 1);
         l.item(name, k + 1, cfg::kRtxCount);
-        l.word(rtxWord(x), {flagCheck(name + QStringLiteral(" enabled"), x.enabled),
+        l.word(rtxWord(x, r.asCame.rtxBits[size_t(k)]), {flagCheck(name + QStringLiteral(" enabled"), x.enabled),
                             within(name + QStringLiteral(" source"), x.Source, sources)});
         const CfgFieldRange loop = rtxLoopRange();
         l.value(name + QStringLiteral(" Zero Scale"), x.Zero_uA, loop);
@@ -302,7 +396,7 @@ void retransmits(Layout& l, const CfgRecord& r)
             else
                 l.carried(name + QLatin1String(what), value);
         }
-    }
+    });
 }
 
 const char* const kStageNames[cfg::kCoolingStages] = {"ONAN", "ONAF", "OFAN", "OFAF", "ODAN", "ODAF"};
@@ -315,8 +409,7 @@ void transformer(Layout& l, const CfgRecord& r, const EditionProfile& ed)
             flagCheck(QStringLiteral("IEEE winding temperature coefficients"), r.wtaIeee)});
     l.value(QStringLiteral("Fluid Capacity"), r.fluidCapacity, transformerRange(TransformerField::FluidCapacity));
     l.value(QStringLiteral("Core and Coil weight"), r.coreCoilWeight, transformerRange(TransformerField::CoreCoilWeight));
-    l.count(QStringLiteral("Number of windings"), cfg::kWindingCount, cfg::kWindingCount);
-    for (int w = 0; w < cfg::kWindingCount; ++w) {
+    forEachItem(l, r, QLatin1Char('F'), cfg::kWindingCount, QStringLiteral("Number of windings"), [&](int w) {
         const WindingCfg& wd = r.windings[size_t(w)];
         const QString winding = QStringLiteral("Winding ") + QString::number(w + 1);
         l.item(winding, w + 1, cfg::kWindingCount);
@@ -337,7 +430,7 @@ void transformer(Layout& l, const CfgRecord& r, const EditionProfile& ed)
             put(stage + QStringLiteral(" Power Rating"), wd.rating[size_t(s)], TransformerField::Rating);
             put(stage + QStringLiteral(" Gradient"), wd.gradient[size_t(s)], TransformerField::Gradient);
         }
-    }
+    });
     if (!ed.insulationLife)
         return;
     if (isSet(r.ilaOption)) {
@@ -370,9 +463,8 @@ void system(Layout& l, const CfgRecord& r)
         l.carried(QStringLiteral("Initial differential"), r.initialDifferential);
         l.carried(QStringLiteral("Delay time"), r.delayTime);
     }
-    l.count(QStringLiteral("Number of RTD inputs"), cfg::kRtdInputCount, cfg::kRtdInputCount);
     const CfgFieldRange functions = plain(0, getLastInputFunction(r));
-    for (int k = 0; k < cfg::kRtdInputCount; ++k) {
+    forEachItem(l, r, QLatin1Char('G'), cfg::kRtdInputCount, QStringLiteral("Number of RTD inputs"), [&](int k) {
         const QString name = QStringLiteral("RTD ") + QString::number(k + 1);
         l.item(name, k + 1, cfg::kRtdInputCount);
         l.value(name + QStringLiteral(" function"), r.inputFunction[size_t(k)], functions);
@@ -381,7 +473,7 @@ void system(Layout& l, const CfgRecord& r)
         else
             l.carried(name + QStringLiteral(" Offset"), r.rtdInputs[size_t(k)].offset);
         l.value(name + QStringLiteral(" calibration points"), r.rtdInputs[size_t(k)].calPoints, plain(0, cfg::kRtdPoints));
-    }
+    });
 }
 
 // A channel's full scale: "Amps AC" takes one entered; the other input types offer ranges of a
@@ -414,12 +506,11 @@ void fullScale(Layout& l, const QString& name, const PyrxChannelCfg& p)
 
 void pyrxChannels(Layout& l, const CfgRecord& r, const EditionProfile& ed)
 {
-    l.count(QStringLiteral("Number of PYRX channels"), cfg::kPyrxCount, cfg::kPyrxCount);
-    for (int k = 0; k < cfg::kPyrxCount; ++k) {
+    forEachItem(l, r, QLatin1Char('H'), cfg::kPyrxCount, QStringLiteral("Number of PYRX channels"), [&](int k) {
         const PyrxChannelCfg& p = r.pyrx[size_t(k)];
         const QString name = numbered("PYRX", k + 1);
         l.item(name, k + 1, cfg::kPyrxCount);
-        const quint32 written = pyrxWord(p, ed.triggerFlags);
+        const quint32 written = pyrxWord(p, ed.triggerFlags, r.asCame.pyrxBits[size_t(k)]);
         // A channel the unit's module does not have is shown by no window.
         if (!isSet(p.installed)) {
             l.word(written, {within(name + QStringLiteral(" settings"), written, plain(0, wholeRange::kWordMax))});
@@ -428,7 +519,7 @@ void pyrxChannels(Layout& l, const CfgRecord& r, const EditionProfile& ed)
                                        std::pair{" pickup delay", p.Pickup}, std::pair{" drop out delay", p.Dropoff},
                                        std::pair{" reserved", p.reserved}})
                 l.carried(name + QLatin1String(what), value);
-            continue;
+            return;
         }
         QList<CfgFieldCheck> word{flagCheck(name + QStringLiteral(" enabled"), p.enabled),
                                   within(name + QStringLiteral(" operate relay"), p.oprat, plain(0, kLastRelay))};
@@ -453,7 +544,7 @@ void pyrxChannels(Layout& l, const CfgRecord& r, const EditionProfile& ed)
         l.value(name + QStringLiteral(" pickup delay"), p.Pickup, delaySecondsRange());
         l.value(name + QStringLiteral(" drop out delay"), p.Dropoff, delaySecondsRange());
         l.carried(name + QStringLiteral(" reserved"), p.reserved);
-    }
+    });
 }
 
 const char* const kScheduleNames[cfg::kScheduleCount] = {"Daily", "Weekly", "Monthly", "Calendar"};
@@ -474,7 +565,7 @@ void times(Layout& l, const CfgRecord& r, const EditionProfile& ed)
         for (int k = 0; k < cfg::kScheduleCount; ++k) {
             const AlarmTimeCfg& s = r.schedules[size_t(k)];
             const QString name = QLatin1String(kScheduleNames[k]);
-            l.flag(name + QStringLiteral(" enabled"), s.enabled, s.enabledKept);
+            l.flag(name + QStringLiteral(" enabled"), s.enabled, r.asCame.scheduleEnabledKept[size_t(k)]);
             l.datePoint(name + QStringLiteral(" start"), s.startMonth, s.startDay, s.startHour, s.startMinute);
             l.datePoint(name + QStringLiteral(" stop"), s.stopMonth, s.stopDay, s.stopHour, s.stopMinute);
         }
@@ -557,21 +648,21 @@ void identity(Layout& l, const CfgRecord& r, const EditionProfile& ed)
     l.count(QStringLiteral("Number of PYRX channels"), cfg::kPyrxCount, cfg::kPyrxCount);
     for (int k = 0; k < cfg::kPyrxCount; ++k)
         l.flag(numbered("PYRX", k + 1) + QStringLiteral(" installed"), r.pyrx[size_t(k)].installed,
-               r.pyrx[size_t(k)].installedKept);
+               r.asCame.pyrxInstalledKept[size_t(k)]);
 }
 
 void sourceLists(Layout& l, const CfgRecord& r, const EditionProfile& ed)
 {
-    const int enabled = std::clamp(ed.sourceEnabledCount, 0, cfg::kSourceListSize);
-    const int displayed = std::clamp(ed.sourceDisplayedCount, 0, cfg::kSourceListSize);
+    const int enabled = cfgSourceEnabledCount(r, ed);
+    const int displayed = cfgSourceDisplayedCount(r, ed);
     l.count(QStringLiteral("Number of source enabled flags"), enabled, enabled);
     l.count(QStringLiteral("Number of source displayed flags"), displayed, displayed);
     for (int k = 0; k < enabled; ++k)
-        l.flag(QStringLiteral("Source ") + QString::number(k) + QStringLiteral(" enabled"), r.sourceEnabled[size_t(k)],
-               r.sourceEnabledKept[size_t(k)]);
+        l.flag(cfgSourceFlagName(r, ed, k) + QStringLiteral(" enabled"), r.sourceEnabled[size_t(k)],
+               r.asCame.sourceEnabledKept[size_t(k)]);
     for (int k = 0; k < displayed; ++k)
-        l.flag(QStringLiteral("Source ") + QString::number(k) + QStringLiteral(" displayed"),
-               r.sourceDisplayed[size_t(k)], r.sourceDisplayedKept[size_t(k)]);
+        l.flag(cfgSourceFlagName(r, ed, k) + QStringLiteral(" displayed"), r.sourceDisplayed[size_t(k)],
+               r.asCame.sourceDisplayedKept[size_t(k)]);
 }
 
 void nRecord(Layout& l, const CfgRecord& r)
@@ -670,9 +761,15 @@ QString cfgLayoutLetters(const EditionProfile& edition)
     return edition.encodeLetters + QLatin1Char('P');
 }
 
+QString cfgSourceFlagName(const CfgRecord& record, const EditionProfile& edition, int code)
+{
+    const QString name = listName(channelSourceNames(record, edition), code);
+    return name.isEmpty() ? QStringLiteral("Source ") + QString::number(code) : name;
+}
+
 QList<CfgLayoutField> cfgLayoutFields(QChar letter, const CfgRecord& record, const EditionProfile& edition)
 {
-    Layout l;
+    Layout l(letter, record);
     if (!hasLayout(letter, edition))
         return l.fields;
     switch (letter.unicode()) {
@@ -719,7 +816,10 @@ QList<CfgRangeFault> cfgRangeFaults(const CfgRecord& record, const EditionProfil
                     faults.append({letter, int(n + 1), c.name, c.value, c.allowed});
             }
         }
-        for (const CfgUnplacedItem& item : record.unplacedItems) {
+        // A letter whose line keeps its items in the order they came names them in its layout.
+        if (cfgItemsInOrderCame(record, letter))
+            continue;
+        for (const CfgUnplacedItem& item : record.asCame.unplacedItems) {
             if (item.letter != letter)
                 continue;
             faults.append({letter, item.field, itemName(letter) + QStringLiteral(" number"),

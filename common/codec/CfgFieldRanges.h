@@ -91,6 +91,10 @@ QString cfgLayoutLetters(const EditionProfile& edition);
 // letter without a layout.
 QList<CfgLayoutField> cfgLayoutFields(QChar letter, const CfgRecord& record, const EditionProfile& edition);
 
+// The name a source's W flags are named by, as the windows name the source ("Top Oil Temp",
+// "Winding 1 Temp"); "Source 26" for a spare.
+QString cfgSourceFlagName(const CfgRecord& record, const EditionProfile& edition, int code);
+
 // ---- Checking a whole record ----
 // One value outside its range.
 struct CfgRangeFault

@@ -48,6 +48,16 @@ std::optional<qint64> CfgFields::wholeNumber(int n, qint64 min, qint64 max) cons
     return wholeNumberValue(text(n), min, max);
 }
 
+std::optional<qint64> CfgFields::takenNumber(int n) const
+{
+    if (!exists(n))
+        return std::nullopt;
+    QStringView field = text(n);
+    while (field.startsWith(QLatin1Char(' ')))
+        field = field.mid(1);
+    return wholeNumberValue(field, wholeRange::kLongMin, wholeRange::kWordMax);
+}
+
 std::optional<double> CfgFields::decimalNumber(int n) const
 {
     if (!exists(n))

@@ -36,6 +36,10 @@ public:
     // Field n as a whole number from min to max (wholeNumberValue of the number texts):
     // nullopt when the field is missing or holds anything else.
     std::optional<qint64> wholeNumber(int n, qint64 min, qint64 max) const;
+    // Field n as the number the record reader takes: blanks, then a whole number of a Long or
+    // of the same 32 bits written unsigned (-2147483648 to 4294967295), as it stands;
+    // nullopt when the field is missing or holds anything else.
+    std::optional<qint64> takenNumber(int n) const;
     // Field n as a decimal number (decimalNumberValue): nullopt when missing or anything else.
     std::optional<double> decimalNumber(int n) const;
 

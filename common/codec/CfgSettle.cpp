@@ -13,9 +13,10 @@ void settleAsSaved(CfgRecord& record)
 
 void settleAsSaved(CfgRecord& record, const EditionProfile& edition)
 {
-    for (int i = edition.sourceEnabledCount; i < cfg::kSourceListSize; ++i)
+    // Flags beyond those W carries (the edition's, or as many as came) are none of the file's.
+    for (int i = cfgSourceEnabledCount(record, edition); i < cfg::kSourceListSize; ++i)
         record.sourceEnabled[i] = cfg::kFalse;
-    for (int i = edition.sourceDisplayedCount; i < cfg::kSourceListSize; ++i)
+    for (int i = cfgSourceDisplayedCount(record, edition); i < cfg::kSourceListSize; ++i)
         record.sourceDisplayed[i] = cfg::kFalse;
     // As the saved file's lines, in its order: in file mode, where every edition rebuilds the
     // possible list. T sets every channel's WTA and CT flags from the module word and V its

@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 constexpr qint16 kTopOilTemp = 1;
 constexpr qint16 kAmbientTemp = 7;
@@ -82,7 +84,8 @@ void setModel(int type, CfgRecord& r, const EditionProfile& edition, const QDate
     r.date = cfgDateText(now);
     r.notes.clear();
     r.identification = QStringLiteral("NOT APPLICABLE");
-    r.unplacedItems.clear();
+    // A new configuration: nothing of the one it replaces is kept as it came.
+    r.asCame = CfgAsCame{};
 
     // 2. a fresh record gets the newest firmware
     if (r.firmwareCode == 0) {
@@ -194,9 +197,11 @@ void setModel(int type, CfgRecord& r, const EditionProfile& edition, const QDate
     r.setbackStopHour = 0;
     r.setbackStopMinute = 0;
 
-    // 12. display list
-    for (int i = 0; i < edition.sourceDisplayedCount; ++i)
+    // 12. display list; flags beyond the edition's lists (a unit's spares) are none of its.
+    for (int i = 0; i < cfg::kSourceListSize; ++i)
         r.sourceDisplayed[i] = cfg::kFalse;
+    for (int i = std::max(edition.sourceEnabledCount, 0); i < cfg::kSourceListSize; ++i)
+        r.sourceEnabled[i] = cfg::kFalse;
     r.sourceDisplayed[SrcChannel1] = cfg::kTrue;
 
     // 13. inputs

@@ -120,7 +120,6 @@ struct RelayCfg
     qint16 sneff = 0;   // sensor-failure effect: true "Energized"
     qint16 cneqp = 0;   // connected equipment, RelayFunction (15 Change)
     qint16 value = 0;   // number after the bit word in the D record
-    quint32 keptBits = 0;   // bits of its word as it came that its fields do not give (CfgBitWords)
     bool operator==(const RelayCfg&) const = default;
 };
 
@@ -137,7 +136,6 @@ struct AlarmCfg
     qint32 Pickup = 0;  // seconds
     qint32 Dropoff = 0; // seconds
     qint32 reserved = 0;
-    quint32 keptBits = 0;   // bits of its word as it came that its fields do not give (CfgBitWords)
     bool operator==(const AlarmCfg&) const = default;
 };
 
@@ -159,8 +157,6 @@ struct PyrxChannelCfg
     qint32 Pickup = 0;
     qint32 Dropoff = 0;
     qint32 reserved = 0;
-    quint32 keptBits = 0;        // bits of its word as it came that its fields do not give (CfgBitWords)
-    qint32 installedKept = 0;    // the V record's installed flag as it came (cfgFlagField)
     bool operator==(const PyrxChannelCfg&) const = default;
 };
 
@@ -175,7 +171,6 @@ struct RtxCfg
     float calFactorA = 0.0f;
     float calFactorB = 0.0f;
     qint16 calibrated = 0;
-    quint32 keptBits = 0;   // bits of its word as it came that its fields do not give (CfgBitWords)
     bool operator==(const RtxCfg&) const = default;
 };
 
@@ -227,7 +222,6 @@ struct AlarmTimeCfg
     qint16 stopMonth = 0;
     qint16 stopHour = 0;
     qint16 stopMinute = 0;
-    qint32 enabledKept = 0;   // the J record's enabled flag as it came (cfgFlagField)
     bool operator==(const AlarmTimeCfg&) const = default;
 };
 
@@ -304,6 +298,51 @@ struct CfgUnplacedItem
     bool operator==(const CfgUnplacedItem&) const = default;
 };
 
+// A number of a record string that the record field it fills cannot hold as it came (a relay
+// value of 99999 in an Integer, a minute of day of 1440 that no time of day is): the field
+// holds `placeholder` in its place, and while it still does the number goes back as it came.
+// Named by its place: the item's number (0 before a letter's items, -1 after them) and the
+// field within the item (0 its number) or within the part of the string.
+struct CfgKeptNumber
+{
+    QChar letter;
+    int item = 0;
+    int field = 0;
+    qint64 value = 0;
+    qint64 placeholder = 0;
+    bool operator==(const CfgKeptNumber&) const = default;
+};
+
+// The record as it came from a unit or a file, in what its fields do not hold: the bits of
+// the bit words outside every field (CfgBitWords), the flags that came as numbers other than
+// 0 and 1 (cfgFlagField), the items numbered outside their tables, the numbers no field holds
+// and the shape of the strings that carried them. It belongs to the configuration it came
+// with: a record set to a model's defaults (setModel) replaces it whole, with nothing kept.
+struct CfgAsCame
+{
+    std::array<quint32, cfg::kAlarmCount> alarmBits{};
+    std::array<quint32, cfg::kRelayCount> relayBits{};
+    std::array<quint32, cfg::kRtxCount> rtxBits{};
+    std::array<quint32, cfg::kPyrxCount> pyrxBits{};
+    quint32 optionBits = 0;          // of the V record's option word
+    quint32 transformerBits = 0;     // of the F record's bit word
+    quint32 systemBits = 0;          // of the G record's bit word
+    // Flags as they came (cfgFlagField): V's installed, J's schedules' enabled, W's flags.
+    std::array<qint32, cfg::kPyrxCount> pyrxInstalledKept{};
+    std::array<qint32, cfg::kScheduleCount> scheduleEnabledKept{};
+    std::array<qint32, cfg::kSourceListSize> sourceEnabledKept{};
+    std::array<qint32, cfg::kSourceListSize> sourceDisplayedKept{};
+    // W's flag counts as they came when they hold more flags than the edition writes (0: none).
+    int sourceEnabledCount = 0;
+    int sourceDisplayedCount = 0;
+    QList<CfgUnplacedItem> unplacedItems;   // in the order they came
+    // For a letter that came with an unplaced item, its item numbers in the order they came:
+    // its line goes back in that order, with no item for a slot the string did not hold.
+    QList<std::pair<QChar, QList<qint64>>> itemOrders;
+    QList<CfgKeptNumber> numbers;
+    bool operator==(const CfgAsCame&) const = default;
+};
+
 struct EditionProfile;
 
 // Fresh records are zeroed; setModel fills the defaults of a model type.
@@ -325,7 +364,6 @@ struct CfgRecord
     qint16 quovMultiOption = 0;
     qint16 ilaOption = 0;
     qint16 rtdCount = 0;
-    quint32 optionBitsKept = 0;          // of the V record's option word (CfgBitWords)
     qint32 firmwareGeneration = 0;
     std::array<RelayCfg, cfg::kRelayCount> relays{};
     std::array<AlarmCfg, cfg::kAlarmCount> alarms{};
@@ -334,7 +372,6 @@ struct CfgRecord
     qint16 wtaIeee = 0;
     qint16 fluidType = 0;
     qint16 windingType = 0;
-    quint32 transformerBitsKept = 0;     // of the F record's bit word (CfgBitWords)
     qint32 fluidCapacity = 0;       // US gallons
     qint32 coreCoilWeight = 0;      // hundredths of US tons
     qint32 endOfLife = 0;           // hours
@@ -349,7 +386,6 @@ struct CfgRecord
     qint16 displayConserver = 0;
     qint16 operatorSetup = 0;
     qint16 scale250 = 0;
-    quint32 systemBitsKept = 0;          // of the G record's bit word (CfgBitWords)
     std::array<RtdInput, cfg::kRtdInputCount> rtdInputs{};
     std::array<qint16, cfg::kInputFunctionCount> inputFunction{};
     std::array<RtdTable, cfg::kRtdInputCount> rtdTables{};
@@ -374,9 +410,6 @@ struct CfgRecord
     SourceFlags sourceEnabled{};
     SourceFlags sourcePossible{};
     SourceFlags sourceDisplayed{};
-    // The W record's flags as they came (cfgFlagField).
-    std::array<qint32, cfg::kSourceListSize> sourceEnabledKept{};
-    std::array<qint32, cfg::kSourceListSize> sourceDisplayedKept{};
     float protocolVersion = 0.0f;
     QString date;
     QString notes;
@@ -384,7 +417,8 @@ struct CfgRecord
     QString modelName;
     UnitStatus status;
     NRecordData nRecord;
-    QList<CfgUnplacedItem> unplacedItems;   // in the order they came
+    CfgAsCame asCame;
+
 
     bool operator==(const CfgRecord&) const = default;
 };
@@ -403,8 +437,8 @@ constexpr qint64 cfgFlagField(qint16 flag, qint64 kept)
 
 // Fills the record with the defaults of model type 3..9. Keeps firmwareCode, revision and
 // protocolVersion unless firmwareCode is 0, and keeps the module options, the table
-// points, userPassword, modelName and the status block; drops unplaced items. now stamps the
-// record's date.
+// points, userPassword, modelName and the status block; keeps nothing as it came (asCame is
+// replaced whole). now stamps the record's date.
 void setModel(int type, CfgRecord& record, const QDateTime& now = QDateTime::currentDateTime());
 // The same for an edition: its newest firmware for a fresh record, its alarm count (alarms
 // beyond it are reset to zero), its source lists, and the insulation-life values only where

@@ -116,6 +116,13 @@ void updateChannelNames(QStringList& sourceNames, const CfgRecord& r)
     }
 }
 
+QStringList channelSourceNames(const CfgRecord& record, const EditionProfile& edition)
+{
+    QStringList names = loadSourceNames(edition);
+    updateChannelNames(names, record);
+    return names;
+}
+
 NameLists loadNameLists(const CfgRecord& r)
 {
     return loadNameLists(r, EditionProfile::edition202());

@@ -36,6 +36,9 @@ QStringList loadSourceNames(const EditionProfile& edition);
 
 // Names the three RTD channel sources (codes 0, 9, 10) after their inputs' functions.
 void updateChannelNames(QStringList& sourceNames, const CfgRecord& record);
+// An edition's source names with the channels named after their inputs' functions, as the
+// windows show them.
+QStringList channelSourceNames(const CfgRecord& record, const EditionProfile& edition);
 
 QStringList inputFunctionNames();
 QStringList relayFunctionNames(float protocolVersion);

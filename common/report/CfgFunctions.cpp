@@ -95,9 +95,7 @@ QStringList cfgSourceNames(const CfgRecord& record)
 
 QStringList cfgSourceNames(const CfgRecord& record, const EditionProfile& edition)
 {
-    QStringList names = loadSourceNames(edition);
-    updateChannelNames(names, record);
-    return names;
+    return channelSourceNames(record, edition);
 }
 
 namespace {

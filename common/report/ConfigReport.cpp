@@ -216,7 +216,7 @@ private:
         for (int code = 0; code < ed.sourceDisplayedCount && code < cfg::kSourceListSize; ++code) {
             if (isSet(r.sourceDisplayed[code]))
                 add(labelled(QStringLiteral("|  ") + listName(sourceNames, code),
-                             shown(QStringLiteral("Source %1 displayed").arg(code), enabledText(cfg::kTrue)), w));
+                             shown(cfgSourceFlagName(r, ed, code) + QStringLiteral(" displayed"), enabledText(cfg::kTrue)), w));
         }
         add(labelled(QStringLiteral("|  Display Conserver"), shown(QStringLiteral("Display Conserver"), enabledText(r.displayConserver)), w));
         add(labelled(QStringLiteral("|  Display Flash"), shown(QStringLiteral("Display Flash"), enabledText(r.displayFlash)), w));
@@ -649,7 +649,7 @@ QStringList tableRecordLines(const CfgRecord& r, QChar letter, const QString& pr
     }
     // The record's items of the letter numbered outside its tables, as they came, on a line of
     // their own.
-    const bool unplaced = std::any_of(r.unplacedItems.cbegin(), r.unplacedItems.cend(),
+    const bool unplaced = std::any_of(r.asCame.unplacedItems.cbegin(), r.asCame.unplacedItems.cend(),
                                       [letter](const CfgUnplacedItem& item) { return item.letter == letter; });
     if (unplaced)
         out << prefix + encodeCfgString(letter, r, true, kCfgUnplacedTables, edition);

@@ -209,7 +209,7 @@ SetupCopies setupCopies(const CfgRecord& r, const QStringList& sourceNames)
     c.sourceEnabled = r.sourceEnabled;
     c.sourcePossible = r.sourcePossible;
     c.sourceDisplayed = r.sourceDisplayed;
-    c.sourceDisplayedKept = r.sourceDisplayedKept;
+    c.sourceDisplayedKept = r.asCame.sourceDisplayedKept;
     getPyrxControl(r, c.pyrxFlags);
     c.channelFunctions = r.inputFunction;
     for (int i = 0; i < kDisplayableSources; ++i)
@@ -335,7 +335,7 @@ QString applySetup(CfgRecord& r, const SetupCopies& copies, const SetupChoices& 
         if (source >= 0 && source < kDisplayableSources)
             r.sourceDisplayed[size_t(source)] = cfg::kTrue;
     }
-    r.sourceDisplayedKept = copies.sourceDisplayedKept;
+    r.asCame.sourceDisplayedKept = copies.sourceDisplayedKept;
 
     r.ltcFunction = cfgFlag(choices.ltcOn);
     r.date = cfgDateText(now);

@@ -49,15 +49,18 @@ bool decodeReply(UnitIo& io, const QString& reply, CfgRecord& record, const CfgD
     return fault.field == 0;
 }
 
-// The identity a V reply gives: firmware code and revision (fields 1 and 2, whole numbers
-// of an Integer) and the protocol the firmware table has for them. A protocol the caller
+// The identity a V reply gives: firmware code and revision (fields 1 and 2, numbers the
+// reader takes that an Integer holds) and the protocol the firmware table has for them. A protocol the caller
 // accepts also needs the rest of the record to read. False for a reply that does not read.
 bool readIdentity(UnitIo& io, const QString& reply, float minProtocol, CfgRecord& scratch)
 {
     const CfgFields fields(reply);
-    const auto firmware = fields.wholeNumber(1, wholeRange::kIntegerMin, wholeRange::kIntegerMax);
-    const auto revision = fields.wholeNumber(2, wholeRange::kIntegerMin, wholeRange::kIntegerMax);
-    if (!firmware || !revision)
+    const auto integer = [](std::optional<qint64> n) {
+        return n && *n >= wholeRange::kIntegerMin && *n <= wholeRange::kIntegerMax;
+    };
+    const auto firmware = fields.takenNumber(1);
+    const auto revision = fields.takenNumber(2);
+    if (!integer(firmware) || !integer(revision))
         return false;
     scratch = CfgRecord();
     scratch.firmwareCode = qint16(*firmware);

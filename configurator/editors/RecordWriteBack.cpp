@@ -43,8 +43,7 @@ bool takeChanged(AlarmTimeCfg& field, const AlarmTimeCfg& shown, const AlarmTime
 {
     using T = AlarmTimeCfg;
     return takeChangedMembers(field, shown, applied, &T::enabled, &T::startDay, &T::startMonth, &T::startHour,
-                              &T::startMinute, &T::stopDay, &T::stopMonth, &T::stopHour, &T::stopMinute,
-                              &T::enabledKept);
+                              &T::startMinute, &T::stopDay, &T::stopMonth, &T::stopHour, &T::stopMinute);
 }
 
 bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecord& applied)
@@ -68,9 +67,12 @@ bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecor
         &R::setbackStartMonth, &R::setbackStartHour, &R::setbackStartMinute, &R::setbackStopDay,
         &R::setbackStopMonth, &R::setbackStopHour, &R::setbackStopMinute);
     const bool sources = takeChangedMembers(record, shown, applied, &R::sourceEnabled, &R::sourcePossible,
-                                            &R::sourceDisplayed, &R::sourceEnabledKept,
-                                            &R::sourceDisplayedKept, &R::notes, &R::identification);
-    const bool changed = options || items || transformer || system || setback || sources;
+                                            &R::sourceDisplayed, &R::notes, &R::identification);
+    // A flag's kept number that a window dropped (the user chose on its box) goes with it.
+    using K = CfgAsCame;
+    const bool keptFlags = takeChangedMembers(record.asCame, shown.asCame, applied.asCame, &K::scheduleEnabledKept,
+                                              &K::sourceEnabledKept, &K::sourceDisplayedKept);
+    const bool changed = options || items || transformer || system || setback || sources || keptFlags;
     if (changed)
         record.date = applied.date;
     return changed;

@@ -412,6 +412,7 @@ QStringList frmSystem::updateControls()
     showPickers(dtpSetbackDate, dtpSetbackTime, setbackPeriod(shown));
 
     m_schedules = shown.schedules;
+    m_schedulesKept = shown.asCame.scheduleEnabledKept;
     if (fourSchedules()) {
         // The copies were just loaded: the tab switch must not store the controls over them.
         m_shown = -1;
@@ -451,10 +452,11 @@ void frmSystem::updateLocAltim()
     if (!fourSchedules() || m_shown < 0 || m_shown >= cfg::kScheduleCount)
         return;
     AlarmTimeCfg& s = m_schedules[size_t(m_shown)];
-    const BoxFlag enabled = boxFlag(cbAltim, s.enabled, s.enabledKept);
+    qint32& kept = m_schedulesKept[size_t(m_shown)];
+    const BoxFlag enabled = boxFlag(cbAltim, s.enabled, kept);
     s = readPickers(dtpAltimDate, dtpAltimTime, s);
     s.enabled = enabled.flag;
-    s.enabledKept = enabled.kept;
+    kept = enabled.kept;
 }
 
 void frmSystem::showSchedule(int index)
@@ -466,7 +468,7 @@ void frmSystem::showSchedule(int index)
     const bool wasUpdating = updating;
     updating = true;
     showPickers(dtpAltimDate, dtpAltimTime, s);
-    showFlag(cbAltim, s.enabled, s.enabledKept);
+    showFlag(cbAltim, s.enabled, m_schedulesKept[size_t(index)]);
     enableSchedulePickers();
     updating = wasUpdating;
 }
@@ -501,8 +503,10 @@ QString frmSystem::writeControls(CfgRecord& r) const
     r.setbackCurrent = vcSetback[1]->Value();
     setSetbackPeriod(r, readPickers(dtpSetbackDate, dtpSetbackTime, setbackPeriod(r)));
 
-    if (fourSchedules())
+    if (fourSchedules()) {
+        r.asCame.scheduleEnabledKept = m_schedulesKept;
         return applySchedules(r, m_schedules, m_host.sectionEdition().alarmCount);
+    }
     // The one trigger value of an alarm does not depend on the windows: nothing to clear.
     applyDailyCalendar(r);
     return QString();

@@ -86,6 +86,8 @@ private:
     void layoutFrames(bool ltcShown);
 
     Schedules m_schedules{};
+    // The schedules' enabled flags as they came, where other than 0 or 1 (0: none kept).
+    std::array<qint32, cfg::kScheduleCount> m_schedulesKept{};
     // The record as Apply would write it with the controls as they were filled.
     CfgRecord m_shownAs;
     int m_shown = 0;

@@ -281,22 +281,20 @@ TEST_P(FieldRangeTest, NotesThatCannotTravelSendNothingAndAreNamed)
 }
 
 // A minute of day of 3932760 ((65536 + 10) x 60) would be 10:00 once its hour is kept in 16
-// bits. The retrieve refuses the J reply as it refuses any field out of its range and keeps the
-// document it had; a file line holding it refuses the open and names it; a Send never writes
-// 600 for it. Edition 2.01 holds its Daily window's start to a day and its length to a whole day.
-TEST_P(FieldRangeTest, MinuteOfDayBeyondADayIsRefusedNeverWrapped)
+// bits. It is a number the reader takes: the retrieve names it by record and field, keeps it as
+// it came and reads on; a Send is held and never writes 600 for it; a file line holding it is
+// opened, named and saved back as it came. Edition 2.01 holds its Daily window's start to a day
+// and its length to a whole day.
+TEST_P(FieldRangeTest, MinuteOfDayBeyondADayIsNamedKeptNeverWrapped)
 {
     frmSDI& w = connectedAfresh();
-    const CfgRecord before = w.context().globalCfg;
     const QString goodJ = sim.unit().records().value(QLatin1Char('J'));
+    const QString letters = retrieveLetters(w.context().globalCfg, w.context().program.edition);
     const QList<std::pair<int, QString>> bad = older()
         ? QList<std::pair<int, QString>>{{5, QStringLiteral("3932760")}, {9, QStringLiteral("3932760")},
                                          {10, QStringLiteral("1441")}}
         : QList<std::pair<int, QString>>{{5, QStringLiteral("3932760")}, {8, QStringLiteral("1440")},
                                          {12, QStringLiteral("3932760")}};
-    const QString path = dir.filePath(QStringLiteral("good.txt"));
-    dialogPaths = QStringList{path};
-    ASSERT_TRUE(w.fileSave(true));
 
     for (const auto& [field, value] : bad) {
         SCOPED_TRACE(field);
@@ -305,32 +303,27 @@ TEST_P(FieldRangeTest, MinuteOfDayBeyondADayIsRefusedNeverWrapped)
         MsgBoxScript::clearRecords();
         sim.unit().clearLog();
         trigger(w, w.mnuComm[0]);
-        EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("Communication error on <QDDJ> command. Check connection "
-                                                            "and try again.")});
-        EXPECT_EQ(heads().count(QStringLiteral("QDDJ")), 5);
-        EXPECT_TRUE(w.context().globalCfg == before);
+        for (const QChar c : letters)
+            EXPECT_EQ(heads().count(QStringLiteral("QDD") + c), 1) << "letter " << char(c.unicode());
+        ASSERT_EQ(boxMessages().size(), 1);
+        EXPECT_TRUE(boxMessages().first().startsWith(QStringLiteral("The connected unit holds values outside what "
+                                                                    "their windows accept:\r\nRecord J field %1, ")
+                                                         .arg(field)))
+            << qPrintable(boxMessages().first());
+        EXPECT_EQ(encodeCfgString(QChar('J'), w.context().globalCfg, false, 0, w.context().program.edition), badJ);
 
-        // Sent: the document's own J, never a wrapped time.
+        // Held: nothing is sent, no wrapped time above all.
         sim.unit().clearLog();
         trigger(w, w.mnuComm[1]);
-        const QStringList sent = commandsSent(sim.unit()).filter(QRegularExpression(QStringLiteral("^J,")));
-        ASSERT_EQ(sent.size(), 1);
-        EXPECT_EQ(sent.first(), encodeCfgString(QChar('J'), before, false, 0, w.context().program.edition));
-        EXPECT_FALSE(sent.first().split(QLatin1Char(',')).contains(QStringLiteral("600")));
+        EXPECT_EQ(commandsSent(sim.unit()), QStringList());
 
-        // The same J in a file refuses the open and names its field.
-        const QString badPath = dir.filePath(QStringLiteral("bad.txt"));
-        ASSERT_TRUE(QFile::copy(path, badPath) || (QFile::remove(badPath) && QFile::copy(path, badPath)));
-        replaceFileLine(badPath, badJ);
-        MsgBoxScript::clearRecords();
-        dialogPaths = QStringList{badPath};
-        EXPECT_FALSE(w.fileOpen());
-        const QStringList refused = boxMessages().filter(QStringLiteral("Configuration File holds a value"));
-        ASSERT_EQ(refused.size(), 1) << qPrintable(boxMessages().join(QStringLiteral("\n---\n")));
-        EXPECT_TRUE(refused.first().contains(QStringLiteral("record J, field %1 (\"%2\")").arg(field).arg(value)))
-            << qPrintable(refused.first());
-        EXPECT_TRUE(w.context().globalCfg == before);
-        QFile::remove(badPath);
+        // Saved and opened again: named, and as it came.
+        const QString path = dir.filePath(QStringLiteral("minute.txt"));
+        saveHoldingAndReopen(w, QStringLiteral("minute.txt"), {{QChar('J'), badJ}});
+        const QStringList named = boxMessages().filter(QStringLiteral("Record J field %1, ").arg(field));
+        EXPECT_EQ(named.size(), 1) << qPrintable(boxMessages().join(QStringLiteral("\n---\n")));
+        EXPECT_EQ(encodeCfgString(QChar('J'), w.context().globalCfg, false, 0, w.context().program.edition), badJ);
+        QFile::remove(path);
     }
 }
 
@@ -358,8 +351,8 @@ TEST_P(FieldRangeTest, FieldsOfEveryLayoutAreNamedKeptByEveryWindowAndHoldTheSen
     frmSDI& w = connected(plant, !older());
     ASSERT_EQ(w.mnuAdv[6]->isEnabled(), !older());
     SimUnit& unit = sim.unit();
-    // The relay 13 stands where relay 12 stood in the unit's string; its file line has it after
-    // the twelve relays.
+    // The relay 13 stands where relay 12 stood in the unit's string, and there it stays in the
+    // file's line: no relay 12 is invented, no count raised.
     const auto named = [this](int relay13Field) {
         return QStringLiteral("Record C field 3, ALARM  1 source: 31 (allowed 0 to ")
             + (older() ? QStringLiteral("22") : QStringLiteral("25"))
@@ -381,7 +374,7 @@ TEST_P(FieldRangeTest, FieldsOfEveryLayoutAreNamedKeptByEveryWindowAndHoldTheSen
     EXPECT_EQ(cfg.alarms[1].enabled, 0);
     EXPECT_EQ(cfg.alarms[1].Setpoint, 99999);
     EXPECT_EQ(cfg.relays[0].cneqp, 63);
-    EXPECT_EQ(cfg.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 35, {13, 977, 0}}}));
+    EXPECT_EQ(cfg.asCame.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 35, {13, 977, 0}}}));
 
     MsgBoxScript::clearRecords();
     refreshEveryWindow(w);
@@ -394,10 +387,10 @@ TEST_P(FieldRangeTest, FieldsOfEveryLayoutAreNamedKeptByEveryWindowAndHoldTheSen
     MsgBoxScript::clearRecords();
     ASSERT_TRUE(w.fileOpen());
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The configuration file holds values outside what their "
-                                                        "windows accept:\r\n") + named(38) + kKept});
+                                                        "windows accept:\r\n") + named(35) + kKept});
     EXPECT_EQ(cfg.alarms, retrieved.alarms);
     EXPECT_EQ(cfg.relays, retrieved.relays);
-    EXPECT_EQ(cfg.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 38, {13, 977, 0}}}));
+    EXPECT_EQ(cfg.asCame.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 35, {13, 977, 0}}}));
     const CfgRecord opened = cfg;
     refreshEveryWindow(w);
     EXPECT_TRUE(cfg == opened);
@@ -409,7 +402,7 @@ TEST_P(FieldRangeTest, FieldsOfEveryLayoutAreNamedKeptByEveryWindowAndHoldTheSen
     EXPECT_EQ(heads(), QStringList());
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("No configuration data was sent: these values lie outside what "
                                                         "their windows accept.\r\n")
-                                         + named(38) + QStringLiteral("\r\n\r\nCorrect them and send again.")});
+                                         + named(35) + QStringLiteral("\r\n\r\nCorrect them and send again.")});
     EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
 }
 
@@ -509,13 +502,16 @@ TEST_P(FieldRangeTest, FlagsAndSentinelsOutsideTheirRangesAreNamedKeptAndHoldThe
             ASSERT_TRUE(unit.setRecord(record));
     });
     const int displayedField = 3 + fieldOf(planted.value(QChar('W')), 1).toInt();
-    const QString enabledFlag = QStringLiteral("Record W field 3, Source 0 enabled: 5 (allowed 0 or 1)\r\n");
+    // The source flags are named by their sources, as the windows name them.
+    const QString channel1 =
+        listName(cfgSourceNames(w.context().globalCfg, w.context().program.edition), SrcChannel1);
+    const QString enabledFlag = QStringLiteral("Record W field 3, %1 enabled: 5 (allowed 0 or 1)\r\n").arg(channel1);
     const QString named =
         QStringLiteral("Record C field 6, ALARM  1 pickup: -3 Sec (allowed 0 Sec to 99999 Sec)\r\n"
                        "Record C field 7, ALARM  1 dropout: -2 Sec (allowed 0 Sec to 99999 Sec)\r\n")
         + (older() ? QString() : QStringLiteral("Record J field 9, Daily enabled: 2 (allowed 0 or 1)\r\n"))
         + enabledFlag
-        + QStringLiteral("Record W field %1, Source 0 displayed: 2 (allowed 0 or 1)").arg(displayedField);
+        + QStringLiteral("Record W field %1, %2 displayed: 2 (allowed 0 or 1)").arg(displayedField).arg(channel1);
     // The enabled flag, which no window shows, is named but holds nothing.
     const QString holding = QString(named).remove(enabledFlag);
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The connected unit holds values outside what their windows "
@@ -605,7 +601,7 @@ TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreKeptAndSaved)
                                                         "accept:\r\n") + named(kField, 11) + kKept})
         << qPrintable(boxMessages().join(QStringLiteral("\n---\n")));
     EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
-    const QList<CfgUnplacedItem> kept = w.context().globalCfg.unplacedItems;
+    const QList<CfgUnplacedItem> kept = w.context().globalCfg.asCame.unplacedItems;
     ASSERT_EQ(kept.size(), 2);
 
     w.mnuOpt[3]->trigger();   // "Save Calibration Tables on file": the file gives back all it holds
@@ -615,7 +611,7 @@ TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreKeptAndSaved)
                           {QChar('M'), QStringLiteral("M,1,4,1.100000,0.900000,")}});
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The configuration file holds values outside what their "
                                                         "windows accept:\r\n") + named(2, 2) + kKept});
-    QList<CfgUnplacedItem> reopened = w.context().globalCfg.unplacedItems;
+    QList<CfgUnplacedItem> reopened = w.context().globalCfg.asCame.unplacedItems;
     ASSERT_EQ(reopened.size(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(reopened[i].fields, kept[i].fields);
@@ -629,6 +625,28 @@ TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreKeptAndSaved)
     for (const QChar c : {QChar('K'), QChar('M')})
         EXPECT_EQ(sim.unit().record(c), served.value(c)) << char(c.unicode());
     EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
+}
+
+// The same items read at start-up from a unit whose N reply does not read, the last letter:
+// what was read is kept and named at the retrieve, as a complete read names it.
+TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreNamedWhenTheLastLetterFails)
+{
+    if (older())
+        GTEST_SKIP() << "edition 2.01 reads no N";
+    int kField = 0;
+    frmSDI& w = connected([&kField](SimUnit& unit, const QMap<QChar, QString>& records) {
+        QString k = records.value(QLatin1Char('K'));
+        kField = int(k.count(QLatin1Char(',')));
+        k = withField(k, 1, QString::number(fieldOf(k, 1).toInt() + 1)) + QStringLiteral("4,2,5,6,7,8,");
+        ASSERT_TRUE(unit.setRecord(k));
+        unit.addFault(fault(QStringLiteral("QDDN"), SimFaultKind::ShortRecord, -1));
+    });
+    const QString named = QStringLiteral("The connected unit holds values outside what their windows accept:\r\n"
+                                         "Record K field %1, RTD table number: 4 (allowed 1 to 3)")
+                              .arg(kField)
+        + kKept;
+    EXPECT_TRUE(boxMessages().contains(named)) << qPrintable(boxMessages().join(QStringLiteral("\n---\n")));
+    EXPECT_EQ(w.context().globalCfg.asCame.unplacedItems.size(), 1);
 }
 
 // Edition 2.01's Daily window of a whole day (length 1440, the stop at the start) is retrieved

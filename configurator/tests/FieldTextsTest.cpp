@@ -1,9 +1,12 @@
-// Record fields that are no whole number within their range, in a configuration file and in
+// Record fields that are no number the record reader takes, in a configuration file and in
 // the unit's replies, in both configurators (KRVCFG0202 and KRVCFG0201): a file holding one is
 // refused at File > Open with a message naming its record and field, and the document stays
 // as it was; a reply holding one is a bad reply, asked again and then failed with the
-// communication message, the configuration as it was. The ends of the range are taken.
+// communication message, the configuration as it was. A number the reader takes (blanks
+// before it, a Long, or the same 32 bits written unsigned) is a value: one its field cannot
+// hold is named by record and field, kept as it came, and the retrieve reads on.
 #include "common/codec/CfgDecoder.h"
+#include "common/codec/CfgEncoder.h"
 #include "common/codec/IntegritySum.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/testsupport/FieldTexts.h"
@@ -110,11 +113,13 @@ protected:
         return path;
     }
 
-    // A whole number at an end of its field's type is read, and then named as lying outside
-    // what the window accepts; a small one (7) lies within.
-    static void expectRangeBoxUnlessWithinWindow(const FieldTextCase& c, const QString& source)
+    // A number taken is named when it lies outside what the window accepts (alarm 1's set point
+    // -40.0 to 200.0 degrees, output 1's zero scale 0 to 24000 uA), or its field cannot hold it.
+    static void expectRangeBoxUnlessWithinWindow(const FieldTextCase& c, const QString& source, QChar letter)
     {
-        if (c.value == 7) {
+        const bool within = !c.kept
+            && (letter == QLatin1Char('C') ? c.value >= -400 && c.value <= 2000 : c.value >= 0 && c.value <= 24000);
+        if (within) {
             EXPECT_EQ(boxMessages(), QStringList());
             return;
         }
@@ -138,7 +143,7 @@ TEST_P(FieldTexts, FileHoldingFieldThatIsNoNumberIsRefusedAtOpen)
     ASSERT_TRUE(w.fileSave(false));
 
     for (const FieldPlace& place : kPlaces) {
-        for (const FieldTextCase& c : recordFieldTexts(place.min, place.max)) {
+        for (const FieldTextCase& c : readerFieldTexts(place.min, place.max)) {
             SCOPED_TRACE(QStringLiteral("%1 %2: \"%3\"").arg(place.letter).arg(QLatin1String(c.name), c.text).toStdString());
             const QString path = fileWithField(saved, place, c.text);
             const CfgRecord before = w.context().globalCfg;
@@ -149,8 +154,8 @@ TEST_P(FieldTexts, FileHoldingFieldThatIsNoNumberIsRefusedAtOpen)
             const bool opened = w.fileOpen();
             EXPECT_EQ(opened, c.taken);
             if (c.taken) {
-                EXPECT_EQ(fieldValue(w.context().globalCfg, place.letter), c.value);
-                expectRangeBoxUnlessWithinWindow(c, QStringLiteral("The configuration file"));
+                EXPECT_EQ(fieldValue(w.context().globalCfg, place.letter), c.kept ? 0 : c.value);
+                expectRangeBoxUnlessWithinWindow(c, QStringLiteral("The configuration file"), place.letter);
                 continue;
             }
             // The quoted comma splits the field: its first part is the field named, its quote
@@ -175,7 +180,7 @@ TEST_P(FieldTexts, ReplyHoldingFieldThatIsNoNumberIsABadReply)
     frmSDI& w = connected();
     for (const FieldPlace& place : kPlaces) {
         const QString served = sim.unit().records().value(place.letter);
-        for (const FieldTextCase& c : recordFieldTexts(place.min, place.max)) {
+        for (const FieldTextCase& c : readerFieldTexts(place.min, place.max)) {
             SCOPED_TRACE(QStringLiteral("%1 %2: \"%3\"").arg(place.letter).arg(QLatin1String(c.name), c.text).toStdString());
             ASSERT_TRUE(sim.unit().setRecord(place.unitRecord.arg(c.text)));
             const CfgRecord before = w.context().globalCfg;
@@ -186,9 +191,9 @@ TEST_P(FieldTexts, ReplyHoldingFieldThatIsNoNumberIsABadReply)
             ASSERT_TRUE(waitIdle(w));
             const QString query = QStringLiteral("QDD") + place.letter;
             if (c.taken) {
-                expectRangeBoxUnlessWithinWindow(c, QStringLiteral("The connected unit"));
+                expectRangeBoxUnlessWithinWindow(c, QStringLiteral("The connected unit"), place.letter);
                 EXPECT_EQ(heads().count(query), 1);
-                EXPECT_EQ(fieldValue(w.context().globalCfg, place.letter), c.value);
+                EXPECT_EQ(fieldValue(w.context().globalCfg, place.letter), c.kept ? 0 : c.value);
                 continue;
             }
             EXPECT_EQ(heads().count(query), 5) << "asked again like a lost reply";
@@ -294,6 +299,69 @@ TEST_P(FieldTexts, ReplyWithAnotherFieldCountIsABadReply)
     for (const QString& record : sent)
         EXPECT_EQ(record, served.value(record.at(0)));
     EXPECT_EQ(sim.unit().records(), served);
+}
+
+// A number the reader takes planted in each letter the retrieve reads: a minute of day no time
+// is, values beyond their Integer, 2^31 (a Long written unsigned), blanks before a number.
+// Each is read, the letters after it too; one outside what its window accepts is named by its
+// record and field, and every one goes back (to a file, or a unit) as it came, but for the
+// blanks, which no number keeps.
+TEST_P(FieldTexts, NumberTheReaderTakesIsAValueAndTheRetrieveReadsOn)
+{
+    frmSDI& w = connected();
+    const QMap<QChar, QString> served = sim.unit().records();
+    const QString letters = retrieveLetters(w.context().globalCfg, w.context().program.edition);
+    const struct
+    {
+        char letter;
+        int field;
+        const char* text;
+        bool named;
+    } plants[] = {
+        {'J', 5, "1440", true},          // setback start minute of day
+        {'J', 8, "-1", true},            // setback stop minute of day
+        {'D', 4, "99999", true},         // relay 1 value
+        {'E', 4, "100000", true},        // output 1 zero scale (uA)
+        {'C', 4, "2147483648", true},    // alarm 1 set point: the Long -2147483648
+        {'C', 6, "  30", false},         // alarm 1 pickup
+        {'D', 3, "2147483648", false},   // relay 1 word: bit 31, no field's
+        {'E', 5, "2147483648", true},    // output 1 full scale, an Integer
+        {'F', 2, "2147483648", true},    // fluid capacity
+        {'F', 3, " 3330", false},        // core and coil weight
+        {'G', 2, "2147483648", false},   // step size, shown only for an NVB model
+        {'G', 7, "70000", true},         // RTD 1 function, an Integer
+        {'H', 4, "2147483648", false},   // channel 1 full scale, a channel the unit lacks
+        {'T', 2, "2147483648", false},   // the module word
+        {'W', 3, "2147483648", true},    // a flag
+        {'P', 1, " 77", false},          // the password
+    };
+    for (const auto& p : plants) {
+        const QChar letter = QLatin1Char(p.letter);
+        SCOPED_TRACE(QStringLiteral("%1 field %2: \"%3\"").arg(letter).arg(p.field).arg(QLatin1String(p.text)).toStdString());
+        QStringList fields = served.value(letter).split(QLatin1Char(','));
+        ASSERT_LT(p.field, fields.size() - 1);
+        fields[p.field] = QLatin1String(p.text);
+        ASSERT_TRUE(sim.unit().setRecord(fields.join(QLatin1Char(','))));
+        MsgBoxScript::clearRecords();
+        sim.unit().clearLog();
+        w.mnuComm[0]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        for (const QChar c : letters)
+            EXPECT_EQ(heads().count(QStringLiteral("QDD") + c), 1) << "letter " << char(c.unicode());
+        const QString named = QStringLiteral("Record %1 field %2,").arg(letter).arg(p.field);
+        const QStringList boxes = boxMessages();
+        EXPECT_FALSE(boxes.join(QLatin1Char('|')).contains(QStringLiteral("Communication error")));
+        EXPECT_EQ(boxes.join(QLatin1Char('|')).contains(named), p.named) << qPrintable(boxes.join(QLatin1Char('|')));
+        if (letter == QLatin1Char('P')) {
+            EXPECT_EQ(w.context().globalCfg.userPassword, QString::fromLatin1(p.text).trimmed().toInt());
+        } else {
+            const QString back =
+                encodeCfgString(letter, w.context().globalCfg, false, 0, w.context().program.edition);
+            EXPECT_EQ(back.split(QLatin1Char(',')).value(p.field), QString::fromLatin1(p.text).trimmed())
+                << qPrintable(back);
+        }
+        ASSERT_TRUE(sim.unit().setRecord(served.value(letter)));
+    }
 }
 
 const EditionCase kEditions[] = {{"KRVCFG0202", false}, {"KRVCFG0201", true}};

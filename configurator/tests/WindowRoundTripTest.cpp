@@ -657,5 +657,185 @@ TEST_P(KeptChoiceRoundTrip, TheUsersChoiceReplacesTheKeptValue)
 
 INSTANTIATE_TEST_SUITE_P(Choices, KeptChoiceRoundTrip, testing::ValuesIn(kKeptChoices),
                          [](const testing::TestParamInfo<KeptChoiceCase>& info) { return std::string(info.param.name); });
+// ---- A configuration with parts kept as it came ----
+
+// Parts of a record no field holds: stray bits of G (bit 9), of alarm 1 (bit 19), of relay 1
+// (bit 12), of output 1 (bit 7) and of F (bit 7); source flags of 5 and 2; edition 2.02's
+// Daily enabled flag of 2. W's displayed flags follow its enabled ones.
+const QList<FieldEdit> kKeptParts = {{'G', 1, "569"}, {'C', 3, "567297"}, {'D', 3, "5073"},
+                                     {'E', 3, "171"}, {'F', 1, "193"},     {'W', 3, "5"}};
+// Items numbered outside their tables: alarm 7 (its number at 2 + 6 x 7), relay 10 (at
+// 2 + 9 x 3), winding 2 (at 21), winding 1 (at 5).
+const RoundTripCase kKeptCases[] = {
+    {"KeptParts202", false, false, kKeptParts + QList<FieldEdit>{{'W', 3 + 26, "2"}, {'J', 9, "2"}}},
+    {"KeptParts201", true, false, kKeptParts + QList<FieldEdit>{{'W', 3 + 23, "2"}}},
+    {"AlarmOutsideTable202", false, false, {{'C', 44, "37"}}},
+    {"AlarmOutsideTable201", true, false, {{'C', 44, "37"}}},
+    {"RelayOutsideTable202", false, false, {{'D', 29, "99"}}},
+    {"RelayOutsideTable201", true, false, {{'D', 29, "99"}}},
+    {"Winding2OutsideTable202", false, false, {{'F', 21, "99"}}},
+    {"Winding1OutsideTable201", true, false, {{'F', 5, "99"}}},
+    {"Winding1OutsideTable202", false, false, {{'F', 5, "99"}}},
+};
+
+// The record of a "CFG = " line, its integrity sum taken off.
+QString cfgRecordOf(const QString& line)
+{
+    QStringList fields = line.mid(6).split(QLatin1Char(','));
+    fields.removeLast();
+    fields.removeLast();
+    return fields.join(QLatin1Char(',')) + QLatin1Char(',');
+}
+
+class KeptPartsRoundTrip : public WindowRoundTrip
+{
+protected:
+    void plant(const QList<FieldEdit>& edits)
+    {
+        for (const FieldEdit& e : edits) {
+            QStringList fields = sim.unit().record(QLatin1Char(e.letter)).split(QLatin1Char(','));
+            ASSERT_LT(e.field, fields.size() - 1) << e.letter << e.field;
+            fields[e.field] = QLatin1String(e.value);
+            ASSERT_TRUE(sim.unit().setRecord(fields.join(QLatin1Char(','))));
+        }
+    }
+
+    // A window that read the unit at start-up; the boxes naming what it holds dismissed.
+    frmSDI& loaded()
+    {
+        frmSDI& w = makeWindow();
+        EXPECT_TRUE(w.Form_Load(sdi::tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, modelName(), identity().firmware,
+                                                 identity().revision, GetParam().module, protocol())));
+        EXPECT_TRUE(waitIdle(w));
+        w.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
+        return w;
+    }
+
+    static void resetDefaults(frmSDI& w)
+    {
+        MsgBoxScript::push(MsgBoxResult::Yes);
+        w.mnuFile[0]->trigger();
+    }
+
+    // Send; the letters sent and the records the unit then holds of them.
+    QMap<QChar, QString> sent(frmSDI& w)
+    {
+        sim.unit().clearLog();
+        const QMap<QChar, QString> unit = send(w);
+        QMap<QChar, QString> records;
+        for (const QChar c : sdi::lettersSent(sim.unit()))
+            records.insert(c, unit.value(c));
+        return records;
+    }
+};
+
+// File > Reset Defaults after a configuration with kept parts, read from the unit or opened
+// from a file: the defaults go to the unit and into a file byte for byte as a fresh
+// configuration's, nothing of the replaced one with them.
+TEST_P(KeptPartsRoundTrip, ResetDefaultsKeepsNothingOfTheConfigurationItReplaces)
+{
+    if (QByteArray(GetParam().name).startsWith("Winding") || QByteArray(GetParam().name).startsWith("Relay"))
+        GTEST_SKIP() << "the kept parts' and one item's case show it";
+    startSim(identity());
+    frmSDI& fresh = loaded();
+    resetDefaults(fresh);
+    const QStringList savedDefaults = cfgLines(saveAs(fresh, QStringLiteral("defaults.txt")));
+    const QMap<QChar, QString> defaults = sent(fresh);
+    ASSERT_FALSE(defaults.isEmpty());
+    ASSERT_TRUE(defaults.contains(QLatin1Char('G')) && defaults.contains(QLatin1Char('C')));
+
+    plant(GetParam().edits);
+    frmSDI& w = loaded();
+    EXPECT_NE(cfgLines(saveAs(w, QStringLiteral("kept.txt"))), savedDefaults);
+    resetDefaults(w);
+    EXPECT_EQ(cfgLines(saveAs(w, QStringLiteral("reset.txt"))), savedDefaults);
+    EXPECT_EQ(sent(w), defaults);
+
+    ASSERT_TRUE(w.openFile(dir.filePath(QStringLiteral("kept.txt"))));
+    EXPECT_NE(cfgLines(saveAs(w, QStringLiteral("opened.txt"))), savedDefaults);
+    resetDefaults(w);
+    EXPECT_EQ(cfgLines(saveAs(w, QStringLiteral("reset-file.txt"))), savedDefaults);
+    EXPECT_EQ(sent(w), defaults);
+}
+
+// Read from the unit and from the file saved of it, every line goes back as it came: an item
+// numbered outside its table stays where it came, no slot it left is filled, the count is not
+// raised, and only the item's number is named.
+TEST_P(KeptPartsRoundTrip, ItemsOutsideTheirTablesGoBackAsTheyCame)
+{
+    startSim(identity());
+    plant(GetParam().edits);
+    const QMap<QChar, QString> served = sim.unit().records();
+    frmSDI& w = loaded();
+    const QStringList saved = cfgLines(saveAs(w, QStringLiteral("unit.txt")));
+    for (const QString& line : saved) {
+        const QChar letter = line.at(6);
+        if (QStringLiteral("CDEFGHJW").contains(letter))
+            EXPECT_EQ(cfgRecordOf(line).toStdString(), served.value(letter).toStdString());
+    }
+    if (QByteArray(GetParam().name).contains("OutsideTable")) {
+        const QString named = boxes().join(QLatin1Char('|'));
+        EXPECT_TRUE(named.contains(QStringLiteral(" number: ") + QLatin1String(GetParam().edits.first().value)))
+            << qPrintable(named);
+        EXPECT_FALSE(named.contains(QStringLiteral("maximum current"))) << "no fault the unit never held";
+        EXPECT_FALSE(named.contains(QStringLiteral("setpoint"))) << qPrintable(named);
+    }
+
+    frmSDI& f = filesOnlyWindow();
+    ASSERT_TRUE(f.openFile(dir.filePath(QStringLiteral("unit.txt"))));
+    EXPECT_EQ(cfgLines(saveAs(f, QStringLiteral("again.txt"))), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptPartsRoundTrip, testing::ValuesIn(kKeptCases),
+                         [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+
+// Edition 2.02's W of 33 flags, its spares 27 to 33 set: the Send and a Save As write them
+// back as they came, from the unit and from a file.
+TEST_F(EditorTest, SourceFlagsBeyondTheEditionsGoBackAsTheyCame)
+{
+    startSim();
+    QStringList w = sim.unit().record(QLatin1Char('W')).split(QLatin1Char(','));
+    ASSERT_EQ(w.value(1), QStringLiteral("26"));
+    const QStringList enabled = w.mid(3, 26);
+    const QStringList displayed = w.mid(3 + 26, 26);
+    const QStringList spares(7, QStringLiteral("1"));
+    const QString planted = (QStringList{QStringLiteral("W"), QStringLiteral("33"), QStringLiteral("33")} + enabled
+                             + spares + displayed + spares)
+                                .join(QLatin1Char(','))
+        + QLatin1Char(',');
+    ASSERT_TRUE(sim.unit().setRecord(planted));
+
+    frmSDI& u = makeWindow();
+    ASSERT_TRUE(u.Form_Load(sdi::tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(waitIdle(u));
+    EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+    const QString path = dir.filePath(QStringLiteral("w33.txt"));
+    dialogPaths = QStringList{path};
+    ASSERT_TRUE(u.fileSave(true));
+    const QStringList lines = cfgLines(path);
+    const auto wLine = [](const QStringList& l) {
+        for (const QString& line : l)
+            if (line.startsWith(QStringLiteral("CFG = W,")))
+                return cfgRecordOf(line);
+        return QString();
+    };
+    EXPECT_EQ(wLine(lines), planted);
+
+    // Sent back over a unit that holds other flags now.
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("W,26,26,") + (enabled + displayed).join(QLatin1Char(','))
+                                     + QLatin1Char(',')));
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    u.mnuComm[1]->trigger();
+    ASSERT_TRUE(waitIdle(u));
+    EXPECT_EQ(sim.unit().record(QLatin1Char('W')), planted);
+
+    frmSDI& f = makeWindow();
+    ASSERT_TRUE(f.Form_Load(sdi::filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"))));
+    ASSERT_TRUE(f.openFile(path));
+    const QString again = dir.filePath(QStringLiteral("again.txt"));
+    dialogPaths = QStringList{again};
+    ASSERT_TRUE(f.fileSave(true));
+    EXPECT_EQ(wLine(cfgLines(again)), planted);
+}
 
 } // namespace

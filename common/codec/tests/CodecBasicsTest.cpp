@@ -105,7 +105,7 @@ TEST(BitWords, AlarmWordBothWays)
     EXPECT_EQ(a.setback, -1);
     EXPECT_EQ(a.sFail, -1);
     EXPECT_EQ(a.Source, 21);
-    EXPECT_EQ(alarmWord(a), 1u + 6 + 128 + 256 + 512 + 1024 + 21u * 2048 + 131072 + 262144);
+    EXPECT_EQ(alarmWord(a, true, 0), 1u + 6 + 128 + 256 + 512 + 1024 + 21u * 2048 + 131072 + 262144);
 
     applyAlarmWord(a, 131072u + 262144u + 1u, false);   // below protocol 1.1
     EXPECT_EQ(a.trigger, (TriggerFlags{0, 0, 0, 0}));
@@ -116,21 +116,21 @@ TEST(BitWords, EachWordKeepsEveryFieldWidth)
 {
     // Largest value of every field survives both ways; values no name list knows included.
     AlarmCfg a;
-    applyAlarmWord(a, (63u << 1) | (63u << 11), true);
+    EXPECT_EQ(applyAlarmWord(a, (63u << 1) | (63u << 11), true), 0u);
     EXPECT_EQ(a.oprat, 63);
     EXPECT_EQ(a.Source, 63);
-    EXPECT_EQ(alarmWord(a), (63u << 1) | (63u << 11));
+    EXPECT_EQ(alarmWord(a, true, 0), (63u << 1) | (63u << 11));
 
     RelayCfg r;
-    applyRelayWord(r, 1u + 8 + 16 + 32 + (63u << 6));
+    EXPECT_EQ(applyRelayWord(r, 1u + 8 + 16 + 32 + (63u << 6)), 0u);
     EXPECT_EQ(r.cneqp, 63);
     EXPECT_EQ(r.sneff, 0);
-    EXPECT_EQ(relayWord(r), 1u + 8 + 16 + 32 + (63u << 6));
+    EXPECT_EQ(relayWord(r, 0), 1u + 8 + 16 + 32 + (63u << 6));
 
     RtxCfg x;
-    applyRtxWord(x, 1u + (50u << 1));
+    EXPECT_EQ(applyRtxWord(x, 1u + (50u << 1)), 0u);
     EXPECT_EQ(x.Source, 50);
-    EXPECT_EQ(rtxWord(x), 1u + (50u << 1));
+    EXPECT_EQ(rtxWord(x, 0), 1u + (50u << 1));
 
     CfgRecord rec;
     applyTransformerWord(rec, 7u + (6u << 3) + 64);
@@ -150,12 +150,12 @@ TEST(BitWords, EachWordKeepsEveryFieldWidth)
 
     PyrxChannelCfg p;
     const quint32 pw = 1u + (12u << 1) + 128 + 256 + (40u << 9) + (15u << 15) + 524288 + 1048576;
-    applyPyrxWord(p, pw, true);
+    EXPECT_EQ(applyPyrxWord(p, pw, true), 0u);
     EXPECT_EQ(p.oprat, 12);
     EXPECT_EQ(p.Assoc, 40);
     EXPECT_EQ(p.InputType, 15);
     EXPECT_EQ(p.trigger, (TriggerFlags{-1, -1, -1, -1}));
-    EXPECT_EQ(pyrxWord(p), pw);
+    EXPECT_EQ(pyrxWord(p, true, 0), pw);
 
     applyOptionWord(rec, 0xFFFu);
     EXPECT_EQ(optionWord(rec), 0xFFFu);
@@ -184,10 +184,10 @@ TEST(BitWords, FieldsAreCutToTheirWidthOnWriting)
     // A value too wide for its field must not spill into the trigger bits next to it.
     AlarmCfg a;
     a.Source = 64 + 5;
-    EXPECT_EQ(alarmWord(a), 5u * 2048);
+    EXPECT_EQ(alarmWord(a, true, 0), 5u * 2048);
     a = AlarmCfg{};
     a.oprat = -1;
-    EXPECT_EQ(alarmWord(a) & ~(63u << 1), 0u);
+    EXPECT_EQ(alarmWord(a, true, 0) & ~(63u << 1), 0u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "common/text/NumberText.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -911,7 +912,7 @@ TEST_F(DecoderTest, ItemsOutsideTheirTableAreKeptOrSkippedAndReportedOnce)
         ErrorBoxes local;
         CfgRecord r = modelRecord(4, 1.1f);
         EXPECT_EQ(decodeCfgString(QString::fromLatin1(c.text), r, false), CfgDecoded) << c.text;
-        EXPECT_EQ(r.unplacedItems, c.kept) << c.text;
+        EXPECT_EQ(r.asCame.unplacedItems, c.kept) << c.text;
         ASSERT_EQ(local.countFor(QStringLiteral("decodeCfgString")), c.kept.isEmpty() ? 1 : 0) << c.text;
         if (c.kept.isEmpty())
             EXPECT_TRUE(local.texts.first().contains(QStringLiteral("Item number outside its table"))) << c.text;
@@ -932,9 +933,10 @@ TEST_F(DecoderTest, ItemsOutsideTheirTableAreKeptOrSkippedAndReportedOnce)
     EXPECT_EQ(r.status.valleys[0].value, 5);
 }
 
-// Unplaced items belong to the last string of their letter; a file line writes them back after
-// the placed items, so that the file gives the record back as it was, and a unit is never sent
-// them. Their fields are whole numbers like any other: one that is not refuses the string.
+// Unplaced items belong to the last string of their letter; its line goes back as it came, the
+// unplaced item where it came (the Send is held while it is there), so that the file gives the
+// record back as it was. Their fields are whole numbers like any other: one that is not refuses
+// the string.
 TEST_F(DecoderTest, UnplacedItemsLastUntilTheirLetterIsReadAgainAndTravelOnlyToAFile)
 {
     CfgRecord r = modelRecord(4, 1.1f);
@@ -942,23 +944,23 @@ TEST_F(DecoderTest, UnplacedItemsLastUntilTheirLetterIsReadAgainAndTravelOnlyToA
     const QString withRelay13 = d.left(2) + QStringLiteral("13") + d.mid(4) + QStringLiteral("13,977,0,");
     ASSERT_EQ(decodeCfgString(withRelay13, r, false), CfgDecoded);
     ASSERT_EQ(decodeCfgString(QStringLiteral("C,1,25,1,700,10,0,0,0,"), r, false), CfgDecoded);
-    EXPECT_EQ(r.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 38, {13, 977, 0}}, {QChar('C'), 2, {25, 1, 700, 10, 0, 0, 0}}}));
+    EXPECT_EQ(r.asCame.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 38, {13, 977, 0}}, {QChar('C'), 2, {25, 1, 700, 10, 0, 0, 0}}}));
 
-    // Unit mode: the twelve relays only. File mode: the relay 13 after them, counted.
-    EXPECT_EQ(encodeCfgString(QChar('D'), r, false), d);
+    // As it came: the twelve relays and the relay 13 after them, counted.
+    EXPECT_EQ(encodeCfgString(QChar('D'), r, false), withRelay13);
     const QString line = encodeCfgString(QChar('D'), r, true);
     EXPECT_TRUE(line.startsWith(QStringLiteral("D,13,1,"))) << qPrintable(line);
     EXPECT_TRUE(line.contains(QStringLiteral(",12,977,0,13,977,0,"))) << qPrintable(line);
     CfgRecord reopened = modelRecord(4, 1.1f);
     ASSERT_EQ(decodeCfgString(line, reopened, true), CfgDecoded);
-    EXPECT_EQ(reopened.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 38, {13, 977, 0}}}));
+    EXPECT_EQ(reopened.asCame.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 38, {13, 977, 0}}}));
     EXPECT_EQ(reopened.relays, r.relays);
 
     // The next D string replaces them; C's stay.
     ASSERT_EQ(decodeCfgString(d, r, false), CfgDecoded);
-    EXPECT_EQ(r.unplacedItems, (QList<CfgUnplacedItem>{{QChar('C'), 2, {25, 1, 700, 10, 0, 0, 0}}}));
+    EXPECT_EQ(r.asCame.unplacedItems, (QList<CfgUnplacedItem>{{QChar('C'), 2, {25, 1, 700, 10, 0, 0, 0}}}));
     setModel(4, r);
-    EXPECT_TRUE(r.unplacedItems.isEmpty());
+    EXPECT_TRUE(r.asCame.unplacedItems.isEmpty());
 
     CfgFieldFault fault;
     CfgDecodeHooks hooks;
@@ -972,8 +974,10 @@ TEST_F(DecoderTest, UnplacedItemsLastUntilTheirLetterIsReadAgainAndTravelOnlyToA
 // ---- fields that are no number ----------------------------------------------------------
 
 // One table of field texts in a Long, an Integer, a bit word and a flag, as a reply and as a
-// file line: a string holding any but a whole number within the field's range is refused and
-// leaves the record exactly as it was, and the fault names the record and the field.
+// file line: a string holding any but a number the reader takes (blanks, then a whole number of
+// a Long or of its 32 bits written unsigned) is refused and leaves the record exactly as it was,
+// and the fault names the record and the field; a number taken that its field cannot hold is
+// kept as it came.
 TEST_F(DecoderTest, FieldThatIsNoNumberRefusesTheStringAndChangesNothing)
 {
     // holds: whether the record holds what a taken field says (a count and an item number fill
@@ -995,7 +999,7 @@ TEST_F(DecoderTest, FieldThatIsNoNumberRefusesTheStringAndChangesNothing)
          [](const CfgRecord& r, qint64 v) { return r.moduleWord == v; }},
         {"a bit word (alarm word of an alarm kept outside the table)", "C,1,25,%1,700,10,0,0,0,", 3,
          wholeRange::kLongMin, wholeRange::kWordMax,
-         [](const CfgRecord& r, qint64 v) { return r.unplacedItems.value(0).fields.value(1) == v; }},
+         [](const CfgRecord& r, qint64 v) { return r.asCame.unplacedItems.value(0).fields.value(1) == v; }},
         {"a count", "D,%1,", 1, wholeRange::kLongMin, wholeRange::kLongMax, [](const CfgRecord&, qint64) { return true; }},
         {"an item number", "D,1,%1,1,0,", 2, wholeRange::kLongMin, wholeRange::kLongMax,
          [](const CfgRecord&, qint64) { return true; }},
@@ -1003,7 +1007,7 @@ TEST_F(DecoderTest, FieldThatIsNoNumberRefusesTheStringAndChangesNothing)
          [](const CfgRecord& r, qint64 v) { return (r.sourceEnabled[0] != 0) == (v != 0); }},
     };
     for (const auto& place : places) {
-        for (const FieldTextCase& c : recordFieldTexts(place.min, place.max)) {
+        for (const FieldTextCase& c : readerFieldTexts(place.min, place.max)) {
             for (const bool fileMode : {false, true}) {
                 const QString record = QString::fromLatin1(place.layout).arg(c.text);
                 const QString text = fileMode ? record + integrityField(record) : record;
@@ -1027,7 +1031,11 @@ TEST_F(DecoderTest, FieldThatIsNoNumberRefusesTheStringAndChangesNothing)
                 if (c.taken) {
                     EXPECT_EQ(result, CfgDecoded);
                     EXPECT_EQ(fault.field, 0);
-                    EXPECT_TRUE(place.holds(r, c.value));
+                    // A number its field cannot hold is kept as it came, the field holding 0.
+                    EXPECT_TRUE(place.holds(r, c.kept ? 0 : c.value));
+                    EXPECT_EQ(std::any_of(r.asCame.numbers.cbegin(), r.asCame.numbers.cend(),
+                                          [&c](const CfgKeptNumber& k) { return k.value == c.value; }),
+                              c.kept);
                     continue;
                 }
                 EXPECT_EQ(result, CfgRejected);
@@ -1095,6 +1103,7 @@ TEST_F(DecoderTest, IdentityRecordThatDoesNotReadChangesNothing)
         {"V,20202,2,2052,abc,8,0,0,0,0,0,0,0,0,", 1.1f, 4, false},
         {"V,20202,2,99999,4,8,0,0,0,0,0,0,0,0,", 1.1f, 0, false},   // a word: any 32 bits
         {"V,70000,2,2052,4,8,0,0,0,0,0,0,0,0,", 1.1f, 1, false},    // the firmware code is an Integer
+        {"V,20202,2,2052,70000,8,0,0,0,0,0,0,0,0,", 1.1f, 4, false},   // nothing of it is kept
         {"V,8211,1,10,1,1,1,", 0.9f, 7, true},
         {"V,8211,1,10,1,1,1,1,65280,0,0,0,x,", 0.9f, 12, false},
         {"V,8207,1,", 0.7f, 3, true},

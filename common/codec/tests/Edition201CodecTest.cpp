@@ -152,7 +152,7 @@ TEST(Edition201Codec, InsulationLifeNeitherReadNorWritten)
     EXPECT_EQ(r.firmwareCode, 20202);
     r.ilaOption = cfg::kTrue;
     EXPECT_EQ(getParameter(encodeCfgString(QChar('V'), r, false, 0, kOlder), 3), 4 + 2048);
-    r.optionBitsKept = 0;
+    r.asCame.optionBits = 0;
     EXPECT_EQ(getParameter(encodeCfgString(QChar('V'), r, false, 0, kOlder), 3), 4);
 }
 
@@ -223,8 +223,8 @@ TEST(Edition201Codec, CountsBeyondTheTablesAreSkippedWithOneReportOrKept)
     EXPECT_EQ(a.alarms[11].Setpoint, 1250);
     for (int i = 12; i < cfg::kAlarmCount; ++i)
         EXPECT_EQ(a.alarms[i], AlarmCfg{}) << i;
-    ASSERT_EQ(a.unplacedItems.size(), 12);
-    EXPECT_EQ(a.unplacedItems.first(), (CfgUnplacedItem{QChar('C'), 86, {13, 43009, 1300, 10, 0, 0, 0}}));
+    ASSERT_EQ(a.asCame.unplacedItems.size(), 12);
+    EXPECT_EQ(a.asCame.unplacedItems.first(), (CfgUnplacedItem{QChar('C'), 86, {13, 43009, 1300, 10, 0, 0, 0}}));
     EXPECT_EQ(alarmBoxes.countFor(QStringLiteral("decodeCfgString")), 0);
 
     // Present indexes above 20 of a B record.

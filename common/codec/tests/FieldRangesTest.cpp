@@ -130,7 +130,7 @@ const RangeCase kRangeCases[] = {
      {"Record C field 3, ALARM  1 source: 23 (allowed 0 to 22)"}},
     {"ItemsOutsideTheirTables", true,
      [](CfgRecord& r) {
-         r.unplacedItems << CfgUnplacedItem{QChar('D'), 38, {13, 977, 0}}
+         r.asCame.unplacedItems << CfgUnplacedItem{QChar('D'), 38, {13, 977, 0}}
                          << CfgUnplacedItem{QChar('C'), 86, {13, 43009, 1300, 10, 0, 0, 0}};
      },
      {"Record C field 86, Alarm number: 13 (allowed 1 to 12)", "Record D field 38, Relay number: 13 (allowed 1 to 12)"}},

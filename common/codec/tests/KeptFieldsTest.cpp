@@ -208,8 +208,9 @@ TEST(KeptFields, FlagsOtherThanZeroOrOneAreNamedAndWrittenBackUntilChanged)
             std::function<qint16&(CfgRecord&)> value;
         };
         QList<Flag> flags{
-            {'W', 3 + 1, QStringLiteral("Source 1 enabled"), [](CfgRecord& r) -> qint16& { return r.sourceEnabled[1]; }},
-            {'W', 3 + enabledCount, QStringLiteral("Source 0 displayed"),
+            // The W flags are named by their sources, as the windows name them.
+            {'W', 3 + 1, QStringLiteral("Winding 1 Temp enabled"), [](CfgRecord& r) -> qint16& { return r.sourceEnabled[1]; }},
+            {'W', 3 + enabledCount, QStringLiteral("Top Oil Temp displayed"),
              [](CfgRecord& r) -> qint16& { return r.sourceDisplayed[0]; }},
             {'V', 6 + 1, QStringLiteral("PYRX  2 installed"), [](CfgRecord& r) -> qint16& { return r.pyrx[1].installed; }},
         };
@@ -258,7 +259,8 @@ TEST(KeptFields, FlagsOtherThanZeroOrOneAreNamedAndWrittenBackUntilChanged)
 }
 
 // Edition 2.01's Daily window of a whole day: its length of 1440 reads as the stop at the start,
-// is no fault and is written back as 1440; a length beyond a day refuses the string.
+// is no fault and is written back as 1440; a length beyond a day is a value outside its range:
+// named, and written back as it came.
 TEST(KeptFields, OlderDailyWindowOfAWholeDay)
 {
     const Edition& ed = kEditions[1];
@@ -275,12 +277,12 @@ TEST(KeptFields, OlderDailyWindowOfAWholeDay)
               CfgDecoded);
     EXPECT_EQ(encodeCfgString(QChar('J'), reopened, false, 0, ed.profile), wholeDay);
 
-    CfgFieldFault fault;
-    CfgDecodeHooks hooks;
-    hooks.fieldFault = &fault;
-    CfgRecord refused = unitRecord(ed);
-    EXPECT_EQ(decodeCfgString(withField(j, 10, QStringLiteral("1441")), refused, false, ed.profile, hooks), CfgRejected);
-    EXPECT_EQ(fault.field, 10);
+    CfgRecord kept = unitRecord(ed);
+    const QString beyond = withField(j, 10, QStringLiteral("1441"));
+    ASSERT_EQ(decodeCfgString(beyond, kept, false, ed.profile), CfgDecoded);
+    EXPECT_EQ(faultTexts(kept, ed.profile),
+              QStringList{QStringLiteral("Record J field 10, Daily length: 24:01 (allowed 00:00 to 24:00)")});
+    EXPECT_EQ(encodeCfgString(QChar('J'), kept, false, 0, ed.profile), beyond);
 }
 
 // The calibration tables' items numbered outside their tables (RTD table 4, PYRX table 9,
@@ -296,7 +298,7 @@ TEST(KeptFields, CalibrationItemsOutsideTheirTablesAreKeptNamedAndSaved)
         const QString m = QStringLiteral("M,2,4,1.100000,0.900000,1,1.000000,1.000000,");
         for (const QString& s : {k, l, m})
             ASSERT_EQ(decodeCfgString(s, r, false, ed.profile), CfgDecoded) << qPrintable(s);
-        EXPECT_EQ(r.unplacedItems,
+        EXPECT_EQ(r.asCame.unplacedItems,
                   (QList<CfgUnplacedItem>{{QChar('K'), 32, {4, 2, 5, 6, 7, 8}},
                                           {QChar('L'), 2, {9, 1, 1, 2, 3, 4}},
                                           {QChar('M'), 2, {4}, {QStringLiteral("1.100000"), QStringLiteral("0.900000")}}}));
@@ -319,7 +321,7 @@ TEST(KeptFields, CalibrationItemsOutsideTheirTablesAreKeptNamedAndSaved)
         }
         EXPECT_EQ(encodeCfgString(QChar('M'), reopened, true, kCfgUnplacedTables, ed.profile),
                   encodeCfgString(QChar('M'), r, true, kCfgUnplacedTables, ed.profile));
-        QList<CfgUnplacedItem> items = reopened.unplacedItems;
+        QList<CfgUnplacedItem> items = reopened.asCame.unplacedItems;
         for (CfgUnplacedItem& item : items)
             item.field = 0;
         EXPECT_EQ(items, (QList<CfgUnplacedItem>{{QChar('K'), 0, {4, 2, 5, 6, 7, 8}},
@@ -328,7 +330,7 @@ TEST(KeptFields, CalibrationItemsOutsideTheirTablesAreKeptNamedAndSaved)
 
         // The next string of the letter from a unit replaces them.
         ASSERT_EQ(decodeCfgString(QStringLiteral("L,0,"), reopened, false, ed.profile), CfgDecoded);
-        EXPECT_EQ(reopened.unplacedItems.size(), 2);
+        EXPECT_EQ(reopened.asCame.unplacedItems.size(), 2);
     }
 }
 

@@ -78,7 +78,7 @@ TEST_P(KeptValuesReport, LineShowsTheValueAsKept)
 
 const auto kDisplayedFlag5 = [](CfgRecord& r) {
     r.sourceDisplayed[SrcWinding1Temp] = cfg::kTrue;
-    r.sourceDisplayedKept[SrcWinding1Temp] = 5;
+    r.asCame.sourceDisplayedKept[SrcWinding1Temp] = 5;
 };
 const auto kPickupMinus3 = [](CfgRecord& r) {
     enableAlarm1(r);
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeptCase{"Daily enabled 2", false,
                  [](CfgRecord& r) {
                      r.schedules[TriggerDaily].enabled = cfg::kTrue;
-                     r.schedules[TriggerDaily].enabledKept = 2;
+                     r.asCame.scheduleEnabledKept[TriggerDaily] = 2;
                  },
                  QStringLiteral("| Daily"), QStringLiteral("kept: 2")},
         KeptCase{"pickup -3", false, kPickupMinus3, QStringLiteral("|  1 "), QStringLiteral("*-3 Sec 0  ")},

@@ -240,21 +240,20 @@ TEST_F(ReadCfgTest, AReadThatDoesNotCompleteLeavesTheRecordAsItWas)
     EXPECT_EQ(record.date, cfgDateText(kNow));
 }
 
-// The module word of T is a Long: a unit sending one no Long holds (bit 31 written unsigned) is
-// refused like any other bad reply, asked again and then named, the record as it was; the
-// same bits written as a Long are taken as they came.
-TEST_F(ReadCfgTest, AModuleWordNoLongHoldsIsABadReply)
+// The module word of T is a Long: a unit sending it written unsigned with bit 31 set gives the
+// Long of the same bits, read at once and written back as it came; the same bits written as a
+// Long are taken as they came.
+TEST_F(ReadCfgTest, AModuleWordWrittenUnsignedIsTheLongOfItsBits)
 {
     start(SimIdentity());
     sim.unit().setRecord(QStringLiteral("T,0,2147483648,"));
     record.moduleWord = 6;
-    const CfgRecord before = record;
     UnitIo unit = io();
-    EXPECT_FALSE(readCfg(unit, QStringLiteral("T"), record, 1.0f, false));
-    EXPECT_TRUE(record == before) << record.moduleWord;
-    EXPECT_EQ(heads().count(QStringLiteral("QDDT")), 5);
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Critical);
+    EXPECT_TRUE(readCfg(unit, QStringLiteral("T"), record, 1.0f, false));
+    EXPECT_EQ(record.moduleWord, -2147483647 - 1);
+    EXPECT_EQ(heads().count(QStringLiteral("QDDT")), 1);
+    EXPECT_EQ(messages().size(), 0);
+    EXPECT_EQ(encodeCfgString(QLatin1Char('T'), record, false), QStringLiteral("T,0,2147483648,"));
 
     sim.unit().setRecord(QStringLiteral("T,0,-2147483648,"));
     EXPECT_TRUE(readCfg(unit, QStringLiteral("T"), record, 1.0f, false));
