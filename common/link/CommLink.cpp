@@ -153,6 +153,13 @@ bool CommLink::stepWouldSeeTerminator(const QString& arrived) const
 {
     QString buffer = rxBuffer + arrived;
     removeEcho(buffer);
+    return replyEnded(buffer);
+}
+
+bool CommLink::replyEnded(const QString& buffer) const
+{
+    if (replyWhole)
+        return replyWhole(buffer);
     return buffer.contains(QLatin1Char('\r') + terminatorPrefix);
 }
 
@@ -674,7 +681,7 @@ void CommLink::executeCommTmrOn_Timer()
         lastSentLen = 0;
     }
 
-    if (rxBuffer.contains(QLatin1Char('\r') + terminatorPrefix)) {
+    if (replyEnded(rxBuffer)) {
         // The reply is taken one tick after its carriage return, so that characters
         // still on their way are collected with it.
         if (terminatorSeen) {
@@ -715,6 +722,16 @@ void CommLink::checkCommTimeout()
             m_lastActivityMs = nowMs();
             return;
         }
+    }
+    if (m_exchangeRunning && replyWhole && rxBuffer.contains(QLatin1Char('\r'))) {
+        // A reply that ended in a carriage return but is no whole frame (a wrong checksum,
+        // another kind of reply): the line is silent, so this is all of it.
+        terminatorSeen = true;
+        replyComplete = true;
+        m_exchangeRunning = false;
+        if (!keepTimer)
+            stopTicks();
+        return;
     }
     endExchangeTimedOut();
 }
