@@ -322,6 +322,16 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
 
     CommStatus result = CommUnavailable;
     bool closedMeanwhile = false;
+    // The connect waits (a port's first moments, a connection settling), letting events in: a
+    // close among them (the program is ending) leaves the link closed, whatever was opened.
+    const quint64 closesAtStart = m_closeCount;
+    const auto closedDuringConnect = [&] {
+        if (m_closeCount == closesAtStart)
+            return false;
+        closedMeanwhile = true;
+        result = CommClosed;
+        return true;
+    };
     if (tcpMode) {
         m_tcp.startConnect();
         TcpTransport::LinkState linkState = TcpTransport::StateClosed;
@@ -400,9 +410,13 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
             result = CommUnavailable;
             break;
         }
+        if (result == CommOpen)
+            closedDuringConnect();
         if (result != CommOpen && m_serial.isOpen())
             m_serial.close();
     }
+    if (tcpMode && result == CommOpen)
+        closedDuringConnect();
 
     if (result == CommRetrying) {
         if (retriesLeft > 0) {
@@ -435,9 +449,11 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
             m_lineEvents.start(m_serial.handle());
         sendCommData(QStringLiteral("\r"));
         waitDelayMs(20);
-        rxBuffer += getCommData();
-        if (callerTimer && callerWasRunning)
-            callerTimer->start();
+        if (!closedDuringConnect()) {
+            rxBuffer += getCommData();
+            if (callerTimer && callerWasRunning)
+                callerTimer->start();
+        }
     }
 
     state = result;
