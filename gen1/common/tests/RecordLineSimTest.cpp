@@ -126,9 +126,9 @@ TEST_P(RecordLineOverSim, PacedRepliesAreReadWholeWhateverTheirChecksumBytes)
     note.tag = QStringLiteral("S");
     sim.unit().clearLog();
     for (const char* letter : {"W", "G", "F", "C", "D", "E", "I", "J"})
-        EXPECT_EQ(retrieveCfg(ctx, QString::fromLatin1(letter), QString(), note), QString()) << letter;
+        EXPECT_EQ(retrieveCfg(ctx, QString::fromLatin1(letter), QString(), note).toStdString(), "") << letter;
     note.tag.clear();
-    EXPECT_EQ(note.text(), kJ5wLevel6);
+    EXPECT_EQ(note.text().toStdString(), QString(kJ5wLevel6).toStdString());
     EXPECT_EQ(framesOnly(received()).size(), 8) << "each record asked once";
 
     // The second checksum byte takes every value behind a CR; a "," first, and a CR or ","
@@ -147,7 +147,7 @@ TEST_P(RecordLineOverSim, PacedRepliesAreReadWholeWhateverTheirChecksumBytes)
         ASSERT_TRUE(sim.unit().setRecord(record));
         sim.unit().clearLog();
         // A time-out as long as a busy machine may need: a reply read whole never waits for it.
-        EXPECT_EQ(getCfgQ(ctx, QStringLiteral("G"), 3000, 3), record) << sum;
+        EXPECT_EQ(getCfgQ(ctx, QStringLiteral("G"), 3000, 3).toStdString(), record.toStdString()) << sum;
         EXPECT_EQ(framesOnly(received()).size(), 1) << "asked once: " << sum;
     }
     EXPECT_TRUE(boxTexts().isEmpty());
