@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -145,7 +146,13 @@ public:
         const QStringList arguments = *p.settings
             ? QStringList{QString::fromLatin1(p.settings)}
             : QStringList{QStringLiteral("--find-id"), QString::fromLatin1(p.unitId)};
-        m_process.start(installed(QString::fromLatin1(p.name)), arguments);
+        if (m_launcher.isEmpty()) {
+            m_process.start(installed(QString::fromLatin1(p.name)), arguments);
+        } else {
+            ::chmod(line.constData(), 0666);
+            m_process.start(m_launcher.first(),
+                            m_launcher.mid(1) + QStringList{installed(QString::fromLatin1(p.name))} + arguments);
+        }
         ASSERT_TRUE(m_process.waitForStarted(30000)) << index << " " << qPrintable(m_process.errorString()) << " " << qPrintable(m_process.program());
     }
 
@@ -173,6 +180,9 @@ public:
 
     // Before start: what the program's process does before it runs the program (a limit).
     void setChildSetup(std::function<void()> setup) { m_childSetup = std::move(setup); }
+    // Before start: the program runs through this command (its arguments first), and the
+    // unit's line may be opened by any user.
+    void setLauncher(const QStringList& launcher) { m_launcher = launcher; }
 
     // The program's window has been shown.
     bool shown() const { return readProgramEvents(m_events).contains(ProgramEvent::WindowShown); }
@@ -193,6 +203,7 @@ public:
 private:
     Program m_program{};
     std::function<void()> m_childSetup;
+    QStringList m_launcher;
     SimUnitThread m_sim;
     QString m_events;
     QProcess m_process;
@@ -385,6 +396,7 @@ TEST(ProgramsWithoutALogFolder, EndOnceWithOneReportAndKeepTheirRecord)
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 QString allText(const QString& path)
@@ -434,6 +446,50 @@ TEST(ProgramsUnderAFileSizeLimit, EndWithATrueMessageAndLeaveNothingHalfWritten)
         said += box.message;
     EXPECT_TRUE(said.contains(QStringLiteral("File too large"))) << qPrintable(said);
     EXPECT_TRUE(said.contains(QStringLiteral("lost"))) << qPrintable(said);
+}
+
+// This year's log folder belongs to another user (mode 755, as the first user of a year leaves
+// it on a shared machine), and the upload utility runs as a user who may not write to it: the
+// capture cannot be written there, so it is kept in the temporary folder and one box says so.
+TEST(ProgramsWithAYearFolderTheyMayNotWrite, KeepTheirRecordInTheTemporaryFolder)
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        GTEST_SKIP() << "runs the program as another user, which needs root and setpriv";
+    const Program upload = kPrograms[6];
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QString logData = root + QStringLiteral("/CommonAppData/") + companyName() + QLatin1Char('/')
+        + QFileInfo(qEnvironmentVariable("KRV_SUITE_DIR")).fileName() + QStringLiteral("/LogData");
+    const QString year = logData + QLatin1Char('/') + QString::number(QDate::currentDate().year());
+    ASSERT_TRUE(QDir().mkpath(year));
+    // Every level open to the program's user but the year folder, which is another's.
+    for (QString level = logData; level.size() >= dir.path().size(); level = QFileInfo(level).absolutePath())
+        ASSERT_EQ(::chmod(QFile::encodeName(level).constData(), 0777), 0) << qPrintable(level);
+    ASSERT_EQ(::chmod(QFile::encodeName(year).constData(), 0755), 0);
+
+    ProgramUnderSignal run;
+    run.setLauncher({setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--clear-groups")});
+    run.start(upload, dir, 0);
+    EXPECT_TRUE(run.waitUp());
+    ASSERT_EQ(run.process().state(), QProcess::Running) << "the program ended by itself";
+    ASSERT_EQ(::kill(pid_t(run.process().processId()), SIGTERM), 0);
+    run.expectNormalEnd();
+
+    QStringList kept;
+    for (QDirIterator it(root, {QStringLiteral("*.trm")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        kept << it.next();
+    ASSERT_EQ(kept.size(), 1) << qPrintable(kept.join(QLatin1Char('\n')));
+    EXPECT_TRUE(kept.first().contains(QStringLiteral("/Tmp/"))) << qPrintable(kept.first());
+    EXPECT_TRUE(fileBytesOf(kept.first()).contains("LOG DATE: "));
+    const QList<MsgBoxRecord> boxes = readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log")));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().message.contains(QStringLiteral("(Permission denied)"))) << qPrintable(boxes.first().message);
+    EXPECT_TRUE(boxes.first().message.contains(QStringLiteral("it is kept in ") + kept.first()))
+        << qPrintable(boxes.first().message);
+    EXPECT_TRUE(QDir(year).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
 }
 
 // An older-line monitor ended by the system in its first moments, while it connects to the
