@@ -308,6 +308,11 @@ void LoaderDialogue::stopWaitingForRestart()
     m_defaultResetAccepted = false;
     m_fileOpen = false;
     m_settling = false;
+    endWaitForRestart();
+}
+
+void LoaderDialogue::endWaitForRestart()
+{
     m_link.commTimer().setInterval(kRestTickMs);
     m_uploading = false;
     // The unit comes back at the speed it had before a boot-loader upgrade switched it.
@@ -603,12 +608,7 @@ void LoaderDialogue::done()
     setSentData(text);
     control(text);
     playSystemSound(QStringLiteral("SystemExclamation"));
-    m_link.commTimer().setInterval(kRestTickMs);
-    m_uploading = false;
-    if (!m_link.tcpMode && !m_savedSerialSettings.isEmpty())
-        switchSerial(m_savedSerialSettings);
-    m_savedSerialSettings.clear();
-    m_afterLoaderUpgrade = false;
+    endWaitForRestart();
     if (m_rebootPos != 0)
         m_program.binaryCsFlag = false;
     if (m_defaultResetAccepted)

@@ -127,6 +127,9 @@ private:
     // Every record sent and the loader's word on the last one come (newText: this step's).
     bool fileTakenWhole(const QString& newText) const;
     void stopWaitingForRestart();
+    // The upload is over once the unit restarts: the rest tick, and the line speed of before
+    // a boot-loader upgrade.
+    void endWaitForRestart();
     // A cancel that came before the first command: the cancel step, and the upload ends.
     bool cancelBeforeLoader();
     // Step 8; false when the step ends at once (a cancel was requested).
