@@ -32,6 +32,10 @@ constexpr int kImmediateStepRecords = 3;
 
 const QString kNoResponse = QStringLiteral(" No response from connected unit. Check communication link and try again.");
 const QString kUpgradeSettings = QStringLiteral("115200,N,8,1");
+const QString kCanceledByUser = QStringLiteral("Upload canceled by user.");
+const QString kRestartWaitStopped
+    = QStringLiteral("The unit has taken the whole file. Waiting for System Reboot stopped by user.");
+const QString kModelNotSet = QStringLiteral("The model type was not set again after the reset to defaults.");
 
 // The loader said its download was over while lines of the file were still unsent.
 QString downloadEndedEarlyMessage(qsizetype recordsSent, qsizetype lines)
@@ -172,6 +176,7 @@ void LoaderDialogue::beginSend()
     // A cancel counts from the press of "Send" on: whatever the start does before its first
     // command (a new connection, its first pause) must not forget one that came meanwhile.
     m_cancelRequested = false;
+    m_cancelByUser = false;
     m_cancelMessage.clear();
     m_engineStopped = false;
     m_settleElapsed = false;
@@ -271,10 +276,50 @@ void LoaderDialogue::cancelByUser()
     if (!m_uploading && !m_starting)
         return;
     m_cancelRequested = true;
+    m_cancelByUser = true;
     m_cancelMessage.clear();
-    const QString text = QStringLiteral("Upload canceled by user.") + kCrLf;
+    // Once the loader has taken the whole file there is nothing left to cancel: the next step
+    // only stops waiting for the restart, and says so.
+    if (fileTakenWhole(QString()))
+        return;
+    const QString text = kCanceledByUser + kCrLf;
     setSentData(text);
     control(text);
+}
+
+bool LoaderDialogue::fileTakenWhole(const QString& newText) const
+{
+    if (!m_uploading || m_file.lineCount() == 0 || m_nextLine < m_file.lineCount())
+        return false;
+    // Closed once the loader released past the last record; before that step, the loader's
+    // word on the last record is in the text that has come.
+    return !m_fileOpen || newText.contains(LoaderMark::Taken) || m_received.contains(LoaderMark::DownloadDone);
+}
+
+void LoaderDialogue::stopWaitingForRestart()
+{
+    QString text = kRestartWaitStopped + kCrLf;
+    if (m_defaultResetAccepted)
+        text += kModelNotSet + kCrLf;
+    setSentData(text);
+    control(text);
+    m_cancelRequested = false;
+    m_cancelByUser = false;
+    m_defaultResetAccepted = false;
+    m_fileOpen = false;
+    m_settling = false;
+    endWaitForRestart();
+}
+
+void LoaderDialogue::endWaitForRestart()
+{
+    m_link.commTimer().setInterval(kRestTickMs);
+    m_uploading = false;
+    // The unit comes back at the speed it had before a boot-loader upgrade switched it.
+    if (!m_link.tcpMode && !m_savedSerialSettings.isEmpty())
+        switchSerial(m_savedSerialSettings);
+    m_savedSerialSettings.clear();
+    m_afterLoaderUpgrade = false;
 }
 
 void LoaderDialogue::step()
@@ -311,8 +356,13 @@ void LoaderDialogue::step()
         // first, and only a step that finds nothing more judges the silence.
         if (m_uploading && newText.isEmpty() && silent())
             noResponse();
-        if (m_cancelRequested)
-            cancelStep();
+        if (m_cancelRequested) {
+            // A loader's error that came with it outweighs the user's cancel.
+            if (m_cancelByUser && m_cancelMessage.isEmpty() && fileTakenWhole(newText))
+                stopWaitingForRestart();
+            else
+                cancelStep();
+        }
         if (m_uploading) {
             if (!newText.isEmpty() || m_rebootPos != 0 || m_loaderMode || m_settleElapsed) {
                 if (!progress(newText)) {
@@ -354,6 +404,7 @@ void LoaderDialogue::cancelStep()
         m_link.waitDelayMs(kCancelPauseMs);
     }
     m_cancelRequested = false;
+    m_cancelByUser = false;
     m_defaultResetAccepted = false;
     m_uploading = false;
     if (!message.isEmpty()) {
@@ -557,12 +608,7 @@ void LoaderDialogue::done()
     setSentData(text);
     control(text);
     playSystemSound(QStringLiteral("SystemExclamation"));
-    m_link.commTimer().setInterval(kRestTickMs);
-    m_uploading = false;
-    if (!m_link.tcpMode && !m_savedSerialSettings.isEmpty())
-        switchSerial(m_savedSerialSettings);
-    m_savedSerialSettings.clear();
-    m_afterLoaderUpgrade = false;
+    endWaitForRestart();
     if (m_rebootPos != 0)
         m_program.binaryCsFlag = false;
     if (m_defaultResetAccepted)

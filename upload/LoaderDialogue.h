@@ -75,7 +75,9 @@ public:
     // that went away is connected again first; nothing was sent then), or when the user
     // cancelled before the unit was called into its loader (only the cancel's CR went).
     bool start();
-    // The user's "Cancel": the upload stops at the next step.
+    // The user's "Cancel": the upload stops at the next step. Once the loader has taken the
+    // whole file nothing is cancelled: the wait for the unit's restart stops, and no cancel
+    // goes to the unit.
     void cancelByUser();
 
     // --- The step ---
@@ -122,6 +124,12 @@ private:
     bool silent() const;
     void noResponse();
     void cancelStep();
+    // Every record sent and the loader's word on the last one come (newText: this step's).
+    bool fileTakenWhole(const QString& newText) const;
+    void stopWaitingForRestart();
+    // The upload is over once the unit restarts: the rest tick, and the line speed of before
+    // a boot-loader upgrade.
+    void endWaitForRestart();
     // A cancel that came before the first command: the cancel step, and the upload ends.
     bool cancelBeforeLoader();
     // Step 8; false when the step ends at once (a cancel was requested).
@@ -156,6 +164,7 @@ private:
     bool m_sendDateTime = false;
     bool m_defaultResetAccepted = false;
     bool m_cancelRequested = false;
+    bool m_cancelByUser = false;
     QString m_cancelMessage;
     bool m_engineRunning = false;
     bool m_engineStopped = false;

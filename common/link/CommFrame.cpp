@@ -210,3 +210,19 @@ QString setCommCfg(CommLink& link, const QString& record, bool ack, int timeoutM
         acknowledgeReply(link, QStringLiteral("A"));
     return result;
 }
+
+bool binaryCsFrameWhole(const QString& received)
+{
+    quint32 sum = 0;   // of the bytes before index i - 3, where the checksum of a CR at i starts
+    for (qsizetype i = 0; i < received.size(); ++i) {
+        if (i >= 4)
+            sum += received.at(i - 4).unicode();
+        if (i < 3 || received.at(i) != QLatin1Char('\r') || received.at(i - 1) != QLatin1Char(','))
+            continue;
+        const ushort hi = received.at(i - 3).unicode();
+        const ushort lo = received.at(i - 2).unicode();
+        if (hi <= 255 && lo <= 255 && sum == quint32(hi) * 256 + lo)
+            return true;
+    }
+    return false;
+}

@@ -37,6 +37,11 @@ QString addCommIdCs(const CommLink& link, const QString& body, bool binary);
 // (they may be "," or CR).
 bool verifyCommCs(const QString& reply, bool binary);
 
+// Whether text received holds a whole frame with the two-byte checksum: a "," + CR whose two
+// bytes before the "," are the sum of every byte before them. Those two bytes may be "," or
+// CR themselves, so the first CR that comes need not end the frame (CommLink::replyWhole).
+bool binaryCsFrameWhole(const QString& received);
+
 // Whether a reply extractRecordReply gave is the record of the letter asked ("C,..."); an
 // "ACK=" reply is not, whatever follows its token.
 bool isRecordOf(const QString& reply, const QString& letter);

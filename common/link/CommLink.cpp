@@ -153,6 +153,13 @@ bool CommLink::stepWouldSeeTerminator(const QString& arrived) const
 {
     QString buffer = rxBuffer + arrived;
     removeEcho(buffer);
+    return replyEnded(buffer);
+}
+
+bool CommLink::replyEnded(const QString& buffer) const
+{
+    if (replyWhole)
+        return replyWhole(buffer);
     return buffer.contains(QLatin1Char('\r') + terminatorPrefix);
 }
 
@@ -315,6 +322,16 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
 
     CommStatus result = CommUnavailable;
     bool closedMeanwhile = false;
+    // The connect waits (a port's first moments, a connection settling), letting events in: a
+    // close among them (the program is ending) leaves the link closed, whatever was opened.
+    const quint64 closesAtStart = m_closeCount;
+    const auto closedDuringConnect = [&] {
+        if (m_closeCount == closesAtStart)
+            return false;
+        closedMeanwhile = true;
+        result = CommClosed;
+        return true;
+    };
     if (tcpMode) {
         m_tcp.startConnect();
         TcpTransport::LinkState linkState = TcpTransport::StateClosed;
@@ -393,9 +410,13 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
             result = CommUnavailable;
             break;
         }
+        if (result == CommOpen)
+            closedDuringConnect();
         if (result != CommOpen && m_serial.isOpen())
             m_serial.close();
     }
+    if (tcpMode && result == CommOpen)
+        closedDuringConnect();
 
     if (result == CommRetrying) {
         if (retriesLeft > 0) {
@@ -428,9 +449,11 @@ CommStatus CommLink::connectComm(QTimer* callerTimer, bool showMessages)
             m_lineEvents.start(m_serial.handle());
         sendCommData(QStringLiteral("\r"));
         waitDelayMs(20);
-        rxBuffer += getCommData();
-        if (callerTimer && callerWasRunning)
-            callerTimer->start();
+        if (!closedDuringConnect()) {
+            rxBuffer += getCommData();
+            if (callerTimer && callerWasRunning)
+                callerTimer->start();
+        }
     }
 
     state = result;
@@ -674,7 +697,7 @@ void CommLink::executeCommTmrOn_Timer()
         lastSentLen = 0;
     }
 
-    if (rxBuffer.contains(QLatin1Char('\r') + terminatorPrefix)) {
+    if (replyEnded(rxBuffer)) {
         // The reply is taken one tick after its carriage return, so that characters
         // still on their way are collected with it.
         if (terminatorSeen) {
@@ -715,6 +738,16 @@ void CommLink::checkCommTimeout()
             m_lastActivityMs = nowMs();
             return;
         }
+    }
+    if (m_exchangeRunning && replyWhole && rxBuffer.contains(QLatin1Char('\r'))) {
+        // A reply that ended in a carriage return but is no whole frame (a wrong checksum,
+        // another kind of reply): the line is silent, so this is all of it.
+        terminatorSeen = true;
+        replyComplete = true;
+        m_exchangeRunning = false;
+        if (!keepTimer)
+            stopTicks();
+        return;
     }
     endExchangeTimedOut();
 }

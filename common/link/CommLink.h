@@ -151,6 +151,13 @@ public:
     qint16 lineError = 0;         // last framing (1004) or parity (1009) event
     QString terminatorPrefix;     // added to the carriage return that ends a reply
     qint32 timeoutMs = 0;         // reply time-out of the current exchange
+    // How the reply of a frame whose own bytes may be a carriage return (two raw checksum
+    // bytes) is known to be whole: given the text received so far, true once it holds the
+    // whole frame. Unset, the first carriage return ends a reply. Set, a carriage return ends
+    // it only where the rule says so; a reply that never passes the rule is taken as it is
+    // once the line falls silent (its caller then finds what is wrong with it). The same on
+    // every link, however the bytes come in pieces.
+    std::function<bool(const QString& received)> replyWhole;
 
     // The link's text tables (filled at construction and by initCommTables).
     QStringList baudRateTexts;    // 0..7: "115200" down to "1200"
@@ -287,6 +294,8 @@ private:
     void receiveTick();
     void stopTicks();
     bool stepWouldSeeTerminator(const QString& arrived) const;
+    // Whether the text holds a reply's end: replyWhole's word when set, else a carriage return.
+    bool replyEnded(const QString& buffer) const;
     bool removeEcho(QString& buffer) const;
     bool settleLine();
     void drainLine();

@@ -86,6 +86,18 @@ void onEndSignal(int)
 }
 #endif
 
+#ifndef Q_OS_WIN
+// A write past the process's file-size limit (ulimit -f) would end the program by SIGXFSZ at
+// once, leaving a half-written file and no word of it. Ignored, the write fails with "File too
+// large" like a write to a full disk: the writer takes its temporary file back and says so.
+// Every program of the suite starts this way, before its first write.
+void ignoreFileSizeSignal()
+{
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+Q_COREAPP_STARTUP_FUNCTION(ignoreFileSizeSignal)
+#endif
+
 } // namespace
 
 EndRequests& EndRequests::instance()

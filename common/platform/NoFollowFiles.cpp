@@ -94,19 +94,24 @@ bool openTemporaryBeside(const QString& path, QFile& file, QString* why)
     return false;
 }
 
-// Every byte written, however many writes it takes.
-bool writeAll(QFile& file, const QByteArray& bytes, QString* why)
+// Every byte written, however many writes it takes; count (when given) gets how many were.
+bool writeAll(QFile& file, const QByteArray& bytes, QString* why, qint64* count = nullptr)
 {
     qint64 written = 0;
+    const auto done = [&](bool ok) {
+        if (count)
+            *count = written;
+        return ok;
+    };
     while (written < bytes.size()) {
         const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
         if (n <= 0) {
             setWhy(why, file.errorString());
-            return false;
+            return done(false);
         }
         written += n;
     }
-    return true;
+    return done(true);
 }
 
 bool writeWhole(QFile& file, const QByteArray& bytes, QString* why)
@@ -338,8 +343,15 @@ bool appendToRegularFile(const QString& path, const QByteArray& bytes, QString* 
         setWhy(why, file.errorString());
         return false;
     }
-    if (!writeAll(file, bytes, why))
+    // What is appended is all or nothing: a write cut short (a full disk, a file-size limit)
+    // is taken back, unless another writer has appended after it meanwhile.
+    const qint64 before = file.size();
+    qint64 written = 0;
+    if (!writeAll(file, bytes, why, &written)) {
+        if (written > 0 && file.size() == before + written)
+            file.resize(before);
         return false;
+    }
     file.close();
     return true;
 }

@@ -41,7 +41,8 @@ QString createNewFileAtFreeName(const std::function<QString(int index)>& nameAt,
 
 // Appends bytes to the plain file at path, created when missing: never through a link at the
 // name (nor to a file with a second name), and a pipe or device there neither blocks nor is
-// written. False, and why says why, when nothing or not all was written.
+// written. All or nothing: false, and why says why, when not all could be written, and then
+// the part that was written is taken back.
 bool appendToRegularFile(const QString& path, const QByteArray& bytes, QString* why = nullptr);
 
 // The file at path replaced by one holding bytes: written whole beside it, then put in the

@@ -559,7 +559,7 @@ void frmTerminal::unload()
     QString folderFailure;
     const QString folder = lookUpPathLog(&folderFailure);
     if (folder.isEmpty()) {
-        keepCaptureOutsideLogFolder(when, folderFailure);
+        keepCaptureOutsideLogFolder(when, QStringLiteral("The log folder cannot be made (") + folderFailure + QLatin1Char(')'));
         return;
     }
     // LogSplice takes no capture from a year folder that is a link out of the log folder.
@@ -569,8 +569,11 @@ void frmTerminal::unload()
     QString why;
     const QString path = writeCaptureAtFreeName(folder, m_tag, when, m_log.runs(), &why);
     if (path.isEmpty()) {
-        handleError(QStringLiteral("Form_Unload"),
-                    {75, why + QStringLiteral(": ") + folder + captureFileName(m_tag, when), QStringLiteral("frmTerminal")});
+        // A folder the user may not write to, a full disk, a file-size limit: the run's
+        // record still goes where it can.
+        keepCaptureOutsideLogFolder(when, QStringLiteral("The terminal log cannot be written to ")
+                                              + QDir::toNativeSeparators(folder + captureFileName(m_tag, when))
+                                              + QStringLiteral(" (") + why + QLatin1Char(')'));
         return;
     }
     m_capturePath = path;
@@ -579,7 +582,7 @@ void frmTerminal::unload()
         m_splicerStarted = startLogSplice(logSplicePath(programFolder()), path);
 }
 
-void frmTerminal::keepCaptureOutsideLogFolder(const QDateTime& when, const QString& folderFailure)
+void frmTerminal::keepCaptureOutsideLogFolder(const QDateTime& when, const QString& failure)
 {
     QString why;
     const QString folder = lookUpPathTmp(&why);
@@ -590,8 +593,7 @@ void frmTerminal::keepCaptureOutsideLogFolder(const QDateTime& when, const QStri
         : QStringLiteral("it is kept in ") + QDir::toNativeSeparators(m_capturePath) + QStringLiteral(".");
     handleError(QStringLiteral("Form_Unload"),
                 {75,
-                 QStringLiteral("The log folder cannot be made (") + folderFailure
-                     + QStringLiteral("), so this run's terminal log is not added to the month's log; ") + kept,
+                 failure + QStringLiteral(", so this run's terminal log is not added to the month's log; ") + kept,
                  QStringLiteral("frmTerminal")});
 }
 

@@ -53,9 +53,10 @@ public:
 
     // Unloading, when the program closes: closes the link, writes the capture and starts
     // LogSplice (not for a year folder that is a link out of the log folder, whose captures
-    // LogSplice refuses: the error log says so once). A log folder that cannot be made is
-    // reported once, the capture kept in the temporary folder (or said to be lost). Runs
-    // once; later calls do nothing.
+    // LogSplice refuses: the error log says so once). A log folder that cannot be made, or a
+    // capture that cannot be written there (a folder the user may not write to, a full disk,
+    // a file-size limit), is reported once, the capture kept in the temporary folder (or said
+    // to be lost). Runs once; later calls do nothing.
     void unload();
     // The capture written by unload ("" when none) and whether LogSplice was started.
     QString capturePath() const { return m_capturePath; }
@@ -99,7 +100,7 @@ protected:
 
 private:
     void noteUnsplicedFolder(const QString& folder);
-    void keepCaptureOutsideLogFolder(const QDateTime& when, const QString& folderFailure);
+    void keepCaptureOutsideLogFolder(const QDateTime& when, const QString& failure);
     void buildControls();
     void showEdits();
     void showWholeLog();

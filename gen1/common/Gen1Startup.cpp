@@ -235,6 +235,9 @@ QString decodeSettings(const QString& settings, UnitInfo& unit, CommLink& link)
 bool openComm(Gen1Context& ctx, bool showMessages)
 {
     for (;;) {
+        // A window that has gone (the program is ending) opens no link, also after a retry's wait.
+        if (ctx.windowGone)
+            return false;
         switch (ctx.commLink.connectComm(nullptr, showMessages)) {
         case CommOpen:
             return true;

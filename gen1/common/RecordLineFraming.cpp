@@ -69,7 +69,7 @@ QString getCfgQ(Gen1Context& ctx, const QString& letter, int timeoutMs, int trie
             return kReplyBadChecksum;
         done = true;
         return answer;
-    });
+    }, binaryCsFrameWhole);
 }
 
 bool verifyCsQ(QString& reply)

@@ -5,6 +5,8 @@
 //   set    ":" + address + "C" + X + "," + fields + "," + S1 S2 + "," + CR
 //   reply  ":" + ID + "A" + X + "," + payload + S1 S2 + "," + CR
 // S1 S2: the two-byte checksum of the link's frame layer. No acknowledgement, no "ACK=".
+// S1 or S2 may be a CR: a reply is read until its checksum holds before its "," CR
+// (binaryCsFrameWhole), over a serial line and TCP alike, however its bytes come in pieces.
 #include <QString>
 #include <QStringList>
 #include <functional>

@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -150,8 +151,10 @@ public:
         // it, so that a line it holds open is one it opened. Its process group is the one a
         // single signal reaches.
         const QByteArray line = QFile::encodeName(QFileInfo(m_sim.ptyLinkPath()).canonicalFilePath());
-        m_process.setChildProcessModifier([line, group] {
+        m_process.setChildProcessModifier([line, group, setup = m_childSetup] {
             ::setpgid(0, pid_t(group));
+            if (setup)
+                setup();
             char target[256];
             char fdPath[64];
             for (int fd = 3; fd < 1024; ++fd) {
@@ -164,7 +167,13 @@ public:
         const QStringList arguments = *p.settings
             ? QStringList{QString::fromLatin1(p.settings)}
             : QStringList{QStringLiteral("--find-id"), QString::fromLatin1(p.unitId)};
-        m_process.start(installed(QString::fromLatin1(p.name)), arguments);
+        if (m_launcher.isEmpty()) {
+            m_process.start(installed(QString::fromLatin1(p.name)), arguments);
+        } else {
+            ::chmod(line.constData(), 0666);
+            m_process.start(m_launcher.first(),
+                            m_launcher.mid(1) + QStringList{installed(QString::fromLatin1(p.name))} + arguments);
+        }
         ASSERT_TRUE(m_process.waitForStarted(30000)) << index << " " << qPrintable(m_process.errorString()) << " " << qPrintable(m_process.program());
     }
 
@@ -189,6 +198,15 @@ public:
     }
 
     QProcess& process() { return m_process; }
+
+    // Before start: what the program's process does before it runs the program (a limit).
+    void setChildSetup(std::function<void()> setup) { m_childSetup = std::move(setup); }
+    // Before start: the program runs through this command (its arguments first), and the
+    // unit's line may be opened by any user.
+    void setLauncher(const QStringList& launcher) { m_launcher = launcher; }
+
+    // The program's window has been shown.
+    bool shown() const { return readProgramEvents(m_events).contains(ProgramEvent::WindowShown); }
 
     // The program has done with the unit for now (its start-up retrieve is over): nothing
     // went over the line for two seconds.
@@ -241,6 +259,8 @@ public:
 
 private:
     Program m_program{};
+    std::function<void()> m_childSetup;
+    QStringList m_launcher;
     SimUnitThread m_sim;
     QString m_events;
     QString m_script;
@@ -249,9 +269,10 @@ private:
 
 // Runs the program until it is up, ends it with the signal and waits for its end. The
 // folder's root holds what it wrote.
-void runAndEnd(const Program& p, const QTemporaryDir& dir, int signal)
+void runAndEnd(const Program& p, const QTemporaryDir& dir, int signal, std::function<void()> childSetup = {})
 {
     ProgramUnderSignal run;
+    run.setChildSetup(std::move(childSetup));
     run.start(p, dir, 0);
     EXPECT_TRUE(run.waitUp());
     ASSERT_EQ(run.process().state(), QProcess::Running) << "the program ended by itself";
@@ -527,5 +548,136 @@ TEST(ProgramsWithoutALogFolder, EndOnceWithOneReportAndKeepTheirRecord)
         }
     }
 }
+} // namespace
+#endif
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+QString allText(const QString& path)
+{
+    return QString::fromLatin1(fileBytesOf(path));
+}
+
+// The error logs under a folder root.
+QStringList errorLogs(const QString& root)
+{
+    QStringList logs;
+    for (QDirIterator it(root, {QStringLiteral("appErr.log")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        logs << it.next();
+    return logs;
+}
+
+// A program run under a file-size limit (ulimit -f) and ended by the system: the limit is a
+// write error like a full disk. The program ends as by its close box (no death by SIGXFSZ),
+// leaves no temporary or empty file behind, writes the error log entry by entry or not at all,
+// and says what could not be kept.
+TEST(ProgramsUnderAFileSizeLimit, EndWithATrueMessageAndLeaveNothingHalfWritten)
+{
+    // The configurator with a retrieved configuration: its capture and its unsaved report are
+    // each larger than the limit, an entry of the error log is not.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    runAndEnd(kPrograms[0], dir, SIGTERM, [] {
+        const rlimit fileSize{2048, 2048};
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+    });
+    const QString root = dir.filePath(QStringLiteral("root"));
+    for (QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        const QString name = QFileInfo(path).fileName();
+        EXPECT_FALSE(name.startsWith(QLatin1Char('.')) || name.endsWith(QLatin1String(".tmp"))) << qPrintable(path);
+        if (name.contains(QLatin1String("(unsaved")))
+            EXPECT_GT(QFileInfo(path).size(), 0) << qPrintable(path);
+    }
+    QString said;
+    for (const QString& log : errorLogs(root)) {
+        const QString text = allText(log);
+        EXPECT_EQ(text.count(QStringLiteral("Module: ")), text.count(QStringLiteral("Source: "))) << qPrintable(text);
+        EXPECT_TRUE(text.isEmpty() || text.endsWith(QStringLiteral("\r\n\r\n"))) << qPrintable(text);
+        said += text;
+    }
+    for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
+        said += box.message;
+    EXPECT_TRUE(said.contains(QStringLiteral("File too large"))) << qPrintable(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("lost"))) << qPrintable(said);
+}
+
+// This year's log folder belongs to another user (mode 755, as the first user of a year leaves
+// it on a shared machine), and the upload utility runs as a user who may not write to it: the
+// capture cannot be written there, so it is kept in the temporary folder and one box says so.
+TEST(ProgramsWithAYearFolderTheyMayNotWrite, KeepTheirRecordInTheTemporaryFolder)
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        GTEST_SKIP() << "runs the program as another user, which needs root and setpriv";
+    const Program upload = kPrograms[6];
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QString logData = root + QStringLiteral("/CommonAppData/") + companyName() + QLatin1Char('/')
+        + QFileInfo(qEnvironmentVariable("KRV_SUITE_DIR")).fileName() + QStringLiteral("/LogData");
+    const QString year = logData + QLatin1Char('/') + QString::number(QDate::currentDate().year());
+    ASSERT_TRUE(QDir().mkpath(year));
+    // Every level open to the program's user but the year folder, which is another's.
+    for (QString level = logData; level.size() >= dir.path().size(); level = QFileInfo(level).absolutePath())
+        ASSERT_EQ(::chmod(QFile::encodeName(level).constData(), 0777), 0) << qPrintable(level);
+    ASSERT_EQ(::chmod(QFile::encodeName(year).constData(), 0755), 0);
+
+    ProgramUnderSignal run;
+    run.setLauncher({setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--clear-groups")});
+    run.start(upload, dir, 0);
+    EXPECT_TRUE(run.waitUp());
+    ASSERT_EQ(run.process().state(), QProcess::Running) << "the program ended by itself";
+    ASSERT_EQ(::kill(pid_t(run.process().processId()), SIGTERM), 0);
+    run.expectNormalEnd();
+
+    QStringList kept;
+    for (QDirIterator it(root, {QStringLiteral("*.trm")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        kept << it.next();
+    ASSERT_EQ(kept.size(), 1) << qPrintable(kept.join(QLatin1Char('\n')));
+    EXPECT_TRUE(kept.first().contains(QStringLiteral("/Tmp/"))) << qPrintable(kept.first());
+    EXPECT_TRUE(fileBytesOf(kept.first()).contains("LOG DATE: "));
+    const QList<MsgBoxRecord> boxes = readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log")));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().message.contains(QStringLiteral("(Permission denied)"))) << qPrintable(boxes.first().message);
+    EXPECT_TRUE(boxes.first().message.contains(QStringLiteral("it is kept in ") + kept.first()))
+        << qPrintable(boxes.first().message);
+    EXPECT_TRUE(QDir(year).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// An older-line monitor ended by the system in its first moments, while it connects to the
+// unit and reads its records: it ends with no box and no error of a link it closed itself.
+class OlderMonitorEndedAtItsStart : public testing::TestWithParam<Program>
+{
+};
+
+TEST_P(OlderMonitorEndedAtItsStart, EndsWithNoBox)
+{
+    const Program& p = GetParam();
+    for (const int afterShownMs : {0, 100, 250, 500, 750, 1000}) {
+        SCOPED_TRACE(afterShownMs);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ProgramUnderSignal run;
+        run.start(p, dir, 0);
+        ASSERT_TRUE(waitUntil([&] { return run.shown(); }, kGenerousMs));
+        QThread::msleep(afterShownMs);
+        ASSERT_EQ(run.process().state(), QProcess::Running) << "the program ended by itself";
+        ASSERT_EQ(::kill(pid_t(run.process().processId()), SIGTERM), 0);
+        run.expectNormalEnd();
+        for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
+            ADD_FAILURE() << "box: " << qPrintable(box.message);
+        for (const QString& log : errorLogs(dir.filePath(QStringLiteral("root"))))
+            EXPECT_FALSE(allText(log).contains(QStringLiteral("sendCommData"))) << qPrintable(allText(log));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, OlderMonitorEndedAtItsStart,
+                         testing::Values(kPrograms[13], kPrograms[14], kPrograms[15], kPrograms[16]),
+                         [](const testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
 } // namespace
 #endif

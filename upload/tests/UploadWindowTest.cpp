@@ -421,6 +421,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, UploadCancel, testing::Values(false, true),
 // The user's Cancel (pressed with the mouse) or a close of the window at each wait of an
 // upload, from the press of "Send Firmware" on: the unit gets nothing after it but the
 // cancel's CRs, "Sent Data" keeps "Upload canceled by user." and the upload is not done.
+// Once the loader has taken the whole file (waiting for the restart) nothing is cancelled: no
+// CR goes, and "Sent Data" says that the unit took the file and the wait was stopped.
 namespace {
 
 enum class Moment
@@ -539,9 +541,15 @@ TEST_P(UploadCancelAt, SendsNothingButTheCancelAndKeepsItsText)
     ASSERT_TRUE(waitIdle());
     QTest::qWait(700);   // what would still go after the cancel is at the unit now
 
-    EXPECT_EQ(w.dialogue().sentData(), QStringLiteral("Upload canceled by user.\r\n"));
+    const bool takenWhole = c.moment == Moment::FileSent || c.moment == Moment::SettleAfterEnd;
+    const QString said = takenWhole
+        ? QStringLiteral("The unit has taken the whole file. Waiting for System Reboot stopped by user.")
+        : QStringLiteral("Upload canceled by user.");
+    EXPECT_EQ(w.dialogue().sentData(), said + QStringLiteral("\r\n"));
     const QString logged = w.terminal()->log().text().mid(logStart);
-    EXPECT_TRUE(logged.contains(QStringLiteral("Upload canceled by user."))) << qPrintable(logged);
+    EXPECT_TRUE(logged.contains(said)) << qPrintable(logged);
+    if (takenWhole)
+        EXPECT_FALSE(logged.contains(QStringLiteral("canceled"))) << qPrintable(logged);
     EXPECT_FALSE(logged.contains(QStringLiteral("Done.")));
     EXPECT_TRUE(boxTexts().isEmpty()) << qPrintable(boxTexts().join(QLatin1Char('|')));
     // What the unit got: its lines up to the cancel, then the cancel's CRs (two for the older
@@ -574,7 +582,7 @@ TEST_P(UploadCancelAt, SendsNothingButTheCancelAndKeepsItsText)
     case Moment::SettleAfterEnd:
         for (const QString& line : lines)
             expected << (line + QLatin1Char('\r')).toLatin1();
-        EXPECT_LE(cancelCrs, crsExpected);
+        EXPECT_EQ(cancelCrs, 0) << "no cancel for a file the unit took whole";
         break;
     }
     EXPECT_EQ(upToCancel, expected);
@@ -584,7 +592,7 @@ TEST_P(UploadCancelAt, SendsNothingButTheCancelAndKeepsItsText)
     } else {
         EXPECT_FALSE(ended);
         EXPECT_EQ(w.butExit->text(), QStringLiteral("Exit"));
-        EXPECT_EQ(w.txtSend->toPlainText(), QStringLiteral("Upload canceled by user.\n"));
+        EXPECT_EQ(w.txtSend->toPlainText(), said + QStringLiteral("\n"));
     }
 }
 

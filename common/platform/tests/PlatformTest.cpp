@@ -374,4 +374,44 @@ TEST(NoFollowFiles, EntriesAreTakenForWhatTheyAreNotWhatTheyPointAt)
     names.sort();
     EXPECT_EQ(names, (QStringList{"dangling", "folder", "hard", "link", "new", "pipe", "plain"})) << "no temporary file left";
 }
+
+// The process's file-size limit (ulimit -f) is a write error like a full disk: the program
+// lives on (SIGXFSZ is ignored from its start), a new file is written whole or not at all with
+// nothing left behind, and an append past the limit takes back the part it wrote.
+TEST(NoFollowFiles, AFileSizeLimitIsAWriteErrorThatLeavesNothingHalfWritten)
+{
+    struct sigaction current {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, SIG_IGN) << "ignored as the application starts";
+
+    QTemporaryDir shared;
+    const QString log = shared.filePath(QStringLiteral("appErr.log"));
+    writeFile(log, QByteArray(200, 'a'));
+    rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = 300;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString appendWhy;
+    const bool appendedPast = appendToRegularFile(log, QByteArray(150, 'b'), &appendWhy);
+    const bool appendedWithin = appendToRegularFile(log, QByteArray(50, 'c'));
+    QString createWhy;
+    const bool createdPast = createNewFile(shared.filePath(QStringLiteral("capture.trm")), QByteArray(400, 'd'), &createWhy);
+    QString freeNameWhy;
+    const QString freeName = createNewFileAtFreeName(
+        [&](int index) { return shared.filePath(QStringLiteral("kept %1.txt").arg(index)); }, QByteArray(301, 'e'),
+        &freeNameWhy);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+
+    EXPECT_FALSE(appendedPast);
+    EXPECT_TRUE(appendWhy.contains(QStringLiteral("too large"), Qt::CaseInsensitive)) << qPrintable(appendWhy);
+    EXPECT_TRUE(appendedWithin);
+    EXPECT_EQ(contentOf(log), QByteArray(200, 'a') + QByteArray(50, 'c')) << "the cut entry is taken back whole";
+    EXPECT_FALSE(createdPast);
+    EXPECT_TRUE(createWhy.contains(QStringLiteral("too large"), Qt::CaseInsensitive)) << qPrintable(createWhy);
+    EXPECT_TRUE(freeName.isEmpty());
+    EXPECT_FALSE(freeNameWhy.isEmpty());
+    const QStringList names = QDir(shared.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(names, QStringList{QStringLiteral("appErr.log")}) << "no temporary file left";
+}
 #endif

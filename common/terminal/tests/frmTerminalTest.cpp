@@ -30,6 +30,10 @@
 #include <QTextDocument>
 #include <QTextBlock>
 #include <QTextCursor>
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -362,6 +366,39 @@ TEST_F(TerminalTest, LogFolderThatCannotBeMadeIsSaidOnceWithWhereTheCaptureWent)
         QFile::remove(logData + QStringLiteral("/%1").arg(year));
     }
 }
+
+#ifdef Q_OS_UNIX
+// A capture that cannot be written in the log folder (here a file-size limit, which the
+// temporary folder meets as well): one box names the capture and why, and says the run's
+// log is lost; no temporary file is left in either folder.
+TEST_F(TerminalTest, CaptureThatCannotBeWrittenIsSaidLostWhenTheTemporaryFolderFailsToo)
+{
+    g_errorBoxes.clear();
+    auto terminal = makeTerminal(m_link);
+    terminal->addTerminalData(QStringLiteral(":01AV,20202,2,\r\n").repeated(40), kCommColourBlack);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = 300;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    terminal->unload();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_TRUE(terminal->capturePath().isEmpty());
+    ASSERT_EQ(g_errorBoxes.size(), 1) << g_errorBoxes.join(QLatin1Char('\n')).toStdString();
+    const QString box = g_errorBoxes.first();
+    EXPECT_TRUE(box.contains(QStringLiteral("The terminal log cannot be written to ") + m_logFolder
+                             + QStringLiteral("07 - Monitor Utility.45678.90.trm (File too large)")))
+        << qPrintable(box);
+    EXPECT_TRUE(box.contains(QStringLiteral("nor can it be kept in the temporary folder (File too large): it is lost.")))
+        << qPrintable(box);
+    for (const QString& folder : {m_logFolder, getPathTmp()})
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".trm")).isEmpty())
+            << qPrintable(folder);
+}
+#endif
 
 // A year folder that is a link to another disk: LogSplice takes no capture from there. The
 // captures are kept there all the same, and the error log says why, once.

@@ -1,6 +1,7 @@
 // The record-line framing against the simulated J5W unit: queries, sets with their read-back,
 // retrieve and send of a whole note.
 #include "common/link/CommFrame.h"
+#include "common/text/Latin1.h"
 #include "common/terminal/frmTerminal.h"
 #include "gen1/common/RecordLineFraming.h"
 #include "tests/Gen1SimSupport.h"
@@ -87,6 +88,71 @@ TEST_P(RecordLineOverSim, RetrieveStoresEveryLineAndSendWritesItBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gen1, RecordLineOverSim, testing::Values(Gen1Via::Tcp, Gen1Via::Pty), gen1ViaName);
+
+namespace {
+// A G record whose reply's bytes before its checksum (":00A" and the record) add up to sum,
+// from 900 on: "G," and fields of digits.
+QString recordSummingTo(int sum)
+{
+    QString record = QStringLiteral("G,");
+    int left = sum - int(latin1ByteSum(QStringLiteral(":00A") + record));
+    while (left > 800) {
+        record += QStringLiteral("99999,");
+        left -= int(latin1ByteSum(QStringLiteral("99999,")));
+    }
+    // One last field of k digits and its ",": any sum from 44 + 48k to 44 + 57k.
+    int k = 1;
+    while (44 + 57 * k < left)
+        ++k;
+    QString digits(k, QLatin1Char('0'));
+    int extra = left - 44 - 48 * k;
+    for (int i = 0; i < k && extra > 0; ++i) {
+        const int add = qMin(9, extra);
+        digits[i] = QLatin1Char(char('0' + add));
+        extra -= add;
+    }
+    return record + digits + QLatin1Char(',');
+}
+} // namespace
+
+// Bytes paced as a serial line or a serial device server passes them: a reply whose checksum
+// holds a CR or a "," is read whole, asked once, over TCP as over the serial line.
+TEST_P(RecordLineOverSim, PacedRepliesAreReadWholeWhateverTheirChecksumBytes)
+{
+    // The unit's own records at 9600 baud: D's reply ends CR, 169, ",", CR.
+    sim.unit().setPaceBaud(9600);
+    NoteBox& note = ctx.note.dataString;
+    note.setText(QStringLiteral("W,0,\r\n"));
+    note.tag = QStringLiteral("S");
+    sim.unit().clearLog();
+    for (const char* letter : {"W", "G", "F", "C", "D", "E", "I", "J"})
+        EXPECT_EQ(retrieveCfg(ctx, QString::fromLatin1(letter), QString(), note).toStdString(), "") << letter;
+    note.tag.clear();
+    EXPECT_EQ(note.text().toStdString(), QString(kJ5wLevel6).toStdString());
+    EXPECT_EQ(framesOnly(received()).size(), 8) << "each record asked once";
+
+    // The second checksum byte takes every value behind a CR; a "," first, and a CR or ","
+    // second behind other first bytes.
+    sim.unit().setPaceBaud(19200);
+    QList<int> sums;
+    for (int lo = 0; lo < 256; ++lo)
+        sums << 13 * 256 + lo;
+    for (int lo : {0, 13, 44, 255})
+        sums << 44 * 256 + lo;
+    for (int hi : {12, 14, 15})
+        sums << hi * 256 + 13 << hi * 256 + 44;
+    for (int sum : sums) {
+        const QString record = recordSummingTo(sum);
+        ASSERT_EQ(int(latin1ByteSum(QStringLiteral(":00A") + record)), sum);
+        ASSERT_TRUE(sim.unit().setRecord(record));
+        sim.unit().clearLog();
+        // A time-out as long as a busy machine may need: a reply read whole never waits for it.
+        EXPECT_EQ(getCfgQ(ctx, QStringLiteral("G"), 3000, 3).toStdString(), record.toStdString()) << sum;
+        EXPECT_EQ(framesOnly(received()).size(), 1) << "asked once: " << sum;
+    }
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_TRUE(errors.boxes.isEmpty());
+}
 
 class RecordLineTcp : public testing::Test, public Gen1SimTest
 {
