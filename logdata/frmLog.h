@@ -176,6 +176,9 @@ private:
     // state machine's step (each timer's tick runs one).
     void takeReceived();
     void stepDownload();
+    // Runs a timer's step of the download, inStep set meanwhile; memory that runs out ends the
+    // download with a message.
+    void runDownloadStep(bool& inStep, void (frmLog::*step)());
     void downloadProcess();
     void downloadTimedOut();
     void downloadNoResponse();

@@ -195,15 +195,22 @@ void frmLog::tmrCommOn_Timer()
     // own replies from the link.
     if (m_linkBusy || m_inCommTick || m_downloadState == Idle)
         return;
-    m_inCommTick = true;
+    runDownloadStep(m_inCommTick, &frmLog::takeReceived);
+}
+
+void frmLog::runDownloadStep(bool& inStep, void (frmLog::*step)())
+{
+    inStep = true;
     try {
-        takeReceived();
+        (this->*step)();
     } catch (const std::bad_alloc&) {
-        m_inCommTick = false;
+        // Any allocation of the download's steps (the received text, the records, their
+        // conversion) may find the memory gone.
+        inStep = false;
         downloadOutOfMemory();
         return;
     }
-    m_inCommTick = false;
+    inStep = false;
 }
 
 void frmLog::takeReceived()
@@ -259,17 +266,7 @@ void frmLog::tmrStates_Timer()
     // The waits of the later states let timer ticks through; the machine does not nest.
     if (m_inStates)
         return;
-    m_inStates = true;
-    try {
-        stepDownload();
-    } catch (const std::bad_alloc&) {
-        // Any allocation of the download's steps (the received text, the records, their
-        // conversion) may find the memory gone.
-        m_inStates = false;
-        downloadOutOfMemory();
-        return;
-    }
-    m_inStates = false;
+    runDownloadStep(m_inStates, &frmLog::stepDownload);
 }
 
 void frmLog::stepDownload()
