@@ -195,6 +195,8 @@ TEST(SimBootLoader, LoaderWithoutFirmwareAndItsUpgrade)
     // and the unit is back at its former speed.
     QTest::qWait(50);
     send(loader.socket, "\r", "Firmware NOK\r\n");
+    // Its line a moment later is read before the file goes, however late a loaded machine lets it come.
+    readUntil(loader.socket, "Waiting for S-records...\r\n");
     EXPECT_EQ(send(loader.socket, kHeader, "\r\n"), "Start loading...\r\n");
     got = send(loader.socket, kEnd, "starting in");
     EXPECT_TRUE(got.startsWith("S-file download finished successfully.\r\n\r\nBOOTLOADER,")) << got.constData();
