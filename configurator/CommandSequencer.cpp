@@ -228,7 +228,8 @@ void CommandSequencer::retrieve(const QString& only)
         m_host.updateMenu();
         noteProgramEvent(ProgramEvent::ConfigurationRetrieved);
         m_heldMessage =
-            cfgRangeFaultsReadMessage(cfgRangeFaults(m_ctx.globalCfg, m_ctx.program.edition), false);
+            cfgRangeFaultsReadMessage(cfgRangeFaults(m_ctx.globalCfg, m_ctx.program.edition), false,
+                                      m_ctx.globalCfg, m_ctx.program.edition);
     } else if (!partial.notRead.isEmpty()) {
         // The letters read are the unit's; those not read hold the model's defaults, and a
         // Send holds them back.
@@ -241,7 +242,8 @@ void CommandSequencer::retrieve(const QString& only)
         m_host.updateMenu();
         // What was read is named as a complete read names it, not first at the Send.
         m_heldMessage =
-            cfgRangeFaultsReadMessage(cfgRangeFaults(m_ctx.globalCfg, m_ctx.program.edition), false);
+            cfgRangeFaultsReadMessage(cfgRangeFaults(m_ctx.globalCfg, m_ctx.program.edition), false,
+                                      m_ctx.globalCfg, m_ctx.program.edition);
     } else {
         m_host.retrieveFailed();
     }

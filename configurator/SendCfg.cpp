@@ -98,27 +98,6 @@ void showSending(frmBgraph* p, const QString& title, int item, int count)
     p->setMessage(QStringLiteral("Sending Configuration Data. Please wait..."));
 }
 
-// A value no window can change does not hold the Send: it goes back as it came, named when it
-// was read. Such are the values of a letter this Send never writes (an item outside its table
-// in K, L or M, whose table number no window changes; the identity in V); a W "enabled" flag,
-// which the windows work out and never show; and the values of a module channel measuring a
-// winding current, which the channel editor does not list.
-bool holdsSend(const CfgRangeFault& f, const CfgRecord& r, const EditionProfile& edition)
-{
-    constexpr int kFirstSourceFlag = 3;     // W: two counts, then the enabled flags
-    constexpr int kFirstChannelField = 2;   // H: the count, then nine fields a channel
-    constexpr int kChannelFields = 9;
-    if (!sendLetters(r).contains(f.letter))
-        return false;
-    if (f.letter == QLatin1Char('W'))
-        return f.field < kFirstSourceFlag || f.field >= kFirstSourceFlag + edition.sourceEnabledCount;
-    if (f.letter == QLatin1Char('H') && f.field >= kFirstChannelField) {
-        const int channel = (f.field - kFirstChannelField) / kChannelFields;
-        return channel >= cfg::kPyrxCount || r.pyrx[size_t(channel)].currentInput == 0;
-    }
-    return true;
-}
-
 } // namespace
 
 bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QString& missingParameters,
@@ -139,7 +118,7 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
     // Nothing goes to the unit, not even the identity query, while the configuration holds a
     // value its windows would refuse or a record that cannot be written whole.
     QList<CfgRangeFault> faults = cfgRangeFaults(record, io.program.edition);
-    faults.removeIf([&](const CfgRangeFault& f) { return !holdsSend(f, record, io.program.edition); });
+    faults.removeIf([&](const CfgRangeFault& f) { return !cfgFaultHoldsSend(f, record, io.program.edition); });
     if (!faults.isEmpty()) {
         myMsgBox(QStringLiteral("No configuration data was sent: these values lie outside what their windows accept.")
                      + kCrLf + cfgRangeFaultLines(faults) + kCrLf + kCrLf
@@ -232,5 +211,5 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
 
 QString sendLetters(const CfgRecord& record)
 {
-    return QStringLiteral("CDEFGHJW") + getExtraSendLetters(record);
+    return cfgSendLetters(record);
 }

@@ -861,15 +861,51 @@ QString cfgRangeFaultLines(const QList<CfgRangeFault>& faults)
     return lines.join(kCrLf);
 }
 
-QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromFile)
+QString cfgSendLetters(const CfgRecord& record)
+{
+    return QStringLiteral("CDEFGHJW") + getExtraSendLetters(record);
+}
+
+bool cfgFaultHoldsSend(const CfgRangeFault& f, const CfgRecord& r, const EditionProfile& edition)
+{
+    constexpr int kFirstSourceFlag = 3;     // W: two counts, then the enabled flags
+    constexpr int kFirstChannelField = 2;   // H: the count, then nine fields a channel
+    constexpr int kChannelFields = 9;
+    if (!cfgSendLetters(r).contains(f.letter))
+        return false;
+    if (f.letter == QLatin1Char('W'))
+        return f.field < kFirstSourceFlag || f.field >= kFirstSourceFlag + edition.sourceEnabledCount;
+    if (f.letter == QLatin1Char('H') && f.field >= kFirstChannelField) {
+        const int channel = (f.field - kFirstChannelField) / kChannelFields;
+        return channel >= cfg::kPyrxCount || r.pyrx[size_t(channel)].currentInput == 0;
+    }
+    return true;
+}
+
+QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromFile, const CfgRecord& record,
+                                  const EditionProfile& edition)
 {
     if (faults.isEmpty())
         return QString();
+    QList<CfgRangeFault> holding, asTheyCame;
+    for (const CfgRangeFault& f : faults)
+        (cfgFaultHoldsSend(f, record, edition) ? holding : asTheyCame) << f;
     const QString source = fromFile ? QStringLiteral("The configuration file") : QStringLiteral("The connected unit");
-    return source + QStringLiteral(" holds values outside what their windows accept:") + kCrLf
-        + cfgRangeFaultLines(faults) + kCrLf + kCrLf
-        + QStringLiteral("They are kept so that they can be seen and corrected; the configuration cannot be sent "
-                         "until they are.");
+    QString text;
+    if (!holding.isEmpty())
+        text = source + QStringLiteral(" holds values outside what their windows accept:") + kCrLf
+            + cfgRangeFaultLines(holding) + kCrLf + kCrLf
+            + QStringLiteral("They are kept so that they can be seen and corrected; the configuration cannot be sent "
+                             "until they are.");
+    if (!asTheyCame.isEmpty()) {
+        if (!text.isEmpty())
+            text += kCrLf + kCrLf;
+        text += (holding.isEmpty() ? source + QStringLiteral(" holds values") : QStringLiteral("It also holds values"))
+            + QStringLiteral(" outside what their windows accept that no window changes:") + kCrLf
+            + cfgRangeFaultLines(asTheyCame) + kCrLf + kCrLf
+            + QStringLiteral("They are kept, and a Send writes them as they came.");
+    }
+    return text;
 }
 
 char32_t cfgUnsendableCharacter(QStringView text)

@@ -144,10 +144,23 @@ private:
 // The lines of a message naming the faults, one each, CR LF between; "" for none.
 QString cfgRangeFaultLines(const QList<CfgRangeFault>& faults);
 
+// The letters a configuration Send writes for the record.
+QString cfgSendLetters(const CfgRecord& record);
+
+// Whether a value outside its range holds the configuration Send. A value no window can change
+// does not: it goes back as it came, named when it was read. Such are the values of a letter
+// the Send never writes (an item outside its table in K, L or M, whose table number no window
+// changes; the identity in V); a W "enabled" flag, which the windows work out and never show;
+// and the values of a module channel measuring a winding current, which the channel editor
+// does not list.
+bool cfgFaultHoldsSend(const CfgRangeFault& fault, const CfgRecord& record, const EditionProfile& edition);
+
 // The message that names the faults of a record that has just been read: "The configuration
 // file holds ..." (fromFile) or "The connected unit holds ...", then the lines, then that the
-// values are kept to be corrected. "" for none.
-QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromFile);
+// values are kept to be corrected; those that hold no Send after them, as kept and sent as
+// they came. "" for none.
+QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromFile, const CfgRecord& record,
+                                  const EditionProfile& edition);
 
 // The first character of a text that cannot travel on the wire (beyond one byte, or a control
 // character); 0 when every one can.

@@ -124,7 +124,7 @@ bool ConfigDocument::openFile(const QString& path)
         m_hooks.updateMenu();
     m_reportChanged = false;
     // The document holds them, so that the user sees them in the report and mends them.
-    const QString faults = cfgRangeFaultsReadMessage(cfgRangeFaults(m_record, m_context.edition), true);
+    const QString faults = cfgRangeFaultsReadMessage(cfgRangeFaults(m_record, m_context.edition), true, m_record, m_context.edition);
     if (!faults.isEmpty())
         myMsgBox(faults, MsgBoxFlags::Exclamation, m_context.programTitle);
     return true;

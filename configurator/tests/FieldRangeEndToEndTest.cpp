@@ -45,6 +45,14 @@ const QString kOutOfRange = QStringLiteral("Record C field 4, ALARM  1 setpoint:
 const QString kKept = QStringLiteral(
     "\r\n\r\nThey are kept so that they can be seen and corrected; the configuration cannot be sent until they are.");
 
+// The message of values read that no window changes and that hold no Send (a table number of
+// K, L or M): kept, and sent as they came.
+QString keptAsTheyCame(const QString& source, const QString& lines)
+{
+    return source + QStringLiteral(" holds values outside what their windows accept that no window changes:\r\n") + lines
+        + QStringLiteral("\r\n\r\nThey are kept, and a Send writes them as they came.");
+}
+
 // A record string with one field replaced (field 1 is the one after the letter).
 QString withField(const QString& record, int field, const QString& value)
 {
@@ -512,10 +520,13 @@ TEST_P(FieldRangeTest, FlagsAndSentinelsOutsideTheirRangesAreNamedKeptAndHoldThe
         + (older() ? QString() : QStringLiteral("Record J field 9, Daily enabled: 2 (allowed 0 or 1)\r\n"))
         + enabledFlag
         + QStringLiteral("Record W field %1, %2 displayed: 2 (allowed 0 or 1)").arg(displayedField).arg(channel1);
-    // The enabled flag, which no window shows, is named but holds nothing.
+    // The enabled flag, which no window shows, is named apart as sent as it came and holds nothing.
     const QString holding = QString(named).remove(enabledFlag);
+    const QString asTheyCame = QStringLiteral("\r\n\r\nIt also holds values outside what their windows accept that no "
+                                              "window changes:\r\n")
+        + QString(enabledFlag).chopped(2) + QStringLiteral("\r\n\r\nThey are kept, and a Send writes them as they came.");
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The connected unit holds values outside what their windows "
-                                                        "accept:\r\n") + named + kKept});
+                                                        "accept:\r\n") + holding + kKept + asTheyCame});
     CfgRecord& cfg = w.context().globalCfg;
     EXPECT_EQ(cfg.alarms[0].Pickup, -3);
     EXPECT_NE(cfg.sourceEnabled[SrcChannel1], 0);
@@ -546,7 +557,7 @@ TEST_P(FieldRangeTest, FlagsAndSentinelsOutsideTheirRangesAreNamedKeptAndHoldThe
 
     saveHoldingAndReopen(w, QStringLiteral("flags.txt"), planted);
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The configuration file holds values outside what their "
-                                                        "windows accept:\r\n") + named + kKept});
+                                                        "windows accept:\r\n") + holding + kKept + asTheyCame});
     sendIsHeld();
     EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
 
@@ -597,8 +608,7 @@ TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreKeptAndSaved)
             .arg(kAt)
             .arg(mAt);
     };
-    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The connected unit holds values outside what their windows "
-                                                        "accept:\r\n") + named(kField, 11) + kKept})
+    EXPECT_EQ(boxMessages(), QStringList{keptAsTheyCame(QStringLiteral("The connected unit"), named(kField, 11))})
         << qPrintable(boxMessages().join(QStringLiteral("\n---\n")));
     EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
     const QList<CfgUnplacedItem> kept = w.context().globalCfg.asCame.unplacedItems;
@@ -609,8 +619,7 @@ TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreKeptAndSaved)
     saveHoldingAndReopen(w, QStringLiteral("tables.txt"),
                          {{QChar('K'), QStringLiteral("K,1,4,2,5,6,7,8,")},
                           {QChar('M'), QStringLiteral("M,1,4,1.100000,0.900000,")}});
-    EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The configuration file holds values outside what their "
-                                                        "windows accept:\r\n") + named(2, 2) + kKept});
+    EXPECT_EQ(boxMessages(), QStringList{keptAsTheyCame(QStringLiteral("The configuration file"), named(2, 2))});
     QList<CfgUnplacedItem> reopened = w.context().globalCfg.asCame.unplacedItems;
     ASSERT_EQ(reopened.size(), 2);
     for (int i = 0; i < 2; ++i) {
@@ -641,10 +650,8 @@ TEST_P(FieldRangeTest, CalibrationItemsOutsideTheirTablesAreNamedWhenTheLastLett
         ASSERT_TRUE(unit.setRecord(k));
         unit.addFault(fault(QStringLiteral("QDDN"), SimFaultKind::ShortRecord, -1));
     });
-    const QString named = QStringLiteral("The connected unit holds values outside what their windows accept:\r\n"
-                                         "Record K field %1, RTD table number: 4 (allowed 1 to 3)")
-                              .arg(kField)
-        + kKept;
+    const QString named = keptAsTheyCame(QStringLiteral("The connected unit"),
+                                         QStringLiteral("Record K field %1, RTD table number: 4 (allowed 1 to 3)").arg(kField));
     EXPECT_TRUE(boxMessages().contains(named)) << qPrintable(boxMessages().join(QStringLiteral("\n---\n")));
     EXPECT_EQ(w.context().globalCfg.asCame.unplacedItems.size(), 1);
 }
