@@ -165,6 +165,13 @@ frmLog::frmLog(const LogOptions& options, QWidget* parent)
         return myMsgBox(text, flags, title, timeOutSeconds);
     });
 
+    // Memory that runs out while the link takes a download's text ends the download as it does
+    // in the download's own steps.
+    m_ctx.commLink.outOfMemory = [this] {
+        if (m_downloadState != Idle)
+            downloadOutOfMemory();
+    };
+
     buildControls();
     buildMenus();
     buildUnitTimers();

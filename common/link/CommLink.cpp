@@ -8,6 +8,7 @@
 #include "common/text/Latin1.h"
 #include "common/text/NumberText.h"
 
+#include <new>
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <algorithm>
@@ -129,7 +130,15 @@ void CommLink::receiveTick()
         m_commTimer.setInterval(m_movedTickInterval);
         m_movedTickInterval = 0;
     }
-    executeCommTmrOn_Timer();
+    try {
+        executeCommTmrOn_Timer();
+    } catch (const std::bad_alloc&) {
+        if (!outOfMemory)
+            throw;
+        stopTicks();
+        rxBuffer = QString();
+        outOfMemory();
+    }
 }
 
 void CommLink::stopTicks()

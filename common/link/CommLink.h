@@ -158,6 +158,10 @@ public:
     // once the line falls silent (its caller then finds what is wrong with it). The same on
     // every link, however the bytes come in pieces.
     std::function<bool(const QString& received)> replyWhole;
+    // What the program does when memory runs out while a receive tick takes the unit's text
+    // (a long download): the link has stopped its ticks and dropped what it held. Without
+    // one, the failure goes on to the caller.
+    std::function<void()> outOfMemory;
 
     // The link's text tables (filled at construction and by initCommTables).
     QStringList baudRateTexts;    // 0..7: "115200" down to "1200"

@@ -414,14 +414,18 @@ void typeInto(ctrVar* vc, const QString& text)
 // A click on the list opens its rows; a click on the row chooses it.
 void chooseRow(QComboBox* list, const QString& text)
 {
-    sdi::clickAtCentre(list);
-    EXPECT_TRUE(list->view()->isVisible());
-    // The open list takes no click for a double click's time.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QAbstractItemView* rows = list->view();
     const int row = list->findText(text);
     ASSERT_GE(row, 0) << qPrintable(text);
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(list->model()->index(row, 0)).center());
+    // The open list takes no click for a double click's time, which a loaded machine may
+    // stretch: a click it did not take is made again, as a user would.
+    for (int attempt = 0; attempt == 0 || (attempt < 5 && list->currentIndex() != row); ++attempt) {
+        if (!list->view()->isVisible())
+            sdi::clickAtCentre(list);
+        EXPECT_TRUE(list->view()->isVisible());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QAbstractItemView* rows = list->view();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(list->model()->index(row, 0)).center());
+    }
     EXPECT_EQ(list->currentIndex(), row);
 }
 

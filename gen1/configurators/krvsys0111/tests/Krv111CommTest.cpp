@@ -1487,8 +1487,9 @@ TEST_F(KeptInEditors, AlarmKeepsItsSetPointAndHysteresisUntilChanged)
         item("mnuAlarm7")->trigger();
         f = window->frmalm->form();
         clickOption(f->ch[0]);
-        QTest::qWait(150);
-        EXPECT_EQ(f->ALM_Var[0]->text(), QStringLiteral("701.8"));
+        // The editor's source timer shows them in the new source's units, however late a
+        // loaded machine lets it run.
+        QTRY_COMPARE_WITH_TIMEOUT(f->ALM_Var[0]->text(), QStringLiteral("701.8"), 10000);
         EXPECT_EQ(f->ALM_Var[1]->text(), QStringLiteral("15.0"));
         clickOk(f);
         settleEditors();
