@@ -430,7 +430,10 @@ TEST_F(RtxCalibrationWindowTest, AppliedMendLeavesBothWindowsFree)
     ASSERT_TRUE(e);
     frmRtxCalib* c = open(w, {kMaster});
     ASSERT_TRUE(c);
-    ASSERT_TRUE(c->vcUser[0]->Kept());
+    // The window shows the unit's coefficients once its read is over, however late a loaded
+    // machine lets it end.
+    ASSERT_TRUE(waitIdle(w));
+    QTRY_VERIFY_WITH_TIMEOUT(c->vcUser[0]->Kept(), 10000);
     ASSERT_NO_FATAL_FAILURE(typeUserAndApply(w, *c, {0}, 0, QStringLiteral("100")));
     EXPECT_EQ(sim.unit().record(QLatin1Char('M')), "M,3,1,1.000000,1.001000,2,1.000000,1.000000,3,1.000000,1.000000,");
     EXPECT_FALSE(c->vcUser[0]->Kept());
