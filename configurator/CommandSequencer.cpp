@@ -257,7 +257,7 @@ void CommandSequencer::send()
     // Records the unit was never read for are not sent over what it holds.
     QString letters;
     QString held;
-    for (const QChar c : sendLetters(record))
+    for (const QChar c : cfgSendLetters(record))
         (m_ctx.unreadLetters.contains(c) ? held : letters) += c;
     const bool sent = m_sendCfg(io, letters, record, m_host.missingParameters(), m_host.requireCoolingEquipment(), 1.0f,
                                 m_ctx.unitCfg.has_value(), held);

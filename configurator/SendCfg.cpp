@@ -209,7 +209,3 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
     return true;
 }
 
-QString sendLetters(const CfgRecord& record)
-{
-    return cfgSendLetters(record);
-}

@@ -29,5 +29,3 @@ struct CfgRecord;
 bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QString& missingParameters,
              bool requireCooling, float minProtocol, bool unitCfgRead, const QString& heldLetters = QString());
 
-// The send letters: "CDEFGHJW" and the firmware's extra ones.
-QString sendLetters(const CfgRecord& record);
