@@ -32,6 +32,8 @@ void ConfiguratorContext::prepareLink()
     // The configurator takes a reply on the tick after its carriage return: a short tick
     // keeps a full retrieve quick.
     prepareProgramLink(commLink, 10);
+    if (minReplyMs > 0)
+        commLink.minTimeoutMs = minReplyMs;
 }
 
 void ConfiguratorContext::applyLinkChoice()

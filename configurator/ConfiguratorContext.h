@@ -56,6 +56,9 @@ public:
     // The clock of the record's date and of the unit's clock command (tests fix it).
     std::function<QDateTime()> clock;
     QDateTime now() const;
+    // The smallest reply time-out the link is given at the load (0: the program's own); a
+    // test on a loaded machine raises it so that a late reply is not taken for a lost one.
+    qint32 minReplyMs = 0;
 
     // The link, settings and progress window lent to an exchange with the unit.
     UnitIo unitIo(frmBgraph* progress);

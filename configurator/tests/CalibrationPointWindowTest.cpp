@@ -587,6 +587,7 @@ TEST_F(CalibrationPointEndToEnd, ManualRunOnTwoChannelsThenTheRetrieveShowsThePo
 
 TEST_F(CalibrationPointEndToEnd, AFailedPointBringsTheButtonsBack)
 {
+    programTimeouts();
     frmSDI& w = connected();
     frmCalib* c = open(w, 1);
     ASSERT_TRUE(c);

@@ -199,6 +199,7 @@ private:
 // back and the window plays its error sound; leaving then reads nothing.
 TEST_F(OlderCalibration, WaitGarbledOrSilenceFailsThePoint)
 {
+    programTimeouts();
     frmSDI& w = connected();
     frmCalib* c = openTableCalibration(w, 1);
     ASSERT_TRUE(c);
@@ -266,6 +267,7 @@ TEST_F(OlderCalibration, RtdPointCountIsCheckedBeforeUse)
 // gives up after one second.
 TEST_F(OlderCalibration, RetransmitCalibrationAnsweredAfterThreeSeconds)
 {
+    programTimeouts();
     frmSDI& w = connected(QStringLiteral("F"), ModelKPNVB, false, 3000, [](SimUnit& unit) {
         EXPECT_TRUE(unit.setRecord(kOutputs));
         EXPECT_TRUE(unit.setRecord(kCoefficients));

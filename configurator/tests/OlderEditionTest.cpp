@@ -177,6 +177,7 @@ class OlderFailedSend : public OlderEditionTest, public testing::WithParamInterf
 
 TEST_P(OlderFailedSend, StopsAndKeepsTheChangesMarked)
 {
+    programTimeouts();
     const FailedSendCase& c = GetParam();
     frmSDI& w = connected();
     w.context().pyrxChangesPending = true;
@@ -296,6 +297,7 @@ TEST_F(OlderEditionTest, HasNoInsulationLifeItemsAndF7SendsNothing)
 // judged, an "ACK=WAIT" included, and no second wait follows.
 TEST_F(OlderEditionTest, CalibrationPointIsOneExchange)
 {
+    programTimeouts();
     frmSDI& w = connected();
     FakeCalibrationPoint point;
     point.point = QStringLiteral("Z,1,1,250,");
@@ -310,6 +312,7 @@ TEST_F(OlderEditionTest, CalibrationPointIsOneExchange)
 
 TEST_F(OlderEditionTest, RetransmitCalibrationAnsweredAfterThreeSecondsIsTaken)
 {
+    programTimeouts();
     frmSDI& w = connected();
     FakeRtxCalibration rtx;
     rtx.command = QStringLiteral("M,1,1,1.012500,0.975000,");
@@ -363,6 +366,7 @@ class OlderBadReplies : public OlderEditionTest, public testing::WithParamInterf
 
 TEST_P(OlderBadReplies, AreShownOnEveryPathAndChangeNothing)
 {
+    programTimeouts();
     const BadReplyCase& c = GetParam();
     frmSDI& w = connected(QStringLiteral("F"));
     sim.unit().addFault(fault(QStringLiteral("CT"), c.kind, 1));

@@ -51,6 +51,7 @@ protected:
     // Every query from letter on is left unanswered.
     void silentFrom(const QString& letters)
     {
+        programTimeouts();
         for (const QChar c : letters)
             sim.unit().addFault(fault(QStringLiteral("QDD") + c, SimFaultKind::NoReply, -1));
     }

@@ -286,6 +286,7 @@ TEST_F(RtxCalibrationWindowTest, UserMethodWithTheRemoteReading)
 
 TEST_F(RtxCalibrationWindowTest, FailedSendsBringTheButtonsBackAndChangeNothing)
 {
+    programTimeouts();
     frmSDI& w = connected();
     frmRtxCalib* c = open(w, {kMaster});
     ASSERT_TRUE(c);

@@ -250,7 +250,22 @@ frmSDI& SdiTest::makeWindow(const ConfiguratorEdition& windowEdition)
         return dialogPaths.isEmpty() ? QString() : dialogPaths.takeFirst();
     };
     windows.push_back(std::make_unique<frmSDI>(options));
+    ConfiguratorContext& ctx = windows.back()->context();
+    programMinTimeoutMs = ctx.commLink.minTimeoutMs;
+    if (patientReplies) {
+        ctx.minReplyMs = kPatientReplyMs;
+        ctx.commLink.minTimeoutMs = kPatientReplyMs;
+    }
     return *windows.back();
+}
+
+void SdiTest::programTimeouts()
+{
+    patientReplies = false;
+    for (const auto& w : windows) {
+        w->context().minReplyMs = 0;
+        w->context().commLink.minTimeoutMs = programMinTimeoutMs;
+    }
 }
 
 bool SdiTest::waitIdle(frmSDI& w, int timeoutMs)

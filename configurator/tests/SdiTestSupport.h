@@ -37,9 +37,9 @@ QStringList frameBodies(const QList<QByteArray>& frames);
 QStringList retrieveQueries(const QString& letters = QStringLiteral("CDEFGHJTWPIUKLMN"));
 
 // On a loaded machine a reply can come after the link's usual reply time-out, and the link
-// then asks again (a record sent is sent again). Tests that compare the exact list of queries
-// or records with a unit that always answers give the link, or the send, a patient time-out,
-// so a late reply is not taken for a lost one.
+// then asks again (a record sent is sent again). The test windows' links wait this long for a
+// reply, so a late reply from a unit that always answers is not taken for a lost one; a test
+// about silence or a late reply goes back to the program's own time-outs (programTimeouts).
 constexpr int kPatientReplyMs = 8000;
 
 SimFault fault(const QString& target, SimFaultKind kind, int times);
@@ -111,6 +111,9 @@ protected:
     frmSDI& makeWindow(const ConfiguratorEdition& edition);
     // Pumps until the sequencer is idle, no progress window is up and start-up is over.
     bool waitIdle(frmSDI& w, int timeoutMs = kGenerousMs);
+    // The links of every window, and of those made later, time out as the program's own do:
+    // for a test whose unit stays silent, answers late or goes away.
+    void programTimeouts();
     QStringList heads() { return frameBodies(sim.unit().receivedFrames()); }
 
     ProgramUnderTest program{QStringLiteral("KRVCFG0202")};
@@ -129,6 +132,8 @@ protected:
     QStringList inputDefaults;
     QStringList dialogPaths;         // answers of the file dialogs, in order ("" = cancel)
     int dialogsShown = 0;
+    bool patientReplies = true;
+    qint32 programMinTimeoutMs = 300;   // the program's own, as its link came
 };
 
 } // namespace sdi

@@ -241,6 +241,7 @@ class FailedLetter : public SendTest, public testing::WithParamInterface<FailedL
 
 TEST_P(FailedLetter, StopsTheSendAndKeepsTheChangesMarked)
 {
+    programTimeouts();
     const FailedLetterCase& c = GetParam();
     const QString letter(QLatin1Char(c.letter));
     frmSDI& w = connected();
@@ -304,6 +305,7 @@ class LateReply : public SendTest, public testing::WithParamInterface<int>
 
 TEST_P(LateReply, NeverPassesForTheAnswerToALaterCommand)
 {
+    programTimeouts();
     const int holdBack = GetParam();
     frmSDI& w = connected([holdBack](SimUnit& unit) { unit.setHoldBack(holdBack); });
     realSendTimeout(w);
@@ -396,6 +398,7 @@ TEST_F(SendTest, WithoutTheCoolingOptionOnlyTheOverwriteIsAsked)
 // A unit that has gone silent is found out before its password is asked for.
 TEST_F(SendTest, SilentUnitIsToldBeforeThePasswordIsAsked)
 {
+    programTimeouts();
     frmSDI& w = connected([](SimUnit& unit) { unit.setRecord(QStringLiteral("P,1234,")); });
     sim.unit().addFault(fault(QStringLiteral("QDDV"), SimFaultKind::NoReply, -1));
     MsgBoxScript::setHandler(yesToEverything);
@@ -452,6 +455,7 @@ TEST_F(SendTest, AConfigurationOpenedFromAFileStillAsksForTheUnitsPassword)
 
 TEST_F(SendTest, UnreadablePasswordSendsNothingAndSaysWhy)
 {
+    programTimeouts();
     frmSDI& w = connected();
     sim.unit().addFault(fault(QStringLiteral("QDDP"), SimFaultKind::NoReply, -1));
     MsgBoxScript::setHandler(yesToEverything);

@@ -245,6 +245,7 @@ TEST_F(SequencerTest, EngineeringSetTimeRefusesAnImpossibleDateAndTime)
 
 TEST_F(SequencerTest, CalibrationPointWaitThenSilenceGivesBothStatuses)
 {
+    programTimeouts();
     frmSDI& w = connected();
     FakeCalibrationPoint point;
     point.point = QStringLiteral("Z,1,2,300,");
@@ -272,6 +273,7 @@ TEST_F(SequencerTest, CalibrationPointWaitThenSilenceGivesBothStatuses)
 
 TEST_F(SequencerTest, CalibrationWindowsHearWhenThePortIsGone)
 {
+    programTimeouts();
     frmSDI& w = connected();
     FakeCalibrationPoint point;
     point.point = QStringLiteral("Z,1,1,250,");
@@ -313,6 +315,7 @@ class BadReplies : public SequencerTest, public testing::WithParamInterface<BadR
 
 TEST_P(BadReplies, AreShownAndChangeNothing)
 {
+    programTimeouts();
     const BadReplyCase& c = GetParam();
     frmSDI& w = connected();
     sim.unit().addFault(fault(QStringLiteral("CT"), c.kind, 1));

@@ -383,6 +383,7 @@ TEST_F(StartupTest, UnavailableTcpPortEndsTheProgram)
 
 TEST_F(StartupTest, SilentUnitLeavesTheWindowInFilesOnlyMode)
 {
+    programTimeouts();
     startSim();
     sim.unit().addFault(fault(QStringLiteral("QDDV"), SimFaultKind::NoReply, -1));
     frmSDI& w = makeWindow();

@@ -39,6 +39,9 @@ struct Gen1Context
     ConfigNote note;
     frmLabel progress;
     std::function<QDateTime()> clock;   // empty: the PC's present date and time
+    // The smallest reply time-out the link is given at the load (0: the program's own); a
+    // test on a loaded machine raises it so that a late reply is not taken for a lost one.
+    qint32 minReplyMs = 0;
     // An open or a retrieve has named the values out of range in its one message: the silent
     // passes that follow it show no range box of their own.
     bool quietRangeBoxes = false;

@@ -112,6 +112,8 @@ bool mainFormLoad(Gen1Context& ctx, const QStringList& arguments)
     CommLink& link = ctx.commLink;
     // No busy retries: a port in use is given up at once.
     prepareProgramLink(link, kReceiveTickMs, CommLinkProfile::olderGeneration(), 0);
+    if (ctx.minReplyMs > 0)
+        link.minTimeoutMs = ctx.minReplyMs;
     link.connected = false;
     link.setProgramTitle(ctx.programTitle);
     link.setMsgBox([](const QString& text, int flags, const QString& title, int timeOutSeconds) {

@@ -27,6 +27,13 @@
 
 enum class Gen1Via { Tcp, Pty };
 
+// On a loaded machine a reply can come after the link's usual reply time-out, and the link
+// then asks again: the tests' links wait this long for a reply from a unit that always
+// answers (Gen1Context::minReplyMs), so the exchanges they compare are the program's, not the
+// machine's. A test whose unit stays silent or goes away uses the program's own.
+constexpr int kGen1PatientReplyMs = 8000;
+constexpr int kGen1ProgramMinReplyMs = 300;
+
 inline std::string gen1ViaName(const testing::TestParamInfo<Gen1Via>& info)
 {
     return info.param == Gen1Via::Tcp ? "Tcp" : "Pty";

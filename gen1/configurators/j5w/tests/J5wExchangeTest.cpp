@@ -164,6 +164,7 @@ TEST_P(J5wExchange, SendRefusesAnotherUnit)
 
 TEST_P(J5wExchange, RetrieveFailuresLeaveTheDocumentAsItWas)
 {
+    programTimeouts();
     struct Case
     {
         const char* name;
@@ -329,6 +330,7 @@ TEST_F(J5wWizard, TableTwoSendsItsNumber)
 // wizard) sends nothing: a box says so and the point stays unsent, to be sent again afterwards.
 TEST_F(J5wWizard, APointSentDuringAnotherExchangeIsRefusedVisibly)
 {
+    programTimeouts();
     ASSERT_TRUE(start(Gen1Via::Tcp));
     ASSERT_TRUE(startWizard(0));
     const auto zFrames = [this] {
@@ -392,6 +394,7 @@ TEST_F(J5wWizard, CloseBoxOrEscapeLetsTheMainWindowClose)
 
 TEST_F(J5wWizard, RefusalsAndFailuresStartNoWizard)
 {
+    programTimeouts();
     ASSERT_TRUE(start(Gen1Via::Tcp));
     // Wrong password, then Cancel: nothing sent.
     EXPECT_FALSE(startWizard(0, {QStringLiteral("nope")}));

@@ -56,6 +56,8 @@ inline int retrieveMaximum(const QList<frmLabel::Step>& steps)
 class SimHost : public testing::TestWithParam<Gen1Via>
 {
 protected:
+    bool patientReplies = true;
+
     void SetUp() override
     {
         MsgBoxScript::reset();
@@ -93,6 +95,7 @@ protected:
             return false;
         const QString settings = QStringLiteral("USTD,") + unitText + QStringLiteral(",0.0,00,") + link;
         const QString program = profile.programName;
+        ctx.minReplyMs = patientReplies ? kGen1PatientReplyMs : 0;
         window = std::make_unique<j5w::frmSDI>(ctx, std::move(profile));
         window->resize(900, 600);
         // The load shows the window before its retrieve.
@@ -135,6 +138,15 @@ protected:
     }
 
     QList<QByteArray> received() { return gen1ReceivedLines(sim.unit()); }
+
+    // The link times out as the program's own does, now and at the next start: for a test
+    // whose unit stays silent or goes away.
+    void programTimeouts()
+    {
+        patientReplies = false;
+        ctx.minReplyMs = 0;
+        ctx.commLink.minTimeoutMs = kGen1ProgramMinReplyMs;
+    }
 
     // Set Time with the clock at 2013-07-10 08:50:05 sends the one clock frame and shows nothing.
     void expectSetTimeSendsTheClockOnce()

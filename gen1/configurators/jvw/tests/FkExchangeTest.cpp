@@ -69,6 +69,7 @@ TEST_P(FkExchange, RetrieveAsksTheSixRecordsAndBringsThemInNormalForm)
 
 TEST_P(FkExchange, ARecordThatDoesNotAnswerEndsTheRetrieveAndKeepsTheDocument)
 {
+    programTimeouts();
     ASSERT_TRUE(startFk(GetParam(), 9));
     ASSERT_TRUE(MsgBoxScript::records().isEmpty());
     // The user's document before the retrieve.

@@ -140,6 +140,7 @@ TEST_P(FkSend, EveryAlarmDisabledLeavesNothingToCool)
 
 TEST_P(FkSend, AUnitThatStopsAnsweringGetsThreeAttemptsAtTheLine)
 {
+    programTimeouts();
     ASSERT_TRUE(startFk(9));
     sim.unit().addFault(simFault(QStringLiteral("QDDC"), SimFaultKind::NoReply, -1));
     EXPECT_EQ(sendEndingInCommunicationError(QStringLiteral(

@@ -162,6 +162,7 @@ TEST_F(Krv111Comm, TheLoadRetrievesTheEightRecordsOfAKpUnit)
 // copy and its changed mark; the message is the link's.
 TEST_F(Krv111Comm, ARetrieveThatFailsPartWayPutsTheDocumentBack)
 {
+    programTimeouts();
     ASSERT_TRUE(start());
     // A document of the user's: alarm 1's set point changed and not saved.
     ctx.note.dataString.setText(data().replace(QStringLiteral("C,0,700,"), QStringLiteral("C,0,720,")));
@@ -651,6 +652,7 @@ TEST_F(Krv111Comm, FramesThatCannotBeBuiltAreNotSent)
 
 TEST_F(Krv111Comm, ServiceItemsSendTheirLineOnceWithoutReadBack)
 {
+    programTimeouts();
     level = QStringLiteral("FSTD");
     ASSERT_TRUE(start());
     struct Case
@@ -876,6 +878,7 @@ TEST_F(Krv111Comm, ClosingTheCoolingWarningSetsUpCooling)
 // that answer is a bad reply, asked three times.
 TEST_F(Krv111Comm, APasswordThatCannotBeReadSendsNothing)
 {
+    programTimeouts();
     fixture = kCoolingFixture;
     password = QStringLiteral("1234");
     ASSERT_TRUE(start());
@@ -1450,6 +1453,7 @@ protected:
 // KPZ with the module, where the set point lies above what the windings allow.
 TEST_F(KeptInEditors, AlarmKeepsItsSetPointAndHysteresisUntilChanged)
 {
+    programTimeouts();
     const QString c = coolingWith(QLatin1Char('C'), {{31, "2048"}, {32, "7018"}, {33, "150"}});
     for (bool nvb : {true, false}) {
         SCOPED_TRACE(nvb ? "NVB" : "KPZ");

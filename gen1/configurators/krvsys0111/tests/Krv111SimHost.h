@@ -59,6 +59,7 @@ protected:
         if (!startGen1SimUnit(sim, options, via, ptyPath, comMap, prepare, &link))
             return false;
         settings = level + QLatin1Char(',') + modelFields + QStringLiteral(", 8211, 2,0.9,00,") + link;
+        ctx.minReplyMs = patientReplies ? kGen1PatientReplyMs : 0;
         window = std::make_unique<krv111::frmSDI>(ctx);
         // The pauses between silent editor runs only pace the window's events.
         window->program().wait = [](int) {};
@@ -84,6 +85,15 @@ protected:
     std::function<void(SimUnit&)> prepare;
 
     QList<QByteArray> received() { return gen1ReceivedLines(sim.unit()); }
+    // The link times out as the program's own does, now and at the next start: for a test
+    // whose unit stays silent or goes away.
+    void programTimeouts()
+    {
+        patientReplies = false;
+        ctx.minReplyMs = 0;
+        ctx.commLink.minTimeoutMs = kGen1ProgramMinReplyMs;
+    }
+    bool patientReplies = true;
     // The unit's log and the boxes forgotten: what follows is one command's.
     void forget()
     {

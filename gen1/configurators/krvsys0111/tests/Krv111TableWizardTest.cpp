@@ -187,6 +187,7 @@ TEST_F(Tables, APointSentDuringAnotherExchangeIsRefusedVisibly)
 
 TEST_F(Tables, RtdTableWithoutAUsableCountAnswer)
 {
+    programTimeouts();
     ASSERT_TRUE(start());
     // Cancel: nothing on the wire.
     runItem(0, {QString()});
