@@ -640,6 +640,16 @@ const KeptChoiceCase kKeptChoices[] = {
          });
      },
      {{'J', 5, "0"}}},
+    // A setback starting in month 99999, which its field cannot hold: 01/01 shown, marked with the
+    // month as it came.
+    {"SetbackStartMonthTo0101", {"", false, false, {{'J', 3, "99999"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             EXPECT_EQ(s->dtpSetbackDate[0]->toolTip(), QStringLiteral("kept: 99999/01 00:00"));
+             typeInto(s->dtpSetbackDate[0], QStringLiteral("01/01"));
+         });
+     },
+     {{'J', 3, "1"}}},
     {"SetbackStartTimeTo0130", {"", false, false, {{'J', 5, "1440"}}, false, true},
      [](frmSDI& w) {
          inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) { typeInto(s->dtpSetbackTime[0], QStringLiteral("01:30")); });
