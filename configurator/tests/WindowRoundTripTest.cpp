@@ -743,6 +743,18 @@ TEST_P(KeptChoiceRoundTrip, TheUsersChoiceReplacesTheKeptValue)
     }
 }
 
+// With no choice made, every window opened and closed over the kept value leaves it: the
+// configuration and its file are as they came.
+TEST_P(KeptChoiceRoundTrip, EveryWindowClosedWithoutAChoiceKeepsIt)
+{
+    frmSDI& w = connected(GetParam().records.keptNamed);
+    const CfgRecord before = w.context().globalCfg;
+    const QStringList saved = cfgLines(saveAs(w, QStringLiteral("before.txt")));
+    throughEveryWindow(w);
+    EXPECT_TRUE(w.context().globalCfg == before);
+    EXPECT_EQ(cfgLines(saveAs(w, QStringLiteral("after.txt"))), saved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Choices, KeptChoiceRoundTrip, testing::ValuesIn(kKeptChoices),
                          [](const testing::TestParamInfo<KeptChoiceCase>& info) { return std::string(info.param.name); });
 // ---- A configuration with parts kept as it came ----
