@@ -383,6 +383,13 @@ void CommandSequencer::sendCommand(const PostedCommand& c, const QString& text, 
             } else if (c.command == scIlaOptions && m_ctx.program.edition.insulationLife) {
                 m_ctx.globalCfg.ilaOption = cfgFlag(c.par1 != 0);
                 m_host.updateMenu();
+            } else if (c.command == scSetModel) {
+                // The unit holds the model's configuration now: until the retrieve reads it, the
+                // document is the model's defaults (a Save As while the unit reboots included),
+                // nothing of the one it replaces kept.
+                setModel(c.par1, m_ctx.globalCfg, m_ctx.program.edition, m_ctx.now());
+                m_ctx.unreadLetters.clear();
+                m_host.updateMenu();
             }
         } else {
             myMsgBox(msg, MsgBoxFlags::Critical, title);

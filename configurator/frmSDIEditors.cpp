@@ -2,6 +2,8 @@
 // record on their update events, keeping the relay editor in front, and closing them.
 #include "configurator/frmSDI.h"
 
+#include "common/controls/entry/KeptMark.h"
+#include "common/controls/entry/ctrVar.h"
 #include "common/rules/ItemEditRules.h"
 #include "common/rules/RetransmitRules.h"
 #include "common/rules/RequiredParameters.h"
@@ -215,7 +217,16 @@ void frmSDI::ctlRtx_EvUpdate()
     applyRtxEdit(editor->rtxNr(), editor->values(), applied, m_ctx.now());
     CfgRecord shownAs = r;
     applyRtxEdit(editor->rtxNr(), editor->shownValues(), shownAs, m_ctx.now());
-    if (!takeChangedFields(r, shownAs, applied))
+    bool changed = takeChangedFields(r, shownAs, applied);
+    // A current the user chose, the 0 shown in place of a kept one included, goes as chosen.
+    for (int i = 0; i < 2; ++i) {
+        if (!keptUnchosen(editor->window()->vcUa[size_t(i)])
+            && cfgLetKeptNumberGo(r, m_ctx.program.edition, frmRtx::loopCurrentField(editor->rtxNr(), i))) {
+            r.date = applied.date;
+            changed = true;
+        }
+    }
+    if (!changed)
         return;
     // The outputs' calibration waits until the unit holds what was edited.
     m_ctx.rtxChangesPending = true;

@@ -493,3 +493,46 @@ QString encodeCfgString(CfgLetter letter, const CfgRecord& record, bool fileMode
 {
     return encodeCfgString(QChar(QLatin1Char(cfgLetterChar(letter))), record, fileMode, tableNumber, edition);
 }
+
+namespace {
+// The kept numbers that count while the field the change names holds what it holds, and no
+// longer once it holds another value: those written in its place.
+QList<qsizetype> keptNumbersOf(const CfgRecord& record, const EditionProfile& edition, const CfgFieldChange& change)
+{
+    QList<qsizetype> found;
+    const QList<CfgKeptNumber>& numbers = record.asCame.numbers;
+    if (numbers.isEmpty() || !change)
+        return found;
+    CfgRecord changed = record;
+    change(changed);
+    const auto line = [&edition](QChar letter, const CfgRecord& r) { return encodeCfgString(letter, r, true, 0, edition); };
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const QChar letter = numbers.at(i).letter;
+        if (!edition.encodeLetters.contains(letter))
+            continue;
+        CfgRecord without = record;
+        without.asCame.numbers.removeAt(i);
+        CfgRecord changedWithout = changed;
+        changedWithout.asCame.numbers.removeAt(i);
+        if (line(letter, record) != line(letter, without) && line(letter, changed) == line(letter, changedWithout))
+            found << i;
+    }
+    return found;
+}
+} // namespace
+
+std::optional<qint64> cfgKeptNumberOf(const CfgRecord& record, const EditionProfile& edition, const CfgFieldChange& change)
+{
+    const QList<qsizetype> found = keptNumbersOf(record, edition, change);
+    if (found.isEmpty())
+        return std::nullopt;
+    return record.asCame.numbers.at(found.first()).value;
+}
+
+bool cfgLetKeptNumberGo(CfgRecord& record, const EditionProfile& edition, const CfgFieldChange& change)
+{
+    const QList<qsizetype> found = keptNumbersOf(record, edition, change);
+    for (auto it = found.crbegin(); it != found.crend(); ++it)
+        record.asCame.numbers.removeAt(*it);
+    return !found.isEmpty();
+}

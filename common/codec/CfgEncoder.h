@@ -7,6 +7,9 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 struct EditionProfile;
 
 // The record string of one letter (C, D, E, F, G, H, I, J, K, L, M, N, T, U, V, W) in the
@@ -52,6 +55,22 @@ bool cfgItemsInOrderCame(const CfgRecord& record, QChar letter);
 // (edition 2.02's spares, up to 33).
 int cfgSourceEnabledCount(const CfgRecord& record, const EditionProfile& edition);
 int cfgSourceDisplayedCount(const CfgRecord& record, const EditionProfile& edition);
+
+// A record field as a window names it: a change that makes it hold another value (whatever it
+// held) and leaves every other field alone.
+using CfgFieldChange = std::function<void(CfgRecord&)>;
+// Another value for the field of a change: 1 for 0, else 0.
+template <typename T>
+void cfgOtherValue(T& field)
+{
+    field = field == T(0) ? T(1) : T(0);
+}
+// The number kept as it came in place of the field the change names (CfgKeptNumber), which the
+// field's control shows as its placeholder: none when the field holds a value of its own.
+std::optional<qint64> cfgKeptNumberOf(const CfgRecord& record, const EditionProfile& edition, const CfgFieldChange& change);
+// A choice the user made on the field's control: its kept number goes, and the field is written
+// as it holds, its placeholder included. True when one went.
+bool cfgLetKeptNumberGo(CfgRecord& record, const EditionProfile& edition, const CfgFieldChange& change);
 
 // A text as a record string may carry it: "," CR and LF removed.
 QString cfgFieldText(const QString& text);

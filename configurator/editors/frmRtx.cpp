@@ -1,6 +1,7 @@
 #include "configurator/editors/frmRtx.h"
 
 #include "common/codec/CfgFieldRanges.h"
+#include "common/controls/entry/KeptMark.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/record/CfgSources.h"
 #include "common/record/RtxCoefficients.h"
@@ -224,6 +225,14 @@ void frmRtx::selectSource(int source)
 
 // ---- Filling ----
 
+CfgFieldChange frmRtx::loopCurrentField(int output, int index)
+{
+    return [output, index](CfgRecord& r) {
+        RtxCfg& x = r.rtx[size_t(output - 1)];
+        cfgOtherValue(index == 0 ? x.Zero_uA : x.Full_uA);
+    };
+}
+
 void frmRtx::updateControls()
 {
     const int n = itemNr;
@@ -242,6 +251,11 @@ void frmRtx::updateControls()
     markKeptCode(frSource, kSourceCaption, offered ? -1 : output.Source);
 
     setLoopCurrents(output.Zero_uA, output.Full_uA);
+    // A current the unit gave that its field cannot hold shows the field's 0 in its place, marked.
+    for (int i = 0; i < 2; ++i) {
+        if (const std::optional<qint64> kept = cfgKeptNumberOf(record(), host().editorEdition().record, loopCurrentField(n, i)))
+            markKept(vcUa[size_t(i)], QString::number(*kept) + QLatin1Char(' ') + vcUa[size_t(i)]->Unit());
+    }
     vcRead[0]->setStoredValue(output.Zero_Read);
     vcRead[1]->setStoredValue(output.Full_Read);
 
@@ -328,6 +342,8 @@ void frmRtx::setLoopCurrents(qint16 zero, qint16 full)
     // before: a pair the record holds is refused only when it is out of range itself.
     vcUa[0]->setMax(float(kRtxLoopMaximum));
     vcUa[1]->setMin(0);
+    clearKeptMark(vcUa[0]);
+    clearKeptMark(vcUa[1]);
     vcUa[1]->setStoredValue(full);
     vcUa[0]->setStoredValue(zero);
     vcUa_Change(0);

@@ -3,6 +3,7 @@
 // loop currents at zero and full scale and the readings of the source they stand for; and,
 // read only, the output's calibration coefficients. The source decides the readings' unit
 // and limits; choosing a source starts the loop at 4 and 20 mA.
+#include "common/codec/CfgEncoder.h"
 #include "configurator/editors/ItemEditorWindow.h"
 
 #include <array>
@@ -24,6 +25,9 @@ public:
 
     void updateControls() override;
     QString lossMessage() const override;
+
+    // Output n's zero (0) or full (1) scale current, as a record field.
+    static CfgFieldChange loopCurrentField(int output, int index);
 
     // The first selected source option among 0..12, else None.
     int selectedSource() const;

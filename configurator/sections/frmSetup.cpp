@@ -1,5 +1,6 @@
 #include "configurator/sections/frmSetup.h"
 
+#include "common/codec/CfgEncoder.h"
 #include "common/record/NameLists.h"
 #include "common/rules/ConfigChanges.h"
 #include "configurator/editors/EditorLayout.h"
@@ -297,6 +298,7 @@ void frmSetup::updateControls()
     ready = false;
     const CfgRecord& r = m_host.sectionRecord();
     layoutFrames();
+    m_titleKeptChosen = {};
     m_copies = setupCopies(r, m_host.sectionSourceNames());
 
     const int alarmCount = m_host.sectionEdition().alarmCount;
@@ -322,6 +324,11 @@ void frmSetup::updateControls()
     setViewButtons(editButtons, kExitIcon);
 }
 
+CfgFieldChange frmSetup::titleField(int c)
+{
+    return [c](CfgRecord& r) { cfgOtherValue(r.inputFunction[size_t(c)]); };
+}
+
 void frmSetup::fillTitle(int c, const QList<int>& choices)
 {
     QComboBox* list = lstTitle[size_t(c)];
@@ -333,9 +340,12 @@ void frmSetup::fillTitle(int c, const QList<int>& choices)
     // A function outside every unit's list is kept as it came: no row is chosen, and the list
     // says what it keeps until the user chooses one.
     const int function = m_copies.channelFunctions[size_t(c)];
-    const bool kept = !choices.contains(function)
-        && (function < 0 || function > getLastInputFunction(m_host.sectionRecord()));
-    const QString mark = kept ? QStringLiteral("kept: ") + QString::number(function) : QString();
+    const std::optional<qint64> keptNumber = m_titleKeptChosen[size_t(c)]
+        ? std::nullopt
+        : cfgKeptNumberOf(m_host.sectionRecord(), m_host.sectionEdition().record, titleField(c));
+    const bool kept = keptNumber
+        || (!choices.contains(function) && (function < 0 || function > getLastInputFunction(m_host.sectionRecord())));
+    const QString mark = kept ? QStringLiteral("kept: ") + QString::number(keptNumber.value_or(function)) : QString();
     list->setPlaceholderText(mark);
     list->setToolTip(mark);
     list->setCurrentIndex(choices.isEmpty() || kept ? -1 : titleRow(choices, function));
@@ -477,6 +487,7 @@ void frmSetup::lstTitle_Click(int c)
     if (updating || list->currentIndex() < 0)
         return;
     m_copies.channelFunctions[size_t(c)] = qint16(list->currentData().toInt());
+    m_titleKeptChosen[size_t(c)] = true;
     const bool wasUpdating = updating;
     updating = true;
     updateDisplay(true);
@@ -557,7 +568,14 @@ void frmSetup::butApply_Click()
     bool appliedPyrx = false;
     const QString changes =
         applySetup(applied, m_copies, readChoices(), namesBefore, appliedRtx, appliedPyrx, m_host.sectionNow());
-    const bool changed = takeChangedFields(r, shownAs, applied);
+    bool changed = takeChangedFields(r, shownAs, applied);
+    // A function chosen in place of a number kept as it came goes as chosen, 0 included.
+    for (int c = 0; c < cfg::kRtdInputCount; ++c) {
+        if (m_titleKeptChosen[size_t(c)] && cfgLetKeptNumberGo(r, m_host.sectionEdition().record, titleField(c))) {
+            r.date = applied.date;
+            changed = true;
+        }
+    }
     if (changed) {
         if (appliedRtx && !shownRtx)
             m_host.sectionRtxChangesPending() = true;

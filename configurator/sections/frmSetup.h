@@ -3,6 +3,7 @@
 // channels (and whether channels 1 to 3 measure a winding current), the LTC function, the RTD
 // titles and the values the unit's display shows. It edits copies; only Apply writes the
 // record, then names the consequences in one summary.
+#include "common/codec/CfgEncoder.h"
 #include "common/rules/SetupRules.h"
 #include "configurator/sections/SectionWindow.h"
 
@@ -67,6 +68,8 @@ private:
     void buildControls();
     void layoutFrames();
     void fillTitle(int c, const QList<int>& choices);
+    // Channel c's function, as a record field.
+    static CfgFieldChange titleField(int c);
     void showPyrxRows();
     void buildDisplayRows();
     void showDisplayRows();
@@ -78,6 +81,10 @@ private:
     // The copies and the choices as the window was filled: Apply writes what differs from them.
     SetupCopies m_shownCopies;
     SetupChoices m_shownChoices;
+    // A channel whose function came as a number its field cannot hold shows no row, marked with
+    // the number, until the user chooses one: that choice, the function shown in its place
+    // included, goes at Apply.
+    std::array<bool, cfg::kRtdInputCount> m_titleKeptChosen{};
     // How much wider than the design (twips) the display rows are where the font needs it.
     int m_displayRowExtra = 0;
 };

@@ -1,5 +1,6 @@
 #include "configurator/sections/frmSystem.h"
 
+#include "common/codec/CfgEncoder.h"
 #include "common/codec/CfgFieldRanges.h"
 #include "common/controls/entry/KeptMark.h"
 #include "common/controls/entry/ctrVar.h"
@@ -151,6 +152,52 @@ void showPickers(const DatePickers& dates, const TimePickers& times, const Alarm
         markKept(date, kept);
         markKept(time, kept);
     }
+}
+
+// The window's fields that may hold a number kept in their place (CfgKeptNumber), by key: the
+// month, day or minute of day of a period's start (0) or stop (1): the setback's, a schedule's
+// (its index); and the start (0) or length (1) of the Daily window of an edition without the four
+// schedules.
+constexpr int kSetbackPeriod = -1;
+constexpr int kDailyPeriod = 10;
+enum PointPart
+{
+    PartMonth,
+    PartDay,
+    PartTime
+};
+
+int keptFieldKey(int period, int point, int part)
+{
+    return (period + 1) * 100 + point * 10 + part;
+}
+
+CfgFieldChange keptField(int key)
+{
+    const int period = key / 100 - 1;
+    const int point = key / 10 % 10;
+    const int part = key % 10;
+    return [period, point, part](CfgRecord& r) {
+        if (period == kDailyPeriod) {
+            DailyWindow daily = dailyWindow(r);
+            cfgOtherValue(point == 0 ? daily.startHour : daily.lengthHours);
+            setDailyWindow(r, daily);
+            return;
+        }
+        AlarmTimeCfg t = period == kSetbackPeriod ? setbackPeriod(r) : r.schedules[size_t(period)];
+        const PeriodPoint& p = kPoints[point];
+        cfgOtherValue(part == PartMonth ? t.*p.month : part == PartDay ? t.*p.day : t.*p.hour);
+        if (period == kSetbackPeriod)
+            setSetbackPeriod(r, t);
+        else
+            r.schedules[size_t(period)] = t;
+    };
+}
+
+// A minute of day or a length as it came: "24:00" for 1440.
+QString minutesText(qint64 minutes)
+{
+    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QCheckBox* optionRow(QWidget* parent, const QString& name, const QString& caption, int row)
@@ -319,6 +366,16 @@ QStringList frmSystem::showDailyWindow(const CfgRecord& record)
         markKept(dtpAltimDaily[1], QStringLiteral("24:00"));
     } else
         show(dtpAltimDaily[1], daily.lengthHours, daily.lengthMinutes, QStringLiteral("Daily length"));
+    // A start or length that came as a number no day has shows 00:00 in its place, marked.
+    for (int i = 0; i < 2; ++i) {
+        const int key = keptFieldKey(kDailyPeriod, i, PartTime);
+        if (m_chosenKept.count(key) != 0)
+            continue;
+        if (const std::optional<qint64> kept = cfgKeptNumberOf(record, m_host.sectionEdition().record, keptField(key))) {
+            markKept(dtpAltimDaily[size_t(i)], minutesText(*kept));
+            m_keptPickers.append({dtpAltimDaily[size_t(i)], key});
+        }
+    }
     return unshowable;
 }
 
@@ -392,6 +449,8 @@ QStringList frmSystem::updateControls()
 {
     updating = true;
     const CfgRecord& shown = m_host.sectionRecord();
+    m_keptPickers.clear();
+    m_chosenKept.clear();
     // The pickers show what they cannot show as 01/01 00:00, marked as kept.
     CfgRecord mended = shown;
     QStringList unshowable = mendUnshowableDates(mended);
@@ -410,6 +469,7 @@ QStringList frmSystem::updateControls()
     vcSetback[0]->setStoredValue(shown.setbackTemperature);
     vcSetback[1]->setStoredValue(shown.setbackCurrent);
     showPickers(dtpSetbackDate, dtpSetbackTime, setbackPeriod(shown));
+    markKeptFields(dtpSetbackDate, dtpSetbackTime, kSetbackPeriod);
 
     m_schedules = shown.schedules;
     m_schedulesKept = shown.asCame.scheduleEnabledKept;
@@ -424,6 +484,7 @@ QStringList frmSystem::updateControls()
     } else {
         unshowable << showDailyWindow(shown);
         showPickers(dtpAltimDate, dtpAltimTime, shown.schedules[TriggerCalendar]);
+        markKeptFields(dtpAltimDate, dtpAltimTime, TriggerCalendar);
     }
 
     cbOperator->setChecked(isSet(shown.operatorSetup));
@@ -451,6 +512,7 @@ void frmSystem::updateLocAltim()
 {
     if (!fourSchedules() || m_shown < 0 || m_shown >= cfg::kScheduleCount)
         return;
+    noteKeptChoices();
     AlarmTimeCfg& s = m_schedules[size_t(m_shown)];
     qint32& kept = m_schedulesKept[size_t(m_shown)];
     const BoxFlag enabled = boxFlag(cbAltim, s.enabled, kept);
@@ -468,9 +530,72 @@ void frmSystem::showSchedule(int index)
     const bool wasUpdating = updating;
     updating = true;
     showPickers(dtpAltimDate, dtpAltimTime, s);
+    markKeptFields(dtpAltimDate, dtpAltimTime, index);
     showFlag(cbAltim, s.enabled, m_schedulesKept[size_t(index)]);
     enableSchedulePickers();
     updating = wasUpdating;
+}
+
+// A month, day or minute of day kept in its field's place: its picker marked with the point as
+// it came ("13/01 24:00"), until the user makes a choice on it.
+void frmSystem::markKeptFields(const DatePickers& dates, const TimePickers& times, int period)
+{
+    m_keptPickers.removeIf([&](const QPair<QWidget*, int>& kept) {
+        return kept.first == dates[0] || kept.first == dates[1] || kept.first == times[0] || kept.first == times[1];
+    });
+    const CfgRecord& r = m_host.sectionRecord();
+    const AlarmTimeCfg t = period == kSetbackPeriod ? setbackPeriod(r) : r.schedules[size_t(period)];
+    for (int i = 0; i < 2; ++i) {
+        const auto kept = [&](int part) -> std::optional<qint64> {
+            const int key = keptFieldKey(period, i, part);
+            if (m_chosenKept.count(key) != 0)
+                return std::nullopt;
+            return cfgKeptNumberOf(r, m_host.sectionEdition().record, keptField(key));
+        };
+        const std::optional<qint64> month = kept(PartMonth);
+        const std::optional<qint64> day = kept(PartDay);
+        const std::optional<qint64> minute = kept(PartTime);
+        if (!month && !day && !minute)
+            continue;
+        const PeriodPoint& p = kPoints[i];
+        const qint64 minutes = minute.value_or(qint64(t.*p.hour) * 60 + t.*p.minute);
+        const QString text = QStringLiteral("%1/%2 ")
+                                 .arg(month.value_or(t.*p.month), 2, 10, QLatin1Char('0'))
+                                 .arg(day.value_or(t.*p.day), 2, 10, QLatin1Char('0'))
+            + minutesText(minutes);
+        QDateEdit* date = dates[size_t(i)];
+        QTimeEdit* time = times[size_t(i)];
+        if (month || day || keptUnchosen(date)) {
+            markKept(date, text);
+            if (month || day) {
+                m_keptPickers.append({date, keptFieldKey(period, i, PartMonth)});
+                m_keptPickers.append({date, keptFieldKey(period, i, PartDay)});
+            }
+        }
+        if (minute || keptUnchosen(time)) {
+            markKept(time, text);
+            if (minute)
+                m_keptPickers.append({time, keptFieldKey(period, i, PartTime)});
+        }
+    }
+}
+
+void frmSystem::noteKeptChoices()
+{
+    for (const auto& [picker, key] : m_keptPickers) {
+        if (!keptUnchosen(picker))
+            m_chosenKept.insert(key);
+    }
+}
+
+// The kept numbers of the fields the user made a choice on go: each field is written as it holds.
+bool frmSystem::letChosenKeptGo(CfgRecord& record)
+{
+    noteKeptChoices();
+    bool gone = false;
+    for (const int key : m_chosenKept)
+        gone = cfgLetKeptNumberGo(record, m_host.sectionEdition().record, keptField(key)) || gone;
+    return gone;
 }
 
 void frmSystem::tabAltim_Click()
@@ -521,7 +646,12 @@ void frmSystem::butApply_Click()
     CfgRecord applied = r;
     const QString changes = writeControls(applied);
     applied.date = cfgDateText(m_host.sectionNow());
-    if (takeChangedFields(r, m_shownAs, applied)) {
+    bool changed = takeChangedFields(r, m_shownAs, applied);
+    if (letChosenKeptGo(r)) {
+        r.date = applied.date;
+        changed = true;
+    }
+    if (changed) {
         updateChannelNames(m_host.sectionSourceNames(), r);
         if (fourSchedules())
             showConfigChanges(changes, m_host.sectionBoxTitle());

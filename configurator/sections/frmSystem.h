@@ -7,7 +7,11 @@
 #include "common/record/CfgRecord.h"
 #include "configurator/sections/SectionWindow.h"
 
+#include <QList>
+#include <QPair>
+
 #include <array>
+#include <set>
 
 class QButtonGroup;
 class QCheckBox;
@@ -90,6 +94,15 @@ private:
     std::array<qint32, cfg::kScheduleCount> m_schedulesKept{};
     // The record as Apply would write it with the controls as they were filled.
     CfgRecord m_shownAs;
+    // A month, day or minute of day that came as a number its field cannot hold is shown as the
+    // field's placeholder, its picker marked (KeptMark.h). The pickers marked so, each with its
+    // field's key (keptFieldKey); the keys of those the user made a choice on, whose kept numbers
+    // go at Apply.
+    QList<QPair<QWidget*, int>> m_keptPickers;
+    std::set<int> m_chosenKept;
+    void markKeptFields(const std::array<QDateEdit*, 2>& dates, const std::array<QTimeEdit*, 2>& times, int period);
+    void noteKeptChoices();
+    bool letChosenKeptGo(CfgRecord& record);
     int m_shown = 0;
     bool m_loading = false;
     QButtonGroup* m_mode = nullptr;

@@ -19,6 +19,8 @@
 
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/controls/progress/frmBgraph.h"
+#include "configurator/SequencerCommands.h"
 
 #include <functional>
 
@@ -462,14 +464,15 @@ void inSection(frmSDI& w, int menu, Window* (frmSDI::*window)() const, Choice ch
         section->butCancel->click();
 }
 
-// An item editor from its menu entry (5 alarms, 6 module channels) with item n, the choice, OK; a relay editor it opens then
+// An item editor from its menu entry (5 alarms, 6 module channels, 7 outputs) with item n, the choice, OK; a relay editor it opens then
 // is left with its way out.
 template <typename Editor, typename Choice>
 void inEditor(frmSDI& w, int menu, int n, Choice choice)
 {
     w.mnuAdv[size_t(menu)]->trigger();
-    ItemEditorWindow* editor = menu == 6 ? static_cast<ItemEditorWindow*>(w.ctlPyrx()->window())
-                                         : static_cast<ItemEditorWindow*>(w.ctlAlarms()->window());
+    ItemEditorWindow* editor = menu == 6   ? static_cast<ItemEditorWindow*>(w.ctlPyrx()->window())
+                               : menu == 7 ? static_cast<ItemEditorWindow*>(w.ctlRtx()->window())
+                                           : static_cast<ItemEditorWindow*>(w.ctlAlarms()->window());
     ASSERT_NE(editor, nullptr);
     int row = 0;
     while (row < editor->lstItems->count() && editor->itemNr != n)
@@ -590,6 +593,16 @@ const KeptChoiceCase kKeptChoices[] = {
          inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) { chooseRow(s->lstTitle[0], s->lstTitle[0]->itemText(0)); });
      },
      {{'G', 7, "1"}}},
+    // Channel 1's function 99999, which its field cannot hold: the list shows no row in place of
+    // its first.
+    {"TitleKeptNumberToFirstRow", {"", false, false, {{'G', 7, "99999"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) {
+             EXPECT_EQ(s->lstTitle[0]->placeholderText(), QStringLiteral("kept: 99999"));
+             chooseRow(s->lstTitle[0], s->lstTitle[0]->itemText(0));
+         });
+     },
+     {{'G', 7, "1"}}},
     // KRVCFG0201: 23 enabled flags; a display row a source.
     {"DisplayedTicked201", {"", true, false, {{'W', 26, "5"}}, false, true},
      [](frmSDI& w) { inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) { sdi::clickAtCentre(s->cbDsp[0]); }); },
@@ -614,6 +627,77 @@ const KeptChoiceCase kKeptChoices[] = {
          inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) { typeInto(s->dtpAltimDaily[1], QStringLiteral("01:30")); });
      },
      {{'J', 10, "90"}}},
+    // Numbers the unit gave that their fields cannot hold: each field shows its placeholder (00:00,
+    // 0) marked, and typing the placeholder itself replaces the kept number as typing another
+    // value does. Edition 2.02: a setback starting at minute of day 1440; the Daily schedule on,
+    // stopping at minute 1440; output 1 on Top Oil Temp with a zero scale current of 100000 uA
+    // (its group of E starts at field 2).
+    {"SetbackStartTimeTo0000", {"", false, false, {{'J', 5, "1440"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             EXPECT_EQ(s->dtpSetbackTime[0]->toolTip(), QStringLiteral("kept: 01/01 24:00"));
+             typeInto(s->dtpSetbackTime[0], QStringLiteral("00:00"));
+         });
+     },
+     {{'J', 5, "0"}}},
+    // A setback starting in month 99999, which its field cannot hold: 01/01 shown, marked with the
+    // month as it came.
+    {"SetbackStartMonthTo0101", {"", false, false, {{'J', 3, "99999"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             EXPECT_EQ(s->dtpSetbackDate[0]->toolTip(), QStringLiteral("kept: 99999/01 00:00"));
+             typeInto(s->dtpSetbackDate[0], QStringLiteral("01/01"));
+         });
+     },
+     {{'J', 3, "1"}}},
+    {"SetbackStartTimeTo0130", {"", false, false, {{'J', 5, "1440"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) { typeInto(s->dtpSetbackTime[0], QStringLiteral("01:30")); });
+     },
+     {{'J', 5, "90"}}},
+    {"ScheduleStopTimeTo0000", {"", false, false, {{'J', 9, "1"}, {'J', 15, "1440"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) { typeInto(s->dtpAltimTime[1], QStringLiteral("00:00")); });
+     },
+     {{'J', 15, "0"}}},
+    {"OutputZeroTo0", {"", false, false, {{'E', 3, "1"}, {'E', 4, "100000"}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmRtx>(w, 7, 1, [](frmRtx* e) {
+             EXPECT_EQ(e->vcUa[0]->toolTip(), QStringLiteral("kept: 100000 ") + e->vcUa[0]->Unit());
+             EXPECT_EQ(e->vcUa[0]->Txt_Ctr()->text(), QStringLiteral("0"));
+             typeInto(e->vcUa[0], QStringLiteral("0"));
+         });
+     },
+     {{'E', 4, "0"}}},
+    // KRVCFG0201: the setback's stop at minute 1500; the Daily window starting at minute 1440 and
+    // of 1500 minutes; the Calendar window stopping at minute 1440 (its group of J starts at 11);
+// output 1 on Top Oil Temp with a zero scale current of 100000 uA.
+    {"SetbackStopTimeTo0000201", {"", true, false, {{'J', 8, "1500"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) { typeInto(s->dtpSetbackTime[1], QStringLiteral("00:00")); });
+     },
+     {{'J', 8, "0"}}},
+    {"DailyStartTo0000201", {"", true, false, {{'J', 9, "1440"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             EXPECT_EQ(s->dtpAltimDaily[0]->toolTip(), QStringLiteral("kept: 24:00"));
+             typeInto(s->dtpAltimDaily[0], QStringLiteral("00:00"));
+         });
+     },
+     {{'J', 9, "0"}}},
+    {"DailyLengthBeyondADayTo0000201", {"", true, false, {{'J', 10, "1500"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) { typeInto(s->dtpAltimDaily[1], QStringLiteral("00:00")); });
+     },
+     {{'J', 10, "0"}}},
+    {"CalendarStopTimeTo0000201", {"", true, false, {{'J', 16, "1440"}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) { typeInto(s->dtpAltimTime[1], QStringLiteral("00:00")); });
+     },
+     {{'J', 16, "0"}}},
+    {"OutputZeroTo0201", {"", true, false, {{'E', 3, "1"}, {'E', 4, "100000"}}, false, true},
+     [](frmSDI& w) { inEditor<frmRtx>(w, 7, 1, [](frmRtx* e) { typeInto(e->vcUa[0], QStringLiteral("0")); }); },
+     {{'E', 4, "0"}}},
     // Channel 2 on 300 V AC with a high threshold of 14999.9 V: the threshold the user gives.
     {"PyrxHighThreshold", {"", false, true, {{'H', 15, "149999"}}, false, true},
      [](frmSDI& w) {
@@ -657,6 +741,18 @@ TEST_P(KeptChoiceRoundTrip, TheUsersChoiceReplacesTheKeptValue)
         }
         EXPECT_EQ(unit.value(c).toStdString(), expected.join(QLatin1Char(',')).toStdString()) << "record " << char(c.unicode());
     }
+}
+
+// With no choice made, every window opened and closed over the kept value leaves it: the
+// configuration and its file are as they came.
+TEST_P(KeptChoiceRoundTrip, EveryWindowClosedWithoutAChoiceKeepsIt)
+{
+    frmSDI& w = connected(GetParam().records.keptNamed);
+    const CfgRecord before = w.context().globalCfg;
+    const QStringList saved = cfgLines(saveAs(w, QStringLiteral("before.txt")));
+    throughEveryWindow(w);
+    EXPECT_TRUE(w.context().globalCfg == before);
+    EXPECT_EQ(cfgLines(saveAs(w, QStringLiteral("after.txt"))), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, KeptChoiceRoundTrip, testing::ValuesIn(kKeptChoices),
@@ -788,6 +884,69 @@ TEST_P(KeptPartsRoundTrip, ItemsOutsideTheirTablesGoBackAsTheyCame)
     frmSDI& f = filesOnlyWindow();
     ASSERT_TRUE(f.openFile(dir.filePath(QStringLiteral("unit.txt"))));
     EXPECT_EQ(cfgLines(saveAs(f, QStringLiteral("again.txt"))), saved);
+}
+
+// Communication > Set Model after a configuration with kept parts read from the unit, then
+// File > Save As at once, while the window still counts down the unit's reboot, then Send: the
+// file holds the new model's configuration and nothing of the replaced one, and so does what
+// the Send writes.
+TEST_P(KeptPartsRoundTrip, SetModelKeepsNothingOfTheConfigurationItReplaces)
+{
+    if (QByteArray(GetParam().name) != "KeptParts202")
+        GTEST_SKIP() << "KRVCFG0202's kept parts show it";
+    startSim(identity());
+    plant(GetParam().edits);
+    // A factory-level user, who is offered Set Model.
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(sdi::tcpSettings(sim.tcpPort(), QStringLiteral("F"), 4, modelName(), identity().firmware,
+                                             identity().revision, GetParam().module, protocol())));
+    ASSERT_TRUE(waitIdle(w));
+    w.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
+    const QStringList kept = cfgLines(saveAs(w, QStringLiteral("kept.txt")));
+    MsgBoxScript::clearRecords();
+    sim.unit().clearLog();
+
+    // File > Save As as soon as the unit has taken the model, before the retrieve.
+    const QString atOncePath = dir.filePath(QStringLiteral("at-once.txt"));
+    bool retrievedBeforeSave = true;
+    QObject::connect(&w.progress(), &frmBgraph::countdownStarted, &w, [&](int hold) {
+        if (hold != kRebootRetrieveHold || QFile::exists(atOncePath))
+            return;
+        QTimer::singleShot(0, &w, [&] {
+            const QList<QByteArray> frames = sim.unit().receivedFrames();
+            retrievedBeforeSave = std::any_of(frames.cbegin(), frames.cend(),
+                                              [](const QByteArray& frame) { return frame.contains("QDD"); });
+            dialogPaths = QStringList{atOncePath};
+            w.mnuFile[3]->trigger();
+        });
+    });
+    ASSERT_TRUE(w.mnuSetModel[ModelNVB]->isEnabled());
+    w.mnuSetModel[ModelNVB]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    ASSERT_TRUE(QFile::exists(atOncePath));
+    EXPECT_FALSE(retrievedBeforeSave) << "the Save As ran while the unit rebooted";
+    EXPECT_EQ(sim.unit().serviceCommands(), QStringList{QStringLiteral("T,5,6,0,")});
+    EXPECT_EQ(w.context().globalCfg.modelType, ModelNVB);
+
+    // The Send given next: what the unit holds after its reboot, none of the kept parts.
+    const QMap<QChar, QString> served = sim.unit().records();
+    const QMap<QChar, QString> unit = sent(w);
+    ASSERT_FALSE(unit.isEmpty());
+    for (auto it = unit.cbegin(); it != unit.cend(); ++it)
+        EXPECT_EQ(it.value().toStdString(), served.value(it.key()).toStdString()) << "record " << char(it.key().unicode());
+
+    // The file saved at once: the new model's defaults, as Reset Defaults gives them.
+    const QStringList atOnce = cfgLines(atOncePath);
+    EXPECT_NE(atOnce, kept);
+    resetDefaults(w);
+    EXPECT_EQ(atOnce, cfgLines(saveAs(w, QStringLiteral("defaults.txt"))));
+    for (const QString& line : atOnce) {
+        for (const FieldEdit& e : GetParam().edits) {
+            if (line.at(6) == QLatin1Char(e.letter))
+                EXPECT_NE(cfgRecordOf(line).split(QLatin1Char(',')).value(e.field), QLatin1String(e.value))
+                    << qPrintable(line);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, KeptPartsRoundTrip, testing::ValuesIn(kKeptCases),

@@ -285,6 +285,54 @@ TEST(KeptFields, OlderDailyWindowOfAWholeDay)
     EXPECT_EQ(encodeCfgString(QChar('J'), kept, false, 0, ed.profile), beyond);
 }
 
+// A number its field cannot hold is kept in the field's place: the field it belongs to is found
+// by a change of that field, and once let go the field is written as it holds, its placeholder
+// included. A minute of day of 1440, a loop current of 100000 uA, a Long written unsigned.
+TEST(KeptFields, AKeptNumberIsFoundByItsFieldAndLetGoWhenChosen)
+{
+    struct Case
+    {
+        const char* name;
+        char letter;
+        int field;
+        const char* value;
+        CfgFieldChange change;
+        CfgFieldChange neighbour;   // another field of the same string
+    };
+    const Case cases[] = {
+        {"setback start minute", 'J', 5, "1440", [](CfgRecord& r) { cfgOtherValue(r.setbackStartHour); },
+         [](CfgRecord& r) { cfgOtherValue(r.setbackStopHour); }},
+        {"zero scale current", 'E', 4, "100000", [](CfgRecord& r) { cfgOtherValue(r.rtx[0].Zero_uA); },
+         [](CfgRecord& r) { cfgOtherValue(r.rtx[0].Full_uA); }},
+        {"fluid capacity", 'F', 2, "2147483648", [](CfgRecord& r) { cfgOtherValue(r.fluidCapacity); },
+         [](CfgRecord& r) { cfgOtherValue(r.coreCoilWeight); }},
+    };
+    for (const Edition& ed : kEditions) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(ed.name) + " " + c.name);
+            CfgRecord r = unitRecord(ed);
+            const QChar letter = QLatin1Char(c.letter);
+            const QString planted = withField(encodeCfgString(letter, r, false, 0, ed.profile), c.field, QLatin1String(c.value));
+            ASSERT_EQ(decodeCfgString(planted, r, false, ed.profile), CfgDecoded);
+            EXPECT_EQ(cfgKeptNumberOf(r, ed.profile, c.change), QString::fromLatin1(c.value).toLongLong());
+            EXPECT_EQ(cfgKeptNumberOf(r, ed.profile, c.neighbour), std::nullopt);
+
+            CfgRecord neighbourChosen = r;
+            EXPECT_FALSE(cfgLetKeptNumberGo(neighbourChosen, ed.profile, c.neighbour));
+            EXPECT_EQ(encodeCfgString(letter, neighbourChosen, false, 0, ed.profile), planted);
+
+            // The user chose the value the field holds in its place: it goes as it is.
+            CfgRecord bare = r;
+            bare.asCame.numbers.clear();
+            const QString placeholder = field(encodeCfgString(letter, bare, false, 0, ed.profile), c.field);
+            EXPECT_NE(placeholder, QLatin1String(c.value));
+            ASSERT_TRUE(cfgLetKeptNumberGo(r, ed.profile, c.change));
+            EXPECT_EQ(encodeCfgString(letter, r, false, 0, ed.profile), withField(planted, c.field, placeholder));
+            EXPECT_EQ(cfgKeptNumberOf(r, ed.profile, c.change), std::nullopt);
+        }
+    }
+}
+
 // The calibration tables' items numbered outside their tables (RTD table 4, PYRX table 9,
 // retransmit output 4) are kept as they came, named, and written to a file on a line of their
 // own, which gives them back; a unit is never sent them.

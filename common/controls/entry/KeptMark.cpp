@@ -1,5 +1,8 @@
 #include "common/controls/entry/KeptMark.h"
 
+#include "common/controls/entry/UpDown.h"
+#include "common/controls/entry/ctrVar.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -22,7 +25,11 @@ void watchChoices(QWidget* control)
         return;
     control->setProperty(kWatched, true);
     const auto chosen = [control] { clearKeptMark(control); };
-    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+    if (auto* entry = qobject_cast<ctrVar*>(control)) {
+        // Typed text, the text shown included, and a step of its spinner.
+        QObject::connect(entry->Txt_Ctr(), &QLineEdit::textEdited, entry, chosen);
+        QObject::connect(entry->UD_Ctr(), &UpDown::stepped, entry, chosen);
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
         // A click on a partly ticked box ticks it; the box has two states from then on.
         QObject::connect(box, &QAbstractButton::clicked, box, chosen);
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
@@ -56,6 +63,11 @@ void markKept(QWidget* control, const QString& keptText)
         pal.setColor(group, QPalette::ButtonText, kPurple);
     }
     control->setPalette(pal);
+    // An entry colours its own text.
+    if (auto* entry = qobject_cast<ctrVar*>(control)) {
+        entry->setColor(kPurple.red() | (kPurple.green() << 8) | (kPurple.blue() << 16));
+        entry->Txt_Ctr()->setToolTip(control->toolTip());
+    }
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
         box->setTristate(true);
         box->setCheckState(Qt::PartiallyChecked);
@@ -70,6 +82,8 @@ void clearKeptMark(QWidget* control)
     control->setToolTip(QString());
     control->setPalette(control->property(kPalette).value<QPalette>());
     control->setProperty(kPalette, QVariant());
+    if (auto* entry = qobject_cast<ctrVar*>(control))
+        entry->Txt_Ctr()->setToolTip(QString());
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
         // Partly ticked only while marked: a box cleared of its mark without a click shows ticked.
         if (box->checkState() == Qt::PartiallyChecked)

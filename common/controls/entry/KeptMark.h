@@ -1,7 +1,7 @@
 #pragma once
 // A control that shows, in place of a value it cannot show, one of its own (a date picker's
 // 01/01 for a month 13, a time picker's 00:00 for a whole day, a check box's tick for a flag
-// of 5) carries the kept value's mark, "kept: <value>" as its tooltip and a purple text (a
+// of 5, an entry's 0 for a number its field cannot hold) carries the kept value's mark, "kept: <value>" as its tooltip and a purple text (a
 // check box shows partly ticked), for as long as the user makes no choice on it. While it is
 // marked its window writes the value back as it came; any choice the user makes on it (a
 // click, a step, typed text, a row chosen: the value it showed included) takes the mark off,

@@ -1,6 +1,7 @@
 // A control that shows a kept value in place of one it cannot show: marked until the user makes
 // a choice on it, whatever that choice is; a window's own filling is no choice.
 #include "common/controls/entry/KeptMark.h"
+#include "common/controls/entry/ctrVar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,6 +51,30 @@ TEST(KeptMark, APickerLosesItsMarkToTypedTextEvenTheTextItShows)
     EXPECT_EQ(picker.date(), QDate(2000, 2, 3));
     EXPECT_FALSE(keptUnchosen(&picker));
     EXPECT_TRUE(picker.toolTip().isEmpty());
+}
+
+// An entry showing its field's 0 in place of a number the field cannot hold: the 0 typed over
+// itself is a choice; the window filling it again is not.
+TEST(KeptMark, AnEntryLosesItsMarkToTypedTextEvenTheTextItShows)
+{
+    ctrVar entry;
+    entry.setMult(1);
+    entry.setMax(20000);
+    entry.setMin(0);
+    entry.setStoredValue(0);
+    entry.show();
+    markKept(&entry, QStringLiteral("100000 uA"));
+    EXPECT_EQ(entry.Txt_Ctr()->toolTip(), QStringLiteral("kept: 100000 uA"));
+    entry.setStoredValue(0);
+    EXPECT_TRUE(keptUnchosen(&entry));
+
+    entry.Txt_Ctr()->setFocus();
+    entry.Txt_Ctr()->selectAll();
+    QTest::keyClicks(entry.Txt_Ctr(), QStringLiteral("0"));
+    QTest::keyClick(entry.Txt_Ctr(), Qt::Key_Return);
+    EXPECT_EQ(entry.Value(), 0);
+    EXPECT_FALSE(keptUnchosen(&entry));
+    EXPECT_TRUE(entry.Txt_Ctr()->toolTip().isEmpty());
 }
 
 TEST(KeptMark, AListLosesItsMarkToARowChosen)
