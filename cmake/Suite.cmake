@@ -74,7 +74,7 @@ function(krv_add_library name)
 endfunction()
 
 # krv_add_program(name SOURCES ... LIBS ... [LAUNCHPAD] [CONSOLE]): a program laid out as installed,
-# catching the system's end from its start (ProgramStart.cpp).
+# started as ProgramStart.cpp says.
 function(krv_add_program name)
   cmake_parse_arguments(A "LAUNCHPAD;CONSOLE" "" "SOURCES;LIBS" ${ARGN})
   if(A_CONSOLE)
@@ -82,7 +82,8 @@ function(krv_add_program name)
   else()
     add_executable(${name} WIN32 ${A_SOURCES})
   endif()
-  # The system's end is caught from the first moment of the process.
+  # The program's process starts as every program's does: the system's end caught from its
+  # first moment, the painting thread kept.
   target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/common/platform/ProgramStart.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} krv_platform)
