@@ -2,9 +2,10 @@
 // for the process alone (an address-space limit as "ulimit -v" sets it). Boxes are answered
 // by their default buttons and logged through the message box's environment hooks.
 //
-//   krv_logdata_open_host open LOG [unestimated]
+//   krv_logdata_open_host open LOG [unestimated|estimated] [MARGIN_MB]
 //     File > Open of LOG (unestimated: with the memory the open would take left unestimated,
-//     so that a large log runs out of memory on the way). Prints "alive <lines loaded> <window
+//     so that a large log runs out of memory on the way), with the process's address space
+//     limited, once the window is up, to what it holds then and MARGIN_MB more. Prints "alive <lines loaded> <window
 //     visible>" once the open is over. Then File > Save Log File answered by Return (the name
 //     the dialog offers), and Export Data, Export Log and Save Log File to new names in LOG's
 //     folder ("new-data.csv", "new-log.csv", "new.log"); prints "dialogs <save dialogs shown>".
@@ -79,6 +80,8 @@ int openAndSave(const QStringList& args)
     if (!window.Form_Load(QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,,0,")))
         return 3;
     window.show();
+    if (const qint64 margin = args.value(4).toLongLong() << 20; margin > 0 && !limitAddressSpace(margin))
+        return 5;
     window.mnuFile[0]->trigger();
     // The open's progress window counts down and goes.
     const auto idle = [&] { return pumpWait(120000, [&] { return !window.progress().progressShown(); }); };
