@@ -73,7 +73,8 @@ function(krv_add_library name)
   krv_use_pch(${name})
 endfunction()
 
-# krv_add_program(name SOURCES ... LIBS ... [LAUNCHPAD] [CONSOLE]): a program laid out as installed.
+# krv_add_program(name SOURCES ... LIBS ... [LAUNCHPAD] [CONSOLE]): a program laid out as installed,
+# started as ProgramStart.cpp says.
 function(krv_add_program name)
   cmake_parse_arguments(A "LAUNCHPAD;CONSOLE" "" "SOURCES;LIBS" ${ARGN})
   if(A_CONSOLE)
@@ -81,8 +82,11 @@ function(krv_add_program name)
   else()
     add_executable(${name} WIN32 ${A_SOURCES})
   endif()
+  # The program's process starts as every program's does: the system's end caught from its
+  # first moment, the painting thread kept.
+  target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/common/platform/ProgramStart.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} krv_platform)
   krv_use_pch(${name})
   if(A_LAUNCHPAD)
     set(out ${KRV_SUITE_DIR})

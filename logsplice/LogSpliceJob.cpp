@@ -156,9 +156,13 @@ void LogSpliceRun::tick()
     if (outcome == SpliceOutcome::LockBusy)
         why = m_ending ? QStringLiteral("the splicer was ended by the system while another splicer held the log")
                        : QStringLiteral("the log stayed locked by another splicer");
-    // No window to show it in: the error log keeps it beside the capture that stays.
-    handleError(QStringLiteral("tmrSave_Timer"),
-                {75, QDir::toNativeSeparators(m_target.capturePath) + QStringLiteral(": ") + why,
-                 QStringLiteral("LogSplice")});
+    // No window to show it in: the error log says why, and where the capture that stays is.
+    const QString capture = QDir::toNativeSeparators(m_target.capturePath);
+    const QString said = fileEntryKind(m_target.capturePath) == FileEntryKind::Missing
+        ? capture + QStringLiteral(": ") + why
+        : QStringLiteral("This run's terminal log is not added to the month's log ")
+            + QDir::toNativeSeparators(m_target.logPath) + QStringLiteral(" (") + why
+            + QStringLiteral("); it is kept in ") + capture + QLatin1Char('.');
+    handleError(QStringLiteral("tmrSave_Timer"), {75, said, QStringLiteral("LogSplice")});
     emit finished(outcome == SpliceOutcome::Failed ? Failed : GaveUp);
 }

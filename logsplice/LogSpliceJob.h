@@ -46,7 +46,8 @@ SpliceOutcome spliceOnce(const SpliceTarget& target, QString* why = nullptr, con
 
 // The splicer's run: an attempt every intervalMs (the first one intervalMs after start)
 // until it appends or fails, or until maxAttempts attempts found the lock busy, which
-// leaves the capture in place. A run that keeps the capture says why in the error log.
+// leaves the capture in place. A run that keeps the capture says in the error log why, and
+// that the capture is kept, with its path.
 class LogSpliceRun : public QObject
 {
     Q_OBJECT

@@ -84,7 +84,37 @@ void onEndSignal(int)
     [[maybe_unused]] const ssize_t written = ::write(g_endPipe[1], &byte, 1);
     errno = saved;
 }
+
+// The handlers write to a pipe that the event loop reads: made once, the first time either
+// the program's start or the listener asks for it.
+bool catchEndSignals()
+{
+    if (g_endPipe[0] < 0) {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return false;
+        for (int fd : ends) {
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        }
+        g_endPipe[0] = ends[0];
+        g_endPipe[1] = ends[1];
+    }
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(number, &action, nullptr);
+    return true;
+}
 #endif
+
+// Made with the application object: a request kept since the start reaches the event loop.
+void makeListener()
+{
+    EndRequests::instance();
+}
 
 #ifndef Q_OS_WIN
 // A write past the process's file-size limit (ulimit -f) would end the program by SIGXFSZ at
@@ -131,22 +161,22 @@ void EndRequests::install()
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     QCoreApplication::instance()->installNativeEventFilter(new EndSessionFilter);
 #else
-    // A signal handler may do almost nothing: it writes a byte, the event loop reads it.
-    if (::pipe(g_endPipe) != 0)
+    // A signal handler may do almost nothing: it writes a byte, the event loop reads it (bytes
+    // written before this listener was made as well).
+    if (!catchEndSignals())
         return;
-    for (int fd : g_endPipe) {
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    }
     auto* notifier = new QSocketNotifier(g_endPipe[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &EndRequests::deliver);
-    struct sigaction action {};
-    action.sa_handler = onEndSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int number : {SIGTERM, SIGHUP, SIGINT})
-        ::sigaction(number, &action, nullptr);
 #endif
+}
+
+void EndRequests::catchFromStart()
+{
+#ifndef Q_OS_WIN
+    catchEndSignals();
+#endif
+    // Called at once when the application object already exists.
+    qAddPreRoutine(makeListener);
 }
 
 void EndRequests::deliver()

@@ -13,6 +13,12 @@ public:
     // The process's one listener; the system's handlers are installed at the first call, from
     // the thread of the event loop that delivers the requests.
     static EndRequests& instance();
+    // A program catches the system's end from the first moment of its process, before its
+    // application object or any window exists: a request made that early is kept and delivered
+    // through the event loop (the listener is made as the application object is), so it ends
+    // the program through its own ending as soon as a window listens, never by the signal's
+    // default action. Every program of the suite calls it before main (ProgramStart.cpp).
+    static void catchFromStart();
     ~EndRequests() override;
 
     // True once the system has asked the program to end (endRequested was delivered): a close

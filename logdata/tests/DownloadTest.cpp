@@ -465,14 +465,13 @@ TEST_F(PvDownload, DeleteHistory)
 // more (as "ulimit -v" does), against a unit holding 1,000,000 records, more than that room takes:
 // the download ends with a message and none of its records, the window lives with what it held
 // (nothing, or an opened log), and Save Log File writes that. 2,000 records fit the same room
-// and are saved whole.
+// and are saved whole. (Runs in a build without AddressSanitizer, whose reserved address space
+// no such limit leaves room for.)
 //
-// Disabled until the hang it finds is mended: under this limit a run now and then never ends
-// (a thread the program starts cannot be made, "QThread::start: Thread creation error", and
-// the window waits for it for ever: seen once at the start of the download and once in the
-// Save Log File after it). Run it with --gtest_also_run_disabled_tests in a build without
-// AddressSanitizer.
-TEST_F(PvDownload, DISABLED_ALargeDownloadUnderAnAddressSpaceLimitIsAMessageAndTheWindowLives)
+// Under this limit a run now and then never ended: a paint needed a thread that could no longer
+// be started ("QThread::start: Thread creation error") and the window waited for it for ever, at
+// the start of the download or in the Save Log File after it.
+TEST_F(PvDownload, ALargeDownloadUnderAnAddressSpaceLimitIsAMessageAndTheWindowLives)
 {
     KRV_SKIP_UNDER_ADDRESS_SANITIZER();
     const QString opened = dir.filePath(QStringLiteral("opened.log"));
@@ -547,6 +546,28 @@ TEST_F(PvDownload, DISABLED_ALargeDownloadUnderAnAddressSpaceLimitIsAMessageAndT
         }
         sim.stop();
     }
+}
+
+// A window painted in a process whose address space has room for the window but not for another
+// thread (the room a large download leaves): Qt's painting shares its fills among the threads of
+// a pool and waits for them, so a paint whose thread could not be started waited for ever (the
+// hang the download above found now and then). The window paints, and the program goes on.
+TEST(PaintUnderAnAddressSpaceLimit, NeedsNoThreadStartedLater)
+{
+    KRV_SKIP_UNDER_ADDRESS_SANITIZER();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess host;
+    host.setProcessEnvironment(programEnvironment(dir));
+    host.start(QStringLiteral(KRV_LOGDATA_OPEN_HOST), {QStringLiteral("paint"), QStringLiteral("8")});
+    ASSERT_TRUE(host.waitForStarted(30000));
+    const bool finished = host.waitForFinished(300000);
+    const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+    // A process stuck in its paint reads no signal to end: it is killed (by the QProcess).
+    ASSERT_TRUE(finished) << "the window waits in its paint: " << qPrintable(errors);
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << qPrintable(errors);
+    EXPECT_EQ(host.exitCode(), 0) << qPrintable(errors);
+    EXPECT_EQ(host.readAllStandardOutput().trimmed(), "painted") << qPrintable(errors);
 }
 #endif
 

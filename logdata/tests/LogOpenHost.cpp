@@ -2,9 +2,10 @@
 // for the process alone (an address-space limit as "ulimit -v" sets it). Boxes are answered
 // by their default buttons and logged through the message box's environment hooks.
 //
-//   krv_logdata_open_host open LOG [unestimated]
+//   krv_logdata_open_host open LOG [unestimated|estimated] [MARGIN_MB]
 //     File > Open of LOG (unestimated: with the memory the open would take left unestimated,
-//     so that a large log runs out of memory on the way). Prints "alive <lines loaded> <window
+//     so that a large log runs out of memory on the way), with the process's address space
+//     limited, once the window is up, to what it holds then and MARGIN_MB more. Prints "alive <lines loaded> <window
 //     visible>" once the open is over. Then File > Save Log File answered by Return (the name
 //     the dialog offers), and Export Data, Export Log and Save Log File to new names in LOG's
 //     folder ("new-data.csv", "new-log.csv", "new.log"); prints "dialogs <save dialogs shown>".
@@ -16,6 +17,11 @@
 //     Prints "alive <lines held> <window visible> <unsaved>" once the download is over, then
 //     File > Save Log File to SAVE.
 //
+//   krv_logdata_open_host paint MARGIN_MB
+//     The process's address space limited to what it holds before the window is made and MARGIN_MB
+//     more (room for the window, but not for the threads a paint may start), the window is
+//     loaded, shown and painted whole. Prints "painted" once it has been.
+//
 // Exits 0 when the window lived through it all; a run that ends the process prints nothing.
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/services/PumpWait.h"
@@ -26,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QTest>
 #include <QToolButton>
 #include <cstdio>
@@ -73,6 +80,8 @@ int openAndSave(const QStringList& args)
     if (!window.Form_Load(QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,,0,")))
         return 3;
     window.show();
+    if (const qint64 margin = args.value(4).toLongLong() << 20; margin > 0 && !limitAddressSpace(margin))
+        return 5;
     window.mnuFile[0]->trigger();
     // The open's progress window counts down and goes.
     const auto idle = [&] { return pumpWait(120000, [&] { return !window.progress().progressShown(); }); };
@@ -128,6 +137,25 @@ int downloadAndSave(const QStringList& args)
     return 0;
 }
 
+int paintUnderALimit(const QStringList& args)
+{
+    const qint64 margin = args.value(2).toLongLong() << 20;
+    if (margin <= 0)
+        return 2;
+    if (!limitAddressSpace(margin))
+        return 5;
+    frmLog window{LogOptions()};
+    if (!window.Form_Load(QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,,0,")))
+        return 3;
+    window.show();
+    const QImage painted = window.grab().toImage();
+    if (painted.isNull())
+        return 4;
+    std::printf("painted\n");
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,5 +168,7 @@ int main(int argc, char** argv)
         return openAndSave(args);
     if (args.value(1) == QLatin1String("download") && args.size() >= 3)
         return downloadAndSave(args);
+    if (args.value(1) == QLatin1String("paint") && args.size() >= 3)
+        return paintUnderALimit(args);
     return 2;
 }

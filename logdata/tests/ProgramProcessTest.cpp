@@ -50,13 +50,13 @@ QByteArray fileHash(const QString& path)
 
 } // namespace
 
-// Under an address-space limit ("ulimit -v 740000"), a log whose open takes more than the
-// limit leaves is refused as too large, before it is read or when the memory runs out on the
+// Under an address-space limit ("ulimit -v" of what the program holds at rest and 120 MB more,
+// set once its window is up), a log whose open takes more than the limit leaves is refused as too large, before it is read or when the memory runs out on the
 // way, with the window still there to open another. Then File > Save Log File answered by
 // Return twice (the name offered, "File already exists. Overwrite?" answered Ok), and the
 // exports and the save to new names: nothing is written, least of all over the log. (A monitor
-// log of a million lines, 29 MB, takes about as much address space as the limit leaves: two
-// million take more whatever the build.)
+// log of two million lines, 58 MB, takes more than that room whatever the build; a limit of so
+// many bytes in all would depend on what the program holds at rest, as its threads do.)
 TEST(LogDataProgram, ALargeLogUnderAnAddressSpaceLimitIsAMessageAndTheWindowLives)
 {
     KRV_SKIP_UNDER_ADDRESS_SANITIZER();
@@ -73,9 +73,11 @@ TEST(LogDataProgram, ALargeLogUnderAnAddressSpaceLimitIsAMessageAndTheWindowLive
         QString message;
     };
     const Case cases[] = {
-        {"refused before it is read, or when the memory runs out on the way", {QStringLiteral("open"), log},
+        {"refused before it is read, or when the memory runs out on the way",
+         {QStringLiteral("open"), log, QStringLiteral("estimated"), QStringLiteral("120")},
          QStringLiteral("The file is too large to open: monitor.log (55 MB) ")},
-        {"the memory running out on the way", {QStringLiteral("open"), log, QStringLiteral("unestimated")},
+        {"the memory running out on the way",
+         {QStringLiteral("open"), log, QStringLiteral("unestimated"), QStringLiteral("120")},
          QStringLiteral("The file is too large to open: monitor.log (55 MB) took more memory than this program can have")},
     };
     for (const Case& c : cases) {
@@ -83,11 +85,6 @@ TEST(LogDataProgram, ALargeLogUnderAnAddressSpaceLimitIsAMessageAndTheWindowLive
         QFile::remove(dir.filePath(QStringLiteral("boxes.log")));
         QProcess host;
         host.setProcessEnvironment(programEnvironment(dir));
-        host.setChildProcessModifier([] {
-            const rlim_t bytes = rlim_t(740000) * 1024;
-            const rlimit limit{bytes, bytes};
-            ::setrlimit(RLIMIT_AS, &limit);
-        });
         host.start(QStringLiteral(KRV_LOGDATA_OPEN_HOST), c.args);
         ASSERT_TRUE(host.waitForStarted(30000));
         ASSERT_TRUE(host.waitForFinished(600000));

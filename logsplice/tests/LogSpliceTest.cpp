@@ -571,14 +571,55 @@ TEST_F(LogSpliceProgramTest, EndedWhileTheLogIsHeldKeepsTheCaptureAndSaysWhy)
     EXPECT_EQ(splicer->exitCode(), LogSpliceRun::GaveUp);
     EXPECT_EQ(readBytes(capture), kept);
     EXPECT_FALSE(QFileInfo::exists(m_logFolder + QStringLiteral("07 - Upload Utility.log")));
-    EXPECT_TRUE(readBytes(m_logFolder + QStringLiteral("appErr.log"))
-                    .contains("the splicer was ended by the system while another splicer held the log"));
+    const QString errors = QString::fromLatin1(readBytes(m_logFolder + QStringLiteral("appErr.log")));
+    EXPECT_TRUE(errors.contains(QStringLiteral("the splicer was ended by the system while another splicer held the log")))
+        << qPrintable(errors);
+    EXPECT_TRUE(errors.contains(QStringLiteral("; it is kept in ") + QDir::toNativeSeparators(QFileInfo(capture).canonicalFilePath())
+                                + QLatin1Char('.')))
+        << qPrintable(errors);
 
     held.unlock();
     EXPECT_EQ(run({capture}), 0);
     EXPECT_EQ(logRuns(m_logFolder + QStringLiteral("07 - Upload Utility.log")), normalizedRuns(captureRuns("late")));
 }
 #endif
+
+// A capture the splicer cannot add to the month's log (the log damaged, a folder in the log's
+// place, the capture no rich text) stays as it is, and the error log says so and where it is.
+TEST_F(LogSpliceProgramTest, CaptureItCannotAddIsKeptAndTheErrorLogSaysWhere)
+{
+    ASSERT_FALSE(program().isEmpty());
+    const QString logPath = m_logFolder + QStringLiteral("07 - Upload Utility.log");
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString& capture)> damage;
+    } cases[] = {
+        {"a damaged log", [&](const QString&) { writeBytes(logPath, "{\\rtf1\\ansi cut off in the mid"); }},
+        {"a folder in the log's place", [&](const QString&) { QDir().mkpath(logPath); }},
+        {"a capture that is no rich text", [](const QString& capture) { writeBytes(capture, "not rich text"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLogFolder();
+        QDir(logPath).removeRecursively();
+        const QString capture = writeCapture(QStringLiteral("07 - Upload Utility.00400.00.trm"), captureRuns("kept"));
+        c.damage(capture);
+        const QByteArray captureBytes = readBytes(capture);
+
+        EXPECT_EQ(run({capture}), int(LogSpliceRun::Failed));
+        EXPECT_EQ(readBytes(capture), captureBytes) << "the capture stays whole";
+        const QString errors = QString::fromLatin1(readBytes(m_logFolder + QStringLiteral("appErr.log")));
+        EXPECT_EQ(errors.count(QStringLiteral("Procedure: tmrSave_Timer")), 1) << qPrintable(errors);
+        EXPECT_TRUE(errors.contains(QStringLiteral("This run's terminal log is not added to the month's log ")
+                                    + QDir::toNativeSeparators(logPath)))
+            << qPrintable(errors);
+        EXPECT_TRUE(errors.contains(QStringLiteral("; it is kept in ")
+                                    + QDir::toNativeSeparators(QFileInfo(capture).canonicalFilePath()) + QLatin1Char('.')))
+            << qPrintable(errors);
+    }
+    QDir(logPath).removeRecursively();
+}
 
 TEST_F(LogSpliceProgramTest, IgnoresWhatIsNotACapture)
 {

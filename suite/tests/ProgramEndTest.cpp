@@ -649,6 +649,128 @@ TEST(ProgramsWithAYearFolderTheyMayNotWrite, KeepTheirRecordInTheTemporaryFolder
     EXPECT_TRUE(QDir(year).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
 }
 
+// Whether the process's signal disposition (the field of /proc/<pid>/status: "SigCgt:" caught,
+// "SigIgn:" ignored) holds the signal.
+bool signalDisposedAs(qint64 pid, const QByteArray& field, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return (line.mid(field.size()).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// Whether the process has ended (a zombie, or gone).
+bool processEnded(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return true;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("State:"))
+            return line.contains("zombie") || line.contains("dead");
+    return true;
+}
+
+// Watches the process closely (a signal sent at a moment of a start must not come late by the
+// watch's own pause) until condition holds or the process has ended.
+bool watchUntil(QProcess& process, const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(kGenerousMs);
+    while (!condition()) {
+        if (deadline.hasExpired() || processEnded(process.processId()))
+            return false;
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+// A moment of a program's start.
+enum class StartMoment
+{
+    Catching,      // the first moment the process catches the signal at all
+    Application,   // its application object made (SIGXFSZ is ignored from then), and some ms later
+    Up,            // its window up and its link in use
+};
+
+struct StartSignal
+{
+    const char* name;
+    StartMoment moment;
+    int laterMs;
+};
+
+const StartSignal kStartSignals[] = {
+    {"as soon as it catches the signal", StartMoment::Catching, 0},
+    {"as its application object is made", StartMoment::Application, 0},
+    {"5 ms after its application object is made", StartMoment::Application, 5},
+    {"50 ms after its application object is made", StartMoment::Application, 50},
+    {"250 ms after its application object is made", StartMoment::Application, 250},
+    {"once it is up", StartMoment::Up, 0},
+};
+
+class ProgramEndedAtItsStart : public testing::TestWithParam<const char*>
+{
+};
+
+// A program ended by the system at any moment of its start (the process just made, its settings
+// being read, its window being built, its link opening) ends through its own ending, as its close
+// box would end it: a normal exit with code 0, never the signal's default action (which left a
+// half-made start and the exit status of a process killed by the signal), no question asked and
+// nothing half-written left behind. SIGTERM, SIGINT and SIGHUP take turns over the moments.
+TEST_P(ProgramEndedAtItsStart, EndsThroughItsOwnEnding)
+{
+    const Program& p = programNamed(GetParam());
+    const int endSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    int turn = int(std::strlen(p.name));
+    for (const StartSignal& at : kStartSignals) {
+        const int signal = endSignals[turn++ % 3];
+        SCOPED_TRACE(std::string(at.name) + ", signal " + std::to_string(signal));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ProgramUnderSignal run;
+        run.start(p, dir, 0);
+        QProcess& process = run.process();
+        const qint64 pid = process.processId();
+        switch (at.moment) {
+        case StartMoment::Catching:
+            ASSERT_TRUE(watchUntil(process, [&] { return signalDisposedAs(pid, "SigCgt:", signal); }))
+                << "the program ended, or never caught the signal";
+            break;
+        case StartMoment::Application:
+            ASSERT_TRUE(watchUntil(process, [&] { return signalDisposedAs(pid, "SigIgn:", SIGXFSZ); }))
+                << "the program ended before its application object was made";
+            QThread::msleep(at.laterMs);
+            break;
+        case StartMoment::Up:
+            ASSERT_TRUE(run.waitUp());
+            break;
+        }
+        ASSERT_EQ(process.state(), QProcess::Running) << "the program ended by itself";
+        ASSERT_EQ(::kill(pid_t(pid), signal), 0);
+        // Before the end was caught from the start, the program was killed by the signal.
+        run.expectNormalEnd();
+
+        const QString root = dir.filePath(QStringLiteral("root"));
+        splicedLogs(root);
+        for (QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString path = it.next();
+            EXPECT_FALSE(path.endsWith(QLatin1String(".tmp")) || path.endsWith(QLatin1String(".use"))) << qPrintable(path);
+        }
+        for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log")))) {
+            EXPECT_FALSE(box.message.contains(QLatin1String("save"), Qt::CaseInsensitive)) << qPrintable(box.message);
+            EXPECT_FALSE(box.message.contains(QLatin1String("still running"), Qt::CaseInsensitive)) << qPrintable(box.message);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramEndedAtItsStart,
+                         testing::Values("KRVCFG0202", "KRVMON0202", "KRVLOG0202", "KRVUPL0202", "KRVRZL0202",
+                                         "KRVCFG0111", "J5WCFG0204", "J4WMON0204"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // An older-line monitor ended by the system in its first moments, while it connects to the
 // unit and reads its records: it ends with no box and no error of a link it closed itself.
 class OlderMonitorEndedAtItsStart : public testing::TestWithParam<Program>

@@ -76,6 +76,8 @@ protected:
         sim.stop();
         comMap.reset();
         MsgBoxScript::reset();
+        // A test that ended its program leaves no request for the next one's window.
+        EndRequests::forgetRequest();
     }
 
     // The unit on a pseudo-terminal at 9600 baud mapped as COM5, or on TCP.

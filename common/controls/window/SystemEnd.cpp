@@ -61,11 +61,16 @@ void endWithSystem(QWidget& mainWindow, std::function<bool()> close)
     auto ending = std::make_shared<Ending>();
     ending->window = &mainWindow;
     ending->close = std::move(close);
-    QObject::connect(&EndRequests::instance(), &EndRequests::endRequested, &mainWindow, [ending] {
+    const auto begin = [ending] {
         // A second request while the first one is being carried out is that one.
         if (ending->underWay)
             return;
         ending->underWay = true;
         tryEnd(ending);
-    });
+    };
+    QObject::connect(&EndRequests::instance(), &EndRequests::endRequested, &mainWindow, begin);
+    // The system asked before the window listened (in the program's first moments): the window
+    // ends as soon as the event loop takes it up.
+    if (EndRequests::requested())
+        QTimer::singleShot(0, &mainWindow, begin);
 }
