@@ -245,6 +245,16 @@ QList<OutOfRangeValue> outOfRangeFields(const QString& dataString, const RecordL
         }
         if (r.holds && !r.holds(fieldValue))
             continue;
+        if (!r.only.isEmpty()) {
+            if (r.only.contains(*value))
+                continue;
+            QList<qint64> values = r.only;
+            const QString first = QString::number(values.takeFirst());
+            found.append({r.letter, r.field, int(index),
+                          QStringLiteral("The %1 record, field %2 (%3), holds %4, where %5 is allowed.")
+                              .arg(r.letter).arg(r.field).arg(r.name).arg(*value).arg(first + alsoAllowed(values))});
+            continue;
+        }
         const QChar boundLetter = r.boundLetter.isNull() ? r.letter : r.boundLetter;
         const QChar scaleLetter = r.scaleLetter.isNull() ? r.letter : r.scaleLetter;
         // The bounds first, as numbers; their words only for a value found outside them.
@@ -337,11 +347,23 @@ QList<OutOfRangeValue> outOfRangeFields(const QString& dataString, const RecordL
 
 QStringList outOfRangeValues(const QString& dataString, const RecordLayouts& layouts, OutOfRangeKind kind)
 {
+    // A field is one value, named once however many of its ranges (a word's and its parts')
+    // it falls outside: by the first of them that holds the Send, else by the first. It holds
+    // the Send when any of them does.
+    const QList<OutOfRangeValue> found = outOfRangeFields(dataString, layouts);
+    const auto holds = [&layouts](const OutOfRangeValue& v) { return layouts.ranges.at(v.range).holdsSend; };
+    QSet<QPair<QChar, int>> named;
     QStringList texts;
-    for (const OutOfRangeValue& v : outOfRangeFields(dataString, layouts)) {
-        const bool holds = layouts.ranges.at(v.range).holdsSend;
-        if (kind == OutOfRangeKind::All || holds == (kind == OutOfRangeKind::HoldingSend))
-            texts << v.text;
+    for (const OutOfRangeValue& v : found) {
+        if (named.contains({v.letter, v.field}))
+            continue;
+        const auto sameField = [&v](const OutOfRangeValue& o) { return o.letter == v.letter && o.field == v.field; };
+        const auto holding = std::find_if(found.cbegin(), found.cend(),
+                                          [&](const OutOfRangeValue& o) { return sameField(o) && holds(o); });
+        const bool fieldHolds = holding != found.cend();
+        named.insert({v.letter, v.field});
+        if (kind == OutOfRangeKind::All || fieldHolds == (kind == OutOfRangeKind::HoldingSend))
+            texts << (fieldHolds ? holding->text : v.text);
     }
     return texts;
 }

@@ -56,6 +56,9 @@ struct FieldRange
     int bitCount = 0;
     // Values between low and high that no option stands for (a title a model does not offer).
     QList<qint64> excluded{};
+    // Not empty: the only values allowed, each one an option stands for (the full scales of an
+    // input kind); low and high are then not read.
+    QList<qint64> only{};
     // false: a value outside the range that no window can change. It is named where it enters
     // and goes back as it came; it does not hold the Send.
     bool holdsSend = true;
@@ -97,6 +100,13 @@ struct FieldRange
     {
         FieldRange range = *this;
         range.excluded = values;
+        return range;
+    }
+    // This range allowing only the given values (see only).
+    FieldRange onlyOf(const QList<qint64>& values) const
+    {
+        FieldRange range = *this;
+        range.only = values;
         return range;
     }
     // This range as one no window can change (see holdsSend).
@@ -177,7 +187,8 @@ QList<OutOfRangeValue> outOfRangeFields(const QString& dataString, const RecordL
 // or those that go back as they came (no window changes them).
 enum class OutOfRangeKind { All, HoldingSend, KeptAsTheyCame };
 
-// Each value of a data string outside its field's range, one line each: record, field, its
+// Each value of a data string outside its field's range, one line each (a field once, however
+// many of its ranges it falls outside): record, field, its
 // name, the value and the range allowed ("The J record, field 12 (daily start hour), holds 24,
 // where 0 to 23 is allowed."). Empty when every value fits. A record or field that is not
 // there, or no whole number, is not judged here (the gate refuses it).

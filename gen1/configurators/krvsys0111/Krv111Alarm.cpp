@@ -301,9 +301,10 @@ AlarmLimits alarmLimits(int source, bool scale250, qint32 maxCurrent)
 }
 
 namespace {
-// judged(k): the checks of the alarm's field k (1 to 5) show their messages.
+// judged(k, bits): the checks of the alarm's field k (1 to 5), or of those bits of it, show
+// their messages.
 AlarmApplyResult writeAlarm(Gen1Context& ctx, const Krv111State& state, int n, AlarmValues& v, bool enabled,
-                            const std::function<bool(int)>& judged)
+                            const std::function<bool(int, qint64)>& judged)
 {
     NoteBox& data = ctx.note.dataString;
     AlarmApplyResult result;
@@ -350,11 +351,11 @@ AlarmApplyResult writeAlarm(Gen1Context& ctx, const Krv111State& state, int n, A
     const double sp = typedValue(v.setpoint);
     const double hy = typedValue(v.hysteresis);
     if (kept) {
-        check.judged = judged(1);
+        check.judged = judged(1, 0x3F00);
         check(true, alarmKeptSourceText(ctx, n));
     }
     bool spError = false;
-    check.judged = judged(2) && !kept;
+    check.judged = judged(2, -1) && !kept;
     if (current) {
         const qint32 max = getMaxCurrent(data, state.pyrxEnabledMask, v.source);
         spError = check.entry(entryFault(v.setpoint, 0, max, QStringLiteral(" (") + blankSigned(sp) + QStringLiteral(" A) out of range")),
@@ -370,7 +371,7 @@ AlarmApplyResult writeAlarm(Gen1Context& ctx, const Krv111State& state, int n, A
     // outside them).
     spError = spError && !kept;
     lines.set(4, spError ? QStringLiteral("Error") : blankSigned(sp) + unit);
-    check.judged = judged(3) && !kept;
+    check.judged = judged(3, -1) && !kept;
     const double hyMax = current ? 200 : 20;
     const bool hyError = check.entry(entryFault(v.hysteresis, 0, hyMax), alarm + QStringLiteral(" hysteresis"),
                                      QStringLiteral(". Use a value between 0") + unit + QStringLiteral(" and ")
@@ -379,7 +380,7 @@ AlarmApplyResult writeAlarm(Gen1Context& ctx, const Krv111State& state, int n, A
     lines.set(5, hyError ? QStringLiteral("Error") : blankSigned(hy) + unit);
     lines.set(6, v.oprly == 0 ? QStringLiteral("NONE") : blankSigned(v.oprly));
     const auto delay = [&](int line, const QString& text, const char* name) {
-        check.judged = judged(line - 3);
+        check.judged = judged(line - 3, -1);
         const double d = typedValue(text);
         const bool error = check.entry(entryFault(text, 0, 99999), alarm + QLatin1Char(' ') + QString::fromLatin1(name),
                                        QStringLiteral(". Use a value between 0 S and 99999 S."));
@@ -413,20 +414,24 @@ AlarmApplyResult applyAlarm(Gen1Context& ctx, const Krv111State& state, int n, A
 {
     KeptValues kept(ctx, edited, unshown);
     const int first = 5 * (n - 1) + 1;
-    const AlarmApplyResult result = writeAlarm(ctx, state, n, values, enabled, [&](int k) {
-        return judgeAll || edited.contains({QLatin1Char('C'), first + k - 1});
+    const AlarmApplyResult result = writeAlarm(ctx, state, n, values, enabled, [&](int k, qint64 bits) {
+        return judgeAll || (edited.bits({QLatin1Char('C'), first + k - 1}) & bits) != 0;
     });
-    kept.restore();
+    // What the user's checks refuse never reaches the document.
+    if (result.oor && !judgeAll)
+        kept.discard();
+    else
+        kept.restore();
     return result;
 }
 
 QString alarmKeptSourceText(const Gen1Context& ctx, int n)
 {
     const FieldKey word{QLatin1Char('C'), 5 * (n - 1) + 1};
-    const QStringList outside = krv111KeptLines(ctx, [&word](const FieldKey& k) { return k == word; });
-    for (const QString& line : outside)
-        if (line.contains(QStringLiteral("source")))
-            return line;
+    // The source's own line, though the word may be named by another of its parts.
+    for (const OutOfRangeValue& v : outOfRangeFields(ctx.note.dataString.text(), ctx.records))
+        if (FieldKey{v.letter, v.field} == word && v.text.contains(QStringLiteral("source")))
+            return v.text;
     const qint32 code = (getSys(ctx.note.dataString, kC, word.second) >> 8) & 63;
     return QStringLiteral("The C record, field %1 (alarm %2 source, bits 8 to 13), holds %3, which no option of this unit "
                           "shows.")
@@ -509,7 +514,9 @@ RtxLayout rtxLayout(const RtxOpening& o, const ChannelTitles& titles)
 }
 
 namespace {
-RtxApplyResult writeRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxValues& v, bool enabled)
+// judged(k): the checks of the output's field k (1 to 5) show their messages.
+RtxApplyResult writeRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxValues& v, bool enabled,
+                        const std::function<bool(int)>& judged)
 {
     NoteBox& data = ctx.note.dataString;
     RtxApplyResult result;
@@ -545,9 +552,11 @@ RtxApplyResult writeRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxVa
     };
     // Each current's range ends at the other's value; one that is not a number stands for the
     // end of its own range.
+    check.judged = judged(2);
     const bool ziError = check.entry(entryFault(v.zeroI, 0, numbers[2] ? fi : 24000), rtx + QStringLiteral(" zero scale setting"),
                                      QStringLiteral(". Use a value between 0 µA and RTX full scale setting (MAX: 24000 µA)."));
     lines.set(1, value(ziError, zi, " µA"));
+    check.judged = judged(3);
     const bool fiError = check.entry(entryFault(v.fullI, numbers[1] ? zi : 0, 24000), rtx + QStringLiteral(" full scale setting"),
                                      QStringLiteral(". Use a value between RTX zero scale setting (MIN: 0 µA) and 24000 µA."));
     lines.set(2, value(fiError, fi, " µA"));
@@ -568,19 +577,23 @@ RtxApplyResult writeRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxVa
         };
         const int wz = winding([&](int k) { return r.maxCurrent[k]; });
         const double zeroMax = r.maxCurrent[wz];
+        check.judged = judged(4);
         ztError = check.entry(entryFault(v.zeroT, 0, zeroMax), rtx + QStringLiteral(" zero scale load current setting"),
                               QStringLiteral(". Use a value between 0 A and ") + plainNumber(zeroMax) + QStringLiteral(" A."));
         lines.set(3, value(ztError, zt, " A"));
         const int wf = winding([&](int k) { return static_cast<double>(windingLimit(r, k)); });
         const double fullMax = static_cast<double>(windingLimit(r, wf));
+        check.judged = judged(5);
         ftError = check.entry(entryFault(v.fullT, 0, fullMax), rtx + QStringLiteral(" full scale load current setting"),
                               QStringLiteral(". Use a value between 0 A and ") + plainNumber(fullMax) + QStringLiteral(" A."));
         lines.set(4, value(ftError, ft, " A"));
     } else {
         const double max = getSys(data, kG, 12) != 0 ? 250 : 200;
         const QString range = QStringLiteral(". Use a value between -40 °C and ") + plainNumber(max) + QStringLiteral(" °C.");
+        check.judged = judged(4);
         ztError = check.entry(entryFault(v.zeroT, -40, max), rtx + QStringLiteral(" zero scale temperature setting"), range);
         lines.set(3, value(ztError, zt, " °C"));
+        check.judged = judged(5);
         ftError = check.entry(entryFault(v.fullT, -40, max), rtx + QStringLiteral(" full scale temperature setting"), range);
         lines.set(4, value(ftError, ft, " °C"));
     }
@@ -590,14 +603,22 @@ RtxApplyResult writeRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxVa
 } // namespace
 
 RtxApplyResult applyRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxValues& values, bool enabled,
-                        const EditedFields& edited, bool sourceUnshown)
+                        const EditedFields& edited, bool sourceUnshown, bool judgeAll)
 {
     KeptValues kept(ctx, edited);
-    const RtxApplyResult result = writeRtx(ctx, state, n, values, enabled);
+    const int first = 5 * (n - 1) + 1;
+    const RtxApplyResult result = writeRtx(ctx, state, n, values, enabled, [&](int k) {
+        return judgeAll || edited.contains({QLatin1Char('E'), first + k - 1});
+    });
+    // What the user's checks refuse never reaches the document.
+    if (result.oor && !judgeAll) {
+        kept.discard();
+        return result;
+    }
     // A source on a channel switched off, or one the unit does not offer, stays as it came,
     // its line "Error", until edited.
     if (result.reset || sourceUnshown)
-        kept.addUnshown({{QLatin1Char('E'), 5 * (n - 1) + 1}, QStringLiteral("RTX %1 SOURCE: ").arg(n)});
+        kept.addUnshown({{QLatin1Char('E'), first}, QStringLiteral("RTX %1 SOURCE: ").arg(n)});
     kept.restore();
     return result;
 }

@@ -106,7 +106,8 @@ struct AlarmApplyResult
 // The update of alarm n: "Error" lines always, messages and oor only for an enabled alarm.
 // A field outside its range, or unshown, stays as it was unless edited (Krv111Ranges.h).
 // judgeAll: every field is checked (the silent rebuilds); else only the fields edited (a
-// shown editor's checks judge what the user changed).
+// shown editor's checks judge what the user changed), and an update they refuse leaves the
+// document as it was.
 AlarmApplyResult applyAlarm(Gen1Context& ctx, const Krv111State& state, int n, AlarmValues& values, bool enabled,
                             const EditedFields& edited = {}, const QList<Krv111OutOfRange>& unshown = {},
                             bool judgeAll = true);
@@ -151,7 +152,9 @@ struct RtxApplyResult
 // The update of output n: the block is written before any check (a field outside its range
 // staying as it was unless edited).
 // sourceUnshown: the editor shows the stored source by no option of the unit (it fell back).
+// judgeAll: every field is checked (the silent rebuilds); else only the fields edited, and an
+// update they refuse leaves the document as it was.
 RtxApplyResult applyRtx(Gen1Context& ctx, const Krv111State& state, int n, RtxValues& values, bool enabled,
-                        const EditedFields& edited = {}, bool sourceUnshown = false);
+                        const EditedFields& edited = {}, bool sourceUnshown = false, bool judgeAll = true);
 
 } // namespace krv111

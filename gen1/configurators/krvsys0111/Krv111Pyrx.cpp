@@ -277,9 +277,15 @@ PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values
                                const EditedFields& edited, const QList<Krv111OutOfRange>& unshown, bool judgeAll)
 {
     KeptValues kept(ctx, edited, unshown);
-    const PyrxApplyResult result = writePyrxInput(ctx, n, values, enabled, [&](int k) {
+    PyrxApplyResult result = writePyrxInput(ctx, n, values, enabled, [&](int k) {
         return judgeAll || edited.contains({QLatin1Char('H'), fieldOf(n, k)});
     });
+    // What the user's checks refuse never reaches the document, nor the table items.
+    if (result.oor && !judgeAll) {
+        kept.discard();
+        result.tableItems.reset();
+        return result;
+    }
     kept.restore();
     return result;
 }

@@ -73,7 +73,8 @@ struct PyrxApplyResult
 // The update of input n: "Error" lines always, messages and oor only for an enabled input
 // (its menu item visible); the block is written whatever the checks found, but for a field
 // outside its range, or unshown, that was not edited (Krv111Ranges.h).
-// judgeAll: every field is checked (the silent rebuilds); else only the fields edited.
+// judgeAll: every field is checked (the silent rebuilds); else only the fields edited, and an
+// update they refuse leaves the document as it was.
 PyrxApplyResult applyPyrxInput(Gen1Context& ctx, int n, const PyrxValues& values, bool enabled,
                                const EditedFields& edited = {}, const QList<Krv111OutOfRange>& unshown = {},
                                bool judgeAll = true);

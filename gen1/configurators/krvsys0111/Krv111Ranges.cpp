@@ -4,8 +4,11 @@
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/common/Gen1Pickers.h"
+#include "gen1/configurators/krvsys0111/Krv111Pyrx.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 const QChar kC(QLatin1Char('C')), kD(QLatin1Char('D')), kE(QLatin1Char('E')), kF(QLatin1Char('F')),
@@ -22,6 +25,31 @@ FieldRange anyValue(QChar letter, int field, const QString& name)
 FieldRange temperature(QChar letter, int field, const QString& name)
 {
     return FieldRange{letter, field, name, -400, 2500}.highByField(kG, 12, {{0, 2000}});
+}
+
+// The module's input kinds whose input ranges have fixed full scales (field 2), as the PYRX
+// editor offers them, each with its unit ("V AC"); amps AC takes any full scale its box gives,
+// and a dry contact is one whatever its field 2 holds.
+struct FixedScaleKind
+{
+    int kind;
+    QString unit;
+    QList<qint64> fullScales;
+};
+QList<FixedScaleKind> fixedScaleKinds()
+{
+    QList<FixedScaleKind> kinds;
+    for (const krv111::PyrxRange& r : krv111::pyrxRanges()) {
+        if (r.kind == 2 || r.kind == 4)
+            continue;
+        auto it = std::find_if(kinds.begin(), kinds.end(), [&r](const FixedScaleKind& k) { return k.kind == r.kind; });
+        if (it == kinds.end())
+            it = kinds.insert(kinds.end(), {r.kind, QString::fromLatin1(r.scaleText).section(QLatin1Char(' '), 1), {}});
+        it->fullScales << r.fullScale;
+    }
+    for (FixedScaleKind& k : kinds)
+        std::sort(k.fullScales.begin(), k.fullScales.end());
+    return kinds;
 }
 
 QList<Krv111Range> buildRanges()
@@ -159,6 +187,12 @@ QList<Krv111Range> buildRanges()
         relayBits(kH, first, name + QStringLiteral("operate relay"), 0, label + QStringLiteral("OPERATE RELAY: "));
         relayBits(kH, first, name + QStringLiteral("associated relay"), 7, label + QStringLiteral("RELAY ASSOCIATION: "));
         add(FieldRange{kH, first + 1, name + QStringLiteral("full scale"), 0, 10000}, label + QStringLiteral("INPUT SCALE: "));
+        // A kind of fixed full scales: one of its input ranges (the editor offers no other).
+        for (const FixedScaleKind& k : fixedScaleKinds())
+            add(FieldRange{kH, first + 1, name + QStringLiteral("full scale of kind %1, %2").arg(k.kind).arg(k.unit)}
+                    .onlyOf(k.fullScales)
+                    .whenOneOf(first, {qint64(k.kind) * 2048}, 0x3800),
+                label + QStringLiteral("INPUT SCALE: "));
         add(anyValue(kH, first + 2, name + QStringLiteral("spare field")));
         add(FieldRange{kH, first + 3, name + QStringLiteral("hysteresis"), 0, 1000}, label + QStringLiteral("HYSTERESIS: "));
         FieldRange high{kH, first + 4, name + QStringLiteral("threshold high"), 0, 10000};
@@ -303,10 +337,15 @@ QList<Krv111OutOfRange> krv111OutOfRange(const QString& dataString, const Record
 
 QStringList krv111KeptLines(const Gen1Context& ctx, const std::function<bool(const FieldKey&)>& shownHere)
 {
+    // Each field once, as the open and the retrieve name it.
+    const QString data = ctx.note.dataString.text();
+    const QList<OutOfRangeValue> found = outOfRangeFields(data, ctx.records);
     QStringList lines;
-    for (const OutOfRangeValue& v : outOfRangeFields(ctx.note.dataString.text(), ctx.records))
-        if (shownHere({v.letter, v.field}) && !lines.contains(v.text))
-            lines << v.text;
+    for (const QString& text : outOfRangeValues(data, ctx.records)) {
+        const auto v = std::find_if(found.cbegin(), found.cend(), [&text](const OutOfRangeValue& o) { return o.text == text; });
+        if (v != found.cend() && shownHere({v->letter, v->field}))
+            lines << text;
+    }
     return lines;
 }
 
@@ -342,8 +381,17 @@ QString recordFieldText(const QString& dataString, QChar letter, int field)
 }
 
 KeptValues::KeptValues(Gen1Context& ctx, const EditedFields& edited, const QList<Krv111OutOfRange>& unshown)
-    : m_ctx(ctx), m_edited(edited), m_before(ctx.note.dataString.text()), m_unshown(unshown)
+    : m_ctx(ctx), m_edited(edited), m_before(ctx.note.dataString.text()), m_listBefore(ctx.note.settingList.text()),
+      m_unshown(unshown)
 {
+}
+
+void KeptValues::discard()
+{
+    if (m_ctx.note.dataString.text() != m_before)
+        m_ctx.note.dataString.setText(m_before);
+    if (m_ctx.note.settingList.text() != m_listBefore)
+        m_ctx.note.settingList.setText(m_listBefore);
 }
 
 void KeptValues::restore()

@@ -99,11 +99,15 @@ public:
     // One more field the window found it cannot show.
     void addUnshown(const Krv111OutOfRange& field) { m_unshown << field; }
     void restore();
+    // An apply the window's checks refused: the document (data string and list) as it stood
+    // before, whole.
+    void discard();
 
 private:
     Gen1Context& m_ctx;
     EditedFields m_edited;
     QString m_before;
+    QString m_listBefore;
     QList<Krv111OutOfRange> m_unshown;
 };
 

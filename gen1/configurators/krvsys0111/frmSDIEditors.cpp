@@ -216,7 +216,8 @@ void frmSDI::frmrtx_update()
     RtxValues values = editor->values();
     QAction* item = action(QStringLiteral("mnuRetransmit") + QString::number(n));
     const RtxApplyResult result =
-        applyRtx(m_ctx, m_program.state, n, values, item && item->isVisible(), editedFields(*editor), editor->sourceUnshown());
+        applyRtx(m_ctx, m_program.state, n, values, item && item->isVisible(), editedFields(*editor), editor->sourceUnshown(),
+                 !m_program.state.showForms);
     if (result.reset)
         editor->setValues(values);
     editor->oor = result.oor;

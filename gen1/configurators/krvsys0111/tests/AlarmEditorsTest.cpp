@@ -452,28 +452,26 @@ TEST_F(AlarmEditors, ApplyWritesWordValuesAndLines)
           "ALARM 1 SENSOR FAILURE: ENABLED", "ALARM 1 SET POINT:  72.5 °C", "ALARM 1 HYSTERESIS:  .5 °C",
           "ALARM 1 OPERATE RELAY:  3", "ALARM 1 PICKUP DELAY:  3 S", "ALARM 1 DROPOUT DELAY:  4 S"},
          {}},
-        {"temperature out of range", 0, "210", "1", "0", "0", false, false, 0, 0, "0,2100,10,0,0",
-         {"ALARM 1 SET POINT: Error", "ALARM 1 TRIGGER: NONE"},
+        // A refused Apply names what is wrong and writes nothing: the document and its list stay
+        // as they were.
+        {"temperature out of range", 0, "210", "1", "0", "0", false, false, 0, 0, "", {},
          {"Alarm 1 setpoint ( 210 °C) out of range. Use a value between -40 °C and  200 °C."}},
-        {"current out of range", 5, "4001", "201", "-1", "-5", false, true, 3, 0, "1392,4001,201,-1,-5",
-         {"ALARM 1 SOURCE: CURRENT 1", "ALARM 1 SET POINT: Error", "ALARM 1 HYSTERESIS: Error",
-          "ALARM 1 PICKUP DELAY: Error", "ALARM 1 DROPOUT DELAY: Error", "ALARM 1 TRIGGER: BOTH"},
+        {"current out of range", 5, "4001", "201", "-1", "-5", false, true, 3, 0, "", {},
          {"Alarm 1 setpoint ( 4001 A) out of range. Use a value between 0 A and 4000 A.",
           "Alarm 1 hysteresis out of range. Use a value between 0 A and 200 A.",
           "Alarm 1 pickup delay out of range. Use a value between 0 S and 99999 S.",
           "Alarm 1 dropout delay out of range. Use a value between 0 S and 99999 S."}},
-        // Text that is not a number is called so; its field keeps what the case before wrote.
-        {"current in range, text without a number", 5, "4000", "x", "", "0", false, false, 2, 0, "1312,4000,201,-1,0",
-         {"ALARM 1 SET POINT:  4000 A", "ALARM 1 HYSTERESIS: Error", "ALARM 1 PICKUP DELAY: Error",
-          "ALARM 1 DROPOUT DELAY:  0 S", "ALARM 1 TRIGGER: CALENDAR"},
+        {"current in range, text without a number", 5, "4000", "x", "", "0", false, false, 2, 0, "", {},
          {"Alarm 1 hysteresis (x) is not a number. Use a value between 0 A and 200 A.",
           "Alarm 1 pickup delay () is not a number. Use a value between 0 S and 99999 S."}},
-        {"a set point that only begins with a number", 0, "1e3", "1", "0", "0", false, false, 0, 0, "0,4000,10,0,0",
-         {"ALARM 1 SET POINT: Error", "ALARM 1 HYSTERESIS:  1 °C"},
+        {"a set point that only begins with a number", 0, "1e3", "1", "0", "0", false, false, 0, 0, "", {},
          {"Alarm 1 setpoint (1e3) is not a number. Use a value between -40 °C and  200 °C."}},
-        {"temperature hysteresis", 11, "-40", "20.5", "0", "0", false, false, 0, 0, "2816,-400,205,0,0",
-         {"ALARM 1 SOURCE: DIFFERENTIAL", "ALARM 1 SET POINT: -40 °C", "ALARM 1 HYSTERESIS: Error"},
+        {"temperature hysteresis", 11, "-40", "20.5", "0", "0", false, false, 0, 0, "", {},
          {"Alarm 1 hysteresis out of range. Use a value between 0 °C and 20 °C."}},
+        {"current in range", 5, "4000", "200", "0", "5", false, false, 2, 0, "1312,4000,200,0,5",
+         {"ALARM 1 SOURCE: CURRENT 1", "ALARM 1 SET POINT:  4000 A", "ALARM 1 HYSTERESIS:  200 A",
+          "ALARM 1 DROPOUT DELAY:  5 S", "ALARM 1 TRIGGER: CALENDAR"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -488,15 +486,22 @@ TEST_F(AlarmEditors, ApplyWritesWordValuesAndLines)
         f->Checkssb->setChecked(c.sbk);
         f->altim[c.trigger]->setChecked(true);
         f->oprelay->setCurrentIndex(c.relay);
+        const QString dataBefore = data(), listBefore = list();
         f->Command->click();
-        EXPECT_EQ(block('C', 1), c.record);
-        for (const QString& line : c.lines)
-            EXPECT_TRUE(hasLine(line)) << line.toStdString();
         EXPECT_EQ(boxes(), c.messages);
         EXPECT_EQ(window->frmalm->oor, !c.messages.isEmpty());
-        // Apply leaves it open; the visible list follows.
+        // Apply leaves it open.
         EXPECT_TRUE(f->isVisible());
-        EXPECT_TRUE(state().visibleList.contains(c.lines.first()));
+        if (c.messages.isEmpty()) {
+            EXPECT_EQ(block('C', 1), c.record);
+            for (const QString& line : c.lines)
+                EXPECT_TRUE(hasLine(line)) << line.toStdString();
+            // The visible list follows.
+            EXPECT_TRUE(state().visibleList.contains(c.lines.first()));
+        } else {
+            EXPECT_EQ(data(), dataBefore);
+            EXPECT_EQ(list(), listBefore);
+        }
         closeEditors();
     }
 }
@@ -786,12 +791,19 @@ TEST_F(AlarmEditors, RetransmitRangeChecks)
         f->Full_I->setText(c.fullI);
         f->Zero_T->setText(c.zeroT);
         f->Full_T->setText(c.fullT);
+        const QString dataBefore = data(), listBefore = list();
         f->Command2->click();
         settle();
-        EXPECT_EQ(block('E', 1), c.record);
-        for (const QString& line : c.lines)
-            EXPECT_TRUE(hasLine(line)) << line.toStdString();
         EXPECT_EQ(boxes(), c.messages);
+        if (c.messages.isEmpty()) {
+            EXPECT_EQ(block('E', 1), c.record);
+            for (const QString& line : c.lines)
+                EXPECT_TRUE(hasLine(line)) << line.toStdString();
+        } else {
+            // A refused OK writes nothing: the document and its list stay as they were.
+            EXPECT_EQ(data(), dataBefore);
+            EXPECT_EQ(list(), listBefore);
+        }
         // OK closes only without an error.
         EXPECT_EQ(bool(window->frmrtx), !c.messages.isEmpty());
         EXPECT_EQ(window->isEnabled(), c.messages.isEmpty());
@@ -800,9 +812,8 @@ TEST_F(AlarmEditors, RetransmitRangeChecks)
 }
 
 // The retransmit editor as a user works it: typed into an entry and confirmed with a mouse
-// click on OK, text that is no number is called so, its line says "Error", its field keeps
-// its value and the editor stays open; a number beyond the range is out of range (and, as the
-// editor writes its fields before it checks them, written with its "Error" line); a number
+// click on OK, text that is no number is called so and a number beyond the range is out of
+// range: the document and its list stay as they were and the editor stays open; a number
 // within the range is written and OK closes the editor.
 TEST_F(AlarmEditors, RetransmitTypedEntriesSayWhatIsWrongWithThem)
 {
@@ -814,18 +825,17 @@ TEST_F(AlarmEditors, RetransmitTypedEntriesSayWhatIsWrongWithThem)
     f->Command->click();
     ASSERT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(block('E', 1), QStringLiteral("0,4000,20000,0,1600"));
-    const auto document = [this] { return data(); };
+    const auto document = [this] { return data() + list(); };
     const auto cases = typedCases(
         QStringLiteral("RTX 1 full scale temperature setting (%1) is not a number. Use a value between -40 °C and 250 °C."),
         QStringLiteral("250.1"),
         QStringLiteral("RTX 1 full scale temperature setting out of range. Use a value between -40 °C and 250 °C."),
-        QStringLiteral("175.5"), true);
-    for (const TypedCase& c : cases.mid(0, notANumberTexts().size())) {
+        QStringLiteral("175.5"));
+    for (const TypedCase& c : cases.mid(0, notANumberTexts().size() + 1)) {
         expectTypedCases(f->Full_T, f->Command2, {c}, document);
-        EXPECT_TRUE(hasLine(QStringLiteral("RTX 1 FULL REFERENCE: Error")));
         EXPECT_TRUE(window->frmrtx) << "the editor stays open";
     }
-    expectTypedCases(f->Full_T, f->Command2, cases.mid(notANumberTexts().size()), document);
+    expectTypedCases(f->Full_T, f->Command2, cases.mid(notANumberTexts().size() + 1), document);
     EXPECT_EQ(block('E', 1), QStringLiteral("0,4000,20000,0,1755"));
     EXPECT_TRUE(hasLine(QStringLiteral("RTX 1 FULL REFERENCE:  175.5 °C")));
     settle();
@@ -838,10 +848,11 @@ TEST_F(AlarmEditors, RetransmitApplyKeepsTheWindow)
     start();
     frmRtx* f = openRtx(3);
     f->Zero_I->setText(QStringLiteral("-1"));
+    const QString listBefore = list();
     f->Command->click();
     EXPECT_EQ(boxes().size(), 1);
     EXPECT_TRUE(f->isVisible());
-    EXPECT_TRUE(hasLine(QStringLiteral("RTX 3 ZERO SCALE: Error")));
+    EXPECT_EQ(list(), listBefore) << "a refused Apply writes nothing";
     EXPECT_TRUE(list().contains(QStringLiteral("RTX 3 FULL REFERENCE:  160 °C\r\nEND")));
     f->Zero_I->setText(QStringLiteral("0"));
     f->Command->click();

@@ -244,16 +244,14 @@ TEST_F(ItemEditors, PyrxBadValuesKeepTheEditorOpenOnOk)
         bool enabled;   // the input's menu item shown
         QString amps, hi, lo, hys;
         QStringList messages;
-        QString hiLine;
+        QString hiLine;   // disabled: the line written
     };
     const Case cases[] = {
-        {true, "150", "90", "60", "1", {"PYRX 4 input scale AC current out of range. Use a value between 0 A and 100 A."},
-         "PYRX 4 THRESHOLD HI:  90 A"},
-        {true, "20", "25", "10", "1", {"PYRX 4 threshold high is higher than input scale. Use a value lower than 20 A."},
-         "PYRX 4 THRESHOLD HI: Error"},
+        {true, "150", "90", "60", "1", {"PYRX 4 input scale AC current out of range. Use a value between 0 A and 100 A."}, ""},
+        {true, "20", "25", "10", "1", {"PYRX 4 threshold high is higher than input scale. Use a value lower than 20 A."}, ""},
+        // A disabled input is written with its "Error" line, and names nothing.
         {false, "20", "25", "10", "1", {}, "PYRX 4 THRESHOLD HI: Error"},
-        {true, "20", "abc", "10", "1", {"PYRX 4 threshold high (abc) is not a number. Use a value lower than 20 A."},
-         "PYRX 4 THRESHOLD HI: Error"},
+        {true, "20", "abc", "10", "1", {"PYRX 4 threshold high (abc) is not a number. Use a value lower than 20 A."}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hi.toStdString() + (c.enabled ? " enabled" : " disabled"));
@@ -267,12 +265,19 @@ TEST_F(ItemEditors, PyrxBadValuesKeepTheEditorOpenOnOk)
         f->Hi->setText(c.hi);
         f->Lo->setText(c.lo);
         f->ahys->setText(c.hys);
+        const QString dataBefore = data(), listBefore = list();
         f->Command2->click();
         EXPECT_EQ(boxes(), c.messages);
         for (const MsgBoxRecord& r : MsgBoxScript::records())
             EXPECT_EQ(r.flags, MsgBoxFlags::OkOnly + MsgBoxFlags::Critical);
-        EXPECT_TRUE(hasLine(c.hiLine));
-        EXPECT_EQ(field('H', 26), qRound(c.amps.toDouble() * 100));
+        if (c.enabled) {
+            // Refused: nothing written, the document and its list as they were.
+            EXPECT_EQ(data(), dataBefore);
+            EXPECT_EQ(list(), listBefore);
+        } else {
+            EXPECT_TRUE(hasLine(c.hiLine));
+            EXPECT_EQ(field('H', 26), qRound(c.amps.toDouble() * 100));
+        }
         // Bad values for an enabled input keep the editor and the main window disabled.
         EXPECT_EQ(bool(window->frmpyrx), c.enabled);
         EXPECT_EQ(window->isEnabled(), !c.enabled);

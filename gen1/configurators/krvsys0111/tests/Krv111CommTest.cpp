@@ -17,9 +17,13 @@
 #include "common/testsupport/RecordedErrors.h"
 #include "gen1/configurators/krvsys0111/frmlabel2.h"
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
+#include "common/controls/window/UiScript.h"
+#include "common/platform/EndRequests.h"
+#include "common/services/AppFolders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QMap>
@@ -1316,13 +1320,16 @@ const AsCameCase kAsCameCases[] = {
      [] { return QStringList{coolingWith(QLatin1Char('D'), {{1, "189"}, {3, "32"}}),
       coolingWith(QLatin1Char('C'), {{1, "2"}, {16, "5633"}})}; },
      {}},
-    // A module input of kind 1 (volts DC) with a full scale no range of that kind has.
+    // A module input of kind 1 (volts DC) with a full scale no range of that kind has: the PYRX
+    // window can choose a range for it, so it holds the Send, named as it came.
     {"ModuleInputWithoutRangeNvb", 6, true, QStringLiteral(" 6,1,NVB with PYRX"),
      [] { return QStringList{coolingWith(QLatin1Char('H'), {{1, "2048"}, {2, "10000"}, {4, "100"}, {5, "1000"}, {6, "500"}})}; },
-     {QStringLiteral("PYRX 1 input scale (kind 1 and full scale 10000 in the H record, fields 1 and 2) is no range this "
-                     "program offers. Choose an input range.")},
-     {},
-     true},
+     {QStringLiteral("The H record, field 2 (PYRX 1 full scale of kind 1, V DC), holds 10000, where 500, 1500, 3000 or "
+                     "7500 is allowed.")}},
+    // Relay 3's word 4095: beyond the word, and its effect and equipment parts beyond theirs,
+    // named once.
+    {"RelayWordOfBitsNoFieldHoldsKpNvb", 8, true, kKpNvb, [] { return QStringList{coolingWith(QLatin1Char('D'), {{5, "4095"}})}; },
+     {QStringLiteral("The D record, field 5 (relay 3 word), holds 4095, where 0 to 255 is allowed.")}},
     // A source no option shows, a set point of 99999, a flag of 5 and the scale range 2.
     {"SourceFlagAndScaleKp", 4, false, kKpUnit,
      [] { return QStringList{coolingWith(QLatin1Char('G'), {{4, "5"}, {12, "2"}}),
@@ -1537,6 +1544,126 @@ TEST_F(KeptInEditors, ModuleInputWithoutARangeShowsItsThresholdsAsTheyCame)
     EXPECT_EQ(record(QLatin1Char('H')).toStdString(), h.toStdString());
     f->Command1->click();
     settleEditors();
+
+    // The window can change it, so it holds the Send, named; once the user chooses a range
+    // and its thresholds, the Send goes with exactly that.
+    const QString named = QStringLiteral("The H record, field 2 (PYRX 1 full scale of kind 1, V DC), holds 10000, where 500, "
+                                         "1500, 3000 or 7500 is allowed.");
+    forget();
+    item("mnuCommSend")->trigger();
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("The configuration cannot be sent.\r\nIt holds values outside the ranges "
+                                                  "this program accepts:\r\n")
+                                   + named + QStringLiteral("\r\nNothing was sent.")});
+    EXPECT_TRUE(received().isEmpty());
+
+    forget();
+    window->mnupyrxs_Click(1);
+    f = window->frmpyrx->form();
+    clickOption(f->inp[3]);
+    for (const auto& [box, text] : {std::pair{f->Hi, "50"}, std::pair{f->Lo, "20"}, std::pair{f->ahys, "5"}}) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(text));
+    }
+    clickOk(f);
+    settleEditors();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+    if (window->frmrly)
+        window->frmrly->form()->Command1->click();
+    settleEditors();
+    QString mended = h;
+    for (const auto& [field, text] : {std::pair{2, "7500"}, std::pair{4, "500"}, std::pair{5, "5000"}, std::pair{6, "2000"}})
+        mended = gen1test::withFieldText(mended, field, QString::fromLatin1(text));
+    EXPECT_EQ(record(QLatin1Char('H')).toStdString(), mended.toStdString());
+    forget();
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    item("mnuCommSend")->trigger();
+    EXPECT_EQ(boxes(), QStringList{kOverwrite});
+    EXPECT_EQ(sim.unit().record(QLatin1Char('H')).toStdString(), mended.toStdString());
+}
+
+// Output 1's full reference of 9999 (999.9 °C) from the unit: the retransmit editor judges only
+// what the user changes, so a zero scale typed and confirmed by OK is taken, the kept value
+// staying as it came (and holding the Send, named).
+TEST_F(KeptInEditors, RetransmitEditorJudgesOnlyWhatTheUserChanged)
+{
+    const QString e = coolingWith(QLatin1Char('E'), {{5, "9999"}});
+    ASSERT_TRUE(startWith(8, true, kKpNvb, {e}));
+    forget();
+    window->mnurtx_Click(1);
+    krv111::frmRtx* f = window->frmrtx->form();
+    QTest::mouseClick(f->Zero_I, Qt::LeftButton);
+    f->Zero_I->selectAll();
+    QTest::keyClicks(f->Zero_I, QStringLiteral("5000"));
+    clickOk(f);
+    settleEditors();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(window->frmrtx) << "OK closes the editor";
+    EXPECT_EQ(record(QLatin1Char('E')).toStdString(), gen1test::withFieldText(e, 2, QStringLiteral("5000")).toStdString());
+
+    // A refused entry of the user's own is judged, and nothing of the refused OK is written.
+    window->mnurtx_Click(1);
+    f = window->frmrtx->form();
+    const QString before = data();
+    QTest::mouseClick(f->Full_I, Qt::LeftButton);
+    f->Full_I->selectAll();
+    QTest::keyClicks(f->Full_I, QStringLiteral("30000"));
+    clickOk(f);
+    settleEditors();
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("RTX 1 full scale setting out of range. Use a value between RTX zero scale "
+                                                  "setting (MIN: 0 µA) and 24000 µA.")});
+    EXPECT_TRUE(window->frmrtx) << "the refused OK keeps the editor";
+    EXPECT_EQ(data(), before);
+    QTest::mouseClick(f->Command1, Qt::LeftButton);
+    settleEditors();
+    EXPECT_EQ(data(), before);
+}
+
+// Alarm 1's set point typed as 9999 and OK pressed, as the programs' ending test works the
+// editor: the check refuses it and the document stays as it was; Cancel, then the system's end,
+// keep nothing of it (no "(unsaved)" copy holds it).
+TEST_F(KeptInEditors, ARefusedOkLeavesTheDocumentAsItWas)
+{
+    ASSERT_TRUE(startWith(8, true, kKpNvb, {}));
+    const QString before = data();
+    const QString list = ctx.note.settingList.text();
+    forget();
+    for (const char* step : {"trigger mnuAlarm1", "type ALM_Var_0 9999", "click Command2"}) {
+        const std::function<void()> action = uiScriptAction(QString::fromLatin1(step));
+        ASSERT_TRUE(action) << step;
+        action();
+        // The steps' events run, the opening's source timer among them, however late a loaded
+        // machine lets it fire.
+        QCoreApplication::processEvents();
+        if (window->frmalm)
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !window->frmalm || !window->frmalm->form()->Src_Timer->isActive(); }, 10000));
+    }
+    ASSERT_FALSE(boxes().isEmpty());
+    EXPECT_TRUE(boxes().last().startsWith(QStringLiteral("Alarm 1 setpoint"))) << boxes().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(window->frmalm) << "the refused OK keeps the editor";
+    EXPECT_EQ(firstDifference(data(), before), "");
+    EXPECT_EQ(ctx.note.settingList.text(), list);
+    QTest::mouseClick(window->frmalm->form()->Command1, Qt::LeftButton);
+    settleEditors();
+    EXPECT_EQ(firstDifference(data(), before), "");
+
+    // The system ends the program: the retrieved document's unsaved copy is as it came.
+    struct Forget
+    {
+        ~Forget() { EndRequests::forgetRequest(); }
+    } forgetEnd;
+    emit EndRequests::instance().endRequested();
+    ASSERT_TRUE(EndRequests::requested());
+    const auto keptCopies = [] { return QDir(getPathUser()).entryList({QStringLiteral("*(unsaved*")}, QDir::Files); };
+    QTRY_VERIFY_WITH_TIMEOUT(!keptCopies().isEmpty(), 30000);
+    for (const QString& name : keptCopies()) {
+        QFile copy(QDir(getPathUser()).filePath(name));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLatin1(copy.readAll());
+        EXPECT_EQ(recordLines(text.left(text.indexOf(QChar(250)))).value(QLatin1Char('C')).toStdString(),
+                  recordLines(before).value(QLatin1Char('C')).toStdString())
+            << name.toStdString();
+    }
 }
 
 // KP/NVB with the module: relay 1 of word 189 (Change, sequencing on) that only alarm 4, on a

@@ -86,6 +86,10 @@ TEST(Krv111Ranges, ValuesOutsideTheirRangesAreNamed)
         {"an older file's none", withFields(c, {{1, QString::number(20 * 256)}}), {}},
         {"equipment 7", withFields(d, {{1, "224"}}),
          {"The D record, field 1 (relay 1 connected equipment, bits 5 to 7), holds 7, where 0 to 5 is allowed."}},
+        // A field is named once, however many of its ranges (the word's and its parts') it
+        // falls outside.
+        {"a relay word of bits no part holds", withFields(d, {{5, "4095"}}),
+         {"The D record, field 5 (relay 3 word), holds 4095, where 0 to 255 is allowed."}},
         {"a percent cooling as it comes", withFields(d, {{2, "-12345"}}), {}},
         {"a retransmit reference past the scale", withFields(e, {{5, "2010"}}),
          {"The E record, field 5 (RTX 1 full reference), holds 2010, where -400 to 2000 (G field 12 holding 0) is allowed."}},
@@ -93,6 +97,15 @@ TEST(Krv111Ranges, ValuesOutsideTheirRangesAreNamed)
          {"The F record, field 10 (power rating), holds 100000, where 0 to 99999 is allowed."}},
         {"a threshold above the input's full scale", withFields(h, {{5, "1501"}}),
          {"The H record, field 5 (PYRX 1 threshold high), holds 1501, where 0 to 1500 (field 2) is allowed."}},
+        // A full scale no input range of its kind offers; amps AC and a dry contact take any.
+        {"volts DC of full scale 10000", withFields(h, {{1, "2048"}, {2, "10000"}, {5, "900"}}),
+         {"The H record, field 2 (PYRX 1 full scale of kind 1, V DC), holds 10000, where 500, 1500, 3000 or 7500 is "
+          "allowed."}},
+        {"milliamperes DC of full scale 2000", withFields(h, {{1, QString::number(3 * 2048)}, {2, "2000"}}), {}},
+        {"volts AC of full scale 7500", withFields(h, {{1, "0"}, {2, "7500"}, {5, "900"}}),
+         {"The H record, field 2 (PYRX 1 full scale of kind 0, V AC), holds 7500, where 500, 1500 or 3000 is allowed."}},
+        {"amps AC of full scale 1234", withFields(h, {{1, QString::number(2 * 2048)}, {2, "1234"}, {5, "900"}}), {}},
+        {"a dry contact of full scale 0", withFields(h, {{1, QString::number(4 * 2048)}, {2, "0"}, {4, "0"}, {5, "0"}, {6, "0"}}), {}},
         {"02/29", withFields(j, {{16, "2"}, {17, "29"}}), {}},
         {"02/30", withFields(j, {{16, "2"}, {17, "30"}}),
          {"The J record, field 17 (alarm time calendar start day), holds 30, where 1 to 29 (month 2 in field 16) is allowed."}},
