@@ -52,10 +52,7 @@ std::optional<qint64> CfgFields::takenNumber(int n) const
 {
     if (!exists(n))
         return std::nullopt;
-    QStringView field = text(n);
-    while (field.startsWith(QLatin1Char(' ')))
-        field = field.mid(1);
-    return wholeNumberValue(field, wholeRange::kLongMin, wholeRange::kWordMax);
+    return readerNumberValue(text(n));
 }
 
 std::optional<double> CfgFields::decimalNumber(int n) const
@@ -80,6 +77,25 @@ qint32 parameterValue(QStringView field)
     v = std::fmod(v, 4294967296.0);
     const qint64 whole = roundHalfEven(v);
     return qint32(quint32(quint64(whole)));
+}
+
+std::optional<qint64> readerNumberValue(QStringView field)
+{
+    if (!beginsWithNumber(field))
+        return std::nullopt;
+    const double v = leadingNumberValue(field);
+    // Beyond the half below the smallest Long or above the largest word nothing rounds into them.
+    if (!std::isfinite(v) || v < double(wholeRange::kLongMin) - 0.5 || v > double(wholeRange::kWordMax) + 0.5)
+        return std::nullopt;
+    const qint64 whole = roundHalfEven(v);
+    if (whole < wholeRange::kLongMin || whole > wholeRange::kWordMax)
+        return std::nullopt;
+    return whole;
+}
+
+bool isPlainNumberText(QStringView field, qint64 value)
+{
+    return field == QString::number(value);
 }
 
 QString getParameterStr(const QString& text, int n)

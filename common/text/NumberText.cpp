@@ -162,6 +162,11 @@ QStringView leadingNumber(QStringView text)
 
 bool beginsWithNumber(const QString& text)
 {
+    return beginsWithNumber(QStringView(text));
+}
+
+bool beginsWithNumber(QStringView text)
+{
     return !leadingNumber(text).isEmpty();
 }
 

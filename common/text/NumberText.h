@@ -31,6 +31,7 @@ QString printNumberText(double value);
 // Whether a text begins with a number as leadingNumberValue reads it (blanks skipped, an
 // optional sign, at least one digit).
 bool beginsWithNumber(const QString& text);
+bool beginsWithNumber(QStringView text);
 
 // Value of the number a text begins with: blanks skipped, optional sign, digits with at
 // most one decimal point; 0 when the text does not begin with a number.
