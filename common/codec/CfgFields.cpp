@@ -79,25 +79,6 @@ qint32 parameterValue(QStringView field)
     return qint32(quint32(quint64(whole)));
 }
 
-std::optional<qint64> readerNumberValue(QStringView field)
-{
-    if (!beginsWithNumber(field))
-        return std::nullopt;
-    const double v = leadingNumberValue(field);
-    // Beyond the half below the smallest Long or above the largest word nothing rounds into them.
-    if (!std::isfinite(v) || v < double(wholeRange::kLongMin) - 0.5 || v > double(wholeRange::kWordMax) + 0.5)
-        return std::nullopt;
-    const qint64 whole = roundHalfEven(v);
-    if (whole < wholeRange::kLongMin || whole > wholeRange::kWordMax)
-        return std::nullopt;
-    return whole;
-}
-
-bool isPlainNumberText(QStringView field, qint64 value)
-{
-    return field == QString::number(value);
-}
-
 QString getParameterStr(const QString& text, int n)
 {
     return CfgFields(text).text(n).toString();

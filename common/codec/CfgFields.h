@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include "common/text/NumberText.h"
+
 #include <optional>
 
 // The text of field n; "" when the field does not exist.
@@ -21,17 +23,6 @@ qint32 getParameter(const QString& text, int n);
 // Reads the numeric value of one field's text the way getParameter does.
 qint32 parameterValue(QStringView field);
 
-// The number the record reader takes from a field: the decimal number the field begins with
-// (blanks allowed before it), rounded to a whole number, halves to even, when that is a Long or
-// the same 32 bits written unsigned (-2147483648 to 4294967295). "700" -> 700, " 700",
-// "700 ", "700.0", "700.5" -> 700, "701.5" -> 702, "1x0" -> 1, "2147483648" -> 2147483648.
-// nullopt for a field that begins with no number ("x10", "", "-", "  ") or one beyond those
-// ("4294967296", "-2147483649").
-std::optional<qint64> readerNumberValue(QStringView field);
-
-// Whether a field's text is the plain form of the whole number it was read as: no blank,
-// sign "+", leading zero, point or text after it ("700" for 700; not " 700", "700.0", "+700").
-bool isPlainNumberText(QStringView field, qint64 value);
 
 // A record string split once, for decoders that read many fields of one string.
 class CfgFields
