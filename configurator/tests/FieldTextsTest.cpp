@@ -139,6 +139,18 @@ protected:
             << qPrintable(boxMessages().first());
     }
 
+    // The unit serving record, Retrieve Data reads every letter once: none is asked again.
+    void retrieveReadsOn(frmSDI& w, const QString& record, const QString& letters)
+    {
+        ASSERT_TRUE(sim.unit().setRecord(record));
+        MsgBoxScript::clearRecords();
+        sim.unit().clearLog();
+        w.mnuComm[0]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        for (const QChar c : letters)
+            EXPECT_EQ(heads().count(QStringLiteral("QDD") + c), 1) << "letter " << char(c.unicode());
+    }
+
     std::unique_ptr<ProgramUnderTest> olderProgram;
 };
 
@@ -328,13 +340,7 @@ TEST_P(FieldTexts, RecordLongerThanItsLayoutIsReadAndSentBackAsItCame)
         for (const QString& extra : {QStringLiteral("0,"), QStringLiteral("7,x,")}) {
             SCOPED_TRACE(QStringLiteral("%1 + %2").arg(letter).arg(extra).toStdString());
             const QString longer = served.value(letter) + extra;
-            ASSERT_TRUE(sim.unit().setRecord(longer));
-            MsgBoxScript::clearRecords();
-            sim.unit().clearLog();
-            w.mnuComm[0]->trigger();
-            ASSERT_TRUE(waitIdle(w));
-            for (const QChar c : letters)
-                EXPECT_EQ(heads().count(QStringLiteral("QDD") + c), 1) << "letter " << char(c.unicode());
+            retrieveReadsOn(w, longer, letters);
             const int count = int(extra.count(QLatin1Char(',')));
             EXPECT_EQ(boxMessages(),
                       QStringList{QStringLiteral("The connected unit holds records with more fields than their layouts:\r\n"
@@ -407,13 +413,7 @@ TEST_P(FieldTexts, NumberTheReaderTakesIsAValueAndTheRetrieveReadsOn)
         QStringList fields = served.value(letter).split(QLatin1Char(','));
         ASSERT_LT(p.field, fields.size() - 1);
         fields[p.field] = QLatin1String(p.text);
-        ASSERT_TRUE(sim.unit().setRecord(fields.join(QLatin1Char(','))));
-        MsgBoxScript::clearRecords();
-        sim.unit().clearLog();
-        w.mnuComm[0]->trigger();
-        ASSERT_TRUE(waitIdle(w));
-        for (const QChar c : letters)
-            EXPECT_EQ(heads().count(QStringLiteral("QDD") + c), 1) << "letter " << char(c.unicode());
+        retrieveReadsOn(w, fields.join(QLatin1Char(',')), letters);
         const QString named = QStringLiteral("Record %1 field %2,").arg(letter).arg(p.field);
         const QStringList boxes = boxMessages();
         EXPECT_FALSE(boxes.join(QLatin1Char('|')).contains(QStringLiteral("Communication error")));
