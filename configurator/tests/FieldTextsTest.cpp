@@ -151,6 +151,17 @@ protected:
             EXPECT_EQ(heads().count(QStringLiteral("QDD") + c), 1) << "letter " << char(c.unicode());
     }
 
+    // Send Data, every question answered Yes: the record strings the unit was sent.
+    QStringList sendAll(frmSDI& w)
+    {
+        MsgBoxScript::clearRecords();
+        MsgBoxScript::setHandler(yesToEverything);
+        sim.unit().clearLog();
+        w.mnuComm[1]->trigger();
+        EXPECT_TRUE(waitIdle(w));
+        return commandsSent(sim.unit());
+    }
+
     std::unique_ptr<ProgramUnderTest> olderProgram;
 };
 
@@ -314,12 +325,7 @@ TEST_P(FieldTexts, ReplyWithAnotherFieldCountIsABadReply)
     }
 
     // What goes out is what the unit served, not a checksum or a split text.
-    MsgBoxScript::clearRecords();
-    MsgBoxScript::setHandler(yesToEverything);
-    sim.unit().clearLog();
-    w.mnuComm[1]->trigger();
-    ASSERT_TRUE(waitIdle(w));
-    const QStringList sent = commandsSent(sim.unit());
+    const QStringList sent = sendAll(w);
     ASSERT_FALSE(sent.isEmpty());
     for (const QString& record : sent)
         EXPECT_EQ(record, served.value(record.at(0)));
@@ -350,12 +356,7 @@ TEST_P(FieldTexts, RecordLongerThanItsLayoutIsReadAndSentBackAsItCame)
                                       .arg(count == 1 ? QStringLiteral("1 field") : QStringLiteral("%1 fields").arg(count))
                                       .arg(cfgQuotedText(extra.chopped(1)))});
 
-            MsgBoxScript::clearRecords();
-            MsgBoxScript::setHandler(yesToEverything);
-            sim.unit().clearLog();
-            w.mnuComm[1]->trigger();
-            ASSERT_TRUE(waitIdle(w));
-            const QStringList sent = commandsSent(sim.unit());
+            const QStringList sent = sendAll(w);
             ASSERT_FALSE(sent.isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
             for (const QString& record : sent)
                 EXPECT_EQ(record, record.at(0) == letter ? longer : served.value(record.at(0)));

@@ -369,28 +369,25 @@ TEST_F(RecordLineTcp, SendIsPlannedWholeWithFieldsAsTheyCame)
     EXPECT_EQ(sim.unit().record(QLatin1Char('C')), asCameC);
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
 
-    note = kJ5wLevel6;
-    note.replace(QStringLiteral("C,0,20,700,10,"), QStringLiteral("C,0,20,") + QString(10000, QLatin1Char('0'))
-                                                        + QStringLiteral("700,10,"));
-    ctx.note.dataString.setText(note);
-    sim.unit().clearLog();
-    MsgBoxScript::clearRecords();
-    sendPars(ctx, ctx.note.dataString);
-    EXPECT_TRUE(received().isEmpty());
+    // A note with one line replaced, sent: nothing goes out and one box names the line.
+    const auto sendRefused = [&](const QString& line, const QString& by) {
+        QString refused = kJ5wLevel6;
+        refused.replace(line, by);
+        ctx.note.dataString.setText(refused);
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        sendPars(ctx, ctx.note.dataString);
+        EXPECT_TRUE(received().isEmpty());
+        EXPECT_EQ(boxTexts().size(), 1);
+    };
+    sendRefused(QStringLiteral("C,0,20,700,10,"), QStringLiteral("C,0,20,") + QString(10000, QLatin1Char('0')) + QStringLiteral("700,10,"));
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts().at(0).contains(QStringLiteral("is too long for one frame of the unit"))) << boxTexts().at(0).toStdString();
     EXPECT_EQ(sim.unit().record(QLatin1Char('C')), asCameC);
 
     // A W of 120 fields of the lowest Long, allowed by its layout, sums to 74,272.
     ctx.records = ctx.records.allowing(QLatin1Char('W'), 120);
-    const QString wideW = QStringLiteral("W,") + QStringLiteral("-2147483648,").repeated(120);
-    note = kJ5wLevel6;
-    note.replace(QStringLiteral("W,-1,"), wideW);
-    ctx.note.dataString.setText(note);
-    sim.unit().clearLog();
-    MsgBoxScript::clearRecords();
-    sendPars(ctx, ctx.note.dataString);
-    EXPECT_TRUE(received().isEmpty());
+    sendRefused(QStringLiteral("W,-1,"), QStringLiteral("W,") + QStringLiteral("-2147483648,").repeated(120));
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts().at(0).startsWith(QStringLiteral("The configuration cannot be sent.\r\nThe W record \"W,-2147483648,")))
         << boxTexts().at(0).toStdString();
