@@ -144,8 +144,9 @@ int recordFieldCount(const QString& line);
 bool isWholeNumberField(QStringView field);
 
 // Why a record line may not enter: no record, a letter the layouts do not read, a field count
-// they do not allow, or a field that is no whole number a Long holds (named with its number
-// and text); "" when it may.
+// they do not allow (fewer than the longest layout's and none of its counts; more than the
+// longest is read, the fields after it kept), or a field that is no number the reader takes
+// (isWholeNumberField, named with its number and text); "" when it may.
 QString recordRefusal(const QString& line, const RecordLayouts& layouts);
 
 // Why the answer to a single query (the identity "V", the upload password "P") may not be read:
