@@ -54,6 +54,15 @@ bool keepsNumbers(QChar letter)
     return !QStringView(u"BbRwV").contains(letter);
 }
 
+// The letters that keep the fields a string holds after its layout, to write them back as they
+// came: those of the configuration written with a layout of numbers, in the edition. Not the
+// identity, read whole or not at all; not a text record (I, U, N), whose field more is its text
+// split at a comma; not the tables (K, L, M), which a file writes a line per table of.
+bool keepsExtraFields(QChar letter, const EditionProfile& edition)
+{
+    return QStringView(u"CDEFGHJTW").contains(letter) && edition.encodeLetters.contains(letter);
+}
+
 // The letters a configuration file writes one line per table (or output) of.
 bool isTableLetter(QChar letter)
 {
@@ -132,12 +141,19 @@ private:
     }
     // Field n as the reader takes it (CfgFields::takenNumber). A missing field reads as 0;
     // one that holds anything else reads as 0 and makes the string one to refuse.
+    // A field whose text is not the plain form of the number taken leaves that text in
+    // m_cameText (else it is empty), for the field to keep.
     qint64 taken(qint64 n)
     {
+        m_cameText.clear();
         if (!within(n))
             return 0;
-        if (const auto value = m_f.takenNumber(int(n)))
+        if (const auto value = m_f.takenNumber(int(n))) {
+            const QStringView came = m_f.text(int(n));
+            if (!isPlainNumberText(came, *value))
+                m_cameText = came.toString();
             return *value;
+        }
         fault(n);
         return 0;
     }
@@ -147,25 +163,35 @@ private:
     {
         const qint64 value = taken(n);
         const qint32 bits = qint32(quint32(quint64(value)));
-        if (value > wholeRange::kLongMax && m_keepNumbers)
+        if ((value > wholeRange::kLongMax || !m_cameText.isEmpty()) && m_keepNumbers)
             keep(n, value, bits);
         return bits;
     }
     void keep(qint64 n, qint64 value, qint64 placeholder)
     {
         const int field = int(m_item == 0 ? n : n - m_itemPos);
-        m_r.asCame.numbers << CfgKeptNumber{m_letter, int(m_item), field, value, placeholder};
+        m_r.asCame.numbers << CfgKeptNumber{m_letter, int(m_item), field, value, placeholder, m_cameText, int(n)};
     }
-    // A bit word: 32 bits, written as a Long or unsigned.
-    quint32 word(qint64 n) { return quint32(quint64(taken(n))); }
+    // A bit word: 32 bits, written as a Long or unsigned; one that came in another form than
+    // a number's plain one goes back as it came while the word is unchanged.
+    quint32 word(qint64 n)
+    {
+        const quint32 bits = quint32(quint64(taken(n)));
+        if (!m_cameText.isEmpty() && m_keepNumbers)
+            keep(n, qint64(bits), qint64(bits));
+        return bits;
+    }
     // A number taken for a field that holds min to max: a configuration letter keeps one
     // outside them as it came (CfgKeptNumber), its field holding 0 in its place; a status
     // letter has no use for it and refuses the string.
     qint64 fitted(qint64 n, qint64 min, qint64 max)
     {
         const qint64 value = taken(n);
-        if (value >= min && value <= max)
+        if (value >= min && value <= max) {
+            if (!m_cameText.isEmpty() && m_keepNumbers)
+                keep(n, value, value);
             return value;
+        }
         if (!m_keepNumbers) {
             fault(n);
             return 0;
@@ -239,8 +265,13 @@ private:
         CfgUnplacedItem item;
         item.letter = m_letter;
         item.field = int(pos);
-        for (qint64 n = pos; n < pos + width; ++n)
+        for (qint64 n = pos; n < pos + width; ++n) {
             item.fields << taken(n);
+            if (!m_cameText.isEmpty()) {
+                item.fieldTexts.resize(item.fields.size());
+                item.fieldTexts.last() = m_cameText;
+            }
+        }
         for (qint64 n = pos + width; n < pos + width + texts; ++n) {
             if (decimals)
                 decimal(n);
@@ -395,6 +426,7 @@ private:
     bool m_missing = false;
     bool m_stoppedEarly = false;
     bool m_revisionRead = false;
+    QString m_cameText;
     CfgFieldFault m_fault;
 };
 
@@ -1285,10 +1317,12 @@ int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const
     if (!(fileMode && isTableLetter(letter)))
         decoded.asCame.unplacedItems.removeIf([letter](const CfgUnplacedItem& item) { return item.letter == letter; });
     decoded.asCame.numbers.removeIf([letter](const CfgKeptNumber& kept) { return kept.letter == letter; });
+    decoded.asCame.extraFields.removeIf([letter](const CfgExtraFields& kept) { return kept.letter == letter; });
     Decoder decoder(text, decoded, fileMode, edition);
     const int next = decoder.decode(letter);
     CfgFieldFault fault = decoder.faultFound();
     const CfgFields& fields = decoder.fields();
+    int extraCount = 0;
     // A record holds exactly the fields its layout has, or its counts say: a string cut
     // short would have its next field (a checksum, a sum) read as a value, and one field
     // more is a text split at a comma or a record of another layout.
@@ -1297,6 +1331,13 @@ int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const
         fault.missing = true;
         fault.fieldCount = decoder.dataFields();
         fault.layoutCount = decoder.layoutKnown() && next > 0 ? next - 1 : 0;
+    } else if (fault.field == 0 && next > 0 && next - 1 < decoder.dataFields() && keepsExtraFields(letter, edition)) {
+        // Fields after the layout: the layout's are read, and these go back as they came.
+        CfgExtraFields extra{letter, QString(), decoder.dataFields() - (next - 1)};
+        for (int n = next; n <= decoder.dataFields(); ++n)
+            extra.fields += fields.text(n).toString() + QLatin1Char(',');
+        decoded.asCame.extraFields << extra;
+        extraCount = extra.count;
     } else if (fault.field == 0 && next > 0 && next - 1 != decoder.dataFields()) {
         fault.field = next;
         fault.text = fields.text(next).toString();
@@ -1315,7 +1356,7 @@ int decodeCfgString(const QString& text, CfgRecord& record, bool fileMode, const
         return CfgRejected;
     decoder.reportProblems();
 
-    if (fileMode && !integrityHolds(text, letterIndex, lastComma, fields, next))
+    if (fileMode && !integrityHolds(text, letterIndex, lastComma, fields, next + extraCount))
         return CfgRejected;
     record = std::move(decoded);
     if (decoder.revisionRead() && hooks.revisionDecoded)

@@ -24,8 +24,16 @@ class Writer
 public:
     explicit Writer(QChar letter) : m_letter(letter), m_s(QString(letter) + QLatin1Char(',')) {}
 
-    // The numbers kept as they came (CfgKeptNumber) of the record being written.
-    void keeping(const QList<CfgKeptNumber>* kept) { m_kept = kept; }
+    // The record being written, whose numbers kept as they came (CfgKeptNumber) it writes.
+    void keeping(const CfgRecord* record) { m_record = record; }
+    // A field written as it stands (an unplaced item's).
+    void asItCame(const QString& field) { put(field); }
+    // The fields a string held after its layout, each ended by ",", as they came.
+    void extra(const QString& fields, int count)
+    {
+        m_s += fields;
+        m_field += count;
+    }
     // Where the next field lies: the number of item n, or the fields after the items.
     void item(qint64 n)
     {
@@ -42,20 +50,14 @@ public:
     // A number, or the number kept in its place while its field still holds the placeholder.
     void number(qint64 value)
     {
-        if (m_kept) {
-            for (const CfgKeptNumber& k : *m_kept) {
-                if (k.letter == m_letter && k.item == m_item && k.field == m_field && k.placeholder == value) {
-                    value = k.value;
-                    break;
-                }
-            }
-        }
-        put(QString::number(value));
+        if (const CfgKeptNumber* k = m_record ? cfgKeptNumber(*m_record, m_letter, m_item, m_field, value) : nullptr)
+            put(cfgKeptNumberText(*k));
+        else
+            put(QString::number(value));
     }
     void flag(qint16 value) { number(value != 0 ? 1 : 0); }
     void flag(qint16 value, qint64 kept) { number(cfgFlagField(value, kept)); }
-    void word(quint32 value) { put(QString::number(value)); }
-    void asItCame(qint64 value) { put(QString::number(value)); }
+    void word(quint32 value) { number(qint64(value)); }
     void text(const QString& value) { put(cfgFieldText(value)); }
     void minuteOfDay(qint16 hour, qint16 minute) { number(qint64(hour) * 60 + minute); }
     void calFactor(float value)
@@ -83,7 +85,7 @@ private:
 
     QChar m_letter;
     QString m_s;
-    const QList<CfgKeptNumber>* m_kept = nullptr;
+    const CfgRecord* m_record = nullptr;
     qint64 m_item = 0;    // 0 before the items, -1 after them
     qint64 m_field = 1;   // within the item (0 its number) or the part of the string
 };
@@ -148,8 +150,8 @@ public:
     }
     static void writeItem(Writer& w, const CfgUnplacedItem& item)
     {
-        for (const qint64 field : item.fields)
-            w.asItCame(field);
+        for (qsizetype k = 0; k < item.fields.size(); ++k)
+            w.asItCame(cfgUnplacedFieldText(item, k));
         for (const QString& text : item.texts)
             w.text(text);
     }
@@ -473,11 +475,14 @@ QString encodeCfgString(QChar letter, const CfgRecord& record, bool fileMode, in
                         const EditionProfile& edition)
 {
     Writer w(letter);
-    w.keeping(&record.asCame.numbers);
-    if (letter.unicode() > 127 || !edition.encodeLetters.contains(letter))
+    w.keeping(&record);
+    if (letter.unicode() > 127 || !edition.encodeLetters.contains(letter)) {
         reportEncodeError(QStringLiteral("Record letter %1 cannot be encoded").arg(letter));
-    else if (letter == QLatin1Char('N') || !belowProtocol10(record.protocolVersion))
+    } else if (letter == QLatin1Char('N') || !belowProtocol10(record.protocolVersion)) {
         encodeBody(letter, record, fileMode, tableNumber, edition, w);
+        if (const CfgExtraFields* extra = cfgExtraFields(record, letter))
+            w.extra(extra->fields, extra->count);
+    }
     if (fileMode)
         w.str() += integrityField(w.str());
     return w.str();
@@ -535,4 +540,31 @@ bool cfgLetKeptNumberGo(CfgRecord& record, const EditionProfile& edition, const 
     for (auto it = found.crbegin(); it != found.crend(); ++it)
         record.asCame.numbers.removeAt(*it);
     return !found.isEmpty();
+}
+
+const CfgKeptNumber* cfgKeptNumber(const CfgRecord& record, QChar letter, qint64 item, qint64 field, qint64 placeholder)
+{
+    for (const CfgKeptNumber& k : record.asCame.numbers)
+        if (k.letter == letter && k.item == item && k.field == field && k.placeholder == placeholder)
+            return &k;
+    return nullptr;
+}
+
+QString cfgKeptNumberText(const CfgKeptNumber& kept)
+{
+    return kept.text.isEmpty() ? QString::number(kept.value) : kept.text;
+}
+
+QString cfgUnplacedFieldText(const CfgUnplacedItem& item, qsizetype index)
+{
+    const QString came = item.fieldTexts.value(index);
+    return came.isEmpty() ? QString::number(item.fields.value(index)) : came;
+}
+
+const CfgExtraFields* cfgExtraFields(const CfgRecord& record, QChar letter)
+{
+    for (const CfgExtraFields& extra : record.asCame.extraFields)
+        if (extra.letter == letter)
+            return &extra;
+    return nullptr;
 }

@@ -26,7 +26,9 @@ struct EditionProfile;
 //
 // Bit words are written from the words as they came (CfgBitWords), flags from the numbers
 // they came as (cfgFlagField), a number no field could hold as it came while its field holds
-// its placeholder (CfgKeptNumber): what no one changed goes back as it came. A letter that
+// its placeholder (CfgKeptNumber), a field that came in another text than its number's plain
+// form in that text while it holds the number, and the fields a string held after its layout
+// after the layout's (CfgExtraFields): what no one changed goes back as it came. A letter that
 // came with an item numbered outside its table (CfgAsCame::itemOrders) is written with its
 // items in the order they came, in a file and for a unit alike, and no slot it did not hold.
 constexpr int kCfgUnplacedTables = -1;
@@ -74,3 +76,16 @@ bool cfgLetKeptNumberGo(CfgRecord& record, const EditionProfile& edition, const 
 
 // A text as a record string may carry it: "," CR and LF removed.
 QString cfgFieldText(const QString& text);
+
+// The number kept as it came (CfgKeptNumber) at a place of a letter's string, item as the
+// encoder counts (0 before the items, -1 after them, else the item's number) and field within
+// it, while the field holds its placeholder; null when there is none.
+const CfgKeptNumber* cfgKeptNumber(const CfgRecord& record, QChar letter, qint64 item, qint64 field, qint64 placeholder);
+// The text a kept number goes back as: its text as it came, else its number.
+QString cfgKeptNumberText(const CfgKeptNumber& kept);
+// A whole-number field of an unplaced item as it goes back: its text as it came, else its number.
+QString cfgUnplacedFieldText(const CfgUnplacedItem& item, qsizetype index);
+
+// The fields a letter came with after its layout (CfgExtraFields), each ended by ",";
+// null when it came with none.
+const CfgExtraFields* cfgExtraFields(const CfgRecord& record, QChar letter);

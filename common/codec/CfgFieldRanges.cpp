@@ -1,6 +1,7 @@
 #include "common/codec/CfgFieldRanges.h"
 
 #include "common/codec/CfgBitWords.h"
+#include "common/codec/CfgDecoder.h"
 #include "common/codec/CfgEncoder.h"
 #include "common/record/CfgSources.h"
 #include "common/record/NameLists.h"
@@ -111,20 +112,20 @@ public:
     void value(const QString& name, qint64 v, const CfgFieldRange& range)
     {
         const Came c = asCame(v);
-        add(c.written, within(name, c.value, range));
+        add(c, within(name, c.value, range));
     }
     // A transformer value of a winding: within its range, or one of the sentinels that mark it
     // as the unit's default, still to be set or not applicable to the unit.
     void winding(const QString& name, qint64 v, const CfgFieldRange& range)
     {
         const Came c = asCame(v);
-        add(c.written, within(name, c.value, range, true));
+        add(c, within(name, c.value, range, true));
     }
     // A value no window shows: whatever its record field holds.
     void carried(const QString& name, qint64 v, const CfgFieldRange& range = longRange())
     {
         const Came c = asCame(v);
-        add(c.written, within(name, c.value, range));
+        add(c, within(name, c.value, range));
     }
     void count(const QString& name, qint64 v, qint64 layoutCount) { value(name, v, plain(layoutCount, layoutCount)); }
     void item(const QString& name, qint64 n, qint64 last)
@@ -143,12 +144,13 @@ public:
     {
         for (qsizetype k = 0; k < kept.fields.size(); ++k) {
             const QString value = QString::number(kept.fields[k]);
+            const QString written = cfgUnplacedFieldText(kept, k);
             if (k == 0)
-                append({value, {{numberName, value, allowed, false}}});
+                append({written, {{numberName, value, allowed, false}}});
             else
-                append({value, {{numberName + QStringLiteral(" ") + QString::number(kept.fields[0])
-                                     + QStringLiteral(" field ") + QString::number(k),
-                                 value, QStringLiteral("any number"), true}}});
+                append({written, {{numberName + QStringLiteral(" ") + QString::number(kept.fields[0])
+                                       + QStringLiteral(" field ") + QString::number(k),
+                                   value, QStringLiteral("any number"), true}}});
         }
         for (const QString& text : kept.texts)
             append({text, {{numberName, text, QStringLiteral("any text"), true}}});
@@ -158,9 +160,17 @@ public:
     {
         const Came came = asCame(cfgFlagField(f, kept));
         const CfgFieldCheck c = flagFieldCheck(name, came.value);
-        append({QString::number(came.written), {c}});
+        append({came.text, {c}});
     }
-    void word(quint32 written, const QList<CfgFieldCheck>& parts) { append({QString::number(written), parts}); }
+    void word(quint32 written, const QList<CfgFieldCheck>& parts) { append({asCame(written).text, parts}); }
+    // The fields a string held after its layout, as they came.
+    void extra(const CfgExtraFields& kept)
+    {
+        QStringList texts = kept.fields.split(QLatin1Char(','));
+        texts.removeLast();   // after the last ","
+        for (const QString& text : texts)
+            append({text, {{QStringLiteral("Field after the layout"), text, QStringLiteral("any text"), true}}});
+    }
 
     // A time of day as the time pickers show it, written as its minute of day.
     void time(const QString& name, qint64 hour, qint64 minute)
@@ -172,7 +182,7 @@ public:
             minute = total - hour * 60;
         }
         const bool valid = hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
-        add(c.written, {name, timeText(hour, minute), QStringLiteral("00:00 to 23:59"), valid});
+        add(c, {name, timeText(hour, minute), QStringLiteral("00:00 to 23:59"), valid});
     }
     // A length of time within a day, a whole day (24:00) the longest.
     void length(const QString& name, qint64 hours, qint64 minutes)
@@ -184,7 +194,7 @@ public:
             minutes = total - hours * 60;
         }
         const bool valid = hours >= 0 && minutes >= 0 && minutes <= 59 && total <= 24 * 60;
-        add(c.written, {name, timeText(hours, minutes), QStringLiteral("00:00 to 24:00"), valid});
+        add(c, {name, timeText(hours, minutes), QStringLiteral("00:00 to 24:00"), valid});
     }
     // A month, day and time of day as a date picker and a time picker show them.
     void datePoint(const QString& name, qint64 month, qint64 day, qint64 hour, qint64 minute)
@@ -222,26 +232,24 @@ public:
     }
 
 private:
-    void add(qint64 written, const CfgFieldCheck& check) { append({QString::number(written), {check}}); }
     // The next field as the encoder writes it, and the value it is checked as: the number kept
     // as it came in its place while the field holds its placeholder (CfgKeptNumber), which is
     // its value unless it is a Long written unsigned (the same 32 bits as the field's Long).
     struct Came
     {
-        qint64 written;
         qint64 value;
+        QString text;   // the field as written: the number, or the number or text kept as it came
     };
     Came asCame(qint64 value) const
     {
-        for (const CfgKeptNumber& k : m_record.asCame.numbers) {
-            if (k.letter == m_letter && k.item == m_item && k.field == m_field && k.placeholder == value) {
-                const bool sameLong = k.value > wholeRange::kLongMax && k.value <= wholeRange::kWordMax
-                    && qint64(qint32(quint32(quint64(k.value)))) == k.placeholder;
-                return {k.value, sameLong ? value : k.value};
-            }
+        if (const CfgKeptNumber* k = cfgKeptNumber(m_record, m_letter, m_item, m_field, value)) {
+            const bool sameLong = k->value > wholeRange::kLongMax && k->value <= wholeRange::kWordMax
+                && qint64(qint32(quint32(quint64(k->value)))) == k->placeholder;
+            return {sameLong ? value : k->value, cfgKeptNumberText(*k)};
         }
-        return {value, value};
+        return {value, QString::number(value)};
     }
+    void add(const Came& c, const CfgFieldCheck& check) { append({c.text, {check}}); }
     static qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
     QChar m_letter;
@@ -795,6 +803,8 @@ QList<CfgLayoutField> cfgLayoutFields(QChar letter, const CfgRecord& record, con
     case 'W': sourceLists(l, record, edition); break;
     default: break;
     }
+    if (const CfgExtraFields* extra = cfgExtraFields(record, letter); extra && letter != QLatin1Char('P'))
+        l.extra(*extra);
     return l.fields;
 }
 
@@ -882,15 +892,17 @@ bool cfgFaultHoldsSend(const CfgRangeFault& f, const CfgRecord& r, const Edition
     return true;
 }
 
-QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromFile, const CfgRecord& record,
-                                  const EditionProfile& edition)
+namespace {
+
+// The values outside their ranges, by whether they hold the Send, as a read message names them.
+QString cfgRangeFaultsText(const QList<CfgRangeFault>& faults, const QString& source, const CfgRecord& record,
+                           const EditionProfile& edition)
 {
     if (faults.isEmpty())
         return QString();
     QList<CfgRangeFault> holding, asTheyCame;
     for (const CfgRangeFault& f : faults)
         (cfgFaultHoldsSend(f, record, edition) ? holding : asTheyCame) << f;
-    const QString source = fromFile ? QStringLiteral("The configuration file") : QStringLiteral("The connected unit");
     QString text;
     if (!holding.isEmpty())
         text = source + QStringLiteral(" holds values outside what their windows accept:") + kCrLf
@@ -905,6 +917,61 @@ QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromF
             + cfgRangeFaultLines(asTheyCame) + kCrLf + kCrLf
             + QStringLiteral("They are kept, and a Send writes them as they came.");
     }
+    return text;
+}
+
+// The fields kept in their text as it came that no value outside its range names, one line each.
+QStringList cfgKeptTextLines(const QList<CfgRangeFault>& faults, const CfgRecord& record)
+{
+    QStringList lines;
+    for (const CfgKeptNumber& k : record.asCame.numbers) {
+        const bool named = std::any_of(faults.cbegin(), faults.cend(), [&k](const CfgRangeFault& f) {
+            return f.letter == k.letter && f.field == k.at;
+        });
+        if (k.text.isEmpty() || named)
+            continue;
+        lines << QStringLiteral("Record ") + k.letter + QStringLiteral(" field ") + QString::number(k.at)
+                + QStringLiteral(": ") + cfgQuotedText(k.text) + QStringLiteral(", read as ")
+                + QString::number(k.value);
+    }
+    return lines;
+}
+
+// The fields records held after their layouts, a line a record.
+QStringList cfgExtraFieldLines(const CfgRecord& record)
+{
+    QStringList lines;
+    for (const CfgExtraFields& extra : record.asCame.extraFields) {
+        lines << QStringLiteral("Record ") + extra.letter + QStringLiteral(": ") + QString::number(extra.count)
+                + (extra.count == 1 ? QStringLiteral(" field") : QStringLiteral(" fields"))
+                + QStringLiteral(" after its layout (") + cfgQuotedText(extra.fields.chopped(1)) + QLatin1Char(')');
+    }
+    return lines;
+}
+
+} // namespace
+
+QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromFile, const CfgRecord& record,
+                                  const EditionProfile& edition)
+{
+    const QString source = fromFile ? QStringLiteral("The configuration file") : QStringLiteral("The connected unit");
+    QString text = cfgRangeFaultsText(faults, source, record, edition);
+    // Parts of the record that fit their fields but did not come as the program writes them.
+    const auto addPart = [&](const QStringList& lines, const QString& what, const QString& after) {
+        if (lines.isEmpty())
+            return;
+        const bool first = text.isEmpty();
+        if (!first)
+            text += kCrLf + kCrLf;
+        text += (first ? source : QStringLiteral("It also")) + what + kCrLf + lines.join(kCrLf) + kCrLf + kCrLf
+            + after;
+    };
+    addPart(cfgKeptTextLines(faults, record), QStringLiteral(" holds numbers not written in their plain form:"),
+            QStringLiteral("They are read as the numbers they begin with and kept: a Send and a saved file write them "
+                           "as they came until their values are changed."));
+    addPart(cfgExtraFieldLines(record), QStringLiteral(" holds records with more fields than their layouts:"),
+            QStringLiteral("The fields after the layouts are kept, and a Send and a saved file write them as they "
+                           "came."));
     return text;
 }
 

@@ -52,10 +52,7 @@ std::optional<qint64> CfgFields::takenNumber(int n) const
 {
     if (!exists(n))
         return std::nullopt;
-    QStringView field = text(n);
-    while (field.startsWith(QLatin1Char(' ')))
-        field = field.mid(1);
-    return wholeNumberValue(field, wholeRange::kLongMin, wholeRange::kWordMax);
+    return readerNumberValue(text(n));
 }
 
 std::optional<double> CfgFields::decimalNumber(int n) const

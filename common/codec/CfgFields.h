@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include "common/text/NumberText.h"
+
 #include <optional>
 
 // The text of field n; "" when the field does not exist.
@@ -20,6 +22,7 @@ qint32 getParameter(const QString& text, int n);
 
 // Reads the numeric value of one field's text the way getParameter does.
 qint32 parameterValue(QStringView field);
+
 
 // A record string split once, for decoders that read many fields of one string.
 class CfgFields
@@ -36,9 +39,8 @@ public:
     // Field n as a whole number from min to max (wholeNumberValue of the number texts):
     // nullopt when the field is missing or holds anything else.
     std::optional<qint64> wholeNumber(int n, qint64 min, qint64 max) const;
-    // Field n as the number the record reader takes: blanks, then a whole number of a Long or
-    // of the same 32 bits written unsigned (-2147483648 to 4294967295), as it stands;
-    // nullopt when the field is missing or holds anything else.
+    // Field n as the number the record reader takes (readerNumberValue); nullopt when the
+    // field is missing or begins with no such number.
     std::optional<qint64> takenNumber(int n) const;
     // Field n as a decimal number (decimalNumberValue): nullopt when missing or anything else.
     std::optional<double> decimalNumber(int n) const;

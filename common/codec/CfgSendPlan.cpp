@@ -30,8 +30,23 @@ bool isPlainNumber(QStringView field)
     return true;
 }
 
+// The texts of a letter's fields that go back as they came though they are no plain number: a
+// number that came in another form (CfgKeptNumber), an unplaced item's, a field after the layout.
+QStringList textsAsTheyCame(QChar letter, const CfgRecord& record)
+{
+    QStringList texts;
+    for (const CfgKeptNumber& k : record.asCame.numbers)
+        if (k.letter == letter && !k.text.isEmpty())
+            texts << k.text;
+    for (const CfgUnplacedItem* item : cfgUnplacedItems(record, letter))
+        texts << item->fieldTexts;
+    if (const CfgExtraFields* extra = cfgExtraFields(record, letter))
+        texts << extra->fields.split(QLatin1Char(','));
+    return texts;
+}
+
 // The first fault of one record string, "" when it can be sent.
-QString recordFault(QChar letter, const QString& text)
+QString recordFault(QChar letter, const QString& text, const QStringList& asTheyCame)
 {
     const QString head = QString(letter) + QLatin1Char(',');
     if (!text.startsWith(head) || !text.endsWith(QLatin1Char(',')))
@@ -51,7 +66,7 @@ QString recordFault(QChar letter, const QString& text)
         if (const char32_t code = cfgUnsendableCharacter(value))
             return where + QStringLiteral(": the character ") + cfgCharacterName(code)
                 + QStringLiteral(" cannot be sent to the unit");
-        if (!isTextRecord(letter) && !isPlainNumber(value))
+        if (!isTextRecord(letter) && !isPlainNumber(value) && !asTheyCame.contains(value))
             return where + QStringLiteral(": \"") + value.toString() + QStringLiteral("\" is not a number");
         start = i + 1;
         ++field;
@@ -66,7 +81,7 @@ CfgSendPlan planCfgSend(const QString& letters, const CfgRecord& record, const E
     CfgSendPlan plan;
     for (const QChar letter : letters) {
         const QString text = encodeCfgString(letter, record, false, 0, edition);
-        const QString fault = recordFault(letter, text);
+        const QString fault = recordFault(letter, text, textsAsTheyCame(letter, record));
         if (!fault.isEmpty()) {
             plan.fault = fault;
             plan.records.clear();

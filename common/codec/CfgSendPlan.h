@@ -17,7 +17,8 @@ struct CfgSendPlan
 
 // Builds the record string of every letter in the edition's layouts (unit mode) and checks
 // it: it begins with its letter and ",", every number is written in its plain form ("5",
-// "-40", "1.000000"; never "+5", "05" or "-0"), and every character can travel on the wire
+// "-40", "1.000000"; never "+5", "05" or "-0") but a field that goes back as it came (a number
+// the record keeps in the text it came in, a field after the layout), and every character can travel on the wire
 // (single-byte, no control character). The first field that fails is named in fault
 // ("Record U field 1: ..."), and records is left empty.
 CfgSendPlan planCfgSend(const QString& letters, const CfgRecord& record, const EditionProfile& edition);

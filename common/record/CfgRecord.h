@@ -295,6 +295,9 @@ struct CfgUnplacedItem
     int field = 0;           // the field of its number in the string it came in (1: after the letter)
     QList<qint64> fields;    // its whole-number fields as they came, its number first
     QStringList texts;       // then its other fields as they came: M's two factors, a file's K or L marker
+    // The text of a whole-number field that did not come in its plain form, by its index in
+    // fields ("" or missing: its number's plain form).
+    QStringList fieldTexts;
     bool operator==(const CfgUnplacedItem&) const = default;
 };
 
@@ -303,6 +306,10 @@ struct CfgUnplacedItem
 // holds `placeholder` in its place, and while it still does the number goes back as it came.
 // Named by its place: the item's number (0 before a letter's items, -1 after them) and the
 // field within the item (0 its number) or within the part of the string.
+//
+// A field whose text was not the plain form of the number it was read as (" 700", "700.0",
+// "1x0" read as 1) is kept the same way with its text: while the field holds its placeholder
+// the text goes back as it came.
 struct CfgKeptNumber
 {
     QChar letter;
@@ -310,7 +317,19 @@ struct CfgKeptNumber
     int field = 0;
     qint64 value = 0;
     qint64 placeholder = 0;
+    QString text;   // the field as it came when that was not the plain form of value; else ""
+    int at = 0;     // its field in the string it came in (1: the field after the letter)
     bool operator==(const CfgKeptNumber&) const = default;
+};
+
+// The fields a record string held after the last field of its layout, kept as they came and
+// written after the layout's fields, each ended by "," ("5,x," for two).
+struct CfgExtraFields
+{
+    QChar letter;
+    QString fields;
+    int count = 0;
+    bool operator==(const CfgExtraFields&) const = default;
 };
 
 // The record as it came from a unit or a file, in what its fields do not hold: the bits of
@@ -340,6 +359,7 @@ struct CfgAsCame
     // its line goes back in that order, with no item for a slot the string did not hold.
     QList<std::pair<QChar, QList<qint64>>> itemOrders;
     QList<CfgKeptNumber> numbers;
+    QList<CfgExtraFields> extraFields;   // one entry a letter that came with more fields than its layout
     bool operator==(const CfgAsCame&) const = default;
 };
 

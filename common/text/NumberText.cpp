@@ -162,6 +162,11 @@ QStringView leadingNumber(QStringView text)
 
 bool beginsWithNumber(const QString& text)
 {
+    return beginsWithNumber(QStringView(text));
+}
+
+bool beginsWithNumber(QStringView text)
+{
     return !leadingNumber(text).isEmpty();
 }
 
@@ -225,6 +230,33 @@ std::optional<qint64> wholeNumberValue(QStringView text, qint64 min, qint64 max)
     if (value < min || value > max)
         return std::nullopt;
     return value;
+}
+
+std::optional<qint64> readerNumberValue(QStringView field)
+{
+    if (!beginsWithNumber(field))
+        return std::nullopt;
+    const double v = leadingNumberValue(field);
+    // Beyond the half below the smallest Long or above the largest word nothing rounds into them.
+    if (!std::isfinite(v) || v < double(wholeRange::kLongMin) - 0.5 || v > double(wholeRange::kWordMax) + 0.5)
+        return std::nullopt;
+    const qint64 whole = roundHalfEven(v);
+    if (whole < wholeRange::kLongMin || whole > wholeRange::kWordMax)
+        return std::nullopt;
+    return whole;
+}
+
+bool isPlainNumberText(QStringView field, qint64 value)
+{
+    return field == QString::number(value);
+}
+
+std::optional<qint32> readerLongValue(QStringView field)
+{
+    const std::optional<qint64> value = readerNumberValue(field);
+    if (!value)
+        return std::nullopt;
+    return qint32(quint32(quint64(*value)));
 }
 
 std::optional<double> decimalNumberValue(QStringView text)

@@ -31,6 +31,7 @@ QString printNumberText(double value);
 // Whether a text begins with a number as leadingNumberValue reads it (blanks skipped, an
 // optional sign, at least one digit).
 bool beginsWithNumber(const QString& text);
+bool beginsWithNumber(QStringView text);
 
 // Value of the number a text begins with: blanks skipped, optional sign, digits with at
 // most one decimal point; 0 when the text does not begin with a number.
@@ -55,6 +56,20 @@ constexpr qint64 kSingleExact = 16777216;   // 2^24
 // "abc", "", "-", "12x", " 5", "1.0", a quoted "\"1" and a number beyond the range.
 // "+7" -> 7, "-0012" -> -12.
 std::optional<qint64> wholeNumberValue(QStringView text, qint64 min, qint64 max);
+
+// The number the record readers take from a field: the decimal number the field begins with
+// (blanks allowed before it), rounded to a whole number, halves to even, when that is a Long or
+// the same 32 bits written unsigned (-2147483648 to 4294967295). "700" -> 700, " 700",
+// "700 ", "700.0", "700.5" -> 700, "701.5" -> 702, "1x0" -> 1, "2147483648" -> 2147483648.
+// nullopt for a field that begins with no number ("x10", "", "-", "  ") or one beyond those
+// ("4294967296", "-2147483649").
+std::optional<qint64> readerNumberValue(QStringView field);
+
+// Whether a field's text is the plain form of the whole number it was read as: no blank,
+// sign "+", leading zero, point or text after it ("700" for 700; not " 700", "700.0", "+700").
+bool isPlainNumberText(QStringView field, qint64 value);
+// The same as a Long: 2^31 and above as the negative Long of the same 32 bits.
+std::optional<qint32> readerLongValue(QStringView field);
 
 // A record field read as a decimal number: an optional sign, then digits with at most one
 // "." and at least one digit, nothing else. nullopt for any other text. "-1.5" -> -1.5,

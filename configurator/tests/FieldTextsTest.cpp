@@ -115,10 +115,20 @@ protected:
 
     // A number taken is named when it lies outside what the window accepts (alarm 1's set point
     // -40.0 to 200.0 degrees, output 1's zero scale 0 to 24000 uA), or its field cannot hold it.
+    // A number within it that came in another form than its plain one is named by its text.
     static void expectRangeBoxUnlessWithinWindow(const FieldTextCase& c, const QString& source, QChar letter)
     {
         const bool within = !c.kept
             && (letter == QLatin1Char('C') ? c.value >= -400 && c.value <= 2000 : c.value >= 0 && c.value <= 24000);
+        if (within && c.textKept) {
+            ASSERT_EQ(boxMessages().size(), 1);
+            EXPECT_TRUE(boxMessages().first().startsWith(source + QStringLiteral(" holds numbers not written in their "
+                                                                                 "plain form:\r\nRecord ")
+                                                         + letter + QStringLiteral(" field 4: ") + cfgQuotedText(c.text)
+                                                         + QStringLiteral(", read as ")))
+                << qPrintable(boxMessages().first());
+            return;
+        }
         if (within) {
             EXPECT_EQ(boxMessages(), QStringList());
             return;
@@ -127,6 +137,29 @@ protected:
         EXPECT_TRUE(boxMessages().first().startsWith(source + QStringLiteral(" holds values outside what their windows "
                                                                              "accept:\r\nRecord ")))
             << qPrintable(boxMessages().first());
+    }
+
+    // The unit serving record, Retrieve Data reads every letter once: none is asked again.
+    void retrieveReadsOn(frmSDI& w, const QString& record, const QString& letters)
+    {
+        ASSERT_TRUE(sim.unit().setRecord(record));
+        MsgBoxScript::clearRecords();
+        sim.unit().clearLog();
+        w.mnuComm[0]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        for (const QChar c : letters)
+            EXPECT_EQ(heads().count(QStringLiteral("QDD") + c), 1) << "letter " << char(c.unicode());
+    }
+
+    // Send Data, every question answered Yes: the record strings the unit was sent.
+    QStringList sendAll(frmSDI& w)
+    {
+        MsgBoxScript::clearRecords();
+        MsgBoxScript::setHandler(yesToEverything);
+        sim.unit().clearLog();
+        w.mnuComm[1]->trigger();
+        EXPECT_TRUE(waitIdle(w));
+        return commandsSent(sim.unit());
     }
 
     std::unique_ptr<ProgramUnderTest> olderProgram;
@@ -275,6 +308,9 @@ TEST_P(FieldTexts, ReplyWithAnotherFieldCountIsABadReply)
             {SimFaultKind::LongRecord, 1, "one field long"},
         };
         for (const auto& change : changes) {
+            // A record of numbers keeps the fields after its layout (RecordLongerThanItsLayout...).
+            if (change.kind == SimFaultKind::LongRecord && QStringLiteral("CDEFGHJTW").contains(letter))
+                continue;
             sim.unit().addFault(simFault(QStringLiteral("QDD") + letter, change.kind, -1, change.fields));
             retrieveRefuses(letter, QLatin1String(change.what));
             sim.unit().clearFaults();
@@ -289,23 +325,53 @@ TEST_P(FieldTexts, ReplyWithAnotherFieldCountIsABadReply)
     }
 
     // What goes out is what the unit served, not a checksum or a split text.
-    MsgBoxScript::clearRecords();
-    MsgBoxScript::setHandler(yesToEverything);
-    sim.unit().clearLog();
-    w.mnuComm[1]->trigger();
-    ASSERT_TRUE(waitIdle(w));
-    const QStringList sent = commandsSent(sim.unit());
+    const QStringList sent = sendAll(w);
     ASSERT_FALSE(sent.isEmpty());
     for (const QString& record : sent)
         EXPECT_EQ(record, served.value(record.at(0)));
     EXPECT_EQ(sim.unit().records(), served);
 }
 
+// A record of numbers one field longer than its layout, in each letter the retrieve reads that has
+// one: the retrieve reads on, the record's fields are read, the field after them is named once,
+// holds no Send, and the Send gives the unit its record back as it came.
+TEST_P(FieldTexts, RecordLongerThanItsLayoutIsReadAndSentBackAsItCame)
+{
+    frmSDI& w = connected();
+    const QMap<QChar, QString> served = sim.unit().records();
+    const QString letters = retrieveLetters(w.context().globalCfg, w.context().program.edition);
+    for (const QChar letter : QStringLiteral("CDEFGHJTW")) {
+        if (!letters.contains(letter))
+            continue;
+        for (const QString& extra : {QStringLiteral("0,"), QStringLiteral("7,x,")}) {
+            SCOPED_TRACE(QStringLiteral("%1 + %2").arg(letter).arg(extra).toStdString());
+            const QString longer = served.value(letter) + extra;
+            retrieveReadsOn(w, longer, letters);
+            const int count = int(extra.count(QLatin1Char(',')));
+            EXPECT_EQ(boxMessages(),
+                      QStringList{QStringLiteral("The connected unit holds records with more fields than their layouts:\r\n"
+                                                 "Record %1: %2 after its layout (%3)\r\n\r\nThe fields after the "
+                                                 "layouts are kept, and a Send and a saved file write them as they came.")
+                                      .arg(letter)
+                                      .arg(count == 1 ? QStringLiteral("1 field") : QStringLiteral("%1 fields").arg(count))
+                                      .arg(cfgQuotedText(extra.chopped(1)))});
+
+            const QStringList sent = sendAll(w);
+            ASSERT_FALSE(sent.isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
+            for (const QString& record : sent)
+                EXPECT_EQ(record, record.at(0) == letter ? longer : served.value(record.at(0)));
+            EXPECT_EQ(sim.unit().records().value(letter), longer);
+            MsgBoxScript::setHandler(nullptr);
+            ASSERT_TRUE(sim.unit().setRecord(served.value(letter)));
+        }
+    }
+}
+
 // A number the reader takes planted in each letter the retrieve reads: a minute of day no time
-// is, values beyond their Integer, 2^31 (a Long written unsigned), blanks before a number.
-// Each is read, the letters after it too; one outside what its window accepts is named by its
-// record and field, and every one goes back (to a file, or a unit) as it came, but for the
-// blanks, which no number keeps.
+// is, values beyond their Integer, 2^31 (a Long written unsigned), blanks before or after a
+// number, a point, a text after the number. Each is read, the letters after it too; one outside
+// what its window accepts is named by its record and field, one within it in another form than
+// its plain one by its text, and every one goes back (to a file, or a unit) as it came.
 TEST_P(FieldTexts, NumberTheReaderTakesIsAValueAndTheRetrieveReadsOn)
 {
     frmSDI& w = connected();
@@ -334,6 +400,13 @@ TEST_P(FieldTexts, NumberTheReaderTakesIsAValueAndTheRetrieveReadsOn)
         {'T', 2, "2147483648", false},   // the module word
         {'W', 3, "2147483648", true},    // a flag
         {'P', 1, " 77", false},          // the password
+        {'C', 4, "700 ", false},         // alarm 1 set point 70.0 degrees
+        {'C', 4, "700.0", false},
+        {'C', 4, "700.5", false},        // 700
+        {'C', 4, "701.5", false},        // 702
+        {'J', 3, "1x0", false},          // setback start month 1
+        {'E', 4, " 4000", false},        // output 1 zero scale
+        {'W', 3, "1.0", false},          // a flag
     };
     for (const auto& p : plants) {
         const QChar letter = QLatin1Char(p.letter);
@@ -341,24 +414,33 @@ TEST_P(FieldTexts, NumberTheReaderTakesIsAValueAndTheRetrieveReadsOn)
         QStringList fields = served.value(letter).split(QLatin1Char(','));
         ASSERT_LT(p.field, fields.size() - 1);
         fields[p.field] = QLatin1String(p.text);
-        ASSERT_TRUE(sim.unit().setRecord(fields.join(QLatin1Char(','))));
-        MsgBoxScript::clearRecords();
-        sim.unit().clearLog();
-        w.mnuComm[0]->trigger();
-        ASSERT_TRUE(waitIdle(w));
-        for (const QChar c : letters)
-            EXPECT_EQ(heads().count(QStringLiteral("QDD") + c), 1) << "letter " << char(c.unicode());
+        retrieveReadsOn(w, fields.join(QLatin1Char(',')), letters);
         const QString named = QStringLiteral("Record %1 field %2,").arg(letter).arg(p.field);
         const QStringList boxes = boxMessages();
         EXPECT_FALSE(boxes.join(QLatin1Char('|')).contains(QStringLiteral("Communication error")));
         EXPECT_EQ(boxes.join(QLatin1Char('|')).contains(named), p.named) << qPrintable(boxes.join(QLatin1Char('|')));
+        const QString text = QString::fromLatin1(p.text);
+        const qint64 reads = roundHalfEven(leadingNumberValue(text));
+        const bool plain = text == QString::number(reads);
+        if (!plain && !p.named && letter != QLatin1Char('P')) {
+            const QString textNamed = QStringLiteral("Record %1 field %2: %3, read as %4")
+                                          .arg(letter).arg(p.field).arg(cfgQuotedText(text)).arg(reads);
+            EXPECT_EQ(boxes.join(QLatin1Char('|')).count(textNamed), 1) << qPrintable(boxes.join(QLatin1Char('|')));
+        }
         if (letter == QLatin1Char('P')) {
-            EXPECT_EQ(w.context().globalCfg.userPassword, QString::fromLatin1(p.text).trimmed().toInt());
+            EXPECT_EQ(w.context().globalCfg.userPassword, reads);
         } else {
             const QString back =
                 encodeCfgString(letter, w.context().globalCfg, false, 0, w.context().program.edition);
-            EXPECT_EQ(back.split(QLatin1Char(',')).value(p.field), QString::fromLatin1(p.text).trimmed())
-                << qPrintable(back);
+            EXPECT_EQ(back.split(QLatin1Char(',')).value(p.field), text) << qPrintable(back);
+            // What the field holds: the number the text begins with, rounded half to even.
+            CfgRecord valueOnly = w.context().globalCfg;
+            valueOnly.asCame.numbers.clear();
+            if (!p.named && reads <= wholeRange::kLongMax)
+                EXPECT_EQ(encodeCfgString(letter, valueOnly, false, 0, w.context().program.edition)
+                              .split(QLatin1Char(','))
+                              .value(p.field),
+                          QString::number(reads));
         }
         ASSERT_TRUE(sim.unit().setRecord(served.value(letter)));
     }

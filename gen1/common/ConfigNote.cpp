@@ -9,11 +9,10 @@
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The number the reader takes as a Long (readerLongValue); 0 for a field with no such number.
 qint32 wholeField(const QString& text)
 {
-    const double v = std::clamp(leadingNumberValue(text), double(std::numeric_limits<qint32>::min()),
-                                double(std::numeric_limits<qint32>::max()));
-    return static_cast<qint32>(roundHalfEven(v));
+    return readerLongValue(text).value_or(0);
 }
 
 // The position of field n of the record at position: n times one past the next ",".
@@ -99,8 +98,16 @@ void setSys(NoteBox& data, int cfgLevel, const QString& key, const QString& text
     const QString note = data.text();
     if (cfgLevel >= 4) {
         const FieldSpan field = recordField(note, key, n);
-        if (field.start >= 0)
-            data.replaceRange(field.start, field.end - field.start, text);
+        if (field.start < 0)
+            return;
+        // The same number written plain over a field that holds it in another text (" 700",
+        // "700.0", "1x0" for 1) leaves the field as it came: no value changes.
+        const QStringView current = QStringView(note).mid(field.start, field.end - field.start);
+        const std::optional<qint64> written = readerNumberValue(text);
+        if (written && isPlainNumberText(text, *written) && readerLongValue(current)
+            && readerLongValue(current) == readerLongValue(text))
+            return;
+        data.replaceRange(field.start, field.end - field.start, text);
         return;
     }
     const qsizetype position = key.isEmpty() ? -1 : note.indexOf(key);

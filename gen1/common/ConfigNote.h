@@ -49,7 +49,9 @@ public:
 qint32 getSys(const NoteBox& data, const QString& key, int n);
 // Replaces field n of the record found by key (record format, cfgLevel 4 and up), or the
 // rest of the key's line (key format); nothing when the key is absent or (record format) its
-// line ends before the field: a write never reaches into another line.
+// line ends before the field: a write never reaches into another line. A number written plain
+// over a field that reads as the same number in another text (" 700", "700.0") leaves the
+// field's text as it came.
 void setSys(NoteBox& data, int cfgLevel, const QString& key, const QString& text, int n);
 // The text after the key up to its line's CR; "00" when the key is absent.
 QString getSysHex(const NoteBox& data, const QString& key);

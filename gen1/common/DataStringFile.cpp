@@ -96,8 +96,8 @@ QChar dataStringSeparator(const UnitInfo& unit)
 QByteArray dataStringFileBytes(const UnitInfo& unit, const QString& sLine, const QString& dataString,
                                const QString& settingList)
 {
-    // Every number in its plain form, as a Send writes it.
-    QString text = plainDataString(dataString) + dataStringSeparator(unit) + sLine;
+    // The data string as it stands, as a Send writes it.
+    QString text = dataString + dataStringSeparator(unit) + sLine;
     if (unit.firmware != 8211)
         text += settingList;
     return latin1Bytes(text + kCrLf);

@@ -41,7 +41,8 @@ FileVersion detectFileVersion(const QString& text, int programModelType);
 QString fileContentsRefusal(const QString& text);
 
 // Why a record line of the file's data string (before its separator byte) holds a field that
-// is no whole number a Long holds, naming the record and the field; "" when none does.
+// is no number the reader takes (isWholeNumberField), naming the record and the field; "" when
+// none does.
 QString recordFieldsOfFileRefusal(const QString& text);
 
 // The separator position (1-based) when the text was made for this program's model type

@@ -17,7 +17,7 @@ bool isControlOrColon(QChar c)
 }
 
 constexpr qint64 kLongLowest = wholeRange::kLongMin;
-constexpr qint64 kLongHighest = wholeRange::kLongMax;
+constexpr qint64 kWordHighest = wholeRange::kWordMax;
 
 // The fields of a record line (after its letter and ",", each ended by ",").
 QStringList recordFields(const QString& line)
@@ -35,8 +35,14 @@ QString fieldsRefusal(const QString& line, const QString& record)
         if (!isWholeNumberField(fields.at(n)))
             return record + quotedForMessage(line) + QStringLiteral(" has field %1 ").arg(n + 1)
                 + quotedForMessage(fields.at(n))
-                + QStringLiteral(", which is not a whole number from %1 to %2.").arg(kLongLowest).arg(kLongHighest);
+                + QStringLiteral(", which is not a number this program reads (one from %1 to %2 at its start, and no "
+                                 "capital letter).").arg(kLongLowest).arg(kWordHighest);
     return QString();
+}
+
+int longestLayout(const RecordLayout& layout)
+{
+    return layout.fieldCounts.isEmpty() ? 0 : *std::max_element(layout.fieldCounts.cbegin(), layout.fieldCounts.cend());
 }
 
 QString countsText(const QList<int>& counts)
@@ -116,7 +122,9 @@ QString recordRefusal(const QString& line, const RecordLayouts& layouts)
     const RecordLayout* layout = layouts.find(line.at(0));
     if (!layout)
         return record + quotedForMessage(line) + QStringLiteral(" is not one this program reads.");
-    if (!layout->fieldCounts.contains(count))
+    // A record longer than every layout of its letter is read by the longest: the fields after
+    // it are kept as they came (fieldsAfterLayouts).
+    if (!layout->fieldCounts.contains(count) && !(count > longestLayout(*layout) && longestLayout(*layout) > 0))
         return record + quotedForMessage(line) + QStringLiteral(" has ") + fieldsText(count)
             + QStringLiteral(" where this program reads ") + countsText(layout->fieldCounts) + QStringLiteral(".");
     return fieldsRefusal(line, record);
@@ -136,7 +144,9 @@ QString singleAnswerRefusal(const QString& answer, QChar letter, int leastFields
 
 bool isWholeNumberField(QStringView field)
 {
-    return wholeNumberValue(field, kLongLowest, kLongHighest).has_value();
+    // A capital letter after the number could be read as a record's key ("0x1F," as "F,").
+    const auto capital = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
+    return readerNumberValue(field).has_value() && std::none_of(field.begin(), field.end(), capital);
 }
 
 bool isKeyLine(QStringView line)
@@ -207,7 +217,8 @@ public:
         const auto it = m_fields.constFind(letter);
         if (it == m_fields.cend() || field < 1 || field > it->size())
             return std::nullopt;
-        return wholeNumberValue(it->at(field - 1), kLongLowest, kLongHighest);
+        const std::optional<qint32> value = readerLongValue(it->at(field - 1));
+        return value ? std::optional<qint64>(*value) : std::nullopt;
     }
 
 private:
@@ -375,26 +386,32 @@ QString outOfRangeText(const QStringList& values, const QString& intro)
     return intro + kCrLf + values.join(kCrLf);
 }
 
-QString plainRecordLine(const QString& line)
+QStringList asCameFields(const QString& dataString, const RecordLayouts& layouts)
 {
-    if (recordFieldCount(line) < 0)
-        return line;
-    QString out = line.left(2);
-    for (const QString& field : recordFields(line)) {
-        const std::optional<qint64> value = wholeNumberValue(field, kLongLowest, kLongHighest);
-        out += (value ? QString::number(*value) : field) + QLatin1Char(',');
+    QStringList texts;
+    QSet<QChar> seen;
+    for (const QString& line : crLfLines(dataString)) {
+        const int count = recordFieldCount(line);
+        const RecordLayout* layout = count < 0 ? nullptr : layouts.find(line.at(0));
+        if (!layout || seen.contains(line.at(0)))
+            continue;
+        seen.insert(line.at(0));
+        const QStringList fields = recordFields(line);
+        for (qsizetype n = 0; n < fields.size(); ++n) {
+            const std::optional<qint64> value = readerNumberValue(fields.at(n));
+            if (value && !isPlainNumberText(fields.at(n), *value))
+                texts << QStringLiteral("The %1 record, field %2, holds %3, read as %4.")
+                             .arg(line.at(0)).arg(n + 1).arg(quotedForMessage(fields.at(n))).arg(*value);
+        }
+        const int longest = longestLayout(*layout);
+        if (longest > 0 && count > longest) {
+            const QStringList after = fields.mid(longest);
+            texts << QStringLiteral("The %1 record holds %2 after its layout of %3: %4.")
+                         .arg(line.at(0)).arg(fieldsText(int(after.size()))).arg(longest)
+                         .arg(quotedForMessage(after.join(QLatin1Char(','))));
+        }
     }
-    return out;
-}
-
-QString plainDataString(const QString& dataString)
-{
-    const qsizetype lastEnd = dataString.lastIndexOf(kCrLf);
-    const QString rest = lastEnd < 0 ? dataString : dataString.mid(lastEnd + 2);
-    QString out;
-    for (const QString& line : crLfLines(dataString))
-        out += plainRecordLine(line) + kCrLf;
-    return out + rest;
+    return texts;
 }
 
 QString recordFieldsRefusal(const QString& line)

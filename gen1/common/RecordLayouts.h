@@ -1,9 +1,10 @@
 #pragma once
 // The records an older configurator reads and the field counts their layouts give them. A
 // record from a unit or a file is checked against them where it enters: its letter must be
-// one the program reads, its field count one a layout allows and every field a whole number
-// a Long holds. Past that point no field access reaches beyond a line's end, no record merges
-// into another and every field reads as the number it says. No widgets.
+// one the program reads, its field count one a layout allows (or more than the longest, the
+// fields after it kept as they came) and every field a number the reader takes. Past that
+// point no field access reaches beyond a line's end, no record merges into another and every
+// field reads as the number it begins with. No widgets.
 #include "common/text/QuotedText.h"
 
 #include <QList>
@@ -145,13 +146,17 @@ RecordLayouts recordLayoutsOf(const QString& dataString, const QString& letters 
 // letter "A" to "Z", ",", then fields each ended by ",", without ":" or control characters.
 int recordFieldCount(const QString& line);
 
-// Whether a record field is a whole number a Long holds (-2147483648 to 2147483647): an
-// optional sign and decimal digits, nothing else, not empty.
+// Whether a record field is a number the reader takes (readerNumberValue): the number it begins
+// with, blanks allowed before it, rounded half to even, a Long or the same 32 bits written
+// unsigned (-2147483648 to 4294967295), with no capital letter after it, which a search for a
+// record's key could take for one ("0x1F," for "F,"). Its value is that Long (2^31 and above
+// negative).
 bool isWholeNumberField(QStringView field);
 
 // Why a record line may not enter: no record, a letter the layouts do not read, a field count
-// they do not allow, or a field that is no whole number a Long holds (named with its number
-// and text); "" when it may.
+// they do not allow (fewer than the longest layout's and none of its counts; more than the
+// longest is read, the fields after it kept), or a field that is no number the reader takes
+// (isWholeNumberField, named with its number and text); "" when it may.
 QString recordRefusal(const QString& line, const RecordLayouts& layouts);
 
 // Why the answer to a single query (the identity "V", the upload password "P") may not be read:
@@ -198,11 +203,12 @@ QStringList outOfRangeValues(const QString& dataString, const RecordLayouts& lay
 // The one message that names them after its first line (intro), "" when there are none.
 QString outOfRangeText(const QStringList& values, const QString& intro);
 
-// A record line with every whole-number field in its plain form ("+5", "-0", "00005" become
-// "5", "0", "5"); other text is left as it is.
-QString plainRecordLine(const QString& line);
-// The same for every CR LF line of a data string.
-QString plainDataString(const QString& dataString);
+// The fields of a data string's records that go back as they came though the program would
+// write them otherwise, one line each: a number not in its plain form (" 700", "700.0", "1x0"
+// read as 1: "The C record, field 4, holds "700.0", read as 700."), and the fields a record
+// holds after the longest layout of its letter ("The C record holds 1 field after its layout of
+// 7: "0"."). Empty when there are none.
+QStringList asCameFields(const QString& dataString, const RecordLayouts& layouts);
 
 // Why a record line's fields are not all whole numbers a Long holds (the first that is not,
 // named with its number and text); "" when they are, or when the line is no record.

@@ -212,8 +212,9 @@ SendPlan planSend(const Gen1Context& ctx, const QString& note)
         return plan;
     }
     const QString& address = ctx.commLink.unitId;
+    // Each line as the note holds it: what no one changed goes back as it came.
     for (const QString& line : crLfLines(note)) {
-        const QString plain = plainRecordLine(line);
+        const QString& plain = line;
         // The frame's checksum is two bytes: a larger byte sum cannot be carried.
         const quint32 sum = latin1ByteSum(QLatin1Char(':') + address + QLatin1Char('C') + plain);
         if (sum > 0xFFFF) {
@@ -241,9 +242,16 @@ QString outOfRangeMessage(const Gen1Context& ctx, const QString& dataString, con
         outOfRangeValues(dataString, ctx.records, OutOfRangeKind::KeptAsTheyCame),
         QStringLiteral("These values are outside the ranges this program accepts, and no window of it changes them. "
                        "They are kept, and a Send writes them as they came:"));
-    if (holding.isEmpty() || asTheyCame.isEmpty())
-        return holding + asTheyCame;
-    return holding + kCrLf + kCrLf + asTheyCame;
+    const QString texts = outOfRangeText(
+        asCameFields(dataString, ctx.records),
+        QStringLiteral("These fields are not written as this program writes numbers, or lie after their records' "
+                       "layouts. They are read as the numbers they begin with and kept; a Send and a saved file write "
+                       "them as they came until they are changed:"));
+    QStringList parts;
+    for (const QString& part : {holding, asTheyCame, texts})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(kCrLf + kCrLf);
 }
 
 void sendPars(Gen1Context& ctx, NoteBox& note)

@@ -54,8 +54,8 @@ QString retrieveRecords(Gen1Context& ctx);
 // the progress window unloaded and the retrieve mark cleared.
 void finishRetrieve(Gen1Context& ctx, const std::function<void()>& updateControls);
 
-// A Send planned whole before its first frame: the lines as they go out, every number in its
-// plain form ("+5", "00005" as "5"); refusal says why none may go out: a line the retrieve does
+// A Send planned whole before its first frame: the lines as they go out, as the note holds them
+// (a field no one changed as it came, " 700" or "700.0" too); refusal says why none may go out: a line the retrieve does
 // not read (noteSendable), a value outside its field's range, or a record whose frame cannot
 // be built (its byte sum beyond what the frame's two checksum bytes carry).
 struct SendPlan
@@ -72,8 +72,9 @@ QString sendRefusalText(const QString& refusal);
 void sendPars(Gen1Context& ctx, NoteBox& note);
 
 // After an open or a retrieve: the values of a data string outside their ranges named in one
-// box (intro first, then those no window changes, which do not hold the Send), "" when there
-// are none; the document keeps them.
+// box (intro first, then those no window changes, which do not hold the Send, then the fields
+// kept in another text than a plain number's and those after a layout: asCameFields), "" when
+// there are none; the document keeps them.
 QString outOfRangeMessage(const Gen1Context& ctx, const QString& dataString, const QString& intro);
 
 // Whether every line of the note can be sent as it stands (refusal gets why the first that

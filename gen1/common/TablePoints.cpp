@@ -13,7 +13,7 @@ bool countFits(const QString& field)
 {
     if (!isWholeNumberField(field))
         return false;
-    const double n = leadingNumberValue(field);
+    const qint32 n = readerLongValue(field).value_or(-1);
     return n >= 0 && n <= kMostTablePoints;
 }
 } // namespace
@@ -30,5 +30,5 @@ bool tablePointCountsFit(const QString& answer)
 int rtdPointCount(const QString& answer, int tableIndex)
 {
     const QString field = getTextFromCsv(answer, tableIndex + 2);
-    return countFits(field) ? int(leadingNumberValue(field)) : 0;
+    return countFits(field) ? int(readerLongValue(field).value_or(0)) : 0;
 }

@@ -4,7 +4,7 @@
 # run below a folder of its own, and checks how it ends:
 #   clean           the simulated unit as it comes: the configurator retrieves, and the
 #                   demonstration ends 0 saying so;
-#   refused-record  a G record with a field "1x0", which the configurator refuses however
+#   refused-record  a G record with a field "x10" (no number), which the configurator refuses however
 #                   often it asks (the unit answers every time): it must end non-zero, FAILED;
 #   unit-dies       the unit's reply to H lost on the way, and the unit ends while the
 #                   configurator waits for it (every request the unit logged has its reply; the
@@ -64,11 +64,11 @@ clean)
   passed "$(grep -m1 "^The configurator retrieved" "$scratch/demo.txt")"
   ;;
 refused-record)
-  fixture="$scratch/model4-g-1x0.txt"
-  sed 's/^G,57,/G,1x0,/' "$here/unitsim/fixtures/model4.txt" >"$fixture"
-  grep -q "^G,1x0," "$fixture" || failed "the fixture's G record was not made"
+  fixture="$scratch/model4-g-x10.txt"
+  sed 's/^G,57,/G,x10,/' "$here/unitsim/fixtures/model4.txt" >"$fixture"
+  grep -q "^G,x10," "$fixture" || failed "the fixture's G record was not made"
   demo --fixture "$fixture"
-  must_fail $? "a G field 1x0"
+  must_fail $? "a G field x10"
   ;;
 unit-dies)
   log="$KRV_DEMO_ROOT/unitsim.log"

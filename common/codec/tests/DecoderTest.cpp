@@ -4,6 +4,9 @@
 
 #include "common/codec/CfgDecoder.h"
 #include "common/codec/CfgEncoder.h"
+#include "common/codec/CfgFieldRanges.h"
+#include "common/codec/CfgSendPlan.h"
+#include "common/record/EditionProfile.h"
 #include "common/codec/IntegritySum.h"
 #include "common/testsupport/FieldTexts.h"
 #include "common/text/NumberText.h"
@@ -351,10 +354,13 @@ TEST_F(DecoderTest, OtherRecordsOfProtocol11)
     EXPECT_EQ(r.endOfLife, 200000);
     EXPECT_EQ(r.initialExpendedLife, 1234);
 
-    // Protocol 1.0 has no insulation-life values: its F ends with the windings.
+    // Protocol 1.0 has no insulation-life values: its F ends with the windings, and the two
+    // fields after them are kept as they came.
     CfgRecord old = modelRecord(8, 1.0f);
-    EXPECT_EQ(decodeCfgString(fields(f), old, false), CfgRejected);
-    EXPECT_EQ(old.windings[1].maxCurrent, modelRecord(8, 1.0f).windings[1].maxCurrent);
+    EXPECT_EQ(decodeCfgString(fields(f), old, false), CfgDecoded);
+    EXPECT_EQ(old.windings[1].maxCurrent, 800);
+    EXPECT_EQ(old.endOfLife, modelRecord(8, 1.0f).endOfLife);
+    EXPECT_EQ(old.asCame.extraFields, (QList<CfgExtraFields>{{QChar('F'), QStringLiteral("200000,1234,"), 2}}));
     f.removeLast();
     f.removeLast();
     EXPECT_EQ(decodeCfgString(fields(f), old, false), CfgDecoded);
@@ -813,14 +819,12 @@ TEST_F(DecoderTest, FieldCountOtherThanTheLayoutRefusesTheString)
         {QStringLiteral("J,0,0,1,1,0,1,1,0,0,1,1,0,1,1,0,0,1,1,0,1,1,0,0,1,1,0,1,1,0,0,1,1,0,1,"), true,
          "record J has 34 fields where its layout has 36"},
         {QStringLiteral("P,"), true, "record P has 0 fields where its layout has 1"},
-        // One field more.
-        {QStringLiteral("T,0,0,7,"), false, "record T has 3 fields where its layout has 2"},
-        {QStringLiteral("D,1,1,1,0,0,"), false, "record D has 5 fields where its layout has 4"},
-        {QStringLiteral("F,65,5365,3330,1,") + windings + QStringLiteral("150000,0,7,"), false,
-         "record F has 23 fields where its layout has 22"},
+        // One field more in a text record: a text split at a comma. (A record of numbers keeps
+        // the fields after its layout: FieldsAfterTheLayoutAreKeptAndGoBackAsTheyCame.)
         {QStringLiteral("U,\"1,2\","), false, "record U has 2 fields where its layout has 1"},
         {QStringLiteral("N,1,2,a,b,3,4,5,6,7,"), false, "record N has 9 fields where its layout has 8"},
-        {QStringLiteral("D,-1,1,1,0,"), false, "record D has 4 fields where its layout has 1"},
+        {QStringLiteral("I,North,yard,"), false, "record I has 2 fields where its layout has 1"},
+        {QStringLiteral("V,20202,2,2052,4,8,0,0,0,0,0,0,0,0,7,"), false, "record V has 14 fields where its layout has 13"},
     };
     for (const auto& c : cases) {
         for (const bool fileMode : {false, true}) {
@@ -838,6 +842,112 @@ TEST_F(DecoderTest, FieldCountOtherThanTheLayoutRefusesTheString)
             EXPECT_EQ(fault.extra, !c.missing);
             EXPECT_EQ(cfgFieldFaultText(fault), QString::fromLatin1(c.named));
             EXPECT_EQ(local.count(), 0);
+        }
+    }
+}
+
+// A record of numbers one or more fields longer than its layout, in both editions, from a unit
+// and in a file: its layout's fields are read, the fields after them kept and written back as
+// they came (to a unit and to a file), named once when the record is read, holding no Send. A
+// string of the letter without them leaves none.
+TEST_F(DecoderTest, FieldsAfterTheLayoutAreKeptAndGoBackAsTheyCame)
+{
+    for (const EditionProfile& profile : {EditionProfile::edition202(), EditionProfile::edition201()}) {
+        const EditionProfile* edition = &profile;
+        const CfgRecord model = modelRecord(4, 1.1f);
+        for (const QChar letter : QStringLiteral("CDEFGHJTW")) {
+            for (const QString& extra : {QStringLiteral("7,"), QStringLiteral("0,x 1,,")}) {
+                for (const bool fileMode : {false, true}) {
+                    const QString line = encodeCfgString(letter, model, false, 0, *edition) + extra;
+                    const QString text = fileMode ? line + integrityField(line) : line;
+                    SCOPED_TRACE(text.toStdString());
+                    CfgRecord r = model;
+                    ASSERT_EQ(decodeCfgString(text, r, fileMode, *edition), CfgDecoded);
+                    CfgRecord withoutExtra = r;
+                    withoutExtra.asCame.extraFields.clear();
+                    CfgRecord layoutOnly = model;
+                    const QString plainLine = encodeCfgString(letter, model, false, 0, *edition);
+                    ASSERT_EQ(decodeCfgString(plainLine, layoutOnly, false, *edition), CfgDecoded);
+                    EXPECT_TRUE(withoutExtra == layoutOnly) << "the layout's fields read as they are";
+                    EXPECT_EQ(encodeCfgString(letter, r, fileMode, 0, *edition), text);
+                    EXPECT_TRUE(planCfgSend(QString(letter), r, *edition).whole());
+                    const QList<CfgRangeFault> faults = cfgRangeFaults(r, *edition);
+                    EXPECT_TRUE(std::none_of(faults.cbegin(), faults.cend(), [&](const CfgRangeFault& f) {
+                        return cfgFaultHoldsSend(f, r, *edition);
+                    }));
+                    const QString message = cfgRangeFaultsReadMessage(faults, fileMode, r, *edition);
+                    const int count = int(extra.count(QLatin1Char(',')));
+                    EXPECT_EQ(message.count(QStringLiteral("Record ") + letter + QStringLiteral(": ")), 1) << qPrintable(message);
+                    EXPECT_TRUE(message.contains(QStringLiteral("Record %1: %2 field%3 after its layout (\"%4\")")
+                                                     .arg(letter)
+                                                     .arg(count)
+                                                     .arg(count == 1 ? QString() : QStringLiteral("s"))
+                                                     .arg(extra.chopped(1))))
+                        << qPrintable(message);
+                    EXPECT_TRUE(message.contains(QStringLiteral("are kept, and a Send and a saved file write them as "
+                                                                "they came")));
+                    ASSERT_EQ(decodeCfgString(encodeCfgString(letter, model, false, 0, *edition), r, false, *edition),
+                              CfgDecoded);
+                    EXPECT_TRUE(r.asCame.extraFields.isEmpty());
+                }
+            }
+        }
+    }
+}
+
+// Fields that are not the plain form of the number they are read as (blanks around it, a point,
+// a text after it, a leading zero, a plus sign) are read as that number and named once when the
+// record is read (record, field, text); with no change their text goes back as it came, to a unit
+// and to a file, and holds no Send; a value changed is written plain.
+TEST_F(DecoderTest, NumbersNotInTheirPlainFormGoBackAsTheyCameUntilChanged)
+{
+    const CfgRecord model = modelRecord(4, 1.1f);
+    // Alarm 1's set point (a Long), relay 1's value (an Integer), the F bit word, the setback
+    // start minute of day.
+    const struct { QChar letter; int field; std::function<qint64(const CfgRecord&)> value; std::function<void(CfgRecord&)> change; } places[] = {
+        {QChar('C'), 4, [](const CfgRecord& r) { return qint64(r.alarms[0].Setpoint); }, [](CfgRecord& r) { r.alarms[0].Setpoint += 1; }},
+        {QChar('D'), 4, [](const CfgRecord& r) { return qint64(r.relays[0].value); }, [](CfgRecord& r) { r.relays[0].value += 1; }},
+        {QChar('F'), 1, [](const CfgRecord& r) { return qint64(r.fluidType); }, [](CfgRecord& r) { r.fluidType = qint16(r.fluidType == 1 ? 2 : 1); }},
+        {QChar('J'), 5, [](const CfgRecord& r) { return qint64(r.setbackStartHour) * 60 + r.setbackStartMinute; }, [](CfgRecord& r) { r.setbackStartMinute = qint16(r.setbackStartMinute == 0 ? 1 : 0); }},
+    };
+    const EditionProfile& edition = EditionProfile::edition202();
+    for (const auto& place : places) {
+        const QStringList served = encodeCfgString(place.letter, model, false, 0, edition).split(QLatin1Char(','));
+        const qint64 n = served.at(place.field).toLongLong();
+        const QString plain = QString::number(n);
+        for (const QString& came : {QStringLiteral(" ") + plain, plain + QStringLiteral(" "), plain + QStringLiteral(".0"),
+                                    plain + QStringLiteral(".4"), plain + QStringLiteral("x"), QStringLiteral("+") + plain,
+                                    QStringLiteral("00") + plain}) {
+            for (const bool fileMode : {false, true}) {
+                QStringList fields = served;
+                fields[place.field] = came;
+                const QString line = fields.join(QLatin1Char(','));
+                const QString text = fileMode ? line + integrityField(line) : line;
+                SCOPED_TRACE(text.toStdString());
+                CfgRecord r = model;
+                ASSERT_EQ(decodeCfgString(text, r, fileMode, edition), CfgDecoded);
+                EXPECT_EQ(place.value(r), place.value(model));
+                EXPECT_EQ(encodeCfgString(place.letter, r, fileMode, 0, edition), text);
+                EXPECT_TRUE(planCfgSend(QString(place.letter), r, edition).whole());
+                const QList<CfgRangeFault> faults = cfgRangeFaults(r, edition);
+                EXPECT_TRUE(faults.isEmpty());
+                const QString message = cfgRangeFaultsReadMessage(faults, fileMode, r, edition);
+                EXPECT_EQ(message,
+                          (fileMode ? QStringLiteral("The configuration file") : QStringLiteral("The connected unit"))
+                              + QStringLiteral(" holds numbers not written in their plain form:\r\nRecord %1 field %2: "
+                                               "%3, read as %4\r\n\r\nThey are read as the numbers they begin with and "
+                                               "kept: a Send and a saved file write them as they came until their values "
+                                               "are changed.")
+                                    .arg(place.letter)
+                                    .arg(place.field)
+                                    .arg(cfgQuotedText(came))
+                                    .arg(n));
+                CfgRecord changed = r;
+                place.change(changed);
+                const QString back = encodeCfgString(place.letter, changed, false, 0, edition);
+                EXPECT_NE(back.split(QLatin1Char(',')).at(place.field), came);
+                EXPECT_TRUE(planCfgSend(QString(place.letter), changed, edition).whole());
+            }
         }
     }
 }
@@ -1034,8 +1144,14 @@ TEST_F(DecoderTest, FieldThatIsNoNumberRefusesTheStringAndChangesNothing)
                     // A number its field cannot hold is kept as it came, the field holding 0.
                     EXPECT_TRUE(place.holds(r, c.kept ? 0 : c.value));
                     EXPECT_EQ(std::any_of(r.asCame.numbers.cbegin(), r.asCame.numbers.cend(),
-                                          [&c](const CfgKeptNumber& k) { return k.value == c.value; }),
-                              c.kept);
+                                          [&c](const CfgKeptNumber& k) { return k.value == c.value && k.text.isEmpty(); }),
+                              c.kept && !c.textKept);
+                    // A text that is not its number's plain form goes back as it came, to a unit and
+                    // to a file (the places that shape the line aside: a count, an item number).
+                    if (c.textKept && place.layout[0] != 'D') {
+                        const QString back = encodeCfgString(QLatin1Char(place.layout[0]), r, fileMode);
+                        EXPECT_EQ(back.split(QLatin1Char(',')).value(place.field), c.text) << qPrintable(back);
+                    }
                     continue;
                 }
                 EXPECT_EQ(result, CfgRejected);

@@ -141,11 +141,15 @@ TEST(Edition201Codec, InsulationLifeNeitherReadNorWritten)
 {
     CfgRecord r = olderModel(4, false, 1.1f);
     // A 2.02 unit's V: the option bit is passed over, and carried back as it came. Its F holds
-    // two fields more than this
-    // edition's, which ends with the windings: refused, and the life values never read.
+    // two fields more than this edition's, which ends with the windings: the life values are
+    // never read, but kept after the layout and written back as they came.
     const CfgRecord twoOhTwo = modelRecord(4);
-    ASSERT_EQ(decodeCfgString(encodeCfgString(QChar('F'), twoOhTwo, false, 0), r, false, kOlder), CfgRejected);
+    const QString longerF = encodeCfgString(QChar('F'), twoOhTwo, false, 0);
+    ASSERT_EQ(decodeCfgString(longerF, r, false, kOlder), CfgDecoded);
+    EXPECT_EQ(r.endOfLife, 0);
+    EXPECT_EQ(encodeCfgString(QChar('F'), r, false, 0, kOlder), longerF);
     ASSERT_EQ(decodeCfgString(encodeCfgString(QChar('F'), twoOhTwo, false, 0, kOlder), r, false, kOlder), CfgDecoded);
+    EXPECT_TRUE(r.asCame.extraFields.isEmpty());
     ASSERT_EQ(decodeCfgString(encodeCfgString(QChar('V'), twoOhTwo, false, 0), r, false, kOlder), CfgDecoded);
     EXPECT_EQ(r.endOfLife, 0);
     EXPECT_EQ(r.ilaOption, 0);

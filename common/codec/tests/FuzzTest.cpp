@@ -160,10 +160,20 @@ TEST(CodecFuzz, HugeCountsEndWithTheString)
             for (int k = 0; k < 40; ++k)
                 s += QString::fromLatin1(count) + QStringLiteral(",1,");
             const int boxesBefore = boxes.count();
-            // No string holds what such counts say (groups far beyond it, or none and fields
-            // left over): each is refused whole, at once and without a box.
-            EXPECT_EQ(decodeCfgString(s, r, false), CfgRejected) << s.toStdString();
-            EXPECT_TRUE(r == before) << s.toStdString();
+            // No string holds the groups such counts say: each is refused whole, at once and
+            // without a box. A count that reads as none (a negative Long) or fewer groups than
+            // come leave fields over: a configuration letter keeps them after its layout as they
+            // came, any other refuses the string.
+            const int result = decodeCfgString(s, r, false);
+            if (result == CfgDecoded) {
+                EXPECT_TRUE(QStringLiteral("CDEFGHW").contains(letter)) << s.toStdString();
+                ASSERT_EQ(r.asCame.extraFields.size(), 1) << s.toStdString();
+                EXPECT_TRUE(s.endsWith(r.asCame.extraFields.first().fields)) << s.toStdString();
+                EXPECT_TRUE(encodeCfgString(letter, r, false).endsWith(r.asCame.extraFields.first().fields));
+            } else {
+                EXPECT_EQ(result, CfgRejected) << s.toStdString();
+                EXPECT_TRUE(r == before) << s.toStdString();
+            }
             EXPECT_EQ(boxes.count() - boxesBefore, 0);
         }
     }

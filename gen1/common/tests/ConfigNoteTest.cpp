@@ -270,14 +270,21 @@ TEST(RecordLayouts, EveryFieldIsAWholeNumberALongHolds)
     EXPECT_TRUE(isWholeNumberField(u"-0"));
     EXPECT_TRUE(isWholeNumberField(u"00000000000000000002147483647"));
     EXPECT_FALSE(isWholeNumberField(u"+-1"));
-    EXPECT_FALSE(isWholeNumberField(u"1e3"));
-    EXPECT_FALSE(isWholeNumberField(u"0x10"));
+    // The number a field begins with, as the reader takes it.
+    EXPECT_TRUE(isWholeNumberField(u"1e3"));
+    EXPECT_TRUE(isWholeNumberField(u"0x10"));
+    EXPECT_TRUE(isWholeNumberField(u" 700"));
+    EXPECT_TRUE(isWholeNumberField(u"700.5"));
+    EXPECT_TRUE(isWholeNumberField(u"4294967295"));
+    EXPECT_FALSE(isWholeNumberField(u"4294967296"));
+    EXPECT_FALSE(isWholeNumberField(u"x10"));
+    EXPECT_FALSE(isWholeNumberField(u"0x1F"));   // "F" could be taken for a record's key
     EXPECT_FALSE(isWholeNumberField(u"\u0661"));   // a digit of another script
     EXPECT_EQ(recordRefusal(QStringLiteral("W,\x01\x7f\x85,"), layouts),
               QStringLiteral("The line \"W,<1><127><133>,\" is not a record."));
     EXPECT_EQ(recordRefusal(QStringLiteral("W,\x85\xa0,"), layouts),
-              QStringLiteral("The W record \"W,<133>\u00a0,\" has field 1 \"<133>\u00a0\", which is not a whole number from "
-                             "-2147483648 to 2147483647."));
+              QStringLiteral("The W record \"W,<133>\u00a0,\" has field 1 \"<133>\u00a0\", which is not a number this "
+                             "program reads (one from -2147483648 to 4294967295 at its start, and no capital letter)."));
 }
 
 // The answers to the single queries: the identity "V" and the upload password "P".
@@ -288,7 +295,7 @@ TEST(RecordLayouts, SingleAnswers)
         {"V,8211,2,0,0,0,1,0,0,0,0,0,0,", 12, ""},
         {"V,8211,2,0,0,0,1,0,0,0,0,0,", 12, "The V answer \"V,8211,2,0,0,0,1,0,0,0,0,0,\" has 11 fields where this program reads 12."},
         {"V,", 1, "has 0 fields where this program reads 1."},
-        {"V,5205,1,abc,", 1, "has field 3 \"abc\", which is not a whole number"},
+        {"V,5205,1,abc,", 1, "has field 3 \"abc\", which is not a number this program reads"},
         {"V,5205,,10,", 1, "has field 2 \"\""},
         {"V,52050000000,1,10,", 1, "has field 1 \"52050000000\""},
         {"P,abc,", 1, "The V answer \"P,abc,\" is not a record of that letter."},
@@ -302,7 +309,8 @@ TEST(RecordLayouts, SingleAnswers)
             EXPECT_EQ(refusal, QString()) << c.answer;
     }
     EXPECT_EQ(singleAnswerRefusal(QStringLiteral("P,1234,"), QLatin1Char('P'), 1), QString());
-    EXPECT_FALSE(singleAnswerRefusal(QStringLiteral("P,12 34,"), QLatin1Char('P'), 1).isEmpty());
+    EXPECT_EQ(singleAnswerRefusal(QStringLiteral("P,12 34,"), QLatin1Char('P'), 1), QString());   // 12
+    EXPECT_FALSE(singleAnswerRefusal(QStringLiteral("P,x1234,"), QLatin1Char('P'), 1).isEmpty());
     EXPECT_FALSE(singleAnswerRefusal(QString(), QLatin1Char('P'), 1).isEmpty());
 }
 
@@ -349,8 +357,15 @@ TEST(RecordLayouts, ValuesOutsideTheirRanges)
          {QStringLiteral("The C record, field 2 (set point), holds 301, where 0 to 300 (F field 1) is allowed.")}},
         {data("0,0", "3000", "4,2600", "2147483647"),
          {QStringLiteral("The J record, field 1 (month), holds 2147483647, where 1 to 12 or -1 is allowed.")}},
-        // A field that is no whole number is the gate's to refuse, not named here.
-        {data("0,0", "300", "0,abc", "0x1"), {}},
+        // A field that begins with no number is the gate's to refuse, not named here; one that
+        // does is the number it begins with, rounded half to even, 2^31 and above the negative Long.
+        {data("0,0", "300", "0,abc", "x1"), {}},
+        {data("0,0", "300", "0, 2499.5", "12.0"), {}},
+        {data("0,0", "300", "0,2500.5x", "0x1"),
+         {QStringLiteral("The J record, field 1 (month), holds 0, where 1 to 12 or -1 is allowed.")}},
+        {data("0,0", "300", "0,4294967295", "12"), {}},
+        {data("0,0", "300", "0,2147483648", "12"),
+         {QStringLiteral("The C record, field 2 (set point), holds -2147483648, where -400 to 2500 is allowed.")}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(outOfRangeValues(c.data, layouts), c.named) << c.data.toStdString();
@@ -386,17 +401,24 @@ TEST(RecordLayouts, DayAgainstItsMonth)
     }
 }
 
-TEST(RecordLayouts, NumbersInTheirPlainForm)
+// The fields that go back as they came though the program writes numbers otherwise: a number
+// not in its plain form, named with what it reads as, and the fields after the longest layout.
+TEST(RecordLayouts, FieldsKeptAsTheyCameAreNamed)
 {
-    const struct { QString line; QString plain; } cases[] = {
-        {QStringLiteral("C,+5,-0,00005,-007,"), QStringLiteral("C,5,0,5,-7,")},
-        {QStringLiteral("W,") + QString(10000, QLatin1Char('0')) + QStringLiteral("5,"), QStringLiteral("W,5,")},
-        {QStringLiteral("G,abc,+1,"), QStringLiteral("G,abc,1,")},   // no number: left as it is
-        {QStringLiteral("not a record"), QStringLiteral("not a record")},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(plainRecordLine(c.line), c.plain) << c.line.left(20).toStdString();
-    EXPECT_EQ(plainDataString(QStringLiteral("W,+1,\r\nG,02,\r\nrest")), QStringLiteral("W,1,\r\nG,2,\r\nrest"));
+    RecordLayouts layouts;
+    layouts.records = {{QLatin1Char('C'), {3}}, {QLatin1Char('G'), {1, 2}}};
+    EXPECT_EQ(asCameFields(QStringLiteral("C,+5,-0,700,\r\nG,2,\r\n"), layouts),
+              (QStringList{QStringLiteral("The C record, field 1, holds \"+5\", read as 5."),
+                           QStringLiteral("The C record, field 2, holds \"-0\", read as 0.")}));
+    EXPECT_EQ(asCameFields(QStringLiteral("C,1, 2,3.5,7,x,\r\nG,1,2,3,\r\n"), layouts),
+              (QStringList{QStringLiteral("The C record, field 2, holds \" 2\", read as 2."),
+                           QStringLiteral("The C record, field 3, holds \"3.5\", read as 4."),
+                           QStringLiteral("The C record holds 2 fields after its layout of 3: \"7,x\"."),
+                           QStringLiteral("The G record holds 1 field after its layout of 2: \"3\".")}));
+    EXPECT_TRUE(asCameFields(QStringLiteral("C,1,2,3,\r\nG,1,\r\n"), layouts).isEmpty());
+    EXPECT_EQ(recordRefusal(QStringLiteral("C,1,2,3,4,"), layouts), QString());
+    EXPECT_EQ(recordRefusal(QStringLiteral("G,1,2,3,"), layouts), QString());
+    EXPECT_FALSE(recordRefusal(QStringLiteral("C,1,2,"), layouts).isEmpty());
 }
 
 TEST(RecordLineFraming, ReplyChecksumAfterTrimming)

@@ -55,9 +55,10 @@ TEST(DataStringFile, BytesAreDataSeparatorListAndLineEnd)
     const QByteArray bytes = dataStringFileBytes(kpz(), QString(), kJ5wLevel6, kList);
     EXPECT_EQ(bytes, kJ5wLevel6.toLatin1() + QByteArray("\xF9") + QByteArray("TEMPERATURE UNIT: \xB0" "C\r\nALARM 1: ENABLED\r\nEND\r\n\r\n"));
 
-    // Every number in its plain form, as a Send writes it.
-    EXPECT_TRUE(dataStringFileBytes(kpz(), QString(), QStringLiteral("W,+1,\r\nG,-0,00005,\r\n"), kList)
-                    .startsWith("W,1,\r\nG,0,5,\r\n\xF9"));
+    // Every field as the data string holds it, as a Send writes it: a number that came in
+    // another form than its plain one goes back as it came.
+    EXPECT_TRUE(dataStringFileBytes(kpz(), QString(), QStringLiteral("W,+1,\r\nG,-0,00005, 7,7.0,\r\n"), kList)
+                    .startsWith("W,+1,\r\nG,-0,00005, 7,7.0,\r\n\xF9"));
 
     const struct { qint16 firmware; qint16 type; int separator; bool list; } cases[] = {
         {5205, 5, 249, true}, {8211, 0, 250, false}, {10201, 3, 246, true}, {10201, 7, 242, true}, {10201, 9, 249, true},
@@ -234,8 +235,8 @@ TEST_F(FileFixture, RefusalsSayWhatIsWrongWithTheFile)
         {"a W field in hexadecimal",
          (QString(kJ5wLevel6).replace(QStringLiteral("W,-1,"), QStringLiteral("W,0x1F,")) + QChar(249) + kList).toLatin1(),
          kpz(), j5wRecords(),
-         cannot + QStringLiteral("The W record \"W,0x1F,\" has field 1 \"0x1F\", which is not a whole number from "
-                                 "-2147483648 to 2147483647.")},
+         cannot + QStringLiteral("The W record \"W,0x1F,\" has field 1 \"0x1F\", which is not a number this program "
+                                 "reads (one from -2147483648 to 4294967295 at its start, and no capital letter).")},
     };
     for (const auto& c : cases) {
         const QString path = write(QStringLiteral("file.txt"), c.bytes);

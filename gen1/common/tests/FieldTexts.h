@@ -1,7 +1,7 @@
 #pragma once
 // The field texts a record of the older generation is fed, from a file or from a unit, and
-// whether a program takes each: a field is a whole number a Long holds, an optional sign and
-// decimal digits, nothing else.
+// whether a program takes each: a field is the number it begins with (blanks allowed before
+// it), rounded half to even, a Long or the same 32 bits written unsigned, read as the Long.
 #include "common/testsupport/FieldTexts.h"
 #include "common/text/NumberText.h"
 #include "gen1/common/RecordLayouts.h"
@@ -16,7 +16,7 @@ namespace gen1test {
 
 // The table every reader of record fields runs, over the range of a Long.
 using FieldText = FieldTextCase;
-inline const std::vector<FieldTextCase> kFieldTexts = recordFieldTexts(wholeRange::kLongMin, wholeRange::kLongMax);
+inline const std::vector<FieldTextCase> kFieldTexts = readerFieldTexts(wholeRange::kLongMin, wholeRange::kLongMax);
 
 // A record line with field n (1-based after the letter) replaced by text. A text holding ","
 // takes the next field's place too, so the line keeps its field count.
@@ -62,7 +62,8 @@ inline QString withRecordLine(QString data, QChar letter, const QString& line)
 // "The C record "C,..." has field 5 "abc", which is not a whole number from ... to ...".
 inline QString fieldRefusalEnd(int n, const QString& text)
 {
-    return QStringLiteral("\" has field %1 \"%2\", which is not a whole number from -2147483648 to 2147483647.")
+    return QStringLiteral("\" has field %1 \"%2\", which is not a number this program reads (one from -2147483648 to "
+                          "4294967295 at its start, and no capital letter).")
         .arg(n)
         .arg(text.section(QLatin1Char(','), 0, 0));
 }

@@ -333,7 +333,7 @@ TEST_F(RecordLineTcp, NoteLineTheRetrieveDoesNotReadSendsNothing)
         {QStringLiteral("S,2013,7,10,8,50,5,"), "The S record"},
         {QStringLiteral("I,0,"), "The I record \"I,0,\" has 1 field where this program reads 2."},
         // A field that is no whole number.
-        {QStringLiteral("I,0,abc,"), "The I record \"I,0,abc,\" has field 2 \"abc\", which is not a whole number"},
+        {QStringLiteral("I,0,abc,"), "The I record \"I,0,abc,\" has field 2 \"abc\", which is not a number this program reads"},
         {QStringLiteral("I,,0,"), "The I record \"I,,0,\" has field 1 \"\""},
         {QStringLiteral("I,0,12345678901234567890,"), "has field 2 \"12345678901234567890\""},
     };
@@ -354,31 +354,40 @@ TEST_F(RecordLineTcp, NoteLineTheRetrieveDoesNotReadSendsNothing)
     }
 }
 
-// A Send is planned whole before its first frame: every number goes out in its plain form
-// (a file's 10,000 zeros before a 5 as "5"), and a record whose frame cannot be built (its
-// byte sum beyond the two checksum bytes) sends nothing at all and names the record.
-TEST_F(RecordLineTcp, SendIsPlannedWholeWithPlainNumbers)
+// A Send is planned whole before its first frame: every field goes out as the note holds it
+// (a number not in its plain form as it came), and a record whose frame cannot be built (its
+// byte sum beyond the two checksum bytes: a file's 10,000 zeros before a 700) sends nothing at
+// all and names the record.
+TEST_F(RecordLineTcp, SendIsPlannedWholeWithFieldsAsTheyCame)
 {
     QString note = kJ5wLevel6;
-    note.replace(QStringLiteral("C,0,20,700,10,"), QStringLiteral("C,+0,00020,") + QString(10000, QLatin1Char('0'))
-                                                        + QStringLiteral("700,-0,"));
+    note.replace(QStringLiteral("C,0,20,700,10,"), QStringLiteral("C,+0,00020, 700,-0,"));
     ctx.note.dataString.setText(note);
     sendPars(ctx, ctx.note.dataString);
-    const QString plainC = QStringLiteral("C,0,20,700,0,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,");
-    EXPECT_TRUE(framesOnly(received()).contains(gen1SummedFrame(":00C" + plainC.toLatin1())));
-    EXPECT_EQ(sim.unit().record(QLatin1Char('C')), plainC);
+    const QString asCameC = QStringLiteral("C,+0,00020, 700,-0,0,20,750,10,0,20,800,10,0,20,850,10,0,20,900,10,0,20,950,10,");
+    EXPECT_TRUE(framesOnly(received()).contains(gen1SummedFrame(":00C" + asCameC.toLatin1())));
+    EXPECT_EQ(sim.unit().record(QLatin1Char('C')), asCameC);
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+
+    // A note with one line replaced, sent: nothing goes out and one box names the line.
+    const auto sendRefused = [&](const QString& line, const QString& by) {
+        QString refused = kJ5wLevel6;
+        refused.replace(line, by);
+        ctx.note.dataString.setText(refused);
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        sendPars(ctx, ctx.note.dataString);
+        EXPECT_TRUE(received().isEmpty());
+        EXPECT_EQ(boxTexts().size(), 1);
+    };
+    sendRefused(QStringLiteral("C,0,20,700,10,"), QStringLiteral("C,0,20,") + QString(10000, QLatin1Char('0')) + QStringLiteral("700,10,"));
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts().at(0).contains(QStringLiteral("is too long for one frame of the unit"))) << boxTexts().at(0).toStdString();
+    EXPECT_EQ(sim.unit().record(QLatin1Char('C')), asCameC);
 
     // A W of 120 fields of the lowest Long, allowed by its layout, sums to 74,272.
     ctx.records = ctx.records.allowing(QLatin1Char('W'), 120);
-    const QString wideW = QStringLiteral("W,") + QStringLiteral("-2147483648,").repeated(120);
-    note = kJ5wLevel6;
-    note.replace(QStringLiteral("W,-1,"), wideW);
-    ctx.note.dataString.setText(note);
-    sim.unit().clearLog();
-    MsgBoxScript::clearRecords();
-    sendPars(ctx, ctx.note.dataString);
-    EXPECT_TRUE(received().isEmpty());
+    sendRefused(QStringLiteral("W,-1,"), QStringLiteral("W,") + QStringLiteral("-2147483648,").repeated(120));
     ASSERT_EQ(boxTexts().size(), 1);
     EXPECT_TRUE(boxTexts().at(0).startsWith(QStringLiteral("The configuration cannot be sent.\r\nThe W record \"W,-2147483648,")))
         << boxTexts().at(0).toStdString();

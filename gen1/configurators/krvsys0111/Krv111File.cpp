@@ -1,5 +1,7 @@
 #include "gen1/configurators/krvsys0111/Krv111File.h"
 
+#include "common/text/NumberText.h"
+
 #include "gen1/configurators/krvsys0111/Krv111Defaults.h"
 #include "gen1/configurators/krvsys0111/Krv111Ranges.h"
 
@@ -123,7 +125,8 @@ bool sLineFieldsValid(const QString& s, bool fiveFields)
     static const QRegularExpression present(QStringLiteral("^S,[01],[01],[01],[01],([^,]*),[01],[01],$"));
     static const QRegularExpression five(QStringLiteral("^S,[01],[01],[01],[01],([^,]*),$"));
     const QRegularExpressionMatch match = (fiveFields ? five : present).match(s);
-    return match.hasMatch() && isWholeNumberField(match.captured(1));
+    // The program's own line, no unit's record: its mask is written plain, and nothing else is one.
+    return match.hasMatch() && wholeNumberValue(match.captured(1), wholeRange::kLongMin, wholeRange::kLongMax).has_value();
 }
 
 bool modelOfFiveFieldSLine(qint32 f1, qint32 f2, qint32 f3, QString& text, int& modelType)

@@ -363,8 +363,7 @@ QString krv111KeptNote(const Gen1Context& ctx, const std::function<bool(const Fi
 QList<Krv111OutOfRange> relayUnshown(const Gen1Context& ctx, const FieldKey& word, int shift, int shown,
                                      const EditedFields& edited, const QString& listLabel)
 {
-    const std::optional<qint64> stored = wholeNumberValue(recordFieldText(ctx.note.dataString.text(), word.first, word.second),
-                                                          wholeRange::kLongMin, wholeRange::kLongMax);
+    const std::optional<qint32> stored = readerLongValue(recordFieldText(ctx.note.dataString.text(), word.first, word.second));
     if (!stored || ((*stored >> shift) & 15) == shown || (edited.bits(word) & (qint64(15) << shift)) != 0)
         return {};
     return {{word, listLabel}};
@@ -397,8 +396,9 @@ void KeptValues::discard()
 void KeptValues::restore()
 {
     NoteBox& data = m_ctx.note.dataString;
-    const auto value = [](const QString& text) {
-        return wholeNumberValue(text, wholeRange::kLongMin, wholeRange::kLongMax);
+    const auto value = [](const QString& text) -> std::optional<qint64> {
+        const std::optional<qint32> v = readerLongValue(text);
+        return v ? std::optional<qint64>(*v) : std::nullopt;
     };
     // The document's records as the apply left them, by letter and field count (the last of
     // a kind counts), split once and again only after a write.
@@ -435,7 +435,8 @@ void KeptValues::restore()
                 continue;
             // The edited bits of a packed word as the apply wrote them, the others as they stood.
             const qint64 kept = bits == 0 || !now ? *was : ((*was & ~bits) | (*now & bits));
-            const QString text = QString::number(kept);
+            // A field no edit reached goes back in the text it had, " 700" or "700.0" too.
+            const QString text = kept == *was ? before.at(field) : QString::number(kept);
             if (nowText != text) {
                 setSys(data, m_ctx.cfgLevel, QString(letter) + QLatin1Char(','), text, field);
                 recordsStale = true;

@@ -552,8 +552,9 @@ TEST(RtdTable, PointsResistancesAndValues)
     // Counts a table can have, and those that make the answer a bad reply.
     const struct { const char* answer; bool fits; } counts[] = {
         {"Y,10,8,", true},  {"Y,10,", true},      {"Y,+8,", true},     {"Y,0,3401,", true},
-        {"Y,3402,", false}, {"Y,99999999999,8,", false}, {"Y,10,-1,", false}, {"Y,10.5,", false},
-        {"Y,,8,", false},   {"Y,10abc,", false},  {"Y,-,", false},     {"Y,\"1,2\",", false},
+        {"Y,3402,", false}, {"Y,99999999999,8,", false}, {"Y,10,-1,", false}, {"Y,10.5,", true},
+        {"Y,,8,", false},   {"Y,10abc,", true},  {"Y,-,", false},     {"Y,\"1,2\",", false},
+        {"Y,x10,", false},  {"Y, 3401.4,", true}, {"Y,3401.5,", false},
     };
     for (const auto& c : counts)
         EXPECT_EQ(tablePointCountsFit(QString::fromLatin1(c.answer)), c.fits) << c.answer;

@@ -1,8 +1,12 @@
 // The J5W, J8W, J4W and JVW configurators fed the table of field texts in one record: from
 // the program's own saved file opened again, and from the simulated unit's answer to Retrieve
-// Data, and in the unit's identity answer. A field that is no whole number a Long holds is
-// refused at the open with a box naming the record and the field, and is a bad reply from the
-// unit; either way the document stays as it was. The extremes of a Long are taken.
+// Data, and in the unit's identity answer. A field that begins with no number the reader takes
+// is refused at the open with a box naming the record and the field, and is a bad reply from
+// the unit; either way the document stays as it was. A field that does is read as that number
+// (rounded half to even, 2^31 and above the negative Long); one not in its plain form (" 700",
+// "700.0", "1x0") is named once and kept: its line goes back as it came. So is a record one
+// field longer than its layout.
+#include "gen1/common/RecordLineFraming.h"
 #include "gen1/common/tests/FieldTexts.h"
 #include "tests/J5wSimHost.h"
 
@@ -84,6 +88,7 @@ protected:
             EXPECT_EQ(window->document().openNoteFile(path), t.taken);
             if (t.taken) {
                 EXPECT_EQ(gen1test::recordLineOf(ctx.note.savedCopy, letter), fileLine);
+                expectNamedAsItCame(letter, n, t);
             } else {
                 ASSERT_EQ(gen1BoxTexts().size(), 1);
                 const QString box = gen1BoxTexts().first();
@@ -106,6 +111,15 @@ protected:
                 EXPECT_EQ(wire.count(recordQuery(letter)), 1);
                 ASSERT_FALSE(ctx.progress.steps().isEmpty());
                 EXPECT_EQ(ctx.progress.steps().last().message, QStringLiteral("Done!"));
+                EXPECT_EQ(gen1test::recordLineOf(data(), letter), gen1test::withFieldText(unitRecord, n, t.text));
+                expectNamedAsItCame(letter, n, t);
+                // What goes out is the line as it came (unless a value outside its range holds
+                // the Send).
+                const SendPlan plan = planSend(ctx, data());
+                if (plan.refusal.isEmpty())
+                    EXPECT_TRUE(plan.lines.contains(gen1test::withFieldText(unitRecord, n, t.text)));
+                else
+                    EXPECT_TRUE(plan.refusal.contains(QStringLiteral("outside the ranges"))) << plan.refusal.toStdString();
             } else {
                 // A bad reply: asked three times, then the box of a bad reply.
                 EXPECT_EQ(gen1BoxTexts(), QStringList{kCommError});
@@ -115,6 +129,46 @@ protected:
             }
             sim.unit().setRecord(unitRecord);
         }
+    }
+
+    // A text not in its number's plain form is named once in the read's box, with the number
+    // it is read as.
+    void expectNamedAsItCame(QChar letter, int n, const FieldText& t) const
+    {
+        const QString named = QStringLiteral("The %1 record, field %2, holds \"%3\", read as ").arg(letter).arg(n).arg(t.text);
+        EXPECT_EQ(gen1BoxTexts().join(QLatin1Char('|')).count(named), t.textKept ? 1 : 0)
+            << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+    }
+
+    // The letter's record one and two fields longer than its layout, from the unit and in a
+    // file: read, named once, and written back as it came, the Send's plan and a saved file alike.
+    void expectLongerRecord(QChar letter)
+    {
+        const QString unitRecord = sim.unit().record(letter);
+        for (const QString& extra : {QStringLiteral("7,"), QStringLiteral("0,7.5,")}) {
+            SCOPED_TRACE(extra.toStdString());
+            const QString longer = unitRecord + extra;
+            sim.unit().setRecord(longer);
+            sim.unit().clearLog();
+            MsgBoxScript::clearRecords();
+            ctx.progress.clearSteps();
+            window->mnurd_Click();
+            EXPECT_EQ(received().count(recordQuery(letter)), 1);
+            EXPECT_FALSE(gen1BoxTexts().contains(kCommError));
+            EXPECT_EQ(gen1test::recordLineOf(data(), letter), longer);
+            const QString named = QStringLiteral("The %1 record holds %2 after its layout of ").arg(letter).arg(
+                extra.size() == 2 ? QStringLiteral("1 field") : QStringLiteral("2 fields"));
+            EXPECT_EQ(gen1BoxTexts().join(QLatin1Char('|')).count(named), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(planSend(ctx, data()).lines.contains(longer));
+            const QString saved = dir.filePath(QStringLiteral("longer.txt"));
+            ASSERT_TRUE(window->document().SaveFileAs(saved));
+            EXPECT_EQ(gen1test::recordLineOf(QString::fromLatin1(fileBytes(saved)), letter), longer);
+            MsgBoxScript::clearRecords();
+            EXPECT_TRUE(window->document().openNoteFile(saved));
+            EXPECT_EQ(gen1BoxTexts().join(QLatin1Char('|')).count(named), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(gen1test::recordLineOf(data(), letter), longer);
+        }
+        sim.unit().setRecord(unitRecord);
     }
 
     // Each text of the table in field n of the unit's "V" answer: refused as a bad reply by
@@ -152,12 +206,14 @@ TEST_P(FieldTextsExchange, J5wLevelSix)
     ASSERT_TRUE(start(GetParam()));
     expectFieldTexts(QLatin1Char('C'), 5);
     expectIdentityFieldTexts(2);
+    expectLongerRecord(QLatin1Char('C'));
 }
 
 TEST_P(FieldTextsExchange, J5wLevelFive)
 {
     ASSERT_TRUE(startOf(LineProfile::j5w(), QStringLiteral("KPZ"), 5201));
     expectFieldTexts(QLatin1Char('W'), 1);
+    expectLongerRecord(QLatin1Char('W'));
 }
 
 TEST_P(FieldTextsExchange, J8w)
@@ -165,6 +221,7 @@ TEST_P(FieldTextsExchange, J8w)
     ASSERT_TRUE(startOf(LineProfile::j8w(), QStringLiteral("KP/NVB"), 8205));
     expectFieldTexts(QLatin1Char('F'), 1);
     expectIdentityFieldTexts(3);
+    expectLongerRecord(QLatin1Char('F'));
 }
 
 TEST_P(FieldTextsExchange, J4w)
@@ -172,6 +229,7 @@ TEST_P(FieldTextsExchange, J4w)
     ASSERT_TRUE(startOf(LineProfile::j4w(), QStringLiteral("KP"), 4202));
     expectFieldTexts(QLatin1Char('C'), 1);
     expectIdentityFieldTexts(3);
+    expectLongerRecord(QLatin1Char('C'));
 }
 
 TEST_P(FieldTextsExchange, Jvw)
@@ -179,6 +237,7 @@ TEST_P(FieldTextsExchange, Jvw)
     ASSERT_TRUE(startOf(LineProfile::jvw(), QStringLiteral("QY"), 10201, 3));
     expectFieldTexts(QLatin1Char('G'), 1);
     expectIdentityFieldTexts(2);
+    expectLongerRecord(QLatin1Char('G'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Via, FieldTextsExchange, testing::Values(Gen1Via::Tcp), gen1ViaName);

@@ -317,8 +317,8 @@ TEST(J5wLineFiles, DamagedOrForeignFilesChangeNothing)
              const auto [at, length] = lineOf(data, QLatin1Char('W'));
              data.replace(at, length, QStringLiteral("W,abc,"));
          },
-         cannot + QStringLiteral("The W record \"W,abc,\" has field 1 \"abc\", which is not a whole number from "
-                                 "-2147483648 to 2147483647.")},
+         cannot + QStringLiteral("The W record \"W,abc,\" has field 1 \"abc\", which is not a number this program "
+                                 "reads (one from -2147483648 to 4294967295 at its start, and no capital letter).")},
         {"no records", [](QString& data, QString& list) { data.clear(), list.clear(); },
          cannot + QStringLiteral("It holds no records before its separator byte.")},
     };
@@ -348,6 +348,27 @@ TEST(J5wLineFiles, DamagedOrForeignFilesChangeNothing)
             const QString path = dir.filePath(QStringLiteral("bad.txt"));
             ASSERT_TRUE(writeNoteFile(path, line.firmware, modelType, badData, badList));
             MsgBoxScript::clearRecords();
+            // An I record longer than the line's layout is read, the fields after it kept as
+            // they came and named; the file is then refused only for what else it lacks.
+            const auto iFields = [lineOf](const QString& d) {
+                const auto [at, length] = lineOf(d, QLatin1Char('I'));
+                return d.mid(at, length).count(QLatin1Char(','));
+            };
+            if (iFields(badData) > iFields(data)) {
+                const bool opened = window.document().openNoteFile(path);
+                ASSERT_FALSE(MsgBoxScript::records().isEmpty());
+                if (opened) {
+                    EXPECT_TRUE(MsgBoxScript::lastRecord().message.contains(QStringLiteral("The I record holds ")))
+                        << MsgBoxScript::lastRecord().message.toStdString();
+                    EXPECT_TRUE(MsgBoxScript::lastRecord().message.contains(QStringLiteral(" after its layout of ")))
+                        << MsgBoxScript::lastRecord().message.toStdString();
+                    window.document().openNoteFile(own);
+                    window.document().setUntitled();
+                } else {
+                    EXPECT_EQ(ctx.note.dataString.text(), data) << line.name << ", " << damage.name;
+                }
+                continue;
+            }
             EXPECT_FALSE(window.document().openNoteFile(path)) << line.name << ", " << damage.name;
             ASSERT_EQ(MsgBoxScript::records().size(), 1) << line.name << ", " << damage.name;
             EXPECT_TRUE(MsgBoxScript::lastRecord().message.startsWith(damage.named))

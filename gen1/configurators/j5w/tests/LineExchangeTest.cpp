@@ -375,12 +375,13 @@ TEST_P(LineExchange, JvwDailyStartHourOutOfRangeIsNamedAndNotSent)
 }
 
 // A short record would swallow the next one (a level-6 I of one field takes J's fields, a G of
-// two fields F's), a long one would push its fields into the next.
+// two fields F's). A long one keeps the fields after its layout on its own line.
 TEST_P(LineExchange, J5wRecordsOfAnotherLayoutAreBadReplies)
 {
     ASSERT_TRUE(startOf(GetParam(), LineProfile::j5w(), QStringLiteral("KPZ"), 5205));
-    expectRecordsRefused({QStringLiteral("I,0,"), QStringLiteral("G,2,-40,"),
-                          QStringLiteral("W,-1,0,"), QStringLiteral("J,1,")});
+    // (A W of two fields is one longer than its layout: read, the field after it kept as it came;
+    // FieldTextsExchange.)
+    expectRecordsRefused({QStringLiteral("I,0,"), QStringLiteral("G,2,-40,"), QStringLiteral("J,1,")});
 }
 
 TEST_P(LineExchange, JvwTwentyFieldCIsABadReply)
@@ -393,7 +394,8 @@ TEST_P(LineExchange, JvwTwentyFieldCIsABadReply)
 TEST_P(LineExchange, J8wShortHAndLevelFiveIAreBadReplies)
 {
     ASSERT_TRUE(startJ8w(GetParam(), 8205));
-    expectRecordsRefused({QStringLiteral("H,"), QStringLiteral("H,0,0,"), QStringLiteral("I,0,")});
+    // (An H of two fields is one longer than its layout: read, the field after it kept as it came.)
+    expectRecordsRefused({QStringLiteral("H,"), QStringLiteral("I,0,")});
 }
 
 namespace {

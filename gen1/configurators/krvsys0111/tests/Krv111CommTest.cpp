@@ -4,6 +4,7 @@
 #include "gen1/configurators/krvsys0111/tests/Krv111SimHost.h"
 
 #include "common/controls/dialogs/MasterPassword.h"
+#include "gen1/common/RecordLineFraming.h"
 #include "gen1/common/tests/FieldTexts.h"
 #include "common/terminal/frmTerminal.h"
 #include "gen1/configurators/krvsys0111/AlarmEditor.h"
@@ -238,6 +239,33 @@ TEST_F(Krv111Comm, ARecordOfAnotherLayoutIsABadReply)
     EXPECT_EQ(recordLines(before).value(QLatin1Char('F')).count(QLatin1Char(',')), 26);
 }
 
+// A record one field longer than its layout: read, the field after it named once, kept and
+// planned for the Send as it came. (In this generation every field is a number the reader
+// takes, those after a layout too.)
+TEST_F(Krv111Comm, ARecordLongerThanItsLayoutIsKeptAsItCame)
+{
+    ASSERT_TRUE(start());
+    for (const QChar letter : {QLatin1Char('C'), QLatin1Char('G'), QLatin1Char('W')}) {
+        SCOPED_TRACE(QString(letter).toStdString());
+        const QString own = sim.unit().record(letter);
+        const QString longer = own + QStringLiteral("7,");
+        sim.unit().setRecord(longer);
+        forget();
+        item("mnuCommRetrieve")->trigger();
+        EXPECT_FALSE(boxes().contains(QStringLiteral("Communication Error. Check connection and try again.")));
+        EXPECT_EQ(received().count(query(letter.toLatin1())), 1);
+        EXPECT_EQ(boxes().join(QLatin1Char('|')).count(QStringLiteral("The %1 record holds 1 field after its layout of %2: \"7\".")
+                                                          .arg(letter).arg(recordFieldCount(own))),
+                  1)
+            << boxes().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(gen1test::recordLineOf(data(), letter), longer);
+        const SendPlan plan = planSend(ctx, data());
+        if (plan.refusal.isEmpty())
+            EXPECT_TRUE(plan.lines.contains(longer));
+        sim.unit().setRecord(own);
+    }
+}
+
 // The table of field texts in a record: in the program's own saved file opened again, and in
 // the unit's answer to Retrieve Data (W field 3 and C field 1 were found rewritten and sent
 // back). A field that is no whole number a Long holds is refused at the open naming the record
@@ -253,6 +281,10 @@ TEST_F(Krv111Comm, FieldTextsOfAFileAndOfTheUnit)
     for (const auto& place : places) {
         const QChar letter = place.letter;
         const QString unitRecord = sim.unit().record(letter);
+        // How a field not in its number's plain form is named once, at the open and the retrieve.
+        const auto named = [&](const gen1test::FieldText& t) {
+            return QStringLiteral("The %1 record, field %2, holds \"%3\", read as ").arg(letter).arg(place.field).arg(t.text);
+        };
         for (const gen1test::FieldText& t : gen1test::kFieldTexts) {
             if (!gen1test::keepsFieldCount(unitRecord, place.field, t.text))
                 continue;
@@ -265,10 +297,13 @@ TEST_F(Krv111Comm, FieldTextsOfAFileAndOfTheUnit)
             forget();
             EXPECT_EQ(window->document().openNoteFile(fieldFile), t.taken);
             if (t.taken) {
-                // A number outside the field's range is named, and nothing else.
-                EXPECT_LE(boxes().size(), 1);
+                // Opened: a number outside the field's range is named (with what the model's
+                // rules find in it: 700 in C is an alarm on a source the model lacks), and one
+                // not in its plain form once.
                 for (const QString& box : boxes())
-                    EXPECT_TRUE(box.startsWith(QStringLiteral("The file holds values outside the ranges"))) << box.toStdString();
+                    EXPECT_FALSE(box.startsWith(cannot)) << box.toStdString();
+                EXPECT_EQ(boxes().join(QLatin1Char('|')).count(named(t)), t.textKept ? 1 : 0);
+                EXPECT_EQ(gen1test::recordLineOf(data(), letter), fileLine);
             } else {
                 ASSERT_EQ(boxes().size(), 1);
                 EXPECT_TRUE(boxes().first().startsWith(cannot + QStringLiteral("The ") + letter + QStringLiteral(" record \"")))
@@ -291,6 +326,9 @@ TEST_F(Krv111Comm, FieldTextsOfAFileAndOfTheUnit)
                 EXPECT_FALSE(boxes().contains(commError)) << boxes().join(QLatin1Char('|')).toStdString();
                 EXPECT_EQ(wire.count(query(letter.toLatin1())), 1);
                 EXPECT_EQ(lastProgress(), QStringLiteral("Done!"));
+                EXPECT_EQ(boxes().join(QLatin1Char('|')).count(named(t)), t.textKept ? 1 : 0)
+                    << boxes().join(QLatin1Char('|')).toStdString();
+                EXPECT_EQ(gen1test::recordLineOf(data(), letter), gen1test::withFieldText(unitRecord, place.field, t.text));
             } else {
                 EXPECT_EQ(boxes(), QStringList{commError});
                 EXPECT_EQ(wire.count(query(letter.toLatin1())), 3);

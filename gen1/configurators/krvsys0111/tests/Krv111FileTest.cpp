@@ -67,10 +67,9 @@ TEST(Krv111File, SLineOfNoModelsNumbersIsRefused)
 
 TEST(Krv111File, WMasksThatAreNotWholeNumbersAreRefused)
 {
-    // A mask of other text would count as a field all the same: "8159231"8331263" makes two
-    // masks of three, and the file would be upgraded as the two-mask layout.
-    const char* const wLines[] = {"W,-1,8159231\"8331263,", "W,-1,8159231,83x1263,", "W,-1,,8331263,",
-                                  "W,-1,8159231,99999999999,"};
+    // A mask that begins with no number (or one beyond a 32-bit word) is no mask: the file is
+    // refused, not upgraded as the two-mask layout. ("83x1263" is the mask 83, kept as it came.)
+    const char* const wLines[] = {"W,-1,8159231,x8331263,", "W,-1,,8331263,", "W,-1,8159231,99999999999,"};
     for (const char* w : wLines) {
         const QString data = withLine(krv111DefaultDataString(), QLatin1Char('W'), QString::fromLatin1(w));
         const Krv111FileText f = readKrv111FileText(data + kSep + QStringLiteral("S,1,1,0,1,126983,0,0,") + kCrLf);

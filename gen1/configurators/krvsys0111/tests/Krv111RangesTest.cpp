@@ -119,8 +119,8 @@ TEST(Krv111Ranges, ValuesOutsideTheirRangesAreNamed)
         EXPECT_EQ(outOfRangeValues(k.data, krv111RecordLayouts()), k.named) << k.what;
 }
 
-// An apply that writes another value over one the user did not edit: the value comes back (in
-// its plain form), in range or not, and the line of one outside its range reads "Error"; an
+// An apply that writes another value over one the user did not edit: the value comes back as
+// it came ("+10" too), in range or not, and the line of one outside its range reads "Error"; an
 // edited value is the apply's.
 TEST(Krv111Ranges, AnApplyKeepsWhatItDidNotEdit)
 {
@@ -140,7 +140,7 @@ TEST(Krv111Ranges, AnApplyKeepsWhatItDidNotEdit)
     apply();
     kept.restore();
     EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 2), QStringLiteral("99999"));
-    EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 3), QStringLiteral("10"));
+    EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 3), QStringLiteral("+10"));
     EXPECT_TRUE(ctx.note.settingList.text().contains(QStringLiteral("\r\nALARM 1 SET POINT: Error\r\n")));
 
     start();
@@ -148,7 +148,7 @@ TEST(Krv111Ranges, AnApplyKeepsWhatItDidNotEdit)
     apply();
     edited.restore();
     EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 2), QStringLiteral("99990"));
-    EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 3), QStringLiteral("10"));
+    EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 3), QStringLiteral("+10"));
 
     // Of a packed word only the edited bits are the apply's.
     start();
@@ -164,11 +164,11 @@ TEST(Krv111Ranges, AnApplyKeepsWhatItDidNotEdit)
     source.restore();
     EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 1), QStringLiteral("4385"));   // source 17 and relay 1 kept, trigger Calendar
 
-    // A value the window reports it cannot show is kept alike, in its plain form.
+    // A value the window reports it cannot show is kept alike, as it came.
     start();
     KeptValues unshown(ctx, {}, {{{QLatin1Char('C'), 3}, QStringLiteral("ALARM 1 HYSTERESIS: ")}});
     apply();
     unshown.restore();
-    EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 3), QStringLiteral("10"));
+    EXPECT_EQ(recordFieldText(ctx.note.dataString.text(), QLatin1Char('C'), 3), QStringLiteral("+10"));
     EXPECT_TRUE(ctx.note.settingList.text().contains(QStringLiteral("\r\nALARM 1 HYSTERESIS: Error\r\n")));
 }

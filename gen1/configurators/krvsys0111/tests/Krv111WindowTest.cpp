@@ -615,7 +615,8 @@ TEST_F(Window, FilesThatCannotBeTakenChangeNothing)
         {"a field that is no whole number", withLine(present, QLatin1Char('C'), QStringLiteral("C,abc,")
                                                          + recordLine(present, QLatin1Char('C')).mid(4)) + kSep + sLine + kCrLf,
          cannot + QStringLiteral("The C record \"C,abc,700,10,0,0,0,750,10,0,0,0,800,10,0...\" has field 1 \"abc\", which is "
-                                 "not a whole number from -2147483648 to 2147483647.")},
+                                 "not a number this program reads (one from -2147483648 to 4294967295 at its start, "
+                                 "and no capital letter).")},
     };
     ASSERT_TRUE(start(kKp));
     setSys(ctx.note.dataString, 6, QStringLiteral("G,"), QStringLiteral("2"), 2);
