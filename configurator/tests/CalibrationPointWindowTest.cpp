@@ -491,6 +491,9 @@ protected:
     void SetUp() override
     {
         SdiTest::SetUp();
+        // A calibration point's exchanges end on the unit's silence: they keep the program's
+        // own time-outs.
+        patientReplies = false;
         setSystemSoundRecorder([this](const QString& alias) { sounds << alias; });
     }
     void TearDown() override

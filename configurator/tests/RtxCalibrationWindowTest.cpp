@@ -41,6 +41,9 @@ QString unitSettings(quint16 port, const QString& level)
 class RtxCalibrationWindowTest : public SdiTest
 {
 protected:
+    // The calibration's exchanges end on the unit's silence: they keep the program's own
+    // time-outs.
+    RtxCalibrationWindowTest() { patientReplies = false; }
     void TearDown() override
     {
         logins.stop();

@@ -355,13 +355,13 @@ TEST_F(PvDownload, AnotherUnitAtTheConfigurationReadGetsNothingSent)
 }
 
 // The configuration read before a download takes G only whole: two fields short (its checksum
-// right for what it holds) or one long, it is asked again five times, the communication message
-// shows and nothing is requested.
+// right for what it holds), it is asked again five times, the communication message shows and
+// nothing is requested. (A G with fields after its layout is read, its extra fields kept.)
 TEST_F(PvDownload, ConfigurationOfAnotherFieldCountGetsNothingSent)
 {
     startSim();
-    for (const auto& [kind, fields] : {std::pair{SimFaultKind::ShortRecord, 2}, std::pair{SimFaultKind::LongRecord, 1}}) {
-        SCOPED_TRACE(kind == SimFaultKind::ShortRecord ? "short" : "long");
+    for (const auto& [kind, fields] : {std::pair{SimFaultKind::ShortRecord, 2}}) {
+        SCOPED_TRACE("short");
         sim.unit().clearLog();
         sim.unit().addFault(simFault(QStringLiteral("QDDG"), kind, 5, fields));
         MsgBoxScript::clearRecords();

@@ -5,10 +5,12 @@
 
 #include "common/codec/CfgDecoder.h"
 #include "common/codec/CfgEncoder.h"
+#include "common/platform/EndRequests.h"
 #include "common/services/PumpWait.h"
 #include "monitor/Test_Rly.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -294,6 +296,9 @@ TEST_F(RelayTestTest, TheSystemEndingTheProgramStopsTheTestsFirst)
         ASSERT_EQ(live().relayUnderTest(3), 0);
         sim.unit().clearLog();
         std::raise(number);
+        // The request stays made for a window that listens later, as in a program still starting:
+        // the next round's monitor is a new program.
+        const auto forget = qScopeGuard([] { EndRequests::forgetRequest(); });
         ASSERT_TRUE(waitUnloaded(w));
         EXPECT_EQ(serviceBodies(), QStringList{"T,1,0,0,"});
         EXPECT_EQ(live().relayUnderTest(3), -1);

@@ -468,8 +468,8 @@ QString lineWithFields(const QStringList& lines, QChar letter, const std::functi
 } // namespace
 
 // A line whose sum is right but whose field count is not its layout's (a text split at a
-// comma, a line cut two short, one with a field more) is refused with the count named: one
-// box, and nothing loads.
+// comma, a line cut two short) is refused with the count named: one box, and nothing loads.
+// (A number record with fields after its layout is read, its extra fields kept.)
 TEST_F(OpenCfgFile, LineWithAnotherFieldCountIsRefusedNamingTheCount)
 {
     const QStringList own = buildConfigReport(current).text.split(kCrLf);
@@ -483,7 +483,6 @@ TEST_F(OpenCfgFile, LineWithAnotherFieldCountIsRefusedNamingTheCount)
          "record U has 2 fields where its layout has 1"},
         {QLatin1Char('J'), [](QStringList& f) { f.removeLast(); f.removeLast(); },
          "record J has 34 fields where its layout has 36"},
-        {QLatin1Char('T'), [](QStringList& f) { f << QStringLiteral("7"); }, "record T has 3 fields where its layout has 2"},
         {QLatin1Char('C'), [](QStringList& f) { f.removeLast(); f.removeLast(); },
          "record C has 167 fields, fewer than its counts call for"},
     };

@@ -2,12 +2,14 @@
 // what each poll sends and in which order, the period timer driven tick by tick, the lines'
 // differences, and the closes that must not leave relays energised.
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/platform/EndRequests.h"
 #include "gen1/monitors/frmMonitor.h"
 #include "tests/MonitorSimSupport.h"
 #include "unitsim/SimChecksum.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -505,6 +507,8 @@ TEST(MonitorRelayTestWindow, TheSystemEndingTheProgramEndsARunningTestFirst)
     ASSERT_TRUE(pumpWait(30000, [&] { return m.sim.unit().gen1Status()->relayTestRunning(); }));
 
     std::raise(SIGTERM);
+    // The request stays made for a window that listens later: the next test's is another program's.
+    const auto forget = qScopeGuard([] { EndRequests::forgetRequest(); });
     ASSERT_TRUE(pumpWait(30000, [&] { return run.ended; }));
     EXPECT_TRUE(w.isUnloaded());
     EXPECT_FALSE(m.sim.unit().gen1Status()->relayTestRunning());

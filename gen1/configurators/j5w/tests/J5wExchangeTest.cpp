@@ -414,8 +414,8 @@ TEST_F(J5wWizard, RefusalsAndFailuresStartNoWizard)
     sim.unit().clearFaults();
 
     // A count no table can have (an older unit's "Y" with an eleven-digit count, a negative
-    // one, a part of a point): a bad reply, asked three times.
-    for (const char* counts : {"Y,99999999999,8,", "Y,10,-1,", "Y,10.5,8,"}) {
+    // one, one that is no number): a bad reply, asked three times.
+    for (const char* counts : {"Y,99999999999,8,", "Y,10,-1,", "Y,x10,8,"}) {
         sim.unit().setRecord(QString::fromLatin1(counts));
         EXPECT_FALSE(startWizard(0)) << counts;
         ASSERT_EQ(gen1BoxTexts().size(), 1) << counts;
