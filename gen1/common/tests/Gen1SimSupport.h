@@ -34,6 +34,13 @@ enum class Gen1Via { Tcp, Pty };
 constexpr int kGen1PatientReplyMs = 8000;
 constexpr int kGen1ProgramMinReplyMs = 300;
 
+// The link of ctx times out as the program's own does, now and at the next load.
+inline void gen1ProgramTimeouts(Gen1Context& ctx)
+{
+    ctx.minReplyMs = 0;
+    ctx.commLink.minTimeoutMs = kGen1ProgramMinReplyMs;
+}
+
 inline std::string gen1ViaName(const testing::TestParamInfo<Gen1Via>& info)
 {
     return info.param == Gen1Via::Tcp ? "Tcp" : "Pty";

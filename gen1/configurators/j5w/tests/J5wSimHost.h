@@ -56,7 +56,7 @@ inline int retrieveMaximum(const QList<frmLabel::Step>& steps)
 class SimHost : public testing::TestWithParam<Gen1Via>
 {
 protected:
-    bool patientReplies = true;
+    SimHost() { ctx.minReplyMs = kGen1PatientReplyMs; }
 
     void SetUp() override
     {
@@ -95,7 +95,6 @@ protected:
             return false;
         const QString settings = QStringLiteral("USTD,") + unitText + QStringLiteral(",0.0,00,") + link;
         const QString program = profile.programName;
-        ctx.minReplyMs = patientReplies ? kGen1PatientReplyMs : 0;
         window = std::make_unique<j5w::frmSDI>(ctx, std::move(profile));
         window->resize(900, 600);
         // The load shows the window before its retrieve.
@@ -143,9 +142,7 @@ protected:
     // whose unit stays silent or goes away.
     void programTimeouts()
     {
-        patientReplies = false;
-        ctx.minReplyMs = 0;
-        ctx.commLink.minTimeoutMs = kGen1ProgramMinReplyMs;
+        gen1ProgramTimeouts(ctx);
     }
 
     // Set Time with the clock at 2013-07-10 08:50:05 sends the one clock frame and shows nothing.

@@ -29,6 +29,7 @@ inline SimIdentity krv111Unit(int model = 4, bool module = false)
 class Krv111SimHost : public testing::Test
 {
 protected:
+    Krv111SimHost() { ctx.minReplyMs = kGen1PatientReplyMs; }
     void SetUp() override
     {
         MsgBoxScript::reset();
@@ -59,7 +60,6 @@ protected:
         if (!startGen1SimUnit(sim, options, via, ptyPath, comMap, prepare, &link))
             return false;
         settings = level + QLatin1Char(',') + modelFields + QStringLiteral(", 8211, 2,0.9,00,") + link;
-        ctx.minReplyMs = patientReplies ? kGen1PatientReplyMs : 0;
         window = std::make_unique<krv111::frmSDI>(ctx);
         // The pauses between silent editor runs only pace the window's events.
         window->program().wait = [](int) {};
@@ -89,11 +89,8 @@ protected:
     // whose unit stays silent or goes away.
     void programTimeouts()
     {
-        patientReplies = false;
-        ctx.minReplyMs = 0;
-        ctx.commLink.minTimeoutMs = kGen1ProgramMinReplyMs;
+        gen1ProgramTimeouts(ctx);
     }
-    bool patientReplies = true;
     // The unit's log and the boxes forgotten: what follows is one command's.
     void forget()
     {
