@@ -196,6 +196,7 @@ private:
     void showDeleteFailure(const QString& text);
     void showDeleteResult(const QString& reply);
     void setReceivedEcho(bool on);
+    void echoUntilCount(const QString& piece);
     void waitProgressClosed();
     void showProgressStep(int picture, const QString& message);
     QString fileDialog(const QString& defaultName, bool forOpen, const FileFilter& filter);
@@ -225,6 +226,8 @@ private:
     bool m_endedByTimeout = false;   // ... and closed it
     int m_lastRecordCode = 0;        // bare lines: the code the bar last moved for
     qsizetype m_scannedTo = 0;       // bare lines: where the next line to count begins
+    bool m_echoToCount = false;      // the window shows received text until the count line
+    QString m_echoTail;              // ... and the last characters shown, for a split mark
     // What the window held when the processing of a download began, to go back to when the
     // memory runs out on the way.
     struct DownloadMark

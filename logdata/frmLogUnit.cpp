@@ -105,6 +105,30 @@ void frmLog::setReceivedEcho(bool on)
 {
     // A long stream would flood the terminal; it sees the end of it instead.
     m_ctx.commLink.setTerminal(on ? static_cast<CommTerminal*>(m_terminal) : nullptr);
+    if (on) {
+        m_ctx.commLink.echoReceived = true;
+        m_echoToCount = false;
+    }
+}
+
+void frmLog::echoUntilCount(const QString& piece)
+{
+    // The terminal shows what comes up to the count line, in the same step that takes it:
+    // a record that came right behind it is never shown, however late the machine looks.
+    const QString mark = kPvCountMark.chopped(1);   // the unit's line ends in a CR
+    const QString seen = m_echoTail + piece;
+    const qsizetype at = seen.indexOf(mark);
+    if (at < 0) {
+        m_ctx.commLink.showReceived(piece);
+        m_echoTail = seen.right(mark.size() - 1);
+        return;
+    }
+    qsizetype end = at + mark.size() - m_echoTail.size();
+    if (end < piece.size() && piece.at(end) == QLatin1Char('\n'))
+        ++end;
+    m_ctx.commLink.showReceived(piece.left(end));
+    m_echoToCount = false;
+    m_echoTail.clear();
 }
 
 // ---- The download ----
@@ -177,6 +201,11 @@ void frmLog::downloadStart()
     link.rxBuffer.clear();
 
     link.sendComm(addCommIdCs(link, request, m_ctx.program.binaryCsFlag), m_ctx.profile.requestTimeoutMs);
+    // From here the window shows the received text itself: up to the count line, none of
+    // the records (an older stream has no count line of the unit's).
+    link.echoReceived = false;
+    m_echoToCount = !olderStream();
+    m_echoTail.clear();
     link.keepTimer = true;
     m_linkBusy = false;
     tmrStates->setInterval(kTickMs);
@@ -218,6 +247,8 @@ void frmLog::takeReceived()
     CommLink& link = m_ctx.commLink;
     const QString piece = link.rxBuffer;
     link.rxBuffer.clear();
+    if (m_echoToCount && !piece.isEmpty() && (m_downloadState == WaitAnnouncement || m_downloadState == WaitCount))
+        echoUntilCount(piece);
     if (!piece.isEmpty()) {
         // Each CR becomes CR LF and LFs are dropped; in the record stream each CR is a line
         // for the bar, which ends where the last of them puts it.
@@ -541,6 +572,8 @@ void frmLog::downloadFinish()
     tmrStates->stop();
     tmrStates->setInterval(kTickMs);
     m_rxText.clear();
+    m_ctx.commLink.echoReceived = true;
+    m_echoToCount = false;
     m_downloadState = Idle;
     setControlsIdle();
 }

@@ -674,7 +674,8 @@ QString CommLink::getCommData()
         text = latin1Text(m_serial.takeReceived());
         pollLineEvents();
     }
-    showReceived(text);
+    if (echoReceived)
+        showReceived(text);
     return text;
 }
 

@@ -138,6 +138,7 @@ public:
     bool keepTimer = false;       // the receive timer runs on after a reply or a time-out
     bool logRx = false;           // received text goes to the terminal's log, else its buffer view
     bool logTx = false;           // sent text goes to the terminal's log, else its buffer view
+    bool echoReceived = true;     // received text is shown as it comes (a host may show it itself)
     bool asciiMode = true;        // the settings' protocol is "ASCII"
     qint16 retriesLeft = 20;      // busy-port retries left in the current connect
     qint16 retries = 20;          // busy-port retries per connect
@@ -260,6 +261,8 @@ public:
     // The latest boxes the link asked for, oldest first (kept whether shown or not).
     const QList<CommBoxRequest>& boxRequests() const { return m_boxRequests; }
     void clearBoxRequests() { m_boxRequests.clear(); }
+    // Received text on the terminal: in its log with logRx, else in its buffer view.
+    void showReceived(const QString& text);
 
     // A line event of the serial port (the platform's event source calls this; tests may
     // too): the event becomes the port's last event and its message box is asked for.
@@ -290,8 +293,6 @@ signals:
 private:
     CommTransport& transport();
     void control(const QString& text);
-    // Received text on the terminal: in its log with logRx, else in its buffer view.
-    void showReceived(const QString& text);
     int requestBox(const QString& text, int flags, int timeOutSeconds);
     void pollLineEvents();
     void dataArrived();

@@ -98,6 +98,23 @@ TEST_F(Log201, ThreeRecordsOverTcpAndAPseudoTerminal)
     }
 }
 
+// Records that come in the same piece as the count line, before the window's next step, are
+// not shown on the terminal either: it shows up to the count line and then the closing.
+TEST_F(Log201, RecordsThatComeWithTheCountLineAreNotShown)
+{
+    startSim(unit201());
+    pv->setPacing(0);
+    frmLog& w = makeWindow(settings201());
+    ASSERT_TRUE(request(w));
+    EXPECT_EQ(w.data().rawList.texts(), kThree);
+    const QString terminal = w.terminal()->log().text();
+    EXPECT_TRUE(terminal.contains(QStringLiteral("000000003  Records"))) << qPrintable(terminal);
+    EXPECT_TRUE(terminal.contains(QStringLiteral("ACK=OK, Command Executed"))) << qPrintable(terminal);
+    for (const QString& record : kThree)
+        EXPECT_FALSE(terminal.contains(record)) << qPrintable(terminal);
+    w.data().unsavedData = false;
+}
+
 // The simulated unit's history holds the windings' expended life (471 to 473) once a day:
 // those series are named and titled as in the other edition, none is a nameless "<Valley>".
 TEST_F(Log201, ExpendedLifeRecordsOfTheHistoryAreNamed)
