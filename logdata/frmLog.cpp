@@ -608,6 +608,9 @@ void frmLog::lstPv_ItemCheck()
 
 bool frmLog::Form_QueryUnload()
 {
+    // The system ending the program ends a download as it stands; what came is kept below.
+    if (EndRequests::requested())
+        endDownloadAtSystemEnd();
     // Nothing closes under a running operation or its progress window (a download passes
     // between its steps with the window briefly gone).
     if (m_progress->progressShown() || m_downloadState != Idle || m_linkBusy)

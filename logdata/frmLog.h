@@ -18,6 +18,7 @@
 #include <memory>
 
 class HbkGraphic;
+struct PvCheckResult;
 class LogProgress;
 class QAction;
 class QFrame;
@@ -180,6 +181,16 @@ private:
     // download with a message.
     void runDownloadStep(bool& inStep, void (frmLog::*step)());
     void downloadProcess();
+    // Adds a piece the link received to the received text (each CR made CR LF, LFs dropped);
+    // the number of CRs it held.
+    int appendReceived(const QString& piece);
+    // The received text's record lines checked into rawList (unsaved data when any was kept),
+    // headerLine the time of the download; the received text is emptied.
+    PvCheckResult keepReceivedRecords(LogProgress* progress);
+    // The system ends the program: a download ends where it stands, its link closed and the
+    // records that came kept as unsaved data. A step of it under way is let finish first
+    // (its waits cut short); the close is then asked again.
+    void endDownloadAtSystemEnd();
     void downloadTimedOut();
     void downloadNoResponse();
     void downloadRefused(const QString& answer);
@@ -190,7 +201,9 @@ private:
     void stopLink();
     void downloadFinish();
     bool olderStream() const;
-    void countOlderLines();
+    // The lines the received text ended since the last look, counted as record lines that
+    // arrived (and for bare lines, moving the bar).
+    void countArrivedLines();
     void advanceReceived();
     void finishDelete();
     void showDeleteFailure(const QString& text);
@@ -225,7 +238,8 @@ private:
     bool m_timeoutSeen = false;      // the first time-out of a download has passed
     bool m_endedByTimeout = false;   // ... and closed it
     int m_lastRecordCode = 0;        // bare lines: the code the bar last moved for
-    qsizetype m_scannedTo = 0;       // bare lines: where the next line to count begins
+    qsizetype m_scannedTo = 0;       // where the next line to count begins
+    qint64 m_recordsArrived = 0;     // record lines received after the count line
     bool m_echoToCount = false;      // the window shows received text until the count line
     QString m_echoTail;              // ... and the last characters shown, for a split mark
     // What the window held when the processing of a download began, to go back to when the

@@ -132,6 +132,8 @@ bool frmLog::fileSave(int index)
     const QString path = fileDialog(suggestedName(logPath, filter.defaultSuffix), false, filter);
     if (path.isEmpty())
         return false;
+    // A file that could not be written names nothing: the window keeps its own file's name.
+    const QString earlierPath = logPath;
     logPath = path;
     if (QFileInfo::exists(path)
         && myMsgBox(QStringLiteral("File already exists. Overwrite?"), MsgBoxFlags::OkCancel | MsgBoxFlags::Question,
@@ -152,6 +154,7 @@ bool frmLog::fileSave(int index)
         handleError(QStringLiteral("mnuFile_Click"), ErrorInfo{7, logOutOfMemoryWriteText(path), QStringLiteral("frmLog")});
     }
     if (!written) {
+        logPath = earlierPath;
         myMsgBox(QStringLiteral("File write error!"), MsgBoxFlags::Critical, programTitle());
         if (m_progress->progressShown()) {
             m_progress->setDisableCancel(false);

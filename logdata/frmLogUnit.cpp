@@ -86,14 +86,21 @@ void frmLog::advanceReceived()
     ++m_lineCount;
 }
 
-void frmLog::countOlderLines()
+void frmLog::countArrivedLines()
 {
-    // Bare lines carry no count: the bar moves each time the record code changes.
+    // Every line ended since the last look is a record line that arrived, unless it is one of
+    // the unit's ACK lines (its closing line). Bare lines carry no count: the bar moves each
+    // time the record code changes.
     static const QString kLineEnd = QStringLiteral("\r\n");
     for (qsizetype end = m_rxText.indexOf(kLineEnd, m_scannedTo); end >= 0;
          end = m_rxText.indexOf(kLineEnd, m_scannedTo)) {
-        const int code = olderPvCode(m_rxText.mid(m_scannedTo, end - m_scannedTo));
+        const QStringView line = QStringView(m_rxText).mid(m_scannedTo, end - m_scannedTo);
         m_scannedTo = end + kLineEnd.size();
+        if (!line.contains(u"ACK"))
+            ++m_recordsArrived;
+        if (!olderStream())
+            continue;
+        const int code = olderPvCode(line.toString());
         if (code != m_lastRecordCode) {
             m_lastRecordCode = code;
             advanceReceived();
@@ -189,6 +196,7 @@ void frmLog::downloadStart()
     setTabText(QString());
     m_downloadState = WaitAnnouncement;
     m_lineCount = 0;
+    m_recordsArrived = 0;
     m_announcedCount = -1;
     m_rxText.clear();
     QString request = QStringLiteral("REC,P&V,");
@@ -242,6 +250,17 @@ void frmLog::runDownloadStep(bool& inStep, void (frmLog::*step)())
     inStep = false;
 }
 
+int frmLog::appendReceived(const QString& piece)
+{
+    // Each CR becomes CR LF and LFs are dropped.
+    QString work = piece;
+    work.remove(QLatin1Char('\n'));
+    const int lines = int(work.count(QLatin1Char('\r')));
+    work.replace(QLatin1Char('\r'), QStringLiteral("\r\n"));
+    m_rxText += work;
+    return lines;
+}
+
 void frmLog::takeReceived()
 {
     CommLink& link = m_ctx.commLink;
@@ -250,16 +269,12 @@ void frmLog::takeReceived()
     if (m_echoToCount && !piece.isEmpty() && (m_downloadState == WaitAnnouncement || m_downloadState == WaitCount))
         echoUntilCount(piece);
     if (!piece.isEmpty()) {
-        // Each CR becomes CR LF and LFs are dropped; in the record stream each CR is a line
-        // for the bar, which ends where the last of them puts it.
-        QString work = piece;
-        work.remove(QLatin1Char('\n'));
-        const int lines = int(work.count(QLatin1Char('\r')));
-        work.replace(QLatin1Char('\r'), QStringLiteral("\r\n"));
-        m_rxText += work;
-        if (m_downloadState == Receiving && olderStream()) {
-            countOlderLines();
-        } else if (m_downloadState == Receiving && lines > 0) {
+        // In the record stream each CR is a line for the bar, which ends where the last of them
+        // puts it.
+        const int lines = appendReceived(piece);
+        if (m_downloadState == Receiving)
+            countArrivedLines();
+        if (m_downloadState == Receiving && !olderStream() && lines > 0) {
             const int last = m_lineCount + lines - 1;
             if (last > m_progress->barMaximum())
                 m_progress->setBarMaximum(last);
@@ -338,9 +353,9 @@ void frmLog::stepDownload()
             // Lines that came with the count line, before this state could count them, are
             // lines received all the same: a time-out later must not take them for none.
             m_scannedTo = 0;
-            if (olderStream())
-                countOlderLines();
-            else
+            m_recordsArrived = 0;
+            countArrivedLines();
+            if (!olderStream())
                 m_lineCount += int(m_rxText.count(QStringLiteral("\r\n")));
             setReceivedEcho(false);
             tmrStates->start(kReceivingTickMs);
@@ -401,19 +416,9 @@ void frmLog::downloadProcess()
     m_mark = DownloadMark{true, false, m_data.rawList.arrivals(), m_data.unsavedData, m_data.headerLine,
                           mnuFile[1]->isEnabled()};
 
-    const QDateTime now = m_ctx.now();
-    m_data.headerLine = QStringLiteral("DATE: ") + now.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral("   TIME: ")
-        + now.toString(QStringLiteral("hh:mm:ss"));
     m_sink->start(pvtext::processing(), m_lineCount);
-
-    const PvCheckResult checked = olderStream()
-        ? checkOlderPvLines(m_rxText, m_data.rawList, m_sink.get())
-        : checkPvLines(m_rxText, m_ctx.program.binaryCsFlag, m_data.rawList, m_sink.get());
+    const PvCheckResult checked = keepReceivedRecords(m_sink.get());
     m_ignoredCount = checked.ignored;
-    // Only records that came are unsaved data: a stream of none leaves nothing to save.
-    if (checked.accepted > 0)
-        m_data.unsavedData = true;
-    m_rxText.clear();
     // A stream that lost lines on the way still ends with the unit's closing line: only the
     // count line tells that the download is not whole.
     const bool shortStream = m_announcedCount >= 0 && checked.arrived() < m_announcedCount;
@@ -446,6 +451,69 @@ void frmLog::downloadProcess()
         waitProgressClosed();
         myMsgBox(shortText, MsgBoxFlags::Exclamation, programTitle());
     }
+}
+
+PvCheckResult frmLog::keepReceivedRecords(LogProgress* progress)
+{
+    const QDateTime now = m_ctx.now();
+    m_data.headerLine = QStringLiteral("DATE: ") + now.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral("   TIME: ")
+        + now.toString(QStringLiteral("hh:mm:ss"));
+    const PvCheckResult checked = olderStream()
+        ? checkOlderPvLines(m_rxText, m_data.rawList, progress)
+        : checkPvLines(m_rxText, m_ctx.program.binaryCsFlag, m_data.rawList, progress);
+    // Only records that came are unsaved data: a stream of none leaves nothing to save.
+    if (checked.accepted > 0)
+        m_data.unsavedData = true;
+    m_rxText.clear();
+    return checked;
+}
+
+void frmLog::endDownloadAtSystemEnd()
+{
+    if (m_downloadState == Idle && !m_linkBusy) {
+        tmrReceive->stop();   // a connect that is still being retried
+        return;
+    }
+    // A step of the download (or the configuration read before it) is under way: a countdown it
+    // waits for is cut short and a box answers at once, so the step ends soon; the next try
+    // takes the download from where the step left it.
+    if (m_inStates || m_inCommTick || m_linkBusy) {
+        if (m_progress->progressShown() && m_progress->countdownRunning()) {
+            m_progress->setDisableCancel(false);
+            m_progress->requestClose();
+        }
+        return;
+    }
+    // The link goes first: nothing more is taken in. What it holds already came.
+    CommLink& link = m_ctx.commLink;
+    const QString piece = link.rxBuffer;
+    link.rxBuffer.clear();
+    tmrStates->stop();
+    stopLink();
+    try {
+        if (m_downloadState == WaitAnnouncement || m_downloadState == WaitCount || m_downloadState == Receiving
+            || m_downloadState == Processing || m_downloadState == TimedOut) {
+            appendReceived(piece);
+            // Before the machine has taken the count line, what follows it is the records.
+            if (m_downloadState == WaitAnnouncement || m_downloadState == WaitCount) {
+                const qsizetype at = m_rxText.indexOf(kPvCountMark);
+                m_rxText = at < 0 ? QString() : m_rxText.mid(at + kPvCountMark.size());
+            }
+            // The record lines that came whole are kept as unsaved data; a line cut short is no record.
+            keepReceivedRecords(nullptr);
+        }
+    } catch (const std::bad_alloc&) {
+        // What the window held stays as it is, and is kept as such.
+    }
+    m_rxText = QString();
+    if (m_progress->progressShown()) {
+        m_progress->setDisableCancel(false);
+        m_progress->startCountdown();
+        m_progress->requestClose();
+    }
+    link.echoReceived = true;
+    m_echoToCount = false;
+    m_downloadState = Idle;
 }
 
 void frmLog::downloadTimedOut()
@@ -512,7 +580,8 @@ void frmLog::downloadOutOfMemory()
     m_rxText = QString();
     tmrStates->stop();
     stopLink();
-    const qint64 arrived = std::max(m_lineCount - 1, 0);
+    // The record lines that came: neither the count line nor the unit's closing line is one.
+    const qint64 arrived = m_recordsArrived;
     if (m_mark.taken) {
         m_data.rawList.dropArrivalsFrom(m_mark.arrivals);
         m_data.unsavedData = m_mark.unsaved;

@@ -25,7 +25,9 @@
 #include <functional>
 #include <ostream>
 #include <memory>
+#include <new>
 #include <optional>
+#include <utility>
 
 
 namespace logdl {
@@ -127,7 +129,11 @@ protected:
     {
         LogOptions options;
         options.progressTicks = frmBgraph::Ticks::Manual;
-        options.clock = [] { return QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3)); };
+        options.clock = [this] {
+            if (std::exchange(clockOutOfMemory, false))
+                throw std::bad_alloc();
+            return QDateTime(QDate(2014, 3, 7), QTime(9, 5, 3));
+        };
         options.profile = profile;
         options.fileDialog = [this](const QString&, bool, const FileFilter&) {
             return dialogPaths.isEmpty() ? QString() : dialogPaths.takeFirst();
@@ -215,6 +221,9 @@ protected:
     std::vector<std::unique_ptr<frmLog>> windows;
     QTimer fastTicks;
     QStringList dialogPaths;
+    // The window's next look at its clock finds the memory gone (as the processing of a
+    // download begins, say).
+    bool clockOutOfMemory = false;
     QStringList sounds;
     QStringList finalMessages;
 };

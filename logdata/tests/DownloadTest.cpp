@@ -4,11 +4,19 @@
 #include "logdata/tests/DownloadFixture.h"
 
 #include "common/logfile/LoggedRecord.h"
+#include "common/controls/window/UiScript.h"
 #include "common/testsupport/ProgramRun.h"
+#include "logdata/PvDownload.h"
+#include "unitsim/SimPvHistory.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
 
 namespace {
 
@@ -459,6 +467,132 @@ TEST_F(PvDownload, DeleteHistory)
         sim.stop();
     }
 }
+
+// The memory running out during a download: the message counts the record lines that came,
+// neither the count line nor the unit's closing line. Planted where the link reports it as it
+// takes the records in, and where the processing after the closing line meets it (the window's
+// clock, read as the processing begins).
+TEST_F(PvDownload, TheOutOfMemoryMessageCountsTheRecordsThatCame)
+{
+    QStringList records;
+    const qint64 start = *secondsFromFields(2014, 1, 1, 0, 0, 0);
+    for (int i = 0; i < 200; ++i)
+        records << loggedRecordLine(i % 2 ? 128 : 0, start + 60 * qint64(i), QString::number(300 + i));
+    for (const bool afterClosing : {false, true}) {
+        SCOPED_TRACE(afterClosing ? "after the closing line" : "during the records");
+        startSim();
+        pv->setRecords(records);
+        pv->setPacing(afterClosing ? 0 : 40);
+        MsgBoxScript::clearRecords();
+        frmLog& w = makeWindow(tcpSettings());
+        qint64 received = qint64(records.size());
+        if (afterClosing) {
+            // Once the configuration read (which reads the clock too) is over.
+            w.butReceive->click();
+            ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.downloadState() != frmLog::Idle; }));
+            clockOutOfMemory = true;
+        } else {
+            w.butReceive->click();
+            const auto lines = [&] { return w.receivedText().count(QStringLiteral("\r\n")); };
+            ASSERT_TRUE(pumpWait(kGenerousMs, [&] { return w.downloadState() == frmLog::Receiving && lines() >= 5; }));
+            received = lines();
+            EXPECT_LT(received, records.size());
+            w.context().commLink.outOfMemory();
+        }
+        ASSERT_TRUE(waitIdle(w));
+        EXPECT_FALSE(clockOutOfMemory);
+        EXPECT_EQ(messages(), QStringList{pvtext::outOfMemory(received)});
+        EXPECT_EQ(w.data().rawList.ListCount(), 0);
+        EXPECT_FALSE(w.data().unsavedData);
+        windows.clear();
+        sim.stop();
+    }
+}
+
+#ifdef Q_OS_UNIX
+// KRVLOG0202 run as a program, ended by SIGTERM, SIGHUP or SIGINT in the middle of a download
+// the unit paces (30,000 records 5 ms apart, minutes of stream): it ends as its close box would
+// end it, without a question and long before the stream could, its link closed; the records
+// that came are kept in "Logged Data (unsaved).LOG", each one a record the unit sent, in the
+// unit's order. (The bound on the end is the program's liveness, not its speed.)
+TEST_F(PvDownload, ASignalDuringADownloadEndsItAndKeepsTheRecordsThatCame)
+{
+    QStringList records;
+    const qint64 start = *secondsFromFields(2014, 1, 1, 0, 0, 0);
+    for (int i = 0; i < 30000; ++i)
+        records << loggedRecordLine(0, start + 60 * qint64(i), QString::number(300 + i % 400));
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir run;
+        ASSERT_TRUE(run.isValid());
+        startSim();
+        pv->setRecords(records);
+        pv->setPacing(5);
+        const auto sentLines = [&] {
+            qsizetype lines = 0;
+            for (const SimLogEntry& e : sim.unit().log())
+                lines += e.received ? 0 : e.bytes.count('\r');
+            return lines;
+        };
+
+        const QString script = run.filePath(QStringLiteral("ui.txt"));
+        QProcessEnvironment env = programEnvironment(run);
+        env.insert(QString::fromLatin1(kUiScriptVariable), script);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(KRV_LOGDATA_PROGRAM), {tcpSettings()});
+        ASSERT_TRUE(program.waitForStarted(30000));
+        {
+            QFile steps(script + QStringLiteral(".new"));
+            ASSERT_TRUE(steps.open(QIODevice::WriteOnly));
+            steps.write("click butReceive\n");
+        }
+        ASSERT_TRUE(QFile::rename(script + QStringLiteral(".new"), script));
+        ASSERT_TRUE(waitUntil([&] { return sentLines() >= 300 || program.state() != QProcess::Running; }, kGenerousMs));
+        ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
+
+        ASSERT_EQ(::kill(pid_t(program.processId()), signal), 0);
+        const bool ended = program.waitForFinished(30000);
+        const qsizetype sent = sentLines();
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the program waited for the download's end";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_LT(sent, records.size());
+
+        QStringList kept;
+        for (QDirIterator it(run.filePath(QStringLiteral("root")), {QStringLiteral("*(unsaved*")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            kept << it.next();
+        ASSERT_EQ(kept.size(), 1) << qPrintable(kept.join(QLatin1Char('|')));
+        EXPECT_EQ(QFileInfo(kept.first()).fileName(), QStringLiteral("Logged Data (unsaved).LOG"));
+        QStringList lines = QString::fromLatin1(readBytes(kept.first())).split(QStringLiteral("\r\n"));
+        ASSERT_GE(lines.size(), 7);
+        EXPECT_EQ(lines.takeLast(), QString());
+        EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("DATE: "))) << qPrintable(lines.at(0));
+        const int count = lines.at(1).mid(9).toInt();
+        EXPECT_EQ(lines.mid(1, 5), (QStringList{QStringLiteral("RECORDS: %1").arg(count), "TYPE: P&V",
+                                                "TITLE 01: Top Oil Temp", "TITLE 02: Off", "TITLE 03: Off"}));
+        const QStringList saved = lines.mid(6);
+        EXPECT_GT(saved.size(), 0);
+        EXPECT_LE(saved.size(), sent);
+        EXPECT_EQ(saved.size(), count);
+        QStringList sentRecords;
+        for (const QString& record : records.mid(0, saved.size()))
+            sentRecords << QString::fromLatin1(SimPvHistory::recordLine(record, false)).chopped(1);
+        EXPECT_EQ(saved, sentRecords);
+        // No question held the end.
+        for (const MsgBoxRecord& box : readMsgBoxLog(run.filePath(QStringLiteral("boxes.log"))))
+            EXPECT_TRUE(box.message.contains(QStringLiteral("Procedure: loadOemOptions"))) << qPrintable(box.message);
+        sim.stop();
+    }
+}
+#endif
 
 #ifdef Q_OS_LINUX
 // "Request P&V" in a program whose address space is limited to what it holds at rest and 120 MB

@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -649,6 +650,67 @@ TEST_P(LogWindowEditions, AWriteThatRunsOutOfSpaceSaysSoAndLeavesNoFile)
         EXPECT_TRUE(w.data().unsavedData);
     }
     w.data().unsavedData = false;
+}
+
+// Save Log File to a name the dialog gave in upper case ("NEW.LOG"), in a folder that cannot be
+// written (a file stands in its place) or under a file-size limit: "File write error!", and the
+// window keeps its title, its file's name (the next save offers that one) and its unsaved state.
+TEST_P(LogWindowEditions, AFailedSaveLeavesTheWindowsFileAsItWas)
+{
+    QStringList lines{"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 3000", "TYPE: P&V", "TITLE 01: Top Oil Temp"};
+    for (int i = 0; i < 3000; ++i)
+        lines << loggedRecordLine(i % 2 ? 0 : 128, *secondsFromFields(2013, 4, 24, 0, 0, 0) + 3600 * i,
+                                  QString::number(300 + i % 500));
+    const QString log = writeLog(QStringLiteral("unit.log"), lines);
+    const QString plain = dir.filePath(QStringLiteral("PLAIN"));
+    QFile(plain).open(QIODevice::WriteOnly);
+    struct Case
+    {
+        const char* name;
+        QString target;
+        rlim_t sizeLimit;   // 0: none
+    };
+    const Case cases[] = {
+        {"a folder that cannot be written", plain + QStringLiteral("/NEW.LOG"), 0},
+        {"a file-size limit", dir.filePath(QStringLiteral("NEW.LOG")), 16 * 1024},
+    };
+    for (const Case& c : cases) {
+        for (const bool unsaved : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (unsaved ? ", unsaved" : ", saved"));
+            frmLog& w = makeWindow(edition.filesOnly);
+            ASSERT_TRUE(openFile(w, log));
+            w.data().unsavedData = unsaved;
+            const QString title = w.windowTitle();
+            RecordedErrors errors;
+            MsgBoxScript::clearRecords();
+            dialogCalls.clear();
+            dialogPaths << c.target;
+            {
+                std::optional<logtest::FileSizeLimit> limit;
+                if (c.sizeLimit > 0)
+                    limit.emplace(c.sizeLimit);
+                w.mnuFile[1]->trigger();
+            }
+            ASSERT_TRUE(waitIdle(w));
+            EXPECT_EQ(messages(), QStringList{"File write error!"});
+            EXPECT_EQ(errors.boxes.size(), 1);
+            EXPECT_FALSE(QFileInfo::exists(c.target));
+            EXPECT_EQ(w.windowTitle(), title);
+            EXPECT_EQ(w.logPath, log);
+            EXPECT_EQ(w.data().unsavedData, unsaved);
+
+            // The next save offers the window's own file, and writes it.
+            dialogPaths << kReturn;
+            MsgBoxScript::push(MsgBoxResult::Ok);
+            w.mnuFile[1]->trigger();
+            ASSERT_TRUE(waitIdle(w));
+            ASSERT_EQ(dialogCalls.size(), 2);
+            EXPECT_EQ(dialogCalls.last(), QStringLiteral("save:") + log + QStringLiteral("|Logged Data Files (*.log)"));
+            EXPECT_FALSE(w.data().unsavedData);
+            EXPECT_TRUE(readBytes(log).startsWith("DATE: 04/25/2013   TIME: 09:12:45\r\nRECORDS: 3000\r\n"));
+            windows.clear();
+        }
+    }
 }
 
 // What was on the way when a window painted: which window, and the progress window's message
