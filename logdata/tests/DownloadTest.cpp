@@ -549,7 +549,7 @@ TEST_F(PvDownload, ASignalDuringADownloadEndsItAndKeepsTheRecordsThatCame)
             steps.write("click butReceive\n");
         }
         ASSERT_TRUE(QFile::rename(script + QStringLiteral(".new"), script));
-        ASSERT_TRUE(waitUntil([&] { return sentLines() >= 300 || program.state() != QProcess::Running; }, kGenerousMs));
+        ASSERT_TRUE(waitUntil([&] { return sentLines() >= 1000 || program.state() != QProcess::Running; }, kGenerousMs));
         ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
 
         ASSERT_EQ(::kill(pid_t(program.processId()), signal), 0);
