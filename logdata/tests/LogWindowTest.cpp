@@ -122,6 +122,16 @@ protected:
                          "471,2013,04,25,00,00,00,17", "471,2013,04,25,01,00,00,18"});
     }
 
+    // A P&V log of 3000 records, large enough that a file-size limit of 16 KB cuts its save.
+    QString largePvLog(const QString& name)
+    {
+        QStringList lines{"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 3000", "TYPE: P&V", "TITLE 01: Top Oil Temp"};
+        for (int i = 0; i < 3000; ++i)
+            lines << loggedRecordLine(i % 2 ? 0 : 128, *secondsFromFields(2013, 4, 24, 0, 0, 0) + 3600 * i,
+                                      QString::number(300 + i % 500));
+        return writeLog(name, lines);
+    }
+
     bool openFile(frmLog& w, const QString& path)
     {
         dialogPaths << path;
@@ -624,11 +634,7 @@ TEST_F(LogWindow, AMonitorLogSavedAfterTheClockWentBackSaysTheTimeOfTheSave)
 // not be written, and no part of it is left in the folder.
 TEST_P(LogWindowEditions, AWriteThatRunsOutOfSpaceSaysSoAndLeavesNoFile)
 {
-    QStringList lines{"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 3000", "TYPE: P&V", "TITLE 01: Top Oil Temp"};
-    for (int i = 0; i < 3000; ++i)
-        lines << loggedRecordLine(i % 2 ? 0 : 128, *secondsFromFields(2013, 4, 24, 0, 0, 0) + 3600 * i,
-                                  QString::number(300 + i % 500));
-    const QString log = writeLog(QStringLiteral("large.log"), lines);
+    const QString log = largePvLog(QStringLiteral("large.log"));
     frmLog& w = makeWindow(edition.filesOnly);
     ASSERT_TRUE(openFile(w, log));
     w.data().unsavedData = true;
@@ -657,11 +663,7 @@ TEST_P(LogWindowEditions, AWriteThatRunsOutOfSpaceSaysSoAndLeavesNoFile)
 // window keeps its title, its file's name (the next save offers that one) and its unsaved state.
 TEST_P(LogWindowEditions, AFailedSaveLeavesTheWindowsFileAsItWas)
 {
-    QStringList lines{"DATE: 04/25/2013   TIME: 09:12:45", "RECORDS: 3000", "TYPE: P&V", "TITLE 01: Top Oil Temp"};
-    for (int i = 0; i < 3000; ++i)
-        lines << loggedRecordLine(i % 2 ? 0 : 128, *secondsFromFields(2013, 4, 24, 0, 0, 0) + 3600 * i,
-                                  QString::number(300 + i % 500));
-    const QString log = writeLog(QStringLiteral("unit.log"), lines);
+    const QString log = largePvLog(QStringLiteral("unit.log"));
     const QString plain = dir.filePath(QStringLiteral("PLAIN"));
     QFile(plain).open(QIODevice::WriteOnly);
     struct Case
