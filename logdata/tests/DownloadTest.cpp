@@ -510,7 +510,7 @@ TEST_F(PvDownload, TheOutOfMemoryMessageCountsTheRecordsThatCame)
 }
 
 #ifdef Q_OS_UNIX
-// KRVLOG0202 run as a program, ended by SIGTERM, SIGHUP or SIGINT in the middle of a download
+// KRVLOG0202 and KRVLOG0201 run as programs, ended by SIGTERM, SIGHUP or SIGINT in the middle of a download
 // the unit paces (30,000 records 5 ms apart, minutes of stream): it ends as its close box would
 // end it, without a question and long before the stream could, its link closed; the records
 // that came are kept in "Logged Data (unsaved).LOG", each one a record the unit sent, in the
@@ -521,11 +521,29 @@ TEST_F(PvDownload, ASignalDuringADownloadEndsItAndKeepsTheRecordsThatCame)
     const qint64 start = *secondsFromFields(2014, 1, 1, 0, 0, 0);
     for (int i = 0; i < 30000; ++i)
         records << loggedRecordLine(0, start + 60 * qint64(i), QString::number(300 + i % 400));
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
-        SCOPED_TRACE(signal);
+    struct Case
+    {
+        const char* program;
+        int firmware;
+        int revision;
+        const char* protocol;
+        int signal;
+    };
+    const Case cases[] = {
+        {KRV_LOGDATA_PROGRAM, 20202, 2, "1.1", SIGTERM},
+        {KRV_LOGDATA_PROGRAM, 20202, 2, "1.1", SIGHUP},
+        {KRV_LOGDATA_PROGRAM, 20202, 2, "1.1", SIGINT},
+        {KRV_LOGDATA201_PROGRAM, 20201, 5, "1.0", SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(QFileInfo(QString::fromLocal8Bit(c.program)).fileName().toStdString()) + " signal "
+                     + std::to_string(c.signal));
         QTemporaryDir run;
         ASSERT_TRUE(run.isValid());
-        startSim();
+        SimIdentity identity;
+        identity.firmware = c.firmware;
+        identity.revision = c.revision;
+        startSim(identity);
         pv->setRecords(records);
         pv->setPacing(5);
         const auto sentLines = [&] {
@@ -541,7 +559,12 @@ TEST_F(PvDownload, ASignalDuringADownloadEndsItAndKeepsTheRecordsThatCame)
         QProcess program;
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(KRV_LOGDATA_PROGRAM), {tcpSettings()});
+        program.start(QString::fromLocal8Bit(c.program),
+                      {QStringLiteral("USTD, 4,0,KP, %1, %2,%3,01, 0,115200,N,8,1,127.0.0.1,%4,")
+                           .arg(c.firmware)
+                           .arg(c.revision)
+                           .arg(QLatin1String(c.protocol))
+                           .arg(sim.tcpPort())});
         ASSERT_TRUE(program.waitForStarted(30000));
         {
             QFile steps(script + QStringLiteral(".new"));
@@ -552,7 +575,7 @@ TEST_F(PvDownload, ASignalDuringADownloadEndsItAndKeepsTheRecordsThatCame)
         ASSERT_TRUE(waitUntil([&] { return sentLines() >= 1000 || program.state() != QProcess::Running; }, kGenerousMs));
         ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
 
-        ASSERT_EQ(::kill(pid_t(program.processId()), signal), 0);
+        ASSERT_EQ(::kill(pid_t(program.processId()), c.signal), 0);
         const bool ended = program.waitForFinished(30000);
         const qsizetype sent = sentLines();
         if (!ended) {
