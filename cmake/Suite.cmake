@@ -130,11 +130,13 @@ set(KRV_OWN_UNIT_TESTS
   upload/tests/UploadProgramTest.cpp
 )
 
-# krv_add_gtest(name SOURCES ... LIBS ... [TIMEOUT s] [SHARDS n] [ALONE Suite.Test ...]): one
-# GoogleTest program run by CTest, split into n CTest entries (GoogleTest shards) so that long
-# end-to-end programs, which mostly wait on the simulated unit, run side by side. Each test named
-# after ALONE (a long sweep, which a shard cannot split) runs in a CTest entry of its own,
-# <name>_<Suite>_<Test>, beside the others, with the whole time-out to itself. The time-out is
+# krv_add_gtest(name SOURCES ... LIBS ... [TIMEOUT s] [SHARDS n] [ALONE Suite.Test|Suite ...]
+# [ALONE_SHARDS n]): one GoogleTest program run by CTest, split into n CTest entries (GoogleTest
+# shards) so that long end-to-end programs, which mostly wait on the simulated unit, run side by
+# side. Each test or suite (of parameterized tests: every instance) named after ALONE, a long
+# sweep, runs in CTest entries of its own, <name>_<Suite>_<Test> or <name>_<Suite>, beside the
+# others, with the whole time-out to itself; with ALONE_SHARDS, in that many shards of its
+# instances (<entry>_<i>). The time-out is
 # each entry's and holds at a machine load of 20 (about five times a quiet machine's time);
 # ctest's own --timeout does not override it.
 # Tests run headless, with every known folder redirected to a temporary root. LIBS may name
@@ -144,7 +146,7 @@ function(krv_add_gtest name)
   if(NOT KRV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "TIMEOUT;SHARDS" "SOURCES;LIBS;ALONE" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;SHARDS;ALONE_SHARDS" "SOURCES;LIBS;ALONE" ${ARGN})
   list(TRANSFORM A_LIBS REPLACE "^util$" "$<$<PLATFORM_ID:Linux>:util>")
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
@@ -169,13 +171,29 @@ function(krv_add_gtest name)
   # A first run has no times of earlier runs: CTest starts the entries of larger time-outs (the
   # long end-to-end programs) first, so that none of them is left to run alone at the end.
   if(A_ALONE)
+    set(filters)
     foreach(test IN LISTS A_ALONE)
       string(REPLACE "." "_" entry ${test})
-      add_test(NAME ${name}_${entry} COMMAND ${name})
-      set_tests_properties(${name}_${entry} PROPERTIES TIMEOUT ${A_TIMEOUT} COST ${A_TIMEOUT}
-        ENVIRONMENT "${env};GTEST_FILTER=${test}")
+      if(test MATCHES "\\.")
+        set(filter ${test})
+      else()
+        set(filter "*${test}.*")
+      endif()
+      list(APPEND filters ${filter})
+      if(NOT A_ALONE_SHARDS OR A_ALONE_SHARDS LESS 2)
+        add_test(NAME ${name}_${entry} COMMAND ${name})
+        set_tests_properties(${name}_${entry} PROPERTIES TIMEOUT ${A_TIMEOUT} COST ${A_TIMEOUT}
+          ENVIRONMENT "${env};GTEST_FILTER=${filter}")
+      else()
+        math(EXPR last "${A_ALONE_SHARDS} - 1")
+        foreach(i RANGE ${last})
+          add_test(NAME ${name}_${entry}_${i} COMMAND ${name})
+          set_tests_properties(${name}_${entry}_${i} PROPERTIES TIMEOUT ${A_TIMEOUT} COST ${A_TIMEOUT}
+            ENVIRONMENT "${env};GTEST_FILTER=${filter};GTEST_TOTAL_SHARDS=${A_ALONE_SHARDS};GTEST_SHARD_INDEX=${i}")
+        endforeach()
+      endif()
     endforeach()
-    list(JOIN A_ALONE ":" alone)
+    list(JOIN filters ":" alone)
     string(APPEND env ";GTEST_FILTER=-${alone}")
   endif()
   if(NOT A_SHARDS OR A_SHARDS LESS 2)

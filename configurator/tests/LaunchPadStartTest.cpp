@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QSignalSpy>
+#include <algorithm>
 
 using namespace sdi;
 
@@ -88,10 +89,16 @@ TEST_F(LaunchPadStart, FindsAnOlderUnitAndItsConfiguratorRetrieves)
     ASSERT_EQ(started.ids.size(), 1);
 
     // The configurator reads the unit on its own: every letter of the firmware, no acknowledge.
-    const QStringList expected = retrieveQueries(QStringLiteral("CDEFGHJTWPIUKLM"));
-    EXPECT_TRUE(pumpWait(kGenerousMs, [&] { return heads().size() >= expected.size(); }))
+    // It runs with its own reply time-out, so on a loaded machine a late reply is asked again:
+    // a request repeated right after itself is one request.
+    const auto once = [](QStringList heads) {
+        heads.erase(std::unique(heads.begin(), heads.end()), heads.end());
+        return heads;
+    };
+    const QStringList expected = once(retrieveQueries(QStringLiteral("CDEFGHJTWPIUKLM")));
+    EXPECT_TRUE(pumpWait(kGenerousMs, [&] { return once(heads()).size() >= expected.size(); }))
         << qPrintable(heads().join(QLatin1Char('|')));
-    EXPECT_EQ(heads().mid(0, expected.size()), expected);
+    EXPECT_EQ(once(heads()).mid(0, expected.size()), expected);
 }
 
 } // namespace

@@ -293,7 +293,13 @@ TEST(FieldRanges, EveryFieldOfEveryLayoutHasItsRange)
 // their record field holds) is planted with numbers far and near outside what it allows: each
 // is either refused where it enters or named as outside its range; a field that takes every one
 // of them without a word has a range that cannot fail.
-TEST(FieldRanges, EveryRangeCanFail)
+// One letter a test, so that the sweep can run in shards side by side; the letters are listed
+// longest first, so that shards taking every fifth one share the longest out.
+class FieldRangeSweep : public testing::TestWithParam<char>
+{
+};
+
+TEST_P(FieldRangeSweep, EveryRangeCanFail)
 {
     const QStringList wholeTypes{QStringLiteral("-2147483648 to 2147483647"), QStringLiteral("-32768 to 32767"),
                                  QStringLiteral("0 to 4294967295")};
@@ -303,7 +309,8 @@ TEST(FieldRanges, EveryRangeCanFail)
         for (PyrxChannelCfg& p : base.pyrx)
             p.installed = cfgFlag(true);
         base.protocolVersion = edition.newestProtocol;
-        for (const QChar letter : QStringLiteral("CDEFGHJTVW")) {
+        {
+            const QChar letter = QLatin1Char(GetParam());
             if (!edition.encodeLetters.contains(letter))
                 continue;
             const QString written = encodeCfgString(letter, base, false, 0, edition);
@@ -334,6 +341,9 @@ TEST(FieldRanges, EveryRangeCanFail)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Letters, FieldRangeSweep, testing::ValuesIn(std::string("CHWFJGDETV")),
+                         [](const testing::TestParamInfo<char>& info) { return std::string(1, info.param); });
 
 TEST(SendPlan, BuildsEveryRecordStringOfTheSend)
 {

@@ -150,14 +150,21 @@ TEST(KeptFields, EveryWordWithEveryBitSetGoesBackAsItCame)
 // a string with one field changed to a number near or far from what it allows is refused where
 // it enters, or its record names a value outside its range (and so holds the Send), or it goes
 // back to a unit and through a file exactly as it came.
-TEST(KeptFields, EveryFieldGoesBackAsItCameOrIsNamed)
+// One letter a test, so that the sweep can run in shards side by side; the letters are listed
+// longest first, so that shards taking every fifth one share the longest out.
+class KeptFieldSweep : public testing::TestWithParam<char>
+{
+};
+
+TEST_P(KeptFieldSweep, EveryFieldGoesBackAsItCameOrIsNamed)
 {
     const qint64 probes[] = {0, 1, 2, 5, 9, -1, -2, -3, 99999, 1 << 17, 1 << 21, qint64(1) << 31};
     for (const Edition& ed : kEditions) {
         CfgRecord base = unitRecord(ed);
         setModel(ModelKPNVB, base, ed.profile, kWhen);
         base.protocolVersion = ed.protocol;
-        for (const QChar letter : QStringLiteral("CDEFGHJTVW")) {
+        {
+            const QChar letter = QLatin1Char(GetParam());
             const QString own = encodeCfgString(letter, base, false, 0, ed.profile);
             const QList<CfgLayoutField> layout = cfgLayoutFields(letter, base, ed.profile);
             for (qsizetype n = 0; n < layout.size(); ++n) {
@@ -191,6 +198,9 @@ TEST(KeptFields, EveryFieldGoesBackAsItCameOrIsNamed)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Letters, KeptFieldSweep, testing::ValuesIn(std::string("CHWFJGDETV")),
+                         [](const testing::TestParamInfo<char>& info) { return std::string(1, info.param); });
 
 // A flag field that came as neither 0 nor 1 reads as true, is named at once, and goes back as
 // it came until it is changed; a flag of 1 or 0 is no fault.
