@@ -205,9 +205,9 @@ void CommandSequencer::retrieve(const QString& only)
             if (letters.isEmpty())
                 return;
         }
-        // At start-up the record holds only the model's defaults: what the unit gave before a
-        // letter failed is better than them, and stays.
-        if (startup && whole)
+        // At start-up, and after a model set, the record holds only the model's defaults: what
+        // the unit gave before a letter failed is better than them, and stays.
+        if ((startup || m_ctx.nothingRead()) && whole)
             complete = readCfgKeepingRead(io, letters, read, 1.0f, startup, partial);
         else
             complete = readCfg(io, letters, read, 1.0f, startup);
@@ -386,9 +386,12 @@ void CommandSequencer::sendCommand(const PostedCommand& c, const QString& text, 
             } else if (c.command == scSetModel) {
                 // The unit holds the model's configuration now: until the retrieve reads it, the
                 // document is the model's defaults (a Save As while the unit reboots included),
-                // nothing of the one it replaces kept.
+                // nothing of the one it replaces kept. None of it was read from the unit, whose
+                // configuration is no longer the one last read: should the retrieve fail, a Send
+                // holds every record back, as after a start-up retrieve that read nothing.
                 setModel(c.par1, m_ctx.globalCfg, m_ctx.program.edition, m_ctx.now());
-                m_ctx.unreadLetters.clear();
+                m_ctx.unreadLetters = cfgSendLetters(m_ctx.globalCfg);
+                m_ctx.unitCfg.reset();
                 m_host.updateMenu();
             }
         } else {

@@ -1,5 +1,9 @@
 #include "configurator/ConfiguratorContext.h"
 
+#include "common/codec/CfgFieldRanges.h"
+
+#include <algorithm>
+
 ConfiguratorContext::ConfiguratorContext() = default;
 
 void ConfiguratorContext::setEdition(const ConfiguratorEdition& e)
@@ -15,6 +19,14 @@ bool ConfiguratorContext::unsentChanges() const
     CfgRecord known = *unitCfg;
     known.date = globalCfg.date;   // every Apply stamps it, changed or not
     return !(known == globalCfg);
+}
+
+bool ConfiguratorContext::nothingRead() const
+{
+    if (unreadLetters.isEmpty())
+        return false;
+    const QString letters = cfgSendLetters(globalCfg);
+    return std::all_of(letters.cbegin(), letters.cend(), [this](QChar c) { return unreadLetters.contains(c); });
 }
 
 QDateTime ConfiguratorContext::now() const

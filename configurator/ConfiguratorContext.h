@@ -37,12 +37,16 @@ public:
     QString setTimeText;                  // the last clock text offered to an engineering user
     // The configuration as the unit holds it after the last complete retrieve or send of this
     // run; none before, and then a send overwrites a configuration nobody has seen (after a
-    // start-up retrieve that failed, the record holds the model's defaults).
+    // start-up retrieve that failed, the record holds the model's defaults). A model set on
+    // the unit replaces its configuration: none again until a retrieve reads it.
     std::optional<CfgRecord> unitCfg;
-    // The letters a start-up retrieve did not read (the one that failed and those after it):
-    // the record holds the model's defaults for them, and a Send leaves them out. Cleared by
-    // a complete retrieve, an opened file and restored defaults.
+    // The letters a start-up retrieve did not read (the one that failed and those after it),
+    // or every letter of a model set on the unit until a retrieve reads them: the record
+    // holds the model's defaults for them, and a Send leaves them out. Cleared by a complete
+    // retrieve, an opened file and restored defaults.
     QString unreadLetters;
+    // No record a Send writes was read from the unit: the record is the model's defaults.
+    bool nothingRead() const;
     // The user password the connected unit reported (P record) at the last complete retrieve
     // or send; none before. The record's own userPassword cannot stand for it: a
     // configuration opened from a file replaces it with the file's 0.

@@ -1,6 +1,7 @@
 // The command sequencer with a connected unit: service and clock commands, the retrieve that
 // follows the commands after which the unit reboots or resets, calibration points, and the
 // messages of replies that are not "ACK=OK".
+#include "common/codec/CfgFieldRanges.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/services/PumpWait.h"
 #include "configurator/tests/SdiTestSupport.h"
@@ -79,6 +80,88 @@ TEST_F(SequencerTest, SetModelWaitsNineSecondsForTheRebootThenRetrieves)
     EXPECT_LE(progressClosedAt.first(), retrieveAt);
     EXPECT_TRUE(boxMessages().isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
     EXPECT_EQ(w.context().globalCfg.modelType, ModelKP);
+}
+
+// Communication > Set Model, the unit's ACK=OK, and the retrieve that follows it fails. The
+// document is the model's defaults, none of it read from the unit: a Send holds back every
+// record the retrieve did not read and names them, as after a start-up retrieve that failed.
+// A retrieve that reads the unit whole lets the Send go with every record.
+class SetModelRetrieveTest : public SequencerTest
+{
+protected:
+    void patient(frmSDI& w)
+    {
+        w.context().minReplyMs = kPatientReplyMs;
+        w.context().commLink.minTimeoutMs = kPatientReplyMs;
+    }
+    // read: the letters the retrieve reads before the spoiled reply ("": none, the unit silent).
+    void setModelThenRetrieveFails(frmSDI& w, const SimFault& spoiled, const QString& read)
+    {
+        patient(w);
+        // The unit's silence is what the retrieve is about: from the reboot's hold on, the link
+        // waits as the program's own does.
+        if (read.isEmpty())
+            QObject::connect(&w.progress(), &frmBgraph::countdownStarted, &w, [this, &w](int hold) {
+                if (hold == kRebootRetrieveHold) {
+                    w.context().minReplyMs = 0;
+                    w.context().commLink.minTimeoutMs = programMinTimeoutMs;
+                }
+            });
+        sim.unit().addFault(spoiled);
+        w.mnuSetModel[ModelNVB]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        ASSERT_EQ(sim.unit().serviceCommands(), QStringList{QStringLiteral("T,5,6,0,")});
+        EXPECT_EQ(w.context().globalCfg.modelType, ModelNVB);
+        EXPECT_FALSE(boxMessages().isEmpty()) << "the failed retrieve says so";
+
+        // The Send: only what the retrieve read goes; the others are named and held back.
+        const QString all = cfgSendLetters(w.context().globalCfg);
+        QString held, going;
+        for (const QChar c : all)
+            (read.contains(c) ? going : held) += c;
+        ASSERT_FALSE(held.isEmpty());
+        QStringList heldNames;
+        for (const QChar c : held)
+            heldNames << QString(c);
+        const QString named = QStringLiteral("These records were not read from the unit and are not sent: ")
+            + heldNames.join(QLatin1Char(' ')) + QStringLiteral(".");
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        MsgBoxScript::setHandler(yesToEverything);
+        w.mnuComm[1]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        const QString asked = boxMessages().join(QLatin1Char('|'));
+        EXPECT_TRUE(asked.contains(named)) << qPrintable(asked);
+        EXPECT_EQ(lettersSent(sim.unit()), going) << "no record of the model's defaults";
+
+        // The unit answers again: a retrieve reads it whole, and the Send goes with everything.
+        sim.unit().clearFaults();
+        patient(w);
+        w.mnuComm[0]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        EXPECT_TRUE(w.context().unreadLetters.isEmpty()) << qPrintable(w.context().unreadLetters);
+        sim.unit().clearLog();
+        MsgBoxScript::clearRecords();
+        w.mnuComm[1]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        EXPECT_FALSE(boxMessages().join(QLatin1Char('|')).contains(QStringLiteral("not read from the unit")));
+        EXPECT_EQ(lettersSent(sim.unit()), cfgSendLetters(w.context().globalCfg));
+    }
+};
+
+// The unit stays silent after its reboot: nothing was read, and nothing is sent.
+TEST_F(SetModelRetrieveTest, SilentUnitAfterTheRebootHoldsEveryRecordBack)
+{
+    frmSDI& w = connected();
+    setModelThenRetrieveFails(w, fault(QStringLiteral("Q"), SimFaultKind::NoReply, -1), QString());
+}
+
+// Its G record comes back refused, cut short, every time: the records read before it are the
+// unit's and go; G and those after it are held back.
+TEST_F(SetModelRetrieveTest, RefusedRecordHoldsItAndTheRecordsAfterItBack)
+{
+    frmSDI& w = connected();
+    setModelThenRetrieveFails(w, fault(QStringLiteral("QDDG"), SimFaultKind::ShortRecord, -1), QStringLiteral("CDEF"));
 }
 
 TEST_F(SequencerTest, ResetRequiredParametersWaitsTwoSeconds)

@@ -235,6 +235,16 @@ qint32 pyrxEnabledMaskOf(qint32 w1, qint32 w2)
     return (w2 & 7) + (w1 & 126976) / 512;
 }
 
+bool pyrxInputShown(const ModelFlags& f, qint32 w1, qint32 w2, qint32 w3, int n)
+{
+    const auto bit = [](qint32 word, int b) { return (word >> b & 1) != 0; };
+    if (!f.pyrxPresent || n < 1 || n > 8 || !bit(f.pyrxMask, n <= 3 ? n - 1 : n + 8))
+        return false;
+    if (n > 3)
+        return bit(w1, n + 8);
+    return bit(w2, n - 1) && (!f.kpFlag || (n != 1 && bit(w3, 12 + n)));
+}
+
 qint32 getData1(const QString& text, const QString& key, int n)
 {
     qsizetype q = text.indexOf(key);

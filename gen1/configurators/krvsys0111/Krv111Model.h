@@ -95,6 +95,12 @@ std::array<bool, 16> pyrxTableItems(const ModelFlags& flags, bool connected, qin
 // The enabled module inputs as the option window keeps them: bit i for input i+1.
 qint32 pyrxEnabledMaskOf(qint32 w1, qint32 w2);
 
+// Whether the option window leaves the "PYRX n" item (n 1 to 8) shown for record W's masks: an
+// input of the module that is installed and enabled, and for inputs 1 to 3 of a unit with
+// windings one used as a general-purpose input (W3 bit 12 + n; input 1 never is). The PYRX
+// window of a hidden input cannot be opened: no window changes its block.
+bool pyrxInputShown(const ModelFlags& flags, qint32 w1, qint32 w2, qint32 w3, int n);
+
 // Field n after the first occurrence of key in text, as a whole number. 0 when the text
 // ends with the n-th comma; 0 and one report to the error handler when the field cannot be
 // read (key absent, no comma after it, not a number).

@@ -293,6 +293,21 @@ QList<FieldRange> krv111ModelRanges(const ModelFlags& f)
             if (w != 1)
                 r.holds = [f, w](const FieldRange::FieldValue& value) { return windingInUse(f, value, w); };
         }
+        // A module input's block is edited only in its PYRX window: while the option window
+        // hides its item, a value outside its range goes back as it came and does not hold the
+        // Send (named at the open and the retrieve all the same).
+        if (r.letter == kH) {
+            const int input = (field - 1) / 8 + 1;
+            const auto shown = [f, input](const FieldRange::FieldValue& value) {
+                const auto w = [&value](int k) { return qint32(value(kW, k).value_or(0)); };
+                return pyrxInputShown(f, w(1), w(2), w(3), input);
+            };
+            FieldRange kept = r.keptAsItCame();
+            kept.holds = [shown](const FieldRange::FieldValue& value) { return !shown(value); };
+            r.holds = shown;
+            model << r << kept;
+            continue;
+        }
         // A current set point up to the limit of its winding (the highest of those in use).
         if (r.letter == kC && field % 5 == 2 && r.whenField > 0 && !r.whenNot && f.kpFlag) {
             const int wordField = r.whenField;
@@ -330,7 +345,7 @@ QList<Krv111OutOfRange> krv111OutOfRange(const QString& dataString, const Record
     QList<Krv111OutOfRange> found;
     for (const OutOfRangeValue& v : outOfRangeFields(dataString, layouts)) {
         const FieldRange& r = layouts.ranges.at(v.range);
-        found.append({{v.letter, v.field}, labels.value(r.letter + r.name)});
+        found.append({{v.letter, v.field}, labels.value(r.letter + r.name), r.holdsSend});
     }
     return found;
 }
@@ -448,7 +463,7 @@ void KeptValues::restore()
             setText(m_ctx.note.settingList, label, QStringLiteral("Error"));
     };
     for (const Krv111OutOfRange& v : krv111OutOfRange(data.text(), m_ctx.records))
-        if (m_edited.bits(v.key) != -1)
+        if (v.holdsSend && m_edited.bits(v.key) != -1)
             error(v.listLabel);
     for (const Krv111OutOfRange& v : m_unshown)
         if (!m_edited.contains(v.key))

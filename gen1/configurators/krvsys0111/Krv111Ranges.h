@@ -48,6 +48,7 @@ struct Krv111OutOfRange
 {
     FieldKey key;
     QString listLabel;
+    bool holdsSend = true;   // false: no window changes it; its line does not read "Error"
 };
 QList<Krv111OutOfRange> krv111OutOfRange(const QString& dataString, const RecordLayouts& layouts);
 

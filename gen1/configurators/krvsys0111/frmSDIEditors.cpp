@@ -290,7 +290,9 @@ void frmSDI::frmpyrx_update()
     const QString prefix = QStringLiteral("PYRX %1 ").arg(n);
     PyrxApplyResult result = applyPyrxInput(
         m_ctx, n, values, enabled && !noRange, edited,
-        (withoutRange ? pyrxUnshownFields(n) : QList<Krv111OutOfRange>())
+        // An input whose item is hidden has no window to choose a range in: what it cannot show
+        // goes back as it came, its lines not marked as held.
+        (withoutRange && enabled ? pyrxUnshownFields(n) : QList<Krv111OutOfRange>())
             + relayUnshown(m_ctx, word, 0, values.operateRelay, edited, prefix + QStringLiteral("OPERATE RELAY: "))
             + relayUnshown(m_ctx, word, 7, values.associatedRelay, edited, prefix + QStringLiteral("RELAY ASSOCIATION: ")),
         !m_program.state.showForms);

@@ -1245,6 +1245,12 @@ TEST_P(AsCame, EveryRecordGoesBackAsItCameOrTheSendNamesIt)
     }
     if (c.named.isEmpty())
         EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+    else if (c.namedYetSent)
+        EXPECT_EQ(boxes().join(QLatin1Char('|')).toStdString(),
+                  (QStringLiteral("These values are outside the ranges this program accepts, and no window of it changes "
+                                  "them. They are kept, and a Send writes them as they came:\r\n")
+                   + c.named.join(QStringLiteral("\r\n")))
+                      .toStdString());
     else
         EXPECT_EQ(boxes().join(QLatin1Char('|')).toStdString(),
                   (intro + QStringLiteral(" They are kept so that you can see and mend them; the configuration cannot be "
@@ -1252,6 +1258,13 @@ TEST_P(AsCame, EveryRecordGoesBackAsItCameOrTheSendNamesIt)
                    + c.named.join(QStringLiteral("\r\n")))
                       .toStdString());
     expectRecords(came, data(), "the open or the retrieve");
+    // The module inputs whose window the ranges count on are those the menu shows.
+    const QString w = recordLines(data()).value(QLatin1Char('W'));
+    const auto mask = [&w](int k) { return w.section(QLatin1Char(','), k, k).toInt(); };
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(window->action(QStringLiteral("mnuPyrx") + QString::number(n))->isVisible(),
+                  pyrxInputShown(window->program().state.flags, mask(1), mask(2), mask(3), n))
+            << "PYRX " << n;
 
     confirmEveryWindow(c.model == 4 || c.model == 5 || c.model == 8, c.module);
     expectRecords(came, data(), "every window confirmed");
@@ -1364,6 +1377,25 @@ const AsCameCase kAsCameCases[] = {
      [] { return QStringList{coolingWith(QLatin1Char('H'), {{1, "2048"}, {2, "10000"}, {4, "100"}, {5, "1000"}, {6, "500"}})}; },
      {QStringLiteral("The H record, field 2 (PYRX 1 full scale of kind 1, V DC), holds 10000, where 500, 1500, 3000 or "
                      "7500 is allowed.")}},
+    // The same input where the option window hides its PYRX item, so that no window can choose
+    // a range for it: on a unit without the module, on a unit with windings whose input 2 gives
+    // winding 2's current, and with input 7 disabled. Named once, it goes back as it came.
+    {"HiddenModuleInputWithoutRangeNvb", 6, false, QStringLiteral(" 6,0,NVB"),
+     [] { return QStringList{coolingWith(QLatin1Char('H'), {{1, "2048"}, {2, "10000"}, {4, "100"}, {5, "1000"}, {6, "500"}})}; },
+     {QStringLiteral("The H record, field 2 (PYRX 1 full scale of kind 1, V DC), holds 10000, where 500, 1500, 3000 or "
+                     "7500 is allowed.")},
+     {}, true},
+    {"WindingCurrentInputWithoutRangeKpNvb", 8, true, kKpNvb,
+     [] { return QStringList{coolingWith(QLatin1Char('H'), {{9, "2048"}, {10, "10000"}, {12, "100"}, {13, "1000"}, {14, "500"}})}; },
+     {QStringLiteral("The H record, field 10 (PYRX 2 full scale of kind 1, V DC), holds 10000, where 500, 1500, 3000 or "
+                     "7500 is allowed.")},
+     {}, true},
+    {"DisabledModuleInputWithoutRangeNvb", 6, true, QStringLiteral(" 6,1,NVB with PYRX"),
+     [] { return QStringList{coolingWith(QLatin1Char('H'), {{49, "2048"}, {50, "10000"}, {52, "100"}, {53, "1000"}, {54, "500"}}),
+      QStringLiteral("W,-32769,8159231,8331263,")}; },
+     {QStringLiteral("The H record, field 50 (PYRX 7 full scale of kind 1, V DC), holds 10000, where 500, 1500, 3000 or "
+                     "7500 is allowed.")},
+     {}, true},
     // Relay 3's word 4095: beyond the word, and its effect and equipment parts beyond theirs,
     // named once.
     {"RelayWordOfBitsNoFieldHoldsKpNvb", 8, true, kKpNvb, [] { return QStringList{coolingWith(QLatin1Char('D'), {{5, "4095"}})}; },

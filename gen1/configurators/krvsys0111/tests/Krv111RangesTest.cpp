@@ -119,6 +119,51 @@ TEST(Krv111Ranges, ValuesOutsideTheirRangesAreNamed)
         EXPECT_EQ(outOfRangeValues(k.data, krv111RecordLayouts()), k.named) << k.what;
 }
 
+// A module input's full scale that no range offers holds the Send while the option window
+// shows the input's PYRX item, whose window can choose a range; while it hides the item no
+// window can, and the value is named and goes back as it came.
+TEST(Krv111Ranges, AModuleInputNoWindowShowsHoldsNoSend)
+{
+    struct Case
+    {
+        const char* what;
+        int model;
+        bool module;
+        int input;
+        QString w;
+        bool holds;
+        qint32 installed = kAllPyrxInputs;
+    };
+    const QString w = QStringLiteral("W,-1,8159231,8331263,");
+    const Case cases[] = {
+        {"NVB with the module", 6, true, 1, w, true},
+        {"NVB without the module", 6, false, 1, w, false},
+        {"KP/NVB, input 2 giving winding 2's current", 8, true, 2, w, false},
+        {"KP/NVB, input 2 a general input", 8, true, 2, QStringLiteral("W,-1,8159231,8347647,"), true},
+        {"KP/NVB, input 1, always winding 1's current", 8, true, 1, QStringLiteral("W,-1,8159231,8339455,"), false},
+        {"NVB, input 2 disabled", 6, true, 2, QStringLiteral("W,-1,8159229,8331263,"), false},
+        {"NVB, input 7 disabled", 6, true, 7, QStringLiteral("W,-32769,8159231,8331263,"), false},
+        {"NVB, input 7 not installed", 6, true, 7, w, false, kAllPyrxInputs & ~(1 << 15)},
+    };
+    for (const Case& k : cases) {
+        ModelFlags flags = modelFlagsOf(k.model, k.module);
+        if (k.module)
+            flags.pyrxMask = k.installed;
+        RecordLayouts layouts = krv111RecordLayouts();
+        layouts.ranges = krv111ModelRanges(flags);
+        const int first = 8 * (k.input - 1) + 1;
+        const QString data = gen1test::withRecordLine(withFields(QLatin1Char('H'), {{first, "2048"}, {first + 1, "10000"}}),
+                                                      QLatin1Char('W'), k.w);
+        const QStringList named{QStringLiteral("The H record, field %1 (PYRX %2 full scale of kind 1, V DC), holds 10000, "
+                                               "where 500, 1500, 3000 or 7500 is allowed.")
+                                    .arg(first + 1)
+                                    .arg(k.input)};
+        EXPECT_EQ(outOfRangeValues(data, layouts, OutOfRangeKind::HoldingSend), k.holds ? named : QStringList()) << k.what;
+        EXPECT_EQ(outOfRangeValues(data, layouts, OutOfRangeKind::KeptAsTheyCame), k.holds ? QStringList() : named)
+            << k.what;
+    }
+}
+
 // An apply that writes another value over one the user did not edit: the value comes back as
 // it came ("+10" too), in range or not, and the line of one outside its range reads "Error"; an
 // edited value is the apply's.
