@@ -482,6 +482,11 @@ void frmLog::endDownloadAtSystemEnd()
             m_progress->setDisableCancel(false);
             m_progress->requestClose();
         }
+        // An exchange of its own (the configuration read, the delete of the history) waits for
+        // a reply for up to half a minute: the link closes under it, and it ends as on a
+        // silent unit (its box answers at once). The delete itself is the unit's to finish.
+        if (m_linkBusy && m_ctx.commLink.state != CommClosed)
+            stopLink();
         return;
     }
     // The link goes first: nothing more is taken in. What it holds already came.

@@ -617,6 +617,62 @@ TEST_F(PvDownload, ASignalDuringADownloadEndsItAndKeepsTheRecordsThatCame)
 }
 #endif
 
+#ifdef Q_OS_UNIX
+// Delete P&V History in KRVLOG0202 run as a program, against a unit that never answers the
+// delete (each reply is waited for up to 24 s, twice): SIGTERM while it waits ends the program
+// as the close box would, its link closed, without waiting for the unit. (The bound on the end
+// is the program's liveness, not its speed.)
+TEST_F(PvDownload, ASignalDuringTheDeleteOfTheHistoryEndsTheProgram)
+{
+    QTemporaryDir run;
+    ASSERT_TRUE(run.isValid());
+    SimIdentity identity;
+    identity.firmware = 20202;
+    identity.revision = 2;
+    startSim(identity);
+    SimPvFaults faults;
+    faults.deleteReply = SimPvFaults::Delete::Silent;
+    pv->setFaults(faults);
+    const auto deleteAsked = [&] {
+        for (const SimLogEntry& e : sim.unit().log())
+            if (e.received && e.bytes.contains("R,11111,"))
+                return true;
+        return false;
+    };
+
+    const QString script = run.filePath(QStringLiteral("ui.txt"));
+    QProcessEnvironment env = programEnvironment(run);
+    env.insert(QString::fromLatin1(kUiScriptVariable), script);
+    // "Yes" to the question whether to delete the history.
+    env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString::number(MsgBoxResult::Yes));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QString::fromLocal8Bit(KRV_LOGDATA_PROGRAM),
+                  {QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    {
+        QFile steps(script + QStringLiteral(".new"));
+        ASSERT_TRUE(steps.open(QIODevice::WriteOnly));
+        steps.write("click butPV\n");
+    }
+    ASSERT_TRUE(QFile::rename(script + QStringLiteral(".new"), script));
+    ASSERT_TRUE(waitUntil([&] { return deleteAsked() || program.state() != QProcess::Running; }, kGenerousMs));
+    ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
+
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+    const bool ended = program.waitForFinished(20000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the program waited for the unit's reply";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    sim.stop();
+}
+#endif
+
 #ifdef Q_OS_LINUX
 // "Request P&V" in a program whose address space is limited to what it holds at rest and 120 MB
 // more (as "ulimit -v" does), against a unit holding 1,000,000 records, more than that room takes:
