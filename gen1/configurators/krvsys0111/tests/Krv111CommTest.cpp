@@ -271,14 +271,20 @@ TEST_F(Krv111Comm, ARecordLongerThanItsLayoutIsKeptAsItCame)
 // back). A field that is no whole number a Long holds is refused at the open naming the record
 // and the field, and is a bad reply from the unit; the document stays as it was. The extremes
 // of a Long are taken.
-TEST_F(Krv111Comm, FieldTextsOfAFileAndOfTheUnit)
+// One record a test (W field 3, C field 1), so that the two run side by side.
+class Krv111FieldTexts : public Krv111Comm, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(Krv111FieldTexts, OfAFileAndOfTheUnit)
 {
     ASSERT_TRUE(start());
     const QString ownText = savedText(QStringLiteral("own.txt"));
     const QString cannot = QStringLiteral("This configuration file cannot be opened.\r\n");
     const QString commError = QStringLiteral("Communication Error. Check connection and try again.");
     const struct { QChar letter; int field; } places[] = {{QLatin1Char('W'), 3}, {QLatin1Char('C'), 1}};
-    for (const auto& place : places) {
+    {
+        const auto& place = places[GetParam()];
         const QChar letter = place.letter;
         const QString unitRecord = sim.unit().record(letter);
         // How a field not in its number's plain form is named once, at the open and the retrieve.
@@ -342,6 +348,9 @@ TEST_F(Krv111Comm, FieldTextsOfAFileAndOfTheUnit)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Krv111Comm, Krv111FieldTexts, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<int>& info) { return info.param == 0 ? "W" : "C"; });
 
 // The unit's "V" answer sets the model from its fields 4 to 12: an answer with a field that is
 // no whole number a Long holds, or without those fields, is a bad reply at Retrieve Data and
