@@ -106,7 +106,12 @@ VisibleList buildVisibleList(const VisibleListInput& in)
         cut(t, QStringLiteral("DISPLAY PYRX AUX1"), QStringLiteral("DISPLAY CONSERVER"));
         cut(t, QStringLiteral("PYRX 1 INPUT SCALE"), QStringLiteral("RELAY 1 SEQUENCING"));
     } else {
-        const auto shown = [&](int i) { return i <= 3 ? bit(in.w2, i - 1) && bit(in.w3, 12 + i) : bit(in.w1, i + 8); };
+        // An input the option window hides (not installed, or input 1 of a unit with windings)
+        // has no block either: no window changes what it holds.
+        const auto shown = [&](int i) {
+            return (i <= 3 ? bit(in.w2, i - 1) && bit(in.w3, 12 + i) : bit(in.w1, i + 8))
+                   && pyrxInputShown(f, in.w1, in.w2, in.w3, i);
+        };
         cutDisabledBlocks(t, 8, shown, QStringLiteral("PYRX "), QStringLiteral(" INPUT SCALE"),
                           QStringLiteral("RELAY 1 SEQUENCING"));
     }

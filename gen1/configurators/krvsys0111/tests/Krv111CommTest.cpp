@@ -1150,6 +1150,7 @@ struct AsCameCase
     // What the open or the retrieve names goes back as it came: no line of the unit's list
     // shows it.
     bool namedYetSent = false;
+    qint32 installed = -1;   // the identity's installed module inputs; -1: the unit's own
 };
 
 class AsCame : public Krv111Comm, public testing::WithParamInterface<std::tuple<AsCameCase, bool>>
@@ -1231,11 +1232,12 @@ TEST_P(AsCame, EveryRecordGoesBackAsItCameOrTheSendNamesIt)
     const AsCameCase& c = std::get<0>(GetParam());
     const bool fromFile = std::get<1>(GetParam());
     fixture = kCoolingFixture;
-    if (!fromFile)
-        prepare = [records = c.records()](SimUnit& u) {
-            for (const QString& line : records)
-                u.setRecord(line);
-        };
+    prepare = [records = fromFile ? QStringList() : c.records(), installed = c.installed](SimUnit& u) {
+        if (installed >= 0)
+            u.setRecord(gen1test::withFieldText(u.record(QLatin1Char('V')), 8, QString::number(installed)));
+        for (const QString& line : records)
+            u.setRecord(line);
+    };
     ASSERT_TRUE(start(Gen1Via::Tcp, identity(c.model, c.module), c.fields));
     QMap<QChar, QString> came;
     QString intro = QStringLiteral("The unit's configuration holds values outside the ranges this program accepts.");
@@ -1403,6 +1405,21 @@ const AsCameCase kAsCameCases[] = {
      [] { return QStringList{coolingWith(QLatin1Char('H'), {{49, "2048"}, {50, "10000"}, {52, "100"}, {53, "1000"}, {54, "500"}}),
       QStringLiteral("W,-32769,8159231,8331263,")}; },
      {QStringLiteral("The H record, field 50 (PYRX 7 full scale of kind 1, V DC), holds 10000, where 500, 1500, 3000 or "
+                     "7500 is allowed.")},
+     {}, true},
+    // Inputs the option window hides though record W's masks enable them: input 7 of a module
+    // whose identity does not list it as installed, and input 1 of a unit with windings (always
+    // winding 1's current) with its general-input bit set. The setting list shows no block of
+    // theirs either: named once, they go back as they came.
+    {"UninstalledModuleInputWithoutRangeNvb", 6, true, QStringLiteral(" 6,1,NVB with PYRX"),
+     [] { return QStringList{coolingWith(QLatin1Char('H'), {{49, "2048"}, {50, "10000"}, {52, "100"}, {53, "1000"}, {54, "500"}})}; },
+     {QStringLiteral("The H record, field 50 (PYRX 7 full scale of kind 1, V DC), holds 10000, where 500, 1500, 3000 or "
+                     "7500 is allowed.")},
+     {}, true, 65280 & ~(1 << 9)},
+    {"WindingOneInputMarkedGeneralWithoutRangeKpNvb", 8, true, kKpNvb,
+     [] { return QStringList{coolingWith(QLatin1Char('H'), {{1, "2048"}, {2, "10000"}, {4, "100"}, {5, "1000"}, {6, "500"}}),
+      QStringLiteral("W,-1,8159231,8339455,")}; },
+     {QStringLiteral("The H record, field 2 (PYRX 1 full scale of kind 1, V DC), holds 10000, where 500, 1500, 3000 or "
                      "7500 is allowed.")},
      {}, true},
     // Relay 3's word 4095: beyond the word, and its effect and equipment parts beyond theirs,

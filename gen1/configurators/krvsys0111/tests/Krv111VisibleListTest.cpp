@@ -250,3 +250,22 @@ TEST(VisibleList, KpWindingsFollowTheirInputs)
 
     EXPECT_EQ(buildVisibleList(base).sLine, QStringLiteral("S,0,0,1,1,126983,0,0,"));
 }
+
+// An input the option window hides has no block, whatever record W's masks say: one the module
+// does not have installed, and input 1 of a unit with windings (winding 1's current) with its
+// general-input bit set.
+TEST(VisibleList, InputsTheOptionWindowHidesHaveNoBlock)
+{
+    const VisibleListInput all = input(6, true, -1, kW3General);
+    const QString full = buildVisibleList(all).text;
+    for (const int missing : {1, 7}) {
+        VisibleListInput in = all;
+        in.flags.pyrxMask &= ~(1 << (missing <= 3 ? missing - 1 : missing + 8));
+        EXPECT_EQ(buildVisibleList(in).text, without(full, pyrxLines(missing))) << missing;
+    }
+    const VisibleListInput kp = input(8, true, -1, kW3General);
+    const QString text = buildVisibleList(kp).text;
+    EXPECT_FALSE(text.contains(QStringLiteral("PYRX 1 ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nPYRX 2 INPUT SCALE: ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nPYRX 3 INPUT SCALE: ")));
+}
