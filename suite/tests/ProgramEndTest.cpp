@@ -486,6 +486,37 @@ TEST_P(ProgramEndedWithAWindowOpen, EndsAsByItsCloseBox)
 INSTANTIATE_TEST_SUITE_P(Windows, ProgramEndedWithAWindowOpen, testing::ValuesIn(kOpenWindows),
                          [](const testing::TestParamInfo<OpenWindow>& info) { return std::string(info.param.name); });
 
+// A box is in the boxes' log from the moment it is shown: a process that never returns from it
+// (killed, as a session that will not wait kills it) leaves it logged all the same.
+TEST(ProgramKilledWithABoxOpen, LeavesTheBoxLogged)
+{
+    for (const char* name : {"Krv111RangeBoxOpen", "J8wRangeBoxOpen"}) {
+        SCOPED_TRACE(name);
+        const OpenWindow* w = nullptr;
+        for (const OpenWindow& o : kOpenWindows)
+            if (std::strcmp(o.name, name) == 0)
+                w = &o;
+        ASSERT_NE(w, nullptr);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ProgramUnderSignal run;
+        run.start(programNamed(w->program), dir, 0, 0, w->unit);
+        ASSERT_TRUE(run.waitUp());
+        ASSERT_TRUE(run.waitQuiet());
+        const QStringList steps = QStringList{QStringLiteral("gone frmBgraph")} + w->steps;
+        EXPECT_EQ(run.use(steps), QStringList(steps.size(), QStringLiteral("ok")));
+        ASSERT_EQ(::kill(pid_t(run.process().processId()), SIGKILL), 0);
+        ASSERT_TRUE(run.process().waitForFinished(kGenerousMs));
+        QList<MsgBoxRecord> logged;
+        for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
+            if (box.message.contains(QString::fromLatin1(w->openBox), Qt::CaseInsensitive))
+                logged << box;
+        // Before, a box was logged only once it had closed.
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_EQ(logged.first().answer, 2) << "the close box's answer";
+    }
+}
+
 } // namespace
 #endif
 
