@@ -304,31 +304,40 @@ QString createNewFileAtFreeName(const std::function<QString(int index)>& nameAt,
     return taken;
 }
 
-bool appendToRegularFile(const QString& path, const QByteArray& bytes, QString* why)
+namespace {
+enum class AppendOpen { Opened, Missing, Failed };
+
+// Opens the plain file at path for appending, never creating it: never through a link at the
+// name (nor to a file with a second name), and a pipe or device there neither blocks nor is
+// written.
+AppendOpen openForAppend(const QString& path, QFile& file, QString* why)
 {
-    QFile file;
 #ifdef Q_OS_WIN
     const HANDLE handle = CreateFileW(nativePath(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND)
+            return AppendOpen::Missing;
+        SetLastError(error);
         setWhy(why, lastErrorText());
-        return false;
+        return AppendOpen::Failed;
     }
     const FileEntryKind kind = kindOfHandle(handle);
     const int fd = kind == FileEntryKind::Regular ? _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_APPEND) : -1;
     if (fd < 0)
         CloseHandle(handle);
 #else
-    // Not followed (a dangling link is not made into a file elsewhere), and a pipe with no
-    // reader refuses at once instead of holding the open up.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    // Not followed, and a pipe with no reader refuses at once instead of holding the open up.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        if (errno == ENOENT)
+            return AppendOpen::Missing;
         setWhy(why, errno == ELOOP ? fileEntryRefusal(FileEntryKind::Link)
                     : errno == ENXIO ? fileEntryRefusal(FileEntryKind::Other)
                                      : systemText(errno));
-        return false;
+        return AppendOpen::Failed;
     }
     struct stat st;
     const FileEntryKind kind = ::fstat(fd, &st) == 0 ? kindOfStat(st) : FileEntryKind::Other;
@@ -337,23 +346,48 @@ bool appendToRegularFile(const QString& path, const QByteArray& bytes, QString* 
 #endif
     if (kind != FileEntryKind::Regular) {
         setWhy(why, fileEntryRefusal(kind));
-        return false;
+        return AppendOpen::Failed;
     }
     if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         setWhy(why, file.errorString());
-        return false;
+        return AppendOpen::Failed;
     }
-    // What is appended is all or nothing: a write cut short (a full disk, a file-size limit)
-    // is taken back, unless another writer has appended after it meanwhile.
-    const qint64 before = file.size();
-    qint64 written = 0;
-    if (!writeAll(file, bytes, why, &written)) {
-        if (written > 0 && file.size() == before + written)
-            file.resize(before);
-        return false;
+    return AppendOpen::Opened;
+}
+} // namespace
+
+bool appendToRegularFile(const QString& path, const QByteArray& bytes, QString* why)
+{
+    // A file that is not there yet is made whole beside its name and given the name only while
+    // it is free, so a write that fails (a full disk, a file-size limit) leaves no empty or cut
+    // file where there was none. A name another writer took meanwhile is appended to.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        QFile file;
+        const AppendOpen open = openForAppend(path, file, why);
+        if (open == AppendOpen::Failed)
+            return false;
+        if (open == AppendOpen::Missing) {
+            bool taken = false;
+            if (writeBeside(path, bytes, why, [&](QFile& temp) { return publishNew(temp, path, why, &taken); }))
+                return true;
+            if (!taken)
+                return false;
+            continue;
+        }
+        // What is appended is all or nothing: a write cut short (a full disk, a file-size
+        // limit) is taken back, unless another writer has appended after it meanwhile.
+        const qint64 before = file.size();
+        qint64 written = 0;
+        if (!writeAll(file, bytes, why, &written)) {
+            if (written > 0 && file.size() == before + written)
+                file.resize(before);
+            return false;
+        }
+        file.close();
+        return true;
     }
-    file.close();
-    return true;
+    setWhy(why, QStringLiteral("the file kept coming and going"));
+    return false;
 }
 
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* why)

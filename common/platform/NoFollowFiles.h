@@ -42,7 +42,8 @@ QString createNewFileAtFreeName(const std::function<QString(int index)>& nameAt,
 // Appends bytes to the plain file at path, created when missing: never through a link at the
 // name (nor to a file with a second name), and a pipe or device there neither blocks nor is
 // written. All or nothing: false, and why says why, when not all could be written, and then
-// the part that was written is taken back.
+// the part that was written is taken back; a file that was missing is made whole beside its
+// name or not at all, so a failure leaves no empty file where there was none.
 bool appendToRegularFile(const QString& path, const QByteArray& bytes, QString* why = nullptr);
 
 // The file at path replaced by one holding bytes: written whole beside it, then put in the

@@ -38,8 +38,10 @@ bool saveStrFileAs(const FileDialogFn& dialog, bool askAlways, QString& path, co
     }
     QString why;
     if (!saveBytesFile(target, reportFileBytes(text), &why)) {
-        myMsgBox(QStringLiteral("There was an error while saving file ") + target + kCrLf + kCrLf
-                     + QStringLiteral("Please try again."),
+        // The system's reason ("File too large", "No space left on device") tells the user what
+        // to mend before trying again.
+        myMsgBox(QStringLiteral("There was an error while saving file ") + target + writeFailureCause(why) + kCrLf
+                     + kCrLf + QStringLiteral("Please try again."),
                  MsgBoxFlags::Critical, title);
         return false;
     }

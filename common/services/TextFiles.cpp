@@ -73,6 +73,11 @@ bool saveBytesFile(const QString& path, const QByteArray& bytes, QString* errorT
     return true;
 }
 
+QString writeFailureCause(const QString& why)
+{
+    return why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')');
+}
+
 bool saveStrFile(const QString& path, const QString& text)
 {
     QString why;

@@ -15,6 +15,10 @@ bool saveStrFile(const QString& path, const QString& text);
 // Writes bytes the same safe way, without adding anything. errorText gets the reason.
 bool saveBytesFile(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
 
+// The system's reason for a failed write as it follows a program's own message: " (File too
+// large)"; "" when there is none.
+QString writeFailureCause(const QString& why);
+
 // The system ends the program while a document holds changes no one saved: no question can be
 // asked, and nothing is written over. write puts the changes into a new file of the user
 // folder named after the document ("<name> (unsaved).<ext>", else "<name> (unsaved 2).<ext>",

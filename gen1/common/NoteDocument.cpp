@@ -63,12 +63,14 @@ bool NoteDocument::SaveFileAs(const QString& path)
 {
     const QByteArray bytes = noteFileBytes();
     bool written = false;
+    QString why;
     {
         BusyPointer busy;
-        written = !path.isEmpty() && saveBytesFile(path, bytes);
+        written = !path.isEmpty() && saveBytesFile(path, bytes, &why);
     }
     if (!written) {
-        myMsgBox(QStringLiteral("File write error!"), MsgBoxFlags::Exclamation, m_ctx.programTitle);
+        myMsgBox(QStringLiteral("File write error!") + writeFailureCause(why), MsgBoxFlags::Exclamation,
+                 m_ctx.programTitle);
         return false;
     }
     m_path = path;

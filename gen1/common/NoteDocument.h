@@ -40,8 +40,8 @@ public:
     bool changed() const;
 
     // Writes the file through a temporary one. On success the document takes the path, the
-    // caption, the saved copy and the recent list follow; on failure ("File write error!")
-    // nothing changes.
+    // caption, the saved copy and the recent list follow; on failure ("File write error!" and
+    // the system's reason) nothing changes.
     bool SaveFileAs(const QString& path);
     // Save: the dialog for an untitled document. False when cancelled or when the write failed.
     bool FileSave();

@@ -269,13 +269,17 @@ private:
 
 // Runs the program until it is up, ends it with the signal and waits for its end. The
 // folder's root holds what it wrote.
-void runAndEnd(const Program& p, const QTemporaryDir& dir, int signal, std::function<void()> childSetup = {})
+// whenUp (when given) is done to the program's process once it is up, before the signal.
+void runAndEnd(const Program& p, const QTemporaryDir& dir, int signal, std::function<void()> childSetup = {},
+               const std::function<void(qint64 pid)>& whenUp = {})
 {
     ProgramUnderSignal run;
     run.setChildSetup(std::move(childSetup));
     run.start(p, dir, 0);
     EXPECT_TRUE(run.waitUp());
     ASSERT_EQ(run.process().state(), QProcess::Running) << "the program ended by itself";
+    if (whenUp)
+        whenUp(run.process().processId());
     ASSERT_EQ(::kill(pid_t(run.process().processId()), signal), 0);
     run.expectNormalEnd();
 }
@@ -387,6 +391,9 @@ struct OpenWindow
     int signal;
     QList<UnitField> unit;   // the unit's records as the program finds them
     QStringList steps;       // what the user did (UiScript)
+    // A box open as the end came: the words the boxes' log must show of it (every box shown
+    // is logged, whatever closes it).
+    const char* openBox = nullptr;
 };
 
 // A J8W unit whose channel 3 is titled Ambient while alarm 1 stands on Main Tank; a JVW QY unit
@@ -428,6 +435,17 @@ const OpenWindow kOpenWindows[] = {
     {"Krv111AlarmEditorWithAnEdit", "KRVCFG0111", SIGHUP, {}, {"trigger mnuAlarm1", "type ALM_Var_0 9999"}},
     {"Krv111RelayEditor", "KRVCFG0111", SIGINT, {}, {"trigger mnuRelay1"}},
     {"Krv111SystemWindow", "KRVCFG0111", SIGTERM, {}, {"trigger mnuSystem"}},
+    // A range box open as the end comes: the end closes it, and the log holds it.
+    {"Krv111RangeBoxOpen", "KRVCFG0111", SIGTERM, {},
+     {"trigger mnuAlarm1", "type ALM_Var_0 9999", "show boxes", "click Apply", "box open"}, "out of range"},
+    {"Krv111RangeBoxOfALeftEntryOpen", "KRVCFG0111", SIGINT, {},
+     {"trigger mnuAlarm1", "type ALM_Var_0 9999", "show boxes", "type ALM_Var_1 5", "box open"}, "out of range"},
+    {"J8wRangeBoxOverATitleMismatchOpen", "J8WCFG0204", SIGTERM, kJ8wTitleMismatch,
+     {"trigger mnualm_1", "type setpoint 999", "show boxes", "click butExit", "box open"}, "range"},
+    {"J8wRangeBoxOpen", "J8WCFG0204", SIGHUP, {},
+     {"trigger mnualm_1", "type setpoint 999", "show boxes", "click butExit", "box open"}, "range"},
+    {"JvwRangeBoxOpen", "JVWCFG0202", SIGTERM, kJvwChannelOff,
+     {"trigger mnualm_1", "type setpoint 999", "show boxes", "click butExit", "box open"}, "range"},
 };
 
 class ProgramEndedWithAWindowOpen : public testing::TestWithParam<OpenWindow>
@@ -456,10 +474,48 @@ TEST_P(ProgramEndedWithAWindowOpen, EndsAsByItsCloseBox)
     // Before the end was mended it never came: a box came back after each answer.
     run.expectNormalEnd(60000);
     expectEndedAsByItsCloseBox(p, dir);
+    if (w.openBox) {
+        QStringList logged;
+        for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
+            logged << box.message;
+        EXPECT_TRUE(logged.filter(QString::fromLatin1(w.openBox), Qt::CaseInsensitive).size() == 1)
+            << qPrintable(logged.join(QLatin1String("\n--\n")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ProgramEndedWithAWindowOpen, testing::ValuesIn(kOpenWindows),
                          [](const testing::TestParamInfo<OpenWindow>& info) { return std::string(info.param.name); });
+
+// A box is in the boxes' log from the moment it is shown: a process that never returns from it
+// (killed, as a session that will not wait kills it) leaves it logged all the same.
+TEST(ProgramKilledWithABoxOpen, LeavesTheBoxLogged)
+{
+    for (const char* name : {"Krv111RangeBoxOpen", "J8wRangeBoxOpen"}) {
+        SCOPED_TRACE(name);
+        const OpenWindow* w = nullptr;
+        for (const OpenWindow& o : kOpenWindows)
+            if (std::strcmp(o.name, name) == 0)
+                w = &o;
+        ASSERT_NE(w, nullptr);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ProgramUnderSignal run;
+        run.start(programNamed(w->program), dir, 0, 0, w->unit);
+        ASSERT_TRUE(run.waitUp());
+        ASSERT_TRUE(run.waitQuiet());
+        const QStringList steps = QStringList{QStringLiteral("gone frmBgraph")} + w->steps;
+        EXPECT_EQ(run.use(steps), QStringList(steps.size(), QStringLiteral("ok")));
+        ASSERT_EQ(::kill(pid_t(run.process().processId()), SIGKILL), 0);
+        ASSERT_TRUE(run.process().waitForFinished(kGenerousMs));
+        QList<MsgBoxRecord> logged;
+        for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
+            if (box.message.contains(QString::fromLatin1(w->openBox), Qt::CaseInsensitive))
+                logged << box;
+        // Before, a box was logged only once it had closed.
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_EQ(logged.first().answer, 2) << "the close box's answer";
+    }
+}
 
 } // namespace
 #endif
@@ -572,18 +628,35 @@ QStringList errorLogs(const QString& root)
 
 // A program run under a file-size limit (ulimit -f) and ended by the system: the limit is a
 // write error like a full disk. The program ends as by its close box (no death by SIGXFSZ),
-// leaves no temporary or empty file behind, writes the error log entry by entry or not at all,
-// and says what could not be kept.
-TEST(ProgramsUnderAFileSizeLimit, EndWithATrueMessageAndLeaveNothingHalfWritten)
+// leaves no temporary or empty file behind, writes the error log entry by entry or not at all
+// (an error log that could not take an entry is not left empty), and says what could not be
+// kept wherever it still can.
+struct FileSizeLimitRun
+{
+    int program;     // in kPrograms
+    rlim_t limit;
+    bool fromStart;  // set as the process starts, else once the program is up
+    bool saysWhy;    // the limit leaves room for the error log and the boxes' log
+};
+
+class ProgramsUnderAFileSizeLimit : public testing::TestWithParam<FileSizeLimitRun>
+{
+};
+
+TEST_P(ProgramsUnderAFileSizeLimit, EndWithATrueMessageAndLeaveNothingHalfWritten)
 {
     // The configurator with a retrieved configuration: its capture and its unsaved report are
-    // each larger than the limit, an entry of the error log is not.
+    // each larger than a limit of 2048 bytes, an entry of the error log is not. The upload
+    // utility under a limit of 0 (set once it is up) can write nothing at its end.
+    const FileSizeLimitRun& run = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    runAndEnd(kPrograms[0], dir, SIGTERM, [] {
-        const rlimit fileSize{2048, 2048};
-        ::setrlimit(RLIMIT_FSIZE, &fileSize);
-    });
+    const rlimit fileSize{run.limit, run.limit};
+    if (run.fromStart)
+        runAndEnd(kPrograms[run.program], dir, SIGTERM, [fileSize] { ::setrlimit(RLIMIT_FSIZE, &fileSize); });
+    else
+        runAndEnd(kPrograms[run.program], dir, SIGTERM, {},
+                  [fileSize](qint64 pid) { ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_FSIZE, &fileSize, nullptr), 0); });
     const QString root = dir.filePath(QStringLiteral("root"));
     for (QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories); it.hasNext();) {
         const QString path = it.next();
@@ -594,16 +667,115 @@ TEST(ProgramsUnderAFileSizeLimit, EndWithATrueMessageAndLeaveNothingHalfWritten)
     }
     QString said;
     for (const QString& log : errorLogs(root)) {
+        // Before the error log was made whole or not at all, a limit of 0 left it empty.
         const QString text = allText(log);
         EXPECT_EQ(text.count(QStringLiteral("Module: ")), text.count(QStringLiteral("Source: "))) << qPrintable(text);
-        EXPECT_TRUE(text.isEmpty() || text.endsWith(QStringLiteral("\r\n\r\n"))) << qPrintable(text);
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n\r\n"))) << qPrintable(log) << ": " << qPrintable(text);
         said += text;
     }
+    if (!run.saysWhy)
+        return;
     for (const MsgBoxRecord& box : readMsgBoxLog(dir.filePath(QStringLiteral("boxes.log"))))
         said += box.message;
     EXPECT_TRUE(said.contains(QStringLiteral("File too large"))) << qPrintable(said);
     EXPECT_TRUE(said.contains(QStringLiteral("lost"))) << qPrintable(said);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramsUnderAFileSizeLimit,
+                         testing::Values(FileSizeLimitRun{0, 2048, true, true}, FileSizeLimitRun{6, 0, false, false}),
+                         [](const testing::TestParamInfo<FileSizeLimitRun>& info) {
+                             return std::string(kPrograms[info.param.program].name) + "Limit"
+                                 + std::to_string(info.param.limit);
+                         });
+
+// A configurator's Save As under a file-size limit set while it runs (ulimit -f): the box
+// says the program's own words, then the system's reason ("File too large"); the file saved
+// over is untouched and no temporary file is left beside it. The program lives on.
+struct SaveUnderALimit
+{
+    const char* program;
+    const char* message;   // the program's own words, up to the reason
+};
+
+const SaveUnderALimit kSavesUnderALimit[] = {
+    {"KRVCFG0202", "There was an error while saving file %1 (File too large)"},
+    {"KRVCFG0201", "There was an error while saving file %1 (File too large)"},
+    {"KRVCFG0111", "File write error! (File too large)"},
+    {"J5WCFG0204", "File write error! (File too large)"},
+    {"J8WCFG0204", "File write error! (File too large)"},
+    {"J4WCFG0204", "File write error! (File too large)"},
+    {"JVWCFG0202", "File write error! (File too large)"},
+};
+
+class ConfiguratorSavedUnderAFileSizeLimit : public testing::TestWithParam<SaveUnderALimit>
+{
+};
+
+TEST_P(ConfiguratorSavedUnderAFileSizeLimit, SaysWhyAndLeavesTheFileAsItWas)
+{
+    const SaveUnderALimit& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ProgramUnderSignal run;
+    run.start(programNamed(c.program), dir, 0);
+    ASSERT_TRUE(run.waitUp());
+    ASSERT_TRUE(run.waitQuiet());
+    const QString boxes = dir.filePath(QStringLiteral("boxes.log"));
+    const auto saveAs = [&](const QString& path) {
+        return run.use({QStringLiteral("gone frmBgraph"), QStringLiteral("trigger Save As"),
+                        QStringLiteral("type fileNameEdit ") + path, QStringLiteral("click Save")});
+    };
+    // Saved once without a limit: the file's size sets the limit (half of it). The test then
+    // puts other bytes in its place, and the program saves over it again under the limit.
+    const QString target = dir.filePath(QStringLiteral("kept.txt"));
+    const QStringList done(4, QStringLiteral("ok"));
+    EXPECT_EQ(saveAs(target), done);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(target); }, kGenerousMs)) << "the first save";
+    const qint64 size = QFileInfo(target).size();
+    ASSERT_GT(size, 400);
+    const QByteArray earlier = "the file saved earlier\r\n";
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    // The boxes' log starts afresh, so the limit leaves room for the save's box.
+    ASSERT_TRUE(QFile::rename(boxes, dir.filePath(QStringLiteral("boxes-before.log"))) || !QFile::exists(boxes));
+    const pid_t pid = pid_t(run.process().processId());
+    rlimit unlimited{};
+    ASSERT_EQ(::prlimit(pid, RLIMIT_FSIZE, nullptr, &unlimited), 0);
+    const rlimit limited{rlim_t(size / 2), unlimited.rlim_max};
+    ASSERT_EQ(::prlimit(pid, RLIMIT_FSIZE, &limited, nullptr), 0);
+    EXPECT_EQ(saveAs(target), done);
+    const QString expected = QString::fromLatin1(c.message).arg(target);
+    MsgBoxRecord said;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (const MsgBoxRecord& box : readMsgBoxLog(boxes))
+                if (box.message.startsWith(expected.section(QLatin1Char(' '), 0, 2)))
+                    said = box;
+            return !said.message.isEmpty();
+        },
+        kGenerousMs));
+    ASSERT_EQ(::prlimit(pid, RLIMIT_FSIZE, &unlimited, nullptr), 0);
+    ASSERT_EQ(run.process().state(), QProcess::Running) << "the program ended under the limit";
+
+    // Before, the box did not say why ("File write error!").
+    QStringList shown;
+    for (const MsgBoxRecord& box : readMsgBoxLog(boxes))
+        shown << box.message;
+    EXPECT_TRUE(said.message.startsWith(expected)) << qPrintable(shown.join(QLatin1String("\n--\n")));
+    EXPECT_EQ(fileBytesOf(target), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*kept*")}, QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("kept.txt")})
+        << "no temporary file left";
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    run.expectNormalEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurators, ConfiguratorSavedUnderAFileSizeLimit, testing::ValuesIn(kSavesUnderALimit),
+                         [](const testing::TestParamInfo<SaveUnderALimit>& info) { return std::string(info.param.program); });
 
 // This year's log folder belongs to another user (mode 755, as the first user of a year leaves
 // it on a shared machine), and the upload utility runs as a user who may not write to it: the

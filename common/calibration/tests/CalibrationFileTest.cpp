@@ -212,8 +212,9 @@ TEST_F(CalibrationFile, AFailedSaveKeepsTheEarlierFile)
     QString name = untitledName();
     EXPECT_FALSE(saveStrFileAs([&](const QString&, bool) { return path; }, true, name,
                                calibrationFileText(changed, kDate, "KP/NVB", ReportOptions()), "Title"));
-    EXPECT_EQ(MsgBoxScript::lastRecord().message,
-              QStringLiteral("There was an error while saving file ") + path + "\r\n\r\nPlease try again.");
+    EXPECT_TRUE(MsgBoxScript::lastRecord().message.startsWith(QStringLiteral("There was an error while saving file ") + path + " ("))
+        << qPrintable(MsgBoxScript::lastRecord().message);
+    EXPECT_TRUE(MsgBoxScript::lastRecord().message.endsWith(")\r\n\r\nPlease try again."));
     EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(name, untitledName());
 }

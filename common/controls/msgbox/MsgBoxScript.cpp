@@ -6,6 +6,12 @@
 #include <QRegularExpression>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr int kDefaultButtonToken = -1;
@@ -202,15 +208,46 @@ bool MsgBoxScript::answers(const MsgBoxRequest& request, int* answer)
     return true;
 }
 
-void MsgBoxScript::record(const MsgBoxRecord& record)
+void MsgBoxScript::record(const MsgBoxRecord& record, qint64 loggedAt)
 {
     ScriptState& s = ready();
     s.records << record;
     if (s.records.size() > kMaxRecords)
         s.records.removeFirst();
     const QString logPath = qEnvironmentVariable("KRV_MSGBOX_LOG");
-    if (!logPath.isEmpty())
+    if (logPath.isEmpty())
+        return;
+    if (loggedAt < 0) {
         appendMsgBoxLog(logPath, record);
+        return;
+    }
+    // The line written as the box was shown gets the answer in its first field.
+    const QByteArray answer = QByteArray::number(record.answer);
+    QFile f(logPath);
+    if (answer.size() != 1 || !f.open(QIODevice::ReadWrite) || !f.seek(loggedAt) || f.read(1).size() != 1
+        || !f.seek(loggedAt) || f.write(answer) != 1)
+        std::fprintf(stderr, "KRV_MSGBOX_LOG: cannot give the answer of a box in %s\n", logPath.toLocal8Bit().constData());
+}
+
+qint64 MsgBoxScript::logShown(const MsgBoxRecord& shown)
+{
+    const QString logPath = qEnvironmentVariable("KRV_MSGBOX_LOG");
+    if (logPath.isEmpty())
+        return -1;
+    // Appended in one write: where the line begins is where the file ended before it, though
+    // other programs append to the same log.
+    const QByteArray line = msgBoxLogLine(shown);
+    QFile f(logPath);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) || f.write(line) != line.size()) {
+        std::fprintf(stderr, "KRV_MSGBOX_LOG: cannot append to %s\n", logPath.toLocal8Bit().constData());
+        return -1;
+    }
+#ifdef Q_OS_WIN
+    const qint64 end = _lseeki64(f.handle(), 0, SEEK_CUR);
+#else
+    const qint64 end = ::lseek(f.handle(), 0, SEEK_CUR);
+#endif
+    return end < line.size() ? -1 : end - line.size();
 }
 
 QByteArray msgBoxLogLine(const MsgBoxRecord& record)

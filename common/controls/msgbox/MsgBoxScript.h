@@ -19,7 +19,8 @@
 //                               button; once the list runs out every box gets its default
 //                               button (an empty value answers every box that way)
 //   KRV_MSGBOX_DEFAULT=n        the answer once the list runs out, instead of the default button
-//   KRV_MSGBOX_LOG=path         appends one line per box (see appendMsgBoxLog), shown or scripted
+//   KRV_MSGBOX_LOG=path         appends one line per box (see appendMsgBoxLog), shown or scripted;
+//                               a shown box's line is written as it is shown
 
 struct MsgBoxRequest
 {
@@ -75,9 +76,12 @@ public:
     // Reads KRV_MSGBOX_SCRIPT and KRV_MSGBOX_DEFAULT again (replacing the queue).
     static void loadFromEnvironment();
 
-    // Used by myMsgBox.
+    // Used by myMsgBox. A box shown to a person is logged as it is shown (logShown, with the
+    // close box's answer, Cancel), so that the log holds it whatever ends it, even the
+    // process; record then gives the log line at loggedAt its real answer.
     static bool answers(const MsgBoxRequest& request, int* answer);
-    static void record(const MsgBoxRecord& record);
+    static void record(const MsgBoxRecord& record, qint64 loggedAt = -1);
+    static qint64 logShown(const MsgBoxRecord& shown);
 };
 
 // One line of the KRV_MSGBOX_LOG file: answer, flags, time-out, title, message and the three

@@ -220,6 +220,7 @@ int myMsgBox(const QString& message, int flags, const QString& title, int timeOu
     }
 
     int result = 0;
+    qint64 loggedAt = -1;
     {
         OpenFlag open;
         QWidget* owner = ownerWindow();
@@ -234,6 +235,8 @@ int myMsgBox(const QString& message, int flags, const QString& title, int timeOu
         box->setMessage(message);
         centreOnOwner(box, owner);
         g_shownBox = box;
+        // In the log before it waits: whatever closes it, the box was seen.
+        loggedAt = MsgBoxScript::logShown(recordOf(request, MsgBoxResult::Cancel, false));
         box->exec();
         g_shownBox.clear();
         if (box) {
@@ -243,7 +246,7 @@ int myMsgBox(const QString& message, int flags, const QString& title, int timeOu
         if (result == 0)
             result = MsgBoxResult::Cancel;
     }
-    MsgBoxScript::record(recordOf(request, result, false));
+    MsgBoxScript::record(recordOf(request, result, false), loggedAt);
     return result;
 }
 

@@ -414,4 +414,41 @@ TEST(NoFollowFiles, AFileSizeLimitIsAWriteErrorThatLeavesNothingHalfWritten)
     const QStringList names = QDir(shared.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(names, QStringList{QStringLiteral("appErr.log")}) << "no temporary file left";
 }
+
+// An entry appended to a log that is not there yet, under a file-size limit (ulimit -f 0, or a
+// limit the entry goes past): the log stays absent, with no empty or cut file and no temporary
+// one; an entry within the limit makes the log whole.
+TEST(NoFollowFiles, AnAppendThatCannotBeWrittenLeavesNoNewFile)
+{
+    struct Case
+    {
+        rlim_t limit;
+        qsizetype entry;
+        bool appended;
+    };
+    for (const Case& c : {Case{0, 150, false}, Case{100, 150, false}, Case{300, 150, true}}) {
+        SCOPED_TRACE(std::to_string(c.limit) + " " + std::to_string(c.entry));
+        QTemporaryDir shared;
+        const QString log = shared.filePath(QStringLiteral("appErr.log"));
+        rlimit before {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit limited = before;
+        limited.rlim_cur = c.limit;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        QString why;
+        const bool appended = appendToRegularFile(log, QByteArray(c.entry, 'b'), &why);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+
+        EXPECT_EQ(appended, c.appended) << qPrintable(why);
+        const QStringList names =
+            QDir(shared.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (c.appended) {
+            EXPECT_EQ(names, QStringList{QStringLiteral("appErr.log")});
+            EXPECT_EQ(contentOf(log), QByteArray(c.entry, 'b'));
+        } else {
+            EXPECT_TRUE(why.contains(QStringLiteral("too large"), Qt::CaseInsensitive)) << qPrintable(why);
+            EXPECT_TRUE(names.isEmpty()) << qPrintable(names.join(QLatin1Char(' ')));
+        }
+    }
+}
 #endif

@@ -140,8 +140,11 @@ TEST_F(Document, FailedSaveSaysSoAndKeepsTheChangedFlag)
         dialogAnswers << target;
         EXPECT_FALSE(doc->save(false));
         ASSERT_EQ(MsgBoxScript::records().size(), 1);
-        EXPECT_EQ(MsgBoxScript::lastRecord().message,
-                  QStringLiteral("There was an error while saving file ") + target + QStringLiteral("\r\n\r\nPlease try again."));
+        // The program's own words, the system's reason after the file's name.
+        const QString message = MsgBoxScript::lastRecord().message;
+        EXPECT_TRUE(message.startsWith(QStringLiteral("There was an error while saving file ") + target + QStringLiteral(" (")))
+            << qPrintable(message);
+        EXPECT_TRUE(message.endsWith(QStringLiteral(")\r\n\r\nPlease try again."))) << qPrintable(message);
         EXPECT_EQ(MsgBoxScript::lastRecord().flags, MsgBoxFlags::Critical);
         EXPECT_TRUE(doc->reportChanged());
         EXPECT_EQ(doc->fileName(), QStringLiteral("Untitled"));

@@ -299,6 +299,28 @@ TEST_F(Services, BoxClaimsTheEntryOnlyWhenItWasAdded)
         << qPrintable(boxes[0]);
     EXPECT_EQ(fileBytes(log), QByteArray(8192, 'x'));
 }
+
+// No error log yet, and a file-size limit that takes no byte (ulimit -f 0): the entry is not
+// added, and no empty error log is left in the shared folder; an entry the limit cuts leaves
+// none either.
+TEST_F(Services, AnEntryThatCannotBeWrittenLeavesNoErrorLog)
+{
+    const QString log = getPathLog() + "appErr.log";
+    for (const rlim_t limit : {rlim_t(0), rlim_t(64)}) {
+        SCOPED_TRACE(limit);
+        boxes.clear();
+        withFileSizeLimit(limit, [] {
+            handleError("readCfg", {13, "Type mismatch", "KRVCFG0202"});
+            logError("readCfg", {13, "Type mismatch", "KRVCFG0202"});
+        });
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains("This message could not be added to the error log (" + log + ": "
+                                      + QString::fromLocal8Bit(std::strerror(EFBIG)) + ")."))
+            << qPrintable(boxes[0]);
+        EXPECT_EQ(QDir(getPathLog()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+}
 #endif
 
 TEST_F(Services, TextFilesLineEndsAndSafeSave)

@@ -173,7 +173,9 @@ TEST_F(Document, FailedSaveKeepsTheOldFileAndTheDocumentState)
         MsgBoxScript::clearRecords();
         EXPECT_FALSE(doc->SaveFileAs(target));
         ASSERT_EQ(MsgBoxScript::records().size(), 1);
-        EXPECT_EQ(MsgBoxScript::lastRecord().message, QStringLiteral("File write error!"));
+        // The program's own words first, then the system's reason.
+        EXPECT_TRUE(MsgBoxScript::lastRecord().message.startsWith(QStringLiteral("File write error! (")))
+            << qPrintable(MsgBoxScript::lastRecord().message);
         EXPECT_EQ(MsgBoxScript::lastRecord().flags & MsgBoxFlags::IconMask, MsgBoxFlags::Exclamation);
         EXPECT_EQ(caption, captionBefore);
         EXPECT_TRUE(doc->changed());

@@ -8,11 +8,13 @@
 #include "common/services/ErrorHandler.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -286,6 +288,42 @@ TEST_F(MyMsgBoxTest, SecondRequestWhileOpenGetsZeroAndLeavesTheBox)
     const MsgBoxRecord rec = MsgBoxScript::lastRecord();
     EXPECT_EQ(rec.message, "First");
     EXPECT_EQ(rec.answer, 6);
+}
+
+// The boxes' log (KRV_MSGBOX_LOG) holds a shown box from the moment it is shown, with the close
+// box's answer, so that a process ended while the box is open leaves it logged; its line then
+// takes the real answer, whoever else appended to the log meanwhile.
+TEST_F(MyMsgBoxTest, AShownBoxIsLoggedWhileItIsOpenAndThenGetsItsAnswer)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("boxes.log"));
+    qputenv("KRV_MSGBOX_LOG", QFile::encodeName(log));
+    for (const int press : {0, 1}) {
+        SCOPED_TRACE(press);
+        QFile::remove(log);
+        QList<MsgBoxRecord> whileOpen;
+        const int r = runBox([] { return myMsgBox("Send the file?", YesNo | Question, "T"); },
+                             [&](frmMyMsgBox* b) {
+                                 whileOpen = readMsgBoxLog(log);
+                                 // Another program appends to the same log meanwhile.
+                                 MsgBoxRecord other;
+                                 other.message = QStringLiteral("Other");
+                                 other.answer = MsgBoxResult::Ok;
+                                 appendMsgBoxLog(log, other);
+                                 b->butMsg(press)->click();
+                             });
+        ASSERT_EQ(whileOpen.size(), 1);
+        EXPECT_EQ(whileOpen[0].message, QStringLiteral("Send the file?"));
+        EXPECT_EQ(whileOpen[0].answer, MsgBoxResult::Cancel);
+        const QList<MsgBoxRecord> after = readMsgBoxLog(log);
+        ASSERT_EQ(after.size(), 2);
+        EXPECT_EQ(after[0].message, QStringLiteral("Send the file?"));
+        EXPECT_EQ(after[0].answer, r);
+        EXPECT_EQ(r, press == 0 ? MsgBoxResult::Yes : MsgBoxResult::No);
+        EXPECT_EQ(after[1].message, QStringLiteral("Other"));
+        EXPECT_EQ(after[1].answer, MsgBoxResult::Ok);
+    }
+    qunsetenv("KRV_MSGBOX_LOG");
 }
 
 TEST_F(MyMsgBoxTest, ClosingWithoutAButton)
