@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
+
 namespace {
 // Qt's painting shares a long fill among the threads of the global pool and waits until they
 // are done. The pool starts a thread when it needs one; a thread that cannot be started (the
@@ -27,6 +31,11 @@ const bool g_started = [] {
     // or its window is made) ends the program through its own ending rather than by the
     // signal's default action.
     EndRequests::catchFromStart();
+#ifndef Q_OS_WIN
+    // A write past the file-size limit fails as on a full disk from the first one on, also
+    // those made before the application object.
+    ::signal(SIGXFSZ, SIG_IGN);
+#endif
     qAddPreRoutine(keepPaintingThread);
     return true;
 }();

@@ -647,7 +647,9 @@ TEST_P(ProgramsUnderAFileSizeLimit, EndWithATrueMessageAndLeaveNothingHalfWritte
 {
     // The configurator with a retrieved configuration: its capture and its unsaved report are
     // each larger than a limit of 2048 bytes, an entry of the error log is not. The upload
-    // utility under a limit of 0 (set once it is up) can write nothing at its end.
+    // utility under a limit of 0 (set once it is up) can write nothing at its end; under a
+    // limit of 100 bytes from its start, its first writes (before its application object) fail
+    // as on a full disk rather than end it.
     const FileSizeLimitRun& run = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -682,7 +684,8 @@ TEST_P(ProgramsUnderAFileSizeLimit, EndWithATrueMessageAndLeaveNothingHalfWritte
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramsUnderAFileSizeLimit,
-                         testing::Values(FileSizeLimitRun{0, 2048, true, true}, FileSizeLimitRun{6, 0, false, false}),
+                         testing::Values(FileSizeLimitRun{0, 2048, true, true}, FileSizeLimitRun{6, 0, false, false},
+                                         FileSizeLimitRun{6, 100, true, false}),
                          [](const testing::TestParamInfo<FileSizeLimitRun>& info) {
                              return std::string(kPrograms[info.param.program].name) + "Limit"
                                  + std::to_string(info.param.limit);
