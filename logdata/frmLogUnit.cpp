@@ -183,6 +183,13 @@ void frmLog::tmrReceive_Timer()
     updateChannelNames(m_data.sourceNames, m_ctx.globalCfg);
     if (m_progress->progressShown() && m_progress->countdownRunning())
         waitProgressClosed();
+    // The system ending the program closed the link after the read had its reply (or while the
+    // window waited after it): the request is not sent on a closed link.
+    if (link.state != CommOpen) {
+        setControlsIdle();
+        m_linkBusy = false;
+        return;
+    }
     downloadStart();
 }
 

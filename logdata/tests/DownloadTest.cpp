@@ -30,6 +30,41 @@ protected:
     PvDownload() : LogDownloadFixture(QStringLiteral("KRVLOG0202"), LogDataProfile::edition202(), 20202, QStringLiteral("1.1")) {}
 };
 
+#ifdef Q_OS_UNIX
+// Starts a logged data program as a process in run's folders, its messages to the test's error
+// stream, and hands it the window steps (one a line) once it is up.
+void startProgram(QProcess& program, const QTemporaryDir& run, const QProcessEnvironment& env, const char* path,
+                  const QString& settings, const QByteArray& steps)
+{
+    const QString script = run.filePath(QStringLiteral("ui.txt"));
+    QProcessEnvironment withScript = env;
+    withScript.insert(QString::fromLatin1(kUiScriptVariable), script);
+    program.setProcessEnvironment(withScript);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QString::fromLocal8Bit(path), {settings});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    {
+        QFile file(script + QStringLiteral(".new"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(steps);
+    }
+    ASSERT_TRUE(QFile::rename(script + QStringLiteral(".new"), script));
+}
+
+// Sends signal to a running program and waits for its end (killing it when it never comes):
+// whether it ended by itself.
+bool endBySignal(QProcess& program, int signal)
+{
+    EXPECT_EQ(::kill(pid_t(program.processId()), signal), 0);
+    const bool ended = program.waitForFinished(30000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    return ended;
+}
+#endif
+
 TEST_F(PvDownload, ThreeRecordsOverTcpAndAPseudoTerminal)
 {
     struct Case
@@ -553,35 +588,21 @@ TEST_F(PvDownload, ASignalDuringADownloadEndsItAndKeepsTheRecordsThatCame)
             return lines;
         };
 
-        const QString script = run.filePath(QStringLiteral("ui.txt"));
-        QProcessEnvironment env = programEnvironment(run);
-        env.insert(QString::fromLatin1(kUiScriptVariable), script);
         QProcess program;
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QString::fromLocal8Bit(c.program),
-                      {QStringLiteral("USTD, 4,0,KP, %1, %2,%3,01, 0,115200,N,8,1,127.0.0.1,%4,")
-                           .arg(c.firmware)
-                           .arg(c.revision)
-                           .arg(QLatin1String(c.protocol))
-                           .arg(sim.tcpPort())});
-        ASSERT_TRUE(program.waitForStarted(30000));
-        {
-            QFile steps(script + QStringLiteral(".new"));
-            ASSERT_TRUE(steps.open(QIODevice::WriteOnly));
-            steps.write("click butReceive\n");
-        }
-        ASSERT_TRUE(QFile::rename(script + QStringLiteral(".new"), script));
+        startProgram(program, run, programEnvironment(run), c.program,
+                     QStringLiteral("USTD, 4,0,KP, %1, %2,%3,01, 0,115200,N,8,1,127.0.0.1,%4,")
+                         .arg(c.firmware)
+                         .arg(c.revision)
+                         .arg(QLatin1String(c.protocol))
+                         .arg(sim.tcpPort()),
+                     "click butReceive\n");
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(waitUntil([&] { return sentLines() >= 1000 || program.state() != QProcess::Running; }, kGenerousMs));
         ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
 
-        ASSERT_EQ(::kill(pid_t(program.processId()), c.signal), 0);
-        const bool ended = program.waitForFinished(30000);
+        const bool ended = endBySignal(program, c.signal);
         const qsizetype sent = sentLines();
-        if (!ended) {
-            program.kill();
-            program.waitForFinished();
-        }
         ASSERT_TRUE(ended) << "the program waited for the download's end";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
@@ -640,35 +661,64 @@ TEST_F(PvDownload, ASignalDuringTheDeleteOfTheHistoryEndsTheProgram)
         return false;
     };
 
-    const QString script = run.filePath(QStringLiteral("ui.txt"));
     QProcessEnvironment env = programEnvironment(run);
-    env.insert(QString::fromLatin1(kUiScriptVariable), script);
     // "Yes" to the question whether to delete the history.
     env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString::number(MsgBoxResult::Yes));
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QString::fromLocal8Bit(KRV_LOGDATA_PROGRAM),
-                  {QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())});
-    ASSERT_TRUE(program.waitForStarted(30000));
-    {
-        QFile steps(script + QStringLiteral(".new"));
-        ASSERT_TRUE(steps.open(QIODevice::WriteOnly));
-        steps.write("click butPV\n");
-    }
-    ASSERT_TRUE(QFile::rename(script + QStringLiteral(".new"), script));
+    startProgram(program, run, env, KRV_LOGDATA_PROGRAM,
+                 QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort()),
+                 "click butPV\n");
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(waitUntil([&] { return deleteAsked() || program.state() != QProcess::Running; }, kGenerousMs));
     ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
 
-    ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
-    const bool ended = program.waitForFinished(20000);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished();
-    }
-    ASSERT_TRUE(ended) << "the program waited for the unit's reply";
+    ASSERT_TRUE(endBySignal(program, SIGTERM)) << "the program waited for the unit's reply";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+    sim.stop();
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// Request P&V in KRVLOG0202 run as a program, ended by SIGTERM once the configuration read before
+// the download has its reply (while the window waits out the progress window after it): the
+// link the signal closed is left closed. The request once went out on it, and its failure was
+// logged and shown as a program error (sendCommData, error 40006) at every such end.
+TEST_F(PvDownload, ASignalAfterTheConfigurationReadSendsNoRequestOnTheClosedLink)
+{
+    QTemporaryDir run;
+    ASSERT_TRUE(run.isValid());
+    SimIdentity identity;
+    identity.firmware = 20202;
+    identity.revision = 2;
+    startSim(identity);
+    const auto configurationAnswered = [&] {
+        for (const SimLogEntry& e : sim.unit().log())
+            if (!e.received && e.bytes.contains("AG,"))
+                return true;
+        return false;
+    };
+    QProcess program;
+    startProgram(program, run, programEnvironment(run), KRV_LOGDATA_PROGRAM,
+                 QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort()),
+                 "click butReceive\n");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitUntil([&] { return configurationAnswered() || program.state() != QProcess::Running; }, kGenerousMs));
+    ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
+    // The reply on its way in and read (a signal that comes sooner meets the read itself).
+    QTest::qWait(300);
+
+    ASSERT_TRUE(endBySignal(program, SIGTERM));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    for (const MsgBoxRecord& box : readMsgBoxLog(run.filePath(QStringLiteral("boxes.log"))))
+        EXPECT_FALSE(box.message.contains(QStringLiteral("Procedure: sendCommData"))) << qPrintable(box.message);
+    for (QDirIterator it(run.filePath(QStringLiteral("root")), {QStringLiteral("appErr.log")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        EXPECT_FALSE(readBytes(it.next()).contains("sendCommData")) << readBytes(it.filePath()).constData();
     sim.stop();
 }
 #endif
