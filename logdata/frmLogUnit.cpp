@@ -316,8 +316,10 @@ void frmLog::takeReceived()
 
 void frmLog::tmrStates_Timer()
 {
-    // The waits of the later states let timer ticks through; the machine does not nest.
-    if (m_inStates)
+    // The waits of the later states let timer ticks through; the machine does not nest. Nor does
+    // it step inside a box the user opened meanwhile (the Overwrite question of a save during the
+    // last countdown): the wait for that countdown, which a box holds, would then hold the box.
+    if (m_inStates || msgBoxOpen())
         return;
     runDownloadStep(m_inStates, &frmLog::stepDownload);
 }

@@ -723,6 +723,60 @@ TEST_F(PvDownload, ASignalAfterTheConfigurationReadSendsNoRequestOnTheClosedLink
 }
 #endif
 
+#ifdef Q_OS_UNIX
+// KRVLOG0202 run as a program: the unit's three records downloaded, then Save Log File to a file
+// that is there, and SIGTERM while "File already exists. Overwrite?" waits for its answer. The
+// box answers as its close box would, the file stays as it was, and the records are kept under
+// the window's own name, "Logged Data (unsaved).LOG": the file the user did not overwrite was
+// once taken as the window's file ("other (unsaved).LOG", and every later save, export and
+// print offered its name). The save is asked for during the download's last countdown: a
+// question that stood open when the download's last step came held that step's wait for the
+// countdown, which held the question, and the program never ended.
+TEST_F(PvDownload, ASignalAtTheOverwriteQuestionKeepsTheDownloadUnderTheWindowsOwnName)
+{
+    // A few rounds: the save is asked for as soon as the entry is enabled, and now and then the
+    // question stood open when the download's last step came.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir run;
+        ASSERT_TRUE(run.isValid());
+        SimIdentity identity;
+        identity.firmware = 20202;
+        identity.revision = 2;
+        startSim(identity);
+        const QString other = run.filePath(QStringLiteral("other.log"));
+        {
+            QFile file(other);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("kept as it is\r\n");
+        }
+        QProcess program;
+        startProgram(program, run, programEnvironment(run), KRV_LOGDATA_PROGRAM,
+                     QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort()),
+                     "click butReceive\nshow boxes\ntrigger Save Log File\ntype fileNameEdit " + other.toLocal8Bit()
+                         + "\nclick Save\nbox open\n");
+        if (HasFatalFailure())
+            return;
+        const QString done = run.filePath(QStringLiteral("ui.txt.done"));
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(done) || program.state() != QProcess::Running; }, kGenerousMs));
+        ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
+        ASSERT_EQ(readBytes(done), QByteArray("ok\nok\nok\nok\nok\nok\n"));
+
+        ASSERT_TRUE(endBySignal(program, SIGTERM)) << "the question held the end";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(readBytes(other), QByteArray("kept as it is\r\n"));
+        QStringList kept;
+        for (QDirIterator it(run.filePath(QStringLiteral("root")), {QStringLiteral("*(unsaved*")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            kept << QFileInfo(it.next()).fileName();
+        EXPECT_EQ(kept, QStringList{QStringLiteral("Logged Data (unsaved).LOG")});
+        sim.stop();
+    }
+}
+#endif
+
 #ifdef Q_OS_LINUX
 // "Request P&V" in a program whose address space is limited to what it holds at rest and 120 MB
 // more (as "ulimit -v" does), against a unit holding 1,000,000 records, more than that room takes:
