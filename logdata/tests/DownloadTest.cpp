@@ -758,7 +758,9 @@ TEST_F(PvDownload, ASignalAtTheOverwriteQuestionKeepsTheDownloadUnderTheWindowsO
         if (HasFatalFailure())
             return;
         const QString done = run.filePath(QStringLiteral("ui.txt.done"));
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(done) || program.state() != QProcess::Running; }, kGenerousMs));
+        // Every step reported (the report is written a line at a time).
+        const auto reported = [&] { return readBytes(done).count('\n') >= 6; };
+        ASSERT_TRUE(waitUntil([&] { return reported() || program.state() != QProcess::Running; }, kGenerousMs));
         ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
         ASSERT_EQ(readBytes(done), QByteArray("ok\nok\nok\nok\nok\nok\n"));
 
