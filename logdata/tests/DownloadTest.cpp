@@ -28,6 +28,15 @@ class PvDownload : public LogDownloadFixture
 {
 protected:
     PvDownload() : LogDownloadFixture(QStringLiteral("KRVLOG0202"), LogDataProfile::edition202(), 20202, QStringLiteral("1.1")) {}
+
+    // Whether the unit received (or sent) a piece holding text.
+    bool unitLogHas(bool received, const QByteArray& text)
+    {
+        for (const SimLogEntry& e : sim.unit().log())
+            if (e.received == received && e.bytes.contains(text))
+                return true;
+        return false;
+    }
 };
 
 #ifdef Q_OS_UNIX
@@ -647,26 +656,18 @@ TEST_F(PvDownload, ASignalDuringTheDeleteOfTheHistoryEndsTheProgram)
 {
     QTemporaryDir run;
     ASSERT_TRUE(run.isValid());
-    SimIdentity identity;
-    identity.firmware = 20202;
-    identity.revision = 2;
-    startSim(identity);
+    startSim();
     SimPvFaults faults;
     faults.deleteReply = SimPvFaults::Delete::Silent;
     pv->setFaults(faults);
-    const auto deleteAsked = [&] {
-        for (const SimLogEntry& e : sim.unit().log())
-            if (e.received && e.bytes.contains("R,11111,"))
-                return true;
-        return false;
-    };
+    const auto deleteAsked = [&] { return unitLogHas(true, "R,11111,"); };
 
     QProcessEnvironment env = programEnvironment(run);
     // "Yes" to the question whether to delete the history.
     env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString::number(MsgBoxResult::Yes));
     QProcess program;
     startProgram(program, run, env, KRV_LOGDATA_PROGRAM,
-                 QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort()),
+                 tcpSettings(),
                  "click butPV\n");
     if (HasFatalFailure())
         return;
@@ -689,19 +690,11 @@ TEST_F(PvDownload, ASignalAfterTheConfigurationReadSendsNoRequestOnTheClosedLink
 {
     QTemporaryDir run;
     ASSERT_TRUE(run.isValid());
-    SimIdentity identity;
-    identity.firmware = 20202;
-    identity.revision = 2;
-    startSim(identity);
-    const auto configurationAnswered = [&] {
-        for (const SimLogEntry& e : sim.unit().log())
-            if (!e.received && e.bytes.contains("AG,"))
-                return true;
-        return false;
-    };
+    startSim();
+    const auto configurationAnswered = [&] { return unitLogHas(false, "AG,"); };
     QProcess program;
     startProgram(program, run, programEnvironment(run), KRV_LOGDATA_PROGRAM,
-                 QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort()),
+                 tcpSettings(),
                  "click butReceive\n");
     if (HasFatalFailure())
         return;
@@ -740,10 +733,7 @@ TEST_F(PvDownload, ASignalAtTheOverwriteQuestionKeepsTheDownloadUnderTheWindowsO
         SCOPED_TRACE(round);
         QTemporaryDir run;
         ASSERT_TRUE(run.isValid());
-        SimIdentity identity;
-        identity.firmware = 20202;
-        identity.revision = 2;
-        startSim(identity);
+        startSim();
         const QString other = run.filePath(QStringLiteral("other.log"));
         {
             QFile file(other);
@@ -752,7 +742,7 @@ TEST_F(PvDownload, ASignalAtTheOverwriteQuestionKeepsTheDownloadUnderTheWindowsO
         }
         QProcess program;
         startProgram(program, run, programEnvironment(run), KRV_LOGDATA_PROGRAM,
-                     QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort()),
+                     tcpSettings(),
                      "click butReceive\nshow boxes\ntrigger Save Log File\ntype fileNameEdit " + other.toLocal8Bit()
                          + "\nclick Save\nbox open\n");
         if (HasFatalFailure())
