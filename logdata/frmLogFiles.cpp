@@ -132,9 +132,8 @@ bool frmLog::fileSave(int index)
     const QString path = fileDialog(suggestedName(logPath, filter.defaultSuffix), false, filter);
     if (path.isEmpty())
         return false;
-    // A file that could not be written names nothing: the window keeps its own file's name.
-    const QString earlierPath = logPath;
-    logPath = path;
+    // Only a file that was written names the window's file: one the user would not overwrite, or
+    // that could not be written, leaves it its own name.
     if (QFileInfo::exists(path)
         && myMsgBox(QStringLiteral("File already exists. Overwrite?"), MsgBoxFlags::OkCancel | MsgBoxFlags::Question,
                     programTitle())
@@ -153,8 +152,9 @@ bool frmLog::fileSave(int index)
         // Past what the writers catch themselves (nothing of the file was written then either).
         handleError(QStringLiteral("mnuFile_Click"), ErrorInfo{7, logOutOfMemoryWriteText(path), QStringLiteral("frmLog")});
     }
-    if (!written) {
-        logPath = earlierPath;
+    if (written) {
+        logPath = path;
+    } else {
         myMsgBox(QStringLiteral("File write error!"), MsgBoxFlags::Critical, programTitle());
         if (m_progress->progressShown()) {
             m_progress->setDisableCancel(false);

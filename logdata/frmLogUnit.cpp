@@ -183,6 +183,13 @@ void frmLog::tmrReceive_Timer()
     updateChannelNames(m_data.sourceNames, m_ctx.globalCfg);
     if (m_progress->progressShown() && m_progress->countdownRunning())
         waitProgressClosed();
+    // The system ending the program closed the link after the read had its reply (or while the
+    // window waited after it): the request is not sent on a closed link.
+    if (link.state != CommOpen) {
+        setControlsIdle();
+        m_linkBusy = false;
+        return;
+    }
     downloadStart();
 }
 
@@ -309,8 +316,10 @@ void frmLog::takeReceived()
 
 void frmLog::tmrStates_Timer()
 {
-    // The waits of the later states let timer ticks through; the machine does not nest.
-    if (m_inStates)
+    // The waits of the later states let timer ticks through; the machine does not nest. Nor does
+    // it step inside a box the user opened meanwhile (the Overwrite question of a save during the
+    // last countdown): the wait for that countdown, which a box holds, would then hold the box.
+    if (m_inStates || msgBoxOpen())
         return;
     runDownloadStep(m_inStates, &frmLog::stepDownload);
 }

@@ -28,7 +28,51 @@ class PvDownload : public LogDownloadFixture
 {
 protected:
     PvDownload() : LogDownloadFixture(QStringLiteral("KRVLOG0202"), LogDataProfile::edition202(), 20202, QStringLiteral("1.1")) {}
+
+    // Whether the unit received (or sent) a piece holding text.
+    bool unitLogHas(bool received, const QByteArray& text)
+    {
+        for (const SimLogEntry& e : sim.unit().log())
+            if (e.received == received && e.bytes.contains(text))
+                return true;
+        return false;
+    }
 };
+
+#ifdef Q_OS_UNIX
+// Starts a logged data program as a process in run's folders, its messages to the test's error
+// stream, and hands it the window steps (one a line) once it is up.
+void startProgram(QProcess& program, const QTemporaryDir& run, const QProcessEnvironment& env, const char* path,
+                  const QString& settings, const QByteArray& steps)
+{
+    const QString script = run.filePath(QStringLiteral("ui.txt"));
+    QProcessEnvironment withScript = env;
+    withScript.insert(QString::fromLatin1(kUiScriptVariable), script);
+    program.setProcessEnvironment(withScript);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QString::fromLocal8Bit(path), {settings});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    {
+        QFile file(script + QStringLiteral(".new"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(steps);
+    }
+    ASSERT_TRUE(QFile::rename(script + QStringLiteral(".new"), script));
+}
+
+// Sends signal to a running program and waits for its end (killing it when it never comes):
+// whether it ended by itself.
+bool endBySignal(QProcess& program, int signal)
+{
+    EXPECT_EQ(::kill(pid_t(program.processId()), signal), 0);
+    const bool ended = program.waitForFinished(30000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    return ended;
+}
+#endif
 
 TEST_F(PvDownload, ThreeRecordsOverTcpAndAPseudoTerminal)
 {
@@ -553,35 +597,21 @@ TEST_F(PvDownload, ASignalDuringADownloadEndsItAndKeepsTheRecordsThatCame)
             return lines;
         };
 
-        const QString script = run.filePath(QStringLiteral("ui.txt"));
-        QProcessEnvironment env = programEnvironment(run);
-        env.insert(QString::fromLatin1(kUiScriptVariable), script);
         QProcess program;
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QString::fromLocal8Bit(c.program),
-                      {QStringLiteral("USTD, 4,0,KP, %1, %2,%3,01, 0,115200,N,8,1,127.0.0.1,%4,")
-                           .arg(c.firmware)
-                           .arg(c.revision)
-                           .arg(QLatin1String(c.protocol))
-                           .arg(sim.tcpPort())});
-        ASSERT_TRUE(program.waitForStarted(30000));
-        {
-            QFile steps(script + QStringLiteral(".new"));
-            ASSERT_TRUE(steps.open(QIODevice::WriteOnly));
-            steps.write("click butReceive\n");
-        }
-        ASSERT_TRUE(QFile::rename(script + QStringLiteral(".new"), script));
+        startProgram(program, run, programEnvironment(run), c.program,
+                     QStringLiteral("USTD, 4,0,KP, %1, %2,%3,01, 0,115200,N,8,1,127.0.0.1,%4,")
+                         .arg(c.firmware)
+                         .arg(c.revision)
+                         .arg(QLatin1String(c.protocol))
+                         .arg(sim.tcpPort()),
+                     "click butReceive\n");
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(waitUntil([&] { return sentLines() >= 1000 || program.state() != QProcess::Running; }, kGenerousMs));
         ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
 
-        ASSERT_EQ(::kill(pid_t(program.processId()), c.signal), 0);
-        const bool ended = program.waitForFinished(30000);
+        const bool ended = endBySignal(program, c.signal);
         const qsizetype sent = sentLines();
-        if (!ended) {
-            program.kill();
-            program.waitForFinished();
-        }
         ASSERT_TRUE(ended) << "the program waited for the download's end";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
@@ -626,50 +656,116 @@ TEST_F(PvDownload, ASignalDuringTheDeleteOfTheHistoryEndsTheProgram)
 {
     QTemporaryDir run;
     ASSERT_TRUE(run.isValid());
-    SimIdentity identity;
-    identity.firmware = 20202;
-    identity.revision = 2;
-    startSim(identity);
+    startSim();
     SimPvFaults faults;
     faults.deleteReply = SimPvFaults::Delete::Silent;
     pv->setFaults(faults);
-    const auto deleteAsked = [&] {
-        for (const SimLogEntry& e : sim.unit().log())
-            if (e.received && e.bytes.contains("R,11111,"))
-                return true;
-        return false;
-    };
+    const auto deleteAsked = [&] { return unitLogHas(true, "R,11111,"); };
 
-    const QString script = run.filePath(QStringLiteral("ui.txt"));
     QProcessEnvironment env = programEnvironment(run);
-    env.insert(QString::fromLatin1(kUiScriptVariable), script);
     // "Yes" to the question whether to delete the history.
     env.insert(QStringLiteral("KRV_MSGBOX_SCRIPT"), QString::number(MsgBoxResult::Yes));
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QString::fromLocal8Bit(KRV_LOGDATA_PROGRAM),
-                  {QStringLiteral("USTD, 4,0,KP, 20202, 2,1.1,01, 0,115200,N,8,1,127.0.0.1,%1,").arg(sim.tcpPort())});
-    ASSERT_TRUE(program.waitForStarted(30000));
-    {
-        QFile steps(script + QStringLiteral(".new"));
-        ASSERT_TRUE(steps.open(QIODevice::WriteOnly));
-        steps.write("click butPV\n");
-    }
-    ASSERT_TRUE(QFile::rename(script + QStringLiteral(".new"), script));
+    startProgram(program, run, env, KRV_LOGDATA_PROGRAM,
+                 tcpSettings(),
+                 "click butPV\n");
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(waitUntil([&] { return deleteAsked() || program.state() != QProcess::Running; }, kGenerousMs));
     ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
 
-    ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
-    const bool ended = program.waitForFinished(20000);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished();
-    }
-    ASSERT_TRUE(ended) << "the program waited for the unit's reply";
+    ASSERT_TRUE(endBySignal(program, SIGTERM)) << "the program waited for the unit's reply";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     sim.stop();
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// Request P&V in KRVLOG0202 run as a program, ended by SIGTERM once the configuration read before
+// the download has its reply (while the window waits out the progress window after it): the
+// link the signal closed is left closed. The request once went out on it, and its failure was
+// logged and shown as a program error (sendCommData, error 40006) at every such end.
+TEST_F(PvDownload, ASignalAfterTheConfigurationReadSendsNoRequestOnTheClosedLink)
+{
+    QTemporaryDir run;
+    ASSERT_TRUE(run.isValid());
+    startSim();
+    const auto configurationAnswered = [&] { return unitLogHas(false, "AG,"); };
+    QProcess program;
+    startProgram(program, run, programEnvironment(run), KRV_LOGDATA_PROGRAM,
+                 tcpSettings(),
+                 "click butReceive\n");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitUntil([&] { return configurationAnswered() || program.state() != QProcess::Running; }, kGenerousMs));
+    ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
+    // The reply on its way in and read (a signal that comes sooner meets the read itself).
+    QTest::qWait(300);
+
+    ASSERT_TRUE(endBySignal(program, SIGTERM));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    for (const MsgBoxRecord& box : readMsgBoxLog(run.filePath(QStringLiteral("boxes.log"))))
+        EXPECT_FALSE(box.message.contains(QStringLiteral("Procedure: sendCommData"))) << qPrintable(box.message);
+    for (QDirIterator it(run.filePath(QStringLiteral("root")), {QStringLiteral("appErr.log")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        EXPECT_FALSE(readBytes(it.next()).contains("sendCommData")) << readBytes(it.filePath()).constData();
+    sim.stop();
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// KRVLOG0202 run as a program: the unit's three records downloaded, then Save Log File to a file
+// that is there, and SIGTERM while "File already exists. Overwrite?" waits for its answer. The
+// box answers as its close box would, the file stays as it was, and the records are kept under
+// the window's own name, "Logged Data (unsaved).LOG": the file the user did not overwrite was
+// once taken as the window's file ("other (unsaved).LOG", and every later save, export and
+// print offered its name). The save is asked for during the download's last countdown: a
+// question that stood open when the download's last step came held that step's wait for the
+// countdown, which held the question, and the program never ended.
+TEST_F(PvDownload, ASignalAtTheOverwriteQuestionKeepsTheDownloadUnderTheWindowsOwnName)
+{
+    // A few rounds: the save is asked for as soon as the entry is enabled, and now and then the
+    // question stood open when the download's last step came.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir run;
+        ASSERT_TRUE(run.isValid());
+        startSim();
+        const QString other = run.filePath(QStringLiteral("other.log"));
+        {
+            QFile file(other);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("kept as it is\r\n");
+        }
+        QProcess program;
+        startProgram(program, run, programEnvironment(run), KRV_LOGDATA_PROGRAM,
+                     tcpSettings(),
+                     "click butReceive\nshow boxes\ntrigger Save Log File\ntype fileNameEdit " + other.toLocal8Bit()
+                         + "\nclick Save\nbox open\n");
+        if (HasFatalFailure())
+            return;
+        const QString done = run.filePath(QStringLiteral("ui.txt.done"));
+        // Every step reported (the report is written a line at a time).
+        const auto reported = [&] { return readBytes(done).count('\n') >= 6; };
+        ASSERT_TRUE(waitUntil([&] { return reported() || program.state() != QProcess::Running; }, kGenerousMs));
+        ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
+        ASSERT_EQ(readBytes(done), QByteArray("ok\nok\nok\nok\nok\nok\n"));
+
+        ASSERT_TRUE(endBySignal(program, SIGTERM)) << "the question held the end";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(readBytes(other), QByteArray("kept as it is\r\n"));
+        QStringList kept;
+        for (QDirIterator it(run.filePath(QStringLiteral("root")), {QStringLiteral("*(unsaved*")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            kept << QFileInfo(it.next()).fileName();
+        EXPECT_EQ(kept, QStringList{QStringLiteral("Logged Data (unsaved).LOG")});
+        sim.stop();
+    }
 }
 #endif
 
