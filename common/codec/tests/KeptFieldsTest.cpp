@@ -37,6 +37,15 @@ CfgRecord unitRecord(const Edition& ed)
     return r;
 }
 
+// A KP/NVB unit's record with every module channel installed.
+CfgRecord moduleUnitRecord(const Edition& ed)
+{
+    CfgRecord r = unitRecord(ed);
+    setModel(ModelKPNVB, r, ed.profile, kWhen);
+    r.protocolVersion = ed.protocol;
+    return r;
+}
+
 // A record string with field n (1: the one after the letter) replaced.
 QString withField(const QString& record, int n, const QString& value)
 {
@@ -156,9 +165,7 @@ TEST(KeptFields, EveryFieldGoesBackAsItCameOrIsNamed)
 {
     const qint64 probes[] = {0, 1, 2, 5, 9, -1, -2, -3, 99999, 1 << 17, 1 << 21, qint64(1) << 31};
     for (const Edition& ed : kEditions) {
-        CfgRecord base = unitRecord(ed);
-        setModel(ModelKPNVB, base, ed.profile, kWhen);
-        base.protocolVersion = ed.protocol;
+        const CfgRecord base = moduleUnitRecord(ed);
         for (const QChar letter : QStringLiteral("CDEFGHJTVW")) {
             const QString own = encodeCfgString(letter, base, false, 0, ed.profile);
             const QList<CfgLayoutField> layout = cfgLayoutFields(letter, base, ed.profile);
@@ -391,9 +398,7 @@ TEST(KeptFields, CalibrationItemsOutsideTheirTablesAreKeptNamedAndSaved)
 TEST(KeptFields, EveryFieldInAnotherFormGoesBackAsItCameAndIsNamedOnce)
 {
     for (const Edition& ed : kEditions) {
-        CfgRecord base = unitRecord(ed);
-        setModel(ModelKPNVB, base, ed.profile, kWhen);
-        base.protocolVersion = ed.protocol;
+        const CfgRecord base = moduleUnitRecord(ed);
         for (const QChar letter : QStringLiteral("CDEFGHJTW")) {
             const QString own = encodeCfgString(letter, base, false, 0, ed.profile);
             const int count = int(own.count(QLatin1Char(','))) - 1;
