@@ -142,11 +142,11 @@ protected:
 
     // The letter's record one and two fields longer than its layout, from the unit and in a
     // file: read, named once (a field after the layout in another form than its plain one too),
-    // and written back as it came, the Send's plan and a saved file alike.
+    // and written back as it came, the Send's plan and a saved file alike, a byte above 127 too.
     void expectLongerRecord(QChar letter)
     {
         const QString unitRecord = sim.unit().record(letter);
-        for (const QString& extra : {QStringLiteral("7,"), QStringLiteral("0,7.5,")}) {
+        for (const QString& extra : {QStringLiteral("7,"), QStringLiteral("0,7.5,"), QStringLiteral("7") + QChar(0xB0) + QLatin1Char(',')}) {
             SCOPED_TRACE(extra.toStdString());
             const QString longer = unitRecord + extra;
             sim.unit().setRecord(longer);
