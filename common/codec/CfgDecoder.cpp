@@ -314,6 +314,17 @@ private:
     }
     // An item's number as it came: placed ones by their number, an unplaced one as 0.
     void came(qint32 number, int slotCount) { m_came << (number >= 1 && number <= slotCount ? number : 0); }
+    // The number an item of a table begins with, at field n. One in its table that came in
+    // another form than its plain one (" 3", "3.0") is kept in the item's own place (its field
+    // 0), where the item's number is written back; an unplaced item keeps its fields' texts.
+    qint32 itemNumber(qint64 n, int slotCount)
+    {
+        const qint32 number = qint32(quint32(quint64(taken(n))));
+        came(number, slotCount);
+        if (!m_cameText.isEmpty() && m_keepNumbers && number >= 1 && number <= slotCount)
+            m_r.asCame.numbers << CfgKeptNumber{m_letter, number, 0, number, number, m_cameText, int(n)};
+        return number;
+    }
     // The first field that made the string one to refuse.
     void fault(qint64 n)
     {
@@ -496,8 +507,7 @@ int Decoder::decodeItems(std::array<Item, N>& items, int width, Fill fill, int l
     for (qint64 i = 0; i < n; ++i, pos += width) {
         if (!available(pos, width))
             return int(pos);
-        const qint32 number = v(pos);
-        came(number, slotCount);
+        const qint32 number = itemNumber(pos, slotCount);
         if (number < 1 || number > slotCount) {
             unplaced(pos, width);
             continue;
@@ -760,8 +770,7 @@ int Decoder::decodeF()
     for (qint64 i = 0; i < n; ++i, pos += kGroup) {
         if (!available(pos, kGroup))
             return int(pos);
-        const qint32 number = v(pos);
-        came(number, kSlots);
+        const qint32 number = itemNumber(pos, kSlots);
         if (number < 1 || number > kSlots) {
             unplaced(pos, kGroup);
             continue;
@@ -799,8 +808,7 @@ int Decoder::decodeG()
     for (qint64 i = 0; i < n; ++i, pos += 4) {
         if (!available(pos, 4))
             return int(pos);
-        const qint32 number = v(pos);
-        came(number, kSlots);
+        const qint32 number = itemNumber(pos, kSlots);
         if (number < 1 || number > kSlots) {
             unplaced(pos, 4);
             continue;

@@ -206,10 +206,10 @@ public:
 
     void text(const QString& name, const QString& t)
     {
-        const char32_t bad = cfgUnsendableCharacter(t);
-        const QString shown = bad == 0 ? t : QStringLiteral("the character ") + cfgCharacterName(bad);
+        const std::optional<char32_t> bad = cfgUnsendableCharacter(t);
+        const QString shown = !bad ? t : QStringLiteral("the character ") + cfgCharacterName(*bad);
         append({cfgFieldText(t),
-                       {{name, shown, QStringLiteral("characters of one byte, no control character"), bad == 0}}});
+                       {{name, shown, QStringLiteral("characters of one byte, no control character"), !bad}}});
     }
 
     // A decimal factor written with six decimals; bounded, it lies within [minimum, maximum].
@@ -975,7 +975,7 @@ QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromF
     return text;
 }
 
-char32_t cfgUnsendableCharacter(QStringView text)
+std::optional<char32_t> cfgUnsendableCharacter(QStringView text)
 {
     for (qsizetype k = 0; k < text.size(); ++k) {
         char32_t code = text.at(k).unicode();
@@ -984,7 +984,7 @@ char32_t cfgUnsendableCharacter(QStringView text)
         if (code < 0x20 || code == 0x7F || code > 0xFF)
             return code;
     }
-    return 0;
+    return std::nullopt;
 }
 
 QString cfgCharacterName(char32_t code)

@@ -17,6 +17,8 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <optional>
+
 struct EditionProfile;
 
 // The limits of one value, as the record keeps it (scaled: shown value x mult).
@@ -163,7 +165,7 @@ QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromF
                                   const EditionProfile& edition);
 
 // The first character of a text that cannot travel on the wire (beyond one byte, or a control
-// character); 0 when every one can.
-char32_t cfgUnsendableCharacter(QStringView text);
+// character, NUL too); nullopt when every one can.
+std::optional<char32_t> cfgUnsendableCharacter(QStringView text);
 // "U+20AC", as a character is named to the user.
 QString cfgCharacterName(char32_t code);

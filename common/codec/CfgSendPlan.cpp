@@ -63,8 +63,8 @@ QString recordFault(QChar letter, const QString& text, const QStringList& asThey
             where += QStringLiteral(" (notes)");
         else if (letter == QLatin1Char('I'))
             where += QStringLiteral(" (identification)");
-        if (const char32_t code = cfgUnsendableCharacter(value))
-            return where + QStringLiteral(": the character ") + cfgCharacterName(code)
+        if (const std::optional<char32_t> code = cfgUnsendableCharacter(value))
+            return where + QStringLiteral(": the character ") + cfgCharacterName(*code)
                 + QStringLiteral(" cannot be sent to the unit");
         if (!isTextRecord(letter) && !isPlainNumber(value) && !asTheyCame.contains(value))
             return where + QStringLiteral(": \"") + value.toString() + QStringLiteral("\" is not a number");

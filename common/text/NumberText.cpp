@@ -234,13 +234,35 @@ std::optional<qint64> wholeNumberValue(QStringView text, qint64 min, qint64 max)
 
 std::optional<qint64> readerNumberValue(QStringView field)
 {
-    if (!beginsWithNumber(field))
+    // Rounded by its digits, not by a double near them: a field of many digits ("700.5000...01",
+    // a digit string too long for a double) reads as the decimal number it writes.
+    const QStringView number = leadingNumber(field);
+    if (number.isEmpty())
         return std::nullopt;
-    const double v = leadingNumberValue(field);
-    // Beyond the half below the smallest Long or above the largest word nothing rounds into them.
-    if (!std::isfinite(v) || v < double(wholeRange::kLongMin) - 0.5 || v > double(wholeRange::kWordMax) + 0.5)
-        return std::nullopt;
-    const qint64 whole = roundHalfEven(v);
+    const qsizetype n = number.size();
+    qsizetype i = 0;
+    const bool negative = number[0] == QLatin1Char('-');
+    if (negative || number[0] == QLatin1Char('+'))
+        ++i;
+    // The whole part: more than 10 significant digits is beyond every word.
+    quint64 magnitude = 0;
+    int significant = 0;
+    for (; i < n && number[i] != QLatin1Char('.'); ++i) {
+        if (magnitude != 0 || number[i] != QLatin1Char('0'))
+            ++significant;
+        if (significant > 10)
+            return std::nullopt;
+        magnitude = magnitude * 10 + quint64(number[i].unicode() - '0');
+    }
+    // The fraction: its first digit, and whether a digit after it makes a 5 more than a half.
+    if (i + 1 < n) {
+        const int first = number[i + 1].unicode() - '0';
+        const bool beyondHalf = std::any_of(number.begin() + i + 2, number.end(),
+                                            [](QChar c) { return c != QLatin1Char('0'); });
+        if (first > 5 || (first == 5 && (beyondHalf || magnitude % 2 == 1)))
+            ++magnitude;
+    }
+    const qint64 whole = negative ? -qint64(magnitude) : qint64(magnitude);
     if (whole < wholeRange::kLongMin || whole > wholeRange::kWordMax)
         return std::nullopt;
     return whole;

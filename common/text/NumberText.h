@@ -58,11 +58,12 @@ constexpr qint64 kSingleExact = 16777216;   // 2^24
 std::optional<qint64> wholeNumberValue(QStringView text, qint64 min, qint64 max);
 
 // The number the record readers take from a field: the decimal number the field begins with
-// (blanks allowed before it), rounded to a whole number, halves to even, when that is a Long or
-// the same 32 bits written unsigned (-2147483648 to 4294967295). "700" -> 700, " 700",
-// "700 ", "700.0", "700.5" -> 700, "701.5" -> 702, "1x0" -> 1, "2147483648" -> 2147483648.
-// nullopt for a field that begins with no number ("x10", "", "-", "  ") or one beyond those
-// ("4294967296", "-2147483649").
+// (blanks allowed before it), rounded to a whole number by its digits (as many as it has),
+// halves to even, when that is a Long or the same 32 bits written unsigned (-2147483648 to
+// 4294967295). "700" -> 700, " 700", "700 ", "700.0", "700.5" -> 700, "701.5" -> 702,
+// "700.5000001" -> 701, "1x0" -> 1, "2147483648" -> 2147483648. nullopt for a field that begins
+// with no number ("x10", "", "-", "  ") or one beyond those ("4294967296", "-2147483649", a
+// digit string of any length beyond them).
 std::optional<qint64> readerNumberValue(QStringView field);
 
 // Whether a field's text is the plain form of the whole number it was read as: no blank,

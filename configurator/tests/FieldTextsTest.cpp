@@ -446,6 +446,79 @@ TEST_P(FieldTexts, NumberTheReaderTakesIsAValueAndTheRetrieveReadsOn)
     }
 }
 
+// The "CFG = " lines of a configuration file.
+QStringList cfgFileLines(const QString& path)
+{
+    QStringList lines;
+    for (const QString& line : QString::fromLatin1(fileBytes(path)).split(QStringLiteral("\r\n")))
+        if (line.startsWith(QLatin1String("CFG = ")))
+            lines << line;
+    return lines;
+}
+
+// Texts kept as they came, from the unit (an item's number with a blank before it, a byte above
+// 127 after a number, fields after a layout): Save As writes them, File > Open of that file
+// names each once, Save As of the opened file writes the same lines, and Send gives the unit its
+// records as it served them, byte for byte. A tab before a number or a NUL after one cannot
+// travel on the wire: the Send is refused by the character's name, and nothing is sent.
+TEST_P(FieldTexts, TextsAsTheyCameSurviveSaveAsAndOpenNamedOnce)
+{
+    frmSDI& w = connected();
+    const QMap<QChar, QString> served = sim.unit().records();
+    const QString letters = retrieveLetters(w.context().globalCfg, w.context().program.edition);
+    QStringList cFields = served.value(QLatin1Char('C')).split(QLatin1Char(','));
+    cFields[2] = QStringLiteral(" 1");                  // alarm 1's number
+    cFields[4] = QStringLiteral("700") + QChar(0xB0);   // its set point, a degree sign after it
+    const QString c = cFields.join(QLatin1Char(','));
+    const QString t = served.value(QLatin1Char('T')) + QStringLiteral("7,x,");
+    ASSERT_TRUE(sim.unit().setRecord(c));
+    retrieveReadsOn(w, t, letters);
+    const QString named = boxMessages().join(QLatin1Char('|'));
+    EXPECT_EQ(named.count(QStringLiteral("Record C field 2: \" 1\", read as 1")), 1) << qPrintable(named);
+    EXPECT_EQ(named.count(QStringLiteral("Record C field 4: ")), 1) << qPrintable(named);
+    EXPECT_EQ(named.count(QStringLiteral("Record T: 2 fields after its layout")), 1) << qPrintable(named);
+
+    const QString first = dir.filePath(QStringLiteral("first.txt"));
+    dialogPaths = QStringList{first};
+    ASSERT_TRUE(w.fileSave(true));
+    EXPECT_TRUE(cfgFileLines(first).contains(QStringLiteral("CFG = ") + c + integrityField(c)));
+    MsgBoxScript::clearRecords();
+    dialogPaths = QStringList{first};
+    ASSERT_TRUE(w.fileOpen());
+    ASSERT_EQ(boxMessages().size(), 1) << qPrintable(boxMessages().join(QLatin1Char('|')));
+    const QString opened = boxMessages().first();
+    EXPECT_TRUE(opened.startsWith(QStringLiteral("The configuration file holds numbers"))) << qPrintable(opened);
+    for (const QString& part : {QStringLiteral("Record C field 2: "), QStringLiteral("Record C field 4: "),
+                                QStringLiteral("Record T: ")})
+        EXPECT_EQ(opened.count(part), 1) << qPrintable(opened);
+    const QString again = dir.filePath(QStringLiteral("again.txt"));
+    dialogPaths = QStringList{again};
+    ASSERT_TRUE(w.fileSave(true));
+    EXPECT_EQ(cfgFileLines(again), cfgFileLines(first));
+
+    ASSERT_TRUE(sim.unit().setRecord(served.value(QLatin1Char('C'))));
+    const QStringList sent = sendAll(w);
+    EXPECT_TRUE(sent.contains(c)) << qPrintable(sent.join(QLatin1Char('|')));
+    EXPECT_EQ(sim.unit().records().value(QLatin1Char('C')), c);
+    MsgBoxScript::setHandler(nullptr);
+
+    ASSERT_TRUE(sim.unit().setRecord(served.value(QLatin1Char('T'))));
+    for (const auto& [text, name] : {std::pair{QStringLiteral("\t700"), "U+0009"},
+                                     std::pair{QStringLiteral("700") + QChar(0), "U+0000"}}) {
+        QStringList fields = served.value(QLatin1Char('C')).split(QLatin1Char(','));
+        fields[4] = text;
+        retrieveReadsOn(w, fields.join(QLatin1Char(',')), letters);
+        const QStringList none = sendAll(w);
+        EXPECT_EQ(none, QStringList());
+        EXPECT_EQ(boxMessages().join(QLatin1Char('|')).count(QStringLiteral("Record C field 4: the character ")
+                                                            + QLatin1String(name)
+                                                            + QStringLiteral(" cannot be sent to the unit")),
+                  1)
+            << qPrintable(boxMessages().join(QLatin1Char('|')));
+        MsgBoxScript::setHandler(nullptr);
+    }
+}
+
 const EditionCase kEditions[] = {{"KRVCFG0202", false}, {"KRVCFG0201", true}};
 
 INSTANTIATE_TEST_SUITE_P(Editions, FieldTexts, testing::ValuesIn(kEditions),

@@ -84,6 +84,18 @@ const QList<FieldEdit> kHiddenItemEntries = {
 // editor stands for (1 + 23 x 2048).
 const QList<FieldEdit> kHiddenItemEntries202 = kHiddenItemEntries + QList<FieldEdit>{{'C', 24, "47105"}};
 
+// Fields in another form than their numbers' plain one, as a hand or a faulty unit writes them,
+// and records longer than their layouts (field 0: the fields added after the record's last):
+// alarm 1's and relay 1's numbers, alarm 1's set point and hysteresis, relay 1's word, output
+// 1's zero scale, the fluid capacity (which an edit below changes), winding 1's number, the step
+// size, channel 1's full scale, the setback start month with a byte above 127 after it, a
+// source flag; T with two fields after its layout, G with an empty one.
+const QList<FieldEdit> kFieldTexts = {
+    {'C', 2, " 1"},    {'C', 4, "700.0"},  {'C', 5, "+10"},      {'D', 2, "01"},   {'D', 3, "977 "},
+    {'E', 4, "4000x"}, {'F', 2, "5365.4"}, {'F', 5, "1.0"},      {'G', 2, "-40.0"}, {'H', 4, " 3000"},
+    {'J', 3, "1\xB0"}, {'W', 3, "1.0"},    {'T', 0, "7,x,"},     {'G', 0, ","},
+};
+
 // Winding 2's group of F starts at field 21 (its number), winding 3's at field 37.
 const RoundTripCase kCases[] = {
     {"Defaults202", false, false, {}},
@@ -106,7 +118,21 @@ const RoundTripCase kCases[] = {
     // installed as 5 (V, which no Send writes).
     {"UnchangeableKept202", false, true, {{'K', 2, "9"}, {'W', 3, "5"}, {'H', 8, "-3"}, {'V', 7, "5"}}, false, true},
     {"UnchangeableKept201", true, false, {{'K', 2, "9"}, {'W', 3, "5"}}, false, true},
+    {"FieldTexts202", false, false, kFieldTexts, false, true},
+    {"FieldTexts201", true, false, kFieldTexts, false, true},
 };
+
+// A record with one edit: its field replaced, or (field 0) fields added after its last.
+QString withEdit(const QString& record, const FieldEdit& e)
+{
+    if (e.field == 0)
+        return record + QLatin1String(e.value);
+    QStringList fields = record.split(QLatin1Char(','));
+    EXPECT_LT(e.field, fields.size() - 1) << e.letter << e.field;
+    if (e.field < fields.size() - 1)
+        fields[e.field] = QLatin1String(e.value);
+    return fields.join(QLatin1Char(','));
+}
 
 // The "CFG = " lines of a configuration file, in order.
 QStringList cfgLines(const QString& path)
@@ -149,12 +175,8 @@ protected:
     frmSDI& connected(bool keptNamed = false)
     {
         startSim(identity());
-        for (const FieldEdit& e : m_records.edits) {
-            QStringList fields = sim.unit().record(QLatin1Char(e.letter)).split(QLatin1Char(','));
-            EXPECT_LT(e.field, fields.size() - 1) << e.letter << e.field;
-            fields[e.field] = QLatin1String(e.value);
-            EXPECT_TRUE(sim.unit().setRecord(fields.join(QLatin1Char(','))));
-        }
+        for (const FieldEdit& e : m_records.edits)
+            EXPECT_TRUE(sim.unit().setRecord(withEdit(sim.unit().record(QLatin1Char(e.letter)), e)));
         frmSDI& w = makeWindow();
         EXPECT_TRUE(w.Form_Load(sdi::tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, modelName(), identity().firmware,
                                                  identity().revision, m_records.module, protocol())));
@@ -776,6 +798,8 @@ const RoundTripCase kKeptCases[] = {
     {"Winding2OutsideTable202", false, false, {{'F', 21, "99"}}},
     {"Winding1OutsideTable201", true, false, {{'F', 5, "99"}}},
     {"Winding1OutsideTable202", false, false, {{'F', 5, "99"}}},
+    {"FieldTexts202", false, false, kFieldTexts},
+    {"FieldTexts201", true, false, kFieldTexts},
 };
 
 // The record of a "CFG = " line, its integrity sum taken off.
@@ -792,12 +816,8 @@ class KeptPartsRoundTrip : public WindowRoundTrip
 protected:
     void plant(const QList<FieldEdit>& edits)
     {
-        for (const FieldEdit& e : edits) {
-            QStringList fields = sim.unit().record(QLatin1Char(e.letter)).split(QLatin1Char(','));
-            ASSERT_LT(e.field, fields.size() - 1) << e.letter << e.field;
-            fields[e.field] = QLatin1String(e.value);
-            ASSERT_TRUE(sim.unit().setRecord(fields.join(QLatin1Char(','))));
-        }
+        for (const FieldEdit& e : edits)
+            ASSERT_TRUE(sim.unit().setRecord(withEdit(sim.unit().record(QLatin1Char(e.letter)), e)));
     }
 
     // A window that read the unit at start-up; the boxes naming what it holds dismissed.

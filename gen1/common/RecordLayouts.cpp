@@ -397,14 +397,16 @@ QStringList asCameFields(const QString& dataString, const RecordLayouts& layouts
             continue;
         seen.insert(line.at(0));
         const QStringList fields = recordFields(line);
-        for (qsizetype n = 0; n < fields.size(); ++n) {
+        // The fields after the layout are named once, together, below.
+        const int longest = longestLayout(*layout);
+        const qsizetype read = longest > 0 && count > longest ? longest : fields.size();
+        for (qsizetype n = 0; n < read; ++n) {
             const std::optional<qint64> value = readerNumberValue(fields.at(n));
             if (value && !isPlainNumberText(fields.at(n), *value))
                 texts << QStringLiteral("The %1 record, field %2, holds %3, read as %4.")
                              .arg(line.at(0)).arg(n + 1).arg(quotedForMessage(fields.at(n))).arg(*value);
         }
-        const int longest = longestLayout(*layout);
-        if (longest > 0 && count > longest) {
+        if (read < fields.size()) {
             const QStringList after = fields.mid(longest);
             texts << QStringLiteral("The %1 record holds %2 after its layout of %3: %4.")
                          .arg(line.at(0)).arg(fieldsText(int(after.size()))).arg(longest)

@@ -369,6 +369,9 @@ TEST(SendPlan, AStringThatCannotTravelNamesItsFieldAndPlansNothing)
         {QStringLiteral("5 ") + QChar(0x20AC), "Record U field 1 (notes): the character U+20AC cannot be sent to the unit"},
         {QStringLiteral("a\tb"), "Record U field 1 (notes): the character U+0009 cannot be sent to the unit"},
         {QString::fromUcs4(U"\U0001F600"), "Record U field 1 (notes): the character U+1F600 cannot be sent to the unit"},
+        // NUL, the control character of code 0, is one too.
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+         "Record U field 1 (notes): the character U+0000 cannot be sent to the unit"},
     };
     const EditionProfile edition = EditionProfile::edition202();
     for (const auto& c : cases) {

@@ -6,6 +6,8 @@
 
 #include "common/codec/CfgDecoder.h"
 #include "common/codec/CfgFieldRanges.h"
+#include "common/codec/CfgSendPlan.h"
+#include "common/codec/CfgEncoder.h"
 #include "common/record/EditionProfile.h"
 
 #include <functional>
@@ -32,6 +34,15 @@ CfgRecord unitRecord(const Edition& ed)
     r.protocolVersion = ed.protocol;
     for (PyrxChannelCfg& p : r.pyrx)
         p.installed = cfg::kTrue;
+    return r;
+}
+
+// A KP/NVB unit's record with every module channel installed.
+CfgRecord moduleUnitRecord(const Edition& ed)
+{
+    CfgRecord r = unitRecord(ed);
+    setModel(ModelKPNVB, r, ed.profile, kWhen);
+    r.protocolVersion = ed.protocol;
     return r;
 }
 
@@ -160,9 +171,7 @@ TEST_P(KeptFieldSweep, EveryFieldGoesBackAsItCameOrIsNamed)
 {
     const qint64 probes[] = {0, 1, 2, 5, 9, -1, -2, -3, 99999, 1 << 17, 1 << 21, qint64(1) << 31};
     for (const Edition& ed : kEditions) {
-        CfgRecord base = unitRecord(ed);
-        setModel(ModelKPNVB, base, ed.profile, kWhen);
-        base.protocolVersion = ed.protocol;
+        const CfgRecord base = moduleUnitRecord(ed);
         {
             const QChar letter = QLatin1Char(GetParam());
             const QString own = encodeCfgString(letter, base, false, 0, ed.profile);
@@ -389,6 +398,54 @@ TEST(KeptFields, CalibrationItemsOutsideTheirTablesAreKeptNamedAndSaved)
         // The next string of the letter from a unit replaces them.
         ASSERT_EQ(decodeCfgString(QStringLiteral("L,0,"), reopened, false, ed.profile), CfgDecoded);
         EXPECT_EQ(reopened.asCame.unplacedItems.size(), 2);
+    }
+}
+
+// Every field of every letter a configuration reads, counts and item numbers too, in a text that
+// is not its number's plain form (a blank before it; a sign or a leading zero, a point, a zero and
+// a letter after it): the string is read as the numbers, goes back to a unit and through a file
+// exactly as it came, holds no Send unless a value in it does, and its text is named once.
+TEST_P(KeptFieldSweep, EveryFieldInAnotherFormGoesBackAsItCameAndIsNamedOnce)
+{
+    const QChar letter = QLatin1Char(GetParam());
+    if (letter == QLatin1Char('V'))
+        return;   // the unit's identity: not a configuration the user sends
+    for (const Edition& ed : kEditions) {
+        const CfgRecord base = moduleUnitRecord(ed);
+        {
+            const QString own = encodeCfgString(letter, base, false, 0, ed.profile);
+            const int count = int(own.count(QLatin1Char(','))) - 1;
+            for (int n = 1; n <= count; ++n) {
+                const QString plain = field(own, n);
+                const QString signed_ = plain.startsWith(QLatin1Char('-')) ? QStringLiteral("-0") + plain.mid(1)
+                                                                           : QStringLiteral("+") + plain;
+                for (const QString& came : {QStringLiteral(" ") + plain, signed_ + QStringLiteral(".0x")}) {
+                    const QString planted = withField(own, n, came);
+                    const auto trace = [&] {
+                        return std::string(ed.name) + " " + planted.toStdString() + " field " + std::to_string(n);
+                    };
+                    CfgRecord r = base;
+                    ASSERT_EQ(decodeCfgString(planted, r, false, ed.profile), CfgDecoded) << trace();
+                    EXPECT_TRUE(encodeCfgString(letter, r, false, 0, ed.profile) == planted) << "SENT " << trace();
+                    CfgRecord reopened = base;
+                    ASSERT_EQ(decodeCfgString(encodeCfgString(letter, r, true, 0, ed.profile), reopened, true, ed.profile),
+                              CfgDecoded)
+                        << trace();
+                    EXPECT_TRUE(encodeCfgString(letter, reopened, false, 0, ed.profile) == planted) << "SAVED " << trace();
+                    const QList<CfgRangeFault> faults = cfgRangeFaults(r, ed.profile);
+                    const bool holds = std::any_of(faults.cbegin(), faults.cend(), [&](const CfgRangeFault& f) {
+                        return cfgFaultHoldsSend(f, r, ed.profile);
+                    });
+                    const CfgSendPlan plan = planCfgSend(QString(letter), r, ed.profile);
+                    if (!holds)
+                        EXPECT_TRUE(plan.whole()) << trace() << " " << plan.fault.toStdString();
+                    const QString message = cfgRangeFaultsReadMessage(faults, false, r, ed.profile);
+                    const QString named = QStringLiteral("Record %1 field %2: ").arg(letter).arg(n);
+                    const QString namedFault = QStringLiteral("Record %1 field %2, ").arg(letter).arg(n);
+                    EXPECT_EQ(message.count(named) + message.count(namedFault), 1) << trace() << "\n" << message.toStdString();
+                }
+            }
+        }
     }
 }
 

@@ -173,6 +173,80 @@ TEST(NumberText, WholeNumberFieldIsSignAndDigitsWithinItsRange)
     EXPECT_EQ(wholeNumberValue(QString::fromUtf8("\u0661"), kLongMin, kLongMax), refused);
 }
 
+// The record readers' field: the decimal number it begins with, blanks before it, rounded to a
+// whole number half to even by its digits (not by a double near them), a Long or the same 32 bits
+// unsigned. What a hand-edited file or a faulty unit may hold in a field, as a field engineer
+// would type it.
+TEST(NumberText, ReaderNumberIsTheDecimalNumberAFieldBeginsWith)
+{
+    const std::optional<qint64> none;
+    const QString zeros400(400, QLatin1Char('0'));
+    const struct
+    {
+        QString in;
+        std::optional<qint64> out;
+        bool plain;
+    } cases[] = {
+        {QStringLiteral("700"), 700, true},
+        {QStringLiteral(" 700"), 700, false},
+        {QStringLiteral("700 "), 700, false},
+        {QStringLiteral("\t700"), 700, false},
+        {QStringLiteral("+700"), 700, false},
+        {QStringLiteral("0700"), 700, false},
+        {QStringLiteral("700.0"), 700, false},
+        {QStringLiteral("700.5"), 700, false},
+        {QStringLiteral("701.5"), 702, false},
+        {QStringLiteral("700.49999999999999999999"), 700, false},
+        {QStringLiteral("700.50000000000000000001"), 701, false},
+        {QStringLiteral("700.5") + zeros400, 700, false},
+        {QStringLiteral("700.5") + zeros400 + QLatin1Char('1'), 701, false},
+        {QStringLiteral("-700.5"), -700, false},
+        {QStringLiteral("-701.5"), -702, false},
+        {QStringLiteral("1x0"), 1, false},
+        {QStringLiteral("0x10"), 0, false},
+        {QStringLiteral("7e2"), 7, false},
+        {QStringLiteral("1e400"), 1, false},
+        {QStringLiteral(".5"), 0, false},
+        {QStringLiteral(".51"), 1, false},
+        {QStringLiteral("5."), 5, false},
+        {QStringLiteral("-0.5"), 0, false},
+        {QStringLiteral("  -0"), 0, false},
+        {QStringLiteral("-0"), 0, false},
+        {QStringLiteral("0"), 0, true},
+        {QStringLiteral("7") + QChar(0) , 7, false},
+        {QStringLiteral("7") + QChar(0xB0), 7, false},
+        {QStringLiteral("2147483648"), 2147483648LL, true},
+        {QStringLiteral("4294967295"), 4294967295LL, true},
+        {QStringLiteral("4294967295.4999999999"), 4294967295LL, false},
+        {QStringLiteral("4294967295.5"), none, false},
+        {QStringLiteral("4294967296"), none, false},
+        {QStringLiteral("-2147483648"), -2147483648LL, true},
+        {QStringLiteral("-2147483648.5"), -2147483648LL, false},
+        {QStringLiteral("-2147483648.5000001"), none, false},
+        {QStringLiteral("-2147483649"), none, false},
+        {zeros400 + QStringLiteral("700"), 700, false},
+        {QStringLiteral("1") + zeros400, none, false},
+        {QStringLiteral("9") + zeros400 + QStringLiteral(".5"), none, false},
+        {QStringLiteral("-1") + zeros400, none, false},
+        {QStringLiteral("0.") + zeros400 + QLatin1Char('1'), 0, false},
+        {QStringLiteral("x10"), none, false},
+        {QString(), none, false},
+        {QStringLiteral("-"), none, false},
+        {QStringLiteral("+"), none, false},
+        {QStringLiteral("."), none, false},
+        {QStringLiteral("-."), none, false},
+        {QStringLiteral("- 5"), none, false},
+        {QStringLiteral("  "), none, false},
+        {QChar(0xB2), none, false},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = c.in.left(40).toStdString() + (c.in.size() > 40 ? "..." : "");
+        EXPECT_EQ(readerNumberValue(c.in), c.out) << shown;
+        if (c.out)
+            EXPECT_EQ(isPlainNumberText(c.in, *c.out), c.plain) << shown;
+    }
+}
+
 TEST(NumberText, DecimalNumberFieldIsSignDigitsAndOnePoint)
 {
     const std::optional<double> refused;

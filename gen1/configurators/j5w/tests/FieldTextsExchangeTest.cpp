@@ -141,11 +141,12 @@ protected:
     }
 
     // The letter's record one and two fields longer than its layout, from the unit and in a
-    // file: read, named once, and written back as it came, the Send's plan and a saved file alike.
+    // file: read, named once (a field after the layout in another form than its plain one too),
+    // and written back as it came, the Send's plan and a saved file alike, a byte above 127 too.
     void expectLongerRecord(QChar letter)
     {
         const QString unitRecord = sim.unit().record(letter);
-        for (const QString& extra : {QStringLiteral("7,"), QStringLiteral("0,7.5,")}) {
+        for (const QString& extra : {QStringLiteral("7,"), QStringLiteral("0,7.5,"), QStringLiteral("7") + QChar(0xB0) + QLatin1Char(',')}) {
             SCOPED_TRACE(extra.toStdString());
             const QString longer = unitRecord + extra;
             sim.unit().setRecord(longer);
@@ -156,9 +157,12 @@ protected:
             EXPECT_EQ(received().count(recordQuery(letter)), 1);
             EXPECT_FALSE(gen1BoxTexts().contains(kCommError));
             EXPECT_EQ(gen1test::recordLineOf(data(), letter), longer);
+            const int count = int(extra.count(QLatin1Char(',')));
             const QString named = QStringLiteral("The %1 record holds %2 after its layout of ").arg(letter).arg(
-                extra.size() == 2 ? QStringLiteral("1 field") : QStringLiteral("2 fields"));
+                count == 1 ? QStringLiteral("1 field") : QStringLiteral("%1 fields").arg(count));
             EXPECT_EQ(gen1BoxTexts().join(QLatin1Char('|')).count(named), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_FALSE(gen1BoxTexts().join(QLatin1Char('|')).contains(QStringLiteral("holds \"7.5\"")))
+                << "named with the fields after the layout, not again on its own";
             EXPECT_TRUE(planSend(ctx, data()).lines.contains(longer));
             const QString saved = dir.filePath(QStringLiteral("longer.txt"));
             ASSERT_TRUE(window->document().SaveFileAs(saved));
