@@ -214,6 +214,8 @@ public:
     {
         qsizetype seen = -1;
         QDeadlineTimer quietFor(2000);
+        // The quiet counts once the program has spoken: on a loaded machine its start-up
+        // retrieve may begin seconds after its window.
         return waitUntil(
             [&] {
                 const qsizetype now = m_sim.unit().log().size();
@@ -221,7 +223,7 @@ public:
                     seen = now;
                     quietFor.setRemainingTime(2000);
                 }
-                return quietFor.hasExpired();
+                return now > 0 && quietFor.hasExpired();
             },
             kGenerousMs);
     }
@@ -437,9 +439,9 @@ const OpenWindow kOpenWindows[] = {
     {"Krv111SystemWindow", "KRVCFG0111", SIGTERM, {}, {"trigger mnuSystem"}},
     // A range box open as the end comes: the end closes it, and the log holds it.
     {"Krv111RangeBoxOpen", "KRVCFG0111", SIGTERM, {},
-     {"trigger mnuAlarm1", "type ALM_Var_0 9999", "show boxes", "click Apply", "box open"}, "out of range"},
+     {"trigger mnuAlarm1", "show boxes", "type ALM_Var_0 9999", "click Apply", "box open"}, "out of range"},
     {"Krv111RangeBoxOfALeftEntryOpen", "KRVCFG0111", SIGINT, {},
-     {"trigger mnuAlarm1", "type ALM_Var_0 9999", "show boxes", "type ALM_Var_1 5", "box open"}, "out of range"},
+     {"trigger mnuAlarm1", "show boxes", "type ALM_Var_0 9999", "type ALM_Var_1 5", "box open"}, "out of range"},
     {"J8wRangeBoxOverATitleMismatchOpen", "J8WCFG0204", SIGTERM, kJ8wTitleMismatch,
      {"trigger mnualm_1", "type setpoint 999", "show boxes", "click butExit", "box open"}, "range"},
     {"J8wRangeBoxOpen", "J8WCFG0204", SIGHUP, {},
