@@ -1,6 +1,7 @@
 #include "common/report/ReportPrinting.h"
 #include "common/report/tests/PdfText.h"
 #include "common/services/AppFolders.h"
+#include "common/testsupport/RecordedErrors.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -15,6 +16,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -196,5 +202,60 @@ TEST(ReportPrinting, FullPageGoesOnOnTheNextSheet)
     for (int i = 1; i <= 200; ++i)
         EXPECT_TRUE(text.contains(QStringLiteral("row %1").arg(i, 3, 10, QLatin1Char('0')))) << i;
 }
+
+#ifdef Q_OS_UNIX
+// Print to File under a file-size limit (ulimit -f) is a write error like a full disk: the
+// file printed over keeps its bytes, a new file is not left cut short, no temporary file stays
+// beside it, and the error says why.
+TEST(ReportPrinting, PrintToFileUnderAFileSizeLimitLeavesTheFileAsItWas)
+{
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "over a file" : "a new file");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        const QByteArray earlier = "the file printed earlier\n";
+        if (existing) {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QString report = QStringLiteral(".");
+        for (int i = 1; i <= 200; ++i)
+            report += QStringLiteral("\r\nrow %1").arg(i, 3, 10, QLatin1Char('0'));
+        ReportPrintJob job;
+        job.font = defaultReportFont();
+
+        RecordedErrors errors;
+        ErrorCapture captured;
+        const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const rlimit limited{2048, before.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const bool printed = printReportCopy(printer, report, job);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, previous);
+
+        // Before, Qt's PDF writer cut the file at the limit and the print counted as done.
+        EXPECT_FALSE(printed);
+        QFile f(pdf);
+        if (existing) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), earlier);
+        } else {
+            EXPECT_FALSE(f.exists());
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  existing ? QStringList{QStringLiteral("report.pdf")} : QStringList{});
+        ASSERT_EQ(captured.entries().size(), 1);
+        EXPECT_TRUE(captured.entries().first().error.description.contains(QStringLiteral("File too large")))
+            << qPrintable(captured.entries().first().error.description);
+    }
+}
+#endif
 
 } // namespace
