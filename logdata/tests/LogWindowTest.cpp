@@ -28,6 +28,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -974,6 +979,46 @@ TEST_F(LogWindow, PrintsTheTextAndTheGraph)
     }
     EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(QLatin1Char('|')));
 }
+
+#ifdef Q_OS_UNIX
+// Print to File under a file-size limit (ulimit -f), the text's and the graph's: the file
+// printed over keeps its bytes, nothing is left beside it, and the box says why.
+TEST_F(LogWindow, PrintToFileUnderAFileSizeLimitLeavesTheFileAsItWas)
+{
+    frmLog& w = makeWindow(kFilesOnly);
+    ASSERT_TRUE(openFile(w, pvLog()));
+    tick(w, QStringLiteral("Top Oil Temp <Peak>"), true);
+    const QByteArray earlier = "the file printed earlier\n";
+    for (const int tab : {int(frmLog::TabLoggedData), int(frmLog::TabGraphics)}) {
+        SCOPED_TRACE(tab);
+        {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        w.tabCtl->setCurrentIndex(tab);
+        RecordedErrors errors;
+        const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const rlimit limited{2048, before.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        w.mnuFile[4]->trigger();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, previous);
+        // Before, the printer cut the file at the limit and no one heard of it.
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), earlier);
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*print.pdf*")}, QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QStringLiteral("print.pdf")});
+        ASSERT_EQ(errors.boxes.size(), 1);
+        EXPECT_TRUE(errors.boxes.first().contains(QStringLiteral("There was an error while printing to file ")
+                                                  + QDir::toNativeSeparators(pdf) + QStringLiteral(" (File too large)")))
+            << qPrintable(errors.boxes.first());
+    }
+}
+#endif
 
 } // namespace
 
