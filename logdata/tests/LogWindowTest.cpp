@@ -11,6 +11,7 @@
 #include "common/services/PumpWait.h"
 #include "common/testsupport/ProgramUnderTest.h"
 #include "common/terminal/frmTerminal.h"
+#include "common/testsupport/FileSizeLimit.h"
 #include "common/testsupport/RecordedErrors.h"
 #include "logdata/frmLog.h"
 #include "logdata/tests/LogTestHelpers.h"
@@ -28,11 +29,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -998,14 +994,11 @@ TEST_F(LogWindow, PrintToFileUnderAFileSizeLimitLeavesTheFileAsItWas)
         }
         w.tabCtl->setCurrentIndex(tab);
         RecordedErrors errors;
-        const auto previous = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit before{};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-        const rlimit limited{2048, before.rlim_max};
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-        w.mnuFile[4]->trigger();
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        ::signal(SIGXFSZ, previous);
+        {
+            const ScopedFileSizeLimit limit(2048);
+            ASSERT_TRUE(limit.set());
+            w.mnuFile[4]->trigger();
+        }
         // Before, the printer cut the file at the limit and no one heard of it.
         QFile f(pdf);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -1,7 +1,8 @@
 #include "common/report/ReportPrinting.h"
 #include "common/report/tests/PdfText.h"
 #include "common/services/AppFolders.h"
-#include "common/testsupport/RecordedErrors.h"
+#include "common/services/ErrorHandler.h"
+#include "common/testsupport/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -17,12 +18,16 @@
 
 #include <gtest/gtest.h>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
-
 namespace {
+
+// One page header and 200 numbered rows ("row 001" ...): more than one sheet holds.
+QString rowsReport()
+{
+    QString report = QStringLiteral(".");
+    for (int i = 1; i <= 200; ++i)
+        report += QStringLiteral("\r\nrow %1").arg(i, 3, 10, QLatin1Char('0'));
+    return report;
+}
 
 TEST(ReportPrinting, LongLinesAreBrokenAtOneHundredThenNinetyFour)
 {
@@ -190,9 +195,7 @@ TEST(ReportPrinting, FullPageGoesOnOnTheNextSheet)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    QString report = QStringLiteral(".");
-    for (int i = 1; i <= 200; ++i)
-        report += QStringLiteral("\r\nrow %1").arg(i, 3, 10, QLatin1Char('0'));
+    const QString report = rowsReport();
     ReportPrintJob job;
     job.font = defaultReportFont();
     ASSERT_TRUE(printReportCopy(printer, report, job));
@@ -223,22 +226,17 @@ TEST(ReportPrinting, PrintToFileUnderAFileSizeLimitLeavesTheFileAsItWas)
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        QString report = QStringLiteral(".");
-        for (int i = 1; i <= 200; ++i)
-            report += QStringLiteral("\r\nrow %1").arg(i, 3, 10, QLatin1Char('0'));
+        const QString report = rowsReport();
         ReportPrintJob job;
         job.font = defaultReportFont();
 
-        RecordedErrors errors;
         ErrorCapture captured;
-        const auto previous = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit before{};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-        const rlimit limited{2048, before.rlim_max};
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-        const bool printed = printReportCopy(printer, report, job);
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        ::signal(SIGXFSZ, previous);
+        bool printed = true;
+        {
+            const ScopedFileSizeLimit limit(2048);
+            ASSERT_TRUE(limit.set());
+            printed = printReportCopy(printer, report, job);
+        }
 
         // Before, Qt's PDF writer cut the file at the limit and the print counted as done.
         EXPECT_FALSE(printed);

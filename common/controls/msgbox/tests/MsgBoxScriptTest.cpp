@@ -1,5 +1,6 @@
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/testsupport/FileSizeLimit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,11 +8,6 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 using namespace MsgBoxFlags;
 
@@ -163,14 +159,11 @@ TEST_F(MsgBoxScriptTest, ALineCutByAFileSizeLimitIsTakenBack)
     EXPECT_EQ(myMsgBox("a", YesNo), 7);
     const qint64 before = QFileInfo(log).size();
     ASSERT_GT(before, 0);
-    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit unlimited{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
-    const rlimit limited{rlim_t(before + 10), unlimited.rlim_max};
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    EXPECT_EQ(myMsgBox(QString(200, QLatin1Char('b')), YesNo), 7);
-    ::setrlimit(RLIMIT_FSIZE, &unlimited);
-    ::signal(SIGXFSZ, previous);
+    {
+        const ScopedFileSizeLimit limit(rlim_t(before + 10));
+        ASSERT_TRUE(limit.set());
+        EXPECT_EQ(myMsgBox(QString(200, QLatin1Char('b')), YesNo), 7);
+    }
     EXPECT_EQ(QFileInfo(log).size(), before);
     EXPECT_EQ(myMsgBox("c", YesNo), 7);
     const QList<MsgBoxRecord> recs = readMsgBoxLog(log);
