@@ -809,6 +809,7 @@ bool frmWtaSimulation::printWindow()
     if (!go)
         return false;
     const QPixmap image = grab();
+    PrintFileSwap file(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
         message(QStringLiteral("The printer could not be started."), MsgBoxFlags::Critical);
@@ -821,5 +822,12 @@ bool frmWtaSimulation::printWindow()
     painter.setViewport(page.x(), page.y(), size.width(), size.height());
     painter.setWindow(image.rect());
     painter.drawPixmap(0, 0, image);
-    return painter.end();
+    if (!painter.end())
+        return false;
+    QString failure;
+    if (!file.publish(&failure)) {
+        message(failure, MsgBoxFlags::Critical);
+        return false;
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "common/logfile/LoggedDataFile.h"
 #include "common/platform/MemoryRoom.h"
 #include "common/report/PagePainter.h"
+#include "common/report/ReportPrinting.h"
 #include "common/services/AppFolders.h"
 #include "common/services/ErrorHandler.h"
 
@@ -184,6 +185,7 @@ void frmLog::printGraphics()
                                                 : showTextPrinterDialog(this, printer, false, printFileName(logPath));
     if (!chosen)
         return;
+    PrintFileSwap file(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
         handleError(QStringLiteral("printGraphics"),
@@ -204,7 +206,10 @@ void frmLog::printGraphics()
     const double twipsPerPixel = 1440.0 / std::max(1, printer.logicalDpiX());
     graph->GraphPrint(painter, kGraphLeftTwips, kGraphTopTwips, page.width() * twipsPerPixel - 700,
                       page.height() * twipsPerPixel - 1500);
+    QString failure;
     if (!painter.end())
         handleError(QStringLiteral("printGraphics"),
                     ErrorInfo{482, QStringLiteral("The print job could not be finished."), QStringLiteral("frmLog")});
+    else if (!file.publish(&failure))
+        handleError(QStringLiteral("printGraphics"), ErrorInfo{482, failure, QStringLiteral("frmLog")});
 }

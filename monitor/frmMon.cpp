@@ -20,6 +20,7 @@
 #include "common/logfile/LoggedDataFile.h"
 #include "common/report/ConfigFileOpen.h"
 #include "common/report/PagePainter.h"
+#include "common/report/ReportPrinting.h"
 #include "common/text/NumberText.h"
 #include "monitor/Test_Rly.h"
 #include "common/platform/AppIdentity.h"
@@ -1296,6 +1297,7 @@ void frmMon::printMonitor(QPrinter& printer, int tab)
 {
     QTableWidget* grid = tab == kTabAux ? grdPyrx : grdDsp;
     HbkGraphic* graph = tab == kTabAux ? graphPyrx : graphDsp;
+    PrintFileSwap file(printer);
     QPainter painter;
     if (!painter.begin(&printer))
         return;   // a printer that cannot start prints nothing; there is nothing to end
@@ -1322,7 +1324,9 @@ void frmMon::printMonitor(QPrinter& printer, int tab)
     painter.drawRect(QRectF(gridRect.topLeft(), QSizeF(gridRect.width() - 100 * perTwip, gridRect.height() - 100 * perTwip)));
     if (graph->isVisible())
         graph->GraphPrint(painter, 700 * perTwip, gridRect.bottom() + 500 * perTwip, 10000 * perTwip, 7000 * perTwip);
-    painter.end();
+    QString failure;
+    if (painter.end() && !file.publish(&failure))
+        handleError(QStringLiteral("printMonitor"), ErrorInfo{482, failure, QStringLiteral("frmMon")});
 }
 
 // ---- Relay tests ----

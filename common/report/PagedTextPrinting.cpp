@@ -88,6 +88,7 @@ bool printTextPages(QPrinter& printer, const QString& text, const TextPrintJob& 
 {
     const int pages = estimateTextPages(text);
     const QString header = headerTextOf(job);
+    PrintFileSwap file(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
         reportPrintError(job, QStringLiteral("The printer could not start printing."));
@@ -115,6 +116,11 @@ bool printTextPages(QPrinter& printer, const QString& text, const TextPrintJob& 
     }
     if (!painter.end()) {
         reportPrintError(job, QStringLiteral("The print job could not be finished."));
+        return false;
+    }
+    QString failure;
+    if (!file.publish(&failure)) {
+        reportPrintError(job, failure);
         return false;
     }
     return true;

@@ -3,8 +3,11 @@
 #include "common/report/PagePainter.h"
 
 #include "common/services/ErrorHandler.h"
+#include "common/services/TextFiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -14,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <climits>
 #include <cstdlib>
@@ -54,11 +58,63 @@ QList<QList<PrintPiece>> pageHeader(const QString& caption, const QString& date,
             {}};
 }
 
+PrintFileSwap::PrintFileSwap(QPrinter& printer) : m_printer(printer)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return;
+    const QFileInfo target(printer.outputFileName());
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX.tmp"));
+    temp.setAutoRemove(false);
+    if (!temp.open())
+        return;
+    m_target = printer.outputFileName();
+    m_temp = temp.fileName();
+    temp.close();
+    printer.setOutputFileName(m_temp);
+}
+
+PrintFileSwap::~PrintFileSwap()
+{
+    if (m_temp.isEmpty())
+        return;
+    QFile::remove(m_temp);
+    m_printer.setOutputFileName(m_target);
+}
+
+bool PrintFileSwap::publish(QString* message)
+{
+    if (m_temp.isEmpty())
+        return true;
+    QFile printed(m_temp);
+    QByteArray bytes;
+    if (printed.open(QIODevice::ReadOnly))
+        bytes = printed.readAll();
+    printed.close();
+    QString why;
+    // The printer's writer says nothing of a write that failed; a file written whole ends
+    // with the document's end mark. A write at its end tells the system's reason.
+    if (!bytes.trimmed().endsWith("%%EOF")) {
+        if (printed.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) && printed.write("\n", 1) == 1)
+            why = QStringLiteral("the printer did not write it whole");
+        else
+            why = printed.errorString();
+    } else if (saveBytesFile(m_target, bytes, &why)) {
+        return true;
+    }
+    if (message)
+        *message = QStringLiteral("There was an error while printing to file ") + QDir::toNativeSeparators(m_target)
+            + writeFailureCause(why) + QLatin1Char('.');
+    return false;
+}
+
 bool printReportCopy(QPrinter& printer, const QString& reportText, const ReportPrintJob& job)
 {
+    PrintFileSwap file(printer);
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
+        reportPrintError(QStringLiteral("The printer could not start printing."));
         return false;
+    }
     PagePainter pages(printer, painter, job.font, job.colour);
     QString text = reportText;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -80,6 +136,11 @@ bool printReportCopy(QPrinter& printer, const QString& reportText, const ReportP
         reportPrintError(QStringLiteral("The print job could not be finished."));
         return false;
     }
+    QString failure;
+    if (!file.publish(&failure)) {
+        reportPrintError(failure);
+        return false;
+    }
     return true;
 }
 
@@ -93,9 +154,10 @@ void printText(QWidget* parent, const QString& reportText, const ReportPrintJob&
     const int copies = std::max(1, printer.copyCount());
     // Each copy is its own job, so the copies come out collated whatever the driver does.
     printer.setCopyCount(1);
+    // A copy that fails has said why; the next would fail the same way.
     for (int copy = 0; copy < copies; ++copy) {
         if (!printReportCopy(printer, reportText, job))
-            reportPrintError(QStringLiteral("The printer could not start printing."));
+            break;
     }
 }
 

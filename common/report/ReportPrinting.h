@@ -36,9 +36,32 @@ struct ReportPrintJob
     QString fileName;  // what printing to a file writes unless the user names another file
 };
 
+// Printing to a file (PDF): the printer writes a temporary file beside the one named, which
+// takes the name only once it was written whole. A file-size limit or a full disk then leaves
+// the file printed over as it was and no file cut short. Without a file to print to (or when
+// no temporary file can be made beside it) the printer is left as it is.
+class PrintFileSwap
+{
+public:
+    explicit PrintFileSwap(QPrinter& printer);
+    ~PrintFileSwap();
+    PrintFileSwap(const PrintFileSwap&) = delete;
+    PrintFileSwap& operator=(const PrintFileSwap&) = delete;
+
+    // After the painter has ended: the named file gets what was printed. False when it was
+    // not written whole, with the message that says so and why (the file is left as it was).
+    bool publish(QString* message);
+
+private:
+    QPrinter& m_printer;
+    QString m_target;
+    QString m_temp;
+};
+
 // Prints one copy of the report (one job) on the printer. A line that begins with "."
 // starts a page (a new page except for the first line) with its header; a page that runs
-// full goes on on the next sheet. False when the printer could not start.
+// full goes on on the next sheet. False when the printer could not start (not reported) or the
+// job could not be finished (reported under "printText").
 bool printReportCopy(QPrinter& printer, const QString& reportText, const ReportPrintJob& job);
 
 // File > Print: the printer dialog (no selection), then one job per copy. Cancel ends

@@ -4,6 +4,8 @@
 #include "common/controls/progress/frmBgraph.h"
 #include "common/platform/AppIdentity.h"
 #include "common/report/RecentFileMenu.h"
+#include "common/report/ReportPrinting.h"
+#include "common/services/ErrorHandler.h"
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1About.h"
 #include "gen1/common/Gen1Context.h"
@@ -326,7 +328,13 @@ void Gen1ConfigWindow::printText(QPrinter& printer, const QString& text, int cop
     for (int copy = 0; copy < copies; ++copy) {
         if (beforeJob)
             beforeJob(copy);
+        PrintFileSwap file(printer);
         document.print(&printer);
+        QString failure;
+        if (!file.publish(&failure)) {
+            handleError(QStringLiteral("smnFilePrint"), {482, failure, QStringLiteral("frmMain")});
+            return;
+        }
     }
 }
 

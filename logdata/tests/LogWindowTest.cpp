@@ -11,6 +11,7 @@
 #include "common/services/PumpWait.h"
 #include "common/testsupport/ProgramUnderTest.h"
 #include "common/terminal/frmTerminal.h"
+#include "common/testsupport/FileSizeLimit.h"
 #include "common/testsupport/RecordedErrors.h"
 #include "logdata/frmLog.h"
 #include "logdata/tests/LogTestHelpers.h"
@@ -974,6 +975,43 @@ TEST_F(LogWindow, PrintsTheTextAndTheGraph)
     }
     EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(QLatin1Char('|')));
 }
+
+#ifdef Q_OS_UNIX
+// Print to File under a file-size limit (ulimit -f), the text's and the graph's: the file
+// printed over keeps its bytes, nothing is left beside it, and the box says why.
+TEST_F(LogWindow, PrintToFileUnderAFileSizeLimitLeavesTheFileAsItWas)
+{
+    frmLog& w = makeWindow(kFilesOnly);
+    ASSERT_TRUE(openFile(w, pvLog()));
+    tick(w, QStringLiteral("Top Oil Temp <Peak>"), true);
+    const QByteArray earlier = "the file printed earlier\n";
+    for (const int tab : {int(frmLog::TabLoggedData), int(frmLog::TabGraphics)}) {
+        SCOPED_TRACE(tab);
+        {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        w.tabCtl->setCurrentIndex(tab);
+        RecordedErrors errors;
+        {
+            const ScopedFileSizeLimit limit(2048);
+            ASSERT_TRUE(limit.set());
+            w.mnuFile[4]->trigger();
+        }
+        // Before, the printer cut the file at the limit and no one heard of it.
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), earlier);
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*print.pdf*")}, QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QStringLiteral("print.pdf")});
+        ASSERT_EQ(errors.boxes.size(), 1);
+        EXPECT_TRUE(errors.boxes.first().contains(QStringLiteral("There was an error while printing to file ")
+                                                  + QDir::toNativeSeparators(pdf) + QStringLiteral(" (File too large)")))
+            << qPrintable(errors.boxes.first());
+    }
+}
+#endif
 
 } // namespace
 

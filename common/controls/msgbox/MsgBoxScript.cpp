@@ -229,6 +229,21 @@ void MsgBoxScript::record(const MsgBoxRecord& record, qint64 loggedAt)
         std::fprintf(stderr, "KRV_MSGBOX_LOG: cannot give the answer of a box in %s\n", logPath.toLocal8Bit().constData());
 }
 
+namespace {
+// The line goes in whole or not at all: a write cut short (a file-size limit, a full disk)
+// is taken back, so the next line another program appends does not run on from a cut one.
+bool appendWholeLine(QFile& f, const QByteArray& line)
+{
+    const qint64 before = f.size();
+    const qint64 n = f.write(line);
+    if (n == line.size())
+        return true;
+    if (n > 0 && f.size() == before + n)
+        f.resize(before);
+    return false;
+}
+} // namespace
+
 qint64 MsgBoxScript::logShown(const MsgBoxRecord& shown)
 {
     const QString logPath = qEnvironmentVariable("KRV_MSGBOX_LOG");
@@ -238,7 +253,7 @@ qint64 MsgBoxScript::logShown(const MsgBoxRecord& shown)
     // other programs append to the same log.
     const QByteArray line = msgBoxLogLine(shown);
     QFile f(logPath);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) || f.write(line) != line.size()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) || !appendWholeLine(f, line)) {
         std::fprintf(stderr, "KRV_MSGBOX_LOG: cannot append to %s\n", logPath.toLocal8Bit().constData());
         return -1;
     }
@@ -263,11 +278,8 @@ QByteArray msgBoxLogLine(const MsgBoxRecord& record)
 void appendMsgBoxLog(const QString& path, const MsgBoxRecord& record)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) || !appendWholeLine(f, msgBoxLogLine(record)))
         std::fprintf(stderr, "KRV_MSGBOX_LOG: cannot append to %s\n", path.toLocal8Bit().constData());
-        return;
-    }
-    f.write(msgBoxLogLine(record));
 }
 
 QList<MsgBoxRecord> readMsgBoxLog(const QString& path)

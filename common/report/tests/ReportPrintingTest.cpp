@@ -1,6 +1,8 @@
 #include "common/report/ReportPrinting.h"
 #include "common/report/tests/PdfText.h"
 #include "common/services/AppFolders.h"
+#include "common/services/ErrorHandler.h"
+#include "common/testsupport/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -17,6 +19,15 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// One page header and 200 numbered rows ("row 001" ...): more than one sheet holds.
+QString rowsReport()
+{
+    QString report = QStringLiteral(".");
+    for (int i = 1; i <= 200; ++i)
+        report += QStringLiteral("\r\nrow %1").arg(i, 3, 10, QLatin1Char('0'));
+    return report;
+}
 
 TEST(ReportPrinting, LongLinesAreBrokenAtOneHundredThenNinetyFour)
 {
@@ -184,9 +195,7 @@ TEST(ReportPrinting, FullPageGoesOnOnTheNextSheet)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    QString report = QStringLiteral(".");
-    for (int i = 1; i <= 200; ++i)
-        report += QStringLiteral("\r\nrow %1").arg(i, 3, 10, QLatin1Char('0'));
+    const QString report = rowsReport();
     ReportPrintJob job;
     job.font = defaultReportFont();
     ASSERT_TRUE(printReportCopy(printer, report, job));
@@ -196,5 +205,55 @@ TEST(ReportPrinting, FullPageGoesOnOnTheNextSheet)
     for (int i = 1; i <= 200; ++i)
         EXPECT_TRUE(text.contains(QStringLiteral("row %1").arg(i, 3, 10, QLatin1Char('0')))) << i;
 }
+
+#ifdef Q_OS_UNIX
+// Print to File under a file-size limit (ulimit -f) is a write error like a full disk: the
+// file printed over keeps its bytes, a new file is not left cut short, no temporary file stays
+// beside it, and the error says why.
+TEST(ReportPrinting, PrintToFileUnderAFileSizeLimitLeavesTheFileAsItWas)
+{
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "over a file" : "a new file");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        const QByteArray earlier = "the file printed earlier\n";
+        if (existing) {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        const QString report = rowsReport();
+        ReportPrintJob job;
+        job.font = defaultReportFont();
+
+        ErrorCapture captured;
+        bool printed = true;
+        {
+            const ScopedFileSizeLimit limit(2048);
+            ASSERT_TRUE(limit.set());
+            printed = printReportCopy(printer, report, job);
+        }
+
+        // Before, Qt's PDF writer cut the file at the limit and the print counted as done.
+        EXPECT_FALSE(printed);
+        QFile f(pdf);
+        if (existing) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), earlier);
+        } else {
+            EXPECT_FALSE(f.exists());
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  existing ? QStringList{QStringLiteral("report.pdf")} : QStringList{});
+        ASSERT_EQ(captured.entries().size(), 1);
+        EXPECT_TRUE(captured.entries().first().error.description.contains(QStringLiteral("File too large")))
+            << qPrintable(captured.entries().first().error.description);
+    }
+}
+#endif
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "common/controls/msgbox/MsgBoxScript.h"
 #include "common/controls/msgbox/MyMsgBox.h"
+#include "common/testsupport/FileSizeLimit.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -143,6 +145,33 @@ TEST_F(MsgBoxScriptTest, EnvironmentInProcess)
     EXPECT_EQ(recs[4].message, "e");
     EXPECT_EQ(recs[4].answer, 1);
 }
+
+#ifdef Q_OS_UNIX
+// Under a file-size limit (ulimit -f) a box's line that does not fit is not logged at all: a
+// line cut short would run on into the next box's line, which another program may append.
+TEST_F(MsgBoxScriptTest, ALineCutByAFileSizeLimitIsTakenBack)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath("boxes.log");
+    qputenv("KRV_MSGBOX_SCRIPT", "7; 7; 7");
+    qputenv("KRV_MSGBOX_LOG", log.toLocal8Bit());
+    MsgBoxScript::loadFromEnvironment();
+    EXPECT_EQ(myMsgBox("a", YesNo), 7);
+    const qint64 before = QFileInfo(log).size();
+    ASSERT_GT(before, 0);
+    {
+        const ScopedFileSizeLimit limit(rlim_t(before + 10));
+        ASSERT_TRUE(limit.set());
+        EXPECT_EQ(myMsgBox(QString(200, QLatin1Char('b')), YesNo), 7);
+    }
+    EXPECT_EQ(QFileInfo(log).size(), before);
+    EXPECT_EQ(myMsgBox("c", YesNo), 7);
+    const QList<MsgBoxRecord> recs = readMsgBoxLog(log);
+    ASSERT_EQ(recs.size(), 2);
+    EXPECT_EQ(recs[0].message, "a");
+    EXPECT_EQ(recs[1].message, "c");
+}
+#endif
 
 TEST_F(MsgBoxScriptTest, EnvironmentForAProgramRunAsAProcess)
 {
