@@ -741,6 +741,10 @@ TEST_F(CalibrationPointEndToEnd, ClosingTheConfiguratorReleasesAnOpenCalibration
 
 TEST_F(CalibrationPointEndToEnd, OnePointOverAPseudoTerminal)
 {
+    // A late answer on a loaded machine must not be taken for none; the exchanges that end on
+    // the unit's silence wait this floor out.
+    patientReplies = true;
+    patientReplyMs = 2000;
     frmSDI& w = connected(8, false, QStringLiteral("U"), true);
     ASSERT_FALSE(w.context().commLink.tcpMode);
     frmCalib* c = open(w, 1);

@@ -253,8 +253,8 @@ frmSDI& SdiTest::makeWindow(const ConfiguratorEdition& windowEdition)
     ConfiguratorContext& ctx = windows.back()->context();
     programMinTimeoutMs = ctx.commLink.minTimeoutMs;
     if (patientReplies) {
-        ctx.minReplyMs = kPatientReplyMs;
-        ctx.commLink.minTimeoutMs = kPatientReplyMs;
+        ctx.minReplyMs = patientReplyMs;
+        ctx.commLink.minTimeoutMs = patientReplyMs;
     }
     return *windows.back();
 }

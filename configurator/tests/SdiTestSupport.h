@@ -133,6 +133,8 @@ protected:
     QStringList dialogPaths;         // answers of the file dialogs, in order ("" = cancel)
     int dialogsShown = 0;
     bool patientReplies = true;
+    // The reply-time floor of patient replies (a test whose exchanges end on silence may take less).
+    int patientReplyMs = kPatientReplyMs;
     qint32 programMinTimeoutMs = 300;   // the program's own, as its link came
 };
 
