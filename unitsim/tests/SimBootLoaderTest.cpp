@@ -176,12 +176,12 @@ TEST(SimBootLoader, LoaderWithoutFirmwareAndItsUpgrade)
     loader.sim.unit().setLineBaud(19200);
 
     // A bare CR: banner, "Firmware NOK", and a moment later one more line.
-    QByteArray got = send(loader.socket, "\r", "Firmware NOK\r\n");
-    EXPECT_EQ(got, simLoaderBanner(o) + "Firmware NOK\r\n");
-    EXPECT_EQ(readUntil(loader.socket, "\r\n"), "Waiting for S-records...\r\n");
+    // (Read as one: on a loaded machine the later line may come in the same read.)
+    QByteArray got = send(loader.socket, "\r", "Waiting for S-records...\r\n");
+    EXPECT_EQ(got, simLoaderBanner(o) + "Firmware NOK\r\nWaiting for S-records...\r\n");
     // Asked again before any record, it greets again.
-    EXPECT_EQ(send(loader.socket, "\r", "Firmware NOK\r\n"), simLoaderBanner(o) + "Firmware NOK\r\n");
-    readUntil(loader.socket, "Waiting for S-records...\r\n");
+    EXPECT_EQ(send(loader.socket, "\r", "Waiting for S-records...\r\n"),
+              simLoaderBanner(o) + "Firmware NOK\r\nWaiting for S-records...\r\n");
 
     EXPECT_EQ(send(loader.socket, kHeader, "\r\n"), "Start loading...\r\n");
     EXPECT_EQ(send(loader.socket, kData1, "*"), "*");
