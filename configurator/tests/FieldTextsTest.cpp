@@ -570,7 +570,11 @@ TEST_P(FieldTexts, UnreadTableLinesOfAnOpenedFileGoBackAsTheyCame)
             w.mnuOpt[3]->trigger();   // "Save Calibration Tables on file"
         const QString unit = saveAs(QStringLiteral("unit.txt"));
         const std::string unitPart = machinePart(unit);
-        ASSERT_NE(unitPart.find(checked ? "\r\nCFG = K,1,1," : "\r\nIFG = K,1,1,"), std::string::npos);
+        // The unit's RTD table 1, as this option writes it.
+        const std::string head = checked ? "\r\nCFG = K,1,1," : "\r\nIFG = K,1,1,";
+        const std::size_t k = unitPart.find(head);
+        ASSERT_NE(k, std::string::npos);
+        const std::string unitK = unitPart.substr(k, unitPart.find("\r\n", k + 2) + 2 - k);
 
         // The unit's file with its table lines taken out, and with the hand-made ones in their
         // place and one more after the C line.
@@ -597,6 +601,17 @@ TEST_P(FieldTexts, UnreadTableLinesOfAnOpenedFileGoBackAsTheyCame)
                 EXPECT_EQ(x.calibrated, 0);
             EXPECT_EQ(machinePart(saveAs(QStringLiteral("again.txt"))), machinePart(file));
         }
+
+        // A calibration read of the RTD tables (a calibration done with changes not yet sent):
+        // the unit's K table replaces the file's K line; the file's other lines stay.
+        open(kept);
+        w.post(scReadCalTables, scRtdCalPoint);
+        ASSERT_TRUE(waitIdle(w));
+        const std::string calibrated = machinePart(saveAs(QStringLiteral("calibrated.txt")));
+        EXPECT_NE(calibrated.find(unitK), std::string::npos) << calibrated;
+        EXPECT_EQ(calibrated.find(handMade.at(0).toStdString()), std::string::npos) << calibrated;
+        for (const QString& line : {before, handMade.at(1), handMade.at(2)})
+            EXPECT_NE(calibrated.find(line.toStdString()), std::string::npos) << calibrated;
 
         open(kept);
         w.mnuComm[0]->trigger();   // Retrieve Data
