@@ -539,8 +539,9 @@ bool isTableLine(const QString& line)
 // A file holding "IFG = " table lines (the tables written with "Save Calibration Tables on
 // file" unchecked), made by hand: File > Open does not take its tables, and Save As with no
 // change writes its machine part back byte for byte, the lines in their places, with the
-// option unchecked or checked; so does a file with no table lines at all. Once the unit's
-// configuration is read, its tables are written and the file's lines are gone.
+// option unchecked or checked; so does a file with no table lines at all. A calibration read
+// replaces the file's lines of the tables it read; Reset Defaults starts with none; once the
+// unit's configuration is read, its tables are written and the file's lines are gone.
 TEST_P(FieldTexts, UnreadTableLinesOfAnOpenedFileGoBackAsTheyCame)
 {
     frmSDI& w = connected();
@@ -612,6 +613,14 @@ TEST_P(FieldTexts, UnreadTableLinesOfAnOpenedFileGoBackAsTheyCame)
         EXPECT_EQ(calibrated.find(handMade.at(0).toStdString()), std::string::npos) << calibrated;
         for (const QString& line : {before, handMade.at(1), handMade.at(2)})
             EXPECT_NE(calibrated.find(line.toStdString()), std::string::npos) << calibrated;
+
+        // A new document holds none of them.
+        open(kept);
+        MsgBoxScript::push(MsgBoxResult::Yes);   // restore the defaults
+        w.mnuFile[0]->trigger();                 // Reset Defaults
+        const std::string defaults = machinePart(saveAs(QStringLiteral("defaults.txt")));
+        for (const QString& line : {before, handMade.at(0), handMade.at(1), handMade.at(2)})
+            EXPECT_EQ(defaults.find(line.toStdString()), std::string::npos) << defaults;
 
         open(kept);
         w.mnuComm[0]->trigger();   // Retrieve Data
