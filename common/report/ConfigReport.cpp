@@ -587,6 +587,8 @@ private:
         // (after a letter no longer written) follows the last of them.
         QList<CfgKeptLine> kept = r.asCame.keptLines;
         auto keptAfter = [this, &kept](QChar letter, int index, bool orLater) {
+            if (kept.isEmpty())
+                return;
             QList<CfgKeptLine> later;
             for (const CfgKeptLine& line : std::as_const(kept)) {
                 if (line.after == letter && (line.afterIndex == index || (orLater && line.afterIndex > index)))
