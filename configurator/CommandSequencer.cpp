@@ -213,7 +213,10 @@ void CommandSequencer::retrieve(const QString& only)
             complete = readCfg(io, letters, read, 1.0f, startup);
     }
     if (complete && !whole) {
-        // The calibrated tables join the record as it is, with its changes not yet sent.
+        // The calibrated tables join the record as it is, with its changes not yet sent; the
+        // lines of that letter a file came with are not the unit's tables and go.
+        for (const QChar letter : only)
+            dropKeptLines(read, letter);
         m_ctx.globalCfg = std::move(read);
         m_host.updateMenu();
     } else if (complete) {

@@ -314,6 +314,7 @@ QString mergeQuestionText()
 
 void mergeCalibrationData(CfgRecord& global, const CfgRecord& work)
 {
+    const CfgRecord before = global;
     global.identification = work.identification;
     for (int j = 0; j < rtdTableCount(work); ++j)
         global.rtdTables[j] = work.rtdTables[j];
@@ -330,6 +331,23 @@ void mergeCalibrationData(CfgRecord& global, const CfgRecord& work)
         global.rtx[n].calFactorB = work.rtx[n].calFactorB;
         global.rtx[n].calibrated = work.rtx[n].calibrated;
     }
+    // The lines a file came with hold tables the record never took: once the record's tables
+    // of a letter change, those of that letter are no longer the document's.
+    const auto rtxChanged = [&] {
+        for (int n = 0; n < cfg::kRtxCount; ++n) {
+            const RtxCfg& a = before.rtx[n];
+            const RtxCfg& b = global.rtx[n];
+            if (a.calFactorA != b.calFactorA || a.calFactorB != b.calFactorB || a.calibrated != b.calibrated)
+                return true;
+        }
+        return false;
+    };
+    if (before.rtdTables != global.rtdTables)
+        dropKeptLines(global, QLatin1Char('K'));
+    if (before.pyrxTables != global.pyrxTables)
+        dropKeptLines(global, QLatin1Char('L'));
+    if (rtxChanged())
+        dropKeptLines(global, QLatin1Char('M'));
 }
 
 CfgRecord calibrationLoadTarget(const CfgRecord& work)

@@ -107,7 +107,8 @@ QString mergeQuestionText();
 // Apply: the global record takes from the window's copy the identification, the RTD tables
 // 1..rtdCount of the copy, and, when the copy has the Pyrx option, the table of every Pyrx
 // channel the global record has enabled, and the coefficients and calibrated flag of every
-// retransmit output the global record has enabled. Nothing else changes.
+// retransmit output the global record has enabled. The lines of a letter whose tables this
+// changed that the record kept from its file (CfgAsCame::keptLines) go. Nothing else changes.
 void mergeCalibrationData(CfgRecord& global, const CfgRecord& work);
 
 // The record a calibration file is read into: a copy of the window's record with the

@@ -34,6 +34,11 @@ QString cfgDateText(const QDateTime& when)
     return QLocale::c().toString(when, QStringLiteral("M/d/yyyy h:mm:ss AP"));
 }
 
+void dropKeptLines(CfgRecord& record, QChar letter)
+{
+    record.asCame.keptLines.removeIf([letter](const CfgKeptLine& line) { return line.letter() == letter; });
+}
+
 qint16 getRtdCount(int modelType)
 {
     switch (modelType) {

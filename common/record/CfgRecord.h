@@ -332,6 +332,21 @@ struct CfgExtraFields
     bool operator==(const CfgExtraFields&) const = default;
 };
 
+// A line of a configuration file's machine part that the reader does not take: an "IFG = "
+// line, a calibration table written with "Save Calibration Tables on file" unchecked. It never
+// becomes a table of the record, but the document it came with writes it back as it came, in
+// its place: after the "CFG = " line number afterIndex (0 the first) of letter after among
+// the file's lines of that letter, or before every "CFG = " line when after is null.
+struct CfgKeptLine
+{
+    QString text;      // the whole line as it came, its head included
+    QChar after;
+    int afterIndex = 0;
+    // The letter of the record string the line carries (the character after its head).
+    QChar letter() const { return text.size() > 6 ? text.at(6) : QChar(); }
+    bool operator==(const CfgKeptLine&) const = default;
+};
+
 // The record as it came from a unit or a file, in what its fields do not hold: the bits of
 // the bit words outside every field (CfgBitWords), the flags that came as numbers other than
 // 0 and 1 (cfgFlagField), the items numbered outside their tables, the numbers no field holds
@@ -360,6 +375,9 @@ struct CfgAsCame
     QList<std::pair<QChar, QList<qint64>>> itemOrders;
     QList<CfgKeptNumber> numbers;
     QList<CfgExtraFields> extraFields;   // one entry a letter that came with more fields than its layout
+    // The file's "IFG = " lines in the order they came. A record that takes the unit's
+    // tables of a letter (a calibration read) drops those of that letter.
+    QList<CfgKeptLine> keptLines;
     bool operator==(const CfgAsCame&) const = default;
 };
 
@@ -454,6 +472,10 @@ constexpr qint64 cfgFlagField(qint16 flag, qint64 kept)
 {
     return kept != 0 && flag != 0 ? kept : (flag != 0 ? 1 : 0);
 }
+
+// Drops the kept file lines (CfgAsCame::keptLines) that carry a record string of letter:
+// the record's tables of that letter are now the unit's, not the file's.
+void dropKeptLines(CfgRecord& record, QChar letter);
 
 // Fills the record with the defaults of model type 3..9. Keeps firmwareCode, revision and
 // protocolVersion unless firmwareCode is 0, and keeps the module options, the table

@@ -8,6 +8,7 @@
 #include "common/services/TextFiles.h"
 #include "common/text/NumberText.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -97,9 +98,23 @@ QString openCfgFile(QString& path, const CfgRecord& current, CfgRecord& loaded, 
     loaded.protocolVersion = 0.0f;
     bool older = false;
     int fileVersion = 0;
+    // Where an "IFG = " line stands: after which "CFG = " line, by its letter and its number
+    // among the lines of that letter.
+    QChar lastLetter;
+    QHash<QChar, int> linesOfLetter;
     for (const QString& line : lines) {
         const QString head = line.left(6);
         const QString rest = line.mid(6);
+        if (head == QLatin1String("IFG = ")) {
+            // Not read (the tables it holds never become the record's), but the file's own: its
+            // document writes it back as it came, in its place.
+            loaded.asCame.keptLines << CfgKeptLine{line, lastLetter, std::max(linesOfLetter.value(lastLetter) - 1, 0)};
+            continue;
+        }
+        if (head == QLatin1String("CFG = ")) {
+            lastLetter = rest.isEmpty() ? QChar() : rest.at(0);
+            ++linesOfLetter[lastLetter];
+        }
         if (head == QLatin1String("NOTES:")) {
             loaded.notes = rest.startsWith(QLatin1Char(' ')) ? rest.mid(1) : rest;
         } else if (head == QLatin1String("TXT = ")) {

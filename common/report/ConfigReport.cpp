@@ -582,12 +582,36 @@ private:
 
         const QString letters = QStringLiteral("CDEFGHJTVW") + getExtraRetrieveLetters(r, ed);
         const QString tablePrefix = o.saveCalibrationTables ? QStringLiteral("CFG = ") : QStringLiteral("IFG = ");
+        // The lines the file this document came from held and the reader did not take go back
+        // as they came, in their places among the record's lines; a line whose place is gone
+        // (after a letter no longer written) follows the last of them.
+        QList<CfgKeptLine> kept = r.asCame.keptLines;
+        auto keptAfter = [this, &kept](QChar letter, int index, bool orLater) {
+            if (kept.isEmpty())
+                return;
+            QList<CfgKeptLine> later;
+            for (const CfgKeptLine& line : std::as_const(kept)) {
+                if (line.after == letter && (line.afterIndex == index || (orLater && line.afterIndex > index)))
+                    add(line.text);
+                else
+                    later << line;
+            }
+            kept = later;
+        };
+        keptAfter(QChar(), 0, true);
         for (QChar letter : letters) {
-            if (isTableLetter(letter))
-                lines << tableRecordLines(r, letter, tablePrefix, ed);
-            else
-                add(QStringLiteral("CFG = ") + encodeCfgString(letter, r, true, 0, ed));
+            const QStringList group = isTableLetter(letter)
+                                          ? tableRecordLines(r, letter, tablePrefix, ed)
+                                          : QStringList{QStringLiteral("CFG = ") + encodeCfgString(letter, r, true, 0, ed)};
+            for (int i = 0; i < group.size(); ++i) {
+                add(group.at(i));
+                keptAfter(letter, i, i == group.size() - 1);
+            }
+            if (group.isEmpty())
+                keptAfter(letter, 0, true);
         }
+        for (const CfgKeptLine& line : std::as_const(kept))
+            add(line.text);
     }
 
     int alarmCount() const { return std::clamp(ed.alarmCount, 0, int(cfg::kAlarmCount)); }

@@ -17,6 +17,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 using namespace sdi;
 
@@ -516,6 +519,113 @@ TEST_P(FieldTexts, TextsAsTheyCameSurviveSaveAsAndOpenNamedOnce)
                   1)
             << qPrintable(boxMessages().join(QLatin1Char('|')));
         MsgBoxScript::setHandler(nullptr);
+    }
+}
+
+// The bytes of a configuration file from its "TXT = " line to its end: its machine part.
+std::string machinePart(const QString& path)
+{
+    const QByteArray bytes = fileBytes(path);
+    const qsizetype at = bytes.indexOf("\r\nTXT = ");
+    return at < 0 ? std::string() : bytes.mid(at).toStdString();
+}
+
+bool isTableLine(const QString& line)
+{
+    return (line.startsWith(QLatin1String("CFG = ")) || line.startsWith(QLatin1String("IFG = ")))
+           && QStringView(u"KLM").contains(line.mid(6, 1));
+}
+
+// A file holding "IFG = " table lines (the tables written with "Save Calibration Tables on
+// file" unchecked), made by hand: File > Open does not take its tables, and Save As with no
+// change writes its machine part back byte for byte, the lines in their places, with the
+// option unchecked or checked; so does a file with no table lines at all. A calibration read
+// replaces the file's lines of the tables it read; Reset Defaults starts with none; once the
+// unit's configuration is read, its tables are written and the file's lines are gone.
+TEST_P(FieldTexts, UnreadTableLinesOfAnOpenedFileGoBackAsTheyCame)
+{
+    frmSDI& w = connected();
+    auto saveAs = [&](const QString& name) {
+        const QString path = dir.filePath(name);
+        dialogPaths = QStringList{path};
+        w.mnuFile[3]->trigger();   // Save As
+        EXPECT_EQ(w.txtFileName(), path);
+        return path;
+    };
+    auto open = [&](const QString& path) {
+        MsgBoxScript::clearRecords();
+        dialogPaths = QStringList{path};
+        w.mnuFile[1]->trigger();   // Open
+        EXPECT_EQ(w.txtFileName(), path);
+        EXPECT_EQ(boxMessages(), QStringList());
+    };
+    const auto tableLine = [](const QString& record) { return QStringLiteral("IFG = ") + record + integrityField(record); };
+    const QString before = tableLine(QStringLiteral("M,1,3,1.020000,0.990000,"));
+    const QStringList handMade{tableLine(QStringLiteral("K,1,1,3,6000,-800,7000,-300,8000,100,F,")),
+                               tableLine(QStringLiteral("L,1,3,2,0,500,0,470,100,1900,100,1880,F,")),
+                               tableLine(QStringLiteral("M,2,1,0.980000,1.010000,2,1.000000,0.970000,"))};
+
+    for (const bool checked : {false, true}) {
+        SCOPED_TRACE(checked ? "option checked" : "option unchecked");
+        if (w.mnuOpt[3]->isChecked() != checked)
+            w.mnuOpt[3]->trigger();   // "Save Calibration Tables on file"
+        const QString unit = saveAs(QStringLiteral("unit.txt"));
+        const std::string unitPart = machinePart(unit);
+        // The unit's RTD table 1, as this option writes it.
+        const std::string head = checked ? "\r\nCFG = K,1,1," : "\r\nIFG = K,1,1,";
+        const std::size_t k = unitPart.find(head);
+        ASSERT_NE(k, std::string::npos);
+        const std::string unitK = unitPart.substr(k, unitPart.find("\r\n", k + 2) + 2 - k);
+
+        // The unit's file with its table lines taken out, and with the hand-made ones in their
+        // place and one more after the C line.
+        QStringList lines = QString::fromLatin1(fileBytes(unit)).split(QStringLiteral("\r\n"));
+        const qsizetype at = std::find_if(lines.cbegin(), lines.cend(), isTableLine) - lines.cbegin();
+        lines.removeIf(isTableLine);
+        const QString none = dir.filePath(QStringLiteral("none.txt"));
+        writeBytes(none, lines.join(QStringLiteral("\r\n")).toLatin1());
+        for (int i = 0; i < handMade.size(); ++i)
+            lines.insert(at + i, handMade.at(i));
+        const auto c = std::find_if(lines.cbegin(), lines.cend(),
+                                    [](const QString& line) { return line.startsWith(QLatin1String("CFG = C,")); });
+        lines.insert(c - lines.cbegin() + 1, before);
+        const QString kept = dir.filePath(QStringLiteral("kept.txt"));
+        writeBytes(kept, lines.join(QStringLiteral("\r\n")).toLatin1());
+
+        for (const QString& file : {kept, none}) {
+            SCOPED_TRACE(qPrintable(QFileInfo(file).fileName()));
+            open(file);
+            const CfgRecord& opened = w.context().globalCfg;
+            EXPECT_EQ(opened.rtdTables[0].present, 0);
+            EXPECT_EQ(opened.pyrxTables[2].present, 0);
+            for (const RtxCfg& x : opened.rtx)
+                EXPECT_EQ(x.calibrated, 0);
+            EXPECT_EQ(machinePart(saveAs(QStringLiteral("again.txt"))), machinePart(file));
+        }
+
+        // A calibration read of the RTD tables (a calibration done with changes not yet sent):
+        // the unit's K table replaces the file's K line; the file's other lines stay.
+        open(kept);
+        w.post(scReadCalTables, scRtdCalPoint);
+        ASSERT_TRUE(waitIdle(w));
+        const std::string calibrated = machinePart(saveAs(QStringLiteral("calibrated.txt")));
+        EXPECT_NE(calibrated.find(unitK), std::string::npos) << calibrated;
+        EXPECT_EQ(calibrated.find(handMade.at(0).toStdString()), std::string::npos) << calibrated;
+        for (const QString& line : {before, handMade.at(1), handMade.at(2)})
+            EXPECT_NE(calibrated.find(line.toStdString()), std::string::npos) << calibrated;
+
+        // A new document holds none of them.
+        open(kept);
+        MsgBoxScript::push(MsgBoxResult::Yes);   // restore the defaults
+        w.mnuFile[0]->trigger();                 // Reset Defaults
+        const std::string defaults = machinePart(saveAs(QStringLiteral("defaults.txt")));
+        for (const QString& line : {before, handMade.at(0), handMade.at(1), handMade.at(2)})
+            EXPECT_EQ(defaults.find(line.toStdString()), std::string::npos) << defaults;
+
+        open(kept);
+        w.mnuComm[0]->trigger();   // Retrieve Data
+        ASSERT_TRUE(waitIdle(w));
+        EXPECT_EQ(machinePart(saveAs(QStringLiteral("retrieved.txt"))), unitPart);
     }
 }
 

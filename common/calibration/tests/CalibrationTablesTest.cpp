@@ -349,6 +349,37 @@ TEST(CalibrationTables, ApplyMergesOnlyWhatTheConfigurationHasEnabled)
     EXPECT_EQ(mergeQuestionText().split("\r\n").size(), 7);
 }
 
+// The "IFG = " lines a configuration file came with hold tables the record never took: Apply
+// drops those of a letter whose tables it changed, and keeps the others; an Apply that changes
+// nothing keeps them all.
+TEST(CalibrationTables, ApplyDropsTheFileLinesOfTheTablesItChanged)
+{
+    CfgRecord global = unitRecord();
+    for (const char* line : {"IFG = K,1,1,1,5,5,F,7,", "IFG = L,1,1,1,0,500,0,470,F,8,", "IFG = M,1,1,0.980000,1.010000,9,"})
+        global.asCame.keptLines << CfgKeptLine{QString::fromLatin1(line), QLatin1Char('U'), 0};
+    const auto keptLetters = [](const CfgRecord& r) {
+        QString letters;
+        for (const CfgKeptLine& line : r.asCame.keptLines)
+            letters += line.letter();
+        return letters;
+    };
+
+    CfgRecord merged = global;
+    mergeCalibrationData(merged, global);
+    EXPECT_EQ(keptLetters(merged), QStringLiteral("KLM"));
+
+    CfgRecord work = global;
+    work.rtdTables[0].x.fill(3);
+    work.rtdTables[0].present = cfg::kTrue;
+    mergeCalibrationData(merged, work);
+    EXPECT_EQ(keptLetters(merged), QStringLiteral("LM"));
+
+    work = merged;
+    work.rtx[0].calFactorB = 0.97f;
+    mergeCalibrationData(merged, work);
+    EXPECT_EQ(keptLetters(merged), QStringLiteral("L"));
+}
+
 TEST(CalibrationTables, LoadTargetAndSettling)
 {
     CfgRecord work = unitRecord();

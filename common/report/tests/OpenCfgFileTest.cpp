@@ -505,3 +505,75 @@ TEST_F(OpenCfgFile, LineWithAnotherFieldCountIsRefusedNamingTheCount)
         EXPECT_EQ(MsgBoxScript::lastRecord().message, message);
     }
 }
+
+namespace {
+// The lines from "TXT = " to the end: the machine part of a report or file.
+std::string machinePart(const QStringList& lines)
+{
+    const auto at = std::find_if(lines.cbegin(), lines.cend(),
+                                 [](const QString& line) { return line.startsWith(QLatin1String("TXT = ")); });
+    return QStringList(at, lines.cend()).join(QLatin1Char('\n')).toStdString();
+}
+} // namespace
+
+// "IFG = " lines (tables written with "Save Calibration Tables on file" unchecked, or put there
+// by hand) are not read: they never become tables of the record. The record keeps them as they
+// came, and its report writes them back in their places among the other lines, whichever way
+// the option stands: before every record line, after one line, between two lines of a letter,
+// after the last one.
+TEST_F(OpenCfgFile, UnreadTableLinesGoBackAsTheyCameInTheirPlaces)
+{
+    current = filesOnlyRecord(6, false, QStringLiteral("NVB"));
+    current.rtdTables[0].present = cfg::kTrue;
+    current.rtdTables[1].present = cfg::kTrue;
+    current.rtdTables[1].x.fill(7);
+    current.rtx[0].calibrated = cfg::kTrue;
+    ReportOptions checked;
+    checked.saveCalibrationTables = true;
+    const QString kept[] = {
+        QStringLiteral("IFG = K,1,3,2,6000,-800,7000,-300,F,0000000999,"),
+        QStringLiteral("IFG = M,1,2,0.980000,1.010000,"),
+        QStringLiteral("IFG = K,1,2,1,5,5,U,"),
+        QStringLiteral("IFG = L,1,1,1,0,500,0,470,F,12,"),
+    };
+    QStringList file = buildConfigReport(current, checked).text.split(kCrLf);
+    const auto indexOf = [&file](const QString& head) {
+        return std::find_if(file.cbegin(), file.cend(), [&head](const QString& line) { return line.startsWith(head); })
+               - file.cbegin();
+    };
+    file.insert(indexOf(QStringLiteral("VER = ")) + 1, kept[0]);
+    file.insert(indexOf(QStringLiteral("CFG = C,")) + 1, kept[1]);
+    file.insert(indexOf(QStringLiteral("CFG = K,")) + 1, kept[2]);
+    file.append(kept[3]);
+    ASSERT_EQ(file.filter(QStringLiteral("CFG = K,")).size(), 2);
+    QString p = path(QStringLiteral("kept.txt"));
+    ASSERT_TRUE(writeText(p, file));
+
+    CfgRecord loaded = scratch();
+    ASSERT_EQ(openCfgFile(p, current, loaded, context), QString());
+    EXPECT_EQ(MsgBoxScript::records().size(), 0);
+    EXPECT_EQ(loaded.rtdTables[2].present, 0);
+    EXPECT_EQ(loaded.rtx[1].calibrated, 0);
+    EXPECT_EQ(loaded.pyrxTables[0].present, 0);
+    EXPECT_EQ(loaded.rtdTables[1], current.rtdTables[1]);
+    EXPECT_EQ(machinePart(buildConfigReport(loaded, checked).text.split(kCrLf)), machinePart(file));
+    // Unchecked, the record's own tables are written as "IFG = " lines; the kept ones stay put.
+    QStringList unchecked = file;
+    for (QString& line : unchecked)
+        if (line.startsWith(QLatin1String("CFG = K,")) || line.startsWith(QLatin1String("CFG = M,")))
+            line.replace(0, 3, QStringLiteral("IFG"));
+    EXPECT_EQ(machinePart(buildConfigReport(loaded).text.split(kCrLf)), machinePart(unchecked));
+
+    // The unit's tables of a letter replace the file's lines of that letter only.
+    CfgRecord readK = loaded;
+    dropKeptLines(readK, QLatin1Char('K'));
+    const QStringList afterRead = buildConfigReport(readK, checked).text.split(kCrLf);
+    EXPECT_FALSE(afterRead.contains(kept[0]));
+    EXPECT_FALSE(afterRead.contains(kept[2]));
+    EXPECT_TRUE(afterRead.contains(kept[1]));
+    EXPECT_TRUE(afterRead.contains(kept[3]));
+    // A new document holds none.
+    CfgRecord defaults = loaded;
+    setModel(6, defaults, context.edition);
+    EXPECT_EQ(buildConfigReport(defaults, checked).text.split(kCrLf).filter(QStringLiteral("IFG = ")), QStringList());
+}
