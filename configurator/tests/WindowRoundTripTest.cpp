@@ -798,6 +798,11 @@ const RoundTripCase kKeptCases[] = {
     {"Winding2OutsideTable202", false, false, {{'F', 21, "99"}}},
     {"Winding1OutsideTable201", true, false, {{'F', 5, "99"}}},
     {"Winding1OutsideTable202", false, false, {{'F', 5, "99"}}},
+    // Two items of one number, none of the number they left: alarm 7 numbered 6, relay 10
+    // numbered 9.
+    {"AlarmNumberTwice202", false, false, {{'C', 44, "6"}}},
+    {"AlarmNumberTwice201", true, false, {{'C', 44, "6"}}},
+    {"RelayNumberTwice202", false, false, {{'D', 29, "9"}}},
     {"FieldTexts202", false, false, kFieldTexts},
     {"FieldTexts201", true, false, kFieldTexts},
 };
