@@ -306,9 +306,13 @@ void forEachItem(Layout& l, const CfgRecord& r, QChar letter, int slotCount, con
     for (const qint64 n : line) {
         if (n > 0)
             each(int(n - 1));
-        else
+        else {
+            // One within the table is the second item of its number.
+            const qint64 number = unplaced[-n - 1]->fields.value(0);
             l.unplaced(*unplaced[-n - 1], itemName(letter) + QStringLiteral(" number"),
-                       QStringLiteral("1 to ") + QString::number(slotCount));
+                       QStringLiteral("1 to ") + QString::number(slotCount)
+                           + (number >= 1 && number <= slotCount ? QStringLiteral(", each once") : QString()));
+        }
     }
     l.afterItems();
 }

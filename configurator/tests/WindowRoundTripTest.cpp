@@ -898,7 +898,7 @@ TEST_P(KeptPartsRoundTrip, ItemsOutsideTheirTablesGoBackAsTheyCame)
         if (QStringLiteral("CDEFGHJW").contains(letter))
             EXPECT_EQ(cfgRecordOf(line).toStdString(), served.value(letter).toStdString());
     }
-    if (QByteArray(GetParam().name).contains("OutsideTable")) {
+    if (QByteArray(GetParam().name).contains("OutsideTable") || QByteArray(GetParam().name).contains("NumberTwice")) {
         const QString named = boxes().join(QLatin1Char('|'));
         EXPECT_TRUE(named.contains(QStringLiteral(" number: ") + QLatin1String(GetParam().edits.first().value)))
             << qPrintable(named);
