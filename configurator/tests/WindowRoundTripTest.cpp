@@ -974,6 +974,24 @@ TEST_P(KeptPartsRoundTrip, SetModelKeepsNothingOfTheConfigurationItReplaces)
     }
 }
 
+// No window changes an item's number: an item numbered outside its table, or a second item of
+// one number, is named at the retrieve and goes back to the unit as it came, holding no Send.
+TEST_P(KeptPartsRoundTrip, DISABLED_ItemsOutsideTheirTablesGoToTheUnitAsTheyCame)
+{
+    if (!QByteArray(GetParam().name).contains("OutsideTable") && !QByteArray(GetParam().name).contains("NumberTwice"))
+        GTEST_SKIP() << "an item's number shows it";
+    startSim(identity());
+    plant(GetParam().edits);
+    const QMap<QChar, QString> served = sim.unit().records();
+    frmSDI& w = loaded();
+    MsgBoxScript::clearRecords();
+    const QMap<QChar, QString> unit = sent(w);
+    EXPECT_TRUE(unit.contains(QLatin1Char(GetParam().edits.first().letter)))
+        << "the Send went: " << qPrintable(boxes().join(QLatin1Char('|')));
+    for (auto it = unit.cbegin(); it != unit.cend(); ++it)
+        EXPECT_EQ(it.value().toStdString(), served.value(it.key()).toStdString()) << "record " << char(it.key().unicode());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kept, KeptPartsRoundTrip, testing::ValuesIn(kKeptCases),
                          [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
