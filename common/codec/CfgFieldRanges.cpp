@@ -887,6 +887,10 @@ bool cfgFaultHoldsSend(const CfgRangeFault& f, const CfgRecord& r, const Edition
     constexpr int kChannelFields = 9;
     if (!cfgSendLetters(r).contains(f.letter))
         return false;
+    // No window changes an item's number: an item numbered outside its table, or a second
+    // item of one number, goes back as it came.
+    if (f.name == itemName(f.letter) + QStringLiteral(" number"))
+        return false;
     if (f.letter == QLatin1Char('W'))
         return f.field < kFirstSourceFlag || f.field >= kFirstSourceFlag + edition.sourceEnabledCount;
     if (f.letter == QLatin1Char('H') && f.field >= kFirstChannelField) {

@@ -976,7 +976,7 @@ TEST_P(KeptPartsRoundTrip, SetModelKeepsNothingOfTheConfigurationItReplaces)
 
 // No window changes an item's number: an item numbered outside its table, or a second item of
 // one number, is named at the retrieve and goes back to the unit as it came, holding no Send.
-TEST_P(KeptPartsRoundTrip, DISABLED_ItemsOutsideTheirTablesGoToTheUnitAsTheyCame)
+TEST_P(KeptPartsRoundTrip, ItemsOutsideTheirTablesGoToTheUnitAsTheyCame)
 {
     if (!QByteArray(GetParam().name).contains("OutsideTable") && !QByteArray(GetParam().name).contains("NumberTwice"))
         GTEST_SKIP() << "an item's number shows it";
