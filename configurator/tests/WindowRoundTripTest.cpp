@@ -803,6 +803,9 @@ const RoundTripCase kKeptCases[] = {
     {"AlarmNumberTwice202", false, false, {{'C', 44, "6"}}},
     {"AlarmNumberTwice201", true, false, {{'C', 44, "6"}}},
     {"RelayNumberTwice202", false, false, {{'D', 29, "9"}}},
+    // Module channel 1's last field, which no window shows, of 7.
+    {"PyrxReservedField202", false, true, {{'H', 10, "7"}}},
+    {"PyrxReservedField201", true, true, {{'H', 10, "7"}}},
     {"FieldTexts202", false, false, kFieldTexts},
     {"FieldTexts201", true, false, kFieldTexts},
 };
