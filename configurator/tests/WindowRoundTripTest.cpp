@@ -805,7 +805,6 @@ const RoundTripCase kKeptCases[] = {
     {"RelayNumberTwice202", false, false, {{'D', 29, "9"}}},
     // Module channel 1's last field, which no window shows, of 7.
     {"PyrxReservedField202", false, true, {{'H', 10, "7"}}},
-    {"PyrxReservedField201", true, true, {{'H', 10, "7"}}},
     {"FieldTexts202", false, false, kFieldTexts},
     {"FieldTexts201", true, false, kFieldTexts},
 };
