@@ -997,6 +997,37 @@ TEST_P(KeptPartsRoundTrip, ItemsOutsideTheirTablesGoToTheUnitAsTheyCame)
 INSTANTIATE_TEST_SUITE_P(Kept, KeptPartsRoundTrip, testing::ValuesIn(kKeptCases),
                          [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
+// Module channel 1, winding 1's current input, with its enabled bit clear in H (2.02: 65536,
+// amperes AC; 2.01: 0, as the unit of that firmware holds it) while W enables winding 1's
+// current: no one changed it, and the Send and Save As write it as it came.
+// Disabled: the read sets the channel's enabled flag from W, and the Send writes H with bit 0
+// set (see the report of this change).
+const RoundTripCase kCurrentInputCases[] = {
+    {"CurrentInputWordDisabled202", false, true, {{'H', 3, "65536"}}},
+    {"CurrentInputWordDisabled201", true, true, {{'H', 3, "0"}}},
+};
+
+class CurrentInputRoundTrip : public KeptPartsRoundTrip
+{
+};
+
+TEST_P(CurrentInputRoundTrip, DISABLED_ACurrentInputChannelGoesBackAsItCame)
+{
+    startSim(identity());
+    plant(GetParam().edits);
+    const QMap<QChar, QString> served = sim.unit().records();
+    frmSDI& w = loaded();
+    for (const QString& line : cfgLines(saveAs(w, QStringLiteral("unit.txt"))))
+        if (line.at(6) == QLatin1Char('H'))
+            EXPECT_EQ(cfgRecordOf(line).toStdString(), served.value(QLatin1Char('H')).toStdString()) << "the Save As";
+    const QMap<QChar, QString> unit = sent(w);
+    ASSERT_TRUE(unit.contains(QLatin1Char('H'))) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_EQ(unit.value(QLatin1Char('H')).toStdString(), served.value(QLatin1Char('H')).toStdString()) << "the Send";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, CurrentInputRoundTrip, testing::ValuesIn(kCurrentInputCases),
+                         [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+
 // Edition 2.02's W of 33 flags, its spares 27 to 33 set: the Send and a Save As write them
 // back as they came, from the unit and from a file.
 TEST_F(EditorTest, SourceFlagsBeyondTheEditionsGoBackAsTheyCame)
