@@ -1422,6 +1422,22 @@ const AsCameCase kAsCameCases[] = {
      {QStringLiteral("The H record, field 2 (PYRX 1 full scale of kind 1, V DC), holds 10000, where 500, 1500, 3000 or "
                      "7500 is allowed.")},
      {}, true},
+    // The other fields of a hidden input's block outside their ranges: its operate relay 13,
+    // a hysteresis of 5000 and a pickup delay of six digits, on a unit without the module and
+    // on input 7 disabled.
+    {"HiddenModuleInputValuesNvb", 6, false, QStringLiteral(" 6,0,NVB"),
+     [] { return QStringList{coolingWith(QLatin1Char('H'), {{1, "13"}, {4, "5000"}, {7, "123456"}})}; },
+     {QStringLiteral("The H record, field 1 (PYRX 1 operate relay, bits 0 to 3), holds 13, where 0 to 12 is allowed."),
+      QStringLiteral("The H record, field 4 (PYRX 1 hysteresis), holds 5000, where 0 to 1000 is allowed."),
+      QStringLiteral("The H record, field 7 (PYRX 1 pickup delay), holds 123456, where 0 to 99999 is allowed.")},
+     {}, true},
+    {"DisabledModuleInputValuesNvb", 6, true, QStringLiteral(" 6,1,NVB with PYRX"),
+     [] { return QStringList{coolingWith(QLatin1Char('H'), {{49, "13"}, {52, "5000"}, {55, "123456"}}),
+      QStringLiteral("W,-32769,8159231,8331263,")}; },
+     {QStringLiteral("The H record, field 49 (PYRX 7 operate relay, bits 0 to 3), holds 13, where 0 to 12 is allowed."),
+      QStringLiteral("The H record, field 52 (PYRX 7 hysteresis), holds 5000, where 0 to 1000 is allowed."),
+      QStringLiteral("The H record, field 55 (PYRX 7 pickup delay), holds 123456, where 0 to 99999 is allowed.")},
+     {}, true},
     // Relay 3's word 4095: beyond the word, and its effect and equipment parts beyond theirs,
     // named once.
     {"RelayWordOfBitsNoFieldHoldsKpNvb", 8, true, kKpNvb, [] { return QStringList{coolingWith(QLatin1Char('D'), {{5, "4095"}})}; },
