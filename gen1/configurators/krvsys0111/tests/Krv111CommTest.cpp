@@ -1454,6 +1454,63 @@ const AsCameCase kAsCameCases[] = {
 };
 } // namespace
 
+// Module input 7 disabled with its hysteresis of 5000 and pickup delay of six digits: named at
+// the retrieve, it holds no Send. Enabled by mouse in the option window, its PYRX window can
+// change them: they hold the Send until then, and the PYRX window shows them as kept.
+TEST_F(Krv111Comm, AHiddenInputEnabledByMouseHoldsTheSendWithItsKeptValues)
+{
+    fixture = kCoolingFixture;
+    prepare = [](SimUnit& u) {
+        u.setRecord(gen1test::withFieldText(gen1test::withFieldText(u.record(QLatin1Char('H')), 52, QStringLiteral("5000")),
+                                            55, QStringLiteral("123456")));
+        u.setRecord(QStringLiteral("W,-32769,8159231,8331263,"));
+    };
+    ASSERT_TRUE(start(Gen1Via::Tcp, identity(6, true), QStringLiteral(" 6,1,NVB with PYRX")));
+    ASSERT_FALSE(item("mnuPyrx7")->isVisible());
+    forget();
+
+    krv111::ParameterWindows& windows = window->parameterWindows();
+    krv111::ParameterWindow* option = windows.showOption(false);
+    ASSERT_NE(option, nullptr);
+    QCheckBox* box = windows.option()->Checkpyrx[6];
+    ASSERT_TRUE(box->isVisible() && box->isEnabled() && !box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+    ASSERT_TRUE(box->isChecked());
+    QTest::mouseClick(option->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(item("mnuPyrx7")->isVisible());
+
+    forget();
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    item("mnuCommSend")->trigger();
+    EXPECT_FALSE(anySetFrame(received())) << "held by the input's values";
+    const QString held = boxes().join(QLatin1Char('|'));
+    EXPECT_TRUE(held.contains(QStringLiteral("5000")) || held.contains(QStringLiteral("Error"))) << held.toStdString();
+
+    // PYRX 7: the kept values shown and marked; typed over, they go with the Send.
+    forget();
+    item("mnuPyrx7")->trigger();
+    ASSERT_TRUE(window->frmpyrx);
+    auto* f = window->frmpyrx->form();
+    EXPECT_TRUE(f->lblKept->isVisible()) << f->lblKept->text().toStdString();
+    for (QLineEdit* e : {f->ahys, f->pickup}) {
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("1"));
+    }
+    QTest::mouseClick(f->Command2, Qt::LeftButton);
+    while (window->frmrly) {
+        window->frmrly->form()->Command1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+    const QStringList h = recordLines(data()).value(QLatin1Char('H')).split(QLatin1Char(','));
+    EXPECT_EQ(h.value(55).toStdString(), "1");
+    EXPECT_NE(h.value(52).toStdString(), "5000");
+    forget();
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    item("mnuCommSend")->trigger();
+    EXPECT_TRUE(anySetFrame(received())) << boxes().join(QLatin1Char('|')).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Krv111Comm, AsCame, testing::Combine(testing::ValuesIn(kAsCameCases), testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<AsCameCase, bool>>& info) {
                              return std::string(std::get<0>(info.param).name)
