@@ -1511,6 +1511,40 @@ TEST_F(Krv111Comm, AHiddenInputEnabledByMouseHoldsTheSendWithItsKeptValues)
     EXPECT_TRUE(anySetFrame(received())) << boxes().join(QLatin1Char('|')).toStdString();
 }
 
+// Module input 1 of kind 1 (volts DC) with a full scale no range of that kind has, which holds
+// the Send while its PYRX window can choose a range: disabled by mouse in the option window, no
+// window changes it, and the Send goes with it as it came.
+TEST_F(Krv111Comm, AnInputWithoutRangeDisabledByMouseGoesAsItCame)
+{
+    fixture = kCoolingFixture;
+    prepare = [](SimUnit& u) {
+        QString h = u.record(QLatin1Char('H'));
+        for (const auto& [field, text] : QList<std::pair<int, const char*>>{{1, "2048"}, {2, "10000"}, {4, "100"}, {5, "1000"}, {6, "500"}})
+            h = gen1test::withFieldText(h, field, QLatin1String(text));
+        u.setRecord(h);
+    };
+    ASSERT_TRUE(start(Gen1Via::Tcp, identity(6, true), QStringLiteral(" 6,1,NVB with PYRX")));
+    ASSERT_TRUE(item("mnuPyrx1")->isVisible());
+    const QString unitH = sim.unit().record(QLatin1Char('H'));
+    forget();
+
+    krv111::ParameterWindows& windows = window->parameterWindows();
+    krv111::ParameterWindow* option = windows.showOption(false);
+    ASSERT_NE(option, nullptr);
+    QCheckBox* box = windows.option()->Checkpyrx[0];
+    ASSERT_TRUE(box->isVisible() && box->isEnabled() && box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+    ASSERT_FALSE(box->isChecked());
+    QTest::mouseClick(option->cmdOK, Qt::LeftButton);
+    EXPECT_FALSE(item("mnuPyrx1")->isVisible());
+
+    forget();
+    MsgBoxScript::setDefaultAnswer(MsgBoxResult::Ok);
+    item("mnuCommSend")->trigger();
+    EXPECT_TRUE(anySetFrame(received())) << boxes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(sim.unit().record(QLatin1Char('H')).toStdString(), unitH.toStdString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Krv111Comm, AsCame, testing::Combine(testing::ValuesIn(kAsCameCases), testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<AsCameCase, bool>>& info) {
                              return std::string(std::get<0>(info.param).name)
