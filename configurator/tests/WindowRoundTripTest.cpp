@@ -803,6 +803,7 @@ const RoundTripCase kKeptCases[] = {
     {"AlarmNumberTwice202", false, false, {{'C', 44, "6"}}},
     {"AlarmNumberTwice201", true, false, {{'C', 44, "6"}}},
     {"RelayNumberTwice202", false, false, {{'D', 29, "9"}}},
+    {"WindingNumberTwice202", false, false, {{'F', 21, "1"}}},
     // Module channel 1's last field, which no window shows, of 7.
     {"PyrxReservedField202", false, true, {{'H', 10, "7"}}},
     {"FieldTexts202", false, false, kFieldTexts},
