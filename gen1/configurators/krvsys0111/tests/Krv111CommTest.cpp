@@ -1454,6 +1454,18 @@ const AsCameCase kAsCameCases[] = {
 };
 } // namespace
 
+// The option window: module input n's box clicked by mouse, to checked or not, then OK.
+void clickOptionPyrx(krv111::ParameterWindows& windows, int n, bool checked)
+{
+    krv111::ParameterWindow* option = windows.showOption(false);
+    ASSERT_NE(option, nullptr);
+    QCheckBox* box = windows.option()->Checkpyrx[size_t(n - 1)];
+    ASSERT_TRUE(box->isVisible() && box->isEnabled() && box->isChecked() != checked);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+    ASSERT_EQ(box->isChecked(), checked);
+    QTest::mouseClick(option->cmdOK, Qt::LeftButton);
+}
+
 // Module input 7 disabled with its hysteresis of 5000 and pickup delay of six digits: named at
 // the retrieve, it holds no Send. Enabled by mouse in the option window, its PYRX window can
 // change them: they hold the Send until then, and the PYRX window shows them as kept.
@@ -1469,14 +1481,7 @@ TEST_F(Krv111Comm, AHiddenInputEnabledByMouseHoldsTheSendWithItsKeptValues)
     ASSERT_FALSE(item("mnuPyrx7")->isVisible());
     forget();
 
-    krv111::ParameterWindows& windows = window->parameterWindows();
-    krv111::ParameterWindow* option = windows.showOption(false);
-    ASSERT_NE(option, nullptr);
-    QCheckBox* box = windows.option()->Checkpyrx[6];
-    ASSERT_TRUE(box->isVisible() && box->isEnabled() && !box->isChecked());
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
-    ASSERT_TRUE(box->isChecked());
-    QTest::mouseClick(option->cmdOK, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(clickOptionPyrx(window->parameterWindows(), 7, true));
     EXPECT_TRUE(item("mnuPyrx7")->isVisible());
 
     forget();
@@ -1528,14 +1533,7 @@ TEST_F(Krv111Comm, AnInputWithoutRangeDisabledByMouseGoesAsItCame)
     const QString unitH = sim.unit().record(QLatin1Char('H'));
     forget();
 
-    krv111::ParameterWindows& windows = window->parameterWindows();
-    krv111::ParameterWindow* option = windows.showOption(false);
-    ASSERT_NE(option, nullptr);
-    QCheckBox* box = windows.option()->Checkpyrx[0];
-    ASSERT_TRUE(box->isVisible() && box->isEnabled() && box->isChecked());
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
-    ASSERT_FALSE(box->isChecked());
-    QTest::mouseClick(option->cmdOK, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(clickOptionPyrx(window->parameterWindows(), 1, false));
     EXPECT_FALSE(item("mnuPyrx1")->isVisible());
 
     forget();
