@@ -312,16 +312,25 @@ private:
                 reset(k - 1);
         }
     }
-    // An item's number as it came: placed ones by their number, an unplaced one as 0.
-    void came(qint32 number, int slotCount) { m_came << (number >= 1 && number <= slotCount ? number : 0); }
-    // The number an item of a table begins with, at field n. One in its table that came in
-    // another form than its plain one (" 3", "3.0") is kept in the item's own place (its field
-    // 0), where the item's number is written back; an unplaced item keeps its fields' texts.
+    // An item's number as it came: placed ones by their number, an unplaced one as 0. An item
+    // whose number one before it in the string already has is unplaced too: it would overwrite
+    // that item and leave its own slot to the previous configuration's values.
+    bool came(qint32 number, int slotCount)
+    {
+        const bool placed = number >= 1 && number <= slotCount && !m_came.contains(number);
+        m_came << (placed ? number : 0);
+        return placed;
+    }
+    // The number an item of a table begins with, at field n; 0 for an unplaced one. One in its
+    // table that came in another form than its plain one (" 3", "3.0") is kept in the item's
+    // own place (its field 0), where the item's number is written back; an unplaced item keeps
+    // its fields' texts.
     qint32 itemNumber(qint64 n, int slotCount)
     {
         const qint32 number = qint32(quint32(quint64(taken(n))));
-        came(number, slotCount);
-        if (!m_cameText.isEmpty() && m_keepNumbers && number >= 1 && number <= slotCount)
+        if (!came(number, slotCount))
+            return 0;
+        if (!m_cameText.isEmpty() && m_keepNumbers)
             m_r.asCame.numbers << CfgKeptNumber{m_letter, number, 0, number, number, m_cameText, int(n)};
         return number;
     }

@@ -306,9 +306,13 @@ void forEachItem(Layout& l, const CfgRecord& r, QChar letter, int slotCount, con
     for (const qint64 n : line) {
         if (n > 0)
             each(int(n - 1));
-        else
+        else {
+            // One within the table is the second item of its number.
+            const qint64 number = unplaced[-n - 1]->fields.value(0);
             l.unplaced(*unplaced[-n - 1], itemName(letter) + QStringLiteral(" number"),
-                       QStringLiteral("1 to ") + QString::number(slotCount));
+                       QStringLiteral("1 to ") + QString::number(slotCount)
+                           + (number >= 1 && number <= slotCount ? QStringLiteral(", each once") : QString()));
+        }
     }
     l.afterItems();
 }
@@ -882,6 +886,10 @@ bool cfgFaultHoldsSend(const CfgRangeFault& f, const CfgRecord& r, const Edition
     constexpr int kFirstChannelField = 2;   // H: the count, then nine fields a channel
     constexpr int kChannelFields = 9;
     if (!cfgSendLetters(r).contains(f.letter))
+        return false;
+    // No window changes an item's number: an item numbered outside its table, or a second
+    // item of one number, goes back as it came.
+    if (f.name == itemName(f.letter) + QStringLiteral(" number"))
         return false;
     if (f.letter == QLatin1Char('W'))
         return f.field < kFirstSourceFlag || f.field >= kFirstSourceFlag + edition.sourceEnabledCount;

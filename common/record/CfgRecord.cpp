@@ -139,6 +139,7 @@ void setModel(int type, CfgRecord& r, const EditionProfile& edition, const QDate
         p.oprat = 0;
         p.Pickup = 0;
         p.Dropoff = 0;
+        p.reserved = 0;
         clearTriggers(p.trigger);
         r.pyrxTables[k].present = cfg::kFalse;
     }

@@ -360,20 +360,20 @@ TEST_P(FieldRangeTest, FieldsOfEveryLayoutAreNamedKeptByEveryWindowAndHoldTheSen
     ASSERT_EQ(w.mnuAdv[6]->isEnabled(), !older());
     SimUnit& unit = sim.unit();
     // The relay 13 stands where relay 12 stood in the unit's string, and there it stays in the
-    // file's line: no relay 12 is invented, no count raised.
-    const auto named = [this](int relay13Field) {
-        return QStringLiteral("Record C field 3, ALARM  1 source: 31 (allowed 0 to ")
-            + (older() ? QStringLiteral("22") : QStringLiteral("25"))
-            + QStringLiteral(")\r\nRecord C field 11, ALARM  2 setpoint: 9999.9 ") + kDeg
-            + QStringLiteral(" (allowed -40.0 ") + kDeg + QStringLiteral(" to 200.0 ") + kDeg
-            + QStringLiteral(")\r\nRecord C field 24, ALARM  4 operate relay: 13 (allowed 0 to 12)"
-                             "\r\nRecord D field 3, RELAY  1 connected equipment: 63 (allowed 0 to 15)"
-                             "\r\nRecord D field %1, Relay number: 13 (allowed 1 to 12)"
-                             "\r\nRecord E field 3, RETRANSMIT  1 source: 15 (allowed 0 to 12, 21)")
-                  .arg(relay13Field);
-    };
+    // file's line: no relay 12 is invented, no count raised. No window changes its number: it
+    // holds no Send.
+    const QString named = QStringLiteral("Record C field 3, ALARM  1 source: 31 (allowed 0 to ")
+        + (older() ? QStringLiteral("22") : QStringLiteral("25"))
+        + QStringLiteral(")\r\nRecord C field 11, ALARM  2 setpoint: 9999.9 ") + kDeg
+        + QStringLiteral(" (allowed -40.0 ") + kDeg + QStringLiteral(" to 200.0 ") + kDeg
+        + QStringLiteral(")\r\nRecord C field 24, ALARM  4 operate relay: 13 (allowed 0 to 12)"
+                         "\r\nRecord D field 3, RELAY  1 connected equipment: 63 (allowed 0 to 15)"
+                         "\r\nRecord E field 3, RETRANSMIT  1 source: 15 (allowed 0 to 12, 21)");
+    const QString relay13 = QStringLiteral(
+        "\r\n\r\nIt also holds values outside what their windows accept that no window changes:\r\n"
+        "Record D field 35, Relay number: 13 (allowed 1 to 12)\r\n\r\nThey are kept, and a Send writes them as they came.");
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The connected unit holds values outside what their windows "
-                                                        "accept:\r\n") + named(35) + kKept});
+                                                        "accept:\r\n") + named + kKept + relay13});
     EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
 
     CfgRecord& cfg = w.context().globalCfg;
@@ -395,7 +395,7 @@ TEST_P(FieldRangeTest, FieldsOfEveryLayoutAreNamedKeptByEveryWindowAndHoldTheSen
     MsgBoxScript::clearRecords();
     ASSERT_TRUE(w.fileOpen());
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("The configuration file holds values outside what their "
-                                                        "windows accept:\r\n") + named(35) + kKept});
+                                                        "windows accept:\r\n") + named + kKept + relay13});
     EXPECT_EQ(cfg.alarms, retrieved.alarms);
     EXPECT_EQ(cfg.relays, retrieved.relays);
     EXPECT_EQ(cfg.asCame.unplacedItems, (QList<CfgUnplacedItem>{{QChar('D'), 35, {13, 977, 0}}}));
@@ -410,7 +410,7 @@ TEST_P(FieldRangeTest, FieldsOfEveryLayoutAreNamedKeptByEveryWindowAndHoldTheSen
     EXPECT_EQ(heads(), QStringList());
     EXPECT_EQ(boxMessages(), QStringList{QStringLiteral("No configuration data was sent: these values lie outside what "
                                                         "their windows accept.\r\n")
-                                         + named(35) + QStringLiteral("\r\n\r\nCorrect them and send again.")});
+                                         + named + QStringLiteral("\r\n\r\nCorrect them and send again.")});
     EXPECT_EQ(errors.boxes.filter(QStringLiteral("decodeCfgString")), QStringList());
 }
 

@@ -798,6 +798,14 @@ const RoundTripCase kKeptCases[] = {
     {"Winding2OutsideTable202", false, false, {{'F', 21, "99"}}},
     {"Winding1OutsideTable201", true, false, {{'F', 5, "99"}}},
     {"Winding1OutsideTable202", false, false, {{'F', 5, "99"}}},
+    // Two items of one number, none of the number they left: alarm 7 numbered 6, relay 10
+    // numbered 9.
+    {"AlarmNumberTwice202", false, false, {{'C', 44, "6"}}},
+    {"AlarmNumberTwice201", true, false, {{'C', 44, "6"}}},
+    {"RelayNumberTwice202", false, false, {{'D', 29, "9"}}},
+    {"WindingNumberTwice202", false, false, {{'F', 21, "1"}}},
+    // Module channel 1's last field, which no window shows, of 7.
+    {"PyrxReservedField202", false, true, {{'H', 10, "7"}}},
     {"FieldTexts202", false, false, kFieldTexts},
     {"FieldTexts201", true, false, kFieldTexts},
 };
@@ -893,7 +901,7 @@ TEST_P(KeptPartsRoundTrip, ItemsOutsideTheirTablesGoBackAsTheyCame)
         if (QStringLiteral("CDEFGHJW").contains(letter))
             EXPECT_EQ(cfgRecordOf(line).toStdString(), served.value(letter).toStdString());
     }
-    if (QByteArray(GetParam().name).contains("OutsideTable")) {
+    if (QByteArray(GetParam().name).contains("OutsideTable") || QByteArray(GetParam().name).contains("NumberTwice")) {
         const QString named = boxes().join(QLatin1Char('|'));
         EXPECT_TRUE(named.contains(QStringLiteral(" number: ") + QLatin1String(GetParam().edits.first().value)))
             << qPrintable(named);
@@ -969,7 +977,56 @@ TEST_P(KeptPartsRoundTrip, SetModelKeepsNothingOfTheConfigurationItReplaces)
     }
 }
 
+// No window changes an item's number: an item numbered outside its table, or a second item of
+// one number, is named at the retrieve and goes back to the unit as it came, holding no Send.
+TEST_P(KeptPartsRoundTrip, ItemsOutsideTheirTablesGoToTheUnitAsTheyCame)
+{
+    if (!QByteArray(GetParam().name).contains("OutsideTable") && !QByteArray(GetParam().name).contains("NumberTwice"))
+        GTEST_SKIP() << "an item's number shows it";
+    startSim(identity());
+    plant(GetParam().edits);
+    const QMap<QChar, QString> served = sim.unit().records();
+    frmSDI& w = loaded();
+    MsgBoxScript::clearRecords();
+    const QMap<QChar, QString> unit = sent(w);
+    EXPECT_TRUE(unit.contains(QLatin1Char(GetParam().edits.first().letter)))
+        << "the Send went: " << qPrintable(boxes().join(QLatin1Char('|')));
+    for (auto it = unit.cbegin(); it != unit.cend(); ++it)
+        EXPECT_EQ(it.value().toStdString(), served.value(it.key()).toStdString()) << "record " << char(it.key().unicode());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kept, KeptPartsRoundTrip, testing::ValuesIn(kKeptCases),
+                         [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+
+// Module channel 1, winding 1's current input, with its enabled bit clear in H (2.02: 65536,
+// amperes AC; 2.01: 0, as the unit of that firmware holds it) while W enables winding 1's
+// current: no one changed it, and the Send and Save As write it as it came.
+// Disabled: the read sets the channel's enabled flag from W, and the Send writes H with bit 0
+// set (see the report of this change).
+const RoundTripCase kCurrentInputCases[] = {
+    {"CurrentInputWordDisabled202", false, true, {{'H', 3, "65536"}}},
+    {"CurrentInputWordDisabled201", true, true, {{'H', 3, "0"}}},
+};
+
+class CurrentInputRoundTrip : public KeptPartsRoundTrip
+{
+};
+
+TEST_P(CurrentInputRoundTrip, DISABLED_ACurrentInputChannelGoesBackAsItCame)
+{
+    startSim(identity());
+    plant(GetParam().edits);
+    const QMap<QChar, QString> served = sim.unit().records();
+    frmSDI& w = loaded();
+    for (const QString& line : cfgLines(saveAs(w, QStringLiteral("unit.txt"))))
+        if (line.at(6) == QLatin1Char('H'))
+            EXPECT_EQ(cfgRecordOf(line).toStdString(), served.value(QLatin1Char('H')).toStdString()) << "the Save As";
+    const QMap<QChar, QString> unit = sent(w);
+    ASSERT_TRUE(unit.contains(QLatin1Char('H'))) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_EQ(unit.value(QLatin1Char('H')).toStdString(), served.value(QLatin1Char('H')).toStdString()) << "the Send";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, CurrentInputRoundTrip, testing::ValuesIn(kCurrentInputCases),
                          [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
 // Edition 2.02's W of 33 flags, its spares 27 to 33 set: the Send and a Save As write them

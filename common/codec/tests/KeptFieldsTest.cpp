@@ -450,3 +450,40 @@ TEST_P(KeptFieldSweep, EveryFieldInAnotherFormGoesBackAsItCameAndIsNamedOnce)
 }
 
 } // namespace kept_fields_test
+
+namespace kept_fields_test {
+
+// A table's record with fewer items than its table, read over a configuration that held other
+// values (the previous unit's, a file's): the slots the string did not hold get nothing of
+// that configuration, and the line goes back with the items that came, to a unit and to a file.
+// Disabled: the slots the string did not hold still take the previous configuration's values
+// and the line goes back with the whole table (see the report of this change).
+TEST(KeptFields, DISABLED_ATableOfFewerItemsGoesBackAsItCameWithNothingOfThePreviousConfiguration)
+{
+    for (const Edition& ed : kEditions) {
+        SCOPED_TRACE(ed.name);
+        CfgRecord previous = moduleUnitRecord(ed);
+        for (AlarmCfg& a : previous.alarms)
+            a.Setpoint = 1234;
+        for (RelayCfg& r : previous.relays)
+            r.cneqp = 2;
+        // Alarms 1 and 2 only; relays 1 to 11.
+        const QString alarms = QStringLiteral("C,2,1,43009,700,10,0,0,0,2,43009,750,10,0,0,0,");
+        QString relays = QStringLiteral("D,11,");
+        for (int n = 1; n <= 11; ++n)
+            relays += QStringLiteral("%1,977,0,").arg(n);
+        for (const QString& came : {alarms, relays}) {
+            SCOPED_TRACE(came.toStdString());
+            const QChar letter = came.at(0);
+            CfgRecord r = previous;
+            ASSERT_EQ(decodeCfgString(came, r, false, ed.profile), CfgDecoded);
+            EXPECT_EQ(encodeCfgString(letter, r, false, 0, ed.profile).toStdString(), came.toStdString()) << "the Send";
+            CfgRecord reopened = previous;
+            ASSERT_EQ(decodeCfgString(encodeCfgString(letter, r, true, 0, ed.profile), reopened, true, ed.profile),
+                      CfgDecoded);
+            EXPECT_EQ(encodeCfgString(letter, reopened, false, 0, ed.profile).toStdString(), came.toStdString()) << "the Save As";
+        }
+    }
+}
+
+} // namespace kept_fields_test

@@ -1422,6 +1422,22 @@ const AsCameCase kAsCameCases[] = {
      {QStringLiteral("The H record, field 2 (PYRX 1 full scale of kind 1, V DC), holds 10000, where 500, 1500, 3000 or "
                      "7500 is allowed.")},
      {}, true},
+    // The other fields of a hidden input's block outside their ranges: its operate relay 13,
+    // a hysteresis of 5000 and a pickup delay of six digits, on a unit without the module and
+    // on input 7 disabled.
+    {"HiddenModuleInputValuesNvb", 6, false, QStringLiteral(" 6,0,NVB"),
+     [] { return QStringList{coolingWith(QLatin1Char('H'), {{1, "13"}, {4, "5000"}, {7, "123456"}})}; },
+     {QStringLiteral("The H record, field 1 (PYRX 1 operate relay, bits 0 to 3), holds 13, where 0 to 12 is allowed."),
+      QStringLiteral("The H record, field 4 (PYRX 1 hysteresis), holds 5000, where 0 to 1000 is allowed."),
+      QStringLiteral("The H record, field 7 (PYRX 1 pickup delay), holds 123456, where 0 to 99999 is allowed.")},
+     {}, true},
+    {"DisabledModuleInputValuesNvb", 6, true, QStringLiteral(" 6,1,NVB with PYRX"),
+     [] { return QStringList{coolingWith(QLatin1Char('H'), {{49, "13"}, {52, "5000"}, {55, "123456"}}),
+      QStringLiteral("W,-32769,8159231,8331263,")}; },
+     {QStringLiteral("The H record, field 49 (PYRX 7 operate relay, bits 0 to 3), holds 13, where 0 to 12 is allowed."),
+      QStringLiteral("The H record, field 52 (PYRX 7 hysteresis), holds 5000, where 0 to 1000 is allowed."),
+      QStringLiteral("The H record, field 55 (PYRX 7 pickup delay), holds 123456, where 0 to 99999 is allowed.")},
+     {}, true},
     // Relay 3's word 4095: beyond the word, and its effect and equipment parts beyond theirs,
     // named once.
     {"RelayWordOfBitsNoFieldHoldsKpNvb", 8, true, kKpNvb, [] { return QStringList{coolingWith(QLatin1Char('D'), {{5, "4095"}})}; },
@@ -1437,6 +1453,95 @@ const AsCameCase kAsCameCases[] = {
       QStringLiteral("The C record, field 7 (alarm 2 set point), holds 99999, where -400 to 2500 is allowed.")}},
 };
 } // namespace
+
+// The option window: module input n's box clicked by mouse, to checked or not, then OK.
+void clickOptionPyrx(krv111::ParameterWindows& windows, int n, bool checked)
+{
+    krv111::ParameterWindow* option = windows.showOption(false);
+    ASSERT_NE(option, nullptr);
+    QCheckBox* box = windows.option()->Checkpyrx[size_t(n - 1)];
+    ASSERT_TRUE(box->isVisible() && box->isEnabled() && box->isChecked() != checked);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+    ASSERT_EQ(box->isChecked(), checked);
+    QTest::mouseClick(option->cmdOK, Qt::LeftButton);
+}
+
+// Module input 7 disabled with its hysteresis of 5000 and pickup delay of six digits: named at
+// the retrieve, it holds no Send. Enabled by mouse in the option window, its PYRX window can
+// change them: they hold the Send until then, and the PYRX window shows them as kept.
+TEST_F(Krv111Comm, AHiddenInputEnabledByMouseHoldsTheSendWithItsKeptValues)
+{
+    fixture = kCoolingFixture;
+    prepare = [](SimUnit& u) {
+        u.setRecord(gen1test::withFieldText(gen1test::withFieldText(u.record(QLatin1Char('H')), 52, QStringLiteral("5000")),
+                                            55, QStringLiteral("123456")));
+        u.setRecord(QStringLiteral("W,-32769,8159231,8331263,"));
+    };
+    ASSERT_TRUE(start(Gen1Via::Tcp, identity(6, true), QStringLiteral(" 6,1,NVB with PYRX")));
+    ASSERT_FALSE(item("mnuPyrx7")->isVisible());
+    forget();
+
+    ASSERT_NO_FATAL_FAILURE(clickOptionPyrx(window->parameterWindows(), 7, true));
+    EXPECT_TRUE(item("mnuPyrx7")->isVisible());
+
+    forget();
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    item("mnuCommSend")->trigger();
+    EXPECT_FALSE(anySetFrame(received())) << "held by the input's values";
+    const QString held = boxes().join(QLatin1Char('|'));
+    EXPECT_TRUE(held.contains(QStringLiteral("5000")) || held.contains(QStringLiteral("Error"))) << held.toStdString();
+
+    // PYRX 7: the kept values shown and marked; typed over, they go with the Send.
+    forget();
+    item("mnuPyrx7")->trigger();
+    ASSERT_TRUE(window->frmpyrx);
+    auto* f = window->frmpyrx->form();
+    EXPECT_TRUE(f->lblKept->isVisible()) << f->lblKept->text().toStdString();
+    for (QLineEdit* e : {f->ahys, f->pickup}) {
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("1"));
+    }
+    QTest::mouseClick(f->Command2, Qt::LeftButton);
+    while (window->frmrly) {
+        window->frmrly->form()->Command1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('|')).toStdString();
+    const QStringList h = recordLines(data()).value(QLatin1Char('H')).split(QLatin1Char(','));
+    EXPECT_EQ(h.value(55).toStdString(), "1");
+    EXPECT_NE(h.value(52).toStdString(), "5000");
+    forget();
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    item("mnuCommSend")->trigger();
+    EXPECT_TRUE(anySetFrame(received())) << boxes().join(QLatin1Char('|')).toStdString();
+}
+
+// Module input 1 of kind 1 (volts DC) with a full scale no range of that kind has, which holds
+// the Send while its PYRX window can choose a range: disabled by mouse in the option window, no
+// window changes it, and the Send goes with it as it came.
+TEST_F(Krv111Comm, AnInputWithoutRangeDisabledByMouseGoesAsItCame)
+{
+    fixture = kCoolingFixture;
+    prepare = [](SimUnit& u) {
+        QString h = u.record(QLatin1Char('H'));
+        for (const auto& [field, text] : QList<std::pair<int, const char*>>{{1, "2048"}, {2, "10000"}, {4, "100"}, {5, "1000"}, {6, "500"}})
+            h = gen1test::withFieldText(h, field, QLatin1String(text));
+        u.setRecord(h);
+    };
+    ASSERT_TRUE(start(Gen1Via::Tcp, identity(6, true), QStringLiteral(" 6,1,NVB with PYRX")));
+    ASSERT_TRUE(item("mnuPyrx1")->isVisible());
+    const QString unitH = sim.unit().record(QLatin1Char('H'));
+    forget();
+
+    ASSERT_NO_FATAL_FAILURE(clickOptionPyrx(window->parameterWindows(), 1, false));
+    EXPECT_FALSE(item("mnuPyrx1")->isVisible());
+
+    forget();
+    MsgBoxScript::setDefaultAnswer(MsgBoxResult::Ok);
+    item("mnuCommSend")->trigger();
+    EXPECT_TRUE(anySetFrame(received())) << boxes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(sim.unit().record(QLatin1Char('H')).toStdString(), unitH.toStdString());
+}
 
 INSTANTIATE_TEST_SUITE_P(Krv111Comm, AsCame, testing::Combine(testing::ValuesIn(kAsCameCases), testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<AsCameCase, bool>>& info) {
