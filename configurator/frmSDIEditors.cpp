@@ -2,6 +2,7 @@
 // record on their update events, keeping the relay editor in front, and closing them.
 #include "configurator/frmSDI.h"
 
+#include "common/codec/CfgFieldRanges.h"
 #include "common/controls/entry/KeptMark.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/rules/ItemEditRules.h"
@@ -163,7 +164,19 @@ void frmSDI::ctlAlarms_EvUpdate(bool rlyCfg)
     }
     CfgRecord shownAs = r;
     applyAlarmEdit(editor->AlarmNr(), editor->shownValues(), rlyCfg, shownAs, m_ctx.now());
-    if (!takeChangedFields(r, shownAs, applied))
+    bool changed = takeChangedFields(r, shownAs, applied);
+    // A number that came in a text the Send cannot carry goes once the user chose on its entry,
+    // the number it showed included, or wrote its number back over an earlier choice.
+    for (int i = 0; i < frmAlmPyrx::kValueEntries; ++i) {
+        const CfgFieldChange field = frmAlmPyrx::valueField(editor->AlarmNr(), i);
+        if (!keptUnchosen(editor->window()->valueEntries()[size_t(i)])
+            && cfgUnsendableAsCame(cfgKeptTextOf(r, m_ctx.program.edition, field))
+            && cfgLetKeptNumberGo(r, m_ctx.program.edition, field)) {
+            r.date = applied.date;
+            changed = true;
+        }
+    }
+    if (!changed)
         return;
     if (offeredRelay(next.relayNr, r))
         showRelayEditor(next.relayNr);

@@ -1,6 +1,8 @@
 #include "configurator/editors/frmAlmPyrx.h"
 
+#include "common/codec/CfgDecoder.h"
 #include "common/codec/CfgFieldRanges.h"
+#include "common/controls/entry/KeptMark.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/record/CfgSources.h"
 #include "common/report/CfgFunctions.h"
@@ -190,6 +192,19 @@ frmAlmPyrx::SourceKind frmAlmPyrx::kindOf(int source)
     return SourceKind::Unlisted;
 }
 
+CfgFieldChange frmAlmPyrx::valueField(int alarm, int entry)
+{
+    return [alarm, entry](CfgRecord& r) {
+        AlarmCfg& a = r.alarms[size_t(alarm - 1)];
+        switch (entry) {
+        case 0: cfgOtherValue(a.Setpoint); break;
+        case 1: cfgOtherValue(a.hyst); break;
+        case 2: cfgOtherValue(a.Pickup); break;
+        default: cfgOtherValue(a.Dropoff); break;
+        }
+    };
+}
+
 // ---- Filling ----
 
 void frmAlmPyrx::updateControls()
@@ -216,6 +231,13 @@ void frmAlmPyrx::updateControls()
     vcPickup->setStoredValue(a.Pickup);
     vcDropout->setCtrMsg(caption + QStringLiteral(" dropout"));
     vcDropout->setStoredValue(a.Dropoff);
+    for (int i = 0; i < kValueEntries; ++i) {
+        ctrVar* entry = valueEntries()[size_t(i)];
+        clearKeptMark(entry);
+        const QString came = cfgKeptTextOf(record(), host().editorEdition().record, valueField(n, i));
+        if (!entry->Kept() && cfgUnsendableAsCame(came))
+            markKept(entry, cfgQuotedText(came));
+    }
 
     fillRelayChoices(lstOprat, a.oprat);
     // A stored relay that is no longer offered shows "None": there is nothing to configure.
