@@ -240,18 +240,26 @@ TEST_F(Document, OpenAsksToSaveUnsavedChangesFirst)
     EXPECT_EQ(recent.entries(), (QStringList{p, saved, QString(), QString()}));
 }
 
-TEST_F(Document, UpgradedFileOpensAsUntitledAndStaysOffTheRecentList)
+// The lines of an edition 2.01 file (layout 1.0) of a record. Layout 1.0 has no insulation-life
+// values in F and another J: only the lines both layouts read alike are kept (F with withF).
+QStringList olderLayoutLines(CfgRecord old, bool withF)
 {
-    const QString p = path(QStringLiteral("old.txt"));
-    CfgRecord old = record;
     old.firmwareCode = 20201;
     QStringList lines = buildConfigReport(old).text.split(kCrLf);
     lines[lines.indexOf(QStringLiteral("TXT = 1.1"))] = QStringLiteral("TXT = 1.0");
-    // Layout 1.0 has no insulation-life values in F and another J: keep the lines both read alike.
     lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const QString& l) { return l.startsWith(QLatin1String("CFG = F,")) || l.startsWith(QLatin1String("CFG = J,")); }),
+                               [withF](const QString& l) {
+                                   return (!withF && l.startsWith(QLatin1String("CFG = F,")))
+                                       || l.startsWith(QLatin1String("CFG = J,"));
+                               }),
                 lines.end());
-    ASSERT_TRUE(writeText(p, lines));
+    return lines;
+}
+
+TEST_F(Document, UpgradedFileOpensAsUntitledAndStaysOffTheRecentList)
+{
+    const QString p = path(QStringLiteral("old.txt"));
+    ASSERT_TRUE(writeText(p, olderLayoutLines(record, false)));
     ASSERT_TRUE(doc->openFile(p));
     EXPECT_EQ(doc->fileName(), QStringLiteral("Untitled"));
     EXPECT_EQ(caption, QStringLiteral("Untitled - Stelmarin Configuration"));
@@ -266,13 +274,8 @@ TEST_F(Document, UpgradedFileOpensAsUntitledAndStaysOffTheRecentList)
 TEST_F(Document, UpgradedFileKeepsTheFieldsAfterALayoutAsTheyCame)
 {
     const QString p = path(QStringLiteral("old.txt"));
-    CfgRecord old = record;
-    old.firmwareCode = 20201;
-    QStringList lines = buildConfigReport(old).text.split(kCrLf);
-    lines[lines.indexOf(QStringLiteral("TXT = 1.1"))] = QStringLiteral("TXT = 1.0");
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const QString& l) { return l.startsWith(QLatin1String("CFG = J,")); }),
-                lines.end());
+    QStringList lines = olderLayoutLines(record, true);
+    const CfgRecord old = record;
     // F in layout 1.0 (no insulation-life values), then two fields after it.
     const QString olderF = encodeCfgString(QLatin1Char('F'), old, false, 0, EditionProfile::edition201());
     const QString extra = QStringLiteral("7,x,");
