@@ -166,10 +166,12 @@ void frmSDI::ctlAlarms_EvUpdate(bool rlyCfg)
     applyAlarmEdit(editor->AlarmNr(), editor->shownValues(), rlyCfg, shownAs, m_ctx.now());
     bool changed = takeChangedFields(r, shownAs, applied);
     // A number that came in a text the Send cannot carry goes once the user chose on its entry,
-    // the number it showed included, or wrote its number back over an earlier choice.
+    // the number it showed included, or wrote its number back over an earlier choice; not while
+    // the entry still shows a value outside its limits as it came.
     for (int i = 0; i < frmAlmPyrx::kValueEntries; ++i) {
         const CfgFieldChange field = frmAlmPyrx::valueField(editor->AlarmNr(), i);
-        if (!keptUnchosen(editor->window()->valueEntries()[size_t(i)])
+        const ctrVar* entry = editor->window()->valueEntries()[size_t(i)];
+        if (!keptUnchosen(entry) && !entry->Kept()
             && cfgUnsendableAsCame(cfgKeptTextOf(r, m_ctx.program.edition, field))
             && cfgLetKeptNumberGo(r, m_ctx.program.edition, field)) {
             r.date = applied.date;

@@ -560,6 +560,12 @@ const KeptChoiceCase kKeptChoices[] = {
          inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { typeInto(e->vcSetpoint, QStringLiteral("95.5")); });
      },
      {{'C', 4, "955"}}},
+    // 300.0 degrees with a NUL, past the entry's limits: shown as it came until a value is typed.
+    {"SetpointPastItsLimitsWithNulTo95", {"", false, false, {{'C', 3, "2049"}, {'C', 4, "3000\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { typeInto(e->vcSetpoint, QStringLiteral("95.5")); });
+     },
+     {{'C', 4, "955"}}},
     // Another value, OK, then the one that came, OK: the text with its NUL does not come back.
     {"SetpointWithNulTo95Then70", {"", false, false, {{'C', 3, "2049"}, {'C', 4, "700\0"sv}}, false, true},
      [](frmSDI& w) {
