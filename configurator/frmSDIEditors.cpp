@@ -2,7 +2,6 @@
 // record on their update events, keeping the relay editor in front, and closing them.
 #include "configurator/frmSDI.h"
 
-#include "common/codec/CfgFieldRanges.h"
 #include "common/controls/entry/KeptMark.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/rules/ItemEditRules.h"
@@ -166,14 +165,10 @@ void frmSDI::ctlAlarms_EvUpdate(bool rlyCfg)
     applyAlarmEdit(editor->AlarmNr(), editor->shownValues(), rlyCfg, shownAs, m_ctx.now());
     bool changed = takeChangedFields(r, shownAs, applied);
     // A number that came in a text the Send cannot carry goes once the user chose on its entry,
-    // the number it showed included, or wrote its number back over an earlier choice; not while
-    // the entry still shows a value outside its limits as it came.
+    // the number it showed included.
     for (int i = 0; i < frmAlmPyrx::kValueEntries; ++i) {
-        const CfgFieldChange field = frmAlmPyrx::valueField(editor->AlarmNr(), i);
-        const ctrVar* entry = editor->window()->valueEntries()[size_t(i)];
-        if (!keptUnchosen(entry) && !entry->Kept()
-            && cfgUnsendableAsCame(cfgKeptTextOf(r, m_ctx.program.edition, field))
-            && cfgLetKeptNumberGo(r, m_ctx.program.edition, field)) {
+        if (letUnsendableKeptGo(editor->window()->valueEntries()[size_t(i)], r, m_ctx.program.edition,
+                                frmAlmPyrx::valueField(editor->AlarmNr(), i))) {
             r.date = applied.date;
             changed = true;
         }

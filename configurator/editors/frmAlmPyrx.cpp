@@ -1,14 +1,13 @@
 #include "configurator/editors/frmAlmPyrx.h"
 
-#include "common/codec/CfgDecoder.h"
 #include "common/codec/CfgFieldRanges.h"
-#include "common/controls/entry/KeptMark.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/record/CfgSources.h"
 #include "common/report/CfgFunctions.h"
 #include "configurator/editors/AlarmTriggerFrame.h"
 #include "configurator/editors/EditorLayout.h"
 #include "configurator/editors/ItemEditorHost.h"
+#include "configurator/editors/RecordWriteBack.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -231,13 +230,8 @@ void frmAlmPyrx::updateControls()
     vcPickup->setStoredValue(a.Pickup);
     vcDropout->setCtrMsg(caption + QStringLiteral(" dropout"));
     vcDropout->setStoredValue(a.Dropoff);
-    for (int i = 0; i < kValueEntries; ++i) {
-        ctrVar* entry = valueEntries()[size_t(i)];
-        clearKeptMark(entry);
-        const QString came = cfgKeptTextOf(record(), host().editorEdition().record, valueField(n, i));
-        if (!entry->Kept() && cfgUnsendableAsCame(came))
-            markKept(entry, cfgQuotedText(came));
-    }
+    for (int i = 0; i < kValueEntries; ++i)
+        markUnsendableKept(valueEntries()[size_t(i)], record(), host().editorEdition().record, valueField(n, i));
 
     fillRelayChoices(lstOprat, a.oprat);
     // A stored relay that is no longer offered shows "None": there is nothing to configure.

@@ -313,6 +313,16 @@ bool frmTransformer::windingShown(int w) const
 
 // ---- Filling ----
 
+CfgFieldChange frmTransformer::weightField()
+{
+    return [](CfgRecord& r) { cfgOtherValue(r.coreCoilWeight); };
+}
+
+CfgFieldChange frmTransformer::capacityField()
+{
+    return [](CfgRecord& r) { cfgOtherValue(r.fluidCapacity); };
+}
+
 void frmTransformer::updateControls()
 {
     missingValues = false;
@@ -345,6 +355,8 @@ void frmTransformer::updateControls()
     vcFcap->setMax(gallons.maximum);
     vcFcap->setMin(gallons.minimum);
     vcFcap->setStoredValue(r.fluidCapacity);
+    markUnsendableKept(vcCrwgt, r, m_host.sectionEdition().record, weightField());
+    markUnsendableKept(vcFcap, r, m_host.sectionEdition().record, capacityField());
 
     checkOption(m_fluid, frFluid, kFluidCaption, r.fluidType);
     checkOption(m_wtype, frWtype, kWindingTypeCaption, r.windingType);
@@ -578,7 +590,15 @@ void frmTransformer::butApply_Click()
     CfgRecord applied = r;
     writeControls(applied);
     applied.date = cfgDateText(m_host.sectionNow());
-    const bool changed = takeChangedFields(r, m_shownAs, applied);
+    bool changed = takeChangedFields(r, m_shownAs, applied);
+    // A number that came in a text the Send cannot carry goes once the user chose on its entry,
+    // the number it showed included.
+    for (const auto& [entry, field] : {std::pair{vcCrwgt, weightField()}, std::pair{vcFcap, capacityField()}}) {
+        if (letUnsendableKeptGo(entry, r, m_host.sectionEdition().record, field)) {
+            r.date = applied.date;
+            changed = true;
+        }
+    }
 
     // The values are written all the same; the box says which of those shown are still to be
     // given (a hidden winding's stand as "NA").

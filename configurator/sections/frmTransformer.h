@@ -8,6 +8,7 @@
 // and US gallons. Required values not given yet show "change", values that do not apply
 // "NA", and both are written back as they are unless edited. Apply writes only the values
 // whose entries or options the user changed: a hidden winding keeps what it holds.
+#include "common/codec/CfgEncoder.h"
 #include "common/record/CfgRecord.h"
 #include "configurator/sections/SectionWindow.h"
 
@@ -72,6 +73,9 @@ protected:
     void restore() override { updateControls(); }
 
 private:
+    // The fields of the core and coil weight and of the fluid capacity, as a change names them.
+    static CfgFieldChange weightField();
+    static CfgFieldChange capacityField();
     void buildIlaFrame();
     void buildControls();
     void buildWindingRows();

@@ -566,6 +566,15 @@ const KeptChoiceCase kKeptChoices[] = {
          inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { typeInto(e->vcSetpoint, QStringLiteral("95.5")); });
      },
      {{'C', 4, "955"}}},
+    // A fluid capacity of 5000 US gallons with a NUL after it: typed again, it goes plain.
+    {"FluidCapacityWithNulTo5000", {"", false, false, {{'F', 2, "5000\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 3, &frmSDI::transformerWindow, [](frmTransformer* t) {
+             EXPECT_EQ(t->vcFcap->toolTip(), QStringLiteral("kept: \"5000<0>\""));
+             typeInto(t->vcFcap, QStringLiteral("5000"));
+         });
+     },
+     {{'F', 2, "5000"}}},
     // Another value, OK, then the one that came, OK: the text with its NUL does not come back.
     {"SetpointWithNulTo95Then70", {"", false, false, {{'C', 3, "2049"}, {'C', 4, "700\0"sv}}, false, true},
      [](frmSDI& w) {
