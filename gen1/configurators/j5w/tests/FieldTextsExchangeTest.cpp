@@ -152,6 +152,12 @@ protected:
     void expectLongerRecord(QChar letter, bool everyText = false)
     {
         const QString unitRecord = sim.unit().record(letter);
+        QString ownText;   // the program's own file, a hand's starting point
+        if (everyText) {
+            const QString own = dir.filePath(QStringLiteral("own.txt"));
+            ASSERT_TRUE(window->document().SaveFileAs(own));
+            ownText = QString::fromLatin1(fileBytes(own));
+        }
         QStringList extras{QStringLiteral("7,"), QStringLiteral("0,7.5,"), QStringLiteral("7") + QChar(0xB0) + QLatin1Char(',')};
         if (everyText)
             extras << QStringLiteral(",") << QStringLiteral("x,") << QStringLiteral(" ,") << QStringLiteral("1x,")
@@ -186,6 +192,13 @@ protected:
             EXPECT_TRUE(planSend(ctx, data()).lines.contains(longer));
             if (!everyText)
                 continue;
+            // A file made by hand, the program's own with the longer line: the same.
+            const QString hand = dir.filePath(QStringLiteral("hand.txt"));
+            ASSERT_TRUE(writeBytes(hand, gen1test::withRecordLine(ownText, letter, longer).toLatin1()));
+            MsgBoxScript::clearRecords();
+            EXPECT_TRUE(window->document().openNoteFile(hand));
+            EXPECT_EQ(gen1BoxTexts().join(QLatin1Char('|')).count(named), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(gen1test::recordLineOf(data(), letter), longer);
             // Send Data of the opened file gives the unit the line byte for byte.
             sim.unit().setRecord(unitRecord);
             MsgBoxScript::clearRecords();
@@ -196,10 +209,7 @@ protected:
         sim.unit().setRecord(unitRecord);
         if (!everyText)
             return;
-        const QString own = dir.filePath(QStringLiteral("own.txt"));
         window->mnurd_Click();
-        ASSERT_TRUE(window->document().SaveFileAs(own));
-        const QString ownText = QString::fromLatin1(fileBytes(own));
         for (const QString& extra : {QStringLiteral("xF,"), QStringLiteral("7") + QChar(0xF9) + QLatin1Char(',')}) {
             SCOPED_TRACE(extra.toStdString());
             const QString longer = unitRecord + extra;
