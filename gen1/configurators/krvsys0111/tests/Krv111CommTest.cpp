@@ -247,6 +247,7 @@ TEST_F(Krv111Comm, ARecordLongerThanItsLayoutIsKeptAsItCame)
 {
     fixture = kCoolingFixture;
     ASSERT_TRUE(start());
+    const QString ownText = savedText(QStringLiteral("own.txt"));
     const QString commError = QStringLiteral("Communication Error. Check connection and try again.");
     const QString extras[] = {QStringLiteral("7,"), QStringLiteral(","), QStringLiteral("x,"), QStringLiteral(" ,"),
                               QStringLiteral("1x,"), QStringLiteral("7,,x y,")};
@@ -280,6 +281,14 @@ TEST_F(Krv111Comm, ARecordLongerThanItsLayoutIsKeptAsItCame)
             EXPECT_EQ(boxes().join(QLatin1Char('|')).count(named), 1) << boxes().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(gen1test::recordLineOf(data(), letter), longer);
 
+            // A file made by hand, the program's own with the longer line: the same.
+            forget();
+            ASSERT_TRUE(window->document().openNoteFile(
+                writeText(QStringLiteral("hand.txt"), gen1test::withRecordLine(ownText, letter, longer))))
+                << boxes().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(boxes().join(QLatin1Char('|')).count(named), 1) << boxes().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(gen1test::recordLineOf(data(), letter), longer);
+
             // Send Data of the opened file gives the unit the line byte for byte.
             sim.unit().setRecord(own);
             forget();
@@ -294,7 +303,6 @@ TEST_F(Krv111Comm, ARecordLongerThanItsLayoutIsKeptAsItCame)
     const QString own = sim.unit().record(letter);
     forget();
     item("mnuCommRetrieve")->trigger();
-    const QString ownText = savedText(QStringLiteral("own.txt"));
     for (const QString& extra : {QStringLiteral("xF,"), QStringLiteral("7") + QChar(0xF9) + QLatin1Char(',')}) {
         SCOPED_TRACE(extra.toStdString());
         const QString longer = own + extra;
