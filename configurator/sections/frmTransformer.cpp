@@ -313,14 +313,31 @@ bool frmTransformer::windingShown(int w) const
 
 // ---- Filling ----
 
-CfgFieldChange frmTransformer::weightField()
+QList<std::pair<ctrVar*, CfgFieldChange>> frmTransformer::numberEntries() const
 {
-    return [](CfgRecord& r) { cfgOtherValue(r.coreCoilWeight); };
-}
-
-CfgFieldChange frmTransformer::capacityField()
-{
-    return [](CfgRecord& r) { cfgOtherValue(r.fluidCapacity); };
+    QList<std::pair<ctrVar*, CfgFieldChange>> entries{
+        {vcCrwgt, [](CfgRecord& r) { cfgOtherValue(r.coreCoilWeight); }},
+        {vcFcap, [](CfgRecord& r) { cfgOtherValue(r.fluidCapacity); }},
+    };
+    if (frIla) {
+        entries.append({vcEOL, [](CfgRecord& r) { cfgOtherValue(r.endOfLife); }});
+        entries.append({vcIEL, [](CfgRecord& r) { cfgOtherValue(r.initialExpendedLife); }});
+    }
+    for (int w = 0; w < cfg::kWindingCount; ++w) {
+        if (!m_windingShown[size_t(w)])
+            continue;
+        const auto winding = [w](CfgRecord& r) -> WindingCfg& { return r.windings[size_t(w)]; };
+        entries.append({vcImax[size_t(w)], [winding](CfgRecord& r) { cfgOtherValue(winding(r).maxCurrent); }});
+        entries.append({vcCtPrimary[size_t(w)], [winding](CfgRecord& r) { cfgOtherValue(winding(r).ctPrimary); }});
+        entries.append({vcCtSecondary[size_t(w)], [winding](CfgRecord& r) { cfgOtherValue(winding(r).ctSecondary); }});
+        for (int k = 0; k < cfg::kCoolingStages; ++k) {
+            entries.append({vcGrad[size_t(6 * w + k)],
+                            [winding, k](CfgRecord& r) { cfgOtherValue(winding(r).gradient[size_t(k)]); }});
+            entries.append({vcRatng[size_t(6 * w + k)],
+                            [winding, k](CfgRecord& r) { cfgOtherValue(winding(r).rating[size_t(k)]); }});
+        }
+    }
+    return entries;
 }
 
 void frmTransformer::updateControls()
@@ -355,8 +372,6 @@ void frmTransformer::updateControls()
     vcFcap->setMax(gallons.maximum);
     vcFcap->setMin(gallons.minimum);
     vcFcap->setStoredValue(r.fluidCapacity);
-    markUnsendableKept(vcCrwgt, r, m_host.sectionEdition().record, weightField());
-    markUnsendableKept(vcFcap, r, m_host.sectionEdition().record, capacityField());
 
     checkOption(m_fluid, frFluid, kFluidCaption, r.fluidType);
     checkOption(m_wtype, frWtype, kWindingTypeCaption, r.windingType);
@@ -364,6 +379,9 @@ void frmTransformer::updateControls()
         vcEOL->setStoredValue(r.endOfLife);
         vcIEL->setStoredValue(r.initialExpendedLife);
     }
+
+    for (const auto& [entry, field] : numberEntries())
+        markUnsendableKept(entry, r, m_host.sectionEdition().record, field);
 
     layoutFrames();
     // What Apply would write with nothing changed: the fields that differ from it later are
@@ -593,7 +611,7 @@ void frmTransformer::butApply_Click()
     bool changed = takeChangedFields(r, m_shownAs, applied);
     // A number that came in a text the Send cannot carry goes once the user chose on its entry,
     // the number it showed included.
-    for (const auto& [entry, field] : {std::pair{vcCrwgt, weightField()}, std::pair{vcFcap, capacityField()}}) {
+    for (const auto& [entry, field] : numberEntries()) {
         if (letUnsendableKeptGo(entry, r, m_host.sectionEdition().record, field)) {
             r.date = applied.date;
             changed = true;

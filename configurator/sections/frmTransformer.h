@@ -12,7 +12,10 @@
 #include "common/record/CfgRecord.h"
 #include "configurator/sections/SectionWindow.h"
 
+#include <QList>
+
 #include <array>
+#include <utility>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -73,9 +76,8 @@ protected:
     void restore() override { updateControls(); }
 
 private:
-    // The fields of the core and coil weight and of the fluid capacity, as a change names them.
-    static CfgFieldChange weightField();
-    static CfgFieldChange capacityField();
+    // The number entries shown and the fields they edit, as a change names them.
+    QList<std::pair<ctrVar*, CfgFieldChange>> numberEntries() const;
     void buildIlaFrame();
     void buildControls();
     void buildWindingRows();

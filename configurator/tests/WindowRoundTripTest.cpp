@@ -575,6 +575,33 @@ const KeptChoiceCase kKeptChoices[] = {
          });
      },
      {{'F', 2, "5000"}}},
+    // A setback temperature with a NUL after it: the value the entry shows, typed again.
+    {"SetbackTemperatureWithNulRetyped", {"", false, false, {{'J', 1, "50\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             EXPECT_EQ(s->vcSetback[0]->toolTip(), QStringLiteral("kept: \"50<0>\""));
+             typeInto(s->vcSetback[0], shown(s->vcSetback[0]));
+         });
+     },
+     {{'J', 1, "50"}}},
+    // Module channel 2's pickup delay with a NUL after it: the value the entry shows, typed again.
+    {"PyrxPickupWithNulRetyped", {"", false, true, {{'H', 17, "5\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmPyrx>(w, 6, 2, [](frmPyrx* e) {
+             EXPECT_EQ(e->vcPickup->toolTip(), QStringLiteral("kept: \"5<0>\""));
+             typeInto(e->vcPickup, shown(e->vcPickup));
+         });
+     },
+     {{'H', 17, "5"}}},
+    // Output 1 on Top Oil Temp, its full reference reading with a NUL after it: typed again.
+    {"OutputFullReadingWithNulRetyped", {"", false, false, {{'E', 3, "1"}, {'E', 7, "1000\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmRtx>(w, 7, 1, [](frmRtx* e) {
+             EXPECT_EQ(e->vcRead[1]->toolTip(), QStringLiteral("kept: \"1000<0>\""));
+             typeInto(e->vcRead[1], shown(e->vcRead[1]));
+         });
+     },
+     {{'E', 7, "1000"}}},
     // Another value, OK, then the one that came, OK: the text with its NUL does not come back.
     {"SetpointWithNulTo95Then70", {"", false, false, {{'C', 3, "2049"}, {'C', 4, "700\0"sv}}, false, true},
      [](frmSDI& w) {
