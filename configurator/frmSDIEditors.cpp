@@ -166,12 +166,11 @@ void frmSDI::ctlAlarms_EvUpdate(bool rlyCfg)
     bool changed = takeChangedFields(r, shownAs, applied);
     // A number that came in a text the Send cannot carry goes once the user chose on its entry,
     // the number it showed included.
-    for (int i = 0; i < frmAlmPyrx::kValueEntries; ++i) {
-        if (letUnsendableKeptGo(editor->window()->valueEntries()[size_t(i)], r, m_ctx.program.edition,
-                                frmAlmPyrx::valueField(editor->AlarmNr(), i))) {
-            r.date = applied.date;
-            changed = true;
-        }
+    const int alarm = editor->AlarmNr();
+    if (letUnsendableKeptGo(editor->window()->valueEntries(), r, m_ctx.program.edition,
+                            [alarm](int i) { return frmAlmPyrx::valueField(alarm, i); })) {
+        r.date = applied.date;
+        changed = true;
     }
     if (!changed)
         return;
@@ -193,12 +192,11 @@ void frmSDI::ctlPyrx_EvUpdate(bool rlyCfg)
     bool changed = takeChangedFields(r, shownAs, applied);
     // A number that came in a text the Send cannot carry goes once the user chose on its entry,
     // the number it showed included.
-    for (int i = 0; i < frmPyrx::kValueEntries; ++i) {
-        if (letUnsendableKeptGo(editor->window()->valueEntries()[size_t(i)], r, m_ctx.program.edition,
-                                frmPyrx::valueField(editor->pyrxNr(), i))) {
-            r.date = applied.date;
-            changed = true;
-        }
+    const int channel = editor->pyrxNr();
+    if (letUnsendableKeptGo(editor->window()->valueEntries(), r, m_ctx.program.edition,
+                            [channel](int i) { return frmPyrx::valueField(channel, i); })) {
+        r.date = applied.date;
+        changed = true;
     }
     if (!changed)
         return;

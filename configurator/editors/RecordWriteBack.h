@@ -70,3 +70,13 @@ void markUnsendableKept(ctrVar* entry, const CfgRecord& record, const EditionPro
 // when one went.
 bool letUnsendableKeptGo(const ctrVar* entry, CfgRecord& record, const EditionProfile& edition,
                          const CfgFieldChange& field);
+// The same for each of an editor's entries, fieldOf(i) naming entry i's field.
+template <std::size_t N, typename FieldOf>
+bool letUnsendableKeptGo(const std::array<ctrVar*, N>& entries, CfgRecord& record, const EditionProfile& edition,
+                         FieldOf fieldOf)
+{
+    bool gone = false;
+    for (std::size_t i = 0; i < N; ++i)
+        gone = letUnsendableKeptGo(entries[i], record, edition, fieldOf(int(i))) || gone;
+    return gone;
+}
