@@ -163,7 +163,16 @@ void frmSDI::ctlAlarms_EvUpdate(bool rlyCfg)
     }
     CfgRecord shownAs = r;
     applyAlarmEdit(editor->AlarmNr(), editor->shownValues(), rlyCfg, shownAs, m_ctx.now());
-    if (!takeChangedFields(r, shownAs, applied))
+    bool changed = takeChangedFields(r, shownAs, applied);
+    // A number that came in a text the Send cannot carry goes once the user chose on its entry,
+    // the number it showed included.
+    const int alarm = editor->AlarmNr();
+    if (letUnsendableKeptGo(editor->window()->valueEntries(), r, m_ctx.program.edition,
+                            [alarm](int i) { return frmAlmPyrx::valueField(alarm, i); })) {
+        r.date = applied.date;
+        changed = true;
+    }
+    if (!changed)
         return;
     if (offeredRelay(next.relayNr, r))
         showRelayEditor(next.relayNr);
@@ -180,7 +189,16 @@ void frmSDI::ctlPyrx_EvUpdate(bool rlyCfg)
     const EditorFollowUp next = applyPyrxEdit(editor->pyrxNr(), editor->values(), rlyCfg, applied, m_ctx.now());
     CfgRecord shownAs = r;
     applyPyrxEdit(editor->pyrxNr(), editor->shownValues(), rlyCfg, shownAs, m_ctx.now());
-    if (!takeChangedFields(r, shownAs, applied))
+    bool changed = takeChangedFields(r, shownAs, applied);
+    // A number that came in a text the Send cannot carry goes once the user chose on its entry,
+    // the number it showed included.
+    const int channel = editor->pyrxNr();
+    if (letUnsendableKeptGo(editor->window()->valueEntries(), r, m_ctx.program.edition,
+                            [channel](int i) { return frmPyrx::valueField(channel, i); })) {
+        r.date = applied.date;
+        changed = true;
+    }
+    if (!changed)
         return;
     m_ctx.pyrxChangesPending = true;
     if (offeredRelay(next.relayNr, r))
@@ -218,10 +236,13 @@ void frmSDI::ctlRtx_EvUpdate()
     CfgRecord shownAs = r;
     applyRtxEdit(editor->rtxNr(), editor->shownValues(), shownAs, m_ctx.now());
     bool changed = takeChangedFields(r, shownAs, applied);
-    // A current the user chose, the 0 shown in place of a kept one included, goes as chosen.
+    // A current the user chose, the 0 shown in place of a kept one included, goes as chosen; so
+    // does a reading that came in a text the Send cannot carry.
     for (int i = 0; i < 2; ++i) {
-        if (!keptUnchosen(editor->window()->vcUa[size_t(i)])
-            && cfgLetKeptNumberGo(r, m_ctx.program.edition, frmRtx::loopCurrentField(editor->rtxNr(), i))) {
+        if ((!keptUnchosen(editor->window()->vcUa[size_t(i)])
+             && cfgLetKeptNumberGo(r, m_ctx.program.edition, frmRtx::loopCurrentField(editor->rtxNr(), i)))
+            || letUnsendableKeptGo(editor->window()->vcRead[size_t(i)], r, m_ctx.program.edition,
+                                   frmRtx::readingField(editor->rtxNr(), i))) {
             r.date = applied.date;
             changed = true;
         }

@@ -534,6 +534,12 @@ std::optional<qint64> cfgKeptNumberOf(const CfgRecord& record, const EditionProf
     return record.asCame.numbers.at(found.first()).value;
 }
 
+QString cfgKeptTextOf(const CfgRecord& record, const EditionProfile& edition, const CfgFieldChange& change)
+{
+    const QList<qsizetype> found = keptNumbersOf(record, edition, change);
+    return found.isEmpty() ? QString() : record.asCame.numbers.at(found.first()).text;
+}
+
 bool cfgLetKeptNumberGo(CfgRecord& record, const EditionProfile& edition, const CfgFieldChange& change)
 {
     const QList<qsizetype> found = keptNumbersOf(record, edition, change);

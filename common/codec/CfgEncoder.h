@@ -70,6 +70,8 @@ void cfgOtherValue(T& field)
 // The number kept as it came in place of the field the change names (CfgKeptNumber), which the
 // field's control shows as its placeholder: none when the field holds a value of its own.
 std::optional<qint64> cfgKeptNumberOf(const CfgRecord& record, const EditionProfile& edition, const CfgFieldChange& change);
+// The text that number came in (its CfgKeptNumber's text): "" when none, or when it came plain.
+QString cfgKeptTextOf(const CfgRecord& record, const EditionProfile& edition, const CfgFieldChange& change);
 // A choice the user made on the field's control: its kept number goes, and the field is written
 // as it holds, its placeholder included. True when one went.
 bool cfgLetKeptNumberGo(CfgRecord& record, const EditionProfile& edition, const CfgFieldChange& change);

@@ -928,31 +928,45 @@ QString cfgRangeFaultsText(const QList<CfgRangeFault>& faults, const QString& so
     return text;
 }
 
-// The fields kept in their text as it came that no value outside its range names, one line each.
-QStringList cfgKeptTextLines(const QList<CfgRangeFault>& faults, const CfgRecord& record)
+// " (the character U+0000)" after a text a Send cannot carry, "" for one it can.
+QString unsendableNote(std::optional<char32_t> bad)
+{
+    return bad ? QStringLiteral(" (the character ") + cfgCharacterName(*bad) + QLatin1Char(')') : QString();
+}
+
+// The fields kept in their text as it came that no value outside its range names, one line each:
+// those a Send writes as they came (sendable), or those it cannot send, each with the character
+// that holds it.
+QStringList cfgKeptTextLines(const QList<CfgRangeFault>& faults, const CfgRecord& record, bool sendable)
 {
     QStringList lines;
     for (const CfgKeptNumber& k : record.asCame.numbers) {
         const bool named = std::any_of(faults.cbegin(), faults.cend(), [&k](const CfgRangeFault& f) {
             return f.letter == k.letter && f.field == k.at;
         });
-        if (k.text.isEmpty() || named)
+        const std::optional<char32_t> bad = cfgUnsendableAsCame(k.text);
+        if (k.text.isEmpty() || named || bad.has_value() == sendable)
             continue;
         lines << QStringLiteral("Record ") + k.letter + QStringLiteral(" field ") + QString::number(k.at)
                 + QStringLiteral(": ") + cfgQuotedText(k.text) + QStringLiteral(", read as ")
-                + QString::number(k.value);
+                + QString::number(k.value) + unsendableNote(bad);
     }
     return lines;
 }
 
-// The fields records held after their layouts, a line a record.
-QStringList cfgExtraFieldLines(const CfgRecord& record)
+// The fields records held after their layouts, a line a record: those a Send writes as they
+// came (sendable), or those it cannot send.
+QStringList cfgExtraFieldLines(const CfgRecord& record, bool sendable)
 {
     QStringList lines;
     for (const CfgExtraFields& extra : record.asCame.extraFields) {
+        const std::optional<char32_t> bad = cfgUnsendableAsCame(extra.fields);
+        if (bad.has_value() == sendable)
+            continue;
         lines << QStringLiteral("Record ") + extra.letter + QStringLiteral(": ") + QString::number(extra.count)
                 + (extra.count == 1 ? QStringLiteral(" field") : QStringLiteral(" fields"))
-                + QStringLiteral(" after its layout (") + cfgQuotedText(extra.fields.chopped(1)) + QLatin1Char(')');
+                + QStringLiteral(" after its layout (") + cfgQuotedText(extra.fields.chopped(1)) + QLatin1Char(')')
+                + unsendableNote(bad);
     }
     return lines;
 }
@@ -974,12 +988,18 @@ QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromF
         text += (first ? source : QStringLiteral("It also")) + what + kCrLf + lines.join(kCrLf) + kCrLf + kCrLf
             + after;
     };
-    addPart(cfgKeptTextLines(faults, record), QStringLiteral(" holds numbers not written in their plain form:"),
+    addPart(cfgKeptTextLines(faults, record, true), QStringLiteral(" holds numbers not written in their plain form:"),
             QStringLiteral("They are read as the numbers they begin with and kept: a Send and a saved file write them "
                            "as they came until their values are changed."));
-    addPart(cfgExtraFieldLines(record), QStringLiteral(" holds records with more fields than their layouts:"),
+    addPart(cfgExtraFieldLines(record, true), QStringLiteral(" holds records with more fields than their layouts:"),
             QStringLiteral("The fields after the layouts are kept, and a Send and a saved file write them as they "
                            "came."));
+    const QStringList unsendableExtras = cfgExtraFieldLines(record, false);
+    addPart(cfgKeptTextLines(faults, record, false) + unsendableExtras,
+            (unsendableExtras.isEmpty() ? QStringLiteral(" holds numbers") : QStringLiteral(" holds fields"))
+                + QStringLiteral(" with a character that cannot be sent to the unit:"),
+            QStringLiteral("They are kept, and a saved file writes them as they came; the configuration cannot be sent "
+                           "until their values are changed."));
     return text;
 }
 
@@ -992,6 +1012,13 @@ std::optional<char32_t> cfgUnsendableCharacter(QStringView text)
         if (code < 0x20 || code == 0x7F || code > 0xFF)
             return code;
     }
+    return std::nullopt;
+}
+
+std::optional<char32_t> cfgUnsendableAsCame(QStringView text)
+{
+    if (text.contains(QChar(0)))
+        return U'\0';
     return std::nullopt;
 }
 

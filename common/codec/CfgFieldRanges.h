@@ -160,12 +160,19 @@ bool cfgFaultHoldsSend(const CfgRangeFault& fault, const CfgRecord& record, cons
 // The message that names the faults of a record that has just been read: "The configuration
 // file holds ..." (fromFile) or "The connected unit holds ...", then the lines, then that the
 // values are kept to be corrected; those that hold no Send after them, as kept and sent as
-// they came. "" for none.
+// they came. Then the texts kept as they came (numbers not in their plain form, fields after a
+// layout): those a Send writes as they came, and apart those it cannot send (a NUL in them,
+// cfgUnsendableAsCame), which hold the Send until their values are changed. "" for none.
 QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromFile, const CfgRecord& record,
                                   const EditionProfile& edition);
 
 // The first character of a text that cannot travel on the wire (beyond one byte, or a control
 // character, NUL too); nullopt when every one can.
 std::optional<char32_t> cfgUnsendableCharacter(QStringView text);
+// The character of a text kept as it came from a unit or a file that cannot go back with it:
+// NUL, which a unit takes for the end of its text, so that the record would be cut there. Every
+// other character came in that text and goes back in it (the line breaks only on CR and LF,
+// which no field holds). nullopt when it can go back whole.
+std::optional<char32_t> cfgUnsendableAsCame(QStringView text);
 // "U+20AC", as a character is named to the user.
 QString cfgCharacterName(char32_t code);

@@ -63,10 +63,12 @@ QString recordFault(QChar letter, const QString& text, const QStringList& asThey
             where += QStringLiteral(" (notes)");
         else if (letter == QLatin1Char('I'))
             where += QStringLiteral(" (identification)");
-        if (const std::optional<char32_t> code = cfgUnsendableCharacter(value))
+        // A text kept as it came goes back in the bytes it came in, but for a NUL.
+        const bool asItCame = asTheyCame.contains(value);
+        if (const std::optional<char32_t> code = asItCame ? cfgUnsendableAsCame(value) : cfgUnsendableCharacter(value))
             return where + QStringLiteral(": the character ") + cfgCharacterName(*code)
                 + QStringLiteral(" cannot be sent to the unit");
-        if (!isTextRecord(letter) && !isPlainNumber(value) && !asTheyCame.contains(value))
+        if (!isTextRecord(letter) && !isPlainNumber(value) && !asItCame)
             return where + QStringLiteral(": \"") + value.toString() + QStringLiteral("\" is not a number");
         start = i + 1;
         ++field;

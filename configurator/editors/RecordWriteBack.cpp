@@ -1,5 +1,10 @@
 #include "configurator/editors/RecordWriteBack.h"
 
+#include "common/codec/CfgDecoder.h"
+#include "common/codec/CfgFieldRanges.h"
+#include "common/controls/entry/KeptMark.h"
+#include "common/controls/entry/ctrVar.h"
+
 bool takeChanged(RelayCfg& field, const RelayCfg& shown, const RelayCfg& applied)
 {
     return takeChangedMembers(field, shown, applied, &RelayCfg::enabled, &RelayCfg::coil, &RelayCfg::check,
@@ -76,4 +81,20 @@ bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecor
     if (changed)
         record.date = applied.date;
     return changed;
+}
+
+void markUnsendableKept(ctrVar* entry, const CfgRecord& record, const EditionProfile& edition,
+                        const CfgFieldChange& field)
+{
+    clearKeptMark(entry);
+    const QString came = cfgKeptTextOf(record, edition, field);
+    if (!entry->Kept() && cfgUnsendableAsCame(came))
+        markKept(entry, cfgQuotedText(came));
+}
+
+bool letUnsendableKeptGo(const ctrVar* entry, CfgRecord& record, const EditionProfile& edition,
+                         const CfgFieldChange& field)
+{
+    return !keptUnchosen(entry) && !entry->Kept() && cfgUnsendableAsCame(cfgKeptTextOf(record, edition, field))
+        && cfgLetKeptNumberGo(record, edition, field);
 }

@@ -10,6 +10,7 @@
 // (KeptMark.h); from then on the applied run writes what it shows, so that a choice of the
 // value it showed differs from the kept one and is taken. A flag's kept number is a field of
 // its own here: a box clicked writes its flag with no number kept.
+#include "common/codec/CfgEncoder.h"
 #include "common/record/CfgRecord.h"
 
 #include <array>
@@ -56,3 +57,26 @@ bool takeChanged(std::array<T, N>& field, const std::array<T, N>& shown, const s
 // changed: true then). The identity, the live status and the items kept as they came are no
 // window's and are left alone.
 bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecord& applied);
+
+class ctrVar;
+struct EditionProfile;
+
+// A number entry whose field's number came in a text a Send cannot carry (a NUL in it): marked
+// kept with that text, so that any choice on it, the number it shows included, replaces it.
+void markUnsendableKept(ctrVar* entry, const CfgRecord& record, const EditionProfile& edition,
+                        const CfgFieldChange& field);
+// After the write-back: that text goes once the user chose on the entry, or wrote its number back
+// over an earlier choice; not while the entry shows a value outside its limits as it came. True
+// when one went.
+bool letUnsendableKeptGo(const ctrVar* entry, CfgRecord& record, const EditionProfile& edition,
+                         const CfgFieldChange& field);
+// The same for each of an editor's entries, fieldOf(i) naming entry i's field.
+template <std::size_t N, typename FieldOf>
+bool letUnsendableKeptGo(const std::array<ctrVar*, N>& entries, CfgRecord& record, const EditionProfile& edition,
+                         FieldOf fieldOf)
+{
+    bool gone = false;
+    for (std::size_t i = 0; i < N; ++i)
+        gone = letUnsendableKeptGo(entries[i], record, edition, fieldOf(int(i))) || gone;
+    return gone;
+}

@@ -7,6 +7,7 @@
 #include "configurator/editors/AlarmTriggerFrame.h"
 #include "configurator/editors/EditorLayout.h"
 #include "configurator/editors/ItemEditorHost.h"
+#include "configurator/editors/RecordWriteBack.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -190,6 +191,19 @@ frmAlmPyrx::SourceKind frmAlmPyrx::kindOf(int source)
     return SourceKind::Unlisted;
 }
 
+CfgFieldChange frmAlmPyrx::valueField(int alarm, int entry)
+{
+    return [alarm, entry](CfgRecord& r) {
+        AlarmCfg& a = r.alarms[size_t(alarm - 1)];
+        switch (entry) {
+        case 0: cfgOtherValue(a.Setpoint); break;
+        case 1: cfgOtherValue(a.hyst); break;
+        case 2: cfgOtherValue(a.Pickup); break;
+        default: cfgOtherValue(a.Dropoff); break;
+        }
+    };
+}
+
 // ---- Filling ----
 
 void frmAlmPyrx::updateControls()
@@ -216,6 +230,8 @@ void frmAlmPyrx::updateControls()
     vcPickup->setStoredValue(a.Pickup);
     vcDropout->setCtrMsg(caption + QStringLiteral(" dropout"));
     vcDropout->setStoredValue(a.Dropoff);
+    for (int i = 0; i < kValueEntries; ++i)
+        markUnsendableKept(valueEntries()[size_t(i)], record(), host().editorEdition().record, valueField(n, i));
 
     fillRelayChoices(lstOprat, a.oprat);
     // A stored relay that is no longer offered shows "None": there is nothing to configure.

@@ -3,6 +3,7 @@
 // relay it operates with its delays, its time triggers, seasonal setback and sensor failure.
 // The source decides which settings apply and the setpoint's limits. Alarms on auxiliary
 // inputs are edited in the channel editor.
+#include "common/codec/CfgEncoder.h"
 #include "configurator/editors/ItemEditorWindow.h"
 
 #include <array>
@@ -64,6 +65,13 @@ public:
     QComboBox* lstOprat = nullptr;
     QAbstractButton* butRelay = nullptr;
     std::array<QLabel*, 2> lblDelay{};
+
+    // The alarm's number entries (set point, hysteresis, pickup, dropout) and the fields they
+    // edit. An entry whose number came in a text a Send cannot carry (a NUL in it) is marked
+    // kept with that text, so that any choice on it, the number it shows included, replaces it.
+    static constexpr int kValueEntries = 4;
+    std::array<ctrVar*, kValueEntries> valueEntries() const { return {vcSetpoint, vcHysteresis, vcPickup, vcDropout}; }
+    static CfgFieldChange valueField(int alarm, int entry);
 
 protected:
     QList<int> listedItems() const override;

@@ -7,6 +7,7 @@
 #include "common/report/CfgFunctions.h"
 #include "common/text/NumberText.h"
 #include "configurator/editors/AlarmTriggerFrame.h"
+#include "configurator/editors/RecordWriteBack.h"
 #include "configurator/editors/EditorLayout.h"
 #include "configurator/editors/ItemEditorHost.h"
 
@@ -195,6 +196,21 @@ void frmPyrx::markProgramSet()
 
 // ---- Filling ----
 
+CfgFieldChange frmPyrx::valueField(int channel, int entry)
+{
+    return [channel, entry](CfgRecord& r) {
+        PyrxChannelCfg& p = r.pyrx[size_t(channel - 1)];
+        switch (entry) {
+        case 0: cfgOtherValue(p.ScaleVal); break;
+        case 1: cfgOtherValue(p.hithr); break;
+        case 2: cfgOtherValue(p.lothr); break;
+        case 3: cfgOtherValue(p.hyst); break;
+        case 4: cfgOtherValue(p.Pickup); break;
+        default: cfgOtherValue(p.Dropoff); break;
+        }
+    };
+}
+
 void frmPyrx::updateControls()
 {
     const int n = itemNr;
@@ -262,6 +278,8 @@ void frmPyrx::updateControls()
     vcPickup->setStoredValue(p.Pickup);
     vcDropout->setCtrMsg(caption + QStringLiteral(" drop out delay"));
     vcDropout->setStoredValue(p.Dropoff);
+    for (int i = 0; i < kValueEntries; ++i)
+        markUnsendableKept(valueEntries()[size_t(i)], record(), host().editorEdition().record, valueField(n, i));
 
     frTrigger->setTriggers(p.trigger);
     frTrigger->enableBySchedules(record().schedules);

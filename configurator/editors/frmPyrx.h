@@ -3,6 +3,7 @@
 // high and low thresholds with their hysteresis, its operate relay with the delays, its
 // associated relay and its time triggers. Which channels exist and whether they carry an
 // on-board current transformer is only read here.
+#include "common/codec/CfgEncoder.h"
 #include "configurator/editors/ItemEditorWindow.h"
 
 #include <array>
@@ -65,6 +66,15 @@ public:
     QAbstractButton* butOprat = nullptr;
     QAbstractButton* butAssoc = nullptr;
     std::array<QLabel*, 2> Lbl_Delay{};
+
+    // The channel's number entries (full scale, high and low thresholds, hysteresis, pickup,
+    // dropout) and the fields they edit; an entry whose number came with a NUL is marked kept.
+    static constexpr int kValueEntries = 6;
+    std::array<ctrVar*, kValueEntries> valueEntries() const
+    {
+        return {vcFull, vcHithr, vcLothr, vcHyst, vcPickup, vcDropout};
+    }
+    static CfgFieldChange valueField(int channel, int entry);
 
 protected:
     QList<int> listedItems() const override;

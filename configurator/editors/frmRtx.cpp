@@ -9,6 +9,7 @@
 #include "common/rules/RetransmitRules.h"
 #include "common/text/NumberText.h"
 #include "configurator/editors/EditorLayout.h"
+#include "configurator/editors/RecordWriteBack.h"
 #include "configurator/editors/ItemEditorHost.h"
 
 #include <QButtonGroup>
@@ -233,6 +234,14 @@ CfgFieldChange frmRtx::loopCurrentField(int output, int index)
     };
 }
 
+CfgFieldChange frmRtx::readingField(int output, int index)
+{
+    return [output, index](CfgRecord& r) {
+        RtxCfg& x = r.rtx[size_t(output - 1)];
+        cfgOtherValue(index == 0 ? x.Zero_Read : x.Full_Read);
+    };
+}
+
 void frmRtx::updateControls()
 {
     const int n = itemNr;
@@ -258,6 +267,8 @@ void frmRtx::updateControls()
     }
     vcRead[0]->setStoredValue(output.Zero_Read);
     vcRead[1]->setStoredValue(output.Full_Read);
+    for (int i = 0; i < 2; ++i)
+        markUnsendableKept(vcRead[size_t(i)], record(), host().editorEdition().record, readingField(n, i));
 
     showCoefficients(output);
     updating = false;

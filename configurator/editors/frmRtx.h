@@ -28,6 +28,8 @@ public:
 
     // Output n's zero (0) or full (1) scale current, as a record field.
     static CfgFieldChange loopCurrentField(int output, int index);
+    // The field of an output's zero (index 0) or full reference reading, as a change names it.
+    static CfgFieldChange readingField(int output, int index);
 
     // The first selected source option among 0..12, else None.
     int selectedSource() const;

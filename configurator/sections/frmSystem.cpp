@@ -495,6 +495,8 @@ QStringList frmSystem::updateControls()
     optScale[isSet(shown.scale250) ? 1 : 0]->setChecked(true);
     vcStep->setStoredValue(shown.stepSize);
     vcDelay->setStoredValue(shown.delayTime);
+    for (const auto& [entry, field] : numberEntries())
+        markUnsendableKept(entry, shown, m_host.sectionEdition().record, field);
     cbAuto->setChecked(isSet(shown.autoDelay));
     // What Apply would write with nothing changed: the fields that differ from it later are
     // the user's. What the pickers show in place of a date they cannot show is not written.
@@ -588,6 +590,19 @@ void frmSystem::noteKeptChoices()
     }
 }
 
+QList<std::pair<ctrVar*, CfgFieldChange>> frmSystem::numberEntries() const
+{
+    QList<std::pair<ctrVar*, CfgFieldChange>> entries{
+        {vcSetback[0], [](CfgRecord& r) { cfgOtherValue(r.setbackTemperature); }},
+        {vcSetback[1], [](CfgRecord& r) { cfgOtherValue(r.setbackCurrent); }},
+        {vcStep, [](CfgRecord& r) { cfgOtherValue(r.stepSize); }},
+        {vcDelay, [](CfgRecord& r) { cfgOtherValue(r.delayTime); }},
+    };
+    for (int i = 0; i < cfg::kRtdInputCount; ++i)
+        entries.append({vcOffSet[size_t(i)], [i](CfgRecord& r) { cfgOtherValue(r.rtdInputs[size_t(i)].offset); }});
+    return entries;
+}
+
 // The kept numbers of the fields the user made a choice on go: each field is written as it holds.
 bool frmSystem::letChosenKeptGo(CfgRecord& record)
 {
@@ -650,6 +665,14 @@ void frmSystem::butApply_Click()
     if (letChosenKeptGo(r)) {
         r.date = applied.date;
         changed = true;
+    }
+    // A number that came in a text the Send cannot carry goes once the user chose on its entry,
+    // the number it showed included.
+    for (const auto& [entry, field] : numberEntries()) {
+        if (letUnsendableKeptGo(entry, r, m_host.sectionEdition().record, field)) {
+            r.date = applied.date;
+            changed = true;
+        }
     }
     if (changed) {
         updateChannelNames(m_host.sectionSourceNames(), r);

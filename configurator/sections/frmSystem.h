@@ -3,6 +3,7 @@
 // range, the seasonal setback, the four alarm-on-time schedules (each tab's edits kept until
 // Apply or Cancel) and the LTC step and delay. Apply writes the record and clears the
 // triggers of alarms and module channels whose schedule was switched off.
+#include "common/codec/CfgEncoder.h"
 #include "common/rules/SystemRules.h"
 #include "common/record/CfgRecord.h"
 #include "configurator/sections/SectionWindow.h"
@@ -103,6 +104,8 @@ private:
     void markKeptFields(const std::array<QDateEdit*, 2>& dates, const std::array<QTimeEdit*, 2>& times, int period);
     void noteKeptChoices();
     bool letChosenKeptGo(CfgRecord& record);
+    // The number entries and the fields they edit.
+    QList<std::pair<ctrVar*, CfgFieldChange>> numberEntries() const;
     int m_shown = 0;
     bool m_loading = false;
     QButtonGroup* m_mode = nullptr;

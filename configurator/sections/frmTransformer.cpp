@@ -313,6 +313,33 @@ bool frmTransformer::windingShown(int w) const
 
 // ---- Filling ----
 
+QList<std::pair<ctrVar*, CfgFieldChange>> frmTransformer::numberEntries() const
+{
+    QList<std::pair<ctrVar*, CfgFieldChange>> entries{
+        {vcCrwgt, [](CfgRecord& r) { cfgOtherValue(r.coreCoilWeight); }},
+        {vcFcap, [](CfgRecord& r) { cfgOtherValue(r.fluidCapacity); }},
+    };
+    if (frIla) {
+        entries.append({vcEOL, [](CfgRecord& r) { cfgOtherValue(r.endOfLife); }});
+        entries.append({vcIEL, [](CfgRecord& r) { cfgOtherValue(r.initialExpendedLife); }});
+    }
+    for (int w = 0; w < cfg::kWindingCount; ++w) {
+        if (!m_windingShown[size_t(w)])
+            continue;
+        const auto winding = [w](CfgRecord& r) -> WindingCfg& { return r.windings[size_t(w)]; };
+        entries.append({vcImax[size_t(w)], [winding](CfgRecord& r) { cfgOtherValue(winding(r).maxCurrent); }});
+        entries.append({vcCtPrimary[size_t(w)], [winding](CfgRecord& r) { cfgOtherValue(winding(r).ctPrimary); }});
+        entries.append({vcCtSecondary[size_t(w)], [winding](CfgRecord& r) { cfgOtherValue(winding(r).ctSecondary); }});
+        for (int k = 0; k < cfg::kCoolingStages; ++k) {
+            entries.append({vcGrad[size_t(6 * w + k)],
+                            [winding, k](CfgRecord& r) { cfgOtherValue(winding(r).gradient[size_t(k)]); }});
+            entries.append({vcRatng[size_t(6 * w + k)],
+                            [winding, k](CfgRecord& r) { cfgOtherValue(winding(r).rating[size_t(k)]); }});
+        }
+    }
+    return entries;
+}
+
 void frmTransformer::updateControls()
 {
     missingValues = false;
@@ -352,6 +379,9 @@ void frmTransformer::updateControls()
         vcEOL->setStoredValue(r.endOfLife);
         vcIEL->setStoredValue(r.initialExpendedLife);
     }
+
+    for (const auto& [entry, field] : numberEntries())
+        markUnsendableKept(entry, r, m_host.sectionEdition().record, field);
 
     layoutFrames();
     // What Apply would write with nothing changed: the fields that differ from it later are
@@ -578,7 +608,15 @@ void frmTransformer::butApply_Click()
     CfgRecord applied = r;
     writeControls(applied);
     applied.date = cfgDateText(m_host.sectionNow());
-    const bool changed = takeChangedFields(r, m_shownAs, applied);
+    bool changed = takeChangedFields(r, m_shownAs, applied);
+    // A number that came in a text the Send cannot carry goes once the user chose on its entry,
+    // the number it showed included.
+    for (const auto& [entry, field] : numberEntries()) {
+        if (letUnsendableKeptGo(entry, r, m_host.sectionEdition().record, field)) {
+            r.date = applied.date;
+            changed = true;
+        }
+    }
 
     // The values are written all the same; the box says which of those shown are still to be
     // given (a hidden winding's stand as "NA").

@@ -8,10 +8,14 @@
 // and US gallons. Required values not given yet show "change", values that do not apply
 // "NA", and both are written back as they are unless edited. Apply writes only the values
 // whose entries or options the user changed: a hidden winding keeps what it holds.
+#include "common/codec/CfgEncoder.h"
 #include "common/record/CfgRecord.h"
 #include "configurator/sections/SectionWindow.h"
 
+#include <QList>
+
 #include <array>
+#include <utility>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -72,6 +76,8 @@ protected:
     void restore() override { updateControls(); }
 
 private:
+    // The number entries shown and the fields they edit, as a change names them.
+    QList<std::pair<ctrVar*, CfgFieldChange>> numberEntries() const;
     void buildIlaFrame();
     void buildControls();
     void buildWindingRows();

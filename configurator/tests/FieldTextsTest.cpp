@@ -462,8 +462,9 @@ QStringList cfgFileLines(const QString& path)
 // Texts kept as they came, from the unit (an item's number with a blank before it, a byte above
 // 127 after a number, fields after a layout): Save As writes them, File > Open of that file
 // names each once, Save As of the opened file writes the same lines, and Send gives the unit its
-// records as it served them, byte for byte. A tab before a number or a NUL after one cannot
-// travel on the wire: the Send is refused by the character's name, and nothing is sent.
+// records as it served them, byte for byte, a tab before a number too. A NUL after one would
+// end the text on the unit: the read names it apart, and the Send is refused by the
+// character's name, and nothing is sent.
 TEST_P(FieldTexts, TextsAsTheyCameSurviveSaveAsAndOpenNamedOnce)
 {
     frmSDI& w = connected();
@@ -506,20 +507,35 @@ TEST_P(FieldTexts, TextsAsTheyCameSurviveSaveAsAndOpenNamedOnce)
     MsgBoxScript::setHandler(nullptr);
 
     ASSERT_TRUE(sim.unit().setRecord(served.value(QLatin1Char('T'))));
-    for (const auto& [text, name] : {std::pair{QStringLiteral("\t700"), "U+0009"},
-                                     std::pair{QStringLiteral("700") + QChar(0), "U+0000"}}) {
-        QStringList fields = served.value(QLatin1Char('C')).split(QLatin1Char(','));
-        fields[4] = text;
-        retrieveReadsOn(w, fields.join(QLatin1Char(',')), letters);
-        const QStringList none = sendAll(w);
-        EXPECT_EQ(none, QStringList());
-        EXPECT_EQ(boxMessages().join(QLatin1Char('|')).count(QStringLiteral("Record C field 4: the character ")
-                                                            + QLatin1String(name)
-                                                            + QStringLiteral(" cannot be sent to the unit")),
-                  1)
-            << qPrintable(boxMessages().join(QLatin1Char('|')));
-        MsgBoxScript::setHandler(nullptr);
-    }
+    // A tab before the number goes back as it came, byte for byte.
+    QStringList tabFields = served.value(QLatin1Char('C')).split(QLatin1Char(','));
+    tabFields[4] = QStringLiteral("\t700");
+    const QString tab = tabFields.join(QLatin1Char(','));
+    retrieveReadsOn(w, tab, letters);
+    EXPECT_EQ(boxMessages().join(QLatin1Char('|')).count(QStringLiteral("Record C field 4: \"<9>700\", read as 700\r\n")), 1)
+        << qPrintable(boxMessages().join(QLatin1Char('|')));
+    ASSERT_TRUE(sim.unit().setRecord(served.value(QLatin1Char('C'))));
+    EXPECT_TRUE(sendAll(w).contains(tab));
+    EXPECT_EQ(sim.unit().records().value(QLatin1Char('C')), tab);
+    MsgBoxScript::setHandler(nullptr);
+
+    // A NUL after it would end the text on the unit: the read names it apart, and the Send is
+    // refused by the character's name.
+    QStringList nulFields = served.value(QLatin1Char('C')).split(QLatin1Char(','));
+    nulFields[4] = QStringLiteral("700") + QChar(0);
+    retrieveReadsOn(w, nulFields.join(QLatin1Char(',')), letters);
+    ASSERT_EQ(boxMessages().size(), 1) << qPrintable(boxMessages().join(QLatin1Char('|')));
+    EXPECT_EQ(boxMessages().first(),
+              QStringLiteral("The connected unit holds numbers with a character that cannot be sent to the unit:\r\n"
+                             "Record C field 4: \"700<0>\", read as 700 (the character U+0000)\r\n\r\n"
+                             "They are kept, and a saved file writes them as they came; the configuration cannot be "
+                             "sent until their values are changed."));
+    EXPECT_EQ(sendAll(w), QStringList());
+    EXPECT_EQ(boxMessages().join(QLatin1Char('|')).count(
+                  QStringLiteral("Record C field 4: the character U+0000 cannot be sent to the unit")),
+              1)
+        << qPrintable(boxMessages().join(QLatin1Char('|')));
+    MsgBoxScript::setHandler(nullptr);
 }
 
 // The bytes of a configuration file from its "TXT = " line to its end: its machine part.

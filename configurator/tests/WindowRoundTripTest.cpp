@@ -37,7 +37,10 @@
 #include <QTest>
 #include <QTimeEdit>
 
+#include <string_view>
+
 using namespace editors;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -46,8 +49,13 @@ struct FieldEdit
 {
     char letter;
     int field;
-    const char* value;
+    std::string_view value;   // a NUL in it too ("700\0"sv)
 };
+
+QString textOf(const FieldEdit& e)
+{
+    return QString::fromLatin1(e.value.data(), qsizetype(e.value.size()));
+}
 
 // One record case: the unit (and the file saved from it) with these fields changed.
 struct RoundTripCase
@@ -93,7 +101,7 @@ const QList<FieldEdit> kHiddenItemEntries202 = kHiddenItemEntries + QList<FieldE
 const QList<FieldEdit> kFieldTexts = {
     {'C', 2, " 1"},    {'C', 4, "700.0"},  {'C', 5, "+10"},      {'D', 2, "01"},   {'D', 3, "977 "},
     {'E', 4, "4000x"}, {'F', 2, "5365.4"}, {'F', 5, "1.0"},      {'G', 2, "-40.0"}, {'H', 4, " 3000"},
-    {'J', 3, "1\xB0"}, {'W', 3, "1.0"},    {'T', 0, "7,x,"},     {'G', 0, ","},
+    {'J', 3, "1\xB0"}, {'W', 3, "1.0"},    {'T', 0, "7,x,"},     {'G', 0, ","},   {'C', 6, "\t0"},
 };
 
 // Winding 2's group of F starts at field 21 (its number), winding 3's at field 37.
@@ -126,11 +134,11 @@ const RoundTripCase kCases[] = {
 QString withEdit(const QString& record, const FieldEdit& e)
 {
     if (e.field == 0)
-        return record + QLatin1String(e.value);
+        return record + textOf(e);
     QStringList fields = record.split(QLatin1Char(','));
     EXPECT_LT(e.field, fields.size() - 1) << e.letter << e.field;
     if (e.field < fields.size() - 1)
-        fields[e.field] = QLatin1String(e.value);
+        fields[e.field] = textOf(e);
     return fields.join(QLatin1Char(','));
 }
 
@@ -537,6 +545,73 @@ const KeptChoiceCase kKeptChoices[] = {
          inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("Relay 1")); });
      },
      {{'C', 3, "2051"}}},
+    // Alarm 1 on Winding 1 Temp (1 + 1 x 2048), its set point 70.0 degrees with a NUL after it, which the Send cannot carry: the
+    // entry shows 70.0 marked kept; typed again, or another value typed, replaces it.
+    {"SetpointWithNulTo70", {"", false, false, {{'C', 3, "2049"}, {'C', 4, "700\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) {
+             EXPECT_EQ(e->vcSetpoint->toolTip(), QStringLiteral("kept: \"700<0>\""));
+             typeInto(e->vcSetpoint, QStringLiteral("70.0"));
+         });
+     },
+     {{'C', 4, "700"}}},
+    {"SetpointWithNulTo95201", {"", true, false, {{'C', 3, "2049"}, {'C', 4, "700\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { typeInto(e->vcSetpoint, QStringLiteral("95.5")); });
+     },
+     {{'C', 4, "955"}}},
+    // 300.0 degrees with a NUL, past the entry's limits: shown as it came until a value is typed.
+    {"SetpointPastItsLimitsWithNulTo95", {"", false, false, {{'C', 3, "2049"}, {'C', 4, "3000\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { typeInto(e->vcSetpoint, QStringLiteral("95.5")); });
+     },
+     {{'C', 4, "955"}}},
+    // A fluid capacity of 5000 US gallons with a NUL after it: typed again, it goes plain.
+    {"FluidCapacityWithNulTo5000", {"", false, false, {{'F', 2, "5000\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 3, &frmSDI::transformerWindow, [](frmTransformer* t) {
+             EXPECT_EQ(t->vcFcap->toolTip(), QStringLiteral("kept: \"5000<0>\""));
+             typeInto(t->vcFcap, QStringLiteral("5000"));
+         });
+     },
+     {{'F', 2, "5000"}}},
+    // A setback temperature with a NUL after it: the value the entry shows, typed again.
+    {"SetbackTemperatureWithNulRetyped", {"", false, false, {{'J', 1, "50\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             EXPECT_EQ(s->vcSetback[0]->toolTip(), QStringLiteral("kept: \"50<0>\""));
+             typeInto(s->vcSetback[0], shown(s->vcSetback[0]));
+         });
+     },
+     {{'J', 1, "50"}}},
+    // Module channel 2's pickup delay with a NUL after it: the value the entry shows, typed again.
+    {"PyrxPickupWithNulRetyped", {"", false, true, {{'H', 17, "5\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmPyrx>(w, 6, 2, [](frmPyrx* e) {
+             EXPECT_EQ(e->vcPickup->toolTip(), QStringLiteral("kept: \"5<0>\""));
+             typeInto(e->vcPickup, shown(e->vcPickup));
+         });
+     },
+     {{'H', 17, "5"}}},
+    // Output 1 on Top Oil Temp, its full reference reading with a NUL after it: typed again.
+    {"OutputFullReadingWithNulRetyped", {"", false, false, {{'E', 3, "1"}, {'E', 7, "1000\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmRtx>(w, 7, 1, [](frmRtx* e) {
+             EXPECT_EQ(e->vcRead[1]->toolTip(), QStringLiteral("kept: \"1000<0>\""));
+             typeInto(e->vcRead[1], shown(e->vcRead[1]));
+         });
+     },
+     {{'E', 7, "1000"}}},
+    // Another value, OK, then the one that came, OK: the text with its NUL does not come back.
+    {"SetpointWithNulTo95Then70", {"", false, false, {{'C', 3, "2049"}, {'C', 4, "700\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { typeInto(e->vcSetpoint, QStringLiteral("95.5")); });
+         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) {
+             EXPECT_TRUE(e->vcSetpoint->toolTip().isEmpty());
+             typeInto(e->vcSetpoint, QStringLiteral("70.0"));
+         });
+     },
+     {{'C', 4, "700"}}},
     // A setback starting in month 13, shown as 01/01 00:00.
     {"SetbackStartTo0101", {"", false, false, {{'J', 3, "13"}}, false, true},
      [](frmSDI& w) {
@@ -759,7 +834,7 @@ TEST_P(KeptChoiceRoundTrip, TheUsersChoiceReplacesTheKeptValue)
         QStringList expected = served.value(c).split(QLatin1Char(','));
         for (const FieldEdit& e : GetParam().sent) {
             if (c == QLatin1Char(e.letter))
-                expected[e.field] = QLatin1String(e.value);
+                expected[e.field] = textOf(e);
         }
         EXPECT_EQ(unit.value(c).toStdString(), expected.join(QLatin1Char(',')).toStdString()) << "record " << char(c.unicode());
     }
@@ -903,7 +978,7 @@ TEST_P(KeptPartsRoundTrip, ItemsOutsideTheirTablesGoBackAsTheyCame)
     }
     if (QByteArray(GetParam().name).contains("OutsideTable") || QByteArray(GetParam().name).contains("NumberTwice")) {
         const QString named = boxes().join(QLatin1Char('|'));
-        EXPECT_TRUE(named.contains(QStringLiteral(" number: ") + QLatin1String(GetParam().edits.first().value)))
+        EXPECT_TRUE(named.contains(QStringLiteral(" number: ") + textOf(GetParam().edits.first())))
             << qPrintable(named);
         EXPECT_FALSE(named.contains(QStringLiteral("maximum current"))) << "no fault the unit never held";
         EXPECT_FALSE(named.contains(QStringLiteral("setpoint"))) << qPrintable(named);
@@ -971,7 +1046,7 @@ TEST_P(KeptPartsRoundTrip, SetModelKeepsNothingOfTheConfigurationItReplaces)
     for (const QString& line : atOnce) {
         for (const FieldEdit& e : GetParam().edits) {
             if (line.at(6) == QLatin1Char(e.letter))
-                EXPECT_NE(cfgRecordOf(line).split(QLatin1Char(',')).value(e.field), QLatin1String(e.value))
+                EXPECT_NE(cfgRecordOf(line).split(QLatin1Char(',')).value(e.field), textOf(e))
                     << qPrintable(line);
         }
     }

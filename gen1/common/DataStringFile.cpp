@@ -55,8 +55,7 @@ QString settingListRefusal(QString list)
 // The bytes that may end a data string: the separators of every line and firmware.
 bool isSeparatorByte(QChar c)
 {
-    const ushort code = c.unicode();
-    return code == 250 || code == 249 || code == 246 || code == 242;
+    return isDataStringSeparator(c);
 }
 
 // The text of a file before its separator byte (the whole text without one).
@@ -172,7 +171,7 @@ qsizetype checkFileVersion(const QString& text, const UnitInfo& unit, int cfgLev
         refusal = fileRefusalText(contents);
         return 0;
     }
-    // A record field that is no number would have its text read as record keys (the "F," in
+    // A record field with a capital letter would have its text read as record keys (the "F," in
     // "0x1F,"), and the file taken for another model's.
     const QString fields = recordFieldsOfFileRefusal(text);
     if (!fields.isEmpty()) {

@@ -41,8 +41,8 @@ FileVersion detectFileVersion(const QString& text, int programModelType);
 QString fileContentsRefusal(const QString& text);
 
 // Why a record line of the file's data string (before its separator byte) holds a field that
-// is no number the reader takes (isWholeNumberField), naming the record and the field; "" when
-// none does.
+// a search for a record's key could misread (recordFieldsRefusal: a capital letter), naming the
+// record and the field; "" when none does. The layouts judge the numbers after it.
 QString recordFieldsOfFileRefusal(const QString& text);
 
 // The separator position (1-based) when the text was made for this program's model type

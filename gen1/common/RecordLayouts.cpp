@@ -27,16 +27,31 @@ QStringList recordFields(const QString& line)
     return fields;
 }
 
-// Why a field of a record line is not one a program reads; "" when every field is.
-QString fieldsRefusal(const QString& line, const QString& record)
+// Why a field of a record line is not one a program reads; "" when every field is. The first
+// `read` fields are the layout's, each a number; those after it are kept as they came, any text
+// a search of the data string cannot misread (isKeptFieldText). With no layout to tell them
+// apart (read -1), only such a text is refused, as no number.
+QString fieldsRefusal(const QString& line, const QString& record, qsizetype read)
 {
     const QStringList fields = recordFields(line);
-    for (qsizetype n = 0; n < fields.size(); ++n)
-        if (!isWholeNumberField(fields.at(n)))
+    for (qsizetype n = 0; n < fields.size(); ++n) {
+        // A file would end its records at it, whatever the number before it.
+        if (std::any_of(fields.at(n).cbegin(), fields.at(n).cend(), isDataStringSeparator))
+            return record + quotedForMessage(line) + QStringLiteral(" has field %1 ").arg(n + 1)
+                + quotedForMessage(fields.at(n))
+                + QStringLiteral(", which holds a separator byte: a saved file would end its records there.");
+        const bool number = read < 0 ? isKeptFieldText(fields.at(n)) : n >= read || isWholeNumberField(fields.at(n));
+        if (!number)
             return record + quotedForMessage(line) + QStringLiteral(" has field %1 ").arg(n + 1)
                 + quotedForMessage(fields.at(n))
                 + QStringLiteral(", which is not a number this program reads (one from %1 to %2 at its start, and no "
                                  "capital letter).").arg(kLongLowest).arg(kWordHighest);
+        if (read >= 0 && n >= read && !isKeptFieldText(fields.at(n)))
+            return record + quotedForMessage(line) + QStringLiteral(" has field %1 ").arg(n + 1)
+                + quotedForMessage(fields.at(n))
+                + QStringLiteral(" after its layout, which holds a capital letter: a search for a record would take "
+                                 "it for one.");
+    }
     return QString();
 }
 
@@ -124,10 +139,12 @@ QString recordRefusal(const QString& line, const RecordLayouts& layouts)
         return record + quotedForMessage(line) + QStringLiteral(" is not one this program reads.");
     // A record longer than every layout of its letter is read by the longest: the fields after
     // it are kept as they came (fieldsAfterLayouts).
-    if (!layout->fieldCounts.contains(count) && !(count > longestLayout(*layout) && longestLayout(*layout) > 0))
+    const int longest = longestLayout(*layout);
+    const bool longer = count > longest && longest > 0;
+    if (!layout->fieldCounts.contains(count) && !longer)
         return record + quotedForMessage(line) + QStringLiteral(" has ") + fieldsText(count)
             + QStringLiteral(" where this program reads ") + countsText(layout->fieldCounts) + QStringLiteral(".");
-    return fieldsRefusal(line, record);
+    return fieldsRefusal(line, record, longer ? longest : count);
 }
 
 QString singleAnswerRefusal(const QString& answer, QChar letter, int leastFields)
@@ -139,7 +156,7 @@ QString singleAnswerRefusal(const QString& answer, QChar letter, int leastFields
     if (count < leastFields)
         return record + quotedForMessage(answer) + QStringLiteral(" has ") + fieldsText(count)
             + QStringLiteral(" where this program reads %1.").arg(leastFields);
-    return fieldsRefusal(answer, record);
+    return fieldsRefusal(answer, record, count);
 }
 
 bool isWholeNumberField(QStringView field)
@@ -147,6 +164,20 @@ bool isWholeNumberField(QStringView field)
     // A capital letter after the number could be read as a record's key ("0x1F," as "F,").
     const auto capital = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
     return readerNumberValue(field).has_value() && std::none_of(field.begin(), field.end(), capital);
+}
+
+bool isDataStringSeparator(QChar c)
+{
+    const ushort code = c.unicode();
+    return code == 250 || code == 249 || code == 246 || code == 242;
+}
+
+bool isKeptFieldText(QStringView field)
+{
+    const auto misread = [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || isDataStringSeparator(c);
+    };
+    return std::none_of(field.begin(), field.end(), misread);
 }
 
 bool isKeyLine(QStringView line)
@@ -420,7 +451,7 @@ QString recordFieldsRefusal(const QString& line)
 {
     if (recordFieldCount(line) < 0)
         return QString();
-    return fieldsRefusal(line, QStringLiteral("The ") + line.at(0) + QStringLiteral(" record "));
+    return fieldsRefusal(line, QStringLiteral("The ") + line.at(0) + QStringLiteral(" record "), -1);
 }
 
 QStringList crLfLines(const QString& text)

@@ -153,10 +153,21 @@ int recordFieldCount(const QString& line);
 // negative).
 bool isWholeNumberField(QStringView field);
 
+// The bytes that end a data string in a file (its separator, by line and firmware).
+bool isDataStringSeparator(QChar c);
+
+// Whether a field after a record's layout may be kept as it came: any text a search of the data
+// string cannot misread, so no capital letter (a record's key: the "F," in "xF,") and no byte
+// that ends a data string in a file.
+bool isKeptFieldText(QStringView field);
+
 // Why a record line may not enter: no record, a letter the layouts do not read, a field count
 // they do not allow (fewer than the longest layout's and none of its counts; more than the
-// longest is read, the fields after it kept), or a field that is no number the reader takes
-// (isWholeNumberField, named with its number and text); "" when it may.
+// longest is read, the fields after it kept as they came, empty or no number too), a field
+// holding a byte that ends a data string in a file (isDataStringSeparator: a saved file would
+// lose the records after it), a field of the layout that is no number the reader takes
+// (isWholeNumberField, named with its number and text), or a field after it that is no text
+// kept (isKeptFieldText); "" when it may.
 QString recordRefusal(const QString& line, const RecordLayouts& layouts);
 
 // Why the answer to a single query (the identity "V", the upload password "P") may not be read:
@@ -210,8 +221,9 @@ QString outOfRangeText(const QStringList& values, const QString& intro);
 // 7: "0"."). Empty when there are none.
 QStringList asCameFields(const QString& dataString, const RecordLayouts& layouts);
 
-// Why a record line's fields are not all whole numbers a Long holds (the first that is not,
-// named with its number and text); "" when they are, or when the line is no record.
+// Why a record line holds a field that a search of the data string could misread (a capital
+// letter: the first such, named with its number and text), with no layout to tell its fields
+// apart; "" when none does, or when the line is no record. Its layout judges the numbers.
 QString recordFieldsRefusal(const QString& line);
 
 // The lines of a text that end with CR LF, without it (text after the last one is left out).

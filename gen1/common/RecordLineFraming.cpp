@@ -244,9 +244,9 @@ QString outOfRangeMessage(const Gen1Context& ctx, const QString& dataString, con
                        "They are kept, and a Send writes them as they came:"));
     const QString texts = outOfRangeText(
         asCameFields(dataString, ctx.records),
-        QStringLiteral("These fields are not written as this program writes numbers, or lie after their records' "
-                       "layouts. They are read as the numbers they begin with and kept; a Send and a saved file write "
-                       "them as they came until they are changed:"));
+        QStringLiteral("These fields are not written as this program writes numbers (they are read as the numbers "
+                       "they begin with), or lie after their records' layouts. They are kept, and a Send and a saved "
+                       "file write them as they came until they are changed:"));
     QStringList parts;
     for (const QString& part : {holding, asTheyCame, texts})
         if (!part.isEmpty())

@@ -1,4 +1,7 @@
 #include "common/report/ConfigDocument.h"
+#include "common/codec/CfgEncoder.h"
+#include "common/codec/IntegritySum.h"
+#include "common/record/EditionProfile.h"
 #include "common/report/ConfigReport.h"
 #include "common/report/RecentFiles.h"
 #include "common/report/tests/ReportTestSupport.h"
@@ -237,18 +240,26 @@ TEST_F(Document, OpenAsksToSaveUnsavedChangesFirst)
     EXPECT_EQ(recent.entries(), (QStringList{p, saved, QString(), QString()}));
 }
 
-TEST_F(Document, UpgradedFileOpensAsUntitledAndStaysOffTheRecentList)
+// The lines of an edition 2.01 file (layout 1.0) of a record. Layout 1.0 has no insulation-life
+// values in F and another J: only the lines both layouts read alike are kept (F with withF).
+QStringList olderLayoutLines(CfgRecord old, bool withF)
 {
-    const QString p = path(QStringLiteral("old.txt"));
-    CfgRecord old = record;
     old.firmwareCode = 20201;
     QStringList lines = buildConfigReport(old).text.split(kCrLf);
     lines[lines.indexOf(QStringLiteral("TXT = 1.1"))] = QStringLiteral("TXT = 1.0");
-    // Layout 1.0 has no insulation-life values in F and another J: keep the lines both read alike.
     lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const QString& l) { return l.startsWith(QLatin1String("CFG = F,")) || l.startsWith(QLatin1String("CFG = J,")); }),
+                               [withF](const QString& l) {
+                                   return (!withF && l.startsWith(QLatin1String("CFG = F,")))
+                                       || l.startsWith(QLatin1String("CFG = J,"));
+                               }),
                 lines.end());
-    ASSERT_TRUE(writeText(p, lines));
+    return lines;
+}
+
+TEST_F(Document, UpgradedFileOpensAsUntitledAndStaysOffTheRecentList)
+{
+    const QString p = path(QStringLiteral("old.txt"));
+    ASSERT_TRUE(writeText(p, olderLayoutLines(record, false)));
     ASSERT_TRUE(doc->openFile(p));
     EXPECT_EQ(doc->fileName(), QStringLiteral("Untitled"));
     EXPECT_EQ(caption, QStringLiteral("Untitled - Stelmarin Configuration"));
@@ -256,6 +267,34 @@ TEST_F(Document, UpgradedFileOpensAsUntitledAndStaysOffTheRecentList)
     EXPECT_EQ(recentUpdates, 0);
     EXPECT_EQ(record.firmwareCode, 20202);
     EXPECT_EQ(record.revision, 2);
+}
+
+// An older file whose F record holds fields after its layout: upgraded, the fields are named
+// once and kept as they came, written after the present layout's, in a Save As and for a unit.
+TEST_F(Document, UpgradedFileKeepsTheFieldsAfterALayoutAsTheyCame)
+{
+    const QString p = path(QStringLiteral("old.txt"));
+    QStringList lines = olderLayoutLines(record, true);
+    const CfgRecord old = record;
+    // F in layout 1.0 (no insulation-life values), then two fields after it.
+    const QString olderF = encodeCfgString(QLatin1Char('F'), old, false, 0, EditionProfile::edition201());
+    const QString extra = QStringLiteral("7,x,");
+    for (QString& line : lines)
+        if (line.startsWith(QLatin1String("CFG = F,")))
+            line = QStringLiteral("CFG = ") + olderF + extra + integrityField(olderF + extra);
+    ASSERT_TRUE(writeText(p, lines));
+    MsgBoxScript::clearRecords();
+    ASSERT_TRUE(doc->openFile(p));
+    EXPECT_EQ(doc->fileName(), QStringLiteral("Untitled"));
+    QStringList boxes;
+    for (const MsgBoxRecord& box : MsgBoxScript::records())
+        boxes << box.message;
+    EXPECT_EQ(boxes.join(QLatin1Char('|')).count(QStringLiteral("Record F: 2 fields after its layout (\"7,x\")")), 1)
+        << qPrintable(boxes.join(QLatin1Char('|')));
+    const QString presentF = encodeCfgString(QLatin1Char('F'), record, false);
+    EXPECT_TRUE(presentF.endsWith(QStringLiteral(",") + extra)) << qPrintable(presentF);
+    EXPECT_EQ(presentF.count(QLatin1Char(',')), encodeCfgString(QLatin1Char('F'), old, false).count(QLatin1Char(',')) + 2)
+        << "the present layout's fields, then the two as they came";
 }
 
 TEST_F(Document, RoundTripThroughAFileGivesTheSameRecordAndReport)

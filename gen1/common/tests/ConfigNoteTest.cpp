@@ -421,6 +421,47 @@ TEST(RecordLayouts, FieldsKeptAsTheyCameAreNamed)
     EXPECT_FALSE(recordRefusal(QStringLiteral("C,1,2,"), layouts).isEmpty());
 }
 
+// A field after the longest layout is kept whatever it holds, empty or no number at all, but a
+// text a search of the data string would misread: a capital letter (a record's key) or a byte
+// that ends a data string in a file. A field of the layout is still a number.
+TEST(RecordLayouts, FieldsAfterTheLayoutAreAnyTextASearchCannotMisread)
+{
+    RecordLayouts layouts;
+    layouts.records = {{QLatin1Char('C'), {3}}};
+    const struct
+    {
+        QString line;
+        bool taken;
+    } cases[] = {
+        {QStringLiteral("C,1,2,3,,"), true},
+        {QStringLiteral("C,1,2,3,x,"), true},
+        {QStringLiteral("C,1,2,3, ,"), true},
+        {QStringLiteral("C,1,2,3,1x,"), true},
+        {QStringLiteral("C,1,2,3,7,,x y,"), true},
+        {QStringLiteral("C,1,2,3,7") + QChar(0xB0) + QLatin1Char(','), true},
+        {QStringLiteral("C,1,2,3,xF,"), false},
+        {QStringLiteral("C,1,2,3,7") + QChar(0xF9) + QLatin1Char(','), false},
+        {QStringLiteral("C,1,2,x,7,"), false},
+        {QStringLiteral("C,1,2,7") + QChar(0xFA) + QStringLiteral(",7,"), false},
+        {QStringLiteral("C,1,2,,7,"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const QString refusal = recordRefusal(c.line, layouts);
+        EXPECT_EQ(refusal.isEmpty(), c.taken) << refusal.toStdString();
+        EXPECT_EQ(recordLinesRefusal({c.line}, layouts).isEmpty(), c.taken);
+    }
+    EXPECT_EQ(recordRefusal(QStringLiteral("C,1,2,3,xF,"), layouts),
+              QStringLiteral("The C record \"C,1,2,3,xF,\" has field 4 \"xF\" after its layout, which holds a capital "
+                             "letter: a search for a record would take it for one."));
+    // A number with a separator byte after it would end a saved file's records there.
+    EXPECT_EQ(recordRefusal(QStringLiteral("C,1,2,7") + QChar(0xF9) + QStringLiteral(","), layouts),
+              QStringLiteral("The C record \"C,1,2,7\xF9,\" has field 3 \"7\xF9\", which holds a separator byte: a "
+                             "saved file would end its records there."));
+    EXPECT_EQ(asCameFields(QStringLiteral("C,1,2,3,,x,\r\n"), layouts),
+              QStringList{QStringLiteral("The C record holds 2 fields after its layout of 3: \",x\".")});
+}
+
 TEST(RecordLineFraming, ReplyChecksumAfterTrimming)
 {
     const QByteArray g = QByteArray(":00AG,2,-40,0,1,1,-200,-200,0,0,") + char(6) + char(13) + ",\r";

@@ -4,8 +4,9 @@
 // is refused at the open with a box naming the record and the field, and is a bad reply from
 // the unit; either way the document stays as it was. A field that does is read as that number
 // (rounded half to even, 2^31 and above the negative Long); one not in its plain form (" 700",
-// "700.0", "1x0") is named once and kept: its line goes back as it came. So is a record one
-// field longer than its layout.
+// "700.0", "1x0") is named once and kept: its line goes back as it came. So is a record longer
+// than its layout, whatever the fields after the layout hold (empty, or no number at all) but
+// a capital letter or a separator byte, which a search of the data string would misread.
 #include "gen1/common/RecordLineFraming.h"
 #include "gen1/common/tests/FieldTexts.h"
 #include "tests/J5wSimHost.h"
@@ -140,13 +141,28 @@ protected:
             << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
     }
 
-    // The letter's record one and two fields longer than its layout, from the unit and in a
-    // file: read, named once (a field after the layout in another form than its plain one too),
-    // and written back as it came, the Send's plan and a saved file alike, a byte above 127 too.
-    void expectLongerRecord(QChar letter)
+    // The letter's record longer than its layout, from the unit and in a file: read, named once
+    // (a field after the layout in another form than its plain one too, or empty, or no number
+    // at all), and written back as it came, by Send Data to the unit and in a saved file alike,
+    // a byte above 127 too. A field there that a search of the data string would misread (a
+    // capital letter, a record's key; a separator byte, a data string's end) is a bad reply,
+    // and refuses the file.
+    // everyText: the whole table of fields after the layout, each sent to the unit, and the fields
+    // refused (a program whose own defaults a Send takes); else three of them, in the Send's plan.
+    void expectLongerRecord(QChar letter, bool everyText = false)
     {
         const QString unitRecord = sim.unit().record(letter);
-        for (const QString& extra : {QStringLiteral("7,"), QStringLiteral("0,7.5,"), QStringLiteral("7") + QChar(0xB0) + QLatin1Char(',')}) {
+        QString ownText;   // the program's own file, a hand's starting point
+        if (everyText) {
+            const QString own = dir.filePath(QStringLiteral("own.txt"));
+            ASSERT_TRUE(window->document().SaveFileAs(own));
+            ownText = QString::fromLatin1(fileBytes(own));
+        }
+        QStringList extras{QStringLiteral("7,"), QStringLiteral("0,7.5,"), QStringLiteral("7") + QChar(0xB0) + QLatin1Char(',')};
+        if (everyText)
+            extras << QStringLiteral(",") << QStringLiteral("x,") << QStringLiteral(" ,") << QStringLiteral("1x,")
+                   << QStringLiteral("7,,x y,");
+        for (const QString& extra : extras) {
             SCOPED_TRACE(extra.toStdString());
             const QString longer = unitRecord + extra;
             sim.unit().setRecord(longer);
@@ -158,12 +174,14 @@ protected:
             EXPECT_FALSE(gen1BoxTexts().contains(kCommError));
             EXPECT_EQ(gen1test::recordLineOf(data(), letter), longer);
             const int count = int(extra.count(QLatin1Char(',')));
-            const QString named = QStringLiteral("The %1 record holds %2 after its layout of ").arg(letter).arg(
-                count == 1 ? QStringLiteral("1 field") : QStringLiteral("%1 fields").arg(count));
+            const QString named = QStringLiteral("The %1 record holds %2 after its layout of %3: %4.")
+                                      .arg(letter)
+                                      .arg(count == 1 ? QStringLiteral("1 field") : QStringLiteral("%1 fields").arg(count))
+                                      .arg(recordFieldCount(unitRecord))
+                                      .arg(quotedForMessage(extra.chopped(1)));
             EXPECT_EQ(gen1BoxTexts().join(QLatin1Char('|')).count(named), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
             EXPECT_FALSE(gen1BoxTexts().join(QLatin1Char('|')).contains(QStringLiteral("holds \"7.5\"")))
                 << "named with the fields after the layout, not again on its own";
-            EXPECT_TRUE(planSend(ctx, data()).lines.contains(longer));
             const QString saved = dir.filePath(QStringLiteral("longer.txt"));
             ASSERT_TRUE(window->document().SaveFileAs(saved));
             EXPECT_EQ(gen1test::recordLineOf(QString::fromLatin1(fileBytes(saved)), letter), longer);
@@ -171,6 +189,45 @@ protected:
             EXPECT_TRUE(window->document().openNoteFile(saved));
             EXPECT_EQ(gen1BoxTexts().join(QLatin1Char('|')).count(named), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(gen1test::recordLineOf(data(), letter), longer);
+            EXPECT_TRUE(planSend(ctx, data()).lines.contains(longer));
+            if (!everyText)
+                continue;
+            // A file made by hand, the program's own with the longer line: the same.
+            const QString hand = dir.filePath(QStringLiteral("hand.txt"));
+            ASSERT_TRUE(writeBytes(hand, gen1test::withRecordLine(ownText, letter, longer).toLatin1()));
+            MsgBoxScript::clearRecords();
+            EXPECT_TRUE(window->document().openNoteFile(hand));
+            EXPECT_EQ(gen1BoxTexts().join(QLatin1Char('|')).count(named), 1) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(gen1test::recordLineOf(data(), letter), longer);
+            // Send Data of the opened file gives the unit the line byte for byte.
+            sim.unit().setRecord(unitRecord);
+            MsgBoxScript::clearRecords();
+            MsgBoxScript::push(MsgBoxResult::Ok);
+            window->mnuwd_Click();
+            EXPECT_EQ(sim.unit().record(letter), longer) << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
+        }
+        sim.unit().setRecord(unitRecord);
+        if (!everyText)
+            return;
+        window->mnurd_Click();
+        for (const QString& extra : {QStringLiteral("xF,"), QStringLiteral("7") + QChar(0xF9) + QLatin1Char(',')}) {
+            SCOPED_TRACE(extra.toStdString());
+            const QString longer = unitRecord + extra;
+            sim.unit().setRecord(longer);
+            sim.unit().clearLog();
+            MsgBoxScript::clearRecords();
+            const Document before = document();
+            window->mnurd_Click();
+            EXPECT_EQ(gen1BoxTexts(), QStringList{kCommError});
+            EXPECT_EQ(received().count(recordQuery(letter)), 3);
+            expectDocument(before);
+            const QString path = dir.filePath(QStringLiteral("misread.txt"));
+            ASSERT_TRUE(writeBytes(path, gen1test::withRecordLine(ownText, letter, longer).toLatin1()));
+            MsgBoxScript::clearRecords();
+            EXPECT_FALSE(window->document().openNoteFile(path));
+            ASSERT_EQ(gen1BoxTexts().size(), 1);
+            EXPECT_TRUE(gen1BoxTexts().first().startsWith(kCannot)) << gen1BoxTexts().first().toStdString();
+            expectDocument(before);
         }
         sim.unit().setRecord(unitRecord);
     }
@@ -211,6 +268,13 @@ TEST_P(FieldTextsExchange, J5wLevelSix)
     expectFieldTexts(QLatin1Char('C'), 5);
     expectIdentityFieldTexts(2);
     expectLongerRecord(QLatin1Char('C'));
+}
+
+// The table of fields after C's layout, from the unit and a file, each sent to the unit.
+TEST_P(FieldTextsExchange, J5wRecordLongerThanItsLayoutGoesBackAsItCame)
+{
+    ASSERT_TRUE(start(GetParam()));
+    expectLongerRecord(QLatin1Char('C'), true);
 }
 
 TEST_P(FieldTextsExchange, J5wLevelFive)

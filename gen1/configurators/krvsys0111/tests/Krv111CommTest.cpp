@@ -239,29 +239,87 @@ TEST_F(Krv111Comm, ARecordOfAnotherLayoutIsABadReply)
     EXPECT_EQ(recordLines(before).value(QLatin1Char('F')).count(QLatin1Char(',')), 26);
 }
 
-// A record one field longer than its layout: read, the field after it named once, kept and
-// planned for the Send as it came. (In this generation every field is a number the reader
-// takes, those after a layout too.)
+// A record longer than its layout, from the unit and from a file: read, the fields after it
+// named once, kept and sent as they came, byte for byte, whatever they hold (empty, or no number
+// at all) but a capital letter or a separator byte, which a search of the data string would
+// misread: that answer is a bad reply, and that file is refused.
 TEST_F(Krv111Comm, ARecordLongerThanItsLayoutIsKeptAsItCame)
 {
+    fixture = kCoolingFixture;
     ASSERT_TRUE(start());
+    const QString ownText = savedText(QStringLiteral("own.txt"));
+    const QString commError = QStringLiteral("Communication Error. Check connection and try again.");
+    const QString extras[] = {QStringLiteral("7,"), QStringLiteral(","), QStringLiteral("x,"), QStringLiteral(" ,"),
+                              QStringLiteral("1x,"), QStringLiteral("7,,x y,")};
     for (const QChar letter : {QLatin1Char('C'), QLatin1Char('G'), QLatin1Char('W')}) {
-        SCOPED_TRACE(QString(letter).toStdString());
         const QString own = sim.unit().record(letter);
-        const QString longer = own + QStringLiteral("7,");
+        for (const QString& extra : extras) {
+            // The whole table in C; G and W one field that is no number.
+            if (letter != QLatin1Char('C') && extra != QLatin1String("x,"))
+                continue;
+            SCOPED_TRACE(QString(letter).toStdString() + " " + extra.toStdString());
+            const QString longer = own + extra;
+            const int count = int(extra.count(QLatin1Char(',')));
+            const QString named = QStringLiteral("The %1 record holds %2 after its layout of %3: %4.")
+                                      .arg(letter)
+                                      .arg(count == 1 ? QStringLiteral("1 field") : QStringLiteral("%1 fields").arg(count))
+                                      .arg(recordFieldCount(own))
+                                      .arg(quotedForMessage(extra.chopped(1)));
+            sim.unit().setRecord(longer);
+            forget();
+            item("mnuCommRetrieve")->trigger();
+            EXPECT_FALSE(boxes().contains(commError));
+            EXPECT_EQ(received().count(query(letter.toLatin1())), 1);
+            EXPECT_EQ(boxes().join(QLatin1Char('|')).count(named), 1) << boxes().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(gen1test::recordLineOf(data(), letter), longer);
+
+            const QString saved = savedText(QStringLiteral("longer.txt"));
+            EXPECT_EQ(gen1test::recordLineOf(saved, letter), longer);
+            forget();
+            ASSERT_TRUE(window->document().openNoteFile(dir.filePath(QStringLiteral("longer.txt"))))
+                << boxes().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(boxes().join(QLatin1Char('|')).count(named), 1) << boxes().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(gen1test::recordLineOf(data(), letter), longer);
+
+            // A file made by hand, the program's own with the longer line: the same.
+            forget();
+            ASSERT_TRUE(window->document().openNoteFile(
+                writeText(QStringLiteral("hand.txt"), gen1test::withRecordLine(ownText, letter, longer))))
+                << boxes().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(boxes().join(QLatin1Char('|')).count(named), 1) << boxes().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(gen1test::recordLineOf(data(), letter), longer);
+
+            // Send Data of the opened file gives the unit the line byte for byte.
+            sim.unit().setRecord(own);
+            forget();
+            MsgBoxScript::push(MsgBoxResult::Ok);
+            item("mnuCommSend")->trigger();
+            EXPECT_EQ(boxes(), QStringList{kOverwrite});
+            EXPECT_EQ(sim.unit().record(letter), longer);
+            sim.unit().setRecord(own);
+        }
+    }
+    const QChar letter = QLatin1Char('C');
+    const QString own = sim.unit().record(letter);
+    forget();
+    item("mnuCommRetrieve")->trigger();
+    for (const QString& extra : {QStringLiteral("xF,"), QStringLiteral("7") + QChar(0xF9) + QLatin1Char(',')}) {
+        SCOPED_TRACE(extra.toStdString());
+        const QString longer = own + extra;
+        const QString before = data();
         sim.unit().setRecord(longer);
         forget();
         item("mnuCommRetrieve")->trigger();
-        EXPECT_FALSE(boxes().contains(QStringLiteral("Communication Error. Check connection and try again.")));
-        EXPECT_EQ(received().count(query(letter.toLatin1())), 1);
-        EXPECT_EQ(boxes().join(QLatin1Char('|')).count(QStringLiteral("The %1 record holds 1 field after its layout of %2: \"7\".")
-                                                          .arg(letter).arg(recordFieldCount(own))),
-                  1)
-            << boxes().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(gen1test::recordLineOf(data(), letter), longer);
-        const SendPlan plan = planSend(ctx, data());
-        if (plan.refusal.isEmpty())
-            EXPECT_TRUE(plan.lines.contains(longer));
+        EXPECT_EQ(boxes(), QStringList{commError});
+        EXPECT_EQ(received().count(query(letter.toLatin1())), 3);
+        EXPECT_EQ(data(), before);
+        const QString path = writeText(QStringLiteral("misread.txt"), gen1test::withRecordLine(ownText, letter, longer));
+        forget();
+        EXPECT_FALSE(window->document().openNoteFile(path));
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes().first().startsWith(QStringLiteral("This configuration file cannot be opened.\r\n")))
+            << boxes().first().toStdString();
+        EXPECT_EQ(data(), before);
         sim.unit().setRecord(own);
     }
 }
