@@ -487,8 +487,12 @@ TEST(LoaderDialogue, SlowLoaderWithinTheMinuteIsNotCutOff)
     Rig rig;
     ASSERT_TRUE(rig.start(loaderOptions(7), Via::Tcp));
     int jumps = 0;
+    qsizetype jumpedAt = 0;
+    // Once a record: the progress line may change twice for one record (its count, the spinner).
     rig.host->onSentChanged = [&] {
-        if (rig.host->dialogue.linesSent() >= 3 && jumps < 4) {
+        const qsizetype sent = rig.host->dialogue.linesSent();
+        if (sent >= 3 && sent != jumpedAt && jumps < 4) {
+            jumpedAt = sent;
             ++jumps;
             rig.clockOffsetMs += 50000;   // the loader takes 50 s over this record
         }
