@@ -1,6 +1,7 @@
 #include "common/link/SerialTransport.h"
 
 #include "common/platform/ComPortMap.h"
+#include "common/platform/SerialFifo.h"
 
 #include <QSignalBlocker>
 #include <QStringList>
@@ -185,7 +186,12 @@ QByteArray SerialTransport::discardPending()
 {
     if (!m_port->isOpen())
         return {};
-    m_port->clear(QSerialPort::Output);
+    // Output the driver still holds (a line held up by flow control) goes; what it has already
+    // passed on is on its way, and flushing it would cut it short, where the line hands bytes
+    // on at its reader's pace (a pseudo-terminal, a virtual port): a carriage return written to
+    // wake the unit must not be taken back by the frame that follows it.
+    if (m_port->bytesToWrite() > 0 || serialOutputQueued(m_port->handle()) != 0)
+        m_port->clear(QSerialPort::Output);
     // The input is read out rather than flushed, so that what it held can still be shown:
     // first what the port has taken in, then what the system holds for it.
     QByteArray dropped = m_port->readAll();

@@ -18,13 +18,29 @@ bool requestSerialRxFifo(qintptr handle)
                            sizeof control, nullptr, 0, &returned, nullptr) != 0;
 }
 
+qint64 serialOutputQueued(qintptr)
+{
+    // The driver's count comes with its error flags, which reading would clear before the
+    // serial library sees them: a line error would go unreported.
+    return -1;
+}
+
 #else
+#include <sys/ioctl.h>
 
 bool requestSerialRxFifo(qintptr)
 {
     // The Linux serial drivers report received characters at once already; there is no
     // request to make.
     return false;
+}
+
+qint64 serialOutputQueued(qintptr handle)
+{
+    int queued = 0;
+    if (handle < 0 || ::ioctl(int(handle), TIOCOUTQ, &queued) != 0)
+        return -1;
+    return queued;
 }
 
 #endif

@@ -7,3 +7,7 @@
 // ignore a refusal. Where the platform has no such request (Linux) it does nothing and
 // returns false.
 bool requestSerialRxFifo(qintptr handle);
+
+// How many bytes the serial driver still holds to transmit on the open port of the native
+// handle; -1 when the driver cannot say (Windows: only by clearing the port's error flags).
+qint64 serialOutputQueued(qintptr handle);

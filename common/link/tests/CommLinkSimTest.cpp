@@ -786,6 +786,49 @@ TEST(LinkFailures, BusyPortRetriedThroughTheCallersTimer)
     link.closeComm();
 }
 
+#ifdef Q_OS_UNIX
+// Each text goes out whole, though the next one follows at once: the discard before a send
+// takes back nothing the line has already been given. A pseudo-terminal hands bytes on at
+// its own pace, as a virtual port does; the wake carriage return of an open was lost that way
+// to the frame sent right after it.
+TEST(LinkSerial, ANewSendTakesBackNothingAlreadyWritten)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    ComMap map(QStringLiteral("COM7=") + QString::fromLocal8Bit(::ptsname(master)));
+    CommLink link;
+    CommSettings settings;
+    settings.commPort = 7;
+    settings.baudIndex = 4;
+    link.setCommSettings(settings);
+    ASSERT_EQ(link.connectComm(nullptr, false), CommOpen);
+
+    QByteArray sent = "\r";   // the open's own
+    for (int k = 0; k < 300; ++k) {
+        const QByteArray text = QByteArray::number(k % 10) + ',';
+        link.sendCommData(QString::fromLatin1(text));
+        sent += text;
+    }
+    QByteArray got;
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    QElapsedTimer waited;
+    waited.start();
+    while (got.size() < sent.size() && waited.elapsed() < kGenerousMs) {
+        char buffer[4096];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0)
+            got.append(buffer, n);
+        else
+            QThread::msleep(5);
+    }
+    link.closeComm();
+    ::close(master);
+    EXPECT_EQ(got, sent);
+}
+#endif
+
 // A device that exists but that this user may not read and write is unavailable, with a hint
 // that names the device and the permission it needs; it is not "busy". A user without rights
 // is needed for the real open: as the super-user the test opens it in a child process that
