@@ -1097,6 +1097,49 @@ TEST_P(CurrentInputRoundTrip, ACurrentInputChannelGoesBackAsItCame)
     const QMap<QChar, QString> unit = sent(w);
     ASSERT_TRUE(unit.contains(QLatin1Char('H'))) << qPrintable(boxes().join(QLatin1Char('|')));
     EXPECT_EQ(unit.value(QLatin1Char('H')).toStdString(), served.value(QLatin1Char('H')).toStdString()) << "the Send";
+
+    // The file saved of it, opened and sent, and saved again.
+    ASSERT_TRUE(w.openFile(dir.filePath(QStringLiteral("unit.txt"))));
+    EXPECT_EQ(sent(w).value(QLatin1Char('H')).toStdString(), served.value(QLatin1Char('H')).toStdString())
+        << "the Send of the file";
+    for (const QString& line : cfgLines(saveAs(w, QStringLiteral("again.txt"))))
+        if (line.at(6) == QLatin1Char('H'))
+            EXPECT_EQ(cfgRecordOf(line).toStdString(), served.value(QLatin1Char('H')).toStdString()) << "the file";
+}
+
+// Module channel 2 of a KP used as winding 2's current input (W enables winding 2), its enabled
+// bit clear in H: it goes back clear until the user makes it a general-purpose input in the Setup
+// window, by mouse; then the channel goes as the window has it, enabled.
+TEST_P(CurrentInputRoundTrip, AChannelTheUserMakesAnInputGoesAsTheWindowHasIt)
+{
+    if (GetParam().older)
+        GTEST_SKIP() << "KRVCFG0202's KP shows it";
+    startSim(identity());
+    // Channel 2: amperes AC, full scale 1000, enabled bit clear; W: winding 2 (2) and its
+    // current (6) enabled, with the winding values (4 and 8) they bring.
+    plant({{'H', 12, "65536"}, {'H', 13, "1000"}, {'W', 3 + 2, "1"}, {'W', 3 + 6, "1"}, {'W', 3 + 4, "1"},
+           {'W', 3 + 8, "1"}});
+    const QString served = sim.unit().record(QLatin1Char('H'));
+    frmSDI& w = loaded();
+    ASSERT_TRUE(w.context().globalCfg.pyrx[1].currentInput != 0);
+    MsgBoxScript::clearRecords();
+    EXPECT_EQ(sent(w).value(QLatin1Char('H')).toStdString(), served.toStdString()) << "no edit";
+
+    w.mnuAdv[0]->trigger();
+    frmSetup* setup = w.setupWindow();
+    ASSERT_NE(setup, nullptr);
+    ASSERT_TRUE(setup->optCurrent[1]->isChecked());
+    ASSERT_TRUE(setup->optGpi[1]->isEnabled());
+    // On its round box.
+    QTest::mouseClick(setup->optGpi[1], Qt::LeftButton, {}, QPoint(7, setup->optGpi[1]->height() / 2));
+    ASSERT_TRUE(setup->optGpi[1]->isChecked()) << qPrintable(setup->optGpi[1]->text());
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    setup->butOk->click();
+    ASSERT_FALSE(w.frmSetupActive);
+    ASSERT_TRUE(w.context().globalCfg.pyrx[1].enabled != 0);
+    const QStringList h = sent(w).value(QLatin1Char('H')).split(QLatin1Char(','));
+    EXPECT_EQ(h.value(11), QStringLiteral("2"));
+    EXPECT_EQ(h.value(12).toUInt() & 1u, 1u) << qPrintable(h.join(QLatin1Char(',')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, CurrentInputRoundTrip, testing::ValuesIn(kCurrentInputCases),
