@@ -415,16 +415,18 @@ private:
     }
     void reset(std::array<PyrxChannelCfg, cfg::kPyrxCount>& items, int k)
     {
-        // What the channel is (V, T and W say) stays; H's values are cleared.
+        // What the channel is (V, T and W say) stays; H's values, its enabled bit too, are
+        // cleared.
         PyrxChannelCfg& p = items[size_t(k)];
         PyrxChannelCfg cleared;
         cleared.installed = p.installed;
-        cleared.enabled = p.enabled;
+        cleared.enabled = cfg::kFalse;
         cleared.currentInput = p.currentInput;
         cleared.wta = p.wta;
         cleared.onboardCt = p.onboardCt;
         p = cleared;
         m_r.asCame.pyrxBits[size_t(k)] = 0;
+        m_r.asCame.pyrxEnabledByRule[size_t(k)] = false;
     }
     template <typename Item, std::size_t N>
     void reset(std::array<Item, N>&, int)

@@ -471,10 +471,12 @@ TEST(KeptFields, ATableOfFewerItemsGoesBackAsItCameWithNothingOfThePreviousConfi
         QString relays = QStringLiteral("D,11,");
         for (int n = 1; n <= 11; ++n)
             relays += QStringLiteral("%1,977,0,").arg(n);
+        // Module channels 1 and 2.
+        const QString channels = QStringLiteral("H,2,1,65537,1000,150,1800,900,0,0,0,2,1,3000,150,1800,900,0,0,0,");
         const QString named[] = {QStringLiteral("Record C: 2 alarms of %1").arg(ed.profile.alarmCount),
-                                 QStringLiteral("Record D: 11 relays of 12")};
+                                 QStringLiteral("Record D: 11 relays of 12"), QStringLiteral("Record H: 2 PYRX channels of 8")};
         int at = 0;
-        for (const QString& came : {alarms, relays}) {
+        for (const QString& came : {alarms, relays, channels}) {
             SCOPED_TRACE(came.toStdString());
             const QChar letter = came.at(0);
             CfgRecord r = previous;
@@ -489,6 +491,10 @@ TEST(KeptFields, ATableOfFewerItemsGoesBackAsItCameWithNothingOfThePreviousConfi
                 EXPECT_EQ(r.alarms[k], AlarmCfg{}) << k;
             if (letter == QLatin1Char('D'))
                 EXPECT_EQ(r.relays[11], RelayCfg{});
+            for (size_t k = 2; k < r.pyrx.size() && letter == QLatin1Char('H'); ++k) {
+                EXPECT_EQ(r.pyrx[k].enabled, 0) << k;
+                EXPECT_EQ(r.pyrx[k].ScaleVal, 0) << k;
+            }
             // Named once at the read (no value of it is out of its range), holding no Send.
             const QList<CfgRangeFault> faults = cfgRangeFaults(r, ed.profile);
             for (const CfgRecord* read : {&r, &reopened}) {
