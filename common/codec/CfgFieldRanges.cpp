@@ -976,12 +976,13 @@ QStringList cfgShortRecordLines(const CfgRecord& record, const EditionProfile& e
         const int tableItems = tableSize(letter, edition);
         if (order.size() >= tableItems)
             continue;
-        const QString items = letter == QLatin1Char('E') ? QStringLiteral("retransmit outputs")
-            : letter == QLatin1Char('G')                 ? QStringLiteral("RTD inputs")
-            : letter == QLatin1Char('H')                 ? QStringLiteral("PYRX channels")
-                                                         : itemName(letter).toLower() + QLatin1Char('s');
+        const QString item = letter == QLatin1Char('E') ? QStringLiteral("retransmit output")
+            : letter == QLatin1Char('G')                ? QStringLiteral("RTD input")
+            : letter == QLatin1Char('H')                ? QStringLiteral("PYRX channel")
+                                                        : itemName(letter).toLower();
         lines << QStringLiteral("Record ") + letter + QStringLiteral(": ") + QString::number(order.size())
-                + QLatin1Char(' ') + items + QStringLiteral(" of ") + QString::number(tableItems);
+                + QLatin1Char(' ') + item + (order.size() == 1 ? QString() : QStringLiteral("s"))
+                + QStringLiteral(" of ") + QString::number(tableItems);
     }
     return lines;
 }
