@@ -163,7 +163,7 @@ void frmSDI::ctlAlarms_EvUpdate(bool rlyCfg)
     }
     CfgRecord shownAs = r;
     applyAlarmEdit(editor->AlarmNr(), editor->shownValues(), rlyCfg, shownAs, m_ctx.now());
-    bool changed = takeChangedFields(r, shownAs, applied);
+    bool changed = takeChangedFields(r, shownAs, applied, m_ctx.program.edition);
     // A number that came in a text the Send cannot carry goes once the user chose on its entry,
     // the number it showed included.
     const int alarm = editor->AlarmNr();
@@ -189,7 +189,7 @@ void frmSDI::ctlPyrx_EvUpdate(bool rlyCfg)
     const EditorFollowUp next = applyPyrxEdit(editor->pyrxNr(), editor->values(), rlyCfg, applied, m_ctx.now());
     CfgRecord shownAs = r;
     applyPyrxEdit(editor->pyrxNr(), editor->shownValues(), rlyCfg, shownAs, m_ctx.now());
-    bool changed = takeChangedFields(r, shownAs, applied);
+    bool changed = takeChangedFields(r, shownAs, applied, m_ctx.program.edition);
     // A number that came in a text the Send cannot carry goes once the user chose on its entry,
     // the number it showed included.
     const int channel = editor->pyrxNr();
@@ -219,7 +219,7 @@ void frmSDI::ctlRelays_EvUpdate()
     CfgRecord shownAs = r;
     writeRelayEdit(relayNr, editor->shownValues(), shownAs, m_ctx.now());
     const CfgRecord before = r;
-    if (!takeChangedFields(r, shownAs, applied))
+    if (!takeChangedFields(r, shownAs, applied, m_ctx.program.edition))
         return;
     updateText(true);
     mnuOpt[1]->setChecked(relayEditMessages(relayNr, before, r, m_ctx.program.oem, mnuOpt[1]->isChecked()));
@@ -235,7 +235,7 @@ void frmSDI::ctlRtx_EvUpdate()
     applyRtxEdit(editor->rtxNr(), editor->values(), applied, m_ctx.now());
     CfgRecord shownAs = r;
     applyRtxEdit(editor->rtxNr(), editor->shownValues(), shownAs, m_ctx.now());
-    bool changed = takeChangedFields(r, shownAs, applied);
+    bool changed = takeChangedFields(r, shownAs, applied, m_ctx.program.edition);
     // A current the user chose, the 0 shown in place of a kept one included, goes as chosen; so
     // does a reading that came in a text the Send cannot carry.
     for (int i = 0; i < 2; ++i) {

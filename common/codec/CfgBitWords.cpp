@@ -163,6 +163,14 @@ quint32 pyrxWord(const PyrxChannelCfg& p, bool weeklyMonthly, quint32 kept)
     return withKept(pyrxFields(p, weeklyMonthly), kept, pyrxFieldBits(weeklyMonthly));
 }
 
+quint32 pyrxWord(const CfgRecord& r, std::size_t k, bool weeklyMonthly)
+{
+    PyrxChannelCfg p = r.pyrx[k];
+    if (r.asCame.pyrxEnabledByRule[k] && p.enabled != 0)
+        p.enabled = cfg::kFalse;
+    return pyrxWord(p, weeklyMonthly, r.asCame.pyrxBits[k]);
+}
+
 quint32 applyPyrxWord(PyrxChannelCfg& p, quint32 word, bool weeklyMonthly)
 {
     p.enabled = readFlag(word, 0);

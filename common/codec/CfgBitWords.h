@@ -15,6 +15,8 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
+
 // Alarm (C record): 0 enabled; 1-6 oprat; 7 Daily; 8 Calendar; 9 setback; 10 sFail;
 // 11-16 Source; 17 Weekly and 18 Monthly (read only when weeklyMonthly, else cleared).
 // Without weeklyMonthly (one trigger value) bits 17 and 18 are no field: they stay as they came.
@@ -45,6 +47,9 @@ void applySystemWord(CfgRecord& record, quint32 word);
 // Without weeklyMonthly (one trigger value) bits 19 and 20 are no field: they stay as they came.
 quint32 pyrxWord(const PyrxChannelCfg& channel, bool weeklyMonthly, quint32 kept);
 quint32 applyPyrxWord(PyrxChannelCfg& channel, quint32 word, bool weeklyMonthly);
+// Channel k's word as H writes it: with its kept bits, and its enabled bit clear while the
+// read's source lists and current-input rule alone set it (CfgAsCame::pyrxEnabledByRule).
+quint32 pyrxWord(const CfgRecord& record, std::size_t k, bool weeklyMonthly);
 
 // Options (V record): 0 modelHW; 1 modelQY; 2 modelKP; 3 modelKPZ; 4 modelNVB;
 // 5 pyrxOption; 6 dnp3Option; 7 relayMapOption; 8 modbusOption; 9 quovOption;

@@ -293,9 +293,10 @@ private:
         m_item = item;
         m_itemPos = pos;
     }
-    // The end of a letter's items: came with an unplaced one, its items' order is kept and
-    // every slot of the table the string did not hold is cleared (reset), so that neither the
-    // previous configuration's values nor invented ones fill it.
+    // The end of a letter's items: came with an unplaced one, or without an item of some slot
+    // of its table, its items' order is kept and every slot of the table the string did not
+    // hold is cleared (reset), so that neither the previous configuration's values nor invented
+    // ones fill it.
     template <typename Reset>
     void itemsRead(qint64 pos, int slotCount, Reset reset)
     {
@@ -304,7 +305,10 @@ private:
             return;
         auto& orders = m_r.asCame.itemOrders;
         orders.removeIf([this](const auto& order) { return order.first == m_letter; });
-        if (!m_unplacedSeen)
+        bool whole = !m_unplacedSeen;
+        for (int k = 1; whole && k <= slotCount; ++k)
+            whole = m_came.contains(k);
+        if (whole)
             return;
         orders.append({m_letter, m_came});
         for (int k = 1; k <= slotCount; ++k) {
@@ -381,6 +385,7 @@ private:
     int decodeV07();
     void afterOldV();
     int decodeW();
+    int decodeWFlags();
     int decodeW09();
     void rebuildSourceLists();
     void applyCurrentInputRule();
@@ -410,16 +415,18 @@ private:
     }
     void reset(std::array<PyrxChannelCfg, cfg::kPyrxCount>& items, int k)
     {
-        // What the channel is (V, T and W say) stays; H's values are cleared.
+        // What the channel is (V, T and W say) stays; H's values, its enabled bit too, are
+        // cleared.
         PyrxChannelCfg& p = items[size_t(k)];
         PyrxChannelCfg cleared;
         cleared.installed = p.installed;
-        cleared.enabled = p.enabled;
+        cleared.enabled = cfg::kFalse;
         cleared.currentInput = p.currentInput;
         cleared.wta = p.wta;
         cleared.onboardCt = p.onboardCt;
         p = cleared;
         m_r.asCame.pyrxBits[size_t(k)] = 0;
+        m_r.asCame.pyrxEnabledByRule[size_t(k)] = false;
     }
     template <typename Item, std::size_t N>
     void reset(std::array<Item, N>&, int)
@@ -728,7 +735,9 @@ int Decoder::decodeH()
 {
     const bool weekly = weeklyMonthly();
     return decodeItems(m_r.pyrx, 9, [&](PyrxChannelCfg& p, qint64 pos) {
-        m_r.asCame.pyrxBits[size_t(&p - m_r.pyrx.data())] = applyPyrxWord(p, word(pos + 1), weekly);
+        const size_t k = size_t(&p - m_r.pyrx.data());
+        m_r.asCame.pyrxBits[k] = applyPyrxWord(p, word(pos + 1), weekly);
+        m_r.asCame.pyrxEnabledByRule[k] = false;
         p.ScaleVal = v(pos + 2);
         p.hyst = v(pos + 3);
         p.hithr = v(pos + 4);
@@ -1199,6 +1208,21 @@ void Decoder::applyCurrentInputRule()
 }
 
 int Decoder::decodeW()
+{
+    // The source lists and the current-input rule may enable module channels 1 to 3 whose
+    // enabled bit came clear in H: that bit goes back as it came (CfgAsCame::pyrxEnabledByRule).
+    std::array<qint16, 3> cameEnabled{};
+    for (size_t k = 0; k < cameEnabled.size(); ++k)
+        cameEnabled[k] = m_r.pyrx[k].enabled;
+    const int end = decodeWFlags();
+    for (size_t k = 0; k < cameEnabled.size(); ++k) {
+        if (cameEnabled[k] == 0 && m_r.pyrx[k].enabled != 0)
+            m_r.asCame.pyrxEnabledByRule[k] = true;
+    }
+    return end;
+}
+
+int Decoder::decodeWFlags()
 {
     if (m_fileMode || !m_ed.possibleListOnlyInFiles)
         rebuildSourceLists();

@@ -204,7 +204,7 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
     const UnplacedItems unplaced(r, letter, fileMode && allTables);
     switch (letter.unicode()) {
     case 'C': {
-        const ItemLine items(r, letter, std::clamp(ed.alarmCount, 0, cfg::kAlarmCount), fileMode);
+        const ItemLine items(r, letter, cfgItemSlots(letter, ed), fileMode);
         w.number(items.count());
         items.write(w, [&](size_t k) {
             const AlarmCfg& a = r.alarms[k];
@@ -218,7 +218,7 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
         break;
     }
     case 'D': {
-        const ItemLine items(r, letter, cfg::kRelayCount, fileMode);
+        const ItemLine items(r, letter, cfgItemSlots(letter, ed), fileMode);
         w.number(items.count());
         items.write(w, [&](size_t k) {
             w.word(relayWord(r.relays[k], r.asCame.relayBits[k]));
@@ -227,7 +227,7 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
         break;
     }
     case 'E': {
-        const ItemLine items(r, letter, cfg::kRtxCount, fileMode);
+        const ItemLine items(r, letter, cfgItemSlots(letter, ed), fileMode);
         w.number(items.count());
         items.write(w, [&](size_t k) {
             const RtxCfg& x = r.rtx[k];
@@ -243,7 +243,7 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
         w.word(transformerWord(r));
         w.number(r.fluidCapacity);
         w.number(r.coreCoilWeight);
-        const ItemLine items(r, letter, cfg::kWindingCount, fileMode);
+        const ItemLine items(r, letter, cfgItemSlots(letter, ed), fileMode);
         w.number(items.count());
         items.write(w, [&](size_t k) {
             const WindingCfg& wd = r.windings[k];
@@ -266,7 +266,7 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
         w.number(r.stepSize);
         w.number(r.initialDifferential);
         w.number(r.delayTime);
-        const ItemLine items(r, letter, cfg::kRtdInputCount, fileMode);
+        const ItemLine items(r, letter, cfgItemSlots(letter, ed), fileMode);
         w.number(items.count());
         items.write(w, [&](size_t k) {
             w.number(r.inputFunction[k]);
@@ -276,11 +276,11 @@ void encodeBody(QChar letter, const CfgRecord& r, bool fileMode, int tableNumber
         break;
     }
     case 'H': {
-        const ItemLine items(r, letter, cfg::kPyrxCount, fileMode);
+        const ItemLine items(r, letter, cfgItemSlots(letter, ed), fileMode);
         w.number(items.count());
         items.write(w, [&](size_t k) {
             const PyrxChannelCfg& p = r.pyrx[k];
-            w.word(pyrxWord(p, ed.triggerFlags, r.asCame.pyrxBits[k]));
+            w.word(pyrxWord(r, k, ed.triggerFlags));
             w.number(p.ScaleVal);
             w.number(p.hyst);
             w.number(p.hithr);
@@ -438,6 +438,57 @@ QList<qint64> cfgItemLine(const CfgRecord& record, QChar letter, int slotCount, 
     while (fileMode && unplaced < unplacedCount)
         line << -(++unplaced);
     return line;
+}
+
+int cfgItemSlots(QChar letter, const EditionProfile& edition)
+{
+    switch (letter.unicode()) {
+    case 'C': return std::clamp(edition.alarmCount, 0, cfg::kAlarmCount);
+    case 'D': return cfg::kRelayCount;
+    case 'E': return cfg::kRtxCount;
+    case 'F': return cfg::kWindingCount;
+    case 'G': return cfg::kRtdInputCount;
+    case 'H': return cfg::kPyrxCount;
+    default: return 0;
+    }
+}
+
+bool cfgHoldChangedSlots(CfgRecord& record, const CfgRecord& shown, const CfgRecord& applied,
+                         const EditionProfile& edition)
+{
+    if (record.asCame.itemOrders.isEmpty())
+        return false;
+    // Both runs with the same fields outside the items (applied's), so that a slot's line
+    // differs only where its item does.
+    CfgRecord now = applied;
+    CfgRecord was = applied;
+    was.alarms = shown.alarms;
+    was.relays = shown.relays;
+    was.rtx = shown.rtx;
+    was.windings = shown.windings;
+    was.inputFunction = shown.inputFunction;
+    was.rtdInputs = shown.rtdInputs;
+    was.pyrx = shown.pyrx;
+    was.asCame.alarmBits = shown.asCame.alarmBits;
+    was.asCame.relayBits = shown.asCame.relayBits;
+    was.asCame.rtxBits = shown.asCame.rtxBits;
+    was.asCame.pyrxBits = shown.asCame.pyrxBits;
+    now.asCame.unplacedItems.clear();
+    was.asCame.unplacedItems.clear();
+    const auto slotLine = [&edition](CfgRecord& r, QChar letter, qint64 n) {
+        r.asCame.itemOrders = {{letter, {n}}};
+        return encodeCfgString(letter, r, false, 0, edition);
+    };
+    bool held = false;
+    for (auto& [letter, order] : record.asCame.itemOrders) {
+        for (int n = 1; n <= cfgItemSlots(letter, edition); ++n) {
+            if (!order.contains(n) && slotLine(now, letter, n) != slotLine(was, letter, n)) {
+                order << n;
+                held = true;
+            }
+        }
+    }
+    return held;
 }
 
 bool cfgItemsInOrderCame(const CfgRecord& record, QChar letter)

@@ -29,8 +29,9 @@ struct EditionProfile;
 // its placeholder (CfgKeptNumber), a field that came in another text than its number's plain
 // form in that text while it holds the number, and the fields a string held after its layout
 // after the layout's (CfgExtraFields): what no one changed goes back as it came. A letter that
-// came with an item numbered outside its table (CfgAsCame::itemOrders) is written with its
-// items in the order they came, in a file and for a unit alike, and no slot it did not hold.
+// came with an item numbered outside its table, or with fewer items than its table
+// (CfgAsCame::itemOrders), is written with its items in the order they came, in a file and for
+// a unit alike, and no slot it did not hold unless a window changed it (cfgHoldChangedSlots).
 constexpr int kCfgUnplacedTables = -1;
 QString encodeCfgString(QChar letter, const CfgRecord& record, bool fileMode, int tableNumber = 0);
 QString encodeCfgString(CfgLetter letter, const CfgRecord& record, bool fileMode, int tableNumber = 0);
@@ -46,10 +47,18 @@ QString encodeCfgString(CfgLetter letter, const CfgRecord& record, bool fileMode
 
 // The items of a line of C, D, E, F, G or H as the encoder writes them: slot numbers 1..slotCount
 // and, for the i-th of the letter's unplaced items (cfgUnplacedItems), -i. A letter that came
-// with an unplaced item gives its items in the order they came; else the table's slotCount, then
-// in a file its unplaced items.
+// with an unplaced item, or without an item of some slot, gives its items in the order they
+// came; else the table's slotCount, then in a file its unplaced items.
 QList<qint64> cfgItemLine(const CfgRecord& record, QChar letter, int slotCount, bool fileMode);
 QList<const CfgUnplacedItem*> cfgUnplacedItems(const CfgRecord& record, QChar letter);
+// The slots of the table of C, D, E, F, G or H in the edition (0 for another letter).
+int cfgItemSlots(QChar letter, const EditionProfile& edition);
+// A window's write-back over a letter whose line keeps the order its items came in: a slot the
+// line does not hold whose item the window changed (shown and applied differ in it) joins the
+// line after the items that came, so that the edit goes with the Send and the saved file.
+// True when one joined.
+bool cfgHoldChangedSlots(CfgRecord& record, const CfgRecord& shown, const CfgRecord& applied,
+                         const EditionProfile& edition);
 // Whether a letter's line follows the order its items came in (cfgItemLine).
 bool cfgItemsInOrderCame(const CfgRecord& record, QChar letter);
 

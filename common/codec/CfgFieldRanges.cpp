@@ -279,14 +279,10 @@ QString itemName(QChar letter)
 int tableSize(QChar letter, const EditionProfile& ed)
 {
     switch (letter.unicode()) {
-    case 'C': return std::clamp(ed.alarmCount, 0, cfg::kAlarmCount);
-    case 'D': return cfg::kRelayCount;
-    case 'E': return cfg::kRtxCount;
-    case 'F': return cfg::kWindingCount;
-    case 'G':
     case 'K': return cfg::kRtdInputCount;
+    case 'L': return cfg::kPyrxCount;
     case 'M': return cfg::kRtxCount;
-    default: return cfg::kPyrxCount;
+    default: return cfgItemSlots(letter, ed);
     }
 }
 
@@ -522,7 +518,7 @@ void pyrxChannels(Layout& l, const CfgRecord& r, const EditionProfile& ed)
         const PyrxChannelCfg& p = r.pyrx[size_t(k)];
         const QString name = numbered("PYRX", k + 1);
         l.item(name, k + 1, cfg::kPyrxCount);
-        const quint32 written = pyrxWord(p, ed.triggerFlags, r.asCame.pyrxBits[size_t(k)]);
+        const quint32 written = pyrxWord(r, size_t(k), ed.triggerFlags);
         // A channel the unit's module does not have is shown by no window.
         if (!isSet(p.installed)) {
             l.word(written, {within(name + QStringLiteral(" settings"), written, plain(0, wholeRange::kWordMax))});
@@ -971,6 +967,26 @@ QStringList cfgExtraFieldLines(const CfgRecord& record, bool sendable)
     return lines;
 }
 
+// The records of C to H that came with fewer items than their tables, one line each:
+// "Record C: 2 alarms of 24".
+QStringList cfgShortRecordLines(const CfgRecord& record, const EditionProfile& edition)
+{
+    QStringList lines;
+    for (const auto& [letter, order] : record.asCame.itemOrders) {
+        const int tableItems = tableSize(letter, edition);
+        if (order.size() >= tableItems)
+            continue;
+        const QString item = letter == QLatin1Char('E') ? QStringLiteral("retransmit output")
+            : letter == QLatin1Char('G')                ? QStringLiteral("RTD input")
+            : letter == QLatin1Char('H')                ? QStringLiteral("PYRX channel")
+                                                        : itemName(letter).toLower();
+        lines << QStringLiteral("Record ") + letter + QStringLiteral(": ") + QString::number(order.size())
+                + QLatin1Char(' ') + item + (order.size() == 1 ? QString() : QStringLiteral("s"))
+                + QStringLiteral(" of ") + QString::number(tableItems);
+    }
+    return lines;
+}
+
 } // namespace
 
 QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromFile, const CfgRecord& record,
@@ -994,6 +1010,9 @@ QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromF
     addPart(cfgExtraFieldLines(record, true), QStringLiteral(" holds records with more fields than their layouts:"),
             QStringLiteral("The fields after the layouts are kept, and a Send and a saved file write them as they "
                            "came."));
+    addPart(cfgShortRecordLines(record, edition), QStringLiteral(" holds records with fewer items than their tables:"),
+            QStringLiteral("The items that did not come take nothing from the configuration held before; a Send and a "
+                           "saved file write the records with the items that came, as they came."));
     const QStringList unsendableExtras = cfgExtraFieldLines(record, false);
     addPart(cfgKeptTextLines(faults, record, false) + unsendableExtras,
             (unsendableExtras.isEmpty() ? QStringLiteral(" holds numbers") : QStringLiteral(" holds fields"))

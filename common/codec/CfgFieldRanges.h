@@ -161,7 +161,8 @@ bool cfgFaultHoldsSend(const CfgRangeFault& fault, const CfgRecord& record, cons
 // file holds ..." (fromFile) or "The connected unit holds ...", then the lines, then that the
 // values are kept to be corrected; those that hold no Send after them, as kept and sent as
 // they came. Then the texts kept as they came (numbers not in their plain form, fields after a
-// layout): those a Send writes as they came, and apart those it cannot send (a NUL in them,
+// layout) and the records of fewer items than their tables ("Record C: 2 alarms of 24"): those
+// a Send writes as they came, and apart those it cannot send (a NUL in them,
 // cfgUnsendableAsCame), which hold the Send until their values are changed. "" for none.
 QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromFile, const CfgRecord& record,
                                   const EditionProfile& edition);

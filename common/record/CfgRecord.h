@@ -369,9 +369,15 @@ struct CfgAsCame
     // W's flag counts as they came when they hold more flags than the edition writes (0: none).
     int sourceEnabledCount = 0;
     int sourceDisplayedCount = 0;
+    // Module channels 1 to 3 whose enabled bit came clear in H and which W's read set enabled
+    // (its source lists, and the current-input rule: winding k's current enabled): H writes the
+    // bit clear, as it came, while the channel stays enabled and no window changed what the
+    // rule ties to it (the module, winding k's current, the channel's enabled and current flags).
+    std::array<bool, cfg::kPyrxCount> pyrxEnabledByRule{};
     QList<CfgUnplacedItem> unplacedItems;   // in the order they came
-    // For a letter that came with an unplaced item, its item numbers in the order they came:
-    // its line goes back in that order, with no item for a slot the string did not hold.
+    // For a letter that came with an unplaced item, or without an item of some slot of its
+    // table, its item numbers in the order they came: its line goes back in that order, with
+    // no item for a slot the string did not hold (but one a window has changed since).
     QList<std::pair<QChar, QList<qint64>>> itemOrders;
     QList<CfgKeptNumber> numbers;
     QList<CfgExtraFields> extraFields;   // one entry a letter that came with more fields than its layout

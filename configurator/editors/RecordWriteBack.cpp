@@ -51,7 +51,8 @@ bool takeChanged(AlarmTimeCfg& field, const AlarmTimeCfg& shown, const AlarmTime
                               &T::startMinute, &T::stopDay, &T::stopMonth, &T::stopHour, &T::stopMinute);
 }
 
-bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecord& applied)
+bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecord& applied,
+                       const EditionProfile& edition)
 {
     using R = CfgRecord;
     const bool options = takeChangedMembers(
@@ -59,6 +60,7 @@ bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecor
         &R::pyrxOption, &R::relayMapOption, &R::dnp3Option, &R::modbusOption, &R::quovOption, &R::quovMultiOption,
         &R::ilaOption, &R::rtdCount);
     const bool items = takeChangedMembers(record, shown, applied, &R::relays, &R::alarms, &R::pyrx, &R::rtx);
+    cfgHoldChangedSlots(record, shown, applied, edition);
     const bool transformer = takeChangedMembers(
         record, shown, applied, &R::wtaIeee, &R::fluidType, &R::windingType, &R::fluidCapacity, &R::coreCoilWeight,
         &R::endOfLife, &R::initialExpendedLife, &R::windings, &R::moduleReserved, &R::moduleWord);
@@ -77,6 +79,14 @@ bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecor
     using K = CfgAsCame;
     const bool keptFlags = takeChangedMembers(record.asCame, shown.asCame, applied.asCame, &K::scheduleEnabledKept,
                                               &K::sourceEnabledKept, &K::sourceDisplayedKept);
+    // A module channel's enabled bit kept clear under the current-input rule goes with any
+    // change of what the rule ties to it: the module, winding k's current, the channel's flags.
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (shown.pyrxOption != applied.pyrxOption || shown.sourceEnabled[k + 1] != applied.sourceEnabled[k + 1]
+            || shown.pyrx[k].enabled != applied.pyrx[k].enabled
+            || shown.pyrx[k].currentInput != applied.pyrx[k].currentInput)
+            record.asCame.pyrxEnabledByRule[k] = false;
+    }
     const bool changed = options || items || transformer || system || setback || sources || keptFlags;
     if (changed)
         record.date = applied.date;

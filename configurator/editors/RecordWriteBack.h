@@ -16,6 +16,8 @@
 #include <array>
 #include <cstddef>
 
+struct EditionProfile;
+
 // One value: taken from applied when it differs from shown.
 template <typename T>
 bool takeChanged(T& field, const T& shown, const T& applied)
@@ -55,11 +57,12 @@ bool takeChanged(std::array<T, N>& field, const std::array<T, N>& shown, const s
 
 // Every configuration field of the record (its date aside, which is stamped only when a field
 // changed: true then). The identity, the live status and the items kept as they came are no
-// window's and are left alone.
-bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecord& applied);
+// window's and are left alone. A changed item in a slot its record's line did not hold (a
+// record of fewer items than its table) joins that line (cfgHoldChangedSlots).
+bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecord& applied,
+                       const EditionProfile& edition);
 
 class ctrVar;
-struct EditionProfile;
 
 // A number entry whose field's number came in a text a Send cannot carry (a NUL in it): marked
 // kept with that text, so that any choice on it, the number it shows included, replaces it.

@@ -568,7 +568,7 @@ void frmSetup::butApply_Click()
     bool appliedPyrx = false;
     const QString changes =
         applySetup(applied, m_copies, readChoices(), namesBefore, appliedRtx, appliedPyrx, m_host.sectionNow());
-    bool changed = takeChangedFields(r, shownAs, applied);
+    bool changed = takeChangedFields(r, shownAs, applied, m_host.sectionEdition().record);
     // A function chosen in place of a number kept as it came goes as chosen, 0 included.
     for (int c = 0; c < cfg::kRtdInputCount; ++c) {
         if (m_titleKeptChosen[size_t(c)] && cfgLetKeptNumberGo(r, m_host.sectionEdition().record, titleField(c))) {

@@ -661,7 +661,7 @@ void frmSystem::butApply_Click()
     CfgRecord applied = r;
     const QString changes = writeControls(applied);
     applied.date = cfgDateText(m_host.sectionNow());
-    bool changed = takeChangedFields(r, m_shownAs, applied);
+    bool changed = takeChangedFields(r, m_shownAs, applied, m_host.sectionEdition().record);
     if (letChosenKeptGo(r)) {
         r.date = applied.date;
         changed = true;

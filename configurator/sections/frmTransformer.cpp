@@ -608,7 +608,7 @@ void frmTransformer::butApply_Click()
     CfgRecord applied = r;
     writeControls(applied);
     applied.date = cfgDateText(m_host.sectionNow());
-    bool changed = takeChangedFields(r, m_shownAs, applied);
+    bool changed = takeChangedFields(r, m_shownAs, applied, m_host.sectionEdition().record);
     // A number that came in a text the Send cannot carry goes once the user chose on its entry,
     // the number it showed included.
     for (const auto& [entry, field] : numberEntries()) {

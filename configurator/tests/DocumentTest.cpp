@@ -29,8 +29,8 @@ TEST_F(DocumentTest, RetrieveSaveAndOpenInAFreshWindowGiveTheSameRecordAndReport
 {
     startSim();
     // A configured unit rather than a fresh one, with a calibrated retransmit output.
-    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("C,2,3,4099,855,15,20,30,0,9,135169,42,5,0,0,0,")));
-    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("D,2,2,145,0,4,83,0,")));
+    ASSERT_TRUE(sim.unit().setRecord(withItems(sim.unit().record(QLatin1Char('C')), QStringLiteral("C,2,3,4099,855,15,20,30,0,9,135169,42,5,0,0,0,"))));
+    ASSERT_TRUE(sim.unit().setRecord(withItems(sim.unit().record(QLatin1Char('D')), QStringLiteral("D,2,2,145,0,4,83,0,"))));
     ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("U,Yard 5 transformer,")));
     ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("M,1,2,1.012500,0.999750,")));
     ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("P,1234,")));

@@ -43,7 +43,7 @@ struct FieldPlace
     QChar letter;
     qint64 min;
     qint64 max;
-    QString unitRecord;   // the unit's record, "%1" standing for the field
+    QString unitRecord;   // item 1 of the unit's record (withItems), "%1" standing for the field
 };
 
 const FieldPlace kPlaces[] = {
@@ -218,7 +218,7 @@ TEST_P(FieldTexts, ReplyHoldingFieldThatIsNoNumberIsABadReply)
         const QString served = sim.unit().records().value(place.letter);
         for (const FieldTextCase& c : readerFieldTexts(place.min, place.max)) {
             SCOPED_TRACE(QStringLiteral("%1 %2: \"%3\"").arg(place.letter).arg(QLatin1String(c.name), c.text).toStdString());
-            ASSERT_TRUE(sim.unit().setRecord(place.unitRecord.arg(c.text)));
+            ASSERT_TRUE(sim.unit().setRecord(withItems(served, place.unitRecord).arg(c.text)));
             const CfgRecord before = w.context().globalCfg;
             const QString report = w.reportText();
             MsgBoxScript::clearRecords();

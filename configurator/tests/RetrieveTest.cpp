@@ -33,8 +33,8 @@ protected:
     // kept any of them would show.
     void changeUnitsCAndD()
     {
-        ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("C,1,1,3,955,20,5,5,0,")));
-        ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("D,1,4,145,0,")));
+        ASSERT_TRUE(sim.unit().setRecord(withItems(sim.unit().record(QLatin1Char('C')), QStringLiteral("C,1,1,3,955,20,5,5,0,"))));
+        ASSERT_TRUE(sim.unit().setRecord(withItems(sim.unit().record(QLatin1Char('D')), QStringLiteral("D,1,4,145,0,"))));
     }
 
     // F6 with every question answered Yes, the unit's faults gone and its log cleared first.
@@ -248,7 +248,7 @@ const SettledCase kSettled[] = {
     // Pyrx channel 1 disabled in the unit: W would have given it back as the winding current input.
     {"WRefused",
      [](SimUnit& unit) {
-         unit.setRecord(QStringLiteral("H,1,1,65536,1000,150,1800,900,0,0,0,"));
+         unit.setRecord(withItems(unit.record(QLatin1Char('H')), QStringLiteral("H,1,1,65536,1000,150,1800,900,0,0,0,")));
          unit.addFault(fault(QStringLiteral("QDDW"), SimFaultKind::AckErr, -1));
      }},
     {"SpareWFlags",

@@ -129,6 +129,22 @@ void clickAtCentre(QWidget* widget)
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, at));
 }
 
+QString withItems(const QString& served, const QString& items)
+{
+    QStringList fields = served.split(QLatin1Char(','));
+    const QStringList given = items.split(QLatin1Char(','));
+    const int count = given.value(1).toInt();
+    if (count < 1 || fields.size() < 3)
+        return served;
+    const int width = int(given.size() - 3) / count;   // the letter, the count, the empty field after the last ","
+    for (int i = 0; i < count; ++i) {
+        const int number = given.value(2 + i * width).toInt();
+        for (int k = 0; k < width; ++k)
+            fields[2 + (number - 1) * width + k] = given.value(2 + i * width + k);
+    }
+    return fields.join(QLatin1Char(','));
+}
+
 QStringList boxMessages()
 {
     QStringList out;

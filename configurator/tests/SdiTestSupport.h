@@ -51,6 +51,11 @@ int yesToEverything(const MsgBoxRequest& request);
 QStringList commandsSent(const SimUnit& unit);
 QString lettersSent(const SimUnit& unit);
 
+// A whole table record the unit serves (C, D, E or H, its items in order 1, 2, ...) with the
+// items of `items` ("C,2,3,...,9,...": a count, then items of one width) in the places of
+// their numbers: a unit configured so, whose record holds every item of its table.
+QString withItems(const QString& served, const QString& items);
+
 // A left click at the centre of a widget as the mouse gives it: to whatever widget of its
 // window lies there, which is the widget itself (or a part of it) only when nothing covers it.
 void clickAtCentre(QWidget* widget);

@@ -1076,8 +1076,6 @@ INSTANTIATE_TEST_SUITE_P(Kept, KeptPartsRoundTrip, testing::ValuesIn(kKeptCases)
 // Module channel 1, winding 1's current input, with its enabled bit clear in H (2.02: 65536,
 // amperes AC; 2.01: 0, as the unit of that firmware holds it) while W enables winding 1's
 // current: no one changed it, and the Send and Save As write it as it came.
-// Disabled: the read sets the channel's enabled flag from W, and the Send writes H with bit 0
-// set (see the report of this change).
 const RoundTripCase kCurrentInputCases[] = {
     {"CurrentInputWordDisabled202", false, true, {{'H', 3, "65536"}}},
     {"CurrentInputWordDisabled201", true, true, {{'H', 3, "0"}}},
@@ -1087,7 +1085,7 @@ class CurrentInputRoundTrip : public KeptPartsRoundTrip
 {
 };
 
-TEST_P(CurrentInputRoundTrip, DISABLED_ACurrentInputChannelGoesBackAsItCame)
+TEST_P(CurrentInputRoundTrip, ACurrentInputChannelGoesBackAsItCame)
 {
     startSim(identity());
     plant(GetParam().edits);
@@ -1099,9 +1097,134 @@ TEST_P(CurrentInputRoundTrip, DISABLED_ACurrentInputChannelGoesBackAsItCame)
     const QMap<QChar, QString> unit = sent(w);
     ASSERT_TRUE(unit.contains(QLatin1Char('H'))) << qPrintable(boxes().join(QLatin1Char('|')));
     EXPECT_EQ(unit.value(QLatin1Char('H')).toStdString(), served.value(QLatin1Char('H')).toStdString()) << "the Send";
+
+    // The file saved of it, opened and sent, and saved again.
+    ASSERT_TRUE(w.openFile(dir.filePath(QStringLiteral("unit.txt"))));
+    EXPECT_EQ(sent(w).value(QLatin1Char('H')).toStdString(), served.value(QLatin1Char('H')).toStdString())
+        << "the Send of the file";
+    for (const QString& line : cfgLines(saveAs(w, QStringLiteral("again.txt"))))
+        if (line.at(6) == QLatin1Char('H'))
+            EXPECT_EQ(cfgRecordOf(line).toStdString(), served.value(QLatin1Char('H')).toStdString()) << "the file";
+}
+
+// Module channel 2 of a KP used as winding 2's current input (W enables winding 2), its enabled
+// bit clear in H: it goes back clear until the user makes it a general-purpose input in the Setup
+// window, by mouse; then the channel goes as the window has it, enabled.
+TEST_P(CurrentInputRoundTrip, AChannelTheUserMakesAnInputGoesAsTheWindowHasIt)
+{
+    if (GetParam().older)
+        GTEST_SKIP() << "KRVCFG0202's KP shows it";
+    startSim(identity());
+    // Channel 2: amperes AC, full scale 1000, enabled bit clear; W: winding 2 (2) and its
+    // current (6) enabled, with the winding values (4 and 8) they bring.
+    plant({{'H', 12, "65536"}, {'H', 13, "1000"}, {'W', 3 + 2, "1"}, {'W', 3 + 6, "1"}, {'W', 3 + 4, "1"},
+           {'W', 3 + 8, "1"}});
+    const QString served = sim.unit().record(QLatin1Char('H'));
+    frmSDI& w = loaded();
+    ASSERT_TRUE(w.context().globalCfg.pyrx[1].currentInput != 0);
+    MsgBoxScript::clearRecords();
+    EXPECT_EQ(sent(w).value(QLatin1Char('H')).toStdString(), served.toStdString()) << "no edit";
+
+    w.mnuAdv[0]->trigger();
+    frmSetup* setup = w.setupWindow();
+    ASSERT_NE(setup, nullptr);
+    ASSERT_TRUE(setup->optCurrent[1]->isChecked());
+    ASSERT_TRUE(setup->optGpi[1]->isEnabled());
+    // On its round box.
+    QTest::mouseClick(setup->optGpi[1], Qt::LeftButton, {}, QPoint(7, setup->optGpi[1]->height() / 2));
+    ASSERT_TRUE(setup->optGpi[1]->isChecked()) << qPrintable(setup->optGpi[1]->text());
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    setup->butOk->click();
+    ASSERT_FALSE(w.frmSetupActive);
+    ASSERT_TRUE(w.context().globalCfg.pyrx[1].enabled != 0);
+    const QStringList h = sent(w).value(QLatin1Char('H')).split(QLatin1Char(','));
+    EXPECT_EQ(h.value(11), QStringLiteral("2"));
+    EXPECT_EQ(h.value(12).toUInt() & 1u, 1u) << qPrintable(h.join(QLatin1Char(',')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, CurrentInputRoundTrip, testing::ValuesIn(kCurrentInputCases),
+                         [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+
+// A unit whose C holds alarms 1 and 2 only and whose D holds relays 1 to 11, read at start-up
+// over the program's defaults: the two records are named once, by what came; alarms 3 on and
+// relay 12 take nothing of the defaults (no box ticked for them); the Send and a Save As write
+// the records as they came, and a file opened of them names them again. An alarm the user
+// then ticks in the Setup window goes with the Send after the two that came.
+const RoundTripCase kShortRecordCases[] = {
+    {"ShortRecords202", false, false, {}},
+    {"ShortRecords201", true, false, {}},
+};
+
+class ShortRecordRoundTrip : public KeptPartsRoundTrip
+{
+};
+
+TEST_P(ShortRecordRoundTrip, ARecordOfFewerItemsGoesBackAsItCameAndAnAlarmTickedJoinsIt)
+{
+    startSim(identity());
+    const int alarms = edition.record.alarmCount;
+    // The first items of a served record: its letter, the count n, then n items of width fields.
+    const auto firstItems = [this](QChar letter, int n, int width) {
+        const QStringList fields = sim.unit().record(letter).split(QLatin1Char(','));
+        return (QStringList{QString(letter), QString::number(n)} + fields.mid(2, n * width)).join(QLatin1Char(','))
+            + QLatin1Char(',');
+    };
+    const QString c = firstItems(QLatin1Char('C'), 2, 7);
+    const QString d = firstItems(QLatin1Char('D'), 11, 3);
+    ASSERT_TRUE(sim.unit().setRecord(c));
+    ASSERT_TRUE(sim.unit().setRecord(d));
+    const QString namedC = QStringLiteral("Record C: 2 alarms of %1").arg(alarms);
+    const QString namedD = QStringLiteral("Record D: 11 relays of 12");
+    const auto namedOnce = [&] {
+        const QString named = boxes().join(QLatin1Char('|'));
+        EXPECT_EQ(boxes().size(), 1) << qPrintable(named);
+        EXPECT_EQ(named.count(namedC), 1) << qPrintable(named);
+        EXPECT_EQ(named.count(namedD), 1) << qPrintable(named);
+        MsgBoxScript::clearRecords();
+    };
+
+    frmSDI& w = loaded();
+    namedOnce();
+    for (int k = 2; k < alarms; ++k)
+        EXPECT_EQ(w.context().globalCfg.alarms[size_t(k)], AlarmCfg{}) << "alarm " << k + 1;
+    const QStringList saved = cfgLines(saveAs(w, QStringLiteral("short.txt")));
+    for (const QString& line : saved) {
+        if (line.at(6) == QLatin1Char('C'))
+            EXPECT_EQ(cfgRecordOf(line).toStdString(), c.toStdString()) << "the Save As";
+        if (line.at(6) == QLatin1Char('D'))
+            EXPECT_EQ(cfgRecordOf(line).toStdString(), d.toStdString()) << "the Save As";
+    }
+    const QMap<QChar, QString> unit = sent(w);
+    ASSERT_TRUE(unit.contains(QLatin1Char('C'))) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_EQ(unit.value(QLatin1Char('C')).toStdString(), c.toStdString()) << "the Send";
+    EXPECT_EQ(unit.value(QLatin1Char('D')).toStdString(), d.toStdString()) << "the Send";
+
+    frmSDI& f = filesOnlyWindow();
+    MsgBoxScript::clearRecords();
+    ASSERT_TRUE(f.openFile(dir.filePath(QStringLiteral("short.txt"))));
+    namedOnce();
+    EXPECT_EQ(cfgLines(saveAs(f, QStringLiteral("again.txt"))), saved);
+
+    // Alarm 5, which did not come, ticked by mouse in the Setup window.
+    w.mnuAdv[0]->trigger();
+    frmSetup* setup = w.setupWindow();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_TRUE(setup->cbAlarm[1]->isChecked());
+    EXPECT_FALSE(setup->cbAlarm[2]->isChecked());
+    ASSERT_FALSE(setup->cbAlarm[4]->isChecked());
+    sdi::clickAtCentre(setup->cbAlarm[4]);
+    ASSERT_TRUE(setup->cbAlarm[4]->isChecked());
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    setup->butOk->click();
+    ASSERT_FALSE(w.frmSetupActive);
+    const QStringList edited = sent(w).value(QLatin1Char('C')).split(QLatin1Char(','));
+    ASSERT_EQ(edited.value(1), QStringLiteral("3")) << qPrintable(edited.join(QLatin1Char(',')));
+    EXPECT_EQ((edited.mid(0, 16).join(QLatin1Char(',')) + QLatin1Char(',')).mid(4), c.mid(4)) << "the two that came";
+    EXPECT_EQ(edited.value(16), QStringLiteral("5"));
+    EXPECT_EQ(edited.value(17).toUInt() & 1u, 1u) << "alarm 5 enabled";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, ShortRecordRoundTrip, testing::ValuesIn(kShortRecordCases),
                          [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
 // Edition 2.02's W of 33 flags, its spares 27 to 33 set: the Send and a Save As write them

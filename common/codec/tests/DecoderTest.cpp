@@ -61,7 +61,9 @@ TEST_F(DecoderTest, ProtocolZeroRejectsButStillDecodes)
 
 // ---- protocol 1.0 and 1.1 layouts ------------------------------------------------------
 
-TEST_F(DecoderTest, AlarmRecordChangesOnlyTheNamedAlarm)
+// A record of one alarm fills that alarm; the slots it did not hold keep nothing of the record
+// it was read over, and the rest of the record stays.
+TEST_F(DecoderTest, AlarmRecordChangesOnlyTheNamedAlarmAndClearsTheSlotsItDidNotHold)
 {
     CfgRecord r = modelRecord(4, 1.1f);
     r.alarms[2].enabled = 0;
@@ -79,10 +81,12 @@ TEST_F(DecoderTest, AlarmRecordChangesOnlyTheNamedAlarm)
     EXPECT_EQ(a.Source, 0);
     for (int k = 0; k < cfg::kAlarmCount; ++k) {
         if (k != 2) {
-            EXPECT_EQ(r.alarms[k], before.alarms[k]) << k;
+            EXPECT_EQ(r.alarms[k], AlarmCfg{}) << k;
         }
     }
-    r.alarms[2] = before.alarms[2];
+    EXPECT_EQ(encodeCfgString(QChar('C'), r, false), QStringLiteral("C,1,3,3,700,10,0,0,0,"));
+    r.alarms = before.alarms;
+    r.asCame = before.asCame;
     EXPECT_EQ(r, before);
 }
 
@@ -121,7 +125,7 @@ TEST_F(DecoderTest, RelayRecord)
         EXPECT_EQ(r.relays[11].enabled, c.enabled) << c.text;
         EXPECT_EQ(r.relays[11].sneff, c.sneff) << c.text;
         EXPECT_EQ(r.relays[11].cneqp, c.cneqp) << c.text;
-        EXPECT_EQ(r.relays[0], modelRecord(4, 1.0f).relays[0]);
+        EXPECT_EQ(r.relays[0], RelayCfg{}) << "a slot the string did not hold";
     }
 }
 
@@ -1343,10 +1347,10 @@ TEST_F(DecoderTest, UnknownBitFieldValuesAreWrittenBackUnchanged)
     EXPECT_EQ(r.fluidType, 5);
     EXPECT_EQ(r.windingType, 6);
 
-    EXPECT_TRUE(encodeCfgString(QChar('C'), r, false).startsWith(QStringLiteral("C,24,1,") + QString::number(1 + (40 << 11)) + ","));
-    EXPECT_TRUE(encodeCfgString(QChar('D'), r, false).startsWith(QStringLiteral("D,12,1,") + QString::number(1 + (40 << 6)) + ","));
-    EXPECT_TRUE(encodeCfgString(QChar('E'), r, false).startsWith(QStringLiteral("E,3,1,") + QString::number(1 + (50 << 1)) + ","));
-    EXPECT_TRUE(encodeCfgString(QChar('H'), r, false).startsWith(QStringLiteral("H,8,1,") + QString::number(1 + (20 << 9) + (9 << 15)) + ","));
+    EXPECT_TRUE(encodeCfgString(QChar('C'), r, false).startsWith(QStringLiteral("C,1,1,") + QString::number(1 + (40 << 11)) + ","));
+    EXPECT_TRUE(encodeCfgString(QChar('D'), r, false).startsWith(QStringLiteral("D,1,1,") + QString::number(1 + (40 << 6)) + ","));
+    EXPECT_TRUE(encodeCfgString(QChar('E'), r, false).startsWith(QStringLiteral("E,1,1,") + QString::number(1 + (50 << 1)) + ","));
+    EXPECT_TRUE(encodeCfgString(QChar('H'), r, false).startsWith(QStringLiteral("H,1,1,") + QString::number(1 + (20 << 9) + (9 << 15)) + ","));
     EXPECT_TRUE(encodeCfgString(QChar('F'), r, false).startsWith(QStringLiteral("F,") + QString::number(5 + (6 << 3)) + ","));
 }
 

@@ -89,7 +89,7 @@ TEST(Edition201Codec, OneTriggerValueInTheAlarmWord)
         EXPECT_EQ(a.oprat, 0) << c.text;
         EXPECT_EQ(a.Setpoint, 700) << c.text;
         const QString encoded = encodeCfgString(QChar('C'), r, false, 0, kOlder);
-        EXPECT_EQ(getParameter(encoded, 2 + 7 * 2 + 1), qint32(1 + 128 * c.trigger) + c.carried) << c.text;
+        EXPECT_EQ(getParameter(encoded, 3), qint32(1 + 128 * c.trigger) + c.carried) << c.text;
     }
 }
 
@@ -104,7 +104,7 @@ TEST(Edition201Codec, ChannelWordAtBothProtocols)
     EXPECT_EQ(r.pyrx[1].Assoc, 5);
     r.pyrx[1].trigger[TriggerWeekly] = cfg::kTrue;   // never written by this edition
     const QString encoded = encodeCfgString(QChar('H'), r, false, 0, kOlder);
-    EXPECT_EQ(getParameter(encoded, 2 + 9 + 1), qint32(word));
+    EXPECT_EQ(getParameter(encoded, 3), qint32(word));
 
     // Protocol 0.9: the trigger value in bits 4 and 5.
     CfgRecord old = olderModel(4, true, 0.9f);

@@ -456,9 +456,8 @@ namespace kept_fields_test {
 // A table's record with fewer items than its table, read over a configuration that held other
 // values (the previous unit's, a file's): the slots the string did not hold get nothing of
 // that configuration, and the line goes back with the items that came, to a unit and to a file.
-// Disabled: the slots the string did not hold still take the previous configuration's values
-// and the line goes back with the whole table (see the report of this change).
-TEST(KeptFields, DISABLED_ATableOfFewerItemsGoesBackAsItCameWithNothingOfThePreviousConfiguration)
+// The record is named once, by what came.
+TEST(KeptFields, ATableOfFewerItemsGoesBackAsItCameWithNothingOfThePreviousConfiguration)
 {
     for (const Edition& ed : kEditions) {
         SCOPED_TRACE(ed.name);
@@ -472,7 +471,12 @@ TEST(KeptFields, DISABLED_ATableOfFewerItemsGoesBackAsItCameWithNothingOfThePrev
         QString relays = QStringLiteral("D,11,");
         for (int n = 1; n <= 11; ++n)
             relays += QStringLiteral("%1,977,0,").arg(n);
-        for (const QString& came : {alarms, relays}) {
+        // Module channels 1 and 2.
+        const QString channels = QStringLiteral("H,2,1,65537,1000,150,1800,900,0,0,0,2,1,3000,150,1800,900,0,0,0,");
+        const QString named[] = {QStringLiteral("Record C: 2 alarms of %1").arg(ed.profile.alarmCount),
+                                 QStringLiteral("Record D: 11 relays of 12"), QStringLiteral("Record H: 2 PYRX channels of 8")};
+        int at = 0;
+        for (const QString& came : {alarms, relays, channels}) {
             SCOPED_TRACE(came.toStdString());
             const QChar letter = came.at(0);
             CfgRecord r = previous;
@@ -482,7 +486,66 @@ TEST(KeptFields, DISABLED_ATableOfFewerItemsGoesBackAsItCameWithNothingOfThePrev
             ASSERT_EQ(decodeCfgString(encodeCfgString(letter, r, true, 0, ed.profile), reopened, true, ed.profile),
                       CfgDecoded);
             EXPECT_EQ(encodeCfgString(letter, reopened, false, 0, ed.profile).toStdString(), came.toStdString()) << "the Save As";
+            // Nothing of the previous configuration in the slots that did not come.
+            for (size_t k = 2; k < size_t(ed.profile.alarmCount) && letter == QLatin1Char('C'); ++k)
+                EXPECT_EQ(r.alarms[k], AlarmCfg{}) << k;
+            if (letter == QLatin1Char('D'))
+                EXPECT_EQ(r.relays[11], RelayCfg{});
+            for (size_t k = 2; k < r.pyrx.size() && letter == QLatin1Char('H'); ++k) {
+                EXPECT_EQ(r.pyrx[k].enabled, 0) << k;
+                EXPECT_EQ(r.pyrx[k].ScaleVal, 0) << k;
+            }
+            // Named once at the read (no value of it is out of its range), holding no Send.
+            const QList<CfgRangeFault> faults = cfgRangeFaults(r, ed.profile);
+            for (const CfgRecord* read : {&r, &reopened}) {
+                const QString message = cfgRangeFaultsReadMessage(faults, read == &reopened, *read, ed.profile);
+                EXPECT_EQ(message.count(named[at]), 1) << message.toStdString();
+                EXPECT_EQ(message.count(QStringLiteral("Record ")), 1) << message.toStdString();
+            }
+            EXPECT_TRUE(planCfgSend(QString(letter), r, ed.profile).whole());
+            ++at;
         }
+    }
+}
+
+// A window that changes an item in a slot the short record did not hold: the item joins the
+// line after those that came, and goes to the unit and into the file; a change to an item that
+// came, or to a field outside the items, adds none.
+TEST(KeptFields, AnItemChangedInASlotTheShortRecordDidNotHoldJoinsItsLine)
+{
+    for (const Edition& ed : kEditions) {
+        SCOPED_TRACE(ed.name);
+        CfgRecord r = moduleUnitRecord(ed);
+        ASSERT_EQ(decodeCfgString(QStringLiteral("C,2,2,43009,750,10,0,0,0,1,43009,700,10,0,0,0,"), r, false, ed.profile),
+                  CfgDecoded);
+        // Winding 2 only.
+        const QString winding = QStringLiteral("2,-2,1000,50,") + QStringLiteral("-3,").repeated(2 * cfg::kCoolingStages)
+            + (ed.profile.insulationLife ? QStringLiteral("150000,0,") : QString());
+        const QString f = QStringLiteral("F,65,5365,3330,1,") + winding;
+        ASSERT_EQ(decodeCfgString(f, r, false, ed.profile), CfgDecoded);
+        ASSERT_EQ(encodeCfgString(QChar('F'), r, false, 0, ed.profile), f);
+
+        // The alarm editor's two runs: alarm 1 (which came) and alarm 5 (which did not) changed;
+        // the fluid capacity changed in the Transformer window.
+        CfgRecord shown = r;
+        CfgRecord applied = r;
+        applied.alarms[0].Setpoint = 720;
+        applied.alarms[4].enabled = cfg::kTrue;
+        applied.alarms[4].Setpoint = 800;
+        applied.alarms[4].hyst = 10;
+        applied.fluidCapacity = 5000;
+        r.alarms = applied.alarms;
+        r.fluidCapacity = applied.fluidCapacity;
+        EXPECT_TRUE(cfgHoldChangedSlots(r, shown, applied, ed.profile));
+        EXPECT_FALSE(cfgHoldChangedSlots(r, shown, applied, ed.profile)) << "held once";
+        const QString c = QStringLiteral("C,3,2,43009,750,10,0,0,0,1,43009,720,10,0,0,0,5,1,800,10,0,0,0,");
+        EXPECT_EQ(encodeCfgString(QChar('C'), r, false, 0, ed.profile).toStdString(), c.toStdString());
+        EXPECT_EQ(encodeCfgString(QChar('F'), r, false, 0, ed.profile).toStdString(),
+                  (QStringLiteral("F,65,5000,3330,1,") + winding).toStdString());
+        CfgRecord reopened = moduleUnitRecord(ed);
+        ASSERT_EQ(decodeCfgString(encodeCfgString(QChar('C'), r, true, 0, ed.profile), reopened, true, ed.profile),
+                  CfgDecoded);
+        EXPECT_EQ(encodeCfgString(QChar('C'), reopened, false, 0, ed.profile).toStdString(), c.toStdString());
     }
 }
 

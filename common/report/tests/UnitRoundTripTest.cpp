@@ -106,7 +106,12 @@ TEST_F(UnitRoundTrip, RetrieveSaveOpenGivesTheSameRecordAndReport)
     ReportOptions options;
     options.saveCalibrationTables = true;
     const CfgRecord reopened = saveAndReopen(options);
-    EXPECT_TRUE(MsgBoxScript::records().isEmpty()) << qPrintable(MsgBoxScript::lastRecord().message);
+    // The two records of fewer items than their tables are named at the open, and nothing else.
+    ASSERT_EQ(MsgBoxScript::records().size(), 1);
+    const QString named = MsgBoxScript::lastRecord().message;
+    EXPECT_TRUE(named.contains(QStringLiteral("Record C: 2 alarms of 24\r\nRecord D: 2 relays of 12\r\n")))
+        << qPrintable(named);
+    EXPECT_FALSE(named.contains(QStringLiteral("outside"))) << qPrintable(named);
     EXPECT_EQ(buildConfigReport(reopened, options).text, buildConfigReport(record, options).text);
     EXPECT_EQ(buildConfigReport(reopened, options).missingParameters, buildConfigReport(record, options).missingParameters);
 
