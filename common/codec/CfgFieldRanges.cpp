@@ -125,15 +125,30 @@ public:
     void carried(const QString& name, qint64 v, const CfgFieldRange& range = longRange())
     {
         const Came c = asCame(v);
-        add(c, within(name, c.value, range));
+        unchanged({c.text, {within(name, c.value, range)}});
     }
-    void count(const QString& name, qint64 v, qint64 layoutCount) { value(name, v, plain(layoutCount, layoutCount)); }
+    // A value its window shows as it is stored, with no range of its own (a set point of a
+    // source the window has no option for).
+    void stored(const QString& name, qint64 v)
+    {
+        const Came c = asCame(v);
+        add(c, within(name, c.value, longRange()));
+    }
+    void count(const QString& name, qint64 v, qint64 layoutCount)
+    {
+        const Came c = asCame(v);
+        unchanged({c.text, {within(name, c.value, plain(layoutCount, layoutCount))}});
+    }
     void item(const QString& name, qint64 n, qint64 last)
     {
         m_item = n;
         m_field = 0;
-        value(name + QStringLiteral(" number"), n, plain(1, last));
+        const Came c = asCame(n);
+        unchanged({c.text, {within(name + QStringLiteral(" number"), c.value, plain(1, last))}});
     }
+    // Whether a window changes the fields added from here on (a module channel measuring a
+    // winding current, W's "enabled" flags: no window does).
+    void windowChanges(bool changes) { m_windowChanges = changes; }
     void afterItems()
     {
         m_item = -1;
@@ -146,14 +161,20 @@ public:
             const QString value = QString::number(kept.fields[k]);
             const QString written = cfgUnplacedFieldText(kept, k);
             if (k == 0)
-                append({written, {{numberName, value, allowed, false}}});
+                unchanged({written, {{numberName, value, allowed, false}}});
             else
-                append({written, {{numberName + QStringLiteral(" ") + QString::number(kept.fields[0])
-                                       + QStringLiteral(" field ") + QString::number(k),
-                                   value, QStringLiteral("any number"), true}}});
+                unchanged({written, {{numberName + QStringLiteral(" ") + QString::number(kept.fields[0])
+                                          + QStringLiteral(" field ") + QString::number(k),
+                                      value, QStringLiteral("any number"), true}}});
         }
         for (const QString& text : kept.texts)
-            append({text, {{numberName, text, QStringLiteral("any text"), true}}});
+            unchanged({text, {{numberName, text, QStringLiteral("any text"), true}}});
+    }
+    // A value that must be one of a list of values, which allowed names.
+    void oneOf(const QString& name, qint64 v, const QList<qint64>& values, const QString& allowed)
+    {
+        const Came c = asCame(v);
+        add(c, {name, QString::number(c.value), allowed, values.contains(c.value)});
     }
     // A flag field, written as the number it came as while it reads the same (cfgFlagField).
     void flag(const QString& name, qint16 f, qint64 kept)
@@ -169,7 +190,7 @@ public:
         QStringList texts = kept.fields.split(QLatin1Char(','));
         texts.removeLast();   // after the last ","
         for (const QString& text : texts)
-            append({text, {{QStringLiteral("Field after the layout"), text, QStringLiteral("any text"), true}}});
+            unchanged({text, {{QStringLiteral("Field after the layout"), text, QStringLiteral("any text"), true}}});
     }
 
     // A time of day as the time pickers show it, written as its minute of day.
@@ -228,7 +249,14 @@ public:
     void append(const CfgLayoutField& field)
     {
         fields.append(field);
+        fields.last().windowChanges = m_windowChanges;
         ++m_field;
+    }
+    // A field no window changes.
+    void unchanged(const CfgLayoutField& field)
+    {
+        append(field);
+        fields.last().windowChanges = false;
     }
 
 private:
@@ -256,6 +284,7 @@ private:
     const CfgRecord& m_record;
     qint64 m_item = 0;    // as the encoder counts: 0 before the items, -1 after them
     qint64 m_field = 1;
+    bool m_windowChanges = true;
 };
 
 // Names of the items of each letter that has them.
@@ -352,8 +381,8 @@ void alarms(Layout& l, const CfgRecord& r, const EditionProfile& ed)
             l.value(name + QStringLiteral(" setpoint"), a.Setpoint, alarmSetpointRange(a.Source, r));
             l.value(name + QStringLiteral(" hysteresis"), a.hyst, alarmHysteresisRange(a.Source));
         } else {
-            l.carried(name + QStringLiteral(" setpoint"), a.Setpoint);
-            l.carried(name + QStringLiteral(" hysteresis"), a.hyst);
+            l.stored(name + QStringLiteral(" setpoint"), a.Setpoint);
+            l.stored(name + QStringLiteral(" hysteresis"), a.hyst);
         }
         l.value(name + QStringLiteral(" pickup"), a.Pickup, delaySecondsRange());
         l.value(name + QStringLiteral(" dropout"), a.Dropoff, delaySecondsRange());
@@ -402,7 +431,7 @@ void retransmits(Layout& l, const CfgRecord& r)
             if (scaled)
                 l.value(name + QLatin1String(what), value, reading);
             else
-                l.carried(name + QLatin1String(what), value);
+                l.stored(name + QLatin1String(what), value);
         }
     });
 }
@@ -490,7 +519,7 @@ void system(Layout& l, const CfgRecord& r)
 void fullScale(Layout& l, const QString& name, const PyrxChannelCfg& p)
 {
     QStringList offered;
-    bool matched = false;
+    QList<qint64> scales;
     for (const PyrxRange& range : pyrxRanges()) {
         if (range.inputType != p.InputType)
             continue;
@@ -500,16 +529,15 @@ void fullScale(Layout& l, const QString& name, const PyrxChannelCfg& p)
                                   range.mult, QLatin1String(range.unit), {}});
             return;
         }
-        matched = matched || range.scaleVal() == p.ScaleVal;
+        scales << range.scaleVal();
         offered << QString::number(range.scaleVal()) + QStringLiteral(" (") + QLatin1String(range.caption)
                 + QLatin1Char(')');
     }
     // A type no option has is named by its own check.
     if (offered.isEmpty())
-        l.carried(name, p.ScaleVal);
+        l.stored(name, p.ScaleVal);
     else
-        l.fields.append({QString::number(p.ScaleVal),
-                         {{name, QString::number(p.ScaleVal), offered.join(QStringLiteral(", ")), matched}}});
+        l.oneOf(name, p.ScaleVal, scales, offered.join(QStringLiteral(", ")));
 }
 
 void pyrxChannels(Layout& l, const CfgRecord& r, const EditionProfile& ed)
@@ -517,9 +545,11 @@ void pyrxChannels(Layout& l, const CfgRecord& r, const EditionProfile& ed)
     forEachItem(l, r, QLatin1Char('H'), cfg::kPyrxCount, QStringLiteral("Number of PYRX channels"), [&](int k) {
         const PyrxChannelCfg& p = r.pyrx[size_t(k)];
         const QString name = numbered("PYRX", k + 1);
+        // No window shows a channel the unit's module does not have, nor lists one measuring
+        // a winding current.
+        l.windowChanges(isSet(p.installed) && p.currentInput == 0);
         l.item(name, k + 1, cfg::kPyrxCount);
         const quint32 written = pyrxWord(r, size_t(k), ed.triggerFlags);
-        // A channel the unit's module does not have is shown by no window.
         if (!isSet(p.installed)) {
             l.word(written, {within(name + QStringLiteral(" settings"), written, plain(0, wholeRange::kWordMax))});
             for (auto [what, value] : {std::pair{" full scale", p.ScaleVal}, std::pair{" Hysteresis", p.hyst},
@@ -553,6 +583,7 @@ void pyrxChannels(Layout& l, const CfgRecord& r, const EditionProfile& ed)
         l.value(name + QStringLiteral(" drop out delay"), p.Dropoff, delaySecondsRange());
         l.carried(name + QStringLiteral(" reserved"), p.reserved);
     });
+    l.windowChanges(true);
 }
 
 const char* const kScheduleNames[cfg::kScheduleCount] = {"Daily", "Weekly", "Monthly", "Calendar"};
@@ -665,9 +696,13 @@ void sourceLists(Layout& l, const CfgRecord& r, const EditionProfile& ed)
     const int displayed = cfgSourceDisplayedCount(r, ed);
     l.count(QStringLiteral("Number of source enabled flags"), enabled, enabled);
     l.count(QStringLiteral("Number of source displayed flags"), displayed, displayed);
-    for (int k = 0; k < enabled; ++k)
+    // The windows work the "enabled" flags of the edition's sources out and never show them.
+    for (int k = 0; k < enabled; ++k) {
+        l.windowChanges(k >= ed.sourceEnabledCount);
         l.flag(cfgSourceFlagName(r, ed, k) + QStringLiteral(" enabled"), r.sourceEnabled[size_t(k)],
                r.asCame.sourceEnabledKept[size_t(k)]);
+    }
+    l.windowChanges(true);
     for (int k = 0; k < displayed; ++k)
         l.flag(cfgSourceFlagName(r, ed, k) + QStringLiteral(" displayed"), r.sourceDisplayed[size_t(k)],
                r.asCame.sourceDisplayedKept[size_t(k)]);
@@ -876,24 +911,20 @@ QString cfgSendLetters(const CfgRecord& record)
     return QStringLiteral("CDEFGHJW") + getExtraSendLetters(record);
 }
 
+bool cfgWindowChangesField(QChar letter, int field, const CfgRecord& record, const EditionProfile& edition)
+{
+    const QList<CfgLayoutField> fields = cfgLayoutFields(letter, record, edition);
+    return field >= 1 && field <= fields.size() && fields.at(field - 1).windowChanges;
+}
+
+bool cfgFieldHoldsSend(QChar letter, int field, const CfgRecord& record, const EditionProfile& edition)
+{
+    return cfgSendLetters(record).contains(letter) && cfgWindowChangesField(letter, field, record, edition);
+}
+
 bool cfgFaultHoldsSend(const CfgRangeFault& f, const CfgRecord& r, const EditionProfile& edition)
 {
-    constexpr int kFirstSourceFlag = 3;     // W: two counts, then the enabled flags
-    constexpr int kFirstChannelField = 2;   // H: the count, then nine fields a channel
-    constexpr int kChannelFields = 9;
-    if (!cfgSendLetters(r).contains(f.letter))
-        return false;
-    // No window changes an item's number: an item numbered outside its table, or a second
-    // item of one number, goes back as it came.
-    if (f.name == itemName(f.letter) + QStringLiteral(" number"))
-        return false;
-    if (f.letter == QLatin1Char('W'))
-        return f.field < kFirstSourceFlag || f.field >= kFirstSourceFlag + edition.sourceEnabledCount;
-    if (f.letter == QLatin1Char('H') && f.field >= kFirstChannelField) {
-        const int channel = (f.field - kFirstChannelField) / kChannelFields;
-        return channel >= cfg::kPyrxCount || r.pyrx[size_t(channel)].currentInput == 0;
-    }
-    return true;
+    return cfgFieldHoldsSend(f.letter, f.field, r, edition);
 }
 
 namespace {
@@ -930,28 +961,70 @@ QString unsendableNote(std::optional<char32_t> bad)
     return bad ? QStringLiteral(" (the character ") + cfgCharacterName(*bad) + QLatin1Char(')') : QString();
 }
 
-// The fields kept in their text as it came that no value outside its range names, one line each:
-// those a Send writes as they came (sendable), or those it cannot send, each with the character
-// that holds it.
-QStringList cfgKeptTextLines(const QList<CfgRangeFault>& faults, const CfgRecord& record, bool sendable)
+// Where a text kept as it came stands for a Send: it goes as it came (Sendable); it holds a
+// character a Send cannot carry in a field a window changes, and holds the Send until its value
+// is changed (Holding); or it holds one in a place no window changes, and a Send writes it
+// without that character (NoWindow).
+enum class KeptTextSend { Sendable, Holding, NoWindow };
+
+KeptTextSend keptTextSend(QChar letter, int field, const QString& text, const CfgRecord& record,
+                          const EditionProfile& edition)
+{
+    if (!cfgUnsendableAsCame(text))
+        return KeptTextSend::Sendable;
+    return cfgFieldHoldsSend(letter, field, record, edition) ? KeptTextSend::Holding : KeptTextSend::NoWindow;
+}
+
+bool namedByFault(const QList<CfgRangeFault>& faults, QChar letter, int field)
+{
+    return std::any_of(faults.cbegin(), faults.cend(),
+                       [&](const CfgRangeFault& f) { return f.letter == letter && f.field == field; });
+}
+
+// "Record C field 4: "700<0>", read as 700 (the character U+0000)".
+QString keptTextLine(QChar letter, int field, const QString& text, std::optional<qint64> readAs)
+{
+    return QStringLiteral("Record ") + letter + QStringLiteral(" field ") + QString::number(field)
+        + QStringLiteral(": ") + cfgQuotedText(text)
+        + (readAs ? QStringLiteral(", read as ") + QString::number(*readAs) : QString())
+        + unsendableNote(cfgUnsendableAsCame(text));
+}
+
+// The fields kept in their text as it came that no value outside its range names, one line
+// each, of those that stand as `which` for a Send: the numbers the record's fields hold, then
+// (for a character a Send cannot carry) the fields of the items numbered outside their tables.
+QStringList cfgKeptTextLines(const QList<CfgRangeFault>& faults, const CfgRecord& record,
+                             const EditionProfile& edition, KeptTextSend which)
 {
     QStringList lines;
     for (const CfgKeptNumber& k : record.asCame.numbers) {
-        const bool named = std::any_of(faults.cbegin(), faults.cend(), [&k](const CfgRangeFault& f) {
-            return f.letter == k.letter && f.field == k.at;
-        });
-        const std::optional<char32_t> bad = cfgUnsendableAsCame(k.text);
-        if (k.text.isEmpty() || named || bad.has_value() == sendable)
+        if (k.text.isEmpty() || namedByFault(faults, k.letter, k.at)
+            || keptTextSend(k.letter, k.at, k.text, record, edition) != which)
             continue;
-        lines << QStringLiteral("Record ") + k.letter + QStringLiteral(" field ") + QString::number(k.at)
-                + QStringLiteral(": ") + cfgQuotedText(k.text) + QStringLiteral(", read as ")
-                + QString::number(k.value) + unsendableNote(bad);
+        lines << keptTextLine(k.letter, k.at, k.text, k.value);
+    }
+    if (which == KeptTextSend::Sendable)
+        return lines;
+    for (const CfgUnplacedItem& item : record.asCame.unplacedItems) {
+        for (qsizetype n = 0; n < item.fieldTexts.size() && n < item.fields.size(); ++n) {
+            const int at = item.field + int(n);
+            const QString& text = item.fieldTexts.at(n);
+            if (!namedByFault(faults, item.letter, at) && keptTextSend(item.letter, at, text, record, edition) == which)
+                lines << keptTextLine(item.letter, at, text, item.fields.at(n));
+        }
+        for (qsizetype n = 0; n < item.texts.size(); ++n) {
+            const int at = item.field + int(item.fields.size() + n);
+            const QString& text = item.texts.at(n);
+            if (keptTextSend(item.letter, at, text, record, edition) == which)
+                lines << keptTextLine(item.letter, at, text, std::nullopt);
+        }
     }
     return lines;
 }
 
 // The fields records held after their layouts, a line a record: those a Send writes as they
-// came (sendable), or those it cannot send.
+// came (sendable), or those it cannot send as they came, which a Send writes without the
+// character it cannot carry (no window changes them).
 QStringList cfgExtraFieldLines(const CfgRecord& record, bool sendable)
 {
     QStringList lines;
@@ -1004,7 +1077,8 @@ QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromF
         text += (first ? source : QStringLiteral("It also")) + what + kCrLf + lines.join(kCrLf) + kCrLf + kCrLf
             + after;
     };
-    addPart(cfgKeptTextLines(faults, record, true), QStringLiteral(" holds numbers not written in their plain form:"),
+    addPart(cfgKeptTextLines(faults, record, edition, KeptTextSend::Sendable),
+            QStringLiteral(" holds numbers not written in their plain form:"),
             QStringLiteral("They are read as the numbers they begin with and kept: a Send and a saved file write them "
                            "as they came until their values are changed."));
     addPart(cfgExtraFieldLines(record, true), QStringLiteral(" holds records with more fields than their layouts:"),
@@ -1013,12 +1087,14 @@ QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromF
     addPart(cfgShortRecordLines(record, edition), QStringLiteral(" holds records with fewer items than their tables:"),
             QStringLiteral("The items that did not come take nothing from the configuration held before; a Send and a "
                            "saved file write the records with the items that came, as they came."));
-    const QStringList unsendableExtras = cfgExtraFieldLines(record, false);
-    addPart(cfgKeptTextLines(faults, record, false) + unsendableExtras,
-            (unsendableExtras.isEmpty() ? QStringLiteral(" holds numbers") : QStringLiteral(" holds fields"))
-                + QStringLiteral(" with a character that cannot be sent to the unit:"),
+    addPart(cfgKeptTextLines(faults, record, edition, KeptTextSend::Holding),
+            QStringLiteral(" holds numbers with a character that cannot be sent to the unit:"),
             QStringLiteral("They are kept, and a saved file writes them as they came; the configuration cannot be sent "
                            "until their values are changed."));
+    addPart(cfgKeptTextLines(faults, record, edition, KeptTextSend::NoWindow) + cfgExtraFieldLines(record, false),
+            QStringLiteral(" holds fields with a character that cannot be sent to the unit that no window changes:"),
+            QStringLiteral("They are kept, and a saved file writes them as they came; a Send writes them without that "
+                           "character."));
     return text;
 }
 

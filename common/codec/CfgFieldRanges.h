@@ -81,6 +81,11 @@ struct CfgLayoutField
 {
     QString text;                  // the field as the encoder writes it for a unit
     QList<CfgFieldCheck> checks;   // what each value of it may hold; never empty
+    // Whether a window changes it, for the record as it stands: false for a count, an item's
+    // number, a field no window shows (a reserved number, a winding or channel the unit lacks,
+    // a W "enabled" flag, a module channel measuring a winding current), an unplaced item's
+    // field and a field after the layout.
+    bool windowChanges = true;
 };
 
 // The letters that have a layout in the edition: those it writes, then P.
@@ -96,6 +101,11 @@ QList<CfgLayoutField> cfgLayoutFields(QChar letter, const CfgRecord& record, con
 // The name a source's W flags are named by, as the windows name the source ("Top Oil Temp",
 // "Winding 1 Temp"); "Source 26" for a spare.
 QString cfgSourceFlagName(const CfgRecord& record, const EditionProfile& edition, int code);
+
+// Whether a window changes field `field` of the letter's string (1: the field after the letter)
+// in the edition, for the record as it stands (CfgLayoutField::windowChanges); false past the
+// layout. What holds the Send, and what a Send may write other than as it came, follow it.
+bool cfgWindowChangesField(QChar letter, int field, const CfgRecord& record, const EditionProfile& edition);
 
 // ---- Checking a whole record ----
 // One value outside its range.
@@ -150,20 +160,27 @@ QString cfgRangeFaultLines(const QList<CfgRangeFault>& faults);
 QString cfgSendLetters(const CfgRecord& record);
 
 // Whether a value outside its range holds the configuration Send. A value no window can change
-// does not: it goes back as it came, named when it was read. Such are the values of a letter
-// the Send never writes (an item outside its table in K, L or M, whose table number no window
-// changes; the identity in V); a W "enabled" flag, which the windows work out and never show;
-// and the values of a module channel measuring a winding current, which the channel editor
-// does not list.
+// does not (cfgWindowChangesField): it goes back as it came, named when it was read. Such are
+// the values of a letter the Send never writes (an item outside its table in K, L or M, whose
+// table number no window changes; the identity in V); an item's number; a W "enabled" flag,
+// which the windows work out and never show; a value no window shows (a relay's value, a
+// reserved number); and the values of a module channel measuring a winding current, which the
+// channel editor does not list.
 bool cfgFaultHoldsSend(const CfgRangeFault& fault, const CfgRecord& record, const EditionProfile& edition);
+// The same for whatever a field of the letter's string holds: a value outside its range, or a
+// text kept as it came with a character a Send cannot carry (a NUL), which in a field no window
+// changes a Send writes without that character.
+bool cfgFieldHoldsSend(QChar letter, int field, const CfgRecord& record, const EditionProfile& edition);
 
 // The message that names the faults of a record that has just been read: "The configuration
 // file holds ..." (fromFile) or "The connected unit holds ...", then the lines, then that the
 // values are kept to be corrected; those that hold no Send after them, as kept and sent as
 // they came. Then the texts kept as they came (numbers not in their plain form, fields after a
 // layout) and the records of fewer items than their tables ("Record C: 2 alarms of 24"): those
-// a Send writes as they came, and apart those it cannot send (a NUL in them,
-// cfgUnsendableAsCame), which hold the Send until their values are changed. "" for none.
+// a Send writes as they came; apart, those it cannot send (a NUL in them, cfgUnsendableAsCame)
+// in a field a window changes, which hold the Send until their values are changed; and apart
+// again those in a place no window changes (a field after a layout, an unplaced item's field,
+// a field no window shows), which a Send writes without that character. "" for none.
 QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromFile, const CfgRecord& record,
                                   const EditionProfile& edition);
 

@@ -45,6 +45,28 @@ QStringList textsAsTheyCame(QChar letter, const CfgRecord& record)
     return texts;
 }
 
+// The record string with a text kept as it came that holds a character a Send cannot carry (a
+// NUL, which would end the text on the unit) in a field no window changes (cfgFieldHoldsSend)
+// written without that character, the rest of its bytes as they came; the text so written is
+// one more that goes as it came. A field a window changes keeps it, and is refused.
+QString withoutUnsendableKeptText(QChar letter, const QString& text, QStringList& asTheyCame, const CfgRecord& record,
+                                  const EditionProfile& edition)
+{
+    const QString head = QString(letter) + QLatin1Char(',');
+    if (!text.startsWith(head) || !text.endsWith(QLatin1Char(',')) || !text.contains(QChar(0)))
+        return text;
+    QStringList fields = text.mid(head.size(), text.size() - head.size() - 1).split(QLatin1Char(','));
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        QString& field = fields[k];
+        if (!cfgUnsendableAsCame(field) || !asTheyCame.contains(field)
+            || cfgFieldHoldsSend(letter, int(k + 1), record, edition))
+            continue;
+        field.remove(QChar(0));
+        asTheyCame << field;
+    }
+    return head + fields.join(QLatin1Char(',')) + QLatin1Char(',');
+}
+
 // The first fault of one record string, "" when it can be sent.
 QString recordFault(QChar letter, const QString& text, const QStringList& asTheyCame)
 {
@@ -82,8 +104,10 @@ CfgSendPlan planCfgSend(const QString& letters, const CfgRecord& record, const E
 {
     CfgSendPlan plan;
     for (const QChar letter : letters) {
-        const QString text = encodeCfgString(letter, record, false, 0, edition);
-        const QString fault = recordFault(letter, text, textsAsTheyCame(letter, record));
+        QStringList asTheyCame = textsAsTheyCame(letter, record);
+        const QString text =
+            withoutUnsendableKeptText(letter, encodeCfgString(letter, record, false, 0, edition), asTheyCame, record, edition);
+        const QString fault = recordFault(letter, text, asTheyCame);
         if (!fault.isEmpty()) {
             plan.fault = fault;
             plan.records.clear();

@@ -7,6 +7,7 @@
 // hold is named by record and field, kept as it came, and the retrieve reads on.
 #include "common/codec/CfgDecoder.h"
 #include "common/codec/CfgEncoder.h"
+#include "common/codec/CfgFieldRanges.h"
 #include "common/codec/IntegritySum.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/testsupport/FieldTexts.h"
@@ -536,6 +537,137 @@ TEST_P(FieldTexts, TextsAsTheyCameSurviveSaveAsAndOpenNamedOnce)
               1)
         << qPrintable(boxMessages().join(QLatin1Char('|')));
     MsgBoxScript::setHandler(nullptr);
+}
+
+// The field of a letter's layout whose check has the name, 0 when the layout has none.
+int layoutField(const CfgRecord& record, const EditionProfile& edition, QChar letter, const QString& name)
+{
+    const QList<CfgLayoutField> fields = cfgLayoutFields(letter, record, edition);
+    for (qsizetype n = 0; n < fields.size(); ++n)
+        for (const CfgFieldCheck& check : fields.at(n).checks)
+            if (check.name == name)
+                return int(n + 1);
+    return 0;
+}
+
+// A NUL after a number, which would end the text on the unit, in a place no window changes: a
+// field after the layout, a field of an alarm numbered outside its table, a W "enabled" flag,
+// an alarm's reserved number, a relay's value, a winding the unit lacks, an RTD input it lacks.
+// The retrieve reads on and names it once in a part of its own; Save As writes it as it came,
+// and File > Open of that file names it once again; the Send goes, the unit receiving the text
+// without the NUL and every other record as it served it. A NUL in a field a window shows (an
+// alarm's set point) still holds the Send.
+TEST_P(FieldTexts, NulInAPlaceNoWindowChangesGoesWithoutItAndHoldsNoSend)
+{
+    frmSDI& w = connected();
+    const QMap<QChar, QString> served = sim.unit().records();
+    const CfgRecord unit = w.context().globalCfg;
+    const EditionProfile& edition = w.context().program.edition;
+    const QString letters = retrieveLetters(unit, edition);
+    const QString nul(QChar(0));
+    const QString noWindowPart =
+        QStringLiteral(" holds fields with a character that cannot be sent to the unit that no window changes:\r\n");
+    const QString noWindowEnd =
+        QStringLiteral("They are kept, and a saved file writes them as they came; a Send writes them without that "
+                       "character.");
+    const QString holdingPart = QStringLiteral(" holds numbers with a character that cannot be sent to the unit:\r\n");
+
+    int hiddenWinding = 0;   // a winding whose module channel the unit lacks
+    for (int k = 2; k <= cfg::kWindingCount && hiddenWinding == 0; ++k)
+        if (unit.pyrx[size_t(k - 1)].installed == 0)
+            hiddenWinding = k;
+    ASSERT_NE(hiddenWinding, 0);
+    ASSERT_LT(unit.rtdCount, cfg::kRtdInputCount);
+    const struct
+    {
+        char letter;
+        int field;          // the field the NUL follows; 0: a field after the layout
+        QString number;     // a number for the field, "" to keep the unit's
+        bool holds;
+    } places[] = {
+        {'D', 0, QStringLiteral("5"), false},
+        {'C', 11, QString(), false},   // alarm 2's set point, alarm 2 numbered 37
+        {'W', 3, QString(), false},
+        {'C', layoutField(unit, edition, QLatin1Char('C'), QStringLiteral("ALARM  1 reserved")), QString(), false},
+        {'D', layoutField(unit, edition, QLatin1Char('D'), QStringLiteral("RELAY  1 value")), QString(), false},
+        {'F', layoutField(unit, edition, QLatin1Char('F'), QStringLiteral("Winding %1 maximum current").arg(hiddenWinding)),
+         QString(), false},
+        {'G', layoutField(unit, edition, QLatin1Char('G'), QStringLiteral("RTD %1 Offset").arg(cfg::kRtdInputCount)),
+         QStringLiteral("7"), false},
+        {'C', 4, QString(), true},     // alarm 1's set point
+    };
+    for (const auto& p : places) {
+        const QChar letter = QLatin1Char(p.letter);
+        SCOPED_TRACE(QStringLiteral("%1 field %2").arg(letter).arg(p.field).toStdString());
+        ASSERT_TRUE(letters.contains(letter));
+        QStringList fields = served.value(letter).split(QLatin1Char(','));
+        QString line;   // how the read names the NUL
+        if (p.field == 0) {
+            fields.insert(fields.size() - 1, p.number + nul);
+            line = QStringLiteral("Record %1: 1 field after its layout (%2) (the character U+0000)")
+                       .arg(letter)
+                       .arg(cfgQuotedText(p.number + nul));
+        } else {
+            ASSERT_GT(p.field, 1);
+            ASSERT_LT(p.field, fields.size() - 1);
+            if (letter == QLatin1Char('C') && p.field == 11)
+                fields[9] = QStringLiteral("37");
+            QString& field = fields[p.field];
+            if (!p.number.isEmpty())
+                field = p.number;
+            line = QStringLiteral("Record %1 field %2: %3, read as %4 (the character U+0000)")
+                       .arg(letter)
+                       .arg(p.field)
+                       .arg(cfgQuotedText(field + nul))
+                       .arg(field);
+            field += nul;
+        }
+        const QString record = fields.join(QLatin1Char(','));
+        QString sendable = record;
+        sendable.remove(QChar(0));
+
+        // The read names it once, in its part.
+        const auto namedOnce = [&](const QString& source) {
+            ASSERT_EQ(boxMessages().size(), 1) << qPrintable(boxMessages().join(QLatin1Char('|')));
+            const QString box = boxMessages().first();
+            EXPECT_EQ(box.count(line), 1) << qPrintable(box);
+            const qsizetype part = box.indexOf(p.holds ? holdingPart : noWindowPart);
+            ASSERT_GE(part, 0) << qPrintable(box);
+            EXPECT_TRUE(box.mid(0, part).endsWith(source) || box.mid(0, part).endsWith(QStringLiteral("It also")))
+                << qPrintable(box);
+            EXPECT_LT(part, box.indexOf(line)) << qPrintable(box);
+            EXPECT_EQ(box.contains(noWindowEnd), !p.holds) << qPrintable(box);
+        };
+        retrieveReadsOn(w, record, letters);
+        namedOnce(QStringLiteral("The connected unit"));
+
+        const QString saved = dir.filePath(QStringLiteral("nul.txt"));
+        dialogPaths = QStringList{saved};
+        ASSERT_TRUE(w.fileSave(true));
+        EXPECT_TRUE(cfgFileLines(saved).contains(QStringLiteral("CFG = ") + record + integrityField(record)));
+        MsgBoxScript::clearRecords();
+        dialogPaths = QStringList{saved};
+        ASSERT_TRUE(w.fileOpen());
+        namedOnce(QStringLiteral("The configuration file"));
+
+        ASSERT_TRUE(sim.unit().setRecord(served.value(letter)));
+        const QStringList sent = sendAll(w);
+        if (p.holds) {
+            EXPECT_EQ(sent, QStringList());
+            EXPECT_EQ(boxMessages().join(QLatin1Char('|')).count(
+                          QStringLiteral("Record C field 4: the character U+0000 cannot be sent to the unit")),
+                      1)
+                << qPrintable(boxMessages().join(QLatin1Char('|')));
+        } else {
+            ASSERT_FALSE(sent.isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
+            for (const QString& r : sent)
+                EXPECT_EQ(r, r.at(0) == letter ? sendable : served.value(r.at(0)));
+            EXPECT_TRUE(sent.contains(sendable));
+            EXPECT_EQ(sim.unit().records().value(letter), sendable);
+        }
+        MsgBoxScript::setHandler(nullptr);
+        ASSERT_TRUE(sim.unit().setRecord(served.value(letter)));
+    }
 }
 
 // The bytes of a configuration file from its "TXT = " line to its end: its machine part.
