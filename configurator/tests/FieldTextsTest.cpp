@@ -361,7 +361,7 @@ TEST_P(FieldTexts, RecordLongerThanItsLayoutIsReadAndSentBackAsItCame)
                                       .arg(cfgQuotedText(extra.chopped(1)))});
 
             const QStringList sent = sendAll(w);
-            ASSERT_FALSE(sent.isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
+            EXPECT_FALSE(sent.isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
             for (const QString& record : sent)
                 EXPECT_EQ(record, record.at(0) == letter ? longer : served.value(record.at(0)));
             EXPECT_EQ(sim.unit().records().value(letter), longer);
@@ -659,7 +659,7 @@ TEST_P(FieldTexts, NulInAPlaceNoWindowChangesGoesWithoutItAndHoldsNoSend)
                       1)
                 << qPrintable(boxMessages().join(QLatin1Char('|')));
         } else {
-            ASSERT_FALSE(sent.isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
+            EXPECT_FALSE(sent.isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
             for (const QString& r : sent)
                 EXPECT_EQ(r, r.at(0) == letter ? sendable : served.value(r.at(0)));
             EXPECT_TRUE(sent.contains(sendable));
@@ -668,6 +668,27 @@ TEST_P(FieldTexts, NulInAPlaceNoWindowChangesGoesWithoutItAndHoldsNoSend)
         MsgBoxScript::setHandler(nullptr);
         ASSERT_TRUE(sim.unit().setRecord(served.value(letter)));
     }
+}
+
+// A relay's value, which no window shows or changes, outside what its Integer holds: the
+// retrieve names it among the values no window changes, and the Send goes with it as it came.
+TEST_P(FieldTexts, RelayValueNoWindowShowsHoldsNoSend)
+{
+    frmSDI& w = connected();
+    const QMap<QChar, QString> served = sim.unit().records();
+    const QString letters = retrieveLetters(w.context().globalCfg, w.context().program.edition);
+    QStringList fields = served.value(QLatin1Char('D')).split(QLatin1Char(','));
+    fields[4] = QStringLiteral("99999");   // relay 1's value
+    const QString d = fields.join(QLatin1Char(','));
+    retrieveReadsOn(w, d, letters);
+    EXPECT_EQ(boxMessages(),
+              QStringList{QStringLiteral("The connected unit holds values outside what their windows accept that no "
+                                         "window changes:\r\nRecord D field 4, RELAY  1 value: 99999 (allowed -32768 "
+                                         "to 32767)\r\n\r\nThey are kept, and a Send writes them as they came.")});
+    ASSERT_TRUE(sim.unit().setRecord(served.value(QLatin1Char('D'))));
+    EXPECT_TRUE(sendAll(w).contains(d)) << qPrintable(boxMessages().join(QLatin1Char('|')));
+    EXPECT_EQ(sim.unit().records().value(QLatin1Char('D')), d);
+    MsgBoxScript::setHandler(nullptr);
 }
 
 // The bytes of a configuration file from its "TXT = " line to its end: its machine part.
