@@ -696,16 +696,18 @@ void sourceLists(Layout& l, const CfgRecord& r, const EditionProfile& ed)
     const int displayed = cfgSourceDisplayedCount(r, ed);
     l.count(QStringLiteral("Number of source enabled flags"), enabled, enabled);
     l.count(QStringLiteral("Number of source displayed flags"), displayed, displayed);
-    // The windows work the "enabled" flags of the edition's sources out and never show them.
-    for (int k = 0; k < enabled; ++k) {
-        l.windowChanges(k >= ed.sourceEnabledCount);
+    // The windows work the "enabled" flags out and never show them; no window shows a spare
+    // entry's flags (past the edition's sources).
+    l.windowChanges(false);
+    for (int k = 0; k < enabled; ++k)
         l.flag(cfgSourceFlagName(r, ed, k) + QStringLiteral(" enabled"), r.sourceEnabled[size_t(k)],
                r.asCame.sourceEnabledKept[size_t(k)]);
-    }
-    l.windowChanges(true);
-    for (int k = 0; k < displayed; ++k)
+    for (int k = 0; k < displayed; ++k) {
+        l.windowChanges(k < ed.sourceDisplayedCount);
         l.flag(cfgSourceFlagName(r, ed, k) + QStringLiteral(" displayed"), r.sourceDisplayed[size_t(k)],
                r.asCame.sourceDisplayedKept[size_t(k)]);
+    }
+    l.windowChanges(true);
 }
 
 void nRecord(Layout& l, const CfgRecord& r)

@@ -691,6 +691,42 @@ TEST_P(FieldTexts, RelayValueNoWindowShowsHoldsNoSend)
     MsgBoxScript::setHandler(nullptr);
 }
 
+// KRVCFG0202's W record of 33 flags a list: no window shows the spare entries' flags past the
+// sources, so a spare flag of 5 and one with a NUL after it hold no Send: both are named among
+// what no window changes, and the unit receives its W back as it came, less the NUL.
+TEST_P(FieldTexts, SpareSourceFlagsNoWindowShowsHoldNoSend)
+{
+    if (GetParam().older)
+        GTEST_SKIP() << "KRVCFG0201's W holds no spare flags";
+    frmSDI& w = connected();
+    const QMap<QChar, QString> served = sim.unit().records();
+    const QString letters = retrieveLetters(w.context().globalCfg, w.context().program.edition);
+    const QStringList flags = served.value(QLatin1Char('W')).split(QLatin1Char(','));
+    ASSERT_EQ(flags.size(), 3 + 2 * cfg::kSourceCodeCount + 1);
+    const QStringList spares(cfg::kSourceListSize - cfg::kSourceCodeCount, QStringLiteral("0"));
+    QStringList fields = QStringList{QStringLiteral("W"), QStringLiteral("33"), QStringLiteral("33")}
+        + flags.mid(3, cfg::kSourceCodeCount) + spares + flags.mid(3 + cfg::kSourceCodeCount, cfg::kSourceCodeCount)
+        + spares + QStringList{QString()};
+    fields[3 + 29] = QStringLiteral("1") + QChar(0);         // source 29's "enabled" flag
+    fields[3 + 33 + 32] = QStringLiteral("5");               // source 32's "displayed" flag
+    const QString record = fields.join(QLatin1Char(','));
+    retrieveReadsOn(w, record, letters);
+    EXPECT_EQ(boxMessages(),
+              QStringList{QStringLiteral("The connected unit holds values outside what their windows accept that no "
+                                         "window changes:\r\nRecord W field 68, Source 32 displayed: 5 (allowed 0 or "
+                                         "1)\r\n\r\nThey are kept, and a Send writes them as they came.\r\n\r\nIt also "
+                                         "holds fields with a character that cannot be sent to the unit that no window "
+                                         "changes:\r\nRecord W field 32: \"1<0>\", read as 1 (the character U+0000)\r\n"
+                                         "\r\nThey are kept, and a saved file writes them as they came; a Send writes "
+                                         "them without that character.")});
+    QString sendable = record;
+    sendable.remove(QChar(0));
+    ASSERT_TRUE(sim.unit().setRecord(served.value(QLatin1Char('W'))));
+    EXPECT_TRUE(sendAll(w).contains(sendable)) << qPrintable(boxMessages().join(QLatin1Char('|')));
+    EXPECT_EQ(sim.unit().records().value(QLatin1Char('W')), sendable);
+    MsgBoxScript::setHandler(nullptr);
+}
+
 // The bytes of a configuration file from its "TXT = " line to its end: its machine part.
 std::string machinePart(const QString& path)
 {
