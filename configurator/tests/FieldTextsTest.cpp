@@ -166,6 +166,17 @@ protected:
         return commandsSent(sim.unit());
     }
 
+    // The Send gave the unit every record as it served it but the letter's, and the unit holds the
+    // letter's record as expected.
+    void expectSentAsServedBut(const QStringList& sent, const QMap<QChar, QString>& served, QChar letter,
+                               const QString& record)
+    {
+        ASSERT_FALSE(sent.isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
+        for (const QString& r : sent)
+            EXPECT_EQ(r, r.at(0) == letter ? record : served.value(r.at(0)));
+        EXPECT_EQ(sim.unit().records().value(letter), record);
+    }
+
     std::unique_ptr<ProgramUnderTest> olderProgram;
 };
 
@@ -360,11 +371,7 @@ TEST_P(FieldTexts, RecordLongerThanItsLayoutIsReadAndSentBackAsItCame)
                                       .arg(count == 1 ? QStringLiteral("1 field") : QStringLiteral("%1 fields").arg(count))
                                       .arg(cfgQuotedText(extra.chopped(1)))});
 
-            const QStringList sent = sendAll(w);
-            EXPECT_FALSE(sent.isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
-            for (const QString& record : sent)
-                EXPECT_EQ(record, record.at(0) == letter ? longer : served.value(record.at(0)));
-            EXPECT_EQ(sim.unit().records().value(letter), longer);
+            expectSentAsServedBut(sendAll(w), served, letter, longer);
             MsgBoxScript::setHandler(nullptr);
             ASSERT_TRUE(sim.unit().setRecord(served.value(letter)));
         }
@@ -659,11 +666,7 @@ TEST_P(FieldTexts, NulInAPlaceNoWindowChangesGoesWithoutItAndHoldsNoSend)
                       1)
                 << qPrintable(boxMessages().join(QLatin1Char('|')));
         } else {
-            EXPECT_FALSE(sent.isEmpty()) << qPrintable(boxMessages().join(QLatin1Char('|')));
-            for (const QString& r : sent)
-                EXPECT_EQ(r, r.at(0) == letter ? sendable : served.value(r.at(0)));
-            EXPECT_TRUE(sent.contains(sendable));
-            EXPECT_EQ(sim.unit().records().value(letter), sendable);
+            expectSentAsServedBut(sent, served, letter, sendable);
         }
         MsgBoxScript::setHandler(nullptr);
         ASSERT_TRUE(sim.unit().setRecord(served.value(letter)));
@@ -686,8 +689,7 @@ TEST_P(FieldTexts, RelayValueNoWindowShowsHoldsNoSend)
                                          "window changes:\r\nRecord D field 4, RELAY  1 value: 99999 (allowed -32768 "
                                          "to 32767)\r\n\r\nThey are kept, and a Send writes them as they came.")});
     ASSERT_TRUE(sim.unit().setRecord(served.value(QLatin1Char('D'))));
-    EXPECT_TRUE(sendAll(w).contains(d)) << qPrintable(boxMessages().join(QLatin1Char('|')));
-    EXPECT_EQ(sim.unit().records().value(QLatin1Char('D')), d);
+    expectSentAsServedBut(sendAll(w), served, QLatin1Char('D'), d);
     MsgBoxScript::setHandler(nullptr);
 }
 
@@ -722,8 +724,7 @@ TEST_P(FieldTexts, SpareSourceFlagsNoWindowShowsHoldNoSend)
     QString sendable = record;
     sendable.remove(QChar(0));
     ASSERT_TRUE(sim.unit().setRecord(served.value(QLatin1Char('W'))));
-    EXPECT_TRUE(sendAll(w).contains(sendable)) << qPrintable(boxMessages().join(QLatin1Char('|')));
-    EXPECT_EQ(sim.unit().records().value(QLatin1Char('W')), sendable);
+    expectSentAsServedBut(sendAll(w), served, QLatin1Char('W'), sendable);
     MsgBoxScript::setHandler(nullptr);
 }
 
