@@ -82,9 +82,9 @@ struct CfgLayoutField
     QString text;                  // the field as the encoder writes it for a unit
     QList<CfgFieldCheck> checks;   // what each value of it may hold; never empty
     // Whether a window changes it, for the record as it stands: false for a count, an item's
-    // number, a field no window shows (a reserved number, a winding or channel the unit lacks,
-    // a W "enabled" flag, a module channel measuring a winding current), an unplaced item's
-    // field and a field after the layout.
+    // number, a field no window shows (a reserved number, a relay's value, a winding or channel
+    // the unit lacks, a W "enabled" flag or spare entry's flag, a module channel measuring a
+    // winding current), an unplaced item's field and a field after the layout.
     bool windowChanges = true;
 };
 
@@ -164,9 +164,8 @@ QString cfgSendLetters(const CfgRecord& record);
 // the values of a letter the Send never writes (an item outside its table in K, L or M, whose
 // table number no window changes; the identity in V); an item's number; a W "enabled" flag,
 // which the windows work out and never show, and a W flag of a spare entry past the edition's
-// sources; a value no window shows (a relay's value, a
-// reserved number); and the values of a module channel measuring a winding current, which the
-// channel editor does not list.
+// sources; a value no window shows (a relay's value, a reserved number); and the values of a
+// module channel measuring a winding current, which the channel editor does not list.
 bool cfgFaultHoldsSend(const CfgRangeFault& fault, const CfgRecord& record, const EditionProfile& edition);
 // The same for whatever a field of the letter's string holds: a value outside its range, or a
 // text kept as it came with a character a Send cannot carry (a NUL), which in a field no window
