@@ -8,6 +8,7 @@
 #include "common/codec/CfgSendPlan.h"
 #include "common/record/CfgSources.h"
 #include "common/record/EditionProfile.h"
+#include "common/record/PyrxRanges.h"
 
 #include <functional>
 
@@ -286,6 +287,33 @@ TEST(FieldRanges, EveryFieldOfEveryLayoutHasItsRange)
         EXPECT_TRUE(cfgLayoutFields(QLatin1Char('B'), records.front(), edition).isEmpty());
     }
     EXPECT_TRUE(cfgLayoutFields(QLatin1Char('N'), CfgRecord{}, EditionProfile::edition201()).isEmpty());
+}
+
+// A module channel of an input type whose full scale is one of fixed ranges (20 mA DC): every
+// field of its H string that came with a blank before its number is written by the layout as
+// the encoder writes it, as it came, the fields after the full scale too.
+TEST(FieldRanges, ModuleChannelFieldsAsTheyCameAreTheLayoutsTexts)
+{
+    for (const EditionProfile& edition : {EditionProfile::edition202(), EditionProfile::edition201()}) {
+        CfgRecord base = model(ModelKPNVB, edition, true);
+        for (PyrxChannelCfg& p : base.pyrx)
+            p.installed = cfgFlag(true);
+        const PyrxRange& range = pyrxRanges()[1];   // 20 mA DC
+        base.pyrx[0].InputType = range.inputType;
+        base.pyrx[0].ScaleVal = range.scaleVal();
+        base.protocolVersion = edition.newestProtocol;
+        const QStringList written = encodeCfgString(QLatin1Char('H'), base, false, 0, edition).split(QLatin1Char(','));
+        for (qsizetype n = 3; n <= 11; ++n) {   // channel 1 after its number and word
+            QStringList parts = written;
+            parts[n] = QLatin1Char(' ') + parts[n];
+            CfgRecord r = base;
+            ASSERT_EQ(decodeCfgString(parts.join(QLatin1Char(',')), r, false, edition), CfgDecoded);
+            const QList<CfgLayoutField> layout = cfgLayoutFields(QLatin1Char('H'), r, edition);
+            ASSERT_GT(layout.size(), n);
+            EXPECT_EQ(layout.at(n - 1).text, parts[n]) << "field " << n;
+            EXPECT_EQ(encodeCfgString(QLatin1Char('H'), r, false, 0, edition), parts.join(QLatin1Char(',')));
+        }
+    }
 }
 
 // A range that no value can leave is no range. Every field of one value (but the counts and
