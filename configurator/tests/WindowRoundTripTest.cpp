@@ -1142,6 +1142,47 @@ TEST_P(CurrentInputRoundTrip, AChannelTheUserMakesAnInputGoesAsTheWindowHasIt)
     EXPECT_EQ(h.value(12).toUInt() & 1u, 1u) << qPrintable(h.join(QLatin1Char(',')));
 }
 
+// The same unit: every window opened and closed with no change, then an edit by mouse that
+// touches nothing the channel's rule ties to it (the fluid capacity in the Transformer window,
+// alarm 5 in the Setup window): H goes back as it came with each Send, from the unit and from
+// the file saved of it.
+TEST_P(CurrentInputRoundTrip, EveryWindowAndAnEditElsewhereLeaveTheChannelAsItCame)
+{
+    startSim(identity());
+    plant(GetParam().edits);
+    const QString h = sim.unit().record(QLatin1Char('H'));
+    frmSDI& w = loaded();
+    const QString path = saveAs(w, QStringLiteral("unit.txt"));
+    const QStringList saved = cfgLines(path);
+    MsgBoxScript::clearRecords();
+
+    throughEveryWindow(w);
+    QMap<QChar, QString> unit = sent(w);
+    ASSERT_TRUE(unit.contains(QLatin1Char('H'))) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_EQ(unit.value(QLatin1Char('H')).toStdString(), h.toStdString()) << "every window, no change";
+
+    sectionEdit(w, [](frmTransformer* t) { enter(t->vcFcap, QStringLiteral("6000")); });
+    unit = sent(w);
+    EXPECT_EQ(unit.value(QLatin1Char('F')).split(QLatin1Char(',')).value(2), QStringLiteral("6000"));
+    EXPECT_EQ(unit.value(QLatin1Char('H')).toStdString(), h.toStdString()) << "the fluid capacity";
+
+    w.mnuAdv[0]->trigger();
+    frmSetup* setup = w.setupWindow();
+    ASSERT_NE(setup, nullptr);
+    sdi::clickAtCentre(setup->cbAlarm[4]);
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    setup->butOk->click();
+    ASSERT_FALSE(w.frmSetupActive);
+    unit = sent(w);
+    EXPECT_TRUE(unit.contains(QLatin1Char('C')));
+    EXPECT_EQ(unit.value(QLatin1Char('H')).toStdString(), h.toStdString()) << "alarm 5";
+
+    frmSDI& f = filesOnlyWindow();
+    ASSERT_TRUE(f.openFile(path));
+    throughEveryWindow(f);
+    EXPECT_EQ(cfgLines(saveAs(f, QStringLiteral("again.txt"))), saved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kept, CurrentInputRoundTrip, testing::ValuesIn(kCurrentInputCases),
                          [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
@@ -1225,6 +1266,274 @@ TEST_P(ShortRecordRoundTrip, ARecordOfFewerItemsGoesBackAsItCameAndAnAlarmTicked
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, ShortRecordRoundTrip, testing::ValuesIn(kShortRecordCases),
+                         [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+
+// A record of C to H served with only the items numbered in keep, in that order, as a unit
+// whose table holds fewer items sends it: its count, those items, then the fields after them.
+QString withOnlyItems(const QString& served, char letter, const QList<int>& keep)
+{
+    const int countAt = letter == 'F' ? 4 : letter == 'G' ? 5 : 1;
+    const int width = letter == 'C' ? 7 : letter == 'D' ? 3 : letter == 'E' ? 6 : letter == 'F' ? 16 : letter == 'G' ? 4 : 9;
+    const QStringList fields = served.split(QLatin1Char(','));
+    const int n = fields.value(countAt).toInt();
+    QStringList out = fields.mid(0, countAt);
+    out << QString::number(keep.size());
+    for (int k : keep)
+        out += fields.mid(countAt + 1 + (k - 1) * width, width);
+    out += fields.mid(countAt + 1 + n * width);
+    return out.join(QLatin1Char(','));
+}
+
+// Every record of C to H with fewer items than its table: alarms 1 and 2, relays 1 to 11,
+// output 1, winding 1, RTD input 1 and (with the module) channel 1, winding 2 measured.
+const RoundTripCase kShortEverywhereCases[] = {
+    {"ShortEverywhere202", false, false, {}},
+    {"ShortEverywhere201", true, false, {}},
+    {"ShortEverywhereModule202", false, true, {}},
+};
+
+class ShortEverywhereRoundTrip : public KeptPartsRoundTrip
+{
+protected:
+    void plantShortRecords()
+    {
+        const std::pair<char, QList<int>> shortOnes[] = {
+            {'C', {1, 2}}, {'D', {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, {'E', {1}}, {'F', {1}}, {'G', {1}}, {'H', {1}},
+        };
+        for (const auto& [letter, keep] : shortOnes) {
+            if (letter == 'H' && !GetParam().module)
+                continue;
+            const QString record = withOnlyItems(sim.unit().record(QLatin1Char(letter)), letter, keep);
+            ASSERT_TRUE(sim.unit().setRecord(record)) << qPrintable(record);
+        }
+        // With the module, winding 2 (which F did not hold) measured: W enables it and its value.
+        if (GetParam().module)
+            plant({{'W', 3 + 2, "1"}, {'W', 3 + 4, "1"}});
+    }
+
+    // A section window from its menu entry, closed at once with OK, or its way out while OK is
+    // not offered: it closes, with no box.
+    template <typename Window>
+    void okAtOnce(frmSDI& w, int menu, Window* (frmSDI::*window)() const, bool frmSDI::*active, const char* name)
+    {
+        SCOPED_TRACE(name);
+        if (!w.mnuAdv[size_t(menu)]->isVisible() || !w.mnuAdv[size_t(menu)]->isEnabled())
+            return;
+        MsgBoxScript::clearRecords();
+        w.mnuAdv[size_t(menu)]->trigger();
+        Window* shown = (w.*window)();
+        ASSERT_NE(shown, nullptr);
+        sdi::clickAtCentre(shown->butOk->isEnabled() ? shown->butOk : shown->butCancel);
+        EXPECT_FALSE(w.*active) << qPrintable(boxes().join(QLatin1Char('|')));
+        EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+        if (w.*active)
+            shown->butCancel->click();
+    }
+
+    // An item editor opened once for each item of its list, that item chosen, closed at once
+    // with OK, or its way out while OK is not offered: it closes each time, with no box.
+    void okOnEveryItem(frmSDI& w, int menu, const std::function<ItemEditorWindow*()>& editor, bool frmSDI::*open,
+                       const char* name)
+    {
+        if (!w.mnuAdv[size_t(menu)]->isVisible() || !w.mnuAdv[size_t(menu)]->isEnabled())
+            return;
+        for (int row = 0;; ++row) {
+            SCOPED_TRACE(std::string(name) + " row " + std::to_string(row));
+            MsgBoxScript::clearRecords();
+            w.mnuAdv[size_t(menu)]->trigger();
+            ItemEditorWindow* e = editor();
+            ASSERT_NE(e, nullptr);
+            const int rows = e->lstItems ? e->lstItems->count() : 1;
+            if (e->lstItems && row < rows)
+                e->lstItems->setCurrentRow(row);
+            sdi::clickAtCentre(e->butOk->isEnabled() ? e->butOk : e->butCancel);
+            EXPECT_FALSE(w.*open) << qPrintable(boxes().join(QLatin1Char('|')));
+            EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+            if (w.*open)
+                e->butCancel->click();
+            // An editor an OK hands on to (an alarm's relay) is left with its way out.
+            if (w.relayEditorOpen && open != &frmSDI::relayEditorOpen)
+                w.ctlRelays()->window()->butCancel->click();
+            if (row + 1 >= rows)
+                break;
+        }
+    }
+};
+
+// Over records of fewer items than their tables, read from the unit: every section window and
+// every item editor, each item chosen in turn, closes with OK and no change, with no box and
+// nothing written; the Send and Save As give the records as they came; Reset Defaults then
+// gives the model's defaults byte for byte, to the unit and into a file.
+TEST_P(ShortEverywhereRoundTrip, EveryWindowClosesWithNoChangeAndResetDefaultsStartsClean)
+{
+    startSim(identity());
+    frmSDI& fresh = loaded();
+    resetDefaults(fresh);
+    const QStringList savedDefaults = cfgLines(saveAs(fresh, QStringLiteral("defaults.txt")));
+    const QMap<QChar, QString> defaults = sent(fresh);
+    ASSERT_TRUE(defaults.contains(QLatin1Char('C')));
+
+    plantShortRecords();
+    const QMap<QChar, QString> served = sim.unit().records();
+    frmSDI& w = loaded();
+    const QStringList savedBefore = cfgLines(saveAs(w, QStringLiteral("short.txt")));
+    const CfgRecord before = w.context().globalCfg;
+
+    okAtOnce(w, 0, &frmSDI::setupWindow, &frmSDI::frmSetupActive, "Setup");
+    okAtOnce(w, 2, &frmSDI::systemWindow, &frmSDI::frmSystemActive, "System");
+    okAtOnce(w, 3, &frmSDI::transformerWindow, &frmSDI::frmTransformerActive, "Transformer");
+    const auto editorOf = [](auto* wrapper) -> ItemEditorWindow* { return wrapper ? wrapper->window() : nullptr; };
+    okOnEveryItem(w, 1, [&] { return editorOf(w.ctlRelays()); }, &frmSDI::relayEditorOpen, "Relays");
+    okOnEveryItem(w, 5, [&] { return editorOf(w.ctlAlarms()); }, &frmSDI::alarmEditorOpen, "Alarms");
+    okOnEveryItem(w, 6, [&] { return editorOf(w.ctlPyrx()); }, &frmSDI::pyrxEditorOpen, "PYRX");
+    okOnEveryItem(w, 7, [&] { return editorOf(w.ctlRtx()); }, &frmSDI::rtxEditorOpen, "Retransmit");
+
+    EXPECT_TRUE(w.context().globalCfg == before);
+    EXPECT_EQ(cfgLines(saveAs(w, QStringLiteral("after.txt"))), savedBefore);
+    const QMap<QChar, QString> unit = sent(w);
+    ASSERT_TRUE(unit.contains(QLatin1Char('C'))) << qPrintable(boxes().join(QLatin1Char('|')));
+    for (auto it = unit.cbegin(); it != unit.cend(); ++it)
+        EXPECT_EQ(it.value().toStdString(), served.value(it.key()).toStdString()) << "record " << char(it.key().unicode());
+
+    resetDefaults(w);
+    EXPECT_EQ(cfgLines(saveAs(w, QStringLiteral("reset.txt"))), savedDefaults);
+    EXPECT_EQ(sent(w), defaults);
+}
+
+// Over the same records, one edit by mouse in a slot that did not come, in the window that
+// shows it, then OK, Save As and Send: the item joins its record's line after the items that
+// came, which go as they came, and no other record changes.
+TEST_P(ShortEverywhereRoundTrip, AnEditInASlotThatDidNotComeJoinsItsLine)
+{
+    struct SlotEdit
+    {
+        const char* name;
+        char letter;
+        int slot;
+        bool module;   // only with the module
+        // The Send goes; else the slot's other values, cleared, hold it (named) until set.
+        bool sendable;
+        std::function<bool(frmSDI&)> edit;   // false: the window does not show the slot
+    };
+    // The Setup window, one control clicked on its box, OK.
+    const auto inSetup = [](const std::function<QWidget*(frmSetup*)>& control) {
+        return [control](frmSDI& w) {
+            w.mnuAdv[0]->trigger();
+            frmSetup* setup = w.setupWindow();
+            EXPECT_NE(setup, nullptr);
+            if (!setup)
+                return false;
+            QWidget* c = control(setup);
+            const bool offered = c->isVisible() && c->isEnabled();
+            if (offered)
+                QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(7, c->height() / 2));
+            MsgBoxScript::setHandler(sdi::yesToEverything);
+            setup->butOk->click();
+            if (w.frmSetupActive)
+                setup->butCancel->click();
+            return offered;
+        };
+    };
+    const SlotEdit edits[] = {
+        {"relay 12 ticked", 'D', 12, false, true, inSetup([](frmSetup* s) { return s->cbRelay[11]; })},
+        {"winding 2 maximum current", 'F', 2, true, false,
+         [](frmSDI& w) {
+             w.mnuAdv[3]->trigger();
+             frmTransformer* t = w.transformerWindow();
+             EXPECT_NE(t, nullptr);
+             if (!t)
+                 return false;
+             const bool offered = t->vcImax[1]->isVisible() && t->vcImax[1]->isEnabled();
+             if (offered) {
+                 QTest::mouseClick(t->vcImax[1]->Txt_Ctr(), Qt::LeftButton);
+                 enter(t->vcImax[1], QStringLiteral("900"));
+             }
+             MsgBoxScript::setHandler(sdi::yesToEverything);
+             t->butOk->click();
+             if (w.frmTransformerActive)
+                 t->butCancel->click();
+             return offered;
+         }},
+    };
+    startSim(identity());
+    plantShortRecords();
+    frmSDI& w = loaded();
+    for (const SlotEdit& e : edits) {
+        if (e.module && !GetParam().module)
+            continue;
+        SCOPED_TRACE(e.name);
+        const QMap<QChar, QString> served = sim.unit().records();
+        MsgBoxScript::clearRecords();
+        if (!e.edit(w)) {
+            ADD_FAILURE() << "the window does not offer it";
+            continue;
+        }
+        const QStringList before = served.value(QLatin1Char(e.letter)).split(QLatin1Char(','));
+        const int countAt = e.letter == 'F' ? 4 : e.letter == 'G' ? 5 : 1;
+        const int width = e.letter == 'D' ? 3 : e.letter == 'E' ? 6 : e.letter == 'F' ? 16 : 9;
+        const int came = before.value(countAt).toInt();
+        const auto joined = [&](const QString& record, const char* where) {
+            const QStringList after = record.split(QLatin1Char(','));
+            EXPECT_EQ(after.value(countAt).toInt(), came + 1) << where << ": " << qPrintable(record);
+            EXPECT_EQ(after.mid(countAt + 1, came * width), before.mid(countAt + 1, came * width)) << where;
+            EXPECT_EQ(after.value(countAt + 1 + came * width), QString::number(e.slot)) << where << ": " << qPrintable(record);
+        };
+        QString savedLine;
+        for (const QString& line : cfgLines(saveAs(w, QStringLiteral("edited.txt"))))
+            if (line.at(6) == QLatin1Char(e.letter))
+                savedLine = cfgRecordOf(line);
+        joined(savedLine, "the Save As");
+        if (!e.sendable)
+            continue;
+        const QMap<QChar, QString> unit = sent(w);
+        ASSERT_TRUE(unit.contains(QLatin1Char(e.letter))) << qPrintable(boxes().join(QLatin1Char('|')));
+        joined(unit.value(QLatin1Char(e.letter)), "the Send");
+        for (auto it = unit.cbegin(); it != unit.cend(); ++it) {
+            if (it.key() != QLatin1Char(e.letter))
+                EXPECT_EQ(it.value().toStdString(), served.value(it.key()).toStdString()) << "record " << char(it.key().unicode());
+        }
+    }
+}
+
+// A file of whole records whose alarm 5, relay 12 and output 2 hold values of their own, opened,
+// then the short records retrieved (F5): nothing of the file fills the slots that did not come,
+// in the window, the Save As or the Send; the file opened again after it gives its own lines.
+TEST_P(ShortEverywhereRoundTrip, ARetrieveAfterAWholeFileTakesNothingOfIt)
+{
+    startSim(identity());
+    plant({{'C', 32, "1234"}, {'C', 34, "17"}, {'D', 37, "7"}, {'E', 10, "4321"}});
+    frmSDI& w = loaded();
+    const QString full = saveAs(w, QStringLiteral("full.txt"));
+    const QStringList fullLines = cfgLines(full);
+
+    plantShortRecords();
+    const QMap<QChar, QString> served = sim.unit().records();
+    ASSERT_TRUE(w.openFile(full));
+    ASSERT_EQ(w.context().globalCfg.alarms[4].Setpoint, 1234);
+    MsgBoxScript::clearRecords();
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    w.mnuComm[0]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    const CfgRecord& r = w.context().globalCfg;
+    EXPECT_EQ(r.alarms[4], AlarmCfg{});
+    EXPECT_EQ(r.relays[11], RelayCfg{});
+    EXPECT_EQ(r.rtx[1].Zero_uA, 0);
+    for (const QString& line : cfgLines(saveAs(w, QStringLiteral("retrieved.txt")))) {
+        const QChar letter = line.at(6);
+        if (QStringLiteral("CDEFGH").contains(letter))
+            EXPECT_EQ(cfgRecordOf(line).toStdString(), served.value(letter).toStdString()) << "the Save As";
+    }
+    const QMap<QChar, QString> unit = sent(w);
+    ASSERT_TRUE(unit.contains(QLatin1Char('C'))) << qPrintable(boxes().join(QLatin1Char('|')));
+    for (auto it = unit.cbegin(); it != unit.cend(); ++it)
+        EXPECT_EQ(it.value().toStdString(), served.value(it.key()).toStdString()) << "record " << char(it.key().unicode());
+
+    ASSERT_TRUE(w.openFile(full));
+    EXPECT_EQ(w.context().globalCfg.alarms[4].Setpoint, 1234);
+    EXPECT_EQ(cfgLines(saveAs(w, QStringLiteral("full-again.txt"))), fullLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, ShortEverywhereRoundTrip, testing::ValuesIn(kShortEverywhereCases),
                          [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
 // Edition 2.02's W of 33 flags, its spares 27 to 33 set: the Send and a Save As write them
