@@ -1536,6 +1536,67 @@ TEST_P(ShortEverywhereRoundTrip, ARetrieveAfterAWholeFileTakesNothingOfIt)
 INSTANTIATE_TEST_SUITE_P(Kept, ShortEverywhereRoundTrip, testing::ValuesIn(kShortEverywhereCases),
                          [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
+// A number with a NUL after it in a field no window shows or changes: relay 1's value, the
+// initial differential, winding 2's maximum current on a unit without the module (hidden),
+// alarm 1's last field, and a field after T's layout. It is named once at the retrieve; as no
+// choice of the user can replace it, it holds no Send: the Send goes, with the number it was
+// read as, and every other field as it came.
+struct UnshownNulCase
+{
+    const char* name;
+    char letter;
+    int field;   // 0: a field after the record's last, "7" with a NUL after it
+};
+
+const UnshownNulCase kUnshownNulCases[] = {
+    {"RelayValue", 'D', 4},
+    {"InitialDifferential", 'G', 3},
+    {"HiddenWinding2MaximumCurrent", 'F', 22},
+    {"AlarmLastField", 'C', 8},
+    {"FieldAfterTheLayout", 'T', 0},
+};
+
+class UnshownNulRoundTrip : public EditorTest, public testing::WithParamInterface<UnshownNulCase>
+{
+};
+
+TEST_P(UnshownNulRoundTrip, ANulInANumberNoWindowShowsLeavesTheSendAWayOut)
+{
+    startSim();
+    const QChar letter = QLatin1Char(GetParam().letter);
+    const QString served = sim.unit().record(letter);
+    QStringList fields = served.split(QLatin1Char(','));
+    QString planted;
+    QString expected = served;
+    if (GetParam().field == 0) {
+        planted = served + QStringLiteral("7") + QChar(0) + QLatin1Char(',');
+        expected = served + QStringLiteral("7,");
+    } else {
+        ASSERT_LT(GetParam().field, fields.size() - 1);
+        fields[GetParam().field] += QChar(0);
+        planted = fields.join(QLatin1Char(','));
+    }
+    ASSERT_TRUE(sim.unit().setRecord(planted));
+
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(sdi::tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(waitIdle(w));
+    w.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
+    ASSERT_EQ(boxes().size(), 1) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_TRUE(boxes().first().contains(QStringLiteral("Record %1").arg(letter))) << qPrintable(boxes().first());
+    MsgBoxScript::clearRecords();
+
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    sim.unit().clearLog();
+    w.mnuComm[1]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_TRUE(sdi::lettersSent(sim.unit()).contains(letter)) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_EQ(sim.unit().record(letter).toStdString(), expected.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, UnshownNulRoundTrip, testing::ValuesIn(kUnshownNulCases),
+                         [](const testing::TestParamInfo<UnshownNulCase>& info) { return std::string(info.param.name); });
+
 // Edition 2.02's W of 33 flags, its spares 27 to 33 set: the Send and a Save As write them
 // back as they came, from the unit and from a file.
 TEST_F(EditorTest, SourceFlagsBeyondTheEditionsGoBackAsTheyCame)
