@@ -602,6 +602,33 @@ const KeptChoiceCase kKeptChoices[] = {
          });
      },
      {{'E', 7, "1000"}}},
+    // Output 1 on Top Oil Temp, its zero scale current (4000 uA) with a NUL after it: typed again.
+    {"OutputZeroCurrentWithNulRetyped", {"", false, false, {{'E', 3, "1"}, {'E', 4, "4000\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmRtx>(w, 7, 1, [](frmRtx* e) {
+             EXPECT_TRUE(e->vcUa[0]->toolTip().startsWith(QStringLiteral("kept: "))) << qPrintable(e->vcUa[0]->toolTip());
+             typeInto(e->vcUa[0], shown(e->vcUa[0]));
+         });
+     },
+     {{'E', 4, "4000"}}},
+    // Winding 1's CT primary current with a NUL after it: typed again in the Transformer window.
+    {"CtPrimaryWithNulRetyped", {"", false, false, {{'F', 7, "1000\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 3, &frmSDI::transformerWindow, [](frmTransformer* t) {
+             EXPECT_EQ(t->vcCtPrimary[0]->toolTip(), QStringLiteral("kept: \"1000<0>\""));
+             typeInto(t->vcCtPrimary[0], shown(t->vcCtPrimary[0]));
+         });
+     },
+     {{'F', 7, "1000"}}},
+    // RTD input 1's offset with a NUL after it: typed again in the System window.
+    {"RtdOffsetWithNulRetyped", {"", false, false, {{'G', 8, "0\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             EXPECT_EQ(s->vcOffSet[0]->toolTip(), QStringLiteral("kept: \"0<0>\""));
+             typeInto(s->vcOffSet[0], shown(s->vcOffSet[0]));
+         });
+     },
+     {{'G', 8, "0"}}},
     // Another value, OK, then the one that came, OK: the text with its NUL does not come back.
     {"SetpointWithNulTo95Then70", {"", false, false, {{'C', 3, "2049"}, {'C', 4, "700\0"sv}}, false, true},
      [](frmSDI& w) {
