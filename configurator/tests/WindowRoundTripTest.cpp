@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QStyle>
 #include <QTest>
 #include <QTimeEdit>
@@ -629,6 +630,48 @@ const KeptChoiceCase kKeptChoices[] = {
          });
      },
      {{'G', 8, "0"}}},
+    // Codes with a NUL after them, shown by lists, boxes and buttons: the choice of the row or
+    // button the control shows replaces the text. Alarm 1 on Winding 1 Temp operating no relay
+    // (1 + 1 x 2048): "None" chosen again. Channel 1 titled by function 1 (the list's first row): its
+    // row chosen.
+    // Relay 1's word (977): its equipment button clicked again. Source 0 displayed (W's first
+    // displayed flag): its row's box cleared and ticked again.
+    {"AlarmWordWithNulNoneChosen", {"", false, false, {{'C', 3, "2049\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("None")); });
+     },
+     {{'C', 3, "2049"}}},
+    {"TitleWithNulRowChosen", {"", false, false, {{'G', 7, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) { chooseRow(s->lstTitle[0], s->lstTitle[0]->itemText(0)); });
+     },
+     {{'G', 7, "1"}}},
+    {"RelayWordWithNulEquipmentClicked", {"", false, false, {{'D', 3, "977\0"sv}}, false, true},
+     [](frmSDI& w) {
+         w.mnuAdv[1]->trigger();
+         auto* e = static_cast<frmRelay*>(w.ctlRelays()->window());
+         ASSERT_NE(e, nullptr);
+         ASSERT_EQ(e->itemNr, 1);
+         QAbstractButton* checked = nullptr;
+         for (QRadioButton* b : e->optCneqp)
+             if (b && b->isChecked())
+                 checked = b;
+         ASSERT_NE(checked, nullptr);
+         QTest::mouseClick(checked, Qt::LeftButton, {}, QPoint(7, checked->height() / 2));
+         if (e->butOk->isEnabled())
+             e->butOk->click();
+         else
+             e->butCancel->click();
+     },
+     {{'D', 3, "977"}}},
+    {"DisplayedWithNulOffThenOn", {"", false, false, {{'W', 29, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) {
+             clickCheck(s->lstDisplay, 0);
+             clickCheck(s->lstDisplay, 0);
+         });
+     },
+     {{'W', 29, "1"}}},
     // Another value, OK, then the one that came, OK: the text with its NUL does not come back.
     {"SetpointWithNulTo95Then70", {"", false, false, {{'C', 3, "2049"}, {'C', 4, "700\0"sv}}, false, true},
      [](frmSDI& w) {
