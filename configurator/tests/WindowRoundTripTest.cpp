@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
 #include <QTimeEdit>
@@ -1601,6 +1602,39 @@ TEST_P(ShortEverywhereRoundTrip, ARetrieveAfterAWholeFileTakesNothingOfIt)
     ASSERT_TRUE(w.openFile(full));
     EXPECT_EQ(w.context().globalCfg.alarms[4].Setpoint, 1234);
     EXPECT_EQ(cfgLines(saveAs(w, QStringLiteral("full-again.txt"))), fullLines);
+}
+
+// With the module, W measures winding 2, which F did not hold: the report and the table of the
+// saved file show no values for it (no "0 A", "0.00 MVA", CT 0 invented for the winding that did
+// not come); winding 1's column is as it came.
+TEST_P(ShortEverywhereRoundTrip, TheReportShowsNoValuesForAWindingThatDidNotCome)
+{
+    if (!GetParam().module)
+        GTEST_SKIP() << "the module's case measures winding 2";
+    startSim(identity());
+    plantShortRecords();
+    frmSDI& w = loaded();
+    QFile saved(saveAs(w, QStringLiteral("short.txt")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QStringList file = QString::fromLatin1(saved.readAll()).split(QStringLiteral("\r\n"));
+    for (const QStringList& lines : {reportLines(w), file}) {
+        const auto row = [&lines](const QString& start) {
+            for (const QString& line : lines)
+                if (line.startsWith(start))
+                    return line;
+            return QString();
+        };
+        const QString current = row(QStringLiteral("| Maximum Current"));
+        ASSERT_FALSE(current.isEmpty());
+        EXPECT_TRUE(current.contains(QStringLiteral("Change"))) << qPrintable(current);
+        EXPECT_FALSE(current.contains(QStringLiteral(" 0 A"))) << qPrintable(current);
+        EXPECT_FALSE(row(QStringLiteral("| ONAN Power Rating")).contains(QStringLiteral("0.00 MVA")))
+            << qPrintable(row(QStringLiteral("| ONAN Power Rating")));
+        EXPECT_FALSE(row(QStringLiteral("| CT Primary")).contains(QRegularExpression(QStringLiteral("\\s0\\s"))))
+            << qPrintable(row(QStringLiteral("| CT Primary")));
+        EXPECT_FALSE(row(QStringLiteral("| CT Secondary")).contains(QStringLiteral(" 0.0 ")))
+            << qPrintable(row(QStringLiteral("| CT Secondary")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, ShortEverywhereRoundTrip, testing::ValuesIn(kShortEverywhereCases),
