@@ -1401,6 +1401,32 @@ protected:
             shown->butCancel->click();
     }
 
+    // A window from its menu entry (its last item chosen, for an item editor), closed with
+    // Escape, then again with its close box: it closes each time, with no box.
+    void escapeAndCloseBox(frmSDI& w, int menu, const std::function<QWidget*()>& window, bool frmSDI::*open,
+                           const char* name)
+    {
+        if (!w.mnuAdv[size_t(menu)]->isVisible() || !w.mnuAdv[size_t(menu)]->isEnabled())
+            return;
+        for (const bool escape : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (escape ? " Escape" : " close box"));
+            MsgBoxScript::clearRecords();
+            w.mnuAdv[size_t(menu)]->trigger();
+            QWidget* shown = window();
+            ASSERT_NE(shown, nullptr);
+            if (auto* e = qobject_cast<ItemEditorWindow*>(shown); e && e->lstItems)
+                e->lstItems->setCurrentRow(e->lstItems->count() - 1);
+            if (escape)
+                QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : shown, Qt::Key_Escape);
+            else
+                shown->close();
+            EXPECT_FALSE(w.*open) << qPrintable(boxes().join(QLatin1Char('|')));
+            EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+            if (w.*open)
+                shown->close();
+        }
+    }
+
     // An item editor opened once for each item of its list, that item chosen, closed at once
     // with OK, or its way out while OK is not offered: it closes each time, with no box.
     void okOnEveryItem(frmSDI& w, int menu, const std::function<ItemEditorWindow*()>& editor, bool frmSDI::*open,
@@ -1432,9 +1458,10 @@ protected:
 };
 
 // Over records of fewer items than their tables, read from the unit: every section window and
-// every item editor, each item chosen in turn, closes with OK and no change, with no box and
-// nothing written; the Send and Save As give the records as they came; Reset Defaults then
-// gives the model's defaults byte for byte, to the unit and into a file.
+// every item editor, each item chosen in turn, closes with OK and no change (and with Escape and
+// its close box), with no box and nothing written; the Send and Save As give the records as
+// they came; Reset Defaults then gives the model's defaults byte for byte, to the unit and into
+// a file.
 TEST_P(ShortEverywhereRoundTrip, EveryWindowClosesWithNoChangeAndResetDefaultsStartsClean)
 {
     startSim(identity());
@@ -1458,6 +1485,13 @@ TEST_P(ShortEverywhereRoundTrip, EveryWindowClosesWithNoChangeAndResetDefaultsSt
     okOnEveryItem(w, 5, [&] { return editorOf(w.ctlAlarms()); }, &frmSDI::alarmEditorOpen, "Alarms");
     okOnEveryItem(w, 6, [&] { return editorOf(w.ctlPyrx()); }, &frmSDI::pyrxEditorOpen, "PYRX");
     okOnEveryItem(w, 7, [&] { return editorOf(w.ctlRtx()); }, &frmSDI::rtxEditorOpen, "Retransmit");
+    escapeAndCloseBox(w, 0, [&] { return w.setupWindow(); }, &frmSDI::frmSetupActive, "Setup");
+    escapeAndCloseBox(w, 2, [&] { return w.systemWindow(); }, &frmSDI::frmSystemActive, "System");
+    escapeAndCloseBox(w, 3, [&] { return w.transformerWindow(); }, &frmSDI::frmTransformerActive, "Transformer");
+    escapeAndCloseBox(w, 1, [&] { return editorOf(w.ctlRelays()); }, &frmSDI::relayEditorOpen, "Relays");
+    escapeAndCloseBox(w, 5, [&] { return editorOf(w.ctlAlarms()); }, &frmSDI::alarmEditorOpen, "Alarms");
+    escapeAndCloseBox(w, 6, [&] { return editorOf(w.ctlPyrx()); }, &frmSDI::pyrxEditorOpen, "PYRX");
+    escapeAndCloseBox(w, 7, [&] { return editorOf(w.ctlRtx()); }, &frmSDI::rtxEditorOpen, "Retransmit");
 
     EXPECT_TRUE(w.context().globalCfg == before);
     EXPECT_EQ(cfgLines(saveAs(w, QStringLiteral("after.txt"))), savedBefore);
