@@ -1600,6 +1600,34 @@ TEST_P(ShortEverywhereRoundTrip, AnEditInASlotThatDidNotComeJoinsItsLine)
     }
 }
 
+// Over the same records, alarm 1 (which came) changed by mouse in its editor: its set point
+// typed as the entry shows it changes nothing on the wire; another set point changes that field
+// alone, and C keeps its shape (its two alarms).
+TEST_P(ShortEverywhereRoundTrip, AnEditToTheValueShownAndToAnotherChangesOnlyItsField)
+{
+    startSim(identity());
+    plantShortRecords();
+    // Alarm 1 on Winding 1 Temp (1 + 1 x 2048), whose set point the editor offers.
+    plant({{'C', 3, "2049"}});
+    const QMap<QChar, QString> served = sim.unit().records();
+    frmSDI& w = loaded();
+    inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { typeInto(e->vcSetpoint, shown(e->vcSetpoint)); });
+    QMap<QChar, QString> unit = sent(w);
+    for (auto it = unit.cbegin(); it != unit.cend(); ++it)
+        EXPECT_EQ(it.value().toStdString(), served.value(it.key()).toStdString()) << "record " << char(it.key().unicode());
+
+    inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { typeInto(e->vcSetpoint, QStringLiteral("95.5")); });
+    unit = sent(w);
+    ASSERT_TRUE(unit.contains(QLatin1Char('C'))) << qPrintable(boxes().join(QLatin1Char('|')));
+    for (auto it = unit.cbegin(); it != unit.cend(); ++it) {
+        QStringList expected = served.value(it.key()).split(QLatin1Char(','));
+        if (it.key() == QLatin1Char('C'))
+            expected[4] = QStringLiteral("955");
+        EXPECT_EQ(it.value().toStdString(), expected.join(QLatin1Char(',')).toStdString())
+            << "record " << char(it.key().unicode());
+    }
+}
+
 // A file of whole records whose alarm 5, relay 12 and output 2 hold values of their own, opened,
 // then the short records retrieved (F5): nothing of the file fills the slots that did not come,
 // in the window, the Save As or the Send; the file opened again after it gives its own lines.
