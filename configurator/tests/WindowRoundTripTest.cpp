@@ -1812,4 +1812,55 @@ TEST_F(EditorTest, SourceFlagsBeyondTheEditionsGoBackAsTheyCame)
     EXPECT_EQ(wLine(cfgLines(again)), planted);
 }
 
+// The same W of 33 flags, its spares set: every window closed with no change leaves it; a display
+// flag the user clears in the Setup window changes that flag alone, the spares and the counts
+// going as they came; Reset Defaults then gives the defaults' W of 26 flags.
+TEST_F(EditorTest, SourceFlagsBeyondTheEditionsStayThroughAnEditAndGoWithReset)
+{
+    startSim();
+    frmSDI& fresh = makeWindow();
+    ASSERT_TRUE(fresh.Form_Load(sdi::tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(waitIdle(fresh));
+    const QString defaultW = sim.unit().record(QLatin1Char('W'));
+    QStringList w = defaultW.split(QLatin1Char(','));
+    ASSERT_EQ(w.value(1), QStringLiteral("26"));
+    const QStringList enabled = w.mid(3, 26);
+    const QStringList displayed = w.mid(3 + 26, 26);
+    const QStringList spares(7, QStringLiteral("1"));
+    const QString planted = (QStringList{QStringLiteral("W"), QStringLiteral("33"), QStringLiteral("33")} + enabled
+                             + spares + displayed + spares)
+                                .join(QLatin1Char(','))
+        + QLatin1Char(',');
+    ASSERT_TRUE(sim.unit().setRecord(planted));
+    frmSDI& u = makeWindow();
+    ASSERT_TRUE(u.Form_Load(sdi::tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(waitIdle(u));
+    u.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
+    MsgBoxScript::clearRecords();
+
+    // Source 0's displayed flag (field 3 + 33 of the planted W), set in the unit's defaults.
+    ASSERT_EQ(displayed.value(0), QStringLiteral("1"));
+    u.mnuAdv[0]->trigger();
+    frmSetup* setup = u.setupWindow();
+    ASSERT_NE(setup, nullptr);
+    clickCheck(setup->lstDisplay, 0);
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    setup->butOk->click();
+    ASSERT_FALSE(u.frmSetupActive);
+    sim.unit().clearLog();
+    u.mnuComm[1]->trigger();
+    ASSERT_TRUE(waitIdle(u));
+    QStringList expected = planted.split(QLatin1Char(','));
+    expected[3 + 33] = QStringLiteral("0");
+    EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), expected.join(QLatin1Char(',')).toStdString())
+        << qPrintable(boxes().join(QLatin1Char('|')));
+
+    MsgBoxScript::push(MsgBoxResult::Yes);
+    u.mnuFile[0]->trigger();
+    sim.unit().clearLog();
+    u.mnuComm[1]->trigger();
+    ASSERT_TRUE(waitIdle(u));
+    EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), defaultW.toStdString());
+}
+
 } // namespace
