@@ -1628,6 +1628,36 @@ TEST_P(ShortEverywhereRoundTrip, AnEditToTheValueShownAndToAnotherChangesOnlyIts
     }
 }
 
+// With the module, winding 2 measured but not held by F (its values cleared): the fluid capacity
+// changed in the Transformer window and OK: the window judges only what the user changed, so it
+// closes, and F goes with that field alone, still of its one winding.
+TEST_P(ShortEverywhereRoundTrip, TheTransformerWindowJudgesOnlyTheUsersChange)
+{
+    if (!GetParam().module)
+        GTEST_SKIP() << "the module's case measures winding 2";
+    startSim(identity());
+    plantShortRecords();
+    // Winding 1's required values defined: its maximum current, ONAN rating and gradient.
+    plant({{'F', 6, "1000"}, {'F', 9, "5000"}, {'F', 10, "200"}});
+    const QMap<QChar, QString> served = sim.unit().records();
+    frmSDI& w = loaded();
+    MsgBoxScript::clearRecords();
+    w.mnuAdv[3]->trigger();
+    frmTransformer* t = w.transformerWindow();
+    ASSERT_NE(t, nullptr);
+    typeInto(t->vcFcap, QStringLiteral("6000"));
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    sdi::clickAtCentre(t->butOk);
+    EXPECT_FALSE(w.frmTransformerActive) << qPrintable(boxes().join(QLatin1Char('|')));
+    if (w.frmTransformerActive)
+        t->butCancel->click();
+    const QMap<QChar, QString> unit = sent(w);
+    ASSERT_TRUE(unit.contains(QLatin1Char('F'))) << qPrintable(boxes().join(QLatin1Char('|')));
+    QStringList expected = served.value(QLatin1Char('F')).split(QLatin1Char(','));
+    expected[2] = QStringLiteral("6000");
+    EXPECT_EQ(unit.value(QLatin1Char('F')).toStdString(), expected.join(QLatin1Char(',')).toStdString());
+}
+
 // A file of whole records whose alarm 5, relay 12 and output 2 hold values of their own, opened,
 // then the short records retrieved (F5): nothing of the file fills the slots that did not come,
 // in the window, the Save As or the Send; the file opened again after it gives its own lines.
