@@ -1893,4 +1893,24 @@ TEST_F(EditorTest, SourceFlagsBeyondTheEditionsStayThroughAnEditAndGoWithReset)
     EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), defaultW.toStdString());
 }
 
+// A KP/NVB, a model of three RTD inputs, with G holding input 1 only: the report shows no
+// title and no offset for inputs 2 and 3, which did not come (not "LTC Tank Temp", "Off" and
+// "0.0 C" of the cleared slots).
+TEST_F(EditorTest, TheReportShowsNoRtdInputThatDidNotCome)
+{
+    SimIdentity id;
+    id.model = 8;
+    startSim(id);
+    const QString g = withOnlyItems(sim.unit().record(QLatin1Char('G')), 'G', {1});
+    ASSERT_TRUE(sim.unit().setRecord(g));
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(sdi::tcpSettings(sim.tcpPort(), QStringLiteral("U"), 8, QStringLiteral("KP/NVB"))));
+    ASSERT_TRUE(waitIdle(w));
+    ASSERT_EQ(w.context().globalCfg.rtdCount, 3);
+    const QString channels = reportLine(w, QStringLiteral("|           RTD CHANNEL 1"));
+    const QString titles = reportLine(w, QStringLiteral("| Title"));
+    const QString offsets = reportLine(w, QStringLiteral("| Offset"));
+    EXPECT_EQ(offsets.count(degreesC()), 1) << qPrintable(channels + QLatin1Char('\n') + titles + QLatin1Char('\n') + offsets);
+}
+
 } // namespace
