@@ -1913,4 +1913,47 @@ TEST_F(EditorTest, TheReportShowsNoRtdInputThatDidNotCome)
     EXPECT_EQ(offsets.count(degreesC()), 1) << qPrintable(channels + QLatin1Char('\n') + titles + QLatin1Char('\n') + offsets);
 }
 
+// KRVCFG0201 and a unit of its firmware with the module: a Send of the configuration read at
+// start-up, changed by no one, leaves the configuration as it was: the module channels' installed
+// flags and W's lists (Save As before and after), and Reset Defaults gives the same defaults
+// before the Send and after it.
+TEST_F(EditorTest, ASendOfAnUnchangedConfigurationLeavesItAsItWas201)
+{
+    SimIdentity id;
+    id.aux = true;
+    id.firmware = 20201;
+    id.revision = 5;
+    startSim(id);
+    const ConfiguratorEdition older = ConfiguratorEdition::edition201();
+    const auto started = [&]() -> frmSDI& {
+        frmSDI& w = makeWindow(older);
+        EXPECT_TRUE(w.Form_Load(sdi::tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, QStringLiteral("KP with PYRX"),
+                                                 20201, 5, true, QStringLiteral("1.0"))));
+        EXPECT_TRUE(waitIdle(w));
+        w.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
+        return w;
+    };
+    const auto saved = [this](frmSDI& w, const QString& name) {
+        dialogPaths = QStringList{dir.filePath(name)};
+        EXPECT_TRUE(w.fileSave(true));
+        return cfgLines(dir.filePath(name));
+    };
+    const auto reset = [](frmSDI& w) {
+        MsgBoxScript::push(MsgBoxResult::Yes);
+        w.mnuFile[0]->trigger();
+    };
+    frmSDI& w = started();
+    const QStringList read = saved(w, QStringLiteral("read.txt"));
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    w.mnuComm[1]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(saved(w, QStringLiteral("sent.txt")), read);
+    reset(w);
+    const QStringList defaultsAfterSend = saved(w, QStringLiteral("reset-after.txt"));
+
+    frmSDI& other = started();
+    reset(other);
+    EXPECT_EQ(saved(other, QStringLiteral("reset-before.txt")), defaultsAfterSend);
+}
+
 } // namespace
