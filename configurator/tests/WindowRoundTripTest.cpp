@@ -1658,6 +1658,41 @@ TEST_P(ShortEverywhereRoundTrip, TheTransformerWindowJudgesOnlyTheUsersChange)
     EXPECT_EQ(unit.value(QLatin1Char('F')).toStdString(), expected.join(QLatin1Char(',')).toStdString());
 }
 
+// C and D of no item at all ("C,0,"): named, written back as they came by Save As and Send, and
+// an alarm ticked in the Setup window makes C a record of that one alarm.
+TEST_P(ShortEverywhereRoundTrip, RecordsOfNoItemGoBackAsTheyCame)
+{
+    startSim(identity());
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("C,0,")));
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("D,0,")));
+    frmSDI& w = loaded();
+    const QString named = boxes().join(QLatin1Char('|'));
+    EXPECT_TRUE(named.contains(QStringLiteral("Record C: 0 alarms of"))) << qPrintable(named);
+    EXPECT_TRUE(named.contains(QStringLiteral("Record D: 0 relays of 12"))) << qPrintable(named);
+    MsgBoxScript::clearRecords();
+    for (const QString& line : cfgLines(saveAs(w, QStringLiteral("none.txt"))))
+        if (line.at(6) == QLatin1Char('C') || line.at(6) == QLatin1Char('D'))
+            EXPECT_EQ(cfgRecordOf(line), line.mid(6, 1) + QStringLiteral(",0,"));
+    QMap<QChar, QString> unit = sent(w);
+    EXPECT_EQ(unit.value(QLatin1Char('C')), QStringLiteral("C,0,")) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_EQ(unit.value(QLatin1Char('D')), QStringLiteral("D,0,"));
+
+    w.mnuAdv[0]->trigger();
+    frmSetup* setup = w.setupWindow();
+    ASSERT_NE(setup, nullptr);
+    ASSERT_FALSE(setup->cbAlarm[0]->isChecked());
+    sdi::clickAtCentre(setup->cbAlarm[0]);
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    setup->butOk->click();
+    ASSERT_FALSE(w.frmSetupActive);
+    unit = sent(w);
+    const QStringList c = unit.value(QLatin1Char('C')).split(QLatin1Char(','));
+    EXPECT_EQ(c.value(1), QStringLiteral("1")) << qPrintable(c.join(QLatin1Char(',')));
+    EXPECT_EQ(c.value(2), QStringLiteral("1"));
+    EXPECT_EQ(c.size(), 2 + 7 + 1) << qPrintable(c.join(QLatin1Char(',')));
+    EXPECT_EQ(unit.value(QLatin1Char('D')), QStringLiteral("D,0,"));
+}
+
 // A file of whole records whose alarm 5, relay 12 and output 2 hold values of their own, opened,
 // then the short records retrieved (F5): nothing of the file fills the slots that did not come,
 // in the window, the Save As or the Send; the file opened again after it gives its own lines.
