@@ -673,6 +673,15 @@ const KeptChoiceCase kKeptChoices[] = {
          });
      },
      {{'W', 29, "1"}}},
+    // The Daily window's enabled flag with a NUL after it: its box cleared and ticked again.
+    {"DailyEnabledWithNulOffThenOn", {"", false, false, {{'J', 9, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             sdi::clickAtCentre(s->cbAltim);
+             sdi::clickAtCentre(s->cbAltim);
+         });
+     },
+     {{'J', 9, "1"}}},
     // Another value, OK, then the one that came, OK: the text with its NUL does not come back.
     {"SetpointWithNulTo95Then70", {"", false, false, {{'C', 3, "2049"}, {'C', 4, "700\0"sv}}, false, true},
      [](frmSDI& w) {
@@ -1769,7 +1778,8 @@ INSTANTIATE_TEST_SUITE_P(Kept, ShortEverywhereRoundTrip, testing::ValuesIn(kShor
 
 // A number with a NUL after it in a field no window shows or changes: relay 1's value, the
 // initial differential, winding 2's maximum current on a unit without the module (hidden),
-// alarm 1's last field, and a field after T's layout. It is named once at the retrieve; as no
+// alarm 1's last field, a field after T's layout, W's first enabled flag (which the windows work
+// out and show nowhere). It is named once at the retrieve; as no
 // choice of the user can replace it, it holds no Send: the Send goes, with the number it was
 // read as, and every other field as it came.
 struct UnshownNulCase
@@ -1785,6 +1795,7 @@ const UnshownNulCase kUnshownNulCases[] = {
     {"HiddenWinding2MaximumCurrent", 'F', 22},
     {"AlarmLastField", 'C', 8},
     {"FieldAfterTheLayout", 'T', 0},
+    {"SourceEnabledFlag", 'W', 3},
 };
 
 class UnshownNulRoundTrip : public EditorTest, public testing::WithParamInterface<UnshownNulCase>
