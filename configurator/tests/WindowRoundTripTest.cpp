@@ -445,6 +445,13 @@ void typeInto(ctrVar* vc, const QString& text)
     enter(vc, text);
 }
 
+// An entry marked kept (its mark: the text as it came), then the value it shows typed again.
+void retypeShown(ctrVar* vc, const QString& mark)
+{
+    EXPECT_EQ(vc->toolTip(), mark);
+    typeInto(vc, shown(vc));
+}
+
 // A click on the list opens its rows; a click on the row chooses it.
 void chooseRow(QComboBox* list, const QString& text)
 {
@@ -580,63 +587,47 @@ const KeptChoiceCase kKeptChoices[] = {
     // A setback temperature with a NUL after it: the value the entry shows, typed again.
     {"SetbackTemperatureWithNulRetyped", {"", false, false, {{'J', 1, "50\0"sv}}, false, true},
      [](frmSDI& w) {
-         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
-             EXPECT_EQ(s->vcSetback[0]->toolTip(), QStringLiteral("kept: \"50<0>\""));
-             typeInto(s->vcSetback[0], shown(s->vcSetback[0]));
-         });
+         inSection(w, 2, &frmSDI::systemWindow,
+                   [](frmSystem* s) { retypeShown(s->vcSetback[0], QStringLiteral("kept: \"50<0>\"")); });
      },
      {{'J', 1, "50"}}},
     // Module channel 2's pickup delay with a NUL after it: the value the entry shows, typed again.
     {"PyrxPickupWithNulRetyped", {"", false, true, {{'H', 17, "5\0"sv}}, false, true},
      [](frmSDI& w) {
-         inEditor<frmPyrx>(w, 6, 2, [](frmPyrx* e) {
-             EXPECT_EQ(e->vcPickup->toolTip(), QStringLiteral("kept: \"5<0>\""));
-             typeInto(e->vcPickup, shown(e->vcPickup));
-         });
+         inEditor<frmPyrx>(w, 6, 2, [](frmPyrx* e) { retypeShown(e->vcPickup, QStringLiteral("kept: \"5<0>\"")); });
      },
      {{'H', 17, "5"}}},
     // Output 1 on Top Oil Temp, its full reference reading with a NUL after it: typed again.
     {"OutputFullReadingWithNulRetyped", {"", false, false, {{'E', 3, "1"}, {'E', 7, "1000\0"sv}}, false, true},
      [](frmSDI& w) {
-         inEditor<frmRtx>(w, 7, 1, [](frmRtx* e) {
-             EXPECT_EQ(e->vcRead[1]->toolTip(), QStringLiteral("kept: \"1000<0>\""));
-             typeInto(e->vcRead[1], shown(e->vcRead[1]));
-         });
+         inEditor<frmRtx>(w, 7, 1, [](frmRtx* e) { retypeShown(e->vcRead[1], QStringLiteral("kept: \"1000<0>\"")); });
      },
      {{'E', 7, "1000"}}},
     // Output 1 on Top Oil Temp, its zero scale current (4000 uA) with a NUL after it: typed again.
     {"OutputZeroCurrentWithNulRetyped", {"", false, false, {{'E', 3, "1"}, {'E', 4, "4000\0"sv}}, false, true},
      [](frmSDI& w) {
-         inEditor<frmRtx>(w, 7, 1, [](frmRtx* e) {
-             EXPECT_TRUE(e->vcUa[0]->toolTip().startsWith(QStringLiteral("kept: "))) << qPrintable(e->vcUa[0]->toolTip());
-             typeInto(e->vcUa[0], shown(e->vcUa[0]));
-         });
+         inEditor<frmRtx>(w, 7, 1, [](frmRtx* e) { retypeShown(e->vcUa[0], QStringLiteral("kept: 4000 ") + e->vcUa[0]->Unit()); });
      },
      {{'E', 4, "4000"}}},
     // Winding 1's CT primary current with a NUL after it: typed again in the Transformer window.
     {"CtPrimaryWithNulRetyped", {"", false, false, {{'F', 7, "1000\0"sv}}, false, true},
      [](frmSDI& w) {
-         inSection(w, 3, &frmSDI::transformerWindow, [](frmTransformer* t) {
-             EXPECT_EQ(t->vcCtPrimary[0]->toolTip(), QStringLiteral("kept: \"1000<0>\""));
-             typeInto(t->vcCtPrimary[0], shown(t->vcCtPrimary[0]));
-         });
+         inSection(w, 3, &frmSDI::transformerWindow,
+                   [](frmTransformer* t) { retypeShown(t->vcCtPrimary[0], QStringLiteral("kept: \"1000<0>\"")); });
      },
      {{'F', 7, "1000"}}},
     // RTD input 1's offset with a NUL after it: typed again in the System window.
     {"RtdOffsetWithNulRetyped", {"", false, false, {{'G', 8, "0\0"sv}}, false, true},
      [](frmSDI& w) {
-         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
-             EXPECT_EQ(s->vcOffSet[0]->toolTip(), QStringLiteral("kept: \"0<0>\""));
-             typeInto(s->vcOffSet[0], shown(s->vcOffSet[0]));
-         });
+         inSection(w, 2, &frmSDI::systemWindow,
+                   [](frmSystem* s) { retypeShown(s->vcOffSet[0], QStringLiteral("kept: \"0<0>\"")); });
      },
      {{'G', 8, "0"}}},
     // Codes with a NUL after them, shown by lists, boxes and buttons: the choice of the row or
     // button the control shows replaces the text. Alarm 1 on Winding 1 Temp operating no relay
-    // (1 + 1 x 2048): "None" chosen again. Channel 1 titled by function 1 (the list's first row): its
-    // row chosen.
-    // Relay 1's word (977): its equipment button clicked again. Source 0 displayed (W's first
-    // displayed flag): its row's box cleared and ticked again.
+    // (1 + 1 x 2048): "None" chosen again. Channel 1 titled by function 1 (the list's first
+    // row): its row chosen. Relay 1's word (977): its equipment button clicked again. Source 0
+    // displayed (W's first displayed flag): its row's box cleared and ticked again.
     {"AlarmWordWithNulNoneChosen", {"", false, false, {{'C', 3, "2049\0"sv}}, false, true},
      [](frmSDI& w) {
          inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("None")); });
