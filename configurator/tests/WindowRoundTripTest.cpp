@@ -1993,4 +1993,31 @@ TEST_F(EditorTest, ASendOfAnUnchangedConfigurationLeavesItAsItWas201)
     EXPECT_EQ(saved(other, QStringLiteral("reset-before.txt")), defaultsAfterSend);
 }
 
+// A KRVCFG0201 file of a whole configuration (C of its edition's 12 alarms) opened in KRVCFG0202:
+// the file is upgraded, and its records, whole in the edition they were written in, are not
+// named as records of fewer items than their tables.
+TEST_F(EditorTest, AnOlderFileIsNotNamedAsRecordsOfFewerItems)
+{
+    SimIdentity id;
+    id.firmware = 20201;
+    id.revision = 5;
+    startSim(id);
+    frmSDI& older = makeWindow(ConfiguratorEdition::edition201());
+    ASSERT_TRUE(older.Form_Load(sdi::tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, QStringLiteral("KP"), 20201, 5,
+                                                 false, QStringLiteral("1.0"))));
+    ASSERT_TRUE(waitIdle(older));
+    const QString path = dir.filePath(QStringLiteral("older.txt"));
+    dialogPaths = QStringList{path};
+    ASSERT_TRUE(older.fileSave(true));
+    MsgBoxScript::clearRecords();
+
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(sdi::filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"))));
+    MsgBoxScript::clearRecords();
+    ASSERT_TRUE(w.openFile(path));
+    const QString named = boxes().join(QLatin1Char('|'));
+    EXPECT_TRUE(named.contains(QStringLiteral("created with an older version"))) << qPrintable(named);
+    EXPECT_FALSE(named.contains(QStringLiteral("fewer items than their tables"))) << qPrintable(named);
+}
+
 } // namespace
