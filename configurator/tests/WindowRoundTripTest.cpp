@@ -1995,7 +1995,8 @@ TEST_F(EditorTest, ASendOfAnUnchangedConfigurationLeavesItAsItWas201)
 
 // A KRVCFG0201 file of a whole configuration (C of its edition's 12 alarms) opened in KRVCFG0202:
 // the file is upgraded, and its records, whole in the edition they were written in, are not
-// named as records of fewer items than their tables.
+// named as records of fewer items than their tables; its Save As writes C in this edition's
+// table of 24 alarms, the 12 that came first.
 TEST_F(EditorTest, AnOlderFileIsNotNamedAsRecordsOfFewerItems)
 {
     SimIdentity id;
@@ -2018,6 +2019,16 @@ TEST_F(EditorTest, AnOlderFileIsNotNamedAsRecordsOfFewerItems)
     const QString named = boxes().join(QLatin1Char('|'));
     EXPECT_TRUE(named.contains(QStringLiteral("created with an older version"))) << qPrintable(named);
     EXPECT_FALSE(named.contains(QStringLiteral("fewer items than their tables"))) << qPrintable(named);
+    // Upgraded to this edition's table of 24 alarms, its 12 as they came first.
+    dialogPaths = QStringList{dir.filePath(QStringLiteral("upgraded.txt"))};
+    ASSERT_TRUE(w.fileSave(true));
+    QString c;
+    for (const QString& line : cfgLines(dir.filePath(QStringLiteral("upgraded.txt"))))
+        if (line.at(6) == QLatin1Char('C'))
+            c = cfgRecordOf(line);
+    EXPECT_EQ(c.split(QLatin1Char(',')).value(1), QStringLiteral("24")) << qPrintable(c);
+    EXPECT_TRUE(c.startsWith(sim.unit().record(QLatin1Char('C')).section(QLatin1Char(','), 2, -2).prepend(QStringLiteral("C,24,"))))
+        << qPrintable(c);
 }
 
 } // namespace
