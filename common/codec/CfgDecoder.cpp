@@ -305,8 +305,10 @@ private:
             return;
         auto& orders = m_r.asCame.itemOrders;
         orders.removeIf([this](const auto& order) { return order.first == m_letter; });
+        // A record of an older layout is whole with the items of the table it was written for.
+        const int wholeCount = m_wholeCount > 0 ? std::min(m_wholeCount, slotCount) : slotCount;
         bool whole = !m_unplacedSeen;
-        for (int k = 1; whole && k <= slotCount; ++k)
+        for (int k = 1; whole && k <= wholeCount; ++k)
             whole = m_came.contains(k);
         if (whole)
             return;
@@ -446,6 +448,7 @@ private:
     bool m_keepUnplaced = false;
     bool m_keepNumbers = false;
     bool m_unplacedSeen = false;
+    int m_wholeCount = 0;   // the items of a whole record, when fewer than its table's (0: the table's)
     qint64 m_item = 0;
     qint64 m_itemPos = 0;
     QList<qint64> m_came;
@@ -650,6 +653,10 @@ int Decoder::decodeR()
 int Decoder::decodeC()
 {
     const bool weekly = weeklyMonthly();
+    // An alarm record of the older layout (an older file) was written for that edition's table:
+    // its alarms, all there, make it whole, and the upgrade gives it this edition's table.
+    if (m_proto < kProto11)
+        m_wholeCount = EditionProfile::edition201().alarmCount;
     return decodeItems(m_r.alarms, 7, [&](AlarmCfg& a, qint64 pos) {
         m_r.asCame.alarmBits[size_t(&a - m_r.alarms.data())] = applyAlarmWord(a, word(pos + 1), weekly);
         a.Setpoint = v(pos + 2);

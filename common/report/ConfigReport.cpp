@@ -187,6 +187,9 @@ private:
 
         const QStringList functions = inputFunctionNames();
         const int count = std::clamp<int>(r.rtdCount, 0, cfg::kRtdInputCount);
+        // An input its G record did not hold (one of fewer inputs than its table) has no title
+        // or offset to show.
+        const QList<qint64> heldInputs = cfgItemLine(r, QLatin1Char('G'), cfg::kRtdInputCount, false);
         QString channels = padText(QStringLiteral("|"), 12);
         QString titles = padText(QStringLiteral("| Title"), 12);
         QString offsets = padText(QStringLiteral("| Offset"), 12);
@@ -197,14 +200,18 @@ private:
             const int room = i == 2 ? statusWidth : width - 2;
             channels += padText(QStringLiteral("RTD CHANNEL ") + QString::number(i + 1), width);
             const QString rtd = QStringLiteral("RTD ") + QString::number(i + 1);
+            const bool held = heldInputs.contains(i + 1);
             titles += padText(QLatin1Char(' ')
-                                  + fitKeptText(shown(rtd + QStringLiteral(" function"), listName(functions, r.inputFunction[i])),
-                                                room),
+                                  + (held ? fitKeptText(shown(rtd + QStringLiteral(" function"),
+                                                              listName(functions, r.inputFunction[i])),
+                                                        room)
+                                          : QString()),
                               width);
             offsets += padText(QLatin1Char(' ')
-                                   + fitKeptText(shown(rtd + QStringLiteral(" Offset"),
-                                                       tenthsText(r.rtdInputs[i].offset) + QLatin1Char(' ') + kDegreeC),
-                                                 room),
+                                   + (held ? fitKeptText(shown(rtd + QStringLiteral(" Offset"),
+                                                               tenthsText(r.rtdInputs[i].offset) + QLatin1Char(' ') + kDegreeC),
+                                                         room)
+                                           : QString()),
                                width);
         }
         add(closed(channels, w));
@@ -300,6 +307,11 @@ private:
         // The columns of windings 2 and 3 stay empty while their temperature is not measured.
         bool measured[cfg::kWindingCount] = {true, isSet(r.sourceEnabled[SrcWinding2Temp]),
                                           isSet(r.sourceEnabled[SrcWinding3Temp])};
+        // So do those of a winding its F record did not hold (one of fewer windings than its
+        // table): it has no values to show.
+        const QList<qint64> heldWindings = cfgItemLine(r, QLatin1Char('F'), cfg::kWindingCount, false);
+        for (int j = 0; j < cfg::kWindingCount; ++j)
+            measured[j] = measured[j] && heldWindings.contains(j + 1);
         QString header;
         add(dashLine(kWideTable));
         for (int k = 0; k <= 15; ++k) {

@@ -33,6 +33,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
 #include <QTimeEdit>
@@ -443,6 +445,13 @@ void typeInto(ctrVar* vc, const QString& text)
     enter(vc, text);
 }
 
+// An entry marked kept (its mark: the text as it came), then the value it shows typed again.
+void retypeShown(ctrVar* vc, const QString& mark)
+{
+    EXPECT_EQ(vc->toolTip(), mark);
+    typeInto(vc, shown(vc));
+}
+
 // A click on the list opens its rows; a click on the row chooses it.
 void chooseRow(QComboBox* list, const QString& text)
 {
@@ -578,30 +587,49 @@ const KeptChoiceCase kKeptChoices[] = {
     // A setback temperature with a NUL after it: the value the entry shows, typed again.
     {"SetbackTemperatureWithNulRetyped", {"", false, false, {{'J', 1, "50\0"sv}}, false, true},
      [](frmSDI& w) {
-         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
-             EXPECT_EQ(s->vcSetback[0]->toolTip(), QStringLiteral("kept: \"50<0>\""));
-             typeInto(s->vcSetback[0], shown(s->vcSetback[0]));
-         });
+         inSection(w, 2, &frmSDI::systemWindow,
+                   [](frmSystem* s) { retypeShown(s->vcSetback[0], QStringLiteral("kept: \"50<0>\"")); });
      },
      {{'J', 1, "50"}}},
     // Module channel 2's pickup delay with a NUL after it: the value the entry shows, typed again.
     {"PyrxPickupWithNulRetyped", {"", false, true, {{'H', 17, "5\0"sv}}, false, true},
      [](frmSDI& w) {
-         inEditor<frmPyrx>(w, 6, 2, [](frmPyrx* e) {
-             EXPECT_EQ(e->vcPickup->toolTip(), QStringLiteral("kept: \"5<0>\""));
-             typeInto(e->vcPickup, shown(e->vcPickup));
-         });
+         inEditor<frmPyrx>(w, 6, 2, [](frmPyrx* e) { retypeShown(e->vcPickup, QStringLiteral("kept: \"5<0>\"")); });
      },
      {{'H', 17, "5"}}},
     // Output 1 on Top Oil Temp, its full reference reading with a NUL after it: typed again.
     {"OutputFullReadingWithNulRetyped", {"", false, false, {{'E', 3, "1"}, {'E', 7, "1000\0"sv}}, false, true},
      [](frmSDI& w) {
-         inEditor<frmRtx>(w, 7, 1, [](frmRtx* e) {
-             EXPECT_EQ(e->vcRead[1]->toolTip(), QStringLiteral("kept: \"1000<0>\""));
-             typeInto(e->vcRead[1], shown(e->vcRead[1]));
-         });
+         inEditor<frmRtx>(w, 7, 1, [](frmRtx* e) { retypeShown(e->vcRead[1], QStringLiteral("kept: \"1000<0>\"")); });
      },
      {{'E', 7, "1000"}}},
+    // Output 1 on Top Oil Temp, its zero scale current (4000 uA) with a NUL after it: typed again.
+    {"OutputZeroCurrentWithNulRetyped", {"", false, false, {{'E', 3, "1"}, {'E', 4, "4000\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmRtx>(w, 7, 1, [](frmRtx* e) { retypeShown(e->vcUa[0], QStringLiteral("kept: 4000 ") + e->vcUa[0]->Unit()); });
+     },
+     {{'E', 4, "4000"}}},
+    // Winding 1's CT primary current with a NUL after it: typed again in the Transformer window.
+    {"CtPrimaryWithNulRetyped", {"", false, false, {{'F', 7, "1000\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 3, &frmSDI::transformerWindow,
+                   [](frmTransformer* t) { retypeShown(t->vcCtPrimary[0], QStringLiteral("kept: \"1000<0>\"")); });
+     },
+     {{'F', 7, "1000"}}},
+    // RTD input 1's offset with a NUL after it: typed again in the System window.
+    {"RtdOffsetWithNulRetyped", {"", false, false, {{'G', 8, "0\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow,
+                   [](frmSystem* s) { retypeShown(s->vcOffSet[0], QStringLiteral("kept: \"0<0>\"")); });
+     },
+     {{'G', 8, "0"}}},
+    // A title code with a NUL after it: channel 1 titled by function 1 (the list's first row),
+    // its row chosen, goes plain.
+    {"TitleWithNulRowChosen", {"", false, false, {{'G', 7, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) { chooseRow(s->lstTitle[0], s->lstTitle[0]->itemText(0)); });
+     },
+     {{'G', 7, "1"}}},
     // Another value, OK, then the one that came, OK: the text with its NUL does not come back.
     {"SetpointWithNulTo95Then70", {"", false, false, {{'C', 3, "2049"}, {'C', 4, "700\0"sv}}, false, true},
      [](frmSDI& w) {
@@ -810,6 +838,53 @@ const KeptChoiceCase kKeptChoices[] = {
      {{'H', 13, "1500"}, {'H', 14, "75"}, {'H', 15, "900"}, {'H', 16, "450"}}},
 };
 
+// Codes and flags with a NUL after them, shown by lists, boxes and buttons: the choice of the row,
+// button or box state the control shows should replace the text. Alarm 1 on Winding 1 Temp
+// operating no relay (1 + 1 x 2048): "None" chosen again. Relay 1's word (977): its equipment
+// button clicked again. Source 0 displayed (W's first displayed flag), the Daily window's enabled
+// flag: the box cleared and ticked again.
+const KeptChoiceCase kNulCodeChoices[] = {
+    {"AlarmWordWithNulNoneChosen", {"", false, false, {{'C', 3, "2049\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("None")); });
+     },
+     {{'C', 3, "2049"}}},
+    {"RelayWordWithNulEquipmentClicked", {"", false, false, {{'D', 3, "977\0"sv}}, false, true},
+     [](frmSDI& w) {
+         w.mnuAdv[1]->trigger();
+         auto* e = static_cast<frmRelay*>(w.ctlRelays()->window());
+         ASSERT_NE(e, nullptr);
+         ASSERT_EQ(e->itemNr, 1);
+         QAbstractButton* checked = nullptr;
+         for (QRadioButton* b : e->optCneqp)
+             if (b && b->isChecked())
+                 checked = b;
+         ASSERT_NE(checked, nullptr);
+         QTest::mouseClick(checked, Qt::LeftButton, {}, QPoint(7, checked->height() / 2));
+         if (e->butOk->isEnabled())
+             e->butOk->click();
+         else
+             e->butCancel->click();
+     },
+     {{'D', 3, "977"}}},
+    {"DisplayedWithNulOffThenOn", {"", false, false, {{'W', 29, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) {
+             clickCheck(s->lstDisplay, 0);
+             clickCheck(s->lstDisplay, 0);
+         });
+     },
+     {{'W', 29, "1"}}},
+    {"DailyEnabledWithNulOffThenOn", {"", false, false, {{'J', 9, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             sdi::clickAtCentre(s->cbAltim);
+             sdi::clickAtCentre(s->cbAltim);
+         });
+     },
+     {{'J', 9, "1"}}},
+};
+
 class KeptChoiceRoundTrip : public RoundTripBase, public testing::WithParamInterface<KeptChoiceCase>
 {
 protected:
@@ -817,11 +892,18 @@ protected:
         : RoundTripBase(GetParam().records)
     {
     }
+    void choiceReplacesTheKeptValue();
+    void everyWindowClosedKeepsIt();
 };
 
 // The kept value holds the Send until the user chooses, in the window that shows it; then the
 // Send goes, with the user's choice and nothing else changed.
 TEST_P(KeptChoiceRoundTrip, TheUsersChoiceReplacesTheKeptValue)
+{
+    choiceReplacesTheKeptValue();
+}
+
+void KeptChoiceRoundTrip::choiceReplacesTheKeptValue()
 {
     frmSDI& w = connected(GetParam().records.keptNamed);
     const QMap<QChar, QString> served = sim.unit().records();
@@ -844,6 +926,11 @@ TEST_P(KeptChoiceRoundTrip, TheUsersChoiceReplacesTheKeptValue)
 // configuration and its file are as they came.
 TEST_P(KeptChoiceRoundTrip, EveryWindowClosedWithoutAChoiceKeepsIt)
 {
+    everyWindowClosedKeepsIt();
+}
+
+void KeptChoiceRoundTrip::everyWindowClosedKeepsIt()
+{
     frmSDI& w = connected(GetParam().records.keptNamed);
     const CfgRecord before = w.context().globalCfg;
     const QStringList saved = cfgLines(saveAs(w, QStringLiteral("before.txt")));
@@ -853,6 +940,26 @@ TEST_P(KeptChoiceRoundTrip, EveryWindowClosedWithoutAChoiceKeepsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, KeptChoiceRoundTrip, testing::ValuesIn(kKeptChoices),
+                         [](const testing::TestParamInfo<KeptChoiceCase>& info) { return std::string(info.param.name); });
+
+class NulCodeChoiceRoundTrip : public KeptChoiceRoundTrip
+{
+};
+
+// Disabled: a code or flag that came with a NUL keeps holding the Send when the user chooses
+// the value its control shows (only another value lets it go); the windows mark and let go
+// only the NUL-kept numbers of their entries.
+TEST_P(NulCodeChoiceRoundTrip, DISABLED_TheUsersChoiceOfTheShownValueReplacesIt)
+{
+    choiceReplacesTheKeptValue();
+}
+
+TEST_P(NulCodeChoiceRoundTrip, EveryWindowClosedWithoutAChoiceKeepsIt)
+{
+    everyWindowClosedKeepsIt();
+}
+
+INSTANTIATE_TEST_SUITE_P(NulCodes, NulCodeChoiceRoundTrip, testing::ValuesIn(kNulCodeChoices),
                          [](const testing::TestParamInfo<KeptChoiceCase>& info) { return std::string(info.param.name); });
 // ---- A configuration with parts kept as it came ----
 
@@ -1142,6 +1249,47 @@ TEST_P(CurrentInputRoundTrip, AChannelTheUserMakesAnInputGoesAsTheWindowHasIt)
     EXPECT_EQ(h.value(12).toUInt() & 1u, 1u) << qPrintable(h.join(QLatin1Char(',')));
 }
 
+// The same unit: every window opened and closed with no change, then an edit by mouse that
+// touches nothing the channel's rule ties to it (the fluid capacity in the Transformer window,
+// alarm 5 in the Setup window): H goes back as it came with each Send, from the unit and from
+// the file saved of it.
+TEST_P(CurrentInputRoundTrip, EveryWindowAndAnEditElsewhereLeaveTheChannelAsItCame)
+{
+    startSim(identity());
+    plant(GetParam().edits);
+    const QString h = sim.unit().record(QLatin1Char('H'));
+    frmSDI& w = loaded();
+    const QString path = saveAs(w, QStringLiteral("unit.txt"));
+    const QStringList saved = cfgLines(path);
+    MsgBoxScript::clearRecords();
+
+    throughEveryWindow(w);
+    QMap<QChar, QString> unit = sent(w);
+    ASSERT_TRUE(unit.contains(QLatin1Char('H'))) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_EQ(unit.value(QLatin1Char('H')).toStdString(), h.toStdString()) << "every window, no change";
+
+    sectionEdit(w, [](frmTransformer* t) { enter(t->vcFcap, QStringLiteral("6000")); });
+    unit = sent(w);
+    EXPECT_EQ(unit.value(QLatin1Char('F')).split(QLatin1Char(',')).value(2), QStringLiteral("6000"));
+    EXPECT_EQ(unit.value(QLatin1Char('H')).toStdString(), h.toStdString()) << "the fluid capacity";
+
+    w.mnuAdv[0]->trigger();
+    frmSetup* setup = w.setupWindow();
+    ASSERT_NE(setup, nullptr);
+    sdi::clickAtCentre(setup->cbAlarm[4]);
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    setup->butOk->click();
+    ASSERT_FALSE(w.frmSetupActive);
+    unit = sent(w);
+    EXPECT_TRUE(unit.contains(QLatin1Char('C')));
+    EXPECT_EQ(unit.value(QLatin1Char('H')).toStdString(), h.toStdString()) << "alarm 5";
+
+    frmSDI& f = filesOnlyWindow();
+    ASSERT_TRUE(f.openFile(path));
+    throughEveryWindow(f);
+    EXPECT_EQ(cfgLines(saveAs(f, QStringLiteral("again.txt"))), saved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kept, CurrentInputRoundTrip, testing::ValuesIn(kCurrentInputCases),
                          [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
@@ -1227,6 +1375,500 @@ TEST_P(ShortRecordRoundTrip, ARecordOfFewerItemsGoesBackAsItCameAndAnAlarmTicked
 INSTANTIATE_TEST_SUITE_P(Kept, ShortRecordRoundTrip, testing::ValuesIn(kShortRecordCases),
                          [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
+// A record of C to H served with only the items numbered in keep, in that order, as a unit
+// whose table holds fewer items sends it: its count, those items, then the fields after them.
+QString withOnlyItems(const QString& served, char letter, const QList<int>& keep)
+{
+    const int countAt = letter == 'F' ? 4 : letter == 'G' ? 5 : 1;
+    const int width = letter == 'C' ? 7 : letter == 'D' ? 3 : letter == 'E' ? 6 : letter == 'F' ? 16 : letter == 'G' ? 4 : 9;
+    const QStringList fields = served.split(QLatin1Char(','));
+    const int n = fields.value(countAt).toInt();
+    QStringList out = fields.mid(0, countAt);
+    out << QString::number(keep.size());
+    for (int k : keep)
+        out += fields.mid(countAt + 1 + (k - 1) * width, width);
+    out += fields.mid(countAt + 1 + n * width);
+    return out.join(QLatin1Char(','));
+}
+
+// Every record of C to H with fewer items than its table: alarms 1 and 2, relays 1 to 11,
+// output 1, winding 1, RTD input 1 and (with the module) channel 1, winding 2 measured.
+const RoundTripCase kShortEverywhereCases[] = {
+    {"ShortEverywhere202", false, false, {}},
+    {"ShortEverywhere201", true, false, {}},
+    {"ShortEverywhereModule202", false, true, {}},
+};
+
+class ShortEverywhereRoundTrip : public KeptPartsRoundTrip
+{
+protected:
+    void plantShortRecords()
+    {
+        const std::pair<char, QList<int>> shortOnes[] = {
+            {'C', {1, 2}}, {'D', {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, {'E', {1}}, {'F', {1}}, {'G', {1}}, {'H', {1}},
+        };
+        for (const auto& [letter, keep] : shortOnes) {
+            if (letter == 'H' && !GetParam().module)
+                continue;
+            const QString record = withOnlyItems(sim.unit().record(QLatin1Char(letter)), letter, keep);
+            ASSERT_TRUE(sim.unit().setRecord(record)) << qPrintable(record);
+        }
+        // With the module, winding 2 (which F did not hold) measured: W enables it and its value.
+        if (GetParam().module)
+            plant({{'W', 3 + 2, "1"}, {'W', 3 + 4, "1"}});
+    }
+
+    // A section window from its menu entry, closed at once with OK, or its way out while OK is
+    // not offered: it closes, with no box.
+    template <typename Window>
+    void okAtOnce(frmSDI& w, int menu, Window* (frmSDI::*window)() const, bool frmSDI::*active, const char* name)
+    {
+        SCOPED_TRACE(name);
+        if (!w.mnuAdv[size_t(menu)]->isVisible() || !w.mnuAdv[size_t(menu)]->isEnabled())
+            return;
+        MsgBoxScript::clearRecords();
+        w.mnuAdv[size_t(menu)]->trigger();
+        Window* shown = (w.*window)();
+        ASSERT_NE(shown, nullptr);
+        sdi::clickAtCentre(shown->butOk->isEnabled() ? shown->butOk : shown->butCancel);
+        EXPECT_FALSE(w.*active) << qPrintable(boxes().join(QLatin1Char('|')));
+        EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+        if (w.*active)
+            shown->butCancel->click();
+    }
+
+    // A window from its menu entry (its last item chosen, for an item editor), closed with
+    // Escape, then again with its close box: it closes each time, with no box.
+    void escapeAndCloseBox(frmSDI& w, int menu, const std::function<QWidget*()>& window, bool frmSDI::*open,
+                           const char* name)
+    {
+        if (!w.mnuAdv[size_t(menu)]->isVisible() || !w.mnuAdv[size_t(menu)]->isEnabled())
+            return;
+        for (const bool escape : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (escape ? " Escape" : " close box"));
+            MsgBoxScript::clearRecords();
+            w.mnuAdv[size_t(menu)]->trigger();
+            QWidget* shown = window();
+            ASSERT_NE(shown, nullptr);
+            if (auto* e = qobject_cast<ItemEditorWindow*>(shown); e && e->lstItems)
+                e->lstItems->setCurrentRow(e->lstItems->count() - 1);
+            if (escape)
+                QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : shown, Qt::Key_Escape);
+            else
+                shown->close();
+            EXPECT_FALSE(w.*open) << qPrintable(boxes().join(QLatin1Char('|')));
+            EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+            if (w.*open)
+                shown->close();
+        }
+    }
+
+    // An item editor opened once for each item of its list, that item chosen, closed at once
+    // with OK, or its way out while OK is not offered: it closes each time, with no box.
+    void okOnEveryItem(frmSDI& w, int menu, const std::function<ItemEditorWindow*()>& editor, bool frmSDI::*open,
+                       const char* name)
+    {
+        if (!w.mnuAdv[size_t(menu)]->isVisible() || !w.mnuAdv[size_t(menu)]->isEnabled())
+            return;
+        for (int row = 0;; ++row) {
+            SCOPED_TRACE(std::string(name) + " row " + std::to_string(row));
+            MsgBoxScript::clearRecords();
+            w.mnuAdv[size_t(menu)]->trigger();
+            ItemEditorWindow* e = editor();
+            ASSERT_NE(e, nullptr);
+            const int rows = e->lstItems ? e->lstItems->count() : 1;
+            if (e->lstItems && row < rows)
+                e->lstItems->setCurrentRow(row);
+            sdi::clickAtCentre(e->butOk->isEnabled() ? e->butOk : e->butCancel);
+            EXPECT_FALSE(w.*open) << qPrintable(boxes().join(QLatin1Char('|')));
+            EXPECT_TRUE(boxes().isEmpty()) << qPrintable(boxes().join(QLatin1Char('|')));
+            if (w.*open)
+                e->butCancel->click();
+            // An editor an OK hands on to (an alarm's relay) is left with its way out.
+            if (w.relayEditorOpen && open != &frmSDI::relayEditorOpen)
+                w.ctlRelays()->window()->butCancel->click();
+            if (row + 1 >= rows)
+                break;
+        }
+    }
+};
+
+// Over records of fewer items than their tables, read from the unit: every section window and
+// every item editor, each item chosen in turn, closes with OK and no change (and with Escape and
+// its close box), with no box and nothing written; the Send and Save As give the records as
+// they came; Reset Defaults then gives the model's defaults byte for byte, to the unit and into
+// a file.
+TEST_P(ShortEverywhereRoundTrip, EveryWindowClosesWithNoChangeAndResetDefaultsStartsClean)
+{
+    startSim(identity());
+    frmSDI& fresh = loaded();
+    resetDefaults(fresh);
+    const QStringList savedDefaults = cfgLines(saveAs(fresh, QStringLiteral("defaults.txt")));
+    const QMap<QChar, QString> defaults = sent(fresh);
+    ASSERT_TRUE(defaults.contains(QLatin1Char('C')));
+
+    plantShortRecords();
+    const QMap<QChar, QString> served = sim.unit().records();
+    frmSDI& w = loaded();
+    const QStringList savedBefore = cfgLines(saveAs(w, QStringLiteral("short.txt")));
+    const CfgRecord before = w.context().globalCfg;
+
+    okAtOnce(w, 0, &frmSDI::setupWindow, &frmSDI::frmSetupActive, "Setup");
+    okAtOnce(w, 2, &frmSDI::systemWindow, &frmSDI::frmSystemActive, "System");
+    okAtOnce(w, 3, &frmSDI::transformerWindow, &frmSDI::frmTransformerActive, "Transformer");
+    const auto editorOf = [](auto* wrapper) -> ItemEditorWindow* { return wrapper ? wrapper->window() : nullptr; };
+    okOnEveryItem(w, 1, [&] { return editorOf(w.ctlRelays()); }, &frmSDI::relayEditorOpen, "Relays");
+    okOnEveryItem(w, 5, [&] { return editorOf(w.ctlAlarms()); }, &frmSDI::alarmEditorOpen, "Alarms");
+    okOnEveryItem(w, 6, [&] { return editorOf(w.ctlPyrx()); }, &frmSDI::pyrxEditorOpen, "PYRX");
+    okOnEveryItem(w, 7, [&] { return editorOf(w.ctlRtx()); }, &frmSDI::rtxEditorOpen, "Retransmit");
+    escapeAndCloseBox(w, 0, [&] { return w.setupWindow(); }, &frmSDI::frmSetupActive, "Setup");
+    escapeAndCloseBox(w, 2, [&] { return w.systemWindow(); }, &frmSDI::frmSystemActive, "System");
+    escapeAndCloseBox(w, 3, [&] { return w.transformerWindow(); }, &frmSDI::frmTransformerActive, "Transformer");
+    escapeAndCloseBox(w, 1, [&] { return editorOf(w.ctlRelays()); }, &frmSDI::relayEditorOpen, "Relays");
+    escapeAndCloseBox(w, 5, [&] { return editorOf(w.ctlAlarms()); }, &frmSDI::alarmEditorOpen, "Alarms");
+    escapeAndCloseBox(w, 6, [&] { return editorOf(w.ctlPyrx()); }, &frmSDI::pyrxEditorOpen, "PYRX");
+    escapeAndCloseBox(w, 7, [&] { return editorOf(w.ctlRtx()); }, &frmSDI::rtxEditorOpen, "Retransmit");
+
+    EXPECT_TRUE(w.context().globalCfg == before);
+    EXPECT_EQ(cfgLines(saveAs(w, QStringLiteral("after.txt"))), savedBefore);
+    const QMap<QChar, QString> unit = sent(w);
+    ASSERT_TRUE(unit.contains(QLatin1Char('C'))) << qPrintable(boxes().join(QLatin1Char('|')));
+    for (auto it = unit.cbegin(); it != unit.cend(); ++it)
+        EXPECT_EQ(it.value().toStdString(), served.value(it.key()).toStdString()) << "record " << char(it.key().unicode());
+
+    resetDefaults(w);
+    EXPECT_EQ(cfgLines(saveAs(w, QStringLiteral("reset.txt"))), savedDefaults);
+    EXPECT_EQ(sent(w), defaults);
+}
+
+// Over the same records, one edit by mouse in a slot that did not come, in the window that
+// shows it, then OK, Save As and Send: the item joins its record's line after the items that
+// came, which go as they came, and no other record changes.
+TEST_P(ShortEverywhereRoundTrip, AnEditInASlotThatDidNotComeJoinsItsLine)
+{
+    struct SlotEdit
+    {
+        const char* name;
+        char letter;
+        int slot;
+        bool module;   // only with the module
+        // The Send goes; else the slot's other values, cleared, hold it (named) until set.
+        bool sendable;
+        std::function<bool(frmSDI&)> edit;   // false: the window does not show the slot
+    };
+    // The Setup window, one control clicked on its box, OK.
+    const auto inSetup = [](const std::function<QWidget*(frmSetup*)>& control) {
+        return [control](frmSDI& w) {
+            w.mnuAdv[0]->trigger();
+            frmSetup* setup = w.setupWindow();
+            EXPECT_NE(setup, nullptr);
+            if (!setup)
+                return false;
+            QWidget* c = control(setup);
+            const bool offered = c->isVisible() && c->isEnabled();
+            if (offered)
+                QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(7, c->height() / 2));
+            MsgBoxScript::setHandler(sdi::yesToEverything);
+            setup->butOk->click();
+            if (w.frmSetupActive)
+                setup->butCancel->click();
+            return offered;
+        };
+    };
+    const SlotEdit edits[] = {
+        {"relay 12 ticked", 'D', 12, false, true, inSetup([](frmSetup* s) { return s->cbRelay[11]; })},
+        {"winding 2 maximum current", 'F', 2, true, false,
+         [](frmSDI& w) {
+             w.mnuAdv[3]->trigger();
+             frmTransformer* t = w.transformerWindow();
+             EXPECT_NE(t, nullptr);
+             if (!t)
+                 return false;
+             const bool offered = t->vcImax[1]->isVisible() && t->vcImax[1]->isEnabled();
+             if (offered) {
+                 QTest::mouseClick(t->vcImax[1]->Txt_Ctr(), Qt::LeftButton);
+                 enter(t->vcImax[1], QStringLiteral("900"));
+             }
+             MsgBoxScript::setHandler(sdi::yesToEverything);
+             t->butOk->click();
+             if (w.frmTransformerActive)
+                 t->butCancel->click();
+             return offered;
+         }},
+    };
+    startSim(identity());
+    plantShortRecords();
+    frmSDI& w = loaded();
+    for (const SlotEdit& e : edits) {
+        if (e.module && !GetParam().module)
+            continue;
+        SCOPED_TRACE(e.name);
+        const QMap<QChar, QString> served = sim.unit().records();
+        MsgBoxScript::clearRecords();
+        if (!e.edit(w)) {
+            ADD_FAILURE() << "the window does not offer it";
+            continue;
+        }
+        const QStringList before = served.value(QLatin1Char(e.letter)).split(QLatin1Char(','));
+        const int countAt = e.letter == 'F' ? 4 : e.letter == 'G' ? 5 : 1;
+        const int width = e.letter == 'D' ? 3 : e.letter == 'E' ? 6 : e.letter == 'F' ? 16 : 9;
+        const int came = before.value(countAt).toInt();
+        const auto joined = [&](const QString& record, const char* where) {
+            const QStringList after = record.split(QLatin1Char(','));
+            EXPECT_EQ(after.value(countAt).toInt(), came + 1) << where << ": " << qPrintable(record);
+            EXPECT_EQ(after.mid(countAt + 1, came * width), before.mid(countAt + 1, came * width)) << where;
+            EXPECT_EQ(after.value(countAt + 1 + came * width), QString::number(e.slot)) << where << ": " << qPrintable(record);
+        };
+        QString savedLine;
+        for (const QString& line : cfgLines(saveAs(w, QStringLiteral("edited.txt"))))
+            if (line.at(6) == QLatin1Char(e.letter))
+                savedLine = cfgRecordOf(line);
+        joined(savedLine, "the Save As");
+        if (!e.sendable)
+            continue;
+        const QMap<QChar, QString> unit = sent(w);
+        ASSERT_TRUE(unit.contains(QLatin1Char(e.letter))) << qPrintable(boxes().join(QLatin1Char('|')));
+        joined(unit.value(QLatin1Char(e.letter)), "the Send");
+        for (auto it = unit.cbegin(); it != unit.cend(); ++it) {
+            if (it.key() != QLatin1Char(e.letter))
+                EXPECT_EQ(it.value().toStdString(), served.value(it.key()).toStdString()) << "record " << char(it.key().unicode());
+        }
+    }
+}
+
+// Over the same records, alarm 1 (which came) changed by mouse in its editor: its set point
+// typed as the entry shows it changes nothing on the wire; another set point changes that field
+// alone, and C keeps its shape (its two alarms).
+TEST_P(ShortEverywhereRoundTrip, AnEditToTheValueShownAndToAnotherChangesOnlyItsField)
+{
+    startSim(identity());
+    plantShortRecords();
+    // Alarm 1 on Winding 1 Temp (1 + 1 x 2048), whose set point the editor offers.
+    plant({{'C', 3, "2049"}});
+    const QMap<QChar, QString> served = sim.unit().records();
+    frmSDI& w = loaded();
+    inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { typeInto(e->vcSetpoint, shown(e->vcSetpoint)); });
+    QMap<QChar, QString> unit = sent(w);
+    for (auto it = unit.cbegin(); it != unit.cend(); ++it)
+        EXPECT_EQ(it.value().toStdString(), served.value(it.key()).toStdString()) << "record " << char(it.key().unicode());
+
+    inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { typeInto(e->vcSetpoint, QStringLiteral("95.5")); });
+    unit = sent(w);
+    ASSERT_TRUE(unit.contains(QLatin1Char('C'))) << qPrintable(boxes().join(QLatin1Char('|')));
+    for (auto it = unit.cbegin(); it != unit.cend(); ++it) {
+        QStringList expected = served.value(it.key()).split(QLatin1Char(','));
+        if (it.key() == QLatin1Char('C'))
+            expected[4] = QStringLiteral("955");
+        EXPECT_EQ(it.value().toStdString(), expected.join(QLatin1Char(',')).toStdString())
+            << "record " << char(it.key().unicode());
+    }
+}
+
+// With the module, winding 2 measured but not held by F (its values cleared): the fluid capacity
+// changed in the Transformer window and OK: the window judges only what the user changed, so it
+// closes, and F goes with that field alone, still of its one winding.
+TEST_P(ShortEverywhereRoundTrip, TheTransformerWindowJudgesOnlyTheUsersChange)
+{
+    if (!GetParam().module)
+        GTEST_SKIP() << "the module's case measures winding 2";
+    startSim(identity());
+    plantShortRecords();
+    // Winding 1's required values defined: its maximum current, ONAN rating and gradient.
+    plant({{'F', 6, "1000"}, {'F', 9, "5000"}, {'F', 10, "200"}});
+    const QMap<QChar, QString> served = sim.unit().records();
+    frmSDI& w = loaded();
+    MsgBoxScript::clearRecords();
+    w.mnuAdv[3]->trigger();
+    frmTransformer* t = w.transformerWindow();
+    ASSERT_NE(t, nullptr);
+    typeInto(t->vcFcap, QStringLiteral("6000"));
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    sdi::clickAtCentre(t->butOk);
+    EXPECT_FALSE(w.frmTransformerActive) << qPrintable(boxes().join(QLatin1Char('|')));
+    if (w.frmTransformerActive)
+        t->butCancel->click();
+    const QMap<QChar, QString> unit = sent(w);
+    ASSERT_TRUE(unit.contains(QLatin1Char('F'))) << qPrintable(boxes().join(QLatin1Char('|')));
+    QStringList expected = served.value(QLatin1Char('F')).split(QLatin1Char(','));
+    expected[2] = QStringLiteral("6000");
+    EXPECT_EQ(unit.value(QLatin1Char('F')).toStdString(), expected.join(QLatin1Char(',')).toStdString());
+}
+
+// C and D of no item at all ("C,0,"): named, written back as they came by Save As and Send, and
+// an alarm ticked in the Setup window makes C a record of that one alarm.
+TEST_P(ShortEverywhereRoundTrip, RecordsOfNoItemGoBackAsTheyCame)
+{
+    startSim(identity());
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("C,0,")));
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("D,0,")));
+    frmSDI& w = loaded();
+    const QString named = boxes().join(QLatin1Char('|'));
+    EXPECT_TRUE(named.contains(QStringLiteral("Record C: 0 alarms of"))) << qPrintable(named);
+    EXPECT_TRUE(named.contains(QStringLiteral("Record D: 0 relays of 12"))) << qPrintable(named);
+    MsgBoxScript::clearRecords();
+    for (const QString& line : cfgLines(saveAs(w, QStringLiteral("none.txt"))))
+        if (line.at(6) == QLatin1Char('C') || line.at(6) == QLatin1Char('D'))
+            EXPECT_EQ(cfgRecordOf(line), line.mid(6, 1) + QStringLiteral(",0,"));
+    QMap<QChar, QString> unit = sent(w);
+    EXPECT_EQ(unit.value(QLatin1Char('C')), QStringLiteral("C,0,")) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_EQ(unit.value(QLatin1Char('D')), QStringLiteral("D,0,"));
+
+    w.mnuAdv[0]->trigger();
+    frmSetup* setup = w.setupWindow();
+    ASSERT_NE(setup, nullptr);
+    ASSERT_FALSE(setup->cbAlarm[0]->isChecked());
+    sdi::clickAtCentre(setup->cbAlarm[0]);
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    setup->butOk->click();
+    ASSERT_FALSE(w.frmSetupActive);
+    unit = sent(w);
+    const QStringList c = unit.value(QLatin1Char('C')).split(QLatin1Char(','));
+    EXPECT_EQ(c.value(1), QStringLiteral("1")) << qPrintable(c.join(QLatin1Char(',')));
+    EXPECT_EQ(c.value(2), QStringLiteral("1"));
+    EXPECT_EQ(c.size(), 2 + 7 + 1) << qPrintable(c.join(QLatin1Char(',')));
+    EXPECT_EQ(unit.value(QLatin1Char('D')), QStringLiteral("D,0,"));
+}
+
+// A file of whole records whose alarm 5, relay 12 and output 2 hold values of their own, opened,
+// then the short records retrieved (F5): nothing of the file fills the slots that did not come,
+// in the window, the Save As or the Send; the file opened again after it gives its own lines.
+TEST_P(ShortEverywhereRoundTrip, ARetrieveAfterAWholeFileTakesNothingOfIt)
+{
+    startSim(identity());
+    plant({{'C', 32, "1234"}, {'C', 34, "17"}, {'D', 37, "7"}, {'E', 10, "4321"}});
+    frmSDI& w = loaded();
+    const QString full = saveAs(w, QStringLiteral("full.txt"));
+    const QStringList fullLines = cfgLines(full);
+
+    plantShortRecords();
+    const QMap<QChar, QString> served = sim.unit().records();
+    ASSERT_TRUE(w.openFile(full));
+    ASSERT_EQ(w.context().globalCfg.alarms[4].Setpoint, 1234);
+    MsgBoxScript::clearRecords();
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    w.mnuComm[0]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    const CfgRecord& r = w.context().globalCfg;
+    EXPECT_EQ(r.alarms[4], AlarmCfg{});
+    EXPECT_EQ(r.relays[11], RelayCfg{});
+    EXPECT_EQ(r.rtx[1].Zero_uA, 0);
+    for (const QString& line : cfgLines(saveAs(w, QStringLiteral("retrieved.txt")))) {
+        const QChar letter = line.at(6);
+        if (QStringLiteral("CDEFGH").contains(letter))
+            EXPECT_EQ(cfgRecordOf(line).toStdString(), served.value(letter).toStdString()) << "the Save As";
+    }
+    const QMap<QChar, QString> unit = sent(w);
+    ASSERT_TRUE(unit.contains(QLatin1Char('C'))) << qPrintable(boxes().join(QLatin1Char('|')));
+    for (auto it = unit.cbegin(); it != unit.cend(); ++it)
+        EXPECT_EQ(it.value().toStdString(), served.value(it.key()).toStdString()) << "record " << char(it.key().unicode());
+
+    ASSERT_TRUE(w.openFile(full));
+    EXPECT_EQ(w.context().globalCfg.alarms[4].Setpoint, 1234);
+    EXPECT_EQ(cfgLines(saveAs(w, QStringLiteral("full-again.txt"))), fullLines);
+}
+
+// With the module, W measures winding 2, which F did not hold: the report and the table of the
+// saved file show no values for it (no "0 A", "0.00 MVA", CT 0 invented for the winding that did
+// not come); winding 1's column is as it came.
+TEST_P(ShortEverywhereRoundTrip, TheReportShowsNoValuesForAWindingThatDidNotCome)
+{
+    if (!GetParam().module)
+        GTEST_SKIP() << "the module's case measures winding 2";
+    startSim(identity());
+    plantShortRecords();
+    frmSDI& w = loaded();
+    QFile saved(saveAs(w, QStringLiteral("short.txt")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QStringList file = QString::fromLatin1(saved.readAll()).split(QStringLiteral("\r\n"));
+    for (const QStringList& lines : {reportLines(w), file}) {
+        const auto row = [&lines](const QString& start) {
+            for (const QString& line : lines)
+                if (line.startsWith(start))
+                    return line;
+            return QString();
+        };
+        const QString current = row(QStringLiteral("| Maximum Current"));
+        ASSERT_FALSE(current.isEmpty());
+        EXPECT_TRUE(current.contains(QStringLiteral("Change"))) << qPrintable(current);
+        EXPECT_FALSE(current.contains(QStringLiteral(" 0 A"))) << qPrintable(current);
+        EXPECT_FALSE(row(QStringLiteral("| ONAN Power Rating")).contains(QStringLiteral("0.00 MVA")))
+            << qPrintable(row(QStringLiteral("| ONAN Power Rating")));
+        EXPECT_FALSE(row(QStringLiteral("| CT Primary")).contains(QRegularExpression(QStringLiteral("\\s0\\s"))))
+            << qPrintable(row(QStringLiteral("| CT Primary")));
+        EXPECT_FALSE(row(QStringLiteral("| CT Secondary")).contains(QStringLiteral(" 0.0 ")))
+            << qPrintable(row(QStringLiteral("| CT Secondary")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, ShortEverywhereRoundTrip, testing::ValuesIn(kShortEverywhereCases),
+                         [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+
+// A number with a NUL after it in a field no window shows or changes: relay 1's value, the
+// initial differential, winding 2's maximum current on a unit without the module (hidden),
+// alarm 1's last field, a field after T's layout, W's first enabled flag (which the windows work
+// out and show nowhere). It is named once at the retrieve; as no
+// choice of the user can replace it, it holds no Send: the Send goes, with the number it was
+// read as, and every other field as it came.
+struct UnshownNulCase
+{
+    const char* name;
+    char letter;
+    int field;   // 0: a field after the record's last, "7" with a NUL after it
+};
+
+const UnshownNulCase kUnshownNulCases[] = {
+    {"RelayValue", 'D', 4},
+    {"InitialDifferential", 'G', 3},
+    {"HiddenWinding2MaximumCurrent", 'F', 22},
+    {"AlarmLastField", 'C', 8},
+    {"FieldAfterTheLayout", 'T', 0},
+    {"SourceEnabledFlag", 'W', 3},
+};
+
+class UnshownNulRoundTrip : public EditorTest, public testing::WithParamInterface<UnshownNulCase>
+{
+};
+
+// Disabled: such a number holds every Send ("the character U+0000 cannot be sent to the unit")
+// with no way out but Reset Defaults or another retrieve; what the Send should write in its
+// place (the number it was read as, named) is left to the lead.
+TEST_P(UnshownNulRoundTrip, DISABLED_ANulInANumberNoWindowShowsLeavesTheSendAWayOut)
+{
+    startSim();
+    const QChar letter = QLatin1Char(GetParam().letter);
+    const QString served = sim.unit().record(letter);
+    QStringList fields = served.split(QLatin1Char(','));
+    QString planted;
+    QString expected = served;
+    if (GetParam().field == 0) {
+        planted = served + QStringLiteral("7") + QChar(0) + QLatin1Char(',');
+        expected = served + QStringLiteral("7,");
+    } else {
+        ASSERT_LT(GetParam().field, fields.size() - 1);
+        fields[GetParam().field] += QChar(0);
+        planted = fields.join(QLatin1Char(','));
+    }
+    ASSERT_TRUE(sim.unit().setRecord(planted));
+
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(sdi::tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(waitIdle(w));
+    w.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
+    ASSERT_EQ(boxes().size(), 1) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_TRUE(boxes().first().contains(QStringLiteral("Record %1").arg(letter))) << qPrintable(boxes().first());
+    MsgBoxScript::clearRecords();
+
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    sim.unit().clearLog();
+    w.mnuComm[1]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_TRUE(sdi::lettersSent(sim.unit()).contains(letter)) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_EQ(sim.unit().record(letter).toStdString(), expected.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, UnshownNulRoundTrip, testing::ValuesIn(kUnshownNulCases),
+                         [](const testing::TestParamInfo<UnshownNulCase>& info) { return std::string(info.param.name); });
+
 // Edition 2.02's W of 33 flags, its spares 27 to 33 set: the Send and a Save As write them
 // back as they came, from the unit and from a file.
 TEST_F(EditorTest, SourceFlagsBeyondTheEditionsGoBackAsTheyCame)
@@ -1274,6 +1916,163 @@ TEST_F(EditorTest, SourceFlagsBeyondTheEditionsGoBackAsTheyCame)
     dialogPaths = QStringList{again};
     ASSERT_TRUE(f.fileSave(true));
     EXPECT_EQ(wLine(cfgLines(again)), planted);
+}
+
+// The same W of 33 flags, its spares set: every window closed with no change leaves it; a display
+// flag the user clears in the Setup window changes that flag alone, the spares and the counts
+// going as they came; Reset Defaults then gives the defaults' W of 26 flags.
+TEST_F(EditorTest, SourceFlagsBeyondTheEditionsStayThroughAnEditAndGoWithReset)
+{
+    startSim();
+    frmSDI& fresh = makeWindow();
+    ASSERT_TRUE(fresh.Form_Load(sdi::tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(waitIdle(fresh));
+    const QString defaultW = sim.unit().record(QLatin1Char('W'));
+    QStringList w = defaultW.split(QLatin1Char(','));
+    ASSERT_EQ(w.value(1), QStringLiteral("26"));
+    const QStringList enabled = w.mid(3, 26);
+    const QStringList displayed = w.mid(3 + 26, 26);
+    const QStringList spares(7, QStringLiteral("1"));
+    const QString planted = (QStringList{QStringLiteral("W"), QStringLiteral("33"), QStringLiteral("33")} + enabled
+                             + spares + displayed + spares)
+                                .join(QLatin1Char(','))
+        + QLatin1Char(',');
+    ASSERT_TRUE(sim.unit().setRecord(planted));
+    frmSDI& u = makeWindow();
+    ASSERT_TRUE(u.Form_Load(sdi::tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(waitIdle(u));
+    u.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
+    MsgBoxScript::clearRecords();
+
+    // Source 0's displayed flag (field 3 + 33 of the planted W), set in the unit's defaults.
+    ASSERT_EQ(displayed.value(0), QStringLiteral("1"));
+    u.mnuAdv[0]->trigger();
+    frmSetup* setup = u.setupWindow();
+    ASSERT_NE(setup, nullptr);
+    clickCheck(setup->lstDisplay, 0);
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    setup->butOk->click();
+    ASSERT_FALSE(u.frmSetupActive);
+    sim.unit().clearLog();
+    u.mnuComm[1]->trigger();
+    ASSERT_TRUE(waitIdle(u));
+    QStringList expected = planted.split(QLatin1Char(','));
+    expected[3 + 33] = QStringLiteral("0");
+    EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), expected.join(QLatin1Char(',')).toStdString())
+        << qPrintable(boxes().join(QLatin1Char('|')));
+
+    MsgBoxScript::push(MsgBoxResult::Yes);
+    u.mnuFile[0]->trigger();
+    sim.unit().clearLog();
+    u.mnuComm[1]->trigger();
+    ASSERT_TRUE(waitIdle(u));
+    EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), defaultW.toStdString());
+}
+
+// A KP/NVB, a model of three RTD inputs, with G holding input 1 only: the report shows no
+// title and no offset for inputs 2 and 3, which did not come (not "LTC Tank Temp", "Off" and
+// "0.0 C" of the cleared slots).
+TEST_F(EditorTest, TheReportShowsNoRtdInputThatDidNotCome)
+{
+    SimIdentity id;
+    id.model = 8;
+    startSim(id);
+    const QString g = withOnlyItems(sim.unit().record(QLatin1Char('G')), 'G', {1});
+    ASSERT_TRUE(sim.unit().setRecord(g));
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(sdi::tcpSettings(sim.tcpPort(), QStringLiteral("U"), 8, QStringLiteral("KP/NVB"))));
+    ASSERT_TRUE(waitIdle(w));
+    ASSERT_EQ(w.context().globalCfg.rtdCount, 3);
+    const QString channels = reportLine(w, QStringLiteral("|           RTD CHANNEL 1"));
+    const QString titles = reportLine(w, QStringLiteral("| Title"));
+    const QString offsets = reportLine(w, QStringLiteral("| Offset"));
+    EXPECT_EQ(offsets.count(degreesC()), 1) << qPrintable(channels + QLatin1Char('\n') + titles + QLatin1Char('\n') + offsets);
+}
+
+// KRVCFG0201 and a unit of its firmware with the module: a Send of the configuration read at
+// start-up, changed by no one, leaves the configuration as it was: the module channels' installed
+// flags and W's lists (Save As before and after), and Reset Defaults gives the same defaults
+// before the Send and after it.
+// Disabled: the unit of this firmware with the module answers T with a module word of 0 while
+// its V installs the channels; the start-up retrieve reads T after V and takes the channels as
+// not installed, and the identity check of the Send reads V into the configuration again,
+// installing them. Which the configuration should hold, and that a Send should not change it,
+// is left to the lead.
+TEST_F(EditorTest, DISABLED_ASendOfAnUnchangedConfigurationLeavesItAsItWas201)
+{
+    SimIdentity id;
+    id.aux = true;
+    id.firmware = 20201;
+    id.revision = 5;
+    startSim(id);
+    const ConfiguratorEdition older = ConfiguratorEdition::edition201();
+    const auto started = [&]() -> frmSDI& {
+        frmSDI& w = makeWindow(older);
+        EXPECT_TRUE(w.Form_Load(sdi::tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, QStringLiteral("KP with PYRX"),
+                                                 20201, 5, true, QStringLiteral("1.0"))));
+        EXPECT_TRUE(waitIdle(w));
+        w.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
+        return w;
+    };
+    const auto saved = [this](frmSDI& w, const QString& name) {
+        dialogPaths = QStringList{dir.filePath(name)};
+        EXPECT_TRUE(w.fileSave(true));
+        return cfgLines(dir.filePath(name));
+    };
+    const auto reset = [](frmSDI& w) {
+        MsgBoxScript::push(MsgBoxResult::Yes);
+        w.mnuFile[0]->trigger();
+    };
+    frmSDI& w = started();
+    const QStringList read = saved(w, QStringLiteral("read.txt"));
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    w.mnuComm[1]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(saved(w, QStringLiteral("sent.txt")), read);
+    reset(w);
+    const QStringList defaultsAfterSend = saved(w, QStringLiteral("reset-after.txt"));
+
+    frmSDI& other = started();
+    reset(other);
+    EXPECT_EQ(saved(other, QStringLiteral("reset-before.txt")), defaultsAfterSend);
+}
+
+// A KRVCFG0201 file of a whole configuration (C of its edition's 12 alarms) opened in KRVCFG0202:
+// the file is upgraded, and its records, whole in the edition they were written in, are not
+// named as records of fewer items than their tables; its Save As writes C in this edition's
+// table of 24 alarms, the 12 that came first.
+TEST_F(EditorTest, AnOlderFileIsNotNamedAsRecordsOfFewerItems)
+{
+    SimIdentity id;
+    id.firmware = 20201;
+    id.revision = 5;
+    startSim(id);
+    frmSDI& older = makeWindow(ConfiguratorEdition::edition201());
+    ASSERT_TRUE(older.Form_Load(sdi::tcpSettings(sim.tcpPort(), QStringLiteral("U"), 4, QStringLiteral("KP"), 20201, 5,
+                                                 false, QStringLiteral("1.0"))));
+    ASSERT_TRUE(waitIdle(older));
+    const QString path = dir.filePath(QStringLiteral("older.txt"));
+    dialogPaths = QStringList{path};
+    ASSERT_TRUE(older.fileSave(true));
+    MsgBoxScript::clearRecords();
+
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(sdi::filesOnlySettings(QStringLiteral("U"), 4, QStringLiteral("KP"))));
+    MsgBoxScript::clearRecords();
+    ASSERT_TRUE(w.openFile(path));
+    const QString named = boxes().join(QLatin1Char('|'));
+    EXPECT_TRUE(named.contains(QStringLiteral("created with an older version"))) << qPrintable(named);
+    EXPECT_FALSE(named.contains(QStringLiteral("fewer items than their tables"))) << qPrintable(named);
+    // Upgraded to this edition's table of 24 alarms, its 12 as they came first.
+    dialogPaths = QStringList{dir.filePath(QStringLiteral("upgraded.txt"))};
+    ASSERT_TRUE(w.fileSave(true));
+    QString c;
+    for (const QString& line : cfgLines(dir.filePath(QStringLiteral("upgraded.txt"))))
+        if (line.at(6) == QLatin1Char('C'))
+            c = cfgRecordOf(line);
+    EXPECT_EQ(c.split(QLatin1Char(',')).value(1), QStringLiteral("24")) << qPrintable(c);
+    EXPECT_TRUE(c.startsWith(sim.unit().record(QLatin1Char('C')).section(QLatin1Char(','), 2, -2).prepend(QStringLiteral("C,24,"))))
+        << qPrintable(c);
 }
 
 } // namespace

@@ -207,10 +207,36 @@ protected:
             EXPECT_TRUE(box.contains(QStringLiteral("\r\n") + line)) << line.toStdString() << "\n" << box.toStdString();
     }
 
+    // Alarm 1's check flipped in its editor and output 1's full scale set to 23999 in its, each
+    // closed with Done: the document is expected with each change and no other.
+    void editAlarmCheckAndOutputFull(QString& expected)
+    {
+    const QString c = crlfLines(expected).filter(QRegularExpression(QStringLiteral("^C,"))).value(0);
+    const qint64 wordA = c.split(QLatin1Char(',')).value(1).toLongLong();
+    expected.replace(c, gen1test::withFieldText(c, 1, QString::number(wordA ^ 64)));
+    window->mnualm_Click(1);
+    ASSERT_TRUE(window->ctlAlarm());
+    j5w::frmAlarm* alarm = window->ctlAlarm()->window();
+    clickOption(alarm->chk->button((wordA & 64) ? 0 : 1));
+    QTest::mouseClick(alarm->butExit(), Qt::LeftButton);
+    EXPECT_EQ(window->ctlAlarm(), nullptr);
+    EXPECT_EQ(data(), expected);
+
+    const QString e = crlfLines(expected).filter(QRegularExpression(QStringLiteral("^E,"))).value(0);
+    expected.replace(e, gen1test::withFieldText(e, 3, QStringLiteral("23999")));
+    window->mnurtx_Click(1);
+    ASSERT_TRUE(window->ctlRtx());
+    window->ctlRtx()->window()->Full_I->setText(QStringLiteral("23999"));
+    QTest::mouseClick(window->ctlRtx()->window()->butExit(), Qt::LeftButton);
+    EXPECT_EQ(window->ctlRtx(), nullptr);
+    EXPECT_EQ(data(), expected);
+    }
+
 public:
     void inRangeRecordsGoBackByteForByte(const RoundTripLine& l);
     void valuesNoControlShowsAreKept(const RoundTripLine& l);
     void oneEditChangesOnlyItsField(const RoundTripLine& l);
+    void fieldsAfterTheLayoutsStayThroughEveryWindow(const RoundTripLine& l);
 };
 
 TEST_P(LineRoundTrip, InRangeRecordsGoBackByteForByte)
@@ -290,25 +316,39 @@ void LineRoundTrip::oneEditChangesOnlyItsField(const RoundTripLine& l)
 {
     ASSERT_TRUE(startWith(l, l.inRange));
     QString expected = data();
-    const QString c = crlfLines(expected).filter(QRegularExpression(QStringLiteral("^C,"))).value(0);
-    const qint64 wordA = c.split(QLatin1Char(',')).value(1).toLongLong();
-    expected.replace(c, gen1test::withFieldText(c, 1, QString::number(wordA ^ 64)));
-    window->mnualm_Click(1);
-    ASSERT_TRUE(window->ctlAlarm());
-    j5w::frmAlarm* alarm = window->ctlAlarm()->window();
-    clickOption(alarm->chk->button((wordA & 64) ? 0 : 1));
-    QTest::mouseClick(alarm->butExit(), Qt::LeftButton);
-    EXPECT_EQ(window->ctlAlarm(), nullptr);
-    EXPECT_EQ(data(), expected);
+    editAlarmCheckAndOutputFull(expected);
+}
 
-    const QString e = crlfLines(expected).filter(QRegularExpression(QStringLiteral("^E,"))).value(0);
-    expected.replace(e, gen1test::withFieldText(e, 3, QStringLiteral("23999")));
-    window->mnurtx_Click(1);
-    ASSERT_TRUE(window->ctlRtx());
-    window->ctlRtx()->window()->Full_I->setText(QStringLiteral("23999"));
-    QTest::mouseClick(window->ctlRtx()->window()->butExit(), Qt::LeftButton);
-    EXPECT_EQ(window->ctlRtx(), nullptr);
-    EXPECT_EQ(data(), expected);
+// C, E and G longer than their layouts (a "7" and an empty field after them): every window
+// and editor closed with Done leaves them; one edit in C (alarm 1's check) and one in E (output
+// 1's full scale) change their own fields, and the fields after the layouts stay; the Send
+// gives the unit the lines so.
+TEST_P(LineRoundTrip, FieldsAfterTheLayoutsStayThroughEveryWindowAndAnEdit)
+{
+    forEachLine(&LineRoundTrip::fieldsAfterTheLayoutsStayThroughEveryWindow);
+}
+
+void LineRoundTrip::fieldsAfterTheLayoutsStayThroughEveryWindow(const RoundTripLine& l)
+{
+    QStringList records;
+    for (const QString& r : l.inRange)
+        records << (QStringLiteral("CEG").contains(r.at(0)) ? r + QStringLiteral("7,,") : r);
+    ASSERT_TRUE(startWith(l, records));
+    QString expected = data();
+    for (const QString& r : records)
+        if (r.endsWith(QStringLiteral("7,,")))
+            EXPECT_TRUE(crlfLines(expected).contains(r)) << r.toStdString();
+    closeEveryWindowWithDone();
+
+    editAlarmCheckAndOutputFull(expected);
+
+    sim.unit().clearLog();
+    MsgBoxScript::clearRecords();
+    MsgBoxScript::push(MsgBoxResult::Ok);
+    window->mnuwd_Click();
+    for (const QString& line : crlfLines(expected))
+        EXPECT_EQ(sim.unit().record(line.at(0)).toStdString(), line.toStdString())
+            << gen1BoxTexts().join(QLatin1Char('|')).toStdString();
 }
 
 // The link is not what is tested here: the loopback alone.

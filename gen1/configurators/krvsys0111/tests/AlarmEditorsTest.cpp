@@ -8,6 +8,7 @@
 #include "gen1/common/ConfigNote.h"
 #include "gen1/common/Gen1Context.h"
 #include "gen1/configurators/krvsys0111/tests/Krv111Records.h"
+#include "gen1/common/tests/FieldTexts.h"
 #include "gen1/configurators/krvsys0111/AlarmEditor.h"
 #include "gen1/configurators/krvsys0111/Krv111ListLines.h"
 #include "gen1/configurators/krvsys0111/ParameterWindows.h"
@@ -386,6 +387,32 @@ TEST_F(AlarmEditors, TypedValueThenAClickOnApplyOrOk)
     EXPECT_TRUE(box->hasFocus());
     EXPECT_EQ(box->text(), QStringLiteral("72.5"));
     EXPECT_EQ(block('C', 1), QStringLiteral("0,725,10,0,0"));
+}
+
+// A C record longer than its layout (two fields after it): alarm 1's set point typed and applied,
+// then OK: the set point changes, and the fields after the layout stay as they came.
+TEST_F(AlarmEditors, AnEditKeepsTheFieldsAfterTheLayout)
+{
+    start();
+    setAlarm(1, 0, 700, 10);
+    const QString c = gen1test::recordLineOf(data(), QLatin1Char('C'));
+    ASSERT_FALSE(c.isEmpty());
+    ctx.note.dataString.setText(gen1test::withRecordLine(data(), QLatin1Char('C'), c + QStringLiteral("7,x,")));
+    frmAlarm* f = openAlarm(1);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QLineEdit* box = f->ALM_Var[0];
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("72.5"));
+    QTest::mouseClick(f->Command, Qt::LeftButton);
+    settle();
+    if (window->frmalm)
+        QTest::mouseClick(window->frmalm->form()->Command2, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(block('C', 1), QStringLiteral("0,725,10,0,0"));
+    EXPECT_TRUE(gen1test::recordLineOf(data(), QLatin1Char('C')).endsWith(QStringLiteral(",7,x,")))
+        << gen1test::recordLineOf(data(), QLatin1Char('C')).toStdString();
 }
 
 // Cancel throws the typed text away with one click, refused text included: no box, the

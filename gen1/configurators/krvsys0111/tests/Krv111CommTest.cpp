@@ -324,6 +324,31 @@ TEST_F(Krv111Comm, ARecordLongerThanItsLayoutIsKeptAsItCame)
     }
 }
 
+// The fields after a record's layout belong to the document they came with: File > Reset
+// Defaults after a retrieve of C and G longer than their layouts gives the defaults' data and
+// setting list as a Reset Defaults gives them before it, with no field of them.
+TEST_F(Krv111Comm, ResetDefaultsKeepsNoFieldAfterALayout)
+{
+    fixture = kCoolingFixture;
+    ASSERT_TRUE(start());
+    item("mnuFileNew")->trigger();
+    const QString defaults = data();
+    const QString defaultList = ctx.note.settingList.text();
+    for (const QChar letter : {QLatin1Char('C'), QLatin1Char('G')})
+        sim.unit().setRecord(sim.unit().record(letter) + QStringLiteral("7,x,"));
+    forget();
+    item("mnuCommRetrieve")->trigger();
+    ASSERT_TRUE(gen1test::recordLineOf(data(), QLatin1Char('C')).endsWith(QStringLiteral("7,x,")))
+        << boxes().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(gen1test::recordLineOf(data(), QLatin1Char('G')).endsWith(QStringLiteral("7,x,")));
+    forget();
+    item("mnuFileNew")->trigger();
+    EXPECT_EQ(data().toStdString(), defaults.toStdString());
+    EXPECT_EQ(ctx.note.settingList.text(), defaultList);
+    const QString saved = savedText(QStringLiteral("defaults.txt"));
+    EXPECT_FALSE(saved.contains(QStringLiteral("7,x,")));
+}
+
 // The table of field texts in a record: in the program's own saved file opened again, and in
 // the unit's answer to Retrieve Data (W field 3 and C field 1 were found rewritten and sent
 // back). A field that is no whole number a Long holds is refused at the open naming the record
