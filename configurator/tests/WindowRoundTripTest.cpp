@@ -1805,10 +1805,10 @@ INSTANTIATE_TEST_SUITE_P(Kept, ShortEverywhereRoundTrip, testing::ValuesIn(kShor
 
 // A number with a NUL after it in a field no window shows or changes: relay 1's value, the
 // initial differential, winding 2's maximum current on a unit without the module (hidden),
-// alarm 1's last field, a field after T's layout, W's first enabled flag (which the windows work
-// out and show nowhere). It is named once at the retrieve; as no
-// choice of the user can replace it, it holds no Send: the Send goes, with the number it was
-// read as, and every other field as it came.
+// alarm 1's last field, a field after E's layout, W's first enabled flag (which the windows work
+// out and show nowhere). It is named once at the retrieve; as no choice of the user can replace
+// it, it holds no Send: the Send goes, with the number it was read as, and every other field as
+// it came.
 struct UnshownNulCase
 {
     const char* name;
@@ -1821,7 +1821,7 @@ const UnshownNulCase kUnshownNulCases[] = {
     {"InitialDifferential", 'G', 3},
     {"HiddenWinding2MaximumCurrent", 'F', 22},
     {"AlarmLastField", 'C', 8},
-    {"FieldAfterTheLayout", 'T', 0},
+    {"FieldAfterTheLayout", 'E', 0},
     {"SourceEnabledFlag", 'W', 3},
 };
 
@@ -1829,10 +1829,7 @@ class UnshownNulRoundTrip : public EditorTest, public testing::WithParamInterfac
 {
 };
 
-// Disabled: such a number holds every Send ("the character U+0000 cannot be sent to the unit")
-// with no way out but Reset Defaults or another retrieve; what the Send should write in its
-// place (the number it was read as, named) is left to the lead.
-TEST_P(UnshownNulRoundTrip, DISABLED_ANulInANumberNoWindowShowsLeavesTheSendAWayOut)
+TEST_P(UnshownNulRoundTrip, ANulInANumberNoWindowShowsLeavesTheSendAWayOut)
 {
     startSim();
     const QChar letter = QLatin1Char(GetParam().letter);
