@@ -143,6 +143,23 @@ protected:
             << qPrintable(boxMessages().first());
     }
 
+    // The window connected after its start-up retrieve, with what the unit served and what it read.
+    struct ConnectedUnit
+    {
+        frmSDI& w;
+        QMap<QChar, QString> served;
+        CfgRecord unit;
+        EditionProfile edition;
+        QString letters;
+    };
+    ConnectedUnit connectedUnit()
+    {
+        frmSDI& w = connected();
+        const CfgRecord unit = w.context().globalCfg;
+        const EditionProfile edition = w.context().program.edition;
+        return {w, sim.unit().records(), unit, edition, retrieveLetters(unit, edition)};
+    }
+
     // The unit serving record, Retrieve Data reads every letter once: none is asked again.
     void retrieveReadsOn(frmSDI& w, const QString& record, const QString& letters)
     {
@@ -560,17 +577,14 @@ int layoutField(const CfgRecord& record, const EditionProfile& edition, QChar le
 // A NUL after a number, which would end the text on the unit, in a place no window changes: a
 // field after the layout, a field of an alarm numbered outside its table, a W "enabled" flag,
 // an alarm's reserved number, a relay's value, a winding the unit lacks, an RTD input it lacks,
-// the "displayed" flag of a source the setup window does not offer. The retrieve reads on and names it once in a part of its own; Save As writes it as it came,
-// and File > Open of that file names it once again; the Send goes, the unit receiving the text
-// without the NUL and every other record as it served it. A NUL in a field a window shows (an
+// the "displayed" flag of a source the setup window does not offer. The retrieve reads on and
+// names it once in a part of its own; Save As writes it as it came, and File > Open of that file
+// names it once again; the Send goes, the unit receiving the text without the NUL and every
+// other record as it served it. A NUL in a field a window shows (an
 // alarm's set point) still holds the Send.
 TEST_P(FieldTexts, NulInAPlaceNoWindowChangesGoesWithoutItAndHoldsNoSend)
 {
-    frmSDI& w = connected();
-    const QMap<QChar, QString> served = sim.unit().records();
-    const CfgRecord unit = w.context().globalCfg;
-    const EditionProfile& edition = w.context().program.edition;
-    const QString letters = retrieveLetters(unit, edition);
+    const auto [w, served, unit, edition, letters] = connectedUnit();
     const QString nul(QChar(0));
     const QString noWindowPart =
         QStringLiteral(" holds fields with a character that cannot be sent to the unit that no window changes:\r\n");
@@ -738,11 +752,7 @@ TEST_P(FieldTexts, SpareSourceFlagsNoWindowShowsHoldNoSend)
 // as it came; of a source the window offers (RTD 1) it holds the Send.
 TEST_P(FieldTexts, DisplayedFlagsTheSetupWindowDoesNotOfferHoldNoSend)
 {
-    frmSDI& w = connected();
-    const QMap<QChar, QString> served = sim.unit().records();
-    const CfgRecord unit = w.context().globalCfg;
-    const EditionProfile& edition = w.context().program.edition;
-    const QString letters = retrieveLetters(unit, edition);
+    const auto [w, served, unit, edition, letters] = connectedUnit();
     int missingChannel = -1;   // a module channel the unit lacks
     for (int k = cfg::kPyrxCount - 1; k >= 0 && missingChannel < 0; --k)
         if (unit.pyrx[size_t(k)].installed == 0)
