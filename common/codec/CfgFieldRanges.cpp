@@ -696,14 +696,16 @@ void sourceLists(Layout& l, const CfgRecord& r, const EditionProfile& ed)
     const int displayed = cfgSourceDisplayedCount(r, ed);
     l.count(QStringLiteral("Number of source enabled flags"), enabled, enabled);
     l.count(QStringLiteral("Number of source displayed flags"), displayed, displayed);
-    // The windows work the "enabled" flags out and never show them; no window shows a spare
-    // entry's flags (past the edition's sources).
+    // The windows work the "enabled" flags out and never show them; the setup window offers
+    // the "displayed" flags of the sources it lists, never a spare entry's (past the edition's
+    // sources).
     l.windowChanges(false);
     for (int k = 0; k < enabled; ++k)
         l.flag(cfgSourceFlagName(r, ed, k) + QStringLiteral(" enabled"), r.sourceEnabled[size_t(k)],
                r.asCame.sourceEnabledKept[size_t(k)]);
+    const SourceFlags shown = sourcesDisplayedShown(r, ed);
     for (int k = 0; k < displayed; ++k) {
-        l.windowChanges(k < ed.sourceDisplayedCount);
+        l.windowChanges(k < int(shown.size()) && shown[size_t(k)] != 0);
         l.flag(cfgSourceFlagName(r, ed, k) + QStringLiteral(" displayed"), r.sourceDisplayed[size_t(k)],
                r.asCame.sourceDisplayedKept[size_t(k)]);
     }

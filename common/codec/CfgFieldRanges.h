@@ -163,7 +163,8 @@ QString cfgSendLetters(const CfgRecord& record);
 // does not (cfgWindowChangesField): it goes back as it came, named when it was read. Such are
 // the values of a letter the Send never writes (an item outside its table in K, L or M, whose
 // table number no window changes; the identity in V); an item's number; a W "enabled" flag,
-// which the windows work out and never show, and a W flag of a spare entry past the edition's
+// which the windows work out and never show, a W "displayed" flag of a source the setup window
+// does not offer (sourcesDisplayedShown), and a W flag of a spare entry past the edition's
 // sources; a value no window shows (a relay's value, a reserved number); and the values of a
 // module channel measuring a winding current, which the channel editor does not list.
 bool cfgFaultHoldsSend(const CfgRangeFault& fault, const CfgRecord& record, const EditionProfile& edition);

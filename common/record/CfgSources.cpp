@@ -197,6 +197,29 @@ void setSourceEnable(CfgRecord& r, PyrxControl& control, InputFunctions& fn, boo
     }
 }
 
+SourceFlags sourcesDisplayedShown(const CfgRecord& r, const EditionProfile& edition)
+{
+    CfgRecord lists = r;
+    PyrxControl control{};
+    getPyrxControl(r, control);
+    InputFunctions fn = r.inputFunction;
+    setSourceEnable(lists, control, fn, r.ltcFunction != 0, edition);
+    SourceFlags shown{};
+    const int count = std::min(edition.sourceDisplayedCount, int(shown.size()));
+    for (int i = 0; i < count; ++i) {
+        if (i == SrcDeviationTemp || i == SrcNone || i == SrcSensorFailure)
+            continue;
+        bool offered = isSet(lists.sourceEnabled[size_t(i)]);
+        if (edition.displayRowsPerSource) {
+            const bool rtd = i == SrcChannel1 || i == SrcChannel2 || i == SrcChannel3;
+            const int c = getSourceChannel(i);
+            offered = rtd ? c < r.rtdCount && fn[size_t(c)] != 0 : offered && isSet(lists.sourcePossible[size_t(i)]);
+        }
+        shown[size_t(i)] = offered ? cfg::kTrue : cfg::kFalse;
+    }
+    return shown;
+}
+
 int getPyrxMult(int inputType, qint32 fullScale, QString* formatText, int* rangeCode)
 {
     int divisor = 10;

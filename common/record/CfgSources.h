@@ -54,6 +54,13 @@ void setSourceEnable(CfgRecord& record, PyrxControl& control, InputFunctions& in
 void setSourceEnable(CfgRecord& record, PyrxControl& control, InputFunctions& inputFunctions, bool ltc,
                      const EditionProfile& edition);
 
+// The sources whose "displayed" flag the setup window offers the user, for the record as it
+// stands: the list holds every enabled source but Deviation Temp, None and Sensor Failure; with
+// one row per source (EditionProfile::displayRowsPerSource) an RTD row can be ticked while its
+// channel is on the model and measures something, any other row while its source is possible
+// and enabled, and the Deviation Temp row is hidden. The others' flags no window changes.
+SourceFlags sourcesDisplayedShown(const CfgRecord& record, const EditionProfile& edition);
+
 // Divisor (10 or 100) of a Pyrx channel's full scale. formatText (when given) receives
 // the display format; rangeCode (when given) receives the range option index unless the
 // caller passed -1 in it.

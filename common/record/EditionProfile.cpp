@@ -30,6 +30,7 @@ EditionProfile EditionProfile::edition201()
     p.insulationLife = false;
     p.nRecord = false;
     p.windingCurrentNames = false;
+    p.displayRowsPerSource = true;
     p.decodeLetters = QStringLiteral("BbCDEFGHIJKLMPRTUVWw");
     p.encodeLetters = QStringLiteral("CDEFGHIJKLMTUVW");
     p.passwordFromTenths = 9;

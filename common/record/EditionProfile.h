@@ -62,6 +62,10 @@ struct EditionProfile
     // Source codes 5..7 are "Winding 1 Current".."Winding 3 Current"; else "Current 1".."Current 3".
     bool windingCurrentNames = true;
 
+    // The setup window's "DISPLAY VIEWING" as one fixed row per displayable source (with the
+    // RTD titles in the RTD rows) in a wider window, instead of the titles over a list.
+    bool displayRowsPerSource = false;
+
     // Record strings.
     QString decodeLetters = cfgDecodeLetters();
     QString encodeLetters = cfgEncodeLetters();

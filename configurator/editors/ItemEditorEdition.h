@@ -21,9 +21,6 @@ struct ItemEditorEdition
     bool olderTitleRules = false;
     // The record's layouts: the list rows' source names and trigger cells.
     EditionProfile record;
-    // The setup window's "DISPLAY VIEWING" as one fixed row per displayable source (with the
-    // RTD titles in the RTD rows) in a wider window, instead of the titles over a list.
-    bool displayRowsPerSource = false;
     // A transformer rating in the "Change" state gets that state back after the ONAN rating
     // moved its minimum; off: the new minimum may clear it.
     bool onanFloorKeepsChange = true;
@@ -31,6 +28,6 @@ struct ItemEditorEdition
     static ItemEditorEdition edition202() { return ItemEditorEdition{}; }
     static ItemEditorEdition edition201()
     {
-        return ItemEditorEdition{12, TriggerForm::Options, false, false, true, EditionProfile::edition201(), true, false};
+        return ItemEditorEdition{12, TriggerForm::Options, false, false, true, EditionProfile::edition201(), false};
     }
 };

@@ -170,7 +170,7 @@ void frmSetup::buildControls()
 
 bool frmSetup::displayRowsPerSource() const
 {
-    return m_host.sectionEdition().displayRowsPerSource;
+    return m_host.sectionEdition().record.displayRowsPerSource;
 }
 
 void frmSetup::buildDisplayRows()

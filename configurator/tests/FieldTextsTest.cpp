@@ -143,6 +143,23 @@ protected:
             << qPrintable(boxMessages().first());
     }
 
+    // The window connected after its start-up retrieve, with what the unit served and what it read.
+    struct ConnectedUnit
+    {
+        frmSDI& w;
+        QMap<QChar, QString> served;
+        CfgRecord unit;
+        EditionProfile edition;
+        QString letters;
+    };
+    ConnectedUnit connectedUnit()
+    {
+        frmSDI& w = connected();
+        const CfgRecord unit = w.context().globalCfg;
+        const EditionProfile edition = w.context().program.edition;
+        return {w, sim.unit().records(), unit, edition, retrieveLetters(unit, edition)};
+    }
+
     // The unit serving record, Retrieve Data reads every letter once: none is asked again.
     void retrieveReadsOn(frmSDI& w, const QString& record, const QString& letters)
     {
@@ -559,18 +576,15 @@ int layoutField(const CfgRecord& record, const EditionProfile& edition, QChar le
 
 // A NUL after a number, which would end the text on the unit, in a place no window changes: a
 // field after the layout, a field of an alarm numbered outside its table, a W "enabled" flag,
-// an alarm's reserved number, a relay's value, a winding the unit lacks, an RTD input it lacks.
-// The retrieve reads on and names it once in a part of its own; Save As writes it as it came,
-// and File > Open of that file names it once again; the Send goes, the unit receiving the text
-// without the NUL and every other record as it served it. A NUL in a field a window shows (an
+// an alarm's reserved number, a relay's value, a winding the unit lacks, an RTD input it lacks,
+// the "displayed" flag of a source the setup window does not offer. The retrieve reads on and
+// names it once in a part of its own; Save As writes it as it came, and File > Open of that file
+// names it once again; the Send goes, the unit receiving the text without the NUL and every
+// other record as it served it. A NUL in a field a window shows (an
 // alarm's set point) still holds the Send.
 TEST_P(FieldTexts, NulInAPlaceNoWindowChangesGoesWithoutItAndHoldsNoSend)
 {
-    frmSDI& w = connected();
-    const QMap<QChar, QString> served = sim.unit().records();
-    const CfgRecord unit = w.context().globalCfg;
-    const EditionProfile& edition = w.context().program.edition;
-    const QString letters = retrieveLetters(unit, edition);
+    const auto [w, served, unit, edition, letters] = connectedUnit();
     const QString nul(QChar(0));
     const QString noWindowPart =
         QStringLiteral(" holds fields with a character that cannot be sent to the unit that no window changes:\r\n");
@@ -585,6 +599,9 @@ TEST_P(FieldTexts, NulInAPlaceNoWindowChangesGoesWithoutItAndHoldsNoSend)
             hiddenWinding = k;
     ASSERT_NE(hiddenWinding, 0);
     ASSERT_LT(unit.rtdCount, cfg::kRtdInputCount);
+    // Deviation Temp's "displayed" flag, which the setup window never offers.
+    const int deviationDisplayed =
+        3 + served.value(QLatin1Char('W')).section(QLatin1Char(','), 1, 1).toInt() + SrcDeviationTemp;
     const struct
     {
         char letter;
@@ -595,6 +612,7 @@ TEST_P(FieldTexts, NulInAPlaceNoWindowChangesGoesWithoutItAndHoldsNoSend)
         {'D', 0, QStringLiteral("5"), false},
         {'C', 11, QString(), false},   // alarm 2's set point, alarm 2 numbered 37
         {'W', 3, QString(), false},
+        {'W', deviationDisplayed, QString(), false},
         {'C', layoutField(unit, edition, QLatin1Char('C'), QStringLiteral("ALARM  1 reserved")), QString(), false},
         {'D', layoutField(unit, edition, QLatin1Char('D'), QStringLiteral("RELAY  1 value")), QString(), false},
         {'F', layoutField(unit, edition, QLatin1Char('F'), QStringLiteral("Winding %1 maximum current").arg(hiddenWinding)),
@@ -726,6 +744,64 @@ TEST_P(FieldTexts, SpareSourceFlagsNoWindowShowsHoldNoSend)
     ASSERT_TRUE(sim.unit().setRecord(served.value(QLatin1Char('W'))));
     expectSentAsServedBut(sendAll(w), served, QLatin1Char('W'), sendable);
     MsgBoxScript::setHandler(nullptr);
+}
+
+// A W "displayed" flag of 5: of a source the setup window does not offer (Deviation Temp, None,
+// a module channel the unit lacks) no window changes it, so the retrieve and File > Open of the
+// saved file name it once among what no window changes, and the Send gives the unit its W back
+// as it came; of a source the window offers (RTD 1) it holds the Send.
+TEST_P(FieldTexts, DisplayedFlagsTheSetupWindowDoesNotOfferHoldNoSend)
+{
+    const auto [w, served, unit, edition, letters] = connectedUnit();
+    int missingChannel = -1;   // a module channel the unit lacks
+    for (int k = cfg::kPyrxCount - 1; k >= 0 && missingChannel < 0; --k)
+        if (unit.pyrx[size_t(k)].installed == 0)
+            missingChannel = k;
+    ASSERT_GE(missingChannel, 0);
+    const struct
+    {
+        int source;
+        bool holds;
+    } cases[] = {{SrcDeviationTemp, false}, {SrcNone, false}, {SrcPyrxAux1 + missingChannel, false}, {SrcChannel1, true}};
+    const QString noWindowPart = QStringLiteral(" holds values outside what their windows accept that no window changes:\r\n");
+    const QString holdingPart = QStringLiteral(" holds values outside what their windows accept:\r\n");
+    for (const auto& c : cases) {
+        if (c.source >= edition.sourceDisplayedCount)
+            continue;   // KRVCFG0201's W has no "displayed" flag for None
+        SCOPED_TRACE(c.source);
+        QStringList fields = served.value(QLatin1Char('W')).split(QLatin1Char(','));
+        const int field = 3 + fields.at(1).toInt() + c.source;
+        fields[field] = QStringLiteral("5");
+        const QString record = fields.join(QLatin1Char(','));
+        const QString line = QStringLiteral("Record W field %1, %2 displayed: 5 (allowed 0 or 1)\r\n")
+                                 .arg(field)
+                                 .arg(cfgSourceFlagName(unit, edition, c.source));
+        const auto namedOnce = [&](const QString& source) {
+            ASSERT_EQ(boxMessages().size(), 1) << qPrintable(boxMessages().join(QLatin1Char('|')));
+            const QString box = boxMessages().first();
+            EXPECT_EQ(box.count(line), 1) << qPrintable(box);
+            EXPECT_TRUE(box.startsWith(source + (c.holds ? holdingPart : noWindowPart))) << qPrintable(box);
+        };
+        retrieveReadsOn(w, record, letters);
+        namedOnce(QStringLiteral("The connected unit"));
+
+        const QString saved = dir.filePath(QStringLiteral("displayed.txt"));
+        dialogPaths = QStringList{saved};
+        ASSERT_TRUE(w.fileSave(true));
+        MsgBoxScript::clearRecords();
+        dialogPaths = QStringList{saved};
+        ASSERT_TRUE(w.fileOpen());
+        namedOnce(QStringLiteral("The configuration file"));
+
+        ASSERT_TRUE(sim.unit().setRecord(served.value(QLatin1Char('W'))));
+        const QStringList sent = sendAll(w);
+        if (c.holds)
+            EXPECT_EQ(sent, QStringList());
+        else
+            expectSentAsServedBut(sent, served, QLatin1Char('W'), record);
+        MsgBoxScript::setHandler(nullptr);
+        ASSERT_TRUE(sim.unit().setRecord(served.value(QLatin1Char('W'))));
+    }
 }
 
 // The bytes of a configuration file from its "TXT = " line to its end: its machine part.
