@@ -1096,7 +1096,7 @@ QString cfgRangeFaultsReadMessage(const QList<CfgRangeFault>& faults, bool fromF
             QStringLiteral("They are kept, and a saved file writes them as they came; the configuration cannot be sent "
                            "until their values are changed."));
     addPart(cfgKeptTextLines(faults, record, edition, KeptTextSend::NoWindow) + cfgExtraFieldLines(record, false),
-            QStringLiteral(" holds fields with a character that cannot be sent to the unit that no window changes:"),
+            QStringLiteral(" holds fields that no window changes with a character that cannot be sent to the unit:"),
             QStringLiteral("They are kept, and a saved file writes them as they came; a Send writes them without that "
                            "character."));
     return text;

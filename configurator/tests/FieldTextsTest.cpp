@@ -587,7 +587,7 @@ TEST_P(FieldTexts, NulInAPlaceNoWindowChangesGoesWithoutItAndHoldsNoSend)
     const auto [w, served, unit, edition, letters] = connectedUnit();
     const QString nul(QChar(0));
     const QString noWindowPart =
-        QStringLiteral(" holds fields with a character that cannot be sent to the unit that no window changes:\r\n");
+        QStringLiteral(" holds fields that no window changes with a character that cannot be sent to the unit:\r\n");
     const QString noWindowEnd =
         QStringLiteral("They are kept, and a saved file writes them as they came; a Send writes them without that "
                        "character.");
@@ -735,8 +735,8 @@ TEST_P(FieldTexts, SpareSourceFlagsNoWindowShowsHoldNoSend)
               QStringList{QStringLiteral("The connected unit holds values outside what their windows accept that no "
                                          "window changes:\r\nRecord W field 68, Source 32 displayed: 5 (allowed 0 or "
                                          "1)\r\n\r\nThey are kept, and a Send writes them as they came.\r\n\r\nIt also "
-                                         "holds fields with a character that cannot be sent to the unit that no window "
-                                         "changes:\r\nRecord W field 32: \"1<0>\", read as 1 (the character U+0000)\r\n"
+                                         "holds fields that no window changes with a character that cannot be sent to "
+                                         "the unit:\r\nRecord W field 32: \"1<0>\", read as 1 (the character U+0000)\r\n"
                                          "\r\nThey are kept, and a saved file writes them as they came; a Send writes "
                                          "them without that character.")});
     QString sendable = record;
