@@ -200,19 +200,13 @@ private:
             const int room = i == 2 ? statusWidth : width - 2;
             channels += padText(QStringLiteral("RTD CHANNEL ") + QString::number(i + 1), width);
             const QString rtd = QStringLiteral("RTD ") + QString::number(i + 1);
+            // A cell of this input: its value, or nothing for an input the record did not hold.
             const bool held = heldInputs.contains(i + 1);
-            titles += padText(QLatin1Char(' ')
-                                  + (held ? fitKeptText(shown(rtd + QStringLiteral(" function"),
-                                                              listName(functions, r.inputFunction[i])),
-                                                        room)
-                                          : QString()),
-                              width);
-            offsets += padText(QLatin1Char(' ')
-                                   + (held ? fitKeptText(shown(rtd + QStringLiteral(" Offset"),
-                                                               tenthsText(r.rtdInputs[i].offset) + QLatin1Char(' ') + kDegreeC),
-                                                         room)
-                                           : QString()),
-                               width);
+            const auto cell = [&](const QString& name, const QString& value) {
+                return padText(QLatin1Char(' ') + (held ? fitKeptText(shown(rtd + name, value), room) : QString()), width);
+            };
+            titles += cell(QStringLiteral(" function"), listName(functions, r.inputFunction[i]));
+            offsets += cell(QStringLiteral(" Offset"), tenthsText(r.rtdInputs[i].offset) + QLatin1Char(' ') + kDegreeC);
         }
         add(closed(channels, w));
         add(closed(titles, w));
