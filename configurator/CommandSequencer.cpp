@@ -106,12 +106,13 @@ void CommandSequencer::tmrCommand_Timer()
     waitForProgressWindow();
     link.closeComm();
     // Boxes after the exchanges come once the port is free and nothing ticks; the timer is
-    // armed for what is queued only after them.
-    m_host.commandClosed();
+    // armed for what is queued only after them. What the exchanges found in the unit's records
+    // comes first: the reminder of required parameters is a question the user may leave open.
     if (!m_heldMessage.isEmpty()) {
         const QString message = std::exchange(m_heldMessage, QString());
         myMsgBox(message, MsgBoxFlags::Exclamation, m_ctx.program.oem.programTitle);
     }
+    m_host.commandClosed();
     if (!m_queue.isEmpty()) {
         m_tmrCommand.setInterval(kChainedMs);
         m_tmrCommand.start();

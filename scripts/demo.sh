@@ -52,7 +52,8 @@ sim_ready=$(awk '{ printf "%d", $1 * 1000 }' /proc/uptime)
 # goes only after it. The requests listed are those the unit logged after the configurator's
 # process began (the launch pad asks its own before it starts it). Ends non-zero, after a line
 # "FAILED: <why>", when the launch pad started no configurator, or the configurator ended on
-# its own, showed an error box, or did not take every record of its retrieve within a minute.
+# its own, showed an error box (up to its end), or did not take every record of its retrieve
+# within a minute.
 # (A script of its own: xvfb-run's shell passes no shell functions on.)
 read -r -d '' under_display <<'SCRIPT' || true
 launchpad=$1 shot=$2 said=$3 unitlog=$4 sim=$5 sim_ready=$6 events=$7
@@ -126,6 +127,11 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 kill -0 "$pid" 2>/dev/null && echo "The configurator (process $pid) did not end within 10 s." >&2
+# A box held behind a question left open (nobody answers one here) is put up only as the
+# configurator ends: it counts all the same.
+if [ -z "$verdict" ] && [ "$(noted "error box shown")" -gt 0 ]; then
+  verdict="the configurator took every record of its retrieve but showed an error box as it ended (held behind a question left open)"
+fi
 [ -z "$verdict" ] || failed "$verdict"
 echo "The configurator retrieved the unit's configuration: it took every record ($requests requests) and showed no error box."
 SCRIPT
@@ -138,7 +144,10 @@ else
   events="$run/program-events.log"
   rm -f "$events"
   set +e
-  KRV_PROGRAM_EVENTS="$events" xvfb-run -a -e "$run/xvfb.log" bash -c "$under_display" under-display "$suite/KRVRZL0202" \
+  # xvfb-run -a takes the first free display from its start number, and two runs that look at
+  # once take the same one: one's server then ends under the other's programs. Each run starts
+  # looking from a number of its own.
+  KRV_PROGRAM_EVENTS="$events" xvfb-run -a -n "$((100 + $$ % 800))" -e "$run/xvfb.log" bash -c "$under_display" under-display "$suite/KRVRZL0202" \
     "$run/launchpad.png" "$run/launchpad.out" "$run/unitsim.log" "$sim" "$sim_ready" "$events" 2>"$run/programs.log" \
     | tee "$run/demo.out"
   rc=${PIPESTATUS[0]}

@@ -361,6 +361,26 @@ TEST_F(StartupTest, RetrievesOnItsOwnOverAPseudoTerminal)
     expectUnitShown(w);
 }
 
+// A number the unit gave in another form is named once the retrieve is over, before the
+// reminder of required parameters: the reminder is a question a user may leave open, and what
+// the retrieve found must not wait behind it.
+TEST_F(StartupTest, TheRetrievesFindingsComeBeforeTheReminder)
+{
+    startSim();
+    QStringList g = sim.unit().record(QLatin1Char('G')).split(QLatin1Char(','));
+    g[1] = QStringLiteral("1x0");
+    ASSERT_TRUE(sim.unit().setRecord(g.join(QLatin1Char(','))));
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(waitIdle(w));
+    QStringList order;
+    for (const MsgBoxRecord& box : MsgBoxScript::records())
+        order << (isRequiredReminder(box) ? QStringLiteral("reminder") : box.message.section(QLatin1Char('\n'), 0, 0).trimmed());
+    ASSERT_EQ(reminderCount(), 1) << qPrintable(order.join(QLatin1Char('|')));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("The connected unit holds numbers not written in their plain form:"),
+                                  QStringLiteral("reminder")}));
+}
+
 TEST_F(StartupTest, UnavailableTcpPortEndsTheProgram)
 {
     quint16 port = 0;

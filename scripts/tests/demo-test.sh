@@ -6,6 +6,9 @@
 #                   demonstration ends 0 saying so;
 #   refused-record  a G record with a field "x10" (no number), which the configurator refuses however
 #                   often it asks (the unit answers every time): it must end non-zero, FAILED;
+#   named-number    a G record with a field "1x0": the configurator takes it (as the number 1,
+#                   kept as it came) and names it in a warning box after the retrieve: it
+#                   must end non-zero, FAILED;
 #   unit-dies       the unit's reply to H lost on the way, and the unit ends while the
 #                   configurator waits for it (every request the unit logged has its reply; the
 #                   configurator's next ones reach no one): it must end non-zero, FAILED.
@@ -70,6 +73,13 @@ refused-record)
   demo --fixture "$fixture"
   must_fail $? "a G field x10"
   ;;
+named-number)
+  fixture="$scratch/model4-g-1x0.txt"
+  sed 's/^G,57,/G,1x0,/' "$here/unitsim/fixtures/model4.txt" >"$fixture"
+  grep -q "^G,1x0," "$fixture" || failed "the fixture's G record was not made"
+  demo --fixture "$fixture"
+  must_fail $? "a G field 1x0"
+  ;;
 unit-dies)
   log="$KRV_DEMO_ROOT/unitsim.log"
   rm -f "$log"
@@ -109,7 +119,7 @@ unit-dies)
   must_fail $? "the unit ended in the retrieve"
   ;;
 *)
-  echo "demo-test.sh: no case \"$case\" (clean, refused-record, unit-dies)" >&2
+  echo "demo-test.sh: no case \"$case\" (clean, refused-record, named-number, unit-dies)" >&2
   exit 2
   ;;
 esac
