@@ -368,7 +368,8 @@ TEST_F(ReadCfgTest, JudgingTheUnitLeavesTheRecordAsItWas)
     EXPECT_FALSE(judgeConnectedUnit(unit, record, 1.0f));
     EXPECT_EQ(messages(), (QStringList{question, QStringLiteral("KP/NVB. File configuration only.")}));
     EXPECT_TRUE(record == before);
-    EXPECT_EQ(heads(), queries(QStringLiteral("VV")));
+    // The second V is acknowledged: the first one set the flag from the unit's revision.
+    EXPECT_EQ(heads(), (QStringList{QStringLiteral("QDDV"), QStringLiteral("QDDV"), QStringLiteral("KV")}));
 
     // The retrieve's check takes what the judge left: the unit's revision and module.
     MsgBoxScript::clearRecords();
