@@ -135,7 +135,9 @@ bool sendCfg(UnitIo& io, const QString& letters, CfgRecord& record, const QStrin
     }
 
     // The unit is known to be there, and to be the right one, before its password is asked for.
-    if (!checkConnectedUnit(io, record, minProtocol, false))
+    // Its V is judged, not taken: the configuration sent stays the one the user has (its
+    // module channels, options and firmware), and a Save As after the Send writes it unchanged.
+    if (!judgeConnectedUnit(io, record, minProtocol))
         return false;
 
     qint32 password = 0;

@@ -11,7 +11,8 @@ struct CfgRecord;
 // (a value no window can change holds nothing: it goes back as it came) and every record
 // string is built (a value outside them, or a string that cannot be built,
 // sends nothing, not even the identity query, and the message names each); the unit is checked to be there and to be the one the record
-// is for; then its upload password is read from the unit itself (its P record; the record
+// is for, by its V, which changes nothing in the record (the configuration sent is the one
+// the user has, whatever module or options the unit's V names); then its upload password is read from the unit itself (its P record; the record
 // may come from a file, which carries none) and asked for when it is not 0; the user
 // confirms the values still to be set, a configuration without cooling stages
 // (requireCooling) and the overwrite. Then each letter is encoded and sent, with up to three

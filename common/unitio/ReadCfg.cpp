@@ -144,7 +144,12 @@ QString retrieveLetters(const CfgRecord& record, const EditionProfile& edition)
     return QStringLiteral("CDEFGHJTWP") + getExtraRetrieveLetters(record, edition);
 }
 
-bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool useDefaults)
+namespace {
+
+// The identity check of checkConnectedUnit and judgeConnectedUnit: identified is a copy of the
+// record with the unit's V decoded into it (by the record's own protocol), and the model name
+// the user accepted when it differs. The acknowledge flag follows the unit's firmware.
+bool identifyUnit(UnitIo& io, const CfgRecord& record, float minProtocol, bool useDefaults, CfgRecord& identified)
 {
     QString reply;
     bool answered = false;
@@ -182,7 +187,7 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
     }
 
     const QString connectedName = getModelName(scratch, io.program.editionText);
-    CfgRecord identified = record;
+    identified = record;
     if (connectedName != record.modelName) {
         const int answer = myMsgBox(QStringLiteral("The model that is currently connected (") + connectedName
                                         + QStringLiteral(") is different from the one that was initialy connected (")
@@ -200,8 +205,24 @@ bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool u
         myMsgBox(communicationError(QStringLiteral("V")), MsgBoxFlags::Critical, title);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool useDefaults)
+{
+    CfgRecord identified;
+    if (!identifyUnit(io, record, minProtocol, useDefaults, identified))
+        return false;
     record = std::move(identified);
     return true;
+}
+
+bool judgeConnectedUnit(UnitIo& io, const CfgRecord& record, float minProtocol)
+{
+    CfgRecord identified;
+    return identifyUnit(io, record, minProtocol, false, identified);
 }
 
 namespace {

@@ -21,6 +21,13 @@ struct EditionProfile;
 // on "QDDV". When the result is false the record is as it was.
 bool checkConnectedUnit(UnitIo& io, CfgRecord& record, float minProtocol, bool useDefaults);
 
+// The same questions and messages as checkConnectedUnit with useDefaults false (the unit
+// answers, its firmware is supported, it is the record's model or the user goes on with it),
+// judged on a copy: the record is never changed, whatever the unit's V holds. The acknowledge
+// flag follows the unit's firmware. For an exchange that writes the record to the unit, which
+// must not change the configuration it sends.
+bool judgeConnectedUnit(UnitIo& io, const CfgRecord& record, float minProtocol);
+
 // checkConnectedUnit, then every letter of letters in order, five tries each, with the
 // progress window. True only when every letter was read. The letters are read into a copy of
 // the record that replaces it only then: a read that does not complete leaves the record

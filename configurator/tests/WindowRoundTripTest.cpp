@@ -1990,12 +1990,7 @@ TEST_F(EditorTest, TheReportShowsNoRtdInputThatDidNotCome)
 // start-up, changed by no one, leaves the configuration as it was: the module channels' installed
 // flags and W's lists (Save As before and after), and Reset Defaults gives the same defaults
 // before the Send and after it.
-// Disabled: the unit of this firmware with the module answers T with a module word of 0 while
-// its V installs the channels; the start-up retrieve reads T after V and takes the channels as
-// not installed, and the identity check of the Send reads V into the configuration again,
-// installing them. Which the configuration should hold, and that a Send should not change it,
-// is left to the lead.
-TEST_F(EditorTest, DISABLED_ASendOfAnUnchangedConfigurationLeavesItAsItWas201)
+TEST_F(EditorTest, ASendOfAnUnchangedConfigurationLeavesItAsItWas201)
 {
     SimIdentity id;
     id.aux = true;

@@ -341,6 +341,46 @@ TEST_F(ReadCfgTest, OtherModelAsksBeforeReading)
     EXPECT_EQ(heads(), queries(QStringLiteral("VC")));
 }
 
+// The check before a write judges the unit and leaves the record alone: a unit of another
+// revision with the module installed is taken, the record keeps its own revision, module
+// channels and options, and the acknowledge still follows the unit (revision 3 wants it).
+// Another model asks the same question; Yes goes on with the record's model, No stops.
+TEST_F(ReadCfgTest, JudgingTheUnitLeavesTheRecordAsItWas)
+{
+    SimIdentity identity;
+    identity.revision = 3;
+    identity.aux = true;
+    start(identity, QStringLiteral("USTD, 8,0,KP/NVB, 20202, 2,1.1,01, 0,115200,N,8,1,"));
+    ASSERT_FALSE(program.unitAckFlag);
+    const CfgRecord before = record;
+    UnitIo unit = io();
+    const QString question = QStringLiteral("The model that is currently connected (KP with PYRX) is different from the "
+                                            "one that was initialy connected (KP/NVB). Proceed with communication?");
+
+    MsgBoxScript::push(MsgBoxResult::Yes);
+    EXPECT_TRUE(judgeConnectedUnit(unit, record, 1.0f));
+    EXPECT_EQ(messages(), QStringList{question});
+    EXPECT_TRUE(record == before);
+    EXPECT_TRUE(program.unitAckFlag);
+
+    MsgBoxScript::clearRecords();
+    MsgBoxScript::push(MsgBoxResult::No);
+    EXPECT_FALSE(judgeConnectedUnit(unit, record, 1.0f));
+    EXPECT_EQ(messages(), (QStringList{question, QStringLiteral("KP/NVB. File configuration only.")}));
+    EXPECT_TRUE(record == before);
+    // The second V is acknowledged: the first one set the flag from the unit's revision.
+    EXPECT_EQ(heads(), (QStringList{QStringLiteral("QDDV"), QStringLiteral("QDDV"), QStringLiteral("KV")}));
+
+    // The retrieve's check takes what the judge left: the unit's revision and module.
+    MsgBoxScript::clearRecords();
+    MsgBoxScript::push(MsgBoxResult::Yes);
+    ASSERT_TRUE(checkConnectedUnit(unit, record, 1.0f, false));
+    EXPECT_EQ(record.revision, 3);
+    EXPECT_NE(record.pyrxOption, 0);
+    EXPECT_NE(record.pyrx[0].installed, 0);
+    EXPECT_EQ(record.modelName, QStringLiteral("KP with PYRX"));
+}
+
 TEST_F(ReadCfgTest, OldFirmwareIsRefusedAfterV)
 {
     SimIdentity identity;
