@@ -214,11 +214,11 @@ void CommandSequencer::retrieve(const QString& only)
             complete = readCfg(io, letters, read, 1.0f, startup);
     }
     if (complete && !whole) {
-        // The calibrated tables join the record as it is, with its changes not yet sent; the
-        // lines of that letter a file came with are not the unit's tables and go.
+        // The calibrated tables join the record as it is, with its changes not yet sent: the
+        // V the read asked to know the unit changes nothing else; the lines of that letter a
+        // file came with are not the unit's tables and go.
         for (const QChar letter : only)
-            dropKeptLines(read, letter);
-        m_ctx.globalCfg = std::move(read);
+            takeTablesOf(m_ctx.globalCfg, read, letter);
         m_host.updateMenu();
     } else if (complete) {
         // A unit that refused W: the record as its saved file will give it back.

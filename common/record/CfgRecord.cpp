@@ -39,6 +39,30 @@ void dropKeptLines(CfgRecord& record, QChar letter)
     record.asCame.keptLines.removeIf([letter](const CfgKeptLine& line) { return line.letter() == letter; });
 }
 
+void takeTablesOf(CfgRecord& record, const CfgRecord& read, QChar letter)
+{
+    if (letter == QLatin1Char('K'))
+        record.rtdTables = read.rtdTables;
+    else if (letter == QLatin1Char('L'))
+        record.pyrxTables = read.pyrxTables;
+    else
+        return;
+    dropKeptLines(record, letter);
+    const auto replace = [letter](auto& into, const auto& from, auto letterOf) {
+        into.removeIf([&](const auto& e) { return letterOf(e) == letter; });
+        for (const auto& e : from)
+            if (letterOf(e) == letter)
+                into.append(e);
+    };
+    CfgAsCame& kept = record.asCame;
+    const CfgAsCame& came = read.asCame;
+    replace(kept.unplacedItems, came.unplacedItems, [](const CfgUnplacedItem& e) { return e.letter; });
+    replace(kept.itemOrders, came.itemOrders, [](const std::pair<QChar, QList<qint64>>& e) { return e.first; });
+    replace(kept.numbers, came.numbers, [](const CfgKeptNumber& e) { return e.letter; });
+    replace(kept.extraFields, came.extraFields, [](const CfgExtraFields& e) { return e.letter; });
+    record.date = read.date;
+}
+
 qint16 getRtdCount(int modelType)
 {
     switch (modelType) {

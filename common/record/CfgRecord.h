@@ -483,6 +483,11 @@ constexpr qint64 cfgFlagField(qint16 flag, qint64 kept)
 // the record's tables of that letter are now the unit's, not the file's.
 void dropKeptLines(CfgRecord& record, QChar letter);
 
+// The tables of letter (K: the RTD tables, L: the module's) and what came with them as it came,
+// from read into record, which keeps everything else; the file lines of that letter go.
+// A calibration read takes the unit's tables and nothing of the identity it read with them.
+void takeTablesOf(CfgRecord& record, const CfgRecord& read, QChar letter);
+
 // Fills the record with the defaults of model type 3..9. Keeps firmwareCode, revision and
 // protocolVersion unless firmwareCode is 0, and keeps the module options, the table
 // points, userPassword, modelName and the status block; keeps nothing as it came (asCame is

@@ -911,6 +911,47 @@ TEST_P(FieldTexts, UnreadTableLinesOfAnOpenedFileGoBackAsTheyCame)
     }
 }
 
+// A calibration read of the RTD tables takes the unit's tables and nothing else: the unit's V,
+// which the read asks to know the unit, leaves the configuration's own as it was (here the unit
+// answers with an option bit the configuration does not hold).
+TEST_P(FieldTexts, ACalibrationReadTakesTheTablesAndLeavesTheRestAsItWas)
+{
+    frmSDI& w = connected();
+    if (!w.mnuOpt[3]->isChecked())
+        w.mnuOpt[3]->trigger();   // "Save Calibration Tables on file"
+    const auto saveAs = [&](const QString& name) {
+        const QString path = dir.filePath(name);
+        dialogPaths = QStringList{path};
+        w.mnuFile[3]->trigger();   // Save As
+        return QString::fromLatin1(fileBytes(path)).split(QStringLiteral("\r\n"));
+    };
+    const auto lineOf = [](const QStringList& lines, const QString& head) {
+        for (const QString& line : lines)
+            if (line.startsWith(head))
+                return line;
+        return QString();
+    };
+    const QStringList before = saveAs(QStringLiteral("before.txt"));
+    QStringList v = sim.unit().record(QLatin1Char('V')).split(QLatin1Char(','));
+    v[3] = QString::number(v[3].toInt() | 64);
+    ASSERT_TRUE(sim.unit().setRecord(v.join(QLatin1Char(','))));
+    QStringList k = sim.unit().record(QLatin1Char('K')).split(QLatin1Char(','));
+    k[5] = QStringLiteral("-899");
+    ASSERT_TRUE(sim.unit().setRecord(k.join(QLatin1Char(','))));
+
+    sim.unit().clearLog();
+    w.post(scReadCalTables, scRtdCalPoint);
+    ASSERT_TRUE(waitIdle(w));
+    EXPECT_EQ(heads(), (QStringList{QStringLiteral("QDDV"), QStringLiteral("QDDV"), QStringLiteral("QDDK")}));
+    const QStringList after = saveAs(QStringLiteral("after.txt"));
+    EXPECT_TRUE(lineOf(after, QStringLiteral("CFG = K,1,1,")).contains(QStringLiteral(",-899,")));
+    QStringList unchanged = after;
+    unchanged.removeIf([](const QString& line) { return line.startsWith(QLatin1String("CFG = K,")); });
+    QStringList expected = before;
+    expected.removeIf([](const QString& line) { return line.startsWith(QLatin1String("CFG = K,")); });
+    EXPECT_EQ(unchanged.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+}
+
 const EditionCase kEditions[] = {{"KRVCFG0202", false}, {"KRVCFG0201", true}};
 
 INSTANTIATE_TEST_SUITE_P(Editions, FieldTexts, testing::ValuesIn(kEditions),
