@@ -942,6 +942,30 @@ void KeptChoiceRoundTrip::everyWindowClosedKeepsIt()
 INSTANTIATE_TEST_SUITE_P(Choices, KeptChoiceRoundTrip, testing::ValuesIn(kKeptChoices),
                          [](const testing::TestParamInfo<KeptChoiceCase>& info) { return std::string(info.param.name); });
 
+// A "displayed" flag of 5 for a source the setup window does not offer (RTD input 2 on a KP,
+// W field 3 + enabled count + 9): no window changes it, so it goes back as it came. The user's
+// one change in the setup window (Top Oil Temp's display row cleared) sends that field alone.
+const KeptChoiceCase kUnofferedDisplayed[] = {
+    {"Edition202", {"", false, false, {{'W', 3 + 26 + SrcChannel2, "5"}}, false, true},
+     [](frmSDI& w) { inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) { clickCheck(s->lstDisplay, SrcChannel1); }); },
+     {{'W', 3 + 26 + SrcChannel1, "0"}}},
+    {"Edition201", {"", true, false, {{'W', 3 + 23 + SrcChannel2, "5"}}, false, true},
+     [](frmSDI& w) { inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) { sdi::clickAtCentre(s->cbDsp[SrcChannel1]); }); },
+     {{'W', 3 + 23 + SrcChannel1, "0"}}},
+};
+
+class UnofferedDisplayedFlag : public KeptChoiceRoundTrip
+{
+};
+
+TEST_P(UnofferedDisplayedFlag, AnEditInTheSetupWindowLeavesItAsItCame)
+{
+    choiceReplacesTheKeptValue();
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, UnofferedDisplayedFlag, testing::ValuesIn(kUnofferedDisplayed),
+                         [](const testing::TestParamInfo<KeptChoiceCase>& info) { return std::string(info.param.name); });
+
 class NulCodeChoiceRoundTrip : public KeptChoiceRoundTrip
 {
 };
