@@ -716,8 +716,9 @@ TEST_P(FieldTexts, RelayValueNoWindowShowsHoldsNoSend)
 
 // The RTD fields no window changes: an input's number of calibration points, which the
 // calibration window reads and never writes, and the title code of an RTD input the model
-// lacks, whose title list the setup window hides. Outside their ranges they are named at the
-// retrieve among what no window changes, and the Send goes with them as they came.
+// lacks, whose title list the setup window hides. Outside their ranges, or with a NUL after
+// them, they are named at the retrieve among what no window changes, and the Send goes with
+// them as they came (less the NUL).
 TEST_P(FieldTexts, RtdFieldsNoWindowChangesHoldNoSend)
 {
     const auto [w, served, unit, edition, letters] = connectedUnit();
@@ -728,25 +729,30 @@ TEST_P(FieldTexts, RtdFieldsNoWindowChangesHoldNoSend)
     EXPECT_FALSE(w.setupWindow()->lstTitle[1]->isVisibleTo(w.setupWindow()));
     w.setupWindow()->butCancel->click();
     ASSERT_FALSE(w.frmSetupActive);
+    const int points = layoutField(unit, edition, QLatin1Char('G'), QStringLiteral("RTD 1 calibration points"));
+    const int title2 = layoutField(unit, edition, QLatin1Char('G'), QStringLiteral("RTD 2 function"));
     const struct
     {
         int field;
-        const char* value;
-    } places[] = {{layoutField(unit, edition, QLatin1Char('G'), QStringLiteral("RTD 1 calibration points")), "99"},
-                  {layoutField(unit, edition, QLatin1Char('G'), QStringLiteral("RTD 2 function")), "40"}};
+        QString value;
+    } places[] = {{points, QStringLiteral("99")}, {points, QStringLiteral("12") + QChar(0)},
+                  {title2, QStringLiteral("40")}, {title2, QStringLiteral("0") + QChar(0)}};
     for (const auto& p : places) {
-        SCOPED_TRACE(p.field);
+        SCOPED_TRACE(cfgQuotedText(p.value).toStdString() + " in field " + std::to_string(p.field));
         ASSERT_GT(p.field, 0);
         QStringList fields = served.value(QLatin1Char('G')).split(QLatin1Char(','));
-        fields[p.field] = QLatin1String(p.value);
+        fields[p.field] = p.value;
         const QString record = fields.join(QLatin1Char(','));
         retrieveReadsOn(w, record, letters);
         ASSERT_EQ(boxMessages().size(), 1) << qPrintable(boxMessages().join(QLatin1Char('|')));
-        EXPECT_TRUE(boxMessages().first().startsWith(
-            QStringLiteral("The connected unit holds values outside what their windows accept that no window changes:")))
+        EXPECT_TRUE(boxMessages().first().startsWith(QStringLiteral("The connected unit holds ")))
+            << qPrintable(boxMessages().first());
+        EXPECT_TRUE(boxMessages().first().section(QStringLiteral("\r\n"), 0, 0).contains(QStringLiteral("that no window changes")))
             << qPrintable(boxMessages().first());
         ASSERT_TRUE(sim.unit().setRecord(served.value(QLatin1Char('G'))));
-        expectSentAsServedBut(sendAll(w), served, QLatin1Char('G'), record);
+        QString sendable = record;
+        sendable.remove(QChar(0));
+        expectSentAsServedBut(sendAll(w), served, QLatin1Char('G'), sendable);
         MsgBoxScript::setHandler(nullptr);
         ASSERT_TRUE(sim.unit().setRecord(served.value(QLatin1Char('G'))));
     }
