@@ -1990,6 +1990,53 @@ TEST_F(EditorTest, SourceFlagsBeyondTheEditionsStayThroughAnEditAndGoWithReset)
     EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), defaultW.toStdString());
 }
 
+// A W of 33 flags whose spare entries (past the edition's 26 sources) hold flags of their own:
+// spare 26 enabled and displayed, spare 27 displayed only. The setup window's display list has
+// no row for a spare entry (it names no source), and a display flag the user clears there goes
+// to the unit alone, the spares' flags as they came.
+TEST_F(EditorTest, SpareSourceFlagsShowNoRowAndStayThroughASetupEdit)
+{
+    startSim();
+    frmSDI& fresh = makeWindow();
+    ASSERT_TRUE(fresh.Form_Load(sdi::tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(waitIdle(fresh));
+    const QStringList w = sim.unit().record(QLatin1Char('W')).split(QLatin1Char(','));
+    ASSERT_EQ(w.value(1), QStringLiteral("26"));
+    const QStringList enabled = w.mid(3, 26);
+    const QStringList displayed = w.mid(3 + 26, 26);
+    const QStringList spareEnabled{"1", "0", "0", "0", "0", "0", "0"};
+    const QStringList spareDisplayed{"1", "1", "0", "0", "0", "0", "0"};
+    const QString planted = (QStringList{QStringLiteral("W"), QStringLiteral("33"), QStringLiteral("33")} + enabled
+                             + spareEnabled + displayed + spareDisplayed)
+                                .join(QLatin1Char(','))
+        + QLatin1Char(',');
+    ASSERT_TRUE(sim.unit().setRecord(planted));
+    frmSDI& u = makeWindow();
+    ASSERT_TRUE(u.Form_Load(sdi::tcpSettings(sim.tcpPort())));
+    ASSERT_TRUE(waitIdle(u));
+    u.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
+    MsgBoxScript::clearRecords();
+
+    u.mnuAdv[0]->trigger();
+    frmSetup* setup = u.setupWindow();
+    ASSERT_NE(setup, nullptr);
+    for (int row = 0; row < setup->lstDisplay->count(); ++row)
+        EXPECT_LT(setup->lstDisplay->item(row)->data(Qt::UserRole).toInt(), 26)
+            << "a row \"" << qPrintable(setup->lstDisplay->item(row)->text()) << "\"";
+    ASSERT_EQ(displayed.value(0), QStringLiteral("1"));
+    clickCheck(setup->lstDisplay, 0);
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    setup->butOk->click();
+    ASSERT_FALSE(u.frmSetupActive);
+    sim.unit().clearLog();
+    u.mnuComm[1]->trigger();
+    ASSERT_TRUE(waitIdle(u));
+    QStringList expected = planted.split(QLatin1Char(','));
+    expected[3 + 33] = QStringLiteral("0");
+    EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), expected.join(QLatin1Char(',')).toStdString())
+        << qPrintable(boxes().join(QLatin1Char('|')));
+}
+
 // A KP/NVB, a model of three RTD inputs, with G holding input 1 only: the report shows no
 // title and no offset for inputs 2 and 3, which did not come (not "LTC Tank Temp", "Off" and
 // "0.0 C" of the cleared slots).
