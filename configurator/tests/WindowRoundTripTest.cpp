@@ -2037,6 +2037,49 @@ TEST_F(EditorTest, SpareSourceFlagsShowNoRowAndStayThroughASetupEdit)
         << qPrintable(boxes().join(QLatin1Char('|')));
 }
 
+// An NVB with its LTC function on holds channel 1 titled LTC Tank Temp (10), or channel 2 titled
+// Main Tank Temp (9), the titles the LTC function gives the other channel. No one changes them:
+// the retrieve names nothing, and the Send gives the unit its G back as it came (or names the
+// title and holds), never the other title in its place.
+TEST_F(EditorTest, AnNvbTitleTheLtcRuleWouldGiveNoOneChoseGoesBackAsItCame)
+{
+    SimIdentity id;
+    id.model = ModelNVB;
+    startSim(id);
+    const QString served = sim.unit().record(QLatin1Char('G'));
+    ASSERT_TRUE(served.startsWith(QStringLiteral("G,59,"))) << qPrintable(served);   // the LTC function on
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(sdi::tcpSettings(sim.tcpPort(), QStringLiteral("U"), ModelNVB, QStringLiteral("NVB"))));
+    ASSERT_TRUE(waitIdle(w));
+    w.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
+    const struct
+    {
+        int field;   // RTD k's function: 7, 11
+        const char* title;
+    } cases[] = {{7, "10"}, {11, "9"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        QStringList g = served.split(QLatin1Char(','));
+        g[c.field] = QLatin1String(c.title);
+        const QString planted = g.join(QLatin1Char(','));
+        ASSERT_TRUE(sim.unit().setRecord(planted));
+        MsgBoxScript::clearRecords();
+        w.mnuComm[0]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        const bool named = !boxes().isEmpty();
+        MsgBoxScript::clearRecords();
+        MsgBoxScript::setHandler(sdi::yesToEverything);
+        sim.unit().clearLog();
+        w.mnuComm[1]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        if (named)
+            EXPECT_EQ(sdi::lettersSent(sim.unit()), QString());
+        else
+            EXPECT_EQ(sim.unit().record(QLatin1Char('G')).toStdString(), planted.toStdString());
+        MsgBoxScript::setHandler(nullptr);
+    }
+}
+
 // A KP/NVB, a model of three RTD inputs, with G holding input 1 only: the report shows no
 // title and no offset for inputs 2 and 3, which did not come (not "LTC Tank Temp", "Off" and
 // "0.0 C" of the cleared slots).
