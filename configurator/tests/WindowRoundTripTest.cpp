@@ -1939,9 +1939,10 @@ TEST_F(EditorTest, SourceFlagsBeyondTheEditionsGoBackAsTheyCame)
     EXPECT_EQ(wLine(cfgLines(again)), planted);
 }
 
-// The same W of 33 flags, its spares set: every window closed with no change leaves it; a display
-// flag the user clears in the Setup window changes that flag alone, the spares and the counts
-// going as they came; Reset Defaults then gives the defaults' W of 26 flags.
+// The same W of 33 flags, its spares set (all of them; or spare 26 enabled and displayed and
+// spare 27 displayed only): the setup window's display list has no row for a spare entry (it
+// names no source); a display flag the user clears there changes that flag alone, the spares and
+// the counts going as they came; Reset Defaults then gives the defaults' W of 26 flags.
 TEST_F(EditorTest, SourceFlagsBeyondTheEditionsStayThroughAnEditAndGoWithReset)
 {
     startSim();
@@ -1953,88 +1954,54 @@ TEST_F(EditorTest, SourceFlagsBeyondTheEditionsStayThroughAnEditAndGoWithReset)
     ASSERT_EQ(w.value(1), QStringLiteral("26"));
     const QStringList enabled = w.mid(3, 26);
     const QStringList displayed = w.mid(3 + 26, 26);
-    const QStringList spares(7, QStringLiteral("1"));
-    const QString planted = (QStringList{QStringLiteral("W"), QStringLiteral("33"), QStringLiteral("33")} + enabled
-                             + spares + displayed + spares)
-                                .join(QLatin1Char(','))
-        + QLatin1Char(',');
-    ASSERT_TRUE(sim.unit().setRecord(planted));
-    frmSDI& u = makeWindow();
-    ASSERT_TRUE(u.Form_Load(sdi::tcpSettings(sim.tcpPort())));
-    ASSERT_TRUE(waitIdle(u));
-    u.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
-    MsgBoxScript::clearRecords();
+    const struct
+    {
+        QStringList enabled;
+        QStringList displayed;
+    } spareSets[] = {{QStringList(7, QStringLiteral("1")), QStringList(7, QStringLiteral("1"))},
+                     {{"1", "0", "0", "0", "0", "0", "0"}, {"1", "1", "0", "0", "0", "0", "0"}}};
+    for (const auto& spares : spareSets) {
+        SCOPED_TRACE(spares.enabled.join(QLatin1Char(',')).toStdString() + " / "
+                     + spares.displayed.join(QLatin1Char(',')).toStdString());
+        const QString planted = (QStringList{QStringLiteral("W"), QStringLiteral("33"), QStringLiteral("33")}
+                                 + enabled + spares.enabled + displayed + spares.displayed)
+                                    .join(QLatin1Char(','))
+            + QLatin1Char(',');
+        ASSERT_TRUE(sim.unit().setRecord(planted));
+        frmSDI& u = makeWindow();
+        ASSERT_TRUE(u.Form_Load(sdi::tcpSettings(sim.tcpPort())));
+        ASSERT_TRUE(waitIdle(u));
+        u.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
+        MsgBoxScript::clearRecords();
 
-    // Source 0's displayed flag (field 3 + 33 of the planted W), set in the unit's defaults.
-    ASSERT_EQ(displayed.value(0), QStringLiteral("1"));
-    u.mnuAdv[0]->trigger();
-    frmSetup* setup = u.setupWindow();
-    ASSERT_NE(setup, nullptr);
-    clickCheck(setup->lstDisplay, 0);
-    MsgBoxScript::setHandler(sdi::yesToEverything);
-    setup->butOk->click();
-    ASSERT_FALSE(u.frmSetupActive);
-    sim.unit().clearLog();
-    u.mnuComm[1]->trigger();
-    ASSERT_TRUE(waitIdle(u));
-    QStringList expected = planted.split(QLatin1Char(','));
-    expected[3 + 33] = QStringLiteral("0");
-    EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), expected.join(QLatin1Char(',')).toStdString())
-        << qPrintable(boxes().join(QLatin1Char('|')));
+        // Source 0's displayed flag (field 3 + 33 of the planted W), set in the unit's defaults.
+        ASSERT_EQ(displayed.value(0), QStringLiteral("1"));
+        u.mnuAdv[0]->trigger();
+        frmSetup* setup = u.setupWindow();
+        ASSERT_NE(setup, nullptr);
+        for (int row = 0; row < setup->lstDisplay->count(); ++row)
+            EXPECT_LT(setup->lstDisplay->item(row)->data(Qt::UserRole).toInt(), cfg::kSourceCodeCount)
+                << "a row \"" << qPrintable(setup->lstDisplay->item(row)->text()) << "\"";
+        clickCheck(setup->lstDisplay, 0);
+        MsgBoxScript::setHandler(sdi::yesToEverything);
+        setup->butOk->click();
+        ASSERT_FALSE(u.frmSetupActive);
+        sim.unit().clearLog();
+        u.mnuComm[1]->trigger();
+        ASSERT_TRUE(waitIdle(u));
+        QStringList expected = planted.split(QLatin1Char(','));
+        expected[3 + 33] = QStringLiteral("0");
+        EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), expected.join(QLatin1Char(',')).toStdString())
+            << qPrintable(boxes().join(QLatin1Char('|')));
 
-    MsgBoxScript::push(MsgBoxResult::Yes);
-    u.mnuFile[0]->trigger();
-    sim.unit().clearLog();
-    u.mnuComm[1]->trigger();
-    ASSERT_TRUE(waitIdle(u));
-    EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), defaultW.toStdString());
-}
-
-// A W of 33 flags whose spare entries (past the edition's 26 sources) hold flags of their own:
-// spare 26 enabled and displayed, spare 27 displayed only. The setup window's display list has
-// no row for a spare entry (it names no source), and a display flag the user clears there goes
-// to the unit alone, the spares' flags as they came.
-TEST_F(EditorTest, SpareSourceFlagsShowNoRowAndStayThroughASetupEdit)
-{
-    startSim();
-    frmSDI& fresh = makeWindow();
-    ASSERT_TRUE(fresh.Form_Load(sdi::tcpSettings(sim.tcpPort())));
-    ASSERT_TRUE(waitIdle(fresh));
-    const QStringList w = sim.unit().record(QLatin1Char('W')).split(QLatin1Char(','));
-    ASSERT_EQ(w.value(1), QStringLiteral("26"));
-    const QStringList enabled = w.mid(3, 26);
-    const QStringList displayed = w.mid(3 + 26, 26);
-    const QStringList spareEnabled{"1", "0", "0", "0", "0", "0", "0"};
-    const QStringList spareDisplayed{"1", "1", "0", "0", "0", "0", "0"};
-    const QString planted = (QStringList{QStringLiteral("W"), QStringLiteral("33"), QStringLiteral("33")} + enabled
-                             + spareEnabled + displayed + spareDisplayed)
-                                .join(QLatin1Char(','))
-        + QLatin1Char(',');
-    ASSERT_TRUE(sim.unit().setRecord(planted));
-    frmSDI& u = makeWindow();
-    ASSERT_TRUE(u.Form_Load(sdi::tcpSettings(sim.tcpPort())));
-    ASSERT_TRUE(waitIdle(u));
-    u.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
-    MsgBoxScript::clearRecords();
-
-    u.mnuAdv[0]->trigger();
-    frmSetup* setup = u.setupWindow();
-    ASSERT_NE(setup, nullptr);
-    for (int row = 0; row < setup->lstDisplay->count(); ++row)
-        EXPECT_LT(setup->lstDisplay->item(row)->data(Qt::UserRole).toInt(), 26)
-            << "a row \"" << qPrintable(setup->lstDisplay->item(row)->text()) << "\"";
-    ASSERT_EQ(displayed.value(0), QStringLiteral("1"));
-    clickCheck(setup->lstDisplay, 0);
-    MsgBoxScript::setHandler(sdi::yesToEverything);
-    setup->butOk->click();
-    ASSERT_FALSE(u.frmSetupActive);
-    sim.unit().clearLog();
-    u.mnuComm[1]->trigger();
-    ASSERT_TRUE(waitIdle(u));
-    QStringList expected = planted.split(QLatin1Char(','));
-    expected[3 + 33] = QStringLiteral("0");
-    EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), expected.join(QLatin1Char(',')).toStdString())
-        << qPrintable(boxes().join(QLatin1Char('|')));
+        MsgBoxScript::push(MsgBoxResult::Yes);
+        u.mnuFile[0]->trigger();
+        sim.unit().clearLog();
+        u.mnuComm[1]->trigger();
+        ASSERT_TRUE(waitIdle(u));
+        EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), defaultW.toStdString());
+        MsgBoxScript::setHandler(nullptr);
+    }
 }
 
 // An NVB with its LTC function on holds channel 1 titled LTC Tank Temp (10), or channel 2 titled
