@@ -1890,6 +1890,17 @@ TEST_P(UnshownNulRoundTrip, ANulInANumberNoWindowShowsLeavesTheSendAWayOut)
 INSTANTIATE_TEST_SUITE_P(Kept, UnshownNulRoundTrip, testing::ValuesIn(kUnshownNulCases),
                          [](const testing::TestParamInfo<UnshownNulCase>& info) { return std::string(info.param.name); });
 
+// A W record of 33 flags a list: the unit's 26 enabled flags and 7 spares, then its 26
+// displayed flags and 7 spares.
+QString w33(const QStringList& enabled, const QStringList& spareEnabled, const QStringList& displayed,
+            const QStringList& spareDisplayed)
+{
+    return (QStringList{QStringLiteral("W"), QStringLiteral("33"), QStringLiteral("33")} + enabled + spareEnabled
+            + displayed + spareDisplayed)
+               .join(QLatin1Char(','))
+        + QLatin1Char(',');
+}
+
 // Edition 2.02's W of 33 flags, its spares 27 to 33 set: the Send and a Save As write them
 // back as they came, from the unit and from a file.
 TEST_F(EditorTest, SourceFlagsBeyondTheEditionsGoBackAsTheyCame)
@@ -1900,10 +1911,7 @@ TEST_F(EditorTest, SourceFlagsBeyondTheEditionsGoBackAsTheyCame)
     const QStringList enabled = w.mid(3, 26);
     const QStringList displayed = w.mid(3 + 26, 26);
     const QStringList spares(7, QStringLiteral("1"));
-    const QString planted = (QStringList{QStringLiteral("W"), QStringLiteral("33"), QStringLiteral("33")} + enabled
-                             + spares + displayed + spares)
-                                .join(QLatin1Char(','))
-        + QLatin1Char(',');
+    const QString planted = w33(enabled, spares, displayed, spares);
     ASSERT_TRUE(sim.unit().setRecord(planted));
 
     frmSDI& u = makeWindow();
@@ -1963,10 +1971,7 @@ TEST_F(EditorTest, SourceFlagsBeyondTheEditionsStayThroughAnEditAndGoWithReset)
     for (const auto& spares : spareSets) {
         SCOPED_TRACE(spares.enabled.join(QLatin1Char(',')).toStdString() + " / "
                      + spares.displayed.join(QLatin1Char(',')).toStdString());
-        const QString planted = (QStringList{QStringLiteral("W"), QStringLiteral("33"), QStringLiteral("33")}
-                                 + enabled + spares.enabled + displayed + spares.displayed)
-                                    .join(QLatin1Char(','))
-            + QLatin1Char(',');
+        const QString planted = w33(enabled, spares.enabled, displayed, spares.displayed);
         ASSERT_TRUE(sim.unit().setRecord(planted));
         frmSDI& u = makeWindow();
         ASSERT_TRUE(u.Form_Load(sdi::tcpSettings(sim.tcpPort())));
