@@ -504,12 +504,17 @@ void system(Layout& l, const CfgRecord& r)
     forEachItem(l, r, QLatin1Char('G'), cfg::kRtdInputCount, QStringLiteral("Number of RTD inputs"), [&](int k) {
         const QString name = QStringLiteral("RTD ") + QString::number(k + 1);
         l.item(name, k + 1, cfg::kRtdInputCount);
-        l.value(name + QStringLiteral(" function"), r.inputFunction[size_t(k)], functions);
-        if (k < r.rtdCount)
+        // The setup window lists the titles, the system window the offsets, of the model's
+        // inputs only.
+        if (k < r.rtdCount) {
+            l.value(name + QStringLiteral(" function"), r.inputFunction[size_t(k)], functions);
             l.value(name + QStringLiteral(" Offset"), r.rtdInputs[size_t(k)].offset, rtdOffsetRange());
-        else
+        } else {
+            l.carried(name + QStringLiteral(" function"), r.inputFunction[size_t(k)], functions);
             l.carried(name + QStringLiteral(" Offset"), r.rtdInputs[size_t(k)].offset);
-        l.value(name + QStringLiteral(" calibration points"), r.rtdInputs[size_t(k)].calPoints, plain(0, cfg::kRtdPoints));
+        }
+        // The calibration window reads an input's number of points and never writes it.
+        l.carried(name + QStringLiteral(" calibration points"), r.rtdInputs[size_t(k)].calPoints, plain(0, cfg::kRtdPoints));
     });
 }
 

@@ -268,7 +268,8 @@ int titleRow(const QList<int>& choices, int function)
 QList<DisplayRow> displayRows(const SetupCopies& c)
 {
     QList<DisplayRow> rows;
-    for (int i = 0; i < kDisplayableSources; ++i) {
+    // A spare entry past the sources names none: it has no row, whatever its flags hold.
+    for (int i = 0; i < std::min(kDisplayableSources, cfg::kSourceCodeCount); ++i) {
         if (i == SrcDeviationTemp || i == SrcNone || i == SrcSensorFailure || !isSet(c.sourceEnabled[size_t(i)]))
             continue;
         rows.append(DisplayRow{i, c.displayNames.value(i) + QStringLiteral("  "), isSet(c.sourceDisplayed[size_t(i)])});

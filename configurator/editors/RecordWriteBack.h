@@ -28,15 +28,6 @@ bool takeChanged(T& field, const T& shown, const T& applied)
     return true;
 }
 
-// The members named, each by its own kind.
-template <typename S, typename... M>
-bool takeChangedMembers(S& field, const S& shown, const S& applied, M S::*... members)
-{
-    bool changed = false;
-    ((changed = takeChanged(field.*members, shown.*members, applied.*members) || changed), ...);
-    return changed;
-}
-
 bool takeChanged(RelayCfg& field, const RelayCfg& shown, const RelayCfg& applied);
 bool takeChanged(AlarmCfg& field, const AlarmCfg& shown, const AlarmCfg& applied);
 bool takeChanged(PyrxChannelCfg& field, const PyrxChannelCfg& shown, const PyrxChannelCfg& applied);
@@ -52,6 +43,17 @@ bool takeChanged(std::array<T, N>& field, const std::array<T, N>& shown, const s
     bool changed = false;
     for (std::size_t i = 0; i < N; ++i)
         changed = takeChanged(field[i], shown[i], applied[i]) || changed;
+    return changed;
+}
+
+// The members named, each by its own kind. It comes after every kind's overload so that it sees
+// them all: a member that is an array of numbers (the source flags, the input functions, a
+// winding's ratings) is taken element by element too, never as a whole.
+template <typename S, typename... M>
+bool takeChangedMembers(S& field, const S& shown, const S& applied, M S::*... members)
+{
+    bool changed = false;
+    ((changed = takeChanged(field.*members, shown.*members, applied.*members) || changed), ...);
     return changed;
 }
 

@@ -14,9 +14,12 @@
 #include "common/testsupport/TestFiles.h"
 #include "common/text/NumberText.h"
 #include "common/unitio/ReadCfg.h"
+#include "configurator/sections/frmSetup.h"
 #include "configurator/tests/SdiTestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 
@@ -711,6 +714,50 @@ TEST_P(FieldTexts, RelayValueNoWindowShowsHoldsNoSend)
     MsgBoxScript::setHandler(nullptr);
 }
 
+// The RTD fields no window changes: an input's number of calibration points, which the
+// calibration window reads and never writes, and the title code of an RTD input the model
+// lacks, whose title list the setup window hides. Outside their ranges, or with a NUL after
+// them, they are named at the retrieve among what no window changes, and the Send goes with
+// them as they came (less the NUL).
+TEST_P(FieldTexts, RtdFieldsNoWindowChangesHoldNoSend)
+{
+    const auto [w, served, unit, edition, letters] = connectedUnit();
+    ASSERT_EQ(unit.rtdCount, 1);
+    // The setup window offers no title for RTD input 2.
+    w.mnuAdv[0]->trigger();
+    ASSERT_NE(w.setupWindow(), nullptr);
+    EXPECT_FALSE(w.setupWindow()->lstTitle[1]->isVisibleTo(w.setupWindow()));
+    w.setupWindow()->butCancel->click();
+    ASSERT_FALSE(w.frmSetupActive);
+    const int points = layoutField(unit, edition, QLatin1Char('G'), QStringLiteral("RTD 1 calibration points"));
+    const int title2 = layoutField(unit, edition, QLatin1Char('G'), QStringLiteral("RTD 2 function"));
+    const struct
+    {
+        int field;
+        QString value;
+    } places[] = {{points, QStringLiteral("99")}, {points, QStringLiteral("12") + QChar(0)},
+                  {title2, QStringLiteral("40")}, {title2, QStringLiteral("0") + QChar(0)}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(cfgQuotedText(p.value).toStdString() + " in field " + std::to_string(p.field));
+        ASSERT_GT(p.field, 0);
+        QStringList fields = served.value(QLatin1Char('G')).split(QLatin1Char(','));
+        fields[p.field] = p.value;
+        const QString record = fields.join(QLatin1Char(','));
+        retrieveReadsOn(w, record, letters);
+        ASSERT_EQ(boxMessages().size(), 1) << qPrintable(boxMessages().join(QLatin1Char('|')));
+        EXPECT_TRUE(boxMessages().first().startsWith(QStringLiteral("The connected unit holds ")))
+            << qPrintable(boxMessages().first());
+        EXPECT_TRUE(boxMessages().first().section(QStringLiteral("\r\n"), 0, 0).contains(QStringLiteral("that no window changes")))
+            << qPrintable(boxMessages().first());
+        ASSERT_TRUE(sim.unit().setRecord(served.value(QLatin1Char('G'))));
+        QString sendable = record;
+        sendable.remove(QChar(0));
+        expectSentAsServedBut(sendAll(w), served, QLatin1Char('G'), sendable);
+        MsgBoxScript::setHandler(nullptr);
+        ASSERT_TRUE(sim.unit().setRecord(served.value(QLatin1Char('G'))));
+    }
+}
+
 // KRVCFG0202's W record of 33 flags a list: no window shows the spare entries' flags past the
 // sources, so a spare flag of 5 and one with a NUL after it hold no Send: both are named among
 // what no window changes, and the unit receives its W back as it came, less the NUL.
@@ -958,3 +1005,4 @@ INSTANTIATE_TEST_SUITE_P(Editions, FieldTexts, testing::ValuesIn(kEditions),
                          [](const testing::TestParamInfo<EditionCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+

@@ -235,7 +235,9 @@ TEST_F(SetupWindow, LtcFunctionOffFreesTheTitles)
     EXPECT_FALSE(f->frAux[4]->isHidden());
 }
 
-TEST_F(SetupWindow, ApplyRewritesTheDisplayedFlagsFromTheTickedRows)
+// Apply writes the ticked rows' flags; a flag the list cannot show (Deviation Temp's) is no
+// window's and stays as it came, in the record and in the report.
+TEST_F(SetupWindow, ApplyWritesTheTickedRowsAndLeavesAFlagTheListCannotShow)
 {
     frmSDI& w = model8();
     // A flag the list cannot show, as a unit or a file may hold it.
@@ -254,8 +256,8 @@ TEST_F(SetupWindow, ApplyRewritesTheDisplayedFlagsFromTheTickedRows)
         if (f->lstDisplay->item(i)->checkState() == Qt::Checked)
             ticked << f->lstDisplay->item(i)->text().trimmed();
     EXPECT_TRUE(ticked.contains(QStringLiteral("Winding 1 Temp")));
-    EXPECT_EQ(displayOptions(w), ticked);
-    EXPECT_EQ(w.context().globalCfg.sourceDisplayed[SrcDeviationTemp], 0);
+    EXPECT_EQ(displayOptions(w), ticked + QStringList{QStringLiteral("Deviation Temp")});
+    EXPECT_EQ(w.context().globalCfg.sourceDisplayed[SrcDeviationTemp], cfg::kTrue);
 }
 
 TEST_F(SetupWindow, ClosingTheMainWindowUnloadsIt)

@@ -942,6 +942,30 @@ void KeptChoiceRoundTrip::everyWindowClosedKeepsIt()
 INSTANTIATE_TEST_SUITE_P(Choices, KeptChoiceRoundTrip, testing::ValuesIn(kKeptChoices),
                          [](const testing::TestParamInfo<KeptChoiceCase>& info) { return std::string(info.param.name); });
 
+// A "displayed" flag of 5 for a source the setup window does not offer (RTD input 2 on a KP,
+// W field 3 + enabled count + 9): no window changes it, so it goes back as it came. The user's
+// one change in the setup window (Top Oil Temp's display row cleared) sends that field alone.
+const KeptChoiceCase kUnofferedDisplayed[] = {
+    {"Edition202", {"", false, false, {{'W', 3 + 26 + SrcChannel2, "5"}}, false, true},
+     [](frmSDI& w) { inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) { clickCheck(s->lstDisplay, SrcChannel1); }); },
+     {{'W', 3 + 26 + SrcChannel1, "0"}}},
+    {"Edition201", {"", true, false, {{'W', 3 + 23 + SrcChannel2, "5"}}, false, true},
+     [](frmSDI& w) { inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) { sdi::clickAtCentre(s->cbDsp[SrcChannel1]); }); },
+     {{'W', 3 + 23 + SrcChannel1, "0"}}},
+};
+
+class UnofferedDisplayedFlag : public KeptChoiceRoundTrip
+{
+};
+
+TEST_P(UnofferedDisplayedFlag, AnEditInTheSetupWindowLeavesItAsItCame)
+{
+    choiceReplacesTheKeptValue();
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, UnofferedDisplayedFlag, testing::ValuesIn(kUnofferedDisplayed),
+                         [](const testing::TestParamInfo<KeptChoiceCase>& info) { return std::string(info.param.name); });
+
 class NulCodeChoiceRoundTrip : public KeptChoiceRoundTrip
 {
 };
@@ -1866,6 +1890,17 @@ TEST_P(UnshownNulRoundTrip, ANulInANumberNoWindowShowsLeavesTheSendAWayOut)
 INSTANTIATE_TEST_SUITE_P(Kept, UnshownNulRoundTrip, testing::ValuesIn(kUnshownNulCases),
                          [](const testing::TestParamInfo<UnshownNulCase>& info) { return std::string(info.param.name); });
 
+// A W record of 33 flags a list: the unit's 26 enabled flags and 7 spares, then its 26
+// displayed flags and 7 spares.
+QString w33(const QStringList& enabled, const QStringList& spareEnabled, const QStringList& displayed,
+            const QStringList& spareDisplayed)
+{
+    return (QStringList{QStringLiteral("W"), QStringLiteral("33"), QStringLiteral("33")} + enabled + spareEnabled
+            + displayed + spareDisplayed)
+               .join(QLatin1Char(','))
+        + QLatin1Char(',');
+}
+
 // Edition 2.02's W of 33 flags, its spares 27 to 33 set: the Send and a Save As write them
 // back as they came, from the unit and from a file.
 TEST_F(EditorTest, SourceFlagsBeyondTheEditionsGoBackAsTheyCame)
@@ -1876,10 +1911,7 @@ TEST_F(EditorTest, SourceFlagsBeyondTheEditionsGoBackAsTheyCame)
     const QStringList enabled = w.mid(3, 26);
     const QStringList displayed = w.mid(3 + 26, 26);
     const QStringList spares(7, QStringLiteral("1"));
-    const QString planted = (QStringList{QStringLiteral("W"), QStringLiteral("33"), QStringLiteral("33")} + enabled
-                             + spares + displayed + spares)
-                                .join(QLatin1Char(','))
-        + QLatin1Char(',');
+    const QString planted = w33(enabled, spares, displayed, spares);
     ASSERT_TRUE(sim.unit().setRecord(planted));
 
     frmSDI& u = makeWindow();
@@ -1915,9 +1947,10 @@ TEST_F(EditorTest, SourceFlagsBeyondTheEditionsGoBackAsTheyCame)
     EXPECT_EQ(wLine(cfgLines(again)), planted);
 }
 
-// The same W of 33 flags, its spares set: every window closed with no change leaves it; a display
-// flag the user clears in the Setup window changes that flag alone, the spares and the counts
-// going as they came; Reset Defaults then gives the defaults' W of 26 flags.
+// The same W of 33 flags, its spares set (all of them; or spare 26 enabled and displayed and
+// spare 27 displayed only): the setup window's display list has no row for a spare entry (it
+// names no source); a display flag the user clears there changes that flag alone, the spares and
+// the counts going as they came; Reset Defaults then gives the defaults' W of 26 flags.
 TEST_F(EditorTest, SourceFlagsBeyondTheEditionsStayThroughAnEditAndGoWithReset)
 {
     startSim();
@@ -1929,41 +1962,97 @@ TEST_F(EditorTest, SourceFlagsBeyondTheEditionsStayThroughAnEditAndGoWithReset)
     ASSERT_EQ(w.value(1), QStringLiteral("26"));
     const QStringList enabled = w.mid(3, 26);
     const QStringList displayed = w.mid(3 + 26, 26);
-    const QStringList spares(7, QStringLiteral("1"));
-    const QString planted = (QStringList{QStringLiteral("W"), QStringLiteral("33"), QStringLiteral("33")} + enabled
-                             + spares + displayed + spares)
-                                .join(QLatin1Char(','))
-        + QLatin1Char(',');
-    ASSERT_TRUE(sim.unit().setRecord(planted));
-    frmSDI& u = makeWindow();
-    ASSERT_TRUE(u.Form_Load(sdi::tcpSettings(sim.tcpPort())));
-    ASSERT_TRUE(waitIdle(u));
-    u.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
-    MsgBoxScript::clearRecords();
+    const struct
+    {
+        QStringList enabled;
+        QStringList displayed;
+    } spareSets[] = {{QStringList(7, QStringLiteral("1")), QStringList(7, QStringLiteral("1"))},
+                     {{"1", "0", "0", "0", "0", "0", "0"}, {"1", "1", "0", "0", "0", "0", "0"}}};
+    for (const auto& spares : spareSets) {
+        SCOPED_TRACE(spares.enabled.join(QLatin1Char(',')).toStdString() + " / "
+                     + spares.displayed.join(QLatin1Char(',')).toStdString());
+        const QString planted = w33(enabled, spares.enabled, displayed, spares.displayed);
+        ASSERT_TRUE(sim.unit().setRecord(planted));
+        frmSDI& u = makeWindow();
+        ASSERT_TRUE(u.Form_Load(sdi::tcpSettings(sim.tcpPort())));
+        ASSERT_TRUE(waitIdle(u));
+        u.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
+        MsgBoxScript::clearRecords();
 
-    // Source 0's displayed flag (field 3 + 33 of the planted W), set in the unit's defaults.
-    ASSERT_EQ(displayed.value(0), QStringLiteral("1"));
-    u.mnuAdv[0]->trigger();
-    frmSetup* setup = u.setupWindow();
-    ASSERT_NE(setup, nullptr);
-    clickCheck(setup->lstDisplay, 0);
-    MsgBoxScript::setHandler(sdi::yesToEverything);
-    setup->butOk->click();
-    ASSERT_FALSE(u.frmSetupActive);
-    sim.unit().clearLog();
-    u.mnuComm[1]->trigger();
-    ASSERT_TRUE(waitIdle(u));
-    QStringList expected = planted.split(QLatin1Char(','));
-    expected[3 + 33] = QStringLiteral("0");
-    EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), expected.join(QLatin1Char(',')).toStdString())
-        << qPrintable(boxes().join(QLatin1Char('|')));
+        // Source 0's displayed flag (field 3 + 33 of the planted W), set in the unit's defaults.
+        ASSERT_EQ(displayed.value(0), QStringLiteral("1"));
+        u.mnuAdv[0]->trigger();
+        frmSetup* setup = u.setupWindow();
+        ASSERT_NE(setup, nullptr);
+        for (int row = 0; row < setup->lstDisplay->count(); ++row)
+            EXPECT_LT(setup->lstDisplay->item(row)->data(Qt::UserRole).toInt(), cfg::kSourceCodeCount)
+                << "a row \"" << qPrintable(setup->lstDisplay->item(row)->text()) << "\"";
+        clickCheck(setup->lstDisplay, 0);
+        MsgBoxScript::setHandler(sdi::yesToEverything);
+        setup->butOk->click();
+        ASSERT_FALSE(u.frmSetupActive);
+        sim.unit().clearLog();
+        u.mnuComm[1]->trigger();
+        ASSERT_TRUE(waitIdle(u));
+        QStringList expected = planted.split(QLatin1Char(','));
+        expected[3 + 33] = QStringLiteral("0");
+        EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), expected.join(QLatin1Char(',')).toStdString())
+            << qPrintable(boxes().join(QLatin1Char('|')));
 
-    MsgBoxScript::push(MsgBoxResult::Yes);
-    u.mnuFile[0]->trigger();
-    sim.unit().clearLog();
-    u.mnuComm[1]->trigger();
-    ASSERT_TRUE(waitIdle(u));
-    EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), defaultW.toStdString());
+        MsgBoxScript::push(MsgBoxResult::Yes);
+        u.mnuFile[0]->trigger();
+        sim.unit().clearLog();
+        u.mnuComm[1]->trigger();
+        ASSERT_TRUE(waitIdle(u));
+        EXPECT_EQ(sim.unit().record(QLatin1Char('W')).toStdString(), defaultW.toStdString());
+        MsgBoxScript::setHandler(nullptr);
+    }
+}
+
+// An NVB with its LTC function on holds channel 1 titled LTC Tank Temp (10), or channel 2 titled
+// Main Tank Temp (9), the titles the LTC function gives the other channel. No one changes them:
+// the retrieve names nothing, and the Send gives the unit its G back as it came (or names the
+// title and holds), never the other title in its place.
+// Disabled: the read applies the LTC rule to the titles it decodes (the source lists rebuilt
+// after W), so the record never holds the unit's own title; keeping it needs the read to leave
+// the titles as they came and the windows to show them kept, which is the lead's call.
+TEST_F(EditorTest, DISABLED_AnNvbTitleTheLtcRuleWouldGiveNoOneChoseGoesBackAsItCame)
+{
+    SimIdentity id;
+    id.model = ModelNVB;
+    startSim(id);
+    const QString served = sim.unit().record(QLatin1Char('G'));
+    ASSERT_TRUE(served.startsWith(QStringLiteral("G,59,"))) << qPrintable(served);   // the LTC function on
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(sdi::tcpSettings(sim.tcpPort(), QStringLiteral("U"), ModelNVB, QStringLiteral("NVB"))));
+    ASSERT_TRUE(waitIdle(w));
+    w.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
+    const struct
+    {
+        int field;   // RTD k's function: 7, 11
+        const char* title;
+    } cases[] = {{7, "10"}, {11, "9"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        QStringList g = served.split(QLatin1Char(','));
+        g[c.field] = QLatin1String(c.title);
+        const QString planted = g.join(QLatin1Char(','));
+        ASSERT_TRUE(sim.unit().setRecord(planted));
+        MsgBoxScript::clearRecords();
+        w.mnuComm[0]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        const bool named = !boxes().isEmpty();
+        MsgBoxScript::clearRecords();
+        MsgBoxScript::setHandler(sdi::yesToEverything);
+        sim.unit().clearLog();
+        w.mnuComm[1]->trigger();
+        ASSERT_TRUE(waitIdle(w));
+        if (named)
+            EXPECT_EQ(sdi::lettersSent(sim.unit()), QString());
+        else
+            EXPECT_EQ(sim.unit().record(QLatin1Char('G')).toStdString(), planted.toStdString());
+        MsgBoxScript::setHandler(nullptr);
+    }
 }
 
 // A KP/NVB, a model of three RTD inputs, with G holding input 1 only: the report shows no
