@@ -173,10 +173,14 @@ private:
         m_r.asCame.numbers << CfgKeptNumber{m_letter, int(m_item), field, value, placeholder, m_cameText, int(n)};
     }
     // A bit word: 32 bits, written as a Long or unsigned; one that came in another form than
-    // a number's plain one goes back as it came while the word is unchanged.
+    // the plain one of the unsigned number the program writes (a negative Long of the same
+    // bits included) goes back as it came while the word is unchanged.
     quint32 word(qint64 n)
     {
-        const quint32 bits = quint32(quint64(taken(n)));
+        const qint64 value = taken(n);
+        const quint32 bits = quint32(quint64(value));
+        if (value < 0 && m_cameText.isEmpty())
+            m_cameText = m_f.text(int(n)).toString();
         if (!m_cameText.isEmpty() && m_keepNumbers)
             keep(n, qint64(bits), qint64(bits));
         return bits;

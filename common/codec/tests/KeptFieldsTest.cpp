@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Words, testing::ValuesIn(kWordCases),
                          [](const testing::TestParamInfo<WordCase>& info) { return std::string(info.param.name); });
 
 // Every word of every letter with all its bits set reads back as it came, whatever its fields
-// make of them.
+// make of them, and so does one written as the negative Long of its bits.
 TEST(KeptFields, EveryWordWithEveryBitSetGoesBackAsItCame)
 {
     const struct
@@ -144,14 +144,22 @@ TEST(KeptFields, EveryWordWithEveryBitSetGoesBackAsItCame)
     } words[] = {{'C', 3}, {'D', 3}, {'E', 3}, {'F', 1}, {'G', 1}, {'H', 3}, {'V', 3}};
     for (const Edition& ed : kEditions) {
         for (const auto& w : words) {
-            for (const quint32 word : {0xFFFFFFFFu, 0xFFFFF000u, 0x00100000u}) {
+            for (const char* word : {"4294967295", "4294963200", "1048576", "-1", "-4096"}) {
+                // The identity keeps nothing as it came: its word is written as it reads.
+                if (w.letter == 'V' && word[0] == '-')
+                    continue;
                 CfgRecord r = unitRecord(ed);
                 const QChar letter = QLatin1Char(w.letter);
                 const QString planted =
-                    withField(encodeCfgString(letter, r, false, 0, ed.profile), w.field, QString::number(word));
+                    withField(encodeCfgString(letter, r, false, 0, ed.profile), w.field, QLatin1String(word));
                 ASSERT_EQ(decodeCfgString(planted, r, false, ed.profile), CfgDecoded) << qPrintable(planted);
-                EXPECT_EQ(field(encodeCfgString(letter, r, false, 0, ed.profile), w.field), QString::number(word))
+                EXPECT_EQ(field(encodeCfgString(letter, r, false, 0, ed.profile), w.field), QLatin1String(word))
                     << ed.name << " " << w.letter << " " << word;
+                CfgRecord reopened = unitRecord(ed);
+                ASSERT_EQ(decodeCfgString(encodeCfgString(letter, r, true, 0, ed.profile), reopened, true, ed.profile),
+                          CfgDecoded);
+                EXPECT_EQ(field(encodeCfgString(letter, reopened, false, 0, ed.profile), w.field), QLatin1String(word))
+                    << ed.name << " " << w.letter << " " << word << " through a file";
             }
         }
     }
