@@ -167,8 +167,9 @@ void frmSDI::ctlAlarms_EvUpdate(bool rlyCfg)
     // A number that came in a text the Send cannot carry goes once the user chose on its entry,
     // the number it showed included.
     const int alarm = editor->AlarmNr();
-    if (letUnsendableKeptGo(editor->window()->valueEntries(), r, m_ctx.program.edition,
-                            [alarm](int i) { return frmAlmPyrx::valueField(alarm, i); })) {
+    const bool entriesGone = letUnsendableKeptGo(editor->window()->valueEntries(), r, m_ctx.program.edition,
+                                                 [alarm](int i) { return frmAlmPyrx::valueField(alarm, i); });
+    if (letUnsendableKeptGo(editor->window()->codeControls(alarm), r, m_ctx.program.edition) || entriesGone) {
         r.date = applied.date;
         changed = true;
     }
@@ -219,7 +220,14 @@ void frmSDI::ctlRelays_EvUpdate()
     CfgRecord shownAs = r;
     writeRelayEdit(relayNr, editor->shownValues(), shownAs, m_ctx.now());
     const CfgRecord before = r;
-    if (!takeChangedFields(r, shownAs, applied, m_ctx.program.edition))
+    bool changed = takeChangedFields(r, shownAs, applied, m_ctx.program.edition);
+    // A word that came in a text the Send cannot carry goes once the user chose on one of its
+    // controls, the value shown included.
+    if (letUnsendableKeptGo(editor->window()->codeControls(relayNr), r, m_ctx.program.edition)) {
+        r.date = applied.date;
+        changed = true;
+    }
+    if (!changed)
         return;
     updateText(true);
     mnuOpt[1]->setChecked(relayEditMessages(relayNr, before, r, m_ctx.program.oem, mnuOpt[1]->isChecked()));

@@ -108,3 +108,24 @@ bool letUnsendableKeptGo(const ctrVar* entry, CfgRecord& record, const EditionPr
     return !keptUnchosen(entry) && !entry->Kept() && cfgUnsendableAsCame(cfgKeptTextOf(record, edition, field))
         && cfgLetKeptNumberGo(record, edition, field);
 }
+
+void markUnsendableKept(const QList<CodeControl>& controls, const CfgRecord& record, const EditionProfile& edition)
+{
+    for (const CodeControl& c : controls) {
+        if (!c.control || keptUnchosen(c.control))
+            continue;
+        const QString came = cfgKeptTextOf(record, edition, c.field);
+        if (cfgUnsendableAsCame(came))
+            markKeptShown(c.control, cfgQuotedText(came));
+    }
+}
+
+bool letUnsendableKeptGo(const QList<CodeControl>& controls, CfgRecord& record, const EditionProfile& edition)
+{
+    bool gone = false;
+    for (const CodeControl& c : controls) {
+        if (c.control && !keptUnchosen(c.control) && cfgUnsendableAsCame(cfgKeptTextOf(record, edition, c.field)))
+            gone = cfgLetKeptNumberGo(record, edition, c.field) || gone;
+    }
+    return gone;
+}

@@ -13,6 +13,8 @@
 #include "common/codec/CfgEncoder.h"
 #include "common/record/CfgRecord.h"
 
+#include <QList>
+
 #include <array>
 #include <cstddef>
 
@@ -62,6 +64,7 @@ bool takeChanged(std::array<T, N>& field, const std::array<T, N>& shown, const s
 bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecord& applied,
                        const EditionProfile& edition);
 
+class QWidget;
 class ctrVar;
 
 // A number entry whose field's number came in a text a Send cannot carry (a NUL in it): marked
@@ -73,6 +76,23 @@ void markUnsendableKept(ctrVar* entry, const CfgRecord& record, const EditionPro
 // when one went.
 bool letUnsendableKeptGo(const ctrVar* entry, CfgRecord& record, const EditionProfile& edition,
                          const CfgFieldChange& field);
+// A control that shows a code or flag (a list, an option, a check box) and the field it writes:
+// for a bit of a packed word, the word.
+struct CodeControl
+{
+    QWidget* control = nullptr;
+    CfgFieldChange field;
+};
+// After the window filled them: each control whose field's number came in a text a Send cannot
+// carry (a NUL in it) is marked kept with that text, showing the value as it is (a check box
+// keeps its tick), so that any choice on it, the value it shows included, replaces it. A control
+// the fill already marked (a flag kept as another number) keeps its mark. The window takes the
+// marks off before it fills the controls.
+void markUnsendableKept(const QList<CodeControl>& controls, const CfgRecord& record, const EditionProfile& edition);
+// After the write-back: the text of a field goes once the user chose on one of the controls
+// that write it, so that the field is written as the controls show it. True when one went.
+bool letUnsendableKeptGo(const QList<CodeControl>& controls, CfgRecord& record, const EditionProfile& edition);
+
 // The same for each of an editor's entries, fieldOf(i) naming entry i's field.
 template <std::size_t N, typename FieldOf>
 bool letUnsendableKeptGo(const std::array<ctrVar*, N>& entries, CfgRecord& record, const EditionProfile& edition,

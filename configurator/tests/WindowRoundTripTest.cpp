@@ -946,10 +946,8 @@ class NulCodeChoiceRoundTrip : public KeptChoiceRoundTrip
 {
 };
 
-// Disabled: a code or flag that came with a NUL keeps holding the Send when the user chooses
-// the value its control shows (only another value lets it go); the windows mark and let go
-// only the NUL-kept numbers of their entries.
-TEST_P(NulCodeChoiceRoundTrip, DISABLED_TheUsersChoiceOfTheShownValueReplacesIt)
+// The user's choice of the value the control shows lets the text go: the Send writes the number.
+TEST_P(NulCodeChoiceRoundTrip, TheUsersChoiceOfTheShownValueReplacesIt)
 {
     choiceReplacesTheKeptValue();
 }
