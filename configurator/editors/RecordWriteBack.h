@@ -83,6 +83,8 @@ struct CodeControl
     QWidget* control = nullptr;
     CfgFieldChange field;
 };
+// The controls that write one field, each with it; of the options among them, only the one chosen.
+QList<CodeControl> codeControlsOf(const QList<QWidget*>& controls, const CfgFieldChange& field);
 // After the window filled them: each control whose field's number came in a text a Send cannot
 // carry (a NUL in it) is marked kept with that text, showing the value as it is (a check box
 // keeps its tick), so that any choice on it, the value it shows included, replaces it. A control

@@ -147,14 +147,7 @@ QList<QWidget*> frmAlmPyrx::wordControls() const
 
 QList<CodeControl> frmAlmPyrx::codeControls(int alarm) const
 {
-    const CfgFieldChange word = [alarm](CfgRecord& r) { cfgOtherValue(r.alarms[size_t(alarm - 1)].oprat); };
-    QList<CodeControl> controls;
-    for (QWidget* control : wordControls()) {
-        auto* option = qobject_cast<QRadioButton*>(control);
-        if (!option || option->isChecked())
-            controls.append({control, word});
-    }
-    return controls;
+    return codeControlsOf(wordControls(), [alarm](CfgRecord& r) { cfgOtherValue(r.alarms[size_t(alarm - 1)].oprat); });
 }
 
 QString frmAlmPyrx::lossMessage() const

@@ -3,8 +3,8 @@
 // relay it operates with its delays, its time triggers, seasonal setback and sensor failure.
 // The source decides which settings apply and the setpoint's limits. Alarms on auxiliary
 // inputs are edited in the channel editor.
-#include "configurator/editors/RecordWriteBack.h"
 #include "configurator/editors/ItemEditorWindow.h"
+#include "configurator/editors/RecordWriteBack.h"
 
 #include <array>
 

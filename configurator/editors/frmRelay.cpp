@@ -133,14 +133,7 @@ QList<QWidget*> frmRelay::wordControls() const
 
 QList<CodeControl> frmRelay::codeControls(int relay) const
 {
-    const CfgFieldChange word = [relay](CfgRecord& r) { cfgOtherValue(r.relays[size_t(relay - 1)].cneqp); };
-    QList<CodeControl> controls;
-    for (QWidget* control : wordControls()) {
-        auto* option = qobject_cast<QRadioButton*>(control);
-        if (!option || option->isChecked())
-            controls.append({control, word});
-    }
-    return controls;
+    return codeControlsOf(wordControls(), [relay](CfgRecord& r) { cfgOtherValue(r.relays[size_t(relay - 1)].cneqp); });
 }
 
 QString frmRelay::lossMessage() const

@@ -641,8 +641,8 @@ QList<CodeControl> frmSystem::codeControls() const
                                               [](CfgRecord& r) { cfgOtherValue(r.displayConserver); }};
     QList<CodeControl> controls{{cbOperator, boxes[0]}, {cbDst, boxes[1]}, {cbDspFlash, boxes[2]},
                                 {cbDspCons, boxes[3]}, {cbAuto, [](CfgRecord& r) { cfgOtherValue(r.autoDelay); }}};
-    controls.append({optMode[optMode[1]->isChecked() ? 1 : 0], [](CfgRecord& r) { cfgOtherValue(r.pvHourly); }});
-    controls.append({optScale[optScale[1]->isChecked() ? 1 : 0], [](CfgRecord& r) { cfgOtherValue(r.scale250); }});
+    controls << codeControlsOf({optMode[0], optMode[1]}, [](CfgRecord& r) { cfgOtherValue(r.pvHourly); })
+             << codeControlsOf({optScale[0], optScale[1]}, [](CfgRecord& r) { cfgOtherValue(r.scale250); });
     return controls;
 }
 

@@ -613,12 +613,9 @@ void frmTransformer::writeControls(CfgRecord& r) const
 
 QList<CodeControl> frmTransformer::codeControls() const
 {
-    QList<CodeControl> controls;
-    if (QAbstractButton* fluid = m_fluid->checkedButton())
-        controls.append({fluid, [](CfgRecord& r) { cfgOtherValue(r.fluidType); }});
-    if (QAbstractButton* type = m_wtype->checkedButton())
-        controls.append({type, [](CfgRecord& r) { cfgOtherValue(r.windingType); }});
-    return controls;
+    const auto options = [](const auto& buttons) { return QList<QWidget*>(buttons.begin(), buttons.end()); };
+    return codeControlsOf(options(optFtype), [](CfgRecord& r) { cfgOtherValue(r.fluidType); })
+        + codeControlsOf(options(optWtype), [](CfgRecord& r) { cfgOtherValue(r.windingType); });
 }
 
 void frmTransformer::butApply_Click()

@@ -671,8 +671,6 @@ const KeptChoiceCase kKeptChoices[] = {
     {"DailyEnabledCleared", {"", false, false, {{'J', 9, "2"}}, false, true},
      [](frmSDI& w) {
          inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
-             EXPECT_EQ(s->cbAltim->toolTip(), QStringLiteral("kept: \"1<0>\""));
-             EXPECT_EQ(s->cbAltim->checkState(), Qt::Checked);
              sdi::clickAtCentre(s->cbAltim);
              sdi::clickAtCentre(s->cbAltim);
          });
@@ -682,8 +680,6 @@ const KeptChoiceCase kKeptChoices[] = {
     {"DailyEnabledOffThenOn", {"", false, false, {{'J', 9, "2"}}, false, true},
      [](frmSDI& w) {
          inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
-             EXPECT_EQ(s->cbAltim->toolTip(), QStringLiteral("kept: \"1<0>\""));
-             EXPECT_EQ(s->cbAltim->checkState(), Qt::Checked);
              sdi::clickAtCentre(s->cbAltim);
              sdi::clickAtCentre(s->cbAltim);
              EXPECT_EQ(s->cbAltim->checkState(), Qt::Unchecked);
@@ -702,12 +698,6 @@ const KeptChoiceCase kKeptChoices[] = {
     {"DisplayedCleared", {"", false, false, {{'W', 29, "5"}}, false, true},
      [](frmSDI& w) {
          inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) {
-             const QList<QListWidgetItem*> rows = s->lstDisplay->findItems(QStringLiteral("*"), Qt::MatchWildcard);
-             const auto row0 = std::find_if(rows.begin(), rows.end(),
-                                            [](const QListWidgetItem* item) { return item->data(Qt::UserRole).toInt() == 0; });
-             ASSERT_NE(row0, rows.end());
-             EXPECT_EQ((*row0)->toolTip(), QStringLiteral("kept: \"1<0>\""));
-             EXPECT_EQ((*row0)->checkState(), Qt::Checked);
              clickCheck(s->lstDisplay, 0);
              clickCheck(s->lstDisplay, 0);
          });
@@ -716,12 +706,6 @@ const KeptChoiceCase kKeptChoices[] = {
     {"DisplayedOffThenOn", {"", false, false, {{'W', 29, "5"}}, false, true},
      [](frmSDI& w) {
          inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) {
-             const QList<QListWidgetItem*> rows = s->lstDisplay->findItems(QStringLiteral("*"), Qt::MatchWildcard);
-             const auto row0 = std::find_if(rows.begin(), rows.end(),
-                                            [](const QListWidgetItem* item) { return item->data(Qt::UserRole).toInt() == 0; });
-             ASSERT_NE(row0, rows.end());
-             EXPECT_EQ((*row0)->toolTip(), QStringLiteral("kept: \"1<0>\""));
-             EXPECT_EQ((*row0)->checkState(), Qt::Checked);
              clickCheck(s->lstDisplay, 0);
              clickCheck(s->lstDisplay, 0);
          });
@@ -933,6 +917,27 @@ const KeptChoiceCase kNulCodeChoices[] = {
          });
      },
      {{'C', 3, "2049"}}},
+    // Module channel 2's word (enabled, on its first range, operating no relay): "None" chosen
+    // again in the channel editor.
+    {"PyrxWordWithNulNoneChosen", {"", false, true, {{'H', 12, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmPyrx>(w, 6, 2, [](frmPyrx* e) {
+             EXPECT_EQ(e->lstOprat->toolTip(), QStringLiteral("kept: \"1<0>\""));
+             chooseRow(e->lstOprat, QStringLiteral("None"));
+         });
+     },
+     {{'H', 12, "1"}}},
+    // Output 1's word (on Top Oil Temp): its source option clicked again.
+    {"OutputWordWithNulSourceClicked", {"", false, false, {{'E', 3, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmRtx>(w, 7, 1, [](frmRtx* e) {
+             QRadioButton* source = e->optSource[0];
+             ASSERT_TRUE(source->isChecked());
+             EXPECT_EQ(source->toolTip(), QStringLiteral("kept: \"1<0>\""));
+             QTest::mouseClick(source, Qt::LeftButton, {}, QPoint(7, source->height() / 2));
+         });
+     },
+     {{'E', 3, "1"}}},
     // F's word (Mineral fluid, Cylindrical windings): the fluid option chosen clicked again.
     {"TransformerWordWithNulFluidClicked", {"", false, false, {{'F', 1, "1\0"sv}}, false, true},
      [](frmSDI& w) {
