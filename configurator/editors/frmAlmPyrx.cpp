@@ -137,10 +137,7 @@ QList<QWidget*> frmAlmPyrx::wordControls() const
     QList<QWidget*> controls{lstOprat, cbSfail, cbSetbk};
     for (QRadioButton* option : optSource)
         controls << option;
-    for (QCheckBox* box : frTrigger->cbAltim)
-        controls << box;
-    for (QRadioButton* option : frTrigger->optAltim)
-        controls << option;
+    controls << frTrigger->controls();
     controls.removeAll(nullptr);
     return controls;
 }

@@ -13,7 +13,6 @@
 #include "configurator/editors/ItemEditorHost.h"
 
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -151,10 +150,7 @@ QList<QWidget*> frmPyrx::wordControls() const
     QList<QWidget*> controls{lstOprat, lstAssoc};
     for (QRadioButton* option : optRange)
         controls << option;
-    for (QCheckBox* box : frTrigger->cbAltim)
-        controls << box;
-    for (QRadioButton* option : frTrigger->optAltim)
-        controls << option;
+    controls << frTrigger->controls();
     controls.removeAll(nullptr);
     return controls;
 }

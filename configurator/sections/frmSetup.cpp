@@ -345,6 +345,9 @@ QList<CodeControl> frmSetup::codeControls() const
         controls.append({cbRelay[size_t(i)], [i](CfgRecord& r) { cfgOtherValue(r.relays[size_t(i)].enabled); }});
     for (int i = 0; i < cfg::kRtxCount; ++i)
         controls.append({cbRtx[size_t(i)], [i](CfgRecord& r) { cfgOtherValue(r.rtx[size_t(i)].enabled); }});
+    for (int i = 0; i < cfg::kPyrxCount; ++i)
+        controls.append({cbPyrx[size_t(i)], [i](CfgRecord& r) { cfgOtherValue(r.pyrx[size_t(i)].oprat); }});
+    controls.append({cbLtcOn, [](CfgRecord& r) { cfgOtherValue(r.ltcFunction); }});
     return controls;
 }
 

@@ -90,7 +90,8 @@ private:
     // lets the text go at Apply.
     std::array<bool, cfg::kSourceListSize> m_displayedChosen{};
     static CfgFieldChange displayedField(int source);
-    // The item boxes, each of the word its item's enabled flag is a bit of.
+    // The item boxes, each of the word its item's enabled flag is a bit of, and the LTC box, of
+    // the system word.
     QList<CodeControl> codeControls() const;
     // How much wider than the design (twips) the display rows are where the font needs it.
     int m_displayRowExtra = 0;
