@@ -167,8 +167,9 @@ void frmSDI::ctlAlarms_EvUpdate(bool rlyCfg)
     // A number that came in a text the Send cannot carry goes once the user chose on its entry,
     // the number it showed included.
     const int alarm = editor->AlarmNr();
-    if (letUnsendableKeptGo(editor->window()->valueEntries(), r, m_ctx.program.edition,
-                            [alarm](int i) { return frmAlmPyrx::valueField(alarm, i); })) {
+    const bool entriesGone = letUnsendableKeptGo(editor->window()->valueEntries(), r, m_ctx.program.edition,
+                                                 [alarm](int i) { return frmAlmPyrx::valueField(alarm, i); });
+    if (letUnsendableKeptGo(editor->window()->codeControls(alarm), r, m_ctx.program.edition) || entriesGone) {
         r.date = applied.date;
         changed = true;
     }
@@ -193,8 +194,9 @@ void frmSDI::ctlPyrx_EvUpdate(bool rlyCfg)
     // A number that came in a text the Send cannot carry goes once the user chose on its entry,
     // the number it showed included.
     const int channel = editor->pyrxNr();
-    if (letUnsendableKeptGo(editor->window()->valueEntries(), r, m_ctx.program.edition,
-                            [channel](int i) { return frmPyrx::valueField(channel, i); })) {
+    const bool entriesGone = letUnsendableKeptGo(editor->window()->valueEntries(), r, m_ctx.program.edition,
+                                                 [channel](int i) { return frmPyrx::valueField(channel, i); });
+    if (letUnsendableKeptGo(editor->window()->codeControls(channel), r, m_ctx.program.edition) || entriesGone) {
         r.date = applied.date;
         changed = true;
     }
@@ -219,7 +221,14 @@ void frmSDI::ctlRelays_EvUpdate()
     CfgRecord shownAs = r;
     writeRelayEdit(relayNr, editor->shownValues(), shownAs, m_ctx.now());
     const CfgRecord before = r;
-    if (!takeChangedFields(r, shownAs, applied, m_ctx.program.edition))
+    bool changed = takeChangedFields(r, shownAs, applied, m_ctx.program.edition);
+    // A word that came in a text the Send cannot carry goes once the user chose on one of its
+    // controls, the value shown included.
+    if (letUnsendableKeptGo(editor->window()->codeControls(relayNr), r, m_ctx.program.edition)) {
+        r.date = applied.date;
+        changed = true;
+    }
+    if (!changed)
         return;
     updateText(true);
     mnuOpt[1]->setChecked(relayEditMessages(relayNr, before, r, m_ctx.program.oem, mnuOpt[1]->isChecked()));
@@ -237,7 +246,11 @@ void frmSDI::ctlRtx_EvUpdate()
     applyRtxEdit(editor->rtxNr(), editor->shownValues(), shownAs, m_ctx.now());
     bool changed = takeChangedFields(r, shownAs, applied, m_ctx.program.edition);
     // A current the user chose, the 0 shown in place of a kept one included, goes as chosen; so
-    // does a reading that came in a text the Send cannot carry.
+    // does a reading or a word that came in a text the Send cannot carry.
+    if (letUnsendableKeptGo(editor->window()->codeControls(editor->rtxNr()), r, m_ctx.program.edition)) {
+        r.date = applied.date;
+        changed = true;
+    }
     for (int i = 0; i < 2; ++i) {
         if ((!keptUnchosen(editor->window()->vcUa[size_t(i)])
              && cfgLetKeptNumberGo(r, m_ctx.program.edition, frmRtx::loopCurrentField(editor->rtxNr(), i)))

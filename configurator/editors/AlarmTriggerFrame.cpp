@@ -116,3 +116,14 @@ void AlarmTriggerFrame::clearAndDisable()
         }
     }
 }
+
+QList<QWidget*> AlarmTriggerFrame::controls() const
+{
+    QList<QWidget*> all;
+    for (QCheckBox* box : cbAltim)
+        all << box;
+    for (QRadioButton* option : optAltim)
+        all << option;
+    all.removeAll(nullptr);
+    return all;
+}

@@ -6,6 +6,7 @@
 #include "configurator/editors/ItemEditorEdition.h"
 
 #include <QGroupBox>
+#include <QList>
 #include <QPoint>
 #include <QSize>
 #include <array>
@@ -45,6 +46,8 @@ public:
 
     std::array<QCheckBox*, cfg::kTriggerCount> cbAltim{};
     std::array<QRadioButton*, cfg::kTriggerCount> optAltim{};
+    // The boxes or the options the form has.
+    QList<QWidget*> controls() const;
 
 signals:
     // A box or option changed, by the user or by the program.

@@ -5,6 +5,8 @@
 #include "common/controls/entry/KeptMark.h"
 #include "common/controls/entry/ctrVar.h"
 
+#include <QRadioButton>
+
 bool takeChanged(RelayCfg& field, const RelayCfg& shown, const RelayCfg& applied)
 {
     return takeChangedMembers(field, shown, applied, &RelayCfg::enabled, &RelayCfg::coil, &RelayCfg::check,
@@ -107,4 +109,36 @@ bool letUnsendableKeptGo(const ctrVar* entry, CfgRecord& record, const EditionPr
 {
     return !keptUnchosen(entry) && !entry->Kept() && cfgUnsendableAsCame(cfgKeptTextOf(record, edition, field))
         && cfgLetKeptNumberGo(record, edition, field);
+}
+
+QList<CodeControl> codeControlsOf(const QList<QWidget*>& controls, const CfgFieldChange& field)
+{
+    QList<CodeControl> chosen;
+    for (QWidget* control : controls) {
+        auto* option = qobject_cast<QRadioButton*>(control);
+        if (control && (!option || option->isChecked()))
+            chosen.append({control, field});
+    }
+    return chosen;
+}
+
+void markUnsendableKept(const QList<CodeControl>& controls, const CfgRecord& record, const EditionProfile& edition)
+{
+    for (const CodeControl& c : controls) {
+        if (!c.control || keptUnchosen(c.control))
+            continue;
+        const QString came = cfgKeptTextOf(record, edition, c.field);
+        if (cfgUnsendableAsCame(came))
+            markKeptShown(c.control, cfgQuotedText(came));
+    }
+}
+
+bool letUnsendableKeptGo(const QList<CodeControl>& controls, CfgRecord& record, const EditionProfile& edition)
+{
+    bool gone = false;
+    for (const CodeControl& c : controls) {
+        if (c.control && !keptUnchosen(c.control) && cfgUnsendableAsCame(cfgKeptTextOf(record, edition, c.field)))
+            gone = cfgLetKeptNumberGo(record, edition, c.field) || gone;
+    }
+    return gone;
 }

@@ -13,6 +13,8 @@
 #include "common/codec/CfgEncoder.h"
 #include "common/record/CfgRecord.h"
 
+#include <QList>
+
 #include <array>
 #include <cstddef>
 
@@ -64,6 +66,7 @@ bool takeChangedMembers(S& field, const S& shown, const S& applied, M S::*... me
 bool takeChangedFields(CfgRecord& record, const CfgRecord& shown, const CfgRecord& applied,
                        const EditionProfile& edition);
 
+class QWidget;
 class ctrVar;
 
 // A number entry whose field's number came in a text a Send cannot carry (a NUL in it): marked
@@ -75,6 +78,25 @@ void markUnsendableKept(ctrVar* entry, const CfgRecord& record, const EditionPro
 // when one went.
 bool letUnsendableKeptGo(const ctrVar* entry, CfgRecord& record, const EditionProfile& edition,
                          const CfgFieldChange& field);
+// A control that shows a code or flag (a list, an option, a check box) and the field it writes:
+// for a bit of a packed word, the word.
+struct CodeControl
+{
+    QWidget* control = nullptr;
+    CfgFieldChange field;
+};
+// The controls that write one field, each with it; of the options among them, only the one chosen.
+QList<CodeControl> codeControlsOf(const QList<QWidget*>& controls, const CfgFieldChange& field);
+// After the window filled them: each control whose field's number came in a text a Send cannot
+// carry (a NUL in it) is marked kept with that text, showing the value as it is (a check box
+// keeps its tick), so that any choice on it, the value it shows included, replaces it. A control
+// the fill already marked (a flag kept as another number) keeps its mark. The window takes the
+// marks off before it fills the controls.
+void markUnsendableKept(const QList<CodeControl>& controls, const CfgRecord& record, const EditionProfile& edition);
+// After the write-back: the text of a field goes once the user chose on one of the controls
+// that write it, so that the field is written as the controls show it. True when one went.
+bool letUnsendableKeptGo(const QList<CodeControl>& controls, CfgRecord& record, const EditionProfile& edition);
+
 // The same for each of an editor's entries, fieldOf(i) naming entry i's field.
 template <std::size_t N, typename FieldOf>
 bool letUnsendableKeptGo(const std::array<ctrVar*, N>& entries, CfgRecord& record, const EditionProfile& edition,

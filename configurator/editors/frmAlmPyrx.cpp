@@ -1,6 +1,7 @@
 #include "configurator/editors/frmAlmPyrx.h"
 
 #include "common/codec/CfgFieldRanges.h"
+#include "common/controls/entry/KeptMark.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/record/CfgSources.h"
 #include "common/report/CfgFunctions.h"
@@ -126,6 +127,24 @@ void frmAlmPyrx::buildControls()
         connect(box, &QCheckBox::toggled, this, [this] { markChanged(); });
     for (ctrVar* vc : {vcSetpoint, vcHysteresis, vcPickup, vcDropout})
         connect(vc, &ctrVar::Change, this, [this] { markChanged(); });
+    // A choice on a control showing a word kept as it came is a change, the value shown included.
+    for (QWidget* control : wordControls())
+        whenKeptChosen(control, this, [this] { markChanged(); });
+}
+
+QList<QWidget*> frmAlmPyrx::wordControls() const
+{
+    QList<QWidget*> controls{lstOprat, cbSfail, cbSetbk};
+    for (QRadioButton* option : optSource)
+        controls << option;
+    controls << frTrigger->controls();
+    controls.removeAll(nullptr);
+    return controls;
+}
+
+QList<CodeControl> frmAlmPyrx::codeControls(int alarm) const
+{
+    return codeControlsOf(wordControls(), [alarm](CfgRecord& r) { cfgOtherValue(r.alarms[size_t(alarm - 1)].oprat); });
 }
 
 QString frmAlmPyrx::lossMessage() const
@@ -215,6 +234,8 @@ void frmAlmPyrx::updateControls()
     }
     const AlarmCfg& a = record().alarms[size_t(n - 1)];
     updating = true;
+    for (QWidget* control : wordControls())
+        clearKeptMark(control);
     const QString caption = QStringLiteral("ALARM  ") + QString::number(n);
     frCfg->setTitle(caption);
 
@@ -241,6 +262,7 @@ void frmAlmPyrx::updateControls()
     frTrigger->enableBySchedules(record().schedules);
     cbSetbk->setChecked(isSet(a.setback));
     cbSfail->setChecked(isSet(a.sFail));
+    markUnsendableKept(codeControls(n), record(), host().editorEdition().record);
 
     rlyConfigured = true;
     updating = false;

@@ -3,8 +3,8 @@
 // relay it operates with its delays, its time triggers, seasonal setback and sensor failure.
 // The source decides which settings apply and the setpoint's limits. Alarms on auxiliary
 // inputs are edited in the channel editor.
-#include "common/codec/CfgEncoder.h"
 #include "configurator/editors/ItemEditorWindow.h"
+#include "configurator/editors/RecordWriteBack.h"
 
 #include <array>
 
@@ -72,6 +72,10 @@ public:
     static constexpr int kValueEntries = 4;
     std::array<ctrVar*, kValueEntries> valueEntries() const { return {vcSetpoint, vcHysteresis, vcPickup, vcDropout}; }
     static CfgFieldChange valueField(int alarm, int entry);
+    // The controls that write the alarm's word, as they stand: the source option chosen, the
+    // trigger boxes or the trigger option chosen, the setback and sensor-failure boxes and the
+    // operate-relay list. A word that came in a text a Send cannot carry is marked on each.
+    QList<CodeControl> codeControls(int alarm) const;
 
 protected:
     QList<int> listedItems() const override;
@@ -88,6 +92,9 @@ private:
     void applyKindStates(SourceKind kind);
     void applyLimits(int source);
     void setOperateRelayEnabled(bool enabled);
+    // Every control that may show the alarm's word: the source and trigger options, the boxes,
+    // the list.
+    QList<QWidget*> wordControls() const;
 
     QButtonGroup* m_sources = nullptr;
     int m_unlistedSource = -1;

@@ -1,6 +1,7 @@
 #include "configurator/editors/frmPyrx.h"
 
 #include "common/codec/CfgFieldRanges.h"
+#include "common/controls/entry/KeptMark.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/record/CfgSources.h"
 #include "common/record/PyrxRanges.h"
@@ -139,6 +140,24 @@ void frmPyrx::buildControls()
     connect(frTrigger, &AlarmTriggerFrame::clicked, this, [this] { markChanged(); });
     for (ctrVar* vc : {vcPickup, vcDropout})
         connect(vc, &ctrVar::Change, this, [this] { markChanged(); });
+    // A choice on a control showing a word kept as it came is a change, the value shown included.
+    for (QWidget* control : wordControls())
+        whenKeptChosen(control, this, [this] { markChanged(); });
+}
+
+QList<QWidget*> frmPyrx::wordControls() const
+{
+    QList<QWidget*> controls{lstOprat, lstAssoc};
+    for (QRadioButton* option : optRange)
+        controls << option;
+    controls << frTrigger->controls();
+    controls.removeAll(nullptr);
+    return controls;
+}
+
+QList<CodeControl> frmPyrx::codeControls(int channel) const
+{
+    return codeControlsOf(wordControls(), [channel](CfgRecord& r) { cfgOtherValue(r.pyrx[size_t(channel - 1)].oprat); });
 }
 
 QString frmPyrx::lossMessage() const
@@ -221,6 +240,8 @@ void frmPyrx::updateControls()
     const PyrxChannelCfg& p = record().pyrx[size_t(n - 1)];
     updating = true;
     rangeForced = false;
+    for (QWidget* control : wordControls())
+        clearKeptMark(control);
     const QString caption = QStringLiteral("PYRX  ") + QString::number(n);
     frCfg->setTitle(caption);
 
@@ -286,6 +307,7 @@ void frmPyrx::updateControls()
 
     fillRelayChoices(lstOprat, p.oprat);
     fillRelayChoices(lstAssoc, p.Assoc);
+    markUnsendableKept(codeControls(n), record(), host().editorEdition().record);
 
     rlyConfigured = true;
     updating = false;

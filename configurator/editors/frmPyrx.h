@@ -3,8 +3,8 @@
 // high and low thresholds with their hysteresis, its operate relay with the delays, its
 // associated relay and its time triggers. Which channels exist and whether they carry an
 // on-board current transformer is only read here.
-#include "common/codec/CfgEncoder.h"
 #include "configurator/editors/ItemEditorWindow.h"
+#include "configurator/editors/RecordWriteBack.h"
 
 #include <array>
 
@@ -75,6 +75,10 @@ public:
         return {vcFull, vcHithr, vcLothr, vcHyst, vcPickup, vcDropout};
     }
     static CfgFieldChange valueField(int channel, int entry);
+    // The controls that write the channel's word, as they stand: the range option chosen, the
+    // trigger boxes or the trigger option chosen, the operate and associated relay lists. A word
+    // that came in a text a Send cannot carry is marked on each.
+    QList<CodeControl> codeControls(int channel) const;
 
 protected:
     QList<int> listedItems() const override;
@@ -88,6 +92,9 @@ private:
     void coupleHighThreshold();
     void coupleLowThreshold();
     void markProgramSet();
+    // Every control that may show the channel's word: the range and trigger options, the trigger
+    // boxes, the lists.
+    QList<QWidget*> wordControls() const;
     double fullScale() const;
     // Whether a range option stands for the stored type and full scale: none is selected
     // otherwise, and the entries take the scale the type gives.

@@ -1,6 +1,7 @@
 #include "configurator/editors/frmRelay.h"
 
 #include "common/codec/CfgFieldRanges.h"
+#include "common/controls/entry/KeptMark.h"
 #include "common/record/CfgSources.h"
 #include "common/record/NameLists.h"
 #include "common/report/CfgFunctions.h"
@@ -115,6 +116,24 @@ void frmRelay::buildControls()
     });
     for (QCheckBox* box : {cbSeqnc, cbCheck})
         connect(box, &QCheckBox::toggled, this, [this] { markChanged(); });
+    // A choice on a control showing a word kept as it came is a change, the value shown included.
+    for (QWidget* control : wordControls())
+        whenKeptChosen(control, this, [this] { markChanged(); });
+}
+
+QList<QWidget*> frmRelay::wordControls() const
+{
+    QList<QWidget*> controls{cbSeqnc, cbCheck};
+    for (const QButtonGroup* group : {m_equipment, m_coil, m_effect}) {
+        for (QAbstractButton* option : group->buttons())
+            controls << option;
+    }
+    return controls;
+}
+
+QList<CodeControl> frmRelay::codeControls(int relay) const
+{
+    return codeControlsOf(wordControls(), [relay](CfgRecord& r) { cfgOtherValue(r.relays[size_t(relay - 1)].cneqp); });
 }
 
 QString frmRelay::lossMessage() const
@@ -174,6 +193,8 @@ void frmRelay::updateControls()
     }
     const RelayCfg& relay = record().relays[size_t(n - 1)];
     updating = true;
+    for (QWidget* control : wordControls())
+        clearKeptMark(control);
     frCfg->setTitle(QStringLiteral("RELAY  ") + QString::number(n));
 
     cbCheck->setChecked(isSet(relay.check));
@@ -239,6 +260,7 @@ void frmRelay::updateControls()
 
     lstSource->setCurrentRow(-1);
     lstSource->clearSelection();
+    markUnsendableKept(codeControls(n), record(), host().editorEdition().record);
     updating = false;
     setViewButtons(editButtons, kExitIcon);
     emit filled();

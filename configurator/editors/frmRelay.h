@@ -4,6 +4,7 @@
 // operate it. A relay that a "Sensor Failure" alarm operates can drive only "Alarm" or
 // "Supervisor".
 #include "configurator/editors/ItemEditorWindow.h"
+#include "configurator/editors/RecordWriteBack.h"
 
 #include <array>
 
@@ -32,6 +33,11 @@ public:
     void optCneqp_Click(int index);
     void optCoil_Click(int index);
 
+    // The controls that write the relay's word, as they stand: the equipment, coil and sensor
+    // effect options chosen and the sequencing and check boxes. A word that came in a text a Send
+    // cannot carry is marked on each.
+    QList<CodeControl> codeControls(int relay) const;
+
     std::array<QRadioButton*, kRelayEquipmentOptions> optCneqp{};
     std::array<QRadioButton*, 2> optCoil{};
     std::array<QRadioButton*, 2> optSneff{};
@@ -54,6 +60,8 @@ private:
     void selectEquipment(int index);
     void setSensorEffectEnabled(bool enabled);
     void setCoilEnabled(bool enabled);
+    // Every control that may show the relay's word: the options and the boxes.
+    QList<QWidget*> wordControls() const;
 
     QButtonGroup* m_equipment = nullptr;
     QButtonGroup* m_coil = nullptr;

@@ -103,6 +103,9 @@ void frmRtx::buildControls()
         if (on)
             optSource_Click(id);
     });
+    // The source option clicked over a word kept as it came is a change though it stays chosen.
+    for (QRadioButton* option : optSource)
+        whenKeptChosen(option, this, [this] { markChanged(); });
 
     frZero = frameAt(frCfg, QStringLiteral("frZero"), QStringLiteral("Zero Scale"), QRect(4640, 300, 2150, 1200));
     frFull = frameAt(frCfg, QStringLiteral("frFull"), QStringLiteral("Full Scale"), QRect(6910, 300, 2165, 1200));
@@ -242,6 +245,12 @@ CfgFieldChange frmRtx::readingField(int output, int index)
     };
 }
 
+QList<CodeControl> frmRtx::codeControls(int output) const
+{
+    return codeControlsOf(QList<QWidget*>(optSource.begin(), optSource.end()),
+                          [output](CfgRecord& r) { cfgOtherValue(r.rtx[size_t(output - 1)].Source); });
+}
+
 void frmRtx::updateControls()
 {
     const int n = itemNr;
@@ -252,6 +261,8 @@ void frmRtx::updateControls()
     const RtxCfg& output = record().rtx[size_t(n - 1)];
     updating = true;
     frCfg->setTitle(QStringLiteral("RETRANSMIT  ") + QString::number(n));
+    for (QRadioButton* option : optSource)
+        clearKeptMark(option);
 
     selectSource(output.Source);
     optSource_Click(output.Source);
@@ -270,6 +281,7 @@ void frmRtx::updateControls()
     for (int i = 0; i < 2; ++i)
         markUnsendableKept(vcRead[size_t(i)], record(), host().editorEdition().record, readingField(n, i));
 
+    markUnsendableKept(codeControls(n), record(), host().editorEdition().record);
     showCoefficients(output);
     updating = false;
     setViewButtons(editButtons, kExitIcon);

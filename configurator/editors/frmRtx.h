@@ -3,8 +3,8 @@
 // loop currents at zero and full scale and the readings of the source they stand for; and,
 // read only, the output's calibration coefficients. The source decides the readings' unit
 // and limits; choosing a source starts the loop at 4 and 20 mA.
-#include "common/codec/CfgEncoder.h"
 #include "configurator/editors/ItemEditorWindow.h"
+#include "configurator/editors/RecordWriteBack.h"
 
 #include <array>
 
@@ -30,6 +30,9 @@ public:
     static CfgFieldChange loopCurrentField(int output, int index);
     // The field of an output's zero (index 0) or full reference reading, as a change names it.
     static CfgFieldChange readingField(int output, int index);
+    // The source option chosen, which writes the output's word: a word that came in a text a Send
+    // cannot carry is marked on it.
+    QList<CodeControl> codeControls(int output) const;
 
     // The first selected source option among 0..12, else None.
     int selectedSource() const;

@@ -1,6 +1,9 @@
 #include "configurator/sections/frmSetup.h"
 
+#include "common/codec/CfgDecoder.h"
 #include "common/codec/CfgEncoder.h"
+#include "common/codec/CfgFieldRanges.h"
+#include "common/controls/entry/KeptMark.h"
 #include "common/record/NameLists.h"
 #include "common/rules/ConfigChanges.h"
 #include "configurator/editors/EditorLayout.h"
@@ -299,7 +302,10 @@ void frmSetup::updateControls()
     const CfgRecord& r = m_host.sectionRecord();
     layoutFrames();
     m_titleKeptChosen = {};
+    m_displayedChosen = {};
     m_copies = setupCopies(r, m_host.sectionSourceNames());
+    for (const CodeControl& c : codeControls())
+        clearKeptMark(c.control);
 
     const int alarmCount = m_host.sectionEdition().alarmCount;
     for (int i = 0; i < alarmCount && i < cfg::kAlarmCount; ++i)
@@ -315,6 +321,7 @@ void frmSetup::updateControls()
 
     frAux[kFunctionFrame]->setVisible(isSet(r.modelNVB));
     cbLtcOn->setChecked(isSet(r.ltcFunction));
+    markUnsendableKept(codeControls(), r, m_host.sectionEdition().record);
 
     ready = true;
     updateDisplay(true);
@@ -322,6 +329,26 @@ void frmSetup::updateControls()
     m_shownChoices = readChoices();
     updating = false;
     setViewButtons(editButtons, kExitIcon);
+}
+
+CfgFieldChange frmSetup::displayedField(int source)
+{
+    return [source](CfgRecord& r) { cfgOtherValue(r.sourceDisplayed[size_t(source)]); };
+}
+
+QList<CodeControl> frmSetup::codeControls() const
+{
+    QList<CodeControl> controls;
+    for (int i = 0; i < cfg::kAlarmCount; ++i)
+        controls.append({cbAlarm[size_t(i)], [i](CfgRecord& r) { cfgOtherValue(r.alarms[size_t(i)].enabled); }});
+    for (int i = 0; i < cfg::kRelayCount; ++i)
+        controls.append({cbRelay[size_t(i)], [i](CfgRecord& r) { cfgOtherValue(r.relays[size_t(i)].enabled); }});
+    for (int i = 0; i < cfg::kRtxCount; ++i)
+        controls.append({cbRtx[size_t(i)], [i](CfgRecord& r) { cfgOtherValue(r.rtx[size_t(i)].enabled); }});
+    for (int i = 0; i < cfg::kPyrxCount; ++i)
+        controls.append({cbPyrx[size_t(i)], [i](CfgRecord& r) { cfgOtherValue(r.pyrx[size_t(i)].oprat); }});
+    controls.append({cbLtcOn, [](CfgRecord& r) { cfgOtherValue(r.ltcFunction); }});
+    return controls;
 }
 
 CfgFieldChange frmSetup::titleField(int c)
@@ -384,8 +411,14 @@ void frmSetup::updateDisplay(bool rebuildTitles)
             const qint32 kept = m_copies.sourceDisplayedKept[size_t(row.source)];
             const bool keptFlag = row.ticked && kept != 0 && kept != 1;
             item->setCheckState(keptFlag ? Qt::PartiallyChecked : row.ticked ? Qt::Checked : Qt::Unchecked);
-            if (keptFlag)
+            if (keptFlag) {
                 item->setToolTip(QStringLiteral("kept: ") + QString::number(kept));
+            } else if (!m_displayedChosen[size_t(row.source)]) {
+                const QString came =
+                    cfgKeptTextOf(r, m_host.sectionEdition().record, displayedField(row.source));
+                if (cfgUnsendableAsCame(came))
+                    item->setToolTip(QStringLiteral("kept: ") + cfgQuotedText(came));
+            }
         }
         lstDisplay->setCurrentRow(-1);
     }
@@ -401,6 +434,8 @@ void frmSetup::showDisplayRows()
         {
             const QSignalBlocker quiet(cbDsp[size_t(i)]);
             showFlag(cbDsp[size_t(i)], m_copies.sourceDisplayed[size_t(i)], m_copies.sourceDisplayedKept[size_t(i)]);
+            if (!m_displayedChosen[size_t(i)])
+                markUnsendableKept({{cbDsp[size_t(i)], displayedField(i)}}, r, m_host.sectionEdition().record);
         }
         if (i == kHiddenDisplayRow)
             continue;
@@ -501,6 +536,7 @@ void frmSetup::cbDsp_Click(int i)
     // A click is a choice: the flag is the box's from now on, whatever number it came as.
     m_copies.sourceDisplayed[size_t(i)] = cfgFlag(boxTicked(cbDsp[size_t(i)]));
     m_copies.sourceDisplayedKept[size_t(i)] = 0;
+    m_displayedChosen[size_t(i)] = true;
     markChanged();
 }
 
@@ -512,6 +548,7 @@ void frmSetup::lstDisplay_ItemCheck(QListWidgetItem* item)
     if (source >= 0 && source < cfg::kSourceListSize) {
         m_copies.sourceDisplayed[size_t(source)] = cfgFlag(item->checkState() != Qt::Unchecked);
         m_copies.sourceDisplayedKept[size_t(source)] = 0;
+        m_displayedChosen[size_t(source)] = true;
         const QSignalBlocker quiet(lstDisplay);
         item->setToolTip(QString());
     }
@@ -569,6 +606,17 @@ void frmSetup::butApply_Click()
     const QString changes =
         applySetup(applied, m_copies, readChoices(), namesBefore, appliedRtx, appliedPyrx, m_host.sectionNow());
     bool changed = takeChangedFields(r, shownAs, applied, m_host.sectionEdition().record);
+    // A flag or a word that came in a text the Send cannot carry goes once the user clicked its box.
+    bool gone = letUnsendableKeptGo(codeControls(), r, m_host.sectionEdition().record);
+    for (int source = 0; source < cfg::kSourceListSize; ++source) {
+        if (m_displayedChosen[size_t(source)]
+            && cfgUnsendableAsCame(cfgKeptTextOf(r, m_host.sectionEdition().record, displayedField(source))))
+            gone = cfgLetKeptNumberGo(r, m_host.sectionEdition().record, displayedField(source)) || gone;
+    }
+    if (gone) {
+        r.date = applied.date;
+        changed = true;
+    }
     // A function chosen in place of a number kept as it came goes as chosen, 0 included.
     for (int c = 0; c < cfg::kRtdInputCount; ++c) {
         if (m_titleKeptChosen[size_t(c)] && cfgLetKeptNumberGo(r, m_host.sectionEdition().record, titleField(c))) {

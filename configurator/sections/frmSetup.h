@@ -3,7 +3,7 @@
 // channels (and whether channels 1 to 3 measure a winding current), the LTC function, the RTD
 // titles and the values the unit's display shows. It edits copies; only Apply writes the
 // record, then names the consequences in one summary.
-#include "common/codec/CfgEncoder.h"
+#include "configurator/editors/RecordWriteBack.h"
 #include "common/rules/SetupRules.h"
 #include "configurator/sections/SectionWindow.h"
 
@@ -85,6 +85,14 @@ private:
     // the number, until the user chooses one: that choice, the function shown in its place
     // included, goes at Apply.
     std::array<bool, cfg::kRtdInputCount> m_titleKeptChosen{};
+    // A displayed flag that came in a text a Send cannot carry (a NUL in it) shows its row marked
+    // with that text until the user clicks the row's box: that click, the state shown included,
+    // lets the text go at Apply.
+    std::array<bool, cfg::kSourceListSize> m_displayedChosen{};
+    static CfgFieldChange displayedField(int source);
+    // The item boxes, each of the word its item's enabled flag is a bit of, and the LTC box, of
+    // the system word.
+    QList<CodeControl> codeControls() const;
     // How much wider than the design (twips) the display rows are where the font needs it.
     int m_displayRowExtra = 0;
 };

@@ -164,7 +164,8 @@ enum PointPart
 {
     PartMonth,
     PartDay,
-    PartTime
+    PartTime,
+    PartEnabled   // a schedule's enabled flag
 };
 
 int keptFieldKey(int period, int point, int part)
@@ -186,7 +187,10 @@ CfgFieldChange keptField(int key)
         }
         AlarmTimeCfg t = period == kSetbackPeriod ? setbackPeriod(r) : r.schedules[size_t(period)];
         const PeriodPoint& p = kPoints[point];
-        cfgOtherValue(part == PartMonth ? t.*p.month : part == PartDay ? t.*p.day : t.*p.hour);
+        if (part == PartEnabled)
+            cfgOtherValue(t.enabled);
+        else
+            cfgOtherValue(part == PartMonth ? t.*p.month : part == PartDay ? t.*p.day : t.*p.hour);
         if (period == kSetbackPeriod)
             setSetbackPeriod(r, t);
         else
@@ -319,6 +323,9 @@ void frmSystem::buildControls()
         connect(dtp, &QDateEdit::dateChanged, this, [this] { markChanged(); });
     for (QTimeEdit* dtp : findChildren<QTimeEdit*>())
         connect(dtp, &QTimeEdit::timeChanged, this, [this] { markChanged(); });
+    // An option clicked over a value kept as it came is a change though it stays chosen.
+    for (QRadioButton* option : findChildren<QRadioButton*>())
+        whenKeptChosen(option, this, [this] { markChanged(); });
     if (fourSchedules()) {
         connect(cbAltim, &QCheckBox::toggled, this, &frmSystem::enableSchedulePickers);
         connect(tabAltim, &QTabBar::currentChanged, this, &frmSystem::tabAltim_Click);
@@ -454,6 +461,8 @@ QStringList frmSystem::updateControls()
     // The pickers show what they cannot show as 01/01 00:00, marked as kept.
     CfgRecord mended = shown;
     QStringList unshowable = mendUnshowableDates(mended);
+    for (QWidget* control : flagControls())
+        clearKeptMark(control);
 
     layoutFrames(isSet(shown.modelNVB) && isSet(shown.ltcFunction));
     const QStringList functions = inputFunctionNames();
@@ -498,6 +507,7 @@ QStringList frmSystem::updateControls()
     for (const auto& [entry, field] : numberEntries())
         markUnsendableKept(entry, shown, m_host.sectionEdition().record, field);
     cbAuto->setChecked(isSet(shown.autoDelay));
+    markUnsendableKept(codeControls(), shown, m_host.sectionEdition().record);
     // What Apply would write with nothing changed: the fields that differ from it later are
     // the user's. What the pickers show in place of a date they cannot show is not written.
     m_shownAs = m_host.sectionRecord();
@@ -534,6 +544,7 @@ void frmSystem::showSchedule(int index)
     showPickers(dtpAltimDate, dtpAltimTime, s);
     markKeptFields(dtpAltimDate, dtpAltimTime, index);
     showFlag(cbAltim, s.enabled, m_schedulesKept[size_t(index)]);
+    markKeptFlag(cbAltim, keptFieldKey(index, 0, PartEnabled));
     enableSchedulePickers();
     updating = wasUpdating;
 }
@@ -582,6 +593,20 @@ void frmSystem::markKeptFields(const DatePickers& dates, const TimePickers& time
     }
 }
 
+// A flag that came in a text the Send cannot carry (a NUL in it): its box, filled, marked with
+// that text until the user clicks it; its field's text goes at Apply once the user did.
+void frmSystem::markKeptFlag(QCheckBox* box, int key)
+{
+    m_keptPickers.removeIf([box](const QPair<QWidget*, int>& kept) { return kept.first == box; });
+    if (m_chosenKept.count(key) != 0)
+        return;
+    const CfgFieldChange field = keptField(key);
+    if (!cfgUnsendableAsCame(cfgKeptTextOf(m_host.sectionRecord(), m_host.sectionEdition().record, field)))
+        return;
+    markUnsendableKept({{box, field}}, m_host.sectionRecord(), m_host.sectionEdition().record);
+    m_keptPickers.append({box, key});
+}
+
 void frmSystem::noteKeptChoices()
 {
     for (const auto& [picker, key] : m_keptPickers) {
@@ -601,6 +626,24 @@ QList<std::pair<ctrVar*, CfgFieldChange>> frmSystem::numberEntries() const
     for (int i = 0; i < cfg::kRtdInputCount; ++i)
         entries.append({vcOffSet[size_t(i)], [i](CfgRecord& r) { cfgOtherValue(r.rtdInputs[size_t(i)].offset); }});
     return entries;
+}
+
+QList<QWidget*> frmSystem::flagControls() const
+{
+    return {cbOperator, cbDst, cbDspFlash, cbDspCons, optMode[0], optMode[1], optScale[0], optScale[1], cbAuto};
+}
+
+QList<CodeControl> frmSystem::codeControls() const
+{
+    const std::array<CfgFieldChange, 4> boxes{[](CfgRecord& r) { cfgOtherValue(r.operatorSetup); },
+                                              [](CfgRecord& r) { cfgOtherValue(r.daylightSaving); },
+                                              [](CfgRecord& r) { cfgOtherValue(r.displayFlash); },
+                                              [](CfgRecord& r) { cfgOtherValue(r.displayConserver); }};
+    QList<CodeControl> controls{{cbOperator, boxes[0]}, {cbDst, boxes[1]}, {cbDspFlash, boxes[2]},
+                                {cbDspCons, boxes[3]}, {cbAuto, [](CfgRecord& r) { cfgOtherValue(r.autoDelay); }}};
+    controls << codeControlsOf({optMode[0], optMode[1]}, [](CfgRecord& r) { cfgOtherValue(r.pvHourly); })
+             << codeControlsOf({optScale[0], optScale[1]}, [](CfgRecord& r) { cfgOtherValue(r.scale250); });
+    return controls;
 }
 
 // The kept numbers of the fields the user made a choice on go: each field is written as it holds.
@@ -666,13 +709,17 @@ void frmSystem::butApply_Click()
         r.date = applied.date;
         changed = true;
     }
-    // A number that came in a text the Send cannot carry goes once the user chose on its entry,
-    // the number it showed included.
+    // A number that came in a text the Send cannot carry goes once the user chose on its entry or
+    // box, the value it showed included.
     for (const auto& [entry, field] : numberEntries()) {
         if (letUnsendableKeptGo(entry, r, m_host.sectionEdition().record, field)) {
             r.date = applied.date;
             changed = true;
         }
+    }
+    if (letUnsendableKeptGo(codeControls(), r, m_host.sectionEdition().record)) {
+        r.date = applied.date;
+        changed = true;
     }
     if (changed) {
         updateChannelNames(m_host.sectionSourceNames(), r);

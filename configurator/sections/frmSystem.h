@@ -3,7 +3,7 @@
 // range, the seasonal setback, the four alarm-on-time schedules (each tab's edits kept until
 // Apply or Cancel) and the LTC step and delay. Apply writes the record and clears the
 // triggers of alarms and module channels whose schedule was switched off.
-#include "common/codec/CfgEncoder.h"
+#include "configurator/editors/RecordWriteBack.h"
 #include "common/rules/SystemRules.h"
 #include "common/record/CfgRecord.h"
 #include "configurator/sections/SectionWindow.h"
@@ -102,10 +102,15 @@ private:
     QList<QPair<QWidget*, int>> m_keptPickers;
     std::set<int> m_chosenKept;
     void markKeptFields(const std::array<QDateEdit*, 2>& dates, const std::array<QTimeEdit*, 2>& times, int period);
+    void markKeptFlag(QCheckBox* box, int key);
     void noteKeptChoices();
     bool letChosenKeptGo(CfgRecord& record);
     // The number entries and the fields they edit.
     QList<std::pair<ctrVar*, CfgFieldChange>> numberEntries() const;
+    // The option boxes and buttons, each of its own flag, and the flags they write (the option
+    // chosen of each pair).
+    QList<QWidget*> flagControls() const;
+    QList<CodeControl> codeControls() const;
     int m_shown = 0;
     bool m_loading = false;
     QButtonGroup* m_mode = nullptr;

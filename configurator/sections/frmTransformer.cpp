@@ -1,6 +1,7 @@
 #include "configurator/sections/frmTransformer.h"
 
 #include "common/codec/CfgFieldRanges.h"
+#include "common/controls/entry/KeptMark.h"
 #include "common/controls/entry/ctrVar.h"
 #include "common/controls/msgbox/MyMsgBox.h"
 #include "common/controls/msgbox/ResourceIcons.h"
@@ -237,6 +238,11 @@ void frmTransformer::buildControls()
     };
     chosen(m_fluid, frFluid, kFluidCaption);
     chosen(m_wtype, frWtype, kWindingTypeCaption);
+    // An option clicked over a code kept as it came is a change though it stays chosen.
+    for (QButtonGroup* group : {m_fluid, m_wtype}) {
+        for (QAbstractButton* b : group->buttons())
+            whenKeptChosen(b, this, [this] { markChanged(); });
+    }
     connect(m_weightUnits, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on)
             optWeightUnit_Click(id);
@@ -373,8 +379,13 @@ void frmTransformer::updateControls()
     vcFcap->setMin(gallons.minimum);
     vcFcap->setStoredValue(r.fluidCapacity);
 
+    for (QButtonGroup* group : {m_fluid, m_wtype}) {
+        for (QAbstractButton* b : group->buttons())
+            clearKeptMark(b);
+    }
     checkOption(m_fluid, frFluid, kFluidCaption, r.fluidType);
     checkOption(m_wtype, frWtype, kWindingTypeCaption, r.windingType);
+    markUnsendableKept(codeControls(), r, m_host.sectionEdition().record);
     if (frIla) {
         vcEOL->setStoredValue(r.endOfLife);
         vcIEL->setStoredValue(r.initialExpendedLife);
@@ -600,6 +611,13 @@ void frmTransformer::writeControls(CfgRecord& r) const
     }
 }
 
+QList<CodeControl> frmTransformer::codeControls() const
+{
+    const auto options = [](const auto& buttons) { return QList<QWidget*>(buttons.begin(), buttons.end()); };
+    return codeControlsOf(options(optFtype), [](CfgRecord& r) { cfgOtherValue(r.fluidType); })
+        + codeControlsOf(options(optWtype), [](CfgRecord& r) { cfgOtherValue(r.windingType); });
+}
+
 void frmTransformer::butApply_Click()
 {
     CfgRecord& r = m_host.sectionRecord();
@@ -616,6 +634,10 @@ void frmTransformer::butApply_Click()
             r.date = applied.date;
             changed = true;
         }
+    }
+    if (letUnsendableKeptGo(codeControls(), r, m_host.sectionEdition().record)) {
+        r.date = applied.date;
+        changed = true;
     }
 
     // The values are written all the same; the box says which of those shown are still to be

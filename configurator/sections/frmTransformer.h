@@ -8,7 +8,7 @@
 // and US gallons. Required values not given yet show "change", values that do not apply
 // "NA", and both are written back as they are unless edited. Apply writes only the values
 // whose entries or options the user changed: a hidden winding keeps what it holds.
-#include "common/codec/CfgEncoder.h"
+#include "configurator/editors/RecordWriteBack.h"
 #include "common/record/CfgRecord.h"
 #include "configurator/sections/SectionWindow.h"
 
@@ -78,6 +78,8 @@ protected:
 private:
     // The number entries shown and the fields they edit, as a change names them.
     QList<std::pair<ctrVar*, CfgFieldChange>> numberEntries() const;
+    // The fluid and winding-type options chosen and the codes they write.
+    QList<CodeControl> codeControls() const;
     void buildIlaFrame();
     void buildControls();
     void buildWindingRows();

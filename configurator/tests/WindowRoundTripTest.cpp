@@ -22,6 +22,7 @@
 #include "common/controls/progress/frmBgraph.h"
 #include "configurator/SequencerCommands.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <QAbstractButton>
@@ -846,7 +847,10 @@ const KeptChoiceCase kKeptChoices[] = {
 const KeptChoiceCase kNulCodeChoices[] = {
     {"AlarmWordWithNulNoneChosen", {"", false, false, {{'C', 3, "2049\0"sv}}, false, true},
      [](frmSDI& w) {
-         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("None")); });
+         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) {
+             EXPECT_EQ(e->lstOprat->toolTip(), QStringLiteral("kept: \"2049<0>\""));
+             chooseRow(e->lstOprat, QStringLiteral("None"));
+         });
      },
      {{'C', 3, "2049"}}},
     {"RelayWordWithNulEquipmentClicked", {"", false, false, {{'D', 3, "977\0"sv}}, false, true},
@@ -860,6 +864,7 @@ const KeptChoiceCase kNulCodeChoices[] = {
              if (b && b->isChecked())
                  checked = b;
          ASSERT_NE(checked, nullptr);
+         EXPECT_EQ(checked->toolTip(), QStringLiteral("kept: \"977<0>\""));
          QTest::mouseClick(checked, Qt::LeftButton, {}, QPoint(7, checked->height() / 2));
          if (e->butOk->isEnabled())
              e->butOk->click();
@@ -870,6 +875,12 @@ const KeptChoiceCase kNulCodeChoices[] = {
     {"DisplayedWithNulOffThenOn", {"", false, false, {{'W', 29, "1\0"sv}}, false, true},
      [](frmSDI& w) {
          inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) {
+             const QList<QListWidgetItem*> rows = s->lstDisplay->findItems(QStringLiteral("*"), Qt::MatchWildcard);
+             const auto row0 = std::find_if(rows.begin(), rows.end(),
+                                            [](const QListWidgetItem* item) { return item->data(Qt::UserRole).toInt() == 0; });
+             ASSERT_NE(row0, rows.end());
+             EXPECT_EQ((*row0)->toolTip(), QStringLiteral("kept: \"1<0>\""));
+             EXPECT_EQ((*row0)->checkState(), Qt::Checked);
              clickCheck(s->lstDisplay, 0);
              clickCheck(s->lstDisplay, 0);
          });
@@ -878,11 +889,65 @@ const KeptChoiceCase kNulCodeChoices[] = {
     {"DailyEnabledWithNulOffThenOn", {"", false, false, {{'J', 9, "1\0"sv}}, false, true},
      [](frmSDI& w) {
          inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+             EXPECT_EQ(s->cbAltim->toolTip(), QStringLiteral("kept: \"1<0>\""));
+             EXPECT_EQ(s->cbAltim->checkState(), Qt::Checked);
              sdi::clickAtCentre(s->cbAltim);
              sdi::clickAtCentre(s->cbAltim);
          });
      },
      {{'J', 9, "1"}}},
+    // KRVCFG0201's display boxes, a box a source: source 0's box cleared and ticked again.
+    {"DisplayedWithNulOffThenOn201", {"", true, false, {{'W', 26, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) {
+             EXPECT_EQ(s->cbDsp[0]->toolTip(), QStringLiteral("kept: \"1<0>\""));
+             EXPECT_EQ(s->cbDsp[0]->checkState(), Qt::Checked);
+             sdi::clickAtCentre(s->cbDsp[0]);
+             sdi::clickAtCentre(s->cbDsp[0]);
+         });
+     },
+     {{'W', 26, "1"}}},
+    // Alarm 1's word in the Setup window: its enable box cleared and ticked again.
+    {"AlarmWordWithNulEnableBoxOffThenOn", {"", false, false, {{'C', 3, "2049\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) {
+             EXPECT_EQ(s->cbAlarm[0]->toolTip(), QStringLiteral("kept: \"2049<0>\""));
+             sdi::clickAtCentre(s->cbAlarm[0]);
+             sdi::clickAtCentre(s->cbAlarm[0]);
+         });
+     },
+     {{'C', 3, "2049"}}},
+    // Module channel 2's word (enabled, on its first range, operating no relay): "None" chosen
+    // again in the channel editor.
+    {"PyrxWordWithNulNoneChosen", {"", false, true, {{'H', 12, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmPyrx>(w, 6, 2, [](frmPyrx* e) {
+             EXPECT_EQ(e->lstOprat->toolTip(), QStringLiteral("kept: \"1<0>\""));
+             chooseRow(e->lstOprat, QStringLiteral("None"));
+         });
+     },
+     {{'H', 12, "1"}}},
+    // Output 1's word (on Top Oil Temp): its source option clicked again.
+    {"OutputWordWithNulSourceClicked", {"", false, false, {{'E', 3, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmRtx>(w, 7, 1, [](frmRtx* e) {
+             QRadioButton* source = e->optSource[0];
+             ASSERT_TRUE(source->isChecked());
+             EXPECT_EQ(source->toolTip(), QStringLiteral("kept: \"1<0>\""));
+             QTest::mouseClick(source, Qt::LeftButton, {}, QPoint(7, source->height() / 2));
+         });
+     },
+     {{'E', 3, "1"}}},
+    // F's word (Mineral fluid, Cylindrical windings): the fluid option chosen clicked again.
+    {"TransformerWordWithNulFluidClicked", {"", false, false, {{'F', 1, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 3, &frmSDI::transformerWindow, [](frmTransformer* t) {
+             ASSERT_TRUE(t->optFtype[1]->isChecked());
+             EXPECT_EQ(t->optFtype[1]->toolTip(), QStringLiteral("kept: \"1<0>\""));
+             QTest::mouseClick(t->optFtype[1], Qt::LeftButton, {}, QPoint(7, t->optFtype[1]->height() / 2));
+         });
+     },
+     {{'F', 1, "1"}}},
 };
 
 class KeptChoiceRoundTrip : public RoundTripBase, public testing::WithParamInterface<KeptChoiceCase>
@@ -970,10 +1035,8 @@ class NulCodeChoiceRoundTrip : public KeptChoiceRoundTrip
 {
 };
 
-// Disabled: a code or flag that came with a NUL keeps holding the Send when the user chooses
-// the value its control shows (only another value lets it go); the windows mark and let go
-// only the NUL-kept numbers of their entries.
-TEST_P(NulCodeChoiceRoundTrip, DISABLED_TheUsersChoiceOfTheShownValueReplacesIt)
+// The user's choice of the value the control shows lets the text go: the Send writes the number.
+TEST_P(NulCodeChoiceRoundTrip, TheUsersChoiceOfTheShownValueReplacesIt)
 {
     choiceReplacesTheKeptValue();
 }
@@ -985,6 +1048,50 @@ TEST_P(NulCodeChoiceRoundTrip, EveryWindowClosedWithoutAChoiceKeepsIt)
 
 INSTANTIATE_TEST_SUITE_P(NulCodes, NulCodeChoiceRoundTrip, testing::ValuesIn(kNulCodeChoices),
                          [](const testing::TestParamInfo<KeptChoiceCase>& info) { return std::string(info.param.name); });
+
+// Three texts with a NUL in fields of one window each: alarm 1's word (the Setup window's alarm
+// box, the alarm editor), source 0's displayed flag (the Setup window's display list), the
+// Daily window's enabled flag (the System window). A choice lets go only the text of its own
+// field.
+class NulCodeNeighbours : public RoundTripBase
+{
+protected:
+    NulCodeNeighbours()
+        : RoundTripBase({"", false, false, {{'C', 3, "2049\0"sv}, {'W', 29, "1\0"sv}, {'J', 9, "1\0"sv}}, false, true})
+    {
+    }
+    QString keptLetters(frmSDI& w) const
+    {
+        QString letters;
+        for (const CfgKeptNumber& k : w.context().globalCfg.asCame.numbers)
+            letters += k.letter;
+        std::sort(letters.begin(), letters.end());
+        return letters;
+    }
+};
+
+TEST_F(NulCodeNeighbours, AChoiceLetsGoOnlyTheTextOfItsOwnField)
+{
+    frmSDI& w = connected(true);
+    ASSERT_EQ(keptLetters(w), QStringLiteral("CJW"));
+    // The alarm's operate relay chosen again: its word goes.
+    inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("None")); });
+    EXPECT_EQ(keptLetters(w), QStringLiteral("JW"));
+    // Another box of the System window cleared and ticked again: the Daily flag stays.
+    inSection(w, 2, &frmSDI::systemWindow, [](frmSystem* s) {
+        EXPECT_EQ(s->cbAltim->toolTip(), QStringLiteral("kept: \"1<0>\""));
+        sdi::clickAtCentre(s->cbDst);
+        sdi::clickAtCentre(s->cbDst);
+    });
+    EXPECT_EQ(keptLetters(w), QStringLiteral("JW"));
+    // The display row: the displayed flag goes.
+    inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) {
+        clickCheck(s->lstDisplay, 0);
+        clickCheck(s->lstDisplay, 0);
+    });
+    EXPECT_EQ(keptLetters(w), QStringLiteral("J"));
+}
+
 // ---- A configuration with parts kept as it came ----
 
 // Parts of a record no field holds: stray bits of G (bit 9), of alarm 1 (bit 19), of relay 1

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -18,36 +19,57 @@ const char* const kWatched = "keptMarkWatched";
 const char* const kPalette = "keptMarkPalette";
 const QColor kPurple(128, 0, 128);   // as an entry shows a kept value
 
+// Every way a user chooses on the control, the value it shows included, runs chosen (in
+// context's life): typed text and a spinner's step in an entry or picker, a click on a box or
+// button (on any option of a button's group), a row chosen in a list.
+template <typename F>
+void connectChoices(QWidget* control, QObject* context, F chosen)
+{
+    if (auto* entry = qobject_cast<ctrVar*>(control)) {
+        QObject::connect(entry->Txt_Ctr(), &QLineEdit::textEdited, context, chosen);
+        QObject::connect(entry->UD_Ctr(), &UpDown::stepped, context, chosen);
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        // A click on a partly ticked box ticks it; the box has two states from then on.
+        QObject::connect(box, &QAbstractButton::clicked, context, chosen);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        if (QButtonGroup* group = button->group())
+            QObject::connect(group, &QButtonGroup::buttonClicked, context, chosen);
+        else
+            QObject::connect(button, &QAbstractButton::clicked, context, chosen);
+    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+        QObject::connect(list, &QComboBox::activated, context, chosen);
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
+        // Typed text, even the text shown, and a step that moves the value.
+        if (auto* text = spin->findChild<QLineEdit*>())
+            QObject::connect(text, &QLineEdit::textEdited, context, chosen);
+        if (auto* picker = qobject_cast<QDateTimeEdit*>(spin))
+            QObject::connect(picker, &QDateTimeEdit::dateTimeChanged, context, chosen);
+    }
+}
+
 // Every way a user chooses on the control takes the mark off.
 void watchChoices(QWidget* control)
 {
     if (control->property(kWatched).toBool())
         return;
     control->setProperty(kWatched, true);
-    const auto chosen = [control] { clearKeptMark(control); };
-    if (auto* entry = qobject_cast<ctrVar*>(control)) {
-        // Typed text, the text shown included, and a step of its spinner.
-        QObject::connect(entry->Txt_Ctr(), &QLineEdit::textEdited, entry, chosen);
-        QObject::connect(entry->UD_Ctr(), &UpDown::stepped, entry, chosen);
-    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-        // A click on a partly ticked box ticks it; the box has two states from then on.
-        QObject::connect(box, &QAbstractButton::clicked, box, chosen);
-    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        QObject::connect(button, &QAbstractButton::clicked, button, chosen);
-    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
-        QObject::connect(list, &QComboBox::activated, list, chosen);
-    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
-        // Typed text, even the text shown, and a step that moves the value.
-        if (auto* text = spin->findChild<QLineEdit*>())
-            QObject::connect(text, &QLineEdit::textEdited, spin, chosen);
-        if (auto* picker = qobject_cast<QDateTimeEdit*>(spin))
-            QObject::connect(picker, &QDateTimeEdit::dateTimeChanged, picker, chosen);
-    }
+    connectChoices(control, control, [control] { clearKeptMark(control); });
 }
 
 } // namespace
 
 void markKept(QWidget* control, const QString& keptText)
+{
+    if (!control)
+        return;
+    markKeptShown(control, keptText);
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        box->setTristate(true);
+        box->setCheckState(Qt::PartiallyChecked);
+    }
+}
+
+void markKeptShown(QWidget* control, const QString& keptText)
 {
     if (!control)
         return;
@@ -67,10 +89,6 @@ void markKept(QWidget* control, const QString& keptText)
     if (auto* entry = qobject_cast<ctrVar*>(control)) {
         entry->setColor(kPurple.red() | (kPurple.green() << 8) | (kPurple.blue() << 16));
         entry->Txt_Ctr()->setToolTip(control->toolTip());
-    }
-    if (auto* box = qobject_cast<QCheckBox*>(control)) {
-        box->setTristate(true);
-        box->setCheckState(Qt::PartiallyChecked);
     }
 }
 
@@ -95,4 +113,14 @@ void clearKeptMark(QWidget* control)
 bool keptUnchosen(const QWidget* control)
 {
     return control && control->property(kMark).isValid();
+}
+
+void whenKeptChosen(QWidget* control, QObject* context, const std::function<void()>& onChoice)
+{
+    if (!control || control->property(kWatched).toBool())
+        return;
+    connectChoices(control, context, [control, onChoice] {
+        if (keptUnchosen(control))
+            onChoice();
+    });
 }

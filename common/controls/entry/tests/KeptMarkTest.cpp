@@ -3,10 +3,12 @@
 #include "common/controls/entry/KeptMark.h"
 #include "common/controls/entry/ctrVar.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -86,6 +88,52 @@ TEST(KeptMark, AListLosesItsMarkToARowChosen)
     EXPECT_TRUE(keptUnchosen(&list));
     emit list.activated(0);   // the user's choice of the row it shows
     EXPECT_FALSE(keptUnchosen(&list));
+}
+
+// A box that shows the kept value itself (a flag of 1 whose text cannot go back) keeps its tick
+// while marked; a click is the choice, and a window that counts such choices hears only the one
+// made while the mark was on.
+TEST(KeptMark, ABoxShowingTheValueItselfKeepsItsTickAndTheChoiceIsHeardOnce)
+{
+    QCheckBox box(QStringLiteral("Enable"));
+    int heard = 0;
+    whenKeptChosen(&box, &box, [&heard] { ++heard; });
+    box.setChecked(true);
+    box.show();
+    markKeptShown(&box, QStringLiteral("\"1<0>\""));
+    EXPECT_EQ(box.checkState(), Qt::Checked);
+    EXPECT_TRUE(keptUnchosen(&box));
+    EXPECT_EQ(box.toolTip(), QStringLiteral("kept: \"1<0>\""));
+
+    const QPoint centre(box.height() / 2, box.height() / 2);
+    QTest::mouseClick(&box, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(box.checkState(), Qt::Unchecked);
+    EXPECT_FALSE(keptUnchosen(&box));
+    QTest::mouseClick(&box, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(box.checkState(), Qt::Checked);
+    EXPECT_EQ(heard, 1);
+}
+
+// An option of a group loses its mark to a click on any option of the group, itself included.
+TEST(KeptMark, AnOptionLosesItsMarkToAClickOnAnyOptionOfItsGroup)
+{
+    QWidget frame;
+    QRadioButton first(QStringLiteral("First"), &frame);
+    QRadioButton second(QStringLiteral("Second"), &frame);
+    second.move(0, 40);
+    QButtonGroup group;
+    group.addButton(&first);
+    group.addButton(&second);
+    first.setChecked(true);
+    frame.show();
+    for (QRadioButton* clicked : {&first, &second}) {
+        first.setChecked(true);
+        markKeptShown(&first, QStringLiteral("\"977<0>\""));
+        ASSERT_TRUE(keptUnchosen(&first));
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(7, clicked->height() / 2));
+        EXPECT_FALSE(keptUnchosen(&first)) << qPrintable(clicked->text());
+        EXPECT_TRUE(first.toolTip().isEmpty());
+    }
 }
 
 } // namespace
