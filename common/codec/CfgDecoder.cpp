@@ -1199,9 +1199,10 @@ void Decoder::rebuildSourceLists()
 {
     PyrxControl control{};
     getPyrxControl(m_r, control);
+    // The source lists follow the LTC function's titles; the titles themselves stay as the unit
+    // gave them: no one chose another.
     InputFunctions inputs = m_r.inputFunction;
     setSourceEnable(m_r, control, inputs, m_r.ltcFunction != 0, m_ed);
-    m_r.inputFunction = inputs;
     setPyrxControl(control, m_r);
 }
 

@@ -2120,10 +2120,7 @@ TEST_F(EditorTest, SourceFlagsBeyondTheEditionsStayThroughAnEditAndGoWithReset)
 // Main Tank Temp (9), the titles the LTC function gives the other channel. No one changes them:
 // the retrieve names nothing, and the Send gives the unit its G back as it came (or names the
 // title and holds), never the other title in its place.
-// Disabled: the read applies the LTC rule to the titles it decodes (the source lists rebuilt
-// after W), so the record never holds the unit's own title; keeping it needs the read to leave
-// the titles as they came and the windows to show them kept, which is the lead's call.
-TEST_F(EditorTest, DISABLED_AnNvbTitleTheLtcRuleWouldGiveNoOneChoseGoesBackAsItCame)
+TEST_F(EditorTest, AnNvbTitleTheLtcRuleWouldGiveNoOneChoseGoesBackAsItCame)
 {
     SimIdentity id;
     id.model = ModelNVB;
