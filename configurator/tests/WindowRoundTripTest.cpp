@@ -2260,4 +2260,244 @@ TEST_F(EditorTest, AnOlderFileIsNotNamedAsRecordsOfFewerItems)
         << qPrintable(c);
 }
 
+
+// ---- A choice on a control whose value came with a NUL, then the way out ----
+
+// A choice made and then left with Cancel or Escape changes nothing: the text with its NUL stays
+// kept (and holds the Send), the configuration and its file are as they came.
+struct NulWayOutCase
+{
+    const char* name;
+    RoundTripCase records;
+    void (*chooseAndLeave)(frmSDI& w);
+};
+
+// An item editor from its menu entry with item n, the choice, then the way out given.
+template <typename Editor, typename Choice>
+void leaveEditor(frmSDI& w, int menu, int n, Choice choice, bool escape)
+{
+    w.mnuAdv[size_t(menu)]->trigger();
+    ItemEditorWindow* editor = menu == 1   ? static_cast<ItemEditorWindow*>(w.ctlRelays()->window())
+                               : menu == 6 ? static_cast<ItemEditorWindow*>(w.ctlPyrx()->window())
+                               : menu == 7 ? static_cast<ItemEditorWindow*>(w.ctlRtx()->window())
+                                           : static_cast<ItemEditorWindow*>(w.ctlAlarms()->window());
+    ASSERT_NE(editor, nullptr);
+    int row = 0;
+    while (editor->lstItems && row < editor->lstItems->count() && editor->itemNr != n)
+        editor->lstItems->setCurrentRow(++row);
+    ASSERT_EQ(editor->itemNr, n);
+    choice(static_cast<Editor*>(editor));
+    if (escape)
+        QTest::keyClick(editor, Qt::Key_Escape);
+    else
+        sdi::clickAtCentre(editor->butCancel);
+    if (w.relayEditorOpen && w.ctlRelays())
+        w.ctlRelays()->window()->butCancel->click();
+}
+
+const NulWayOutCase kNulWayOuts[] = {
+    {"AlarmEditorRelay1ThenCancel", {"", false, false, {{'C', 3, "2049\0"sv}}, false, true},
+     [](frmSDI& w) {
+         leaveEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("Relay 1")); }, false);
+     }},
+    {"AlarmEditorNoneThenEscape", {"", false, false, {{'C', 3, "2049\0"sv}}, false, true},
+     [](frmSDI& w) {
+         leaveEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("None")); }, true);
+     }},
+    {"AlarmEditorRelay1ThenCancel201", {"", true, false, {{'C', 3, "2049\0"sv}}, false, true},
+     [](frmSDI& w) {
+         leaveEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("Relay 1")); }, false);
+     }},
+    {"RelayEquipmentClickedThenCancel", {"", false, false, {{'D', 3, "977\0"sv}}, false, true},
+     [](frmSDI& w) {
+         leaveEditor<frmRelay>(w, 1, 1, [](frmRelay* e) {
+             for (QRadioButton* b : e->optCneqp)
+                 if (b && b->isChecked())
+                     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(7, b->height() / 2));
+         }, false);
+     }},
+    {"OutputSourceClickedThenEscape", {"", false, false, {{'E', 3, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         leaveEditor<frmRtx>(w, 7, 1, [](frmRtx* e) {
+             QTest::mouseClick(e->optSource[0], Qt::LeftButton, {}, QPoint(7, e->optSource[0]->height() / 2));
+         }, true);
+     }},
+    {"SetupAlarmBoxOffOnThenCancel", {"", false, false, {{'C', 3, "2049\0"sv}}, false, true},
+     [](frmSDI& w) {
+         w.mnuAdv[0]->trigger();
+         frmSetup* s = w.setupWindow();
+         ASSERT_NE(s, nullptr);
+         sdi::clickAtCentre(s->cbAlarm[0]);
+         sdi::clickAtCentre(s->cbAlarm[0]);
+         sdi::clickAtCentre(s->butCancel);
+     }},
+    {"SystemDailyBoxOffOnThenEscape", {"", false, false, {{'J', 9, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         w.mnuAdv[2]->trigger();
+         frmSystem* s = w.systemWindow();
+         ASSERT_NE(s, nullptr);
+         sdi::clickAtCentre(s->cbAltim);
+         sdi::clickAtCentre(s->cbAltim);
+         QTest::keyClick(s, Qt::Key_Escape);
+         if (s->isVisible())
+             sdi::clickAtCentre(s->butCancel);
+     }},
+    {"TransformerFluidClickedThenCancel", {"", false, false, {{'F', 1, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         w.mnuAdv[3]->trigger();
+         frmTransformer* t = w.transformerWindow();
+         ASSERT_NE(t, nullptr);
+         QTest::mouseClick(t->optFtype[0], Qt::LeftButton, {}, QPoint(7, t->optFtype[0]->height() / 2));
+         QTest::mouseClick(t->optFtype[1], Qt::LeftButton, {}, QPoint(7, t->optFtype[1]->height() / 2));
+         sdi::clickAtCentre(t->butCancel);
+     }},
+};
+
+class NulWayOut : public RoundTripBase, public testing::WithParamInterface<NulWayOutCase>
+{
+protected:
+    NulWayOut()
+        : RoundTripBase(GetParam().records)
+    {
+    }
+};
+
+TEST_P(NulWayOut, AChoiceLeftWithCancelOrEscapeKeepsTheText)
+{
+    frmSDI& w = connected(GetParam().records.keptNamed);
+    const CfgRecord before = w.context().globalCfg;
+    const QStringList saved = cfgLines(saveAs(w, QStringLiteral("before.txt")));
+    GetParam().chooseAndLeave(w);
+    EXPECT_FALSE(w.frmSetupActive || w.frmSystemActive || w.frmTransformerActive);
+    EXPECT_FALSE(w.alarmEditorOpen || w.pyrxEditorOpen || w.relayEditorOpen || w.rtxEditorOpen);
+    EXPECT_EQ(w.context().globalCfg.asCame.numbers.size(), before.asCame.numbers.size());
+    EXPECT_TRUE(w.context().globalCfg == before);
+    EXPECT_EQ(cfgLines(saveAs(w, QStringLiteral("after.txt"))), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(NulCodes, NulWayOut, testing::ValuesIn(kNulWayOuts),
+                         [](const testing::TestParamInfo<NulWayOutCase>& info) { return std::string(info.param.name); });
+
+// A choice of another value, then back to the one shown, OK: the text goes, the number shown is sent.
+// A choice on alarm 2's box leaves alarm 1's text.
+const KeptChoiceCase kNulChoicesThereAndBack[] = {
+    {"AlarmEditorRelay1ThenNone", {"", false, false, {{'C', 3, "2049\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) {
+             chooseRow(e->lstOprat, QStringLiteral("Relay 1"));
+             chooseRow(e->lstOprat, QStringLiteral("None"));
+         });
+     },
+     {{'C', 3, "2049"}}},
+    {"AlarmEditorRelay1ThenNone201", {"", true, false, {{'C', 3, "2049\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) {
+             chooseRow(e->lstOprat, QStringLiteral("Relay 1"));
+             chooseRow(e->lstOprat, QStringLiteral("None"));
+         });
+     },
+     {{'C', 3, "2049"}}},
+    {"TransformerFluidOtherThenBack", {"", false, false, {{'F', 1, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 3, &frmSDI::transformerWindow, [](frmTransformer* t) {
+             QTest::mouseClick(t->optFtype[0], Qt::LeftButton, {}, QPoint(7, t->optFtype[0]->height() / 2));
+             QTest::mouseClick(t->optFtype[1], Qt::LeftButton, {}, QPoint(7, t->optFtype[1]->height() / 2));
+         });
+     },
+     {{'F', 1, "1"}}},
+};
+
+class NulThereAndBack : public KeptChoiceRoundTrip
+{
+};
+
+TEST_P(NulThereAndBack, AChoiceOfAnotherValueThenTheShownOneSendsTheNumber)
+{
+    choiceReplacesTheKeptValue();
+}
+
+INSTANTIATE_TEST_SUITE_P(NulCodes, NulThereAndBack, testing::ValuesIn(kNulChoicesThereAndBack),
+                         [](const testing::TestParamInfo<KeptChoiceCase>& info) { return std::string(info.param.name); });
+
+// A choice on alarm 2's box in the Setup window lets go nothing of alarm 1's word.
+TEST_F(NulCodeNeighbours, AnotherAlarmsBoxLeavesTheText)
+{
+    frmSDI& w = connected(true);
+    ASSERT_EQ(keptLetters(w), QStringLiteral("CJW"));
+    inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) {
+        sdi::clickAtCentre(s->cbAlarm[1]);
+        sdi::clickAtCentre(s->cbAlarm[1]);
+    });
+    EXPECT_EQ(keptLetters(w), QStringLiteral("CJW"));
+}
+
+// ---- A bit word that came as a negative Long ----
+
+// Alarm 1 on Winding 1 Temp with bit 31 set, written as the negative Long of its bits
+// (1 + 2048 + 2^31): unchanged it goes back as it came, and the Send is not held; the operate
+// relay then chosen (relay 1, + 2) goes with bit 31 kept.
+class NegativeWord : public RoundTripBase
+{
+protected:
+    NegativeWord()
+        : RoundTripBase({"", false, false, {{'C', 3, "-2147481599"}}, false, false})
+    {
+    }
+};
+
+TEST_F(NegativeWord, GoesBackAsItCameThenAnEditOfOneBitSendsTheBits)
+{
+    frmSDI& w = connected(true);
+    const QMap<QChar, QString> served = sim.unit().records();
+    ASSERT_EQ(served.value(QLatin1Char('C')).split(QLatin1Char(',')).value(3), QStringLiteral("-2147481599"));
+    sim.unit().clearLog();
+    QMap<QChar, QString> unit = send(w);
+    EXPECT_TRUE(sdi::lettersSent(sim.unit()).contains(QLatin1Char('C'))) << qPrintable(boxes().join(QLatin1Char('|')));
+    EXPECT_EQ(unit.value(QLatin1Char('C')).toStdString(), served.value(QLatin1Char('C')).toStdString());
+    const QStringList saved = cfgLines(saveAs(w, QStringLiteral("negative.txt")));
+    EXPECT_TRUE(saved.filter(QStringLiteral("-2147481599")).size() == 1) << qPrintable(saved.join(QLatin1Char('|')));
+
+    MsgBoxScript::clearRecords();
+    inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("Relay 1")); });
+    sim.unit().clearLog();
+    unit = send(w);
+    EXPECT_TRUE(sdi::lettersSent(sim.unit()).contains(QLatin1Char('C'))) << qPrintable(boxes().join(QLatin1Char('|')));
+    const QString word = unit.value(QLatin1Char('C')).split(QLatin1Char(',')).value(3);
+    EXPECT_EQ(quint32(word.toLongLong()), 0x80000803u) << qPrintable(word);
+}
+
+
+// An NVB with its LTC function on, channel 1 titled LTC Tank Temp: a change in the Setup
+// window's display list, no title touched, sends G as it came.
+TEST_F(EditorTest, AnNvbTitleStaysThroughAnEditOfTheDisplayList)
+{
+    SimIdentity id;
+    id.model = ModelNVB;
+    startSim(id);
+    QStringList g = sim.unit().record(QLatin1Char('G')).split(QLatin1Char(','));
+    ASSERT_EQ(g.value(0) + g.value(1), QStringLiteral("G59"));
+    g[7] = QStringLiteral("10");
+    const QString planted = g.join(QLatin1Char(','));
+    ASSERT_TRUE(sim.unit().setRecord(planted));
+    frmSDI& w = makeWindow();
+    ASSERT_TRUE(w.Form_Load(sdi::tcpSettings(sim.tcpPort(), QStringLiteral("U"), ModelNVB, QStringLiteral("NVB"))));
+    ASSERT_TRUE(waitIdle(w));
+    w.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
+    const bool named = !boxes().isEmpty();
+    MsgBoxScript::clearRecords();
+    const QString wBefore = sim.unit().record(QLatin1Char('W'));
+    inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) { clickCheck(s->lstDisplay, 0); });
+    MsgBoxScript::setHandler(sdi::yesToEverything);
+    sim.unit().clearLog();
+    w.mnuComm[1]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    MsgBoxScript::setHandler(nullptr);
+    if (named) {
+        EXPECT_EQ(sdi::lettersSent(sim.unit()), QString());
+    } else {
+        EXPECT_EQ(sim.unit().record(QLatin1Char('G')).toStdString(), planted.toStdString());
+        EXPECT_NE(sim.unit().record(QLatin1Char('W')), wBefore);
+    }
+}
+
 } // namespace
