@@ -2500,4 +2500,106 @@ TEST_F(EditorTest, AnNvbTitleStaysThroughAnEditOfTheDisplayList)
     }
 }
 
+
+// ---- A choice lets go only the text of the field its control writes ----
+
+struct NulOwnFieldCase
+{
+    const char* name;
+    RoundTripCase records;
+    void (*choose)(frmSDI& w);
+    QList<std::pair<char, int>> stays;   // letter and field of a text that stays kept
+    QList<std::pair<char, int>> goes;    // and of one the choice lets go
+};
+
+// An item editor from its menu entry; item n shown, then item m chosen in the list and the choice made there, OK.
+template <typename Editor, typename Choice>
+void inEditorOther(frmSDI& w, int menu, int n, int m, Choice choice)
+{
+    w.mnuAdv[size_t(menu)]->trigger();
+    ItemEditorWindow* editor = menu == 1   ? static_cast<ItemEditorWindow*>(w.ctlRelays()->window())
+                               : menu == 6 ? static_cast<ItemEditorWindow*>(w.ctlPyrx()->window())
+                                           : static_cast<ItemEditorWindow*>(w.ctlAlarms()->window());
+    ASSERT_NE(editor, nullptr);
+    for (int row = 0; row < editor->lstItems->count() && editor->itemNr != n; ++row)
+        editor->lstItems->setCurrentRow(row);
+    ASSERT_EQ(editor->itemNr, n);
+    for (int row = 0; row < editor->lstItems->count() && editor->itemNr != m; ++row)
+        editor->lstItems->setCurrentRow(row);
+    ASSERT_EQ(editor->itemNr, m);
+    choice(static_cast<Editor*>(editor));
+    if (editor->butOk->isEnabled())
+        editor->butOk->click();
+    if (w.relayEditorOpen && w.ctlRelays())
+        w.ctlRelays()->window()->butCancel->click();
+    if (editor->isVisible())
+        editor->butCancel->click();
+}
+
+const NulOwnFieldCase kNulOwnFields[] = {
+    // Alarm 1's word and its set point, each with a NUL: "None" chosen again lets go the word only.
+    {"AlarmWordNotSetpoint", {"", false, false, {{'C', 3, "2049\0"sv}, {'C', 4, "700\0"sv}}, false, true},
+     [](frmSDI& w) { inEditor<frmAlmPyrx>(w, 5, 1, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("None")); }); },
+     {{'C', 4}}, {{'C', 3}}},
+    // Alarm 1's word with a NUL, alarm 2 on Winding 1 Temp too; alarm 2 chosen in the editor's list and its relay chosen: alarm 1's text stays.
+    {"Alarm2sRelayNotAlarm1", {"", false, false, {{'C', 3, "2049\0"sv}, {'C', 10, "2049"}}, false, true},
+     [](frmSDI& w) {
+         inEditorOther<frmAlmPyrx>(w, 5, 1, 2, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("Relay 1")); });
+     },
+     {{'C', 3}}, {}},
+    {"Alarm2sRelayNotAlarm1_201", {"", true, false, {{'C', 3, "2049\0"sv}, {'C', 10, "2049"}}, false, true},
+     [](frmSDI& w) {
+         inEditorOther<frmAlmPyrx>(w, 5, 1, 2, [](frmAlmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("Relay 1")); });
+     },
+     {{'C', 3}}, {}},
+    // Relay 1's word with a NUL; relay 2 chosen in the list and its equipment option clicked: relay 1's text stays.
+    {"Relay2sEquipmentNotRelay1", {"", false, false, {{'D', 3, "977\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditorOther<frmRelay>(w, 1, 1, 2, [](frmRelay* e) {
+             for (QRadioButton* b : e->optCneqp)
+                 if (b && b->isChecked())
+                     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(7, b->height() / 2));
+         });
+     },
+     {{'D', 3}}, {}},
+    // Module channel 2's word with a NUL; channel 3 chosen and its relay chosen: channel 2's text stays.
+    {"Pyrx3sRelayNotPyrx2", {"", false, true, {{'H', 12, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inEditorOther<frmPyrx>(w, 6, 2, 3, [](frmPyrx* e) { chooseRow(e->lstOprat, QStringLiteral("None")); });
+     },
+     {{'H', 12}}, {}},
+};
+
+class NulOwnField : public RoundTripBase, public testing::WithParamInterface<NulOwnFieldCase>
+{
+protected:
+    NulOwnField()
+        : RoundTripBase(GetParam().records)
+    {
+    }
+    static bool kept(frmSDI& w, char letter, int at)
+    {
+        for (const CfgKeptNumber& k : w.context().globalCfg.asCame.numbers)
+            if (k.letter == QLatin1Char(letter) && k.at == at)
+                return true;
+        return false;
+    }
+};
+
+TEST_P(NulOwnField, AChoiceLetsGoOnlyItsOwnFieldsText)
+{
+    frmSDI& w = connected(GetParam().records.keptNamed);
+    for (const auto& [letter, at] : GetParam().stays)
+        ASSERT_TRUE(kept(w, letter, at)) << letter << at;
+    GetParam().choose(w);
+    EXPECT_FALSE(w.alarmEditorOpen || w.pyrxEditorOpen || w.relayEditorOpen || w.rtxEditorOpen);
+    for (const auto& [letter, at] : GetParam().stays)
+        EXPECT_TRUE(kept(w, letter, at)) << letter << at << " let go";
+    for (const auto& [letter, at] : GetParam().goes)
+        EXPECT_FALSE(kept(w, letter, at)) << letter << at << " still kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(NulCodes, NulOwnField, testing::ValuesIn(kNulOwnFields),
+                         [](const testing::TestParamInfo<NulOwnFieldCase>& info) { return std::string(info.param.name); });
+
 } // namespace
