@@ -2445,6 +2445,15 @@ protected:
     }
 };
 
+// A word of bit 31 written as the negative Long of its bits is the reader's own number, in
+// range: the retrieve names nothing. Fails: the retrieve shows "The connected unit holds numbers
+// not written in their plain form: Record C field 3: "-2147481599", read as 2147485697 ...
+// They are read as the numbers they begin with and kept", at every retrieve of such a unit.
+TEST_F(NegativeWord, DISABLED_TheRetrieveNamesNothing)
+{
+    connected(false);
+}
+
 TEST_F(NegativeWord, GoesBackAsItCameThenAnEditOfOneBitSendsTheBits)
 {
     frmSDI& w = connected(true);
