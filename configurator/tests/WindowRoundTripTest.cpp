@@ -1121,6 +1121,10 @@ const RoundTripCase kKeptCases[] = {
     {"PyrxReservedField202", false, true, {{'H', 10, "7"}}},
     {"FieldTexts202", false, false, kFieldTexts},
     {"FieldTexts201", true, false, kFieldTexts},
+    // Codes and flags with a NUL (alarm 1's word, the Daily flag, source 0's displayed flag) and
+    // relay 1's word with bit 31 as the negative Long of its bits.
+    {"NulCodesNegativeWord202", false, false, {{'C', 3, "2049\0"sv}, {'J', 9, "1\0"sv}, {'W', 29, "1\0"sv}, {'D', 3, "-2147482671"}}},
+    {"NulCodesNegativeWord201", true, false, {{'C', 3, "2049\0"sv}, {'W', 26, "1\0"sv}, {'D', 3, "-2147482671"}}},
 };
 
 // The record of a "CFG = " line, its integrity sum taken off.
@@ -2405,6 +2409,31 @@ const KeptChoiceCase kNulChoicesThereAndBack[] = {
          });
      },
      {{'F', 1, "1"}}},
+    {"TransformerWindingTypeClicked", {"", false, false, {{'F', 1, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 3, &frmSDI::transformerWindow, [](frmTransformer* t) {
+             for (QRadioButton* b : t->optWtype)
+                 if (b && b->isChecked())
+                     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(7, b->height() / 2));
+         });
+     },
+     {{'F', 1, "1"}}},
+    {"TransformerFluidOtherThenBack201", {"", true, false, {{'F', 1, "1\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 3, &frmSDI::transformerWindow, [](frmTransformer* t) {
+             QTest::mouseClick(t->optFtype[0], Qt::LeftButton, {}, QPoint(7, t->optFtype[0]->height() / 2));
+             QTest::mouseClick(t->optFtype[1], Qt::LeftButton, {}, QPoint(7, t->optFtype[1]->height() / 2));
+         });
+     },
+     {{'F', 1, "1"}}},
+    {"SetupAlarmBoxOffOn201", {"", true, false, {{'C', 3, "2049\0"sv}}, false, true},
+     [](frmSDI& w) {
+         inSection(w, 0, &frmSDI::setupWindow, [](frmSetup* s) {
+             sdi::clickAtCentre(s->cbAlarm[0]);
+             sdi::clickAtCentre(s->cbAlarm[0]);
+         });
+     },
+     {{'C', 3, "2049"}}},
 };
 
 class NulThereAndBack : public KeptChoiceRoundTrip
