@@ -999,6 +999,40 @@ TEST_P(FieldTexts, ACalibrationReadTakesTheTablesAndLeavesTheRestAsItWas)
     EXPECT_EQ(unchanged.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 }
 
+// A calibration read after the unit's RTD tables were cleared (K of no table): the
+// configuration then holds the unit's tables, none, not the one the start-up retrieve read; a
+// whole retrieve the same. Fails: both reads decode K into a copy of the configuration held, so
+// table 1 of the start-up retrieve stays ("K,1,1,14,..." saved, the unit holds "K,0,").
+TEST_P(FieldTexts, DISABLED_ACalibrationReadOfNoTableHoldsNone)
+{
+    frmSDI& w = connected();
+    if (!w.mnuOpt[3]->isChecked())
+        w.mnuOpt[3]->trigger();   // "Save Calibration Tables on file"
+    const auto kLine = [&](const QString& name) {
+        const QString path = dir.filePath(name);
+        dialogPaths = QStringList{path};
+        w.mnuFile[3]->trigger();   // Save As
+        for (const QString& line : QString::fromLatin1(fileBytes(path)).split(QStringLiteral("\r\n")))
+            if (line.startsWith(QLatin1String("CFG = K,")))
+                return line;
+        return QString();
+    };
+    const QString before = kLine(QStringLiteral("before.txt"));
+    ASSERT_TRUE(before.startsWith(QLatin1String("CFG = K,1,1,"))) << qPrintable(before);
+    ASSERT_TRUE(sim.unit().setRecord(QStringLiteral("K,0,")));
+    ASSERT_EQ(sim.unit().record(QLatin1Char('K')), QStringLiteral("K,0,"));
+    w.post(scReadCalTables, scRtdCalPoint);
+    ASSERT_TRUE(waitIdle(w));
+    const QString after = kLine(QStringLiteral("after.txt"));
+    EXPECT_TRUE(after.startsWith(QLatin1String("CFG = K,0,"))) << qPrintable(after);
+    // A whole retrieve then: the same.
+    MsgBoxScript::clearRecords();
+    w.mnuComm[0]->trigger();
+    ASSERT_TRUE(waitIdle(w));
+    const QString retrieved = kLine(QStringLiteral("retrieved.txt"));
+    EXPECT_TRUE(retrieved.startsWith(QLatin1String("CFG = K,0,"))) << "whole retrieve: " << qPrintable(retrieved);
+}
+
 const EditionCase kEditions[] = {{"KRVCFG0202", false}, {"KRVCFG0201", true}};
 
 INSTANTIATE_TEST_SUITE_P(Editions, FieldTexts, testing::ValuesIn(kEditions),
