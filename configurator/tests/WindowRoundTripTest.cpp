@@ -2640,4 +2640,42 @@ TEST_P(NulOwnField, AChoiceLetsGoOnlyItsOwnFieldsText)
 INSTANTIATE_TEST_SUITE_P(NulCodes, NulOwnField, testing::ValuesIn(kNulOwnFields),
                          [](const testing::TestParamInfo<NulOwnFieldCase>& info) { return std::string(info.param.name); });
 
+
+// A Send to a unit that has since had the module fitted: the model question answered Yes, the
+// Send goes, and the configuration (its model, options, file) stays the user's; a second Send
+// asks again and goes the same.
+class SendAfterModelQuestion : public RoundTripBase
+{
+protected:
+    SendAfterModelQuestion()
+        : RoundTripBase({"", false, false, {}, false, false})
+    {
+    }
+};
+
+TEST_F(SendAfterModelQuestion, TheConfigurationStaysTheUsers)
+{
+    frmSDI& w = connected(false);
+    w.context().commLink.minTimeoutMs = sdi::kPatientReplyMs;
+    const CfgRecord before = w.context().globalCfg;
+    const QStringList saved = cfgLines(saveAs(w, QStringLiteral("before.txt")));
+    const QString c = sim.unit().record(QLatin1Char('C'));
+    SimIdentity fitted = identity();
+    fitted.aux = true;
+    sim.unit().setIdentity(fitted);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        MsgBoxScript::clearRecords();
+        sim.unit().clearLog();
+        send(w);
+        const QStringList shown = boxes();
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString& b) { return b.contains(QStringLiteral("Proceed with communication?")); }))
+            << qPrintable(shown.join(QLatin1Char('|')));
+        EXPECT_TRUE(sdi::lettersSent(sim.unit()).contains(QLatin1Char('C'))) << qPrintable(shown.join(QLatin1Char('|')));
+        EXPECT_EQ(sim.unit().record(QLatin1Char('C')), c);
+        EXPECT_EQ(w.context().globalCfg.modelName, before.modelName);
+        EXPECT_EQ(cfgLines(saveAs(w, QStringLiteral("after.txt"))), saved);
+    }
+}
+
 } // namespace
