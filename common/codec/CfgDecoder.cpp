@@ -998,6 +998,12 @@ int Decoder::decodeTables(std::array<Table, N>& tables, qint64 maxPoints, int wi
 {
     qint64 pos = 1;
     const qint64 n = count(pos++);
+    // The unit's record lists every table it holds (a file carries a line per table): one it
+    // does not list is none, whatever the record held before.
+    if (!m_fileMode) {
+        for (Table& t : tables)
+            t.present = cfg::kFalse;
+    }
     for (qint64 i = 0; i < n; ++i) {
         if (!available(pos, 2))
             return int(pos);

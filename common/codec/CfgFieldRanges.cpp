@@ -1005,9 +1005,15 @@ QString keptTextLine(QChar letter, int field, const QString& text, std::optional
 QStringList cfgKeptTextLines(const QList<CfgRangeFault>& faults, const CfgRecord& record,
                              const EditionProfile& edition, KeptTextSend which)
 {
+    // A word written as the negative Long of its bits is a plain number all the same: it goes
+    // back as it came, unnamed.
+    const auto longOfItsBits = [](const CfgKeptNumber& k) {
+        return k.value >= 0 && k.value <= qint64(0xFFFFFFFFu)
+            && k.text == QString::number(qint32(quint32(quint64(k.value))));
+    };
     QStringList lines;
     for (const CfgKeptNumber& k : record.asCame.numbers) {
-        if (k.text.isEmpty() || namedByFault(faults, k.letter, k.at)
+        if (k.text.isEmpty() || longOfItsBits(k) || namedByFault(faults, k.letter, k.at)
             || keptTextSend(k.letter, k.at, k.text, record, edition) != which)
             continue;
         lines << keptTextLine(k.letter, k.at, k.text, k.value);

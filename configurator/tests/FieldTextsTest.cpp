@@ -1001,9 +1001,8 @@ TEST_P(FieldTexts, ACalibrationReadTakesTheTablesAndLeavesTheRestAsItWas)
 
 // A calibration read after the unit's RTD tables were cleared (K of no table): the
 // configuration then holds the unit's tables, none, not the one the start-up retrieve read; a
-// whole retrieve the same. Fails: both reads decode K into a copy of the configuration held, so
-// table 1 of the start-up retrieve stays ("K,1,1,14,..." saved, the unit holds "K,0,").
-TEST_P(FieldTexts, DISABLED_ACalibrationReadOfNoTableHoldsNone)
+// whole retrieve the same. Its saved file has no K line.
+TEST_P(FieldTexts, ACalibrationReadOfNoTableHoldsNone)
 {
     frmSDI& w = connected();
     if (!w.mnuOpt[3]->isChecked())
@@ -1024,13 +1023,14 @@ TEST_P(FieldTexts, DISABLED_ACalibrationReadOfNoTableHoldsNone)
     w.post(scReadCalTables, scRtdCalPoint);
     ASSERT_TRUE(waitIdle(w));
     const QString after = kLine(QStringLiteral("after.txt"));
-    EXPECT_TRUE(after.startsWith(QLatin1String("CFG = K,0,"))) << qPrintable(after);
+    // A file writes a K line for each table the configuration holds: none.
+    EXPECT_EQ(after, QString()) << qPrintable(after);
     // A whole retrieve then: the same.
     MsgBoxScript::clearRecords();
     w.mnuComm[0]->trigger();
     ASSERT_TRUE(waitIdle(w));
     const QString retrieved = kLine(QStringLiteral("retrieved.txt"));
-    EXPECT_TRUE(retrieved.startsWith(QLatin1String("CFG = K,0,"))) << "whole retrieve: " << qPrintable(retrieved);
+    EXPECT_EQ(retrieved, QString()) << "whole retrieve: " << qPrintable(retrieved);
 }
 
 const EditionCase kEditions[] = {{"KRVCFG0202", false}, {"KRVCFG0201", true}};

@@ -459,8 +459,10 @@ void chooseRow(QComboBox* list, const QString& text)
     const int row = list->findText(text);
     ASSERT_GE(row, 0) << qPrintable(text);
     // The open list takes no click for a double click's time, which a loaded machine may
-    // stretch: a click it did not take is made again, as a user would.
-    for (int attempt = 0; attempt == 0 || (attempt < 5 && list->currentIndex() != row); ++attempt) {
+    // stretch: a click it did not take (the list still open, or another row current) is made
+    // again, as a user would. The row already shown is chosen all the same: the list closes.
+    for (int attempt = 0;
+         attempt == 0 || (attempt < 5 && (list->currentIndex() != row || list->view()->isVisible())); ++attempt) {
         if (!list->view()->isVisible())
             sdi::clickAtCentre(list);
         EXPECT_TRUE(list->view()->isVisible());
@@ -2475,17 +2477,15 @@ protected:
 };
 
 // A word of bit 31 written as the negative Long of its bits is the reader's own number, in
-// range: the retrieve names nothing. Fails: the retrieve shows "The connected unit holds numbers
-// not written in their plain form: Record C field 3: "-2147481599", read as 2147485697 ...
-// They are read as the numbers they begin with and kept", at every retrieve of such a unit.
-TEST_F(NegativeWord, DISABLED_TheRetrieveNamesNothing)
+// range: the retrieve names nothing.
+TEST_F(NegativeWord, TheRetrieveNamesNothing)
 {
     connected(false);
 }
 
 TEST_F(NegativeWord, GoesBackAsItCameThenAnEditOfOneBitSendsTheBits)
 {
-    frmSDI& w = connected(true);
+    frmSDI& w = connected();
     const QMap<QChar, QString> served = sim.unit().records();
     ASSERT_EQ(served.value(QLatin1Char('C')).split(QLatin1Char(',')).value(3), QStringLiteral("-2147481599"));
     sim.unit().clearLog();
