@@ -76,6 +76,17 @@ protected:
         }
     }
 
+    // Save As with the calibration tables on file: the file's lines.
+    QStringList savedLines(frmSDI& w, const QString& name)
+    {
+        if (!w.mnuOpt[3]->isChecked())
+            w.mnuOpt[3]->trigger();   // "Save Calibration Tables on file"
+        const QString path = dir.filePath(name);
+        dialogPaths = QStringList{path};
+        w.mnuFile[3]->trigger();   // Save As
+        return QString::fromLatin1(fileBytes(path)).split(QStringLiteral("\r\n"));
+    }
+
     int firmware() const { return GetParam().older ? 20201 : 20202; }
     int revision() const { return GetParam().older ? 5 : 2; }
 
@@ -964,14 +975,7 @@ TEST_P(FieldTexts, UnreadTableLinesOfAnOpenedFileGoBackAsTheyCame)
 TEST_P(FieldTexts, ACalibrationReadTakesTheTablesAndLeavesTheRestAsItWas)
 {
     frmSDI& w = connected();
-    if (!w.mnuOpt[3]->isChecked())
-        w.mnuOpt[3]->trigger();   // "Save Calibration Tables on file"
-    const auto saveAs = [&](const QString& name) {
-        const QString path = dir.filePath(name);
-        dialogPaths = QStringList{path};
-        w.mnuFile[3]->trigger();   // Save As
-        return QString::fromLatin1(fileBytes(path)).split(QStringLiteral("\r\n"));
-    };
+    const auto saveAs = [&](const QString& name) { return savedLines(w, name); };
     const auto lineOf = [](const QStringList& lines, const QString& head) {
         for (const QString& line : lines)
             if (line.startsWith(head))
@@ -1005,13 +1009,8 @@ TEST_P(FieldTexts, ACalibrationReadTakesTheTablesAndLeavesTheRestAsItWas)
 TEST_P(FieldTexts, ACalibrationReadOfNoTableHoldsNone)
 {
     frmSDI& w = connected();
-    if (!w.mnuOpt[3]->isChecked())
-        w.mnuOpt[3]->trigger();   // "Save Calibration Tables on file"
     const auto kLine = [&](const QString& name) {
-        const QString path = dir.filePath(name);
-        dialogPaths = QStringList{path};
-        w.mnuFile[3]->trigger();   // Save As
-        for (const QString& line : QString::fromLatin1(fileBytes(path)).split(QStringLiteral("\r\n")))
+        for (const QString& line : savedLines(w, name))
             if (line.startsWith(QLatin1String("CFG = K,")))
                 return line;
         return QString();

@@ -57,6 +57,15 @@ must_fail() {
   passed "the demonstration ended $rc: $(grep -m1 '^FAILED: ' "$scratch/demo.txt")"
 }
 
+# The demonstration against the model-4 fixture with G's first field made <text>: it must fail.
+with_g_field() {
+  local fixture="$scratch/model4-g-$1.txt"
+  sed "s/^G,57,/G,$1,/" "$here/unitsim/fixtures/model4.txt" >"$fixture"
+  grep -q "^G,$1," "$fixture" || failed "the fixture's G record was not made"
+  demo --fixture "$fixture"
+  must_fail $? "$2"
+}
+
 case "$case" in
 clean)
   demo
@@ -67,18 +76,10 @@ clean)
   passed "$(grep -m1 "^The configurator retrieved" "$scratch/demo.txt")"
   ;;
 refused-record)
-  fixture="$scratch/model4-g-x10.txt"
-  sed 's/^G,57,/G,x10,/' "$here/unitsim/fixtures/model4.txt" >"$fixture"
-  grep -q "^G,x10," "$fixture" || failed "the fixture's G record was not made"
-  demo --fixture "$fixture"
-  must_fail $? "a G field x10"
+  with_g_field x10 "a G field x10"
   ;;
 named-number)
-  fixture="$scratch/model4-g-1x0.txt"
-  sed 's/^G,57,/G,1x0,/' "$here/unitsim/fixtures/model4.txt" >"$fixture"
-  grep -q "^G,1x0," "$fixture" || failed "the fixture's G record was not made"
-  demo --fixture "$fixture"
-  must_fail $? "a G field 1x0"
+  with_g_field 1x0 "a G field 1x0"
   ;;
 unit-dies)
   log="$KRV_DEMO_ROOT/unitsim.log"
