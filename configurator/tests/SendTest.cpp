@@ -43,7 +43,7 @@ protected:
         frmSDI& w = makeWindow();
         EXPECT_TRUE(w.Form_Load(tcpSettings(sim.tcpPort(), QStringLiteral("U"), identity.model, modelName)));
         EXPECT_TRUE(waitIdle(w));
-        // The tests of a silent unit or a late answer put the real time-out back (realSendTimeout).
+        // The tests of a silent unit put the real time-out back (realSendTimeout).
         m_sendTimeoutMs = w.context().program.edition.timeouts.recordSendMs;
         w.context().program.edition.timeouts.recordSendMs = kPatientReplyMs;
         served = sim.unit().records();
@@ -245,7 +245,10 @@ TEST_P(FailedLetter, StopsTheSendAndKeepsTheChangesMarked)
     const FailedLetterCase& c = GetParam();
     const QString letter(QLatin1Char(c.letter));
     frmSDI& w = connected();
-    realSendTimeout(w);
+    // A unit that answers keeps the patient time-out (a busy machine may slow a reply past the
+    // real one); silence waits out the real one, each attempt.
+    if (c.kind == SimFaultKind::NoReply)
+        realSendTimeout(w);
     w.context().pyrxChangesPending = true;
     w.context().rtxChangesPending = true;
     w.reportChanged = false;   // as after a save
@@ -308,8 +311,9 @@ TEST_P(LateReply, NeverPassesForTheAnswerToALaterCommand)
     programTimeouts();
     const int holdBack = GetParam();
     frmSDI& w = connected([holdBack](SimUnit& unit) { unit.setHoldBack(holdBack); });
-    realSendTimeout(w);
-    sim.unit().addFault({QStringLiteral("CC"), SimFaultKind::Late, 1, 1600});
+    // The fixture's patient time-out, so that no other reply comes after it on a busy machine;
+    // C's first reply comes a second after it.
+    sim.unit().addFault({QStringLiteral("CC"), SimFaultKind::Late, 1, kPatientReplyMs + 1000});
     sim.unit().addFault(fault(QStringLiteral("CU"), SimFaultKind::AckErr, -1));
     MsgBoxScript::setHandler(yesToEverything);
     send(w);

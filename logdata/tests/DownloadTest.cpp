@@ -477,17 +477,13 @@ TEST_F(PvDownload, DeleteHistory)
 
         MsgBoxScript::clearRecords();
         MsgBoxScript::push(MsgBoxResult::Yes);
-        // The progress window's messages as they change (the delete waits inside one tick).
-        QStringList shown;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (shown.isEmpty() || shown.last() != w.progress().message())
-                shown << w.progress().message();
-        });
-        watch.start(1);
+        // The progress window's messages as they change (the delete waits inside one tick, and
+        // a final reply that came on the heels of the first replaces the message at once).
+        QStringList shown{w.progress().message()};
+        QObject watching;   // the watch ends with this scope
+        QObject::connect(&w.progress(), &frmBgraph::messageChanged, &watching, [&](const QString& m) { shown << m; });
         w.butPV->click();
         ASSERT_TRUE(waitIdle(w));
-        watch.stop();
         EXPECT_EQ(frames(), c.frames);
         EXPECT_EQ(messages().mid(1), c.boxes);
         for (const MsgBoxRecord& r : MsgBoxScript::records().mid(1))

@@ -677,7 +677,8 @@ TEST_P(UploadEndedAtABox, ClosesTheBoxAndEndsTheProgram)
         EXPECT_TRUE(MsgBoxScript::records().first().message.startsWith(QStringLiteral("WARNING!!!")));
         // No record went; the loader heard the declined warning's two CRs (a family-1 loader's).
         EXPECT_EQ(recordsReceived(), 0);
-        EXPECT_EQ(received(), (QList<QByteArray>{"\r", ":01UPL\r", "U\r", "\r", "\r"}));
+        EXPECT_EQ(received(), (QList<QByteArray>{"\r", ":01UPL\r", "U\r", "\r", "\r"}))
+            << "unit: " << qPrintable(unitLog()) << "\nterminal: " << qPrintable(logged);
     } else {
         EXPECT_TRUE(MsgBoxScript::records().first().message.contains(QStringLiteral("No response from connected unit.")));
         EXPECT_EQ(recordsReceived(), 6);

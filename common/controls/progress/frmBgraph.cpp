@@ -199,6 +199,7 @@ void frmBgraph::setMessage(const QString& message)
     m_lblMsg->setText(message);
     centreLabel();
     m_delay100ms = kMessageHold;
+    emit messageChanged(message);
 }
 
 QString frmBgraph::message() const

@@ -89,6 +89,8 @@ public:
 signals:
     void progressShownChanged(bool shown);
     void countdownStarted(int hold);
+    // Each new message, as it is set (a message replaced before the window is next painted too).
+    void messageChanged(const QString& message);
 
 protected:
     bool event(QEvent* event) override;
