@@ -11,7 +11,10 @@
 #                   must end non-zero, FAILED;
 #   unit-dies       the unit's reply to H lost on the way, and the unit ends while the
 #                   configurator waits for it (every request the unit logged has its reply; the
-#                   configurator's next ones reach no one): it must end non-zero, FAILED.
+#                   configurator's next ones reach no one): it must end non-zero, FAILED;
+#   unit-refuses    the unit answers every query of G "ACK=ERR": the configurator passes G over
+#                   without a box, its fields as they were, and takes no record of it: it must
+#                   end non-zero, FAILED.
 # Exits 77 (skipped), after a line saying why, only where no virtual display can be started.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -57,6 +60,31 @@ must_fail() {
   passed "the demonstration ended $rc: $(grep -m1 '^FAILED: ' "$scratch/demo.txt")"
 }
 
+# The demonstration with the unit's control port, in the background (its process in $shown,
+# the port in $port): the unit as it comes until control commands change it.
+demo_with_control() {
+  log="$KRV_DEMO_ROOT/unitsim.log"
+  rm -f "$log"
+  demo --control 0 &
+  shown=$!
+  port=""
+  for _ in $(seq 600); do
+    port=$(sed -n 's/^control on 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$log" 2>/dev/null | head -n 1)
+    [ -n "$port" ] && break
+    kill -0 "$shown" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$port" ] || { wait "$shown"; failed "the simulated unit gave no control port"; }
+}
+control() {   # control <command>: sends one control command, true when the unit answers OK
+  local answer
+  exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
+  printf '%s\n' "$1" >&3
+  IFS= read -r -t 10 answer <&3
+  exec 3<&-
+  [[ "$answer" == *OK* ]]
+}
+
 # The demonstration against the model-4 fixture with G's first field made <text>: it must fail.
 with_g_field() {
   local fixture="$scratch/model4-g-$1.txt"
@@ -82,27 +110,7 @@ named-number)
   with_g_field 1x0 "a G field 1x0"
   ;;
 unit-dies)
-  log="$KRV_DEMO_ROOT/unitsim.log"
-  rm -f "$log"
-  demo --control 0 &
-  shown=$!
-  # The unit's control port, once it has started.
-  port=""
-  for _ in $(seq 600); do
-    port=$(sed -n 's/^control on 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$log" 2>/dev/null | head -n 1)
-    [ -n "$port" ] && break
-    kill -0 "$shown" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$port" ] || { wait "$shown"; failed "the simulated unit gave no control port"; }
-  control() {   # control <command>: sends one control command, true when the unit answers OK
-    local answer
-    exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
-    printf '%s\n' "$1" >&3
-    IFS= read -r -t 10 answer <&3
-    exec 3<&-
-    [[ "$answer" == *OK* ]]
-  }
+  demo_with_control
   control "fault H lost always" || { wait "$shown"; failed "the unit took no fault"; }
   # The configurator's H query (the launch pad asks no H) and its reply, lost: the unit ends.
   asked=0
@@ -119,8 +127,15 @@ unit-dies)
   wait "$shown"
   must_fail $? "the unit ended in the retrieve"
   ;;
+unit-refuses)
+  # The launch pad asks no G: the refusal is the configurator's alone.
+  demo_with_control
+  control "fault G err always" || { wait "$shown"; failed "the unit took no fault"; }
+  wait "$shown"
+  must_fail $? "the unit refused G"
+  ;;
 *)
-  echo "demo-test.sh: no case \"$case\" (clean, refused-record, named-number, unit-dies)" >&2
+  echo "demo-test.sh: no case \"$case\" (clean, refused-record, named-number, unit-dies, unit-refuses)" >&2
   exit 2
   ;;
 esac
