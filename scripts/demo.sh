@@ -8,6 +8,10 @@
 # Options after the build folder go to the simulated unit, e.g. --aux for a unit with the
 # auxiliary module.
 set -euo pipefail
+# A step of the preparation that fails (a build folder or run folder that cannot be used) ends
+# the demonstration with its reason too.
+trap 'rc=$?; echo "FAILED: the demonstration could not prepare its run: \"$BASH_COMMAND\" ended $rc"' ERR
+[ $# -ge 1 ] || { echo "FAILED: no build folder given (demo.sh <build folder> [unitsim options])"; exit 2; }
 build=$(cd "$1" && pwd)   # the COM map must hold absolute paths
 shift
 suite="$build/suite"
@@ -71,6 +75,13 @@ noted() {
   n=$(grep -cx "$1" "$events" 2>/dev/null)
   echo "${n:-0}"
 }
+# Whether a process still runs: one that ended but is not yet reaped by whoever adopted it
+# (state Z) does not.
+alive() {
+  local state
+  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
 # When a process began, in milliseconds since the system started (/proc/<pid>/stat, field 22).
 began_ms() {
   local ticks
@@ -94,7 +105,7 @@ boxes=0
 settled=0
 ended=0
 for _ in $(seq 600); do
-  if ! kill -0 "$pid" 2>/dev/null; then
+  if ! alive "$pid"; then
     ended=1
     break
   fi
@@ -122,11 +133,15 @@ elif [ "$retrieved" -eq 0 ]; then
   verdict="the configurator did not take every record of its retrieve within a minute ($requests requests sent to the unit)"
 fi
 kill -TERM "$pid" 2>/dev/null
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
+for _ in $(seq 300); do
+  alive "$pid" || break
   sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && echo "The configurator (process $pid) did not end within 10 s." >&2
+# One that does not end is not left behind; what it would still have shown is not known.
+if alive "$pid"; then
+  kill -KILL "$pid" 2>/dev/null
+  [ -n "$verdict" ] || verdict="the configurator (process $pid) did not end within 30 s of being asked to and was killed: whether it shows an error box as it ends is not known"
+fi
 # A box held behind a question left open (nobody answers one here) is put up only as the
 # configurator ends: it counts all the same.
 if [ -z "$verdict" ] && [ "$(noted "error box shown")" -gt 0 ]; then
@@ -138,11 +153,16 @@ SCRIPT
 
 if [ -n "${DISPLAY:-}" ]; then
   echo "Simulated unit on COM5 (9600 baud). In the launch pad, search for ID \"00\", then press Configuration and Calibration."
-  "$suite/KRVRZL0202"
+  # Here the user judges the retrieve; a launch pad that could not run says so.
+  rc=0
+  "$suite/KRVRZL0202" || rc=$?
+  [ "$rc" -eq 0 ] || echo "FAILED: the launch pad ended $rc on the display \"$DISPLAY\" (without a display the demonstration runs under a virtual one)"
+  exit "$rc"
 else
   echo "No display: running under a virtual display."
   events="$run/program-events.log"
   rm -f "$events"
+  trap - ERR
   set +e
   # xvfb-run -a takes the first free display from its start number, and two runs that look at
   # once take the same one: one's server then ends under the other's programs. Each run starts
