@@ -10,7 +10,8 @@
 #   for the retrieve, one reply lost on the way, one cut short and one connection dropped,
 #   each once (the retrieve recovers, and a recovered retrieve is no measure); for the two
 #   older retrieve benches (J5W and KRVCFG0111), one reply cut short (the same), and for the
-#   J5W send one acknowledge lost; for the retrieve, a letter the unit refuses once
+#   J5W send one acknowledge lost; for the logged-data download, one reply of its
+#   configuration read lost on the way (V, G); for the retrieve, a letter the unit refuses once
 #   ("ACK=ERR", "ACK=ERR, Command Unknown": passed over, no record of it taken); for the
 #   upload, a boot loader that refuses a record;
 # - where a bench starts programs, a program that exits at once, one that crashes at once, one
@@ -154,6 +155,10 @@ for fault in lost short close; do
   check "retrieve 2.01, one G reply $fault" krv_bench_retrieve --edition 2.01 --unit-fault "G $fault"
 done
 
+# A download whose configuration read recovers: a reply lost on the way, once.
+for letter in V G; do
+  check "logdata, one $letter reply lost" krv_bench_logdata --unit-fault "$letter lost"
+done
 # A letter the unit refuses once: the retrieve passes it over and takes no record of it.
 for fault in err unknown; do
   check "retrieve, one G reply $fault" krv_bench_retrieve --unit-fault "G $fault"
