@@ -56,8 +56,9 @@ sim_ready=$(awk '{ printf "%d", $1 * 1000 }' /proc/uptime)
 # goes only after it. The requests listed are those the unit logged after the configurator's
 # process began (the launch pad asks its own before it starts it). Ends non-zero, after a line
 # "FAILED: <why>", when the launch pad started no configurator, or the configurator ended on
-# its own, showed an error box (up to its end), or did not take every record of its retrieve
-# within a minute.
+# its own, showed an error box (up to its end), did not take every record of its retrieve
+# within a minute (a record the unit refused is not taken), or did not end within 30 s of being
+# asked to (it is then killed: what it would have shown as it ended is not known).
 # (A script of its own: xvfb-run's shell passes no shell functions on.)
 read -r -d '' under_display <<'SCRIPT' || true
 launchpad=$1 shot=$2 said=$3 unitlog=$4 sim=$5 sim_ready=$6 events=$7
