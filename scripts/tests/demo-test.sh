@@ -162,6 +162,8 @@ configurator-hangs)
   [ -n "$pid" ] && kill -STOP "$pid" 2>/dev/null || { wait "$shown"; no_display; failed "the configurator noted no retrieve"; }
   wait "$shown"
   rc=$?
+  # The killed configurator could not take away the lock file of its port.
+  rm -f "/var/lock/LCK..$(printf '%s' "$KRV_DEMO_ROOT/ports/com5" | tr / _)"
   if alive "$pid"; then
     kill -KILL "$pid"
     failed "the demonstration left the stopped configurator (process $pid) behind"
