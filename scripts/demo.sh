@@ -143,6 +143,17 @@ if alive "$pid"; then
   kill -KILL "$pid" 2>/dev/null
   [ -n "$verdict" ] || verdict="the configurator (process $pid) did not end within 30 s of being asked to and was killed: whether it shows an error box as it ends is not known"
 fi
+# Any other program the launch pad started (a firmware update, started first for a unit whose
+# firmware needs one) ends too before the display goes, so that none is left holding its port.
+for other in $(sed -n 's/^KRVRZL0202: started .*, process \([0-9][0-9]*\)$/\1/p' "$said"); do
+  [ "$other" = "$pid" ] && continue
+  kill -TERM "$other" 2>/dev/null
+  for _ in $(seq 100); do
+    alive "$other" || break
+    sleep 0.1
+  done
+  alive "$other" && kill -KILL "$other" 2>/dev/null
+done
 # A box held behind a question left open (nobody answers one here) is put up only as the
 # configurator ends: it counts all the same.
 if [ -z "$verdict" ] && [ "$(noted "error box shown")" -gt 0 ]; then
