@@ -173,6 +173,13 @@ inline bool programEnded(QProcess& process)
     return process.state() == QProcess::NotRunning || process.waitForFinished(0);
 }
 
+// True while the program is stopped (a signal, a debugger): stopped, it asks nothing and costs
+// nothing, so what is measured of it meanwhile is no measure of it.
+inline bool programStopped(const QProcess& process)
+{
+    return process.state() != QProcess::NotRunning && stoppedState(processState(process.processId()));
+}
+
 // How a program that ended went: "exit code 1", "crashed".
 inline QString programEnd(const QProcess& process)
 {
@@ -359,6 +366,11 @@ inline bool measureWhilePolling(SimUnitThread& sim, const QString& program, cons
         QThread::msleep(unsigned(std::clamp<qint64>(qint64(seconds) * 1000 - wall.elapsed(), 0, 250)));
         if (programEnded(monitor)) {
             *why = QStringLiteral("the program ended while it polled (%1)").arg(programEnd(monitor));
+            return false;
+        }
+        if (programStopped(monitor)) {
+            *why = QStringLiteral("the program was stopped while it polled (a signal or a debugger)");
+            stop();
             return false;
         }
         const LostReplies lost = lostReplies(sim.unit().log());

@@ -14,7 +14,9 @@
 // Each stage is checked for what it delivered as well: the lines read, the points of records,
 // the lines saved, the rows exported, the lines accepted or downloaded. A stage that came
 // short, or ran below the aim, prints FAILED, and the benchmark then exits non-zero. The
-// downloads run first, and the first that comes short ends the benchmark at once.
+// downloads run first, after one clean download untimed (nothing planted in the unit), and the
+// first that comes short, or that asks the unit other than the clean one did (a request asked
+// again, a connection opened anew: it recovered), ends the benchmark at once.
 //
 // With --edition 201 the same stages run as KRVLOG0201 does them: the older edition's source
 // names and record codes, and the download from a unit of firmware 20201 at protocol 1.0.
@@ -242,7 +244,9 @@ int main(int argc, char** argv)
     Stage download{"download from unitsim over TCP", {}};
     const QStringList records = makeRecords(count);
     const QString received = receivedText(records);
-    for (int run = 0; run < runs; ++run) {
+    // One download from a unit of its own, faults planted or not: false, after saying why, when
+    // it came short; asked gets what it asked of the unit.
+    const auto downloadOnce = [&](const QString& name, bool planted, double* seconds, AskedOfUnit* asked) {
         SimUnitThread sim;
         SimOptions options;
         options.tcpPort = 0;
@@ -253,9 +257,10 @@ int main(int argc, char** argv)
         QString error;
         if (!sim.start(options, &error)) {
             printFailed(QStringLiteral("the simulated unit did not start: %1").arg(error));
-            return 1;
+            return false;
         }
-        plantUnitFaults(sim.unit(), faults);
+        if (planted)
+            plantUnitFaults(sim.unit(), faults);
         sim.unit().pvHistory()->setRecords(records);
         sim.unit().pvHistory()->setPacing(0, 0);
         LogOptions windowOptions;
@@ -274,18 +279,39 @@ int main(int argc, char** argv)
             return !w.tmrReceive->isActive() && w.downloadState() == frmLog::Idle && !w.linkBusy()
                 && !w.progress().progressShown();
         });
-        download.seconds.push_back(timer.nsecsElapsed() / 1e9);
-        download.note(w.data().rawList.ListCount(), count);
+        *seconds = timer.nsecsElapsed() / 1e9;
+        *asked = askedOfUnit(sim.unit().log());
+        if (planted)
+            download.note(w.data().rawList.ListCount(), count);
         w.data().unsavedData = false;
         if (w.data().rawList.ListCount() != count) {
-            printFailed(QStringLiteral("download %1 of %2: %3 of %4 lines arrived in %5 s%6; the window says: %7")
-                            .arg(run + 1)
-                            .arg(runs)
+            printFailed(QStringLiteral("%1: %2 of %3 lines arrived in %4 s%5; the window says: %6")
+                            .arg(name)
                             .arg(w.data().rawList.ListCount())
                             .arg(count)
-                            .arg(download.seconds.back(), 0, 'f', 1)
+                            .arg(*seconds, 0, 'f', 1)
                             .arg(boxesNote())
                             .arg(w.tabText().right(300).simplified()));
+            return false;
+        }
+        return true;
+    };
+    // A clean download first, untimed and with nothing planted: a timed one that asks the unit
+    // other than it did (a request asked again, a connection opened anew) recovered from
+    // something, and a recovered download is no measure.
+    AskedOfUnit clean;
+    double cleanSeconds = 0;
+    if (!downloadOnce(QStringLiteral("the clean download (untimed, before the faults)"), false, &cleanSeconds, &clean))
+        return 1;
+    for (int run = 0; run < runs; ++run) {
+        const QString name = QStringLiteral("download %1 of %2").arg(run + 1).arg(runs);
+        double seconds = 0;
+        AskedOfUnit asked;
+        if (!downloadOnce(name, true, &seconds, &asked))
+            return 1;
+        download.seconds.push_back(seconds);
+        if (const QString unlike = unlikeCleanRun(asked, clean); !unlike.isEmpty()) {
+            printFailed(QStringLiteral("%1 recovered, and a recovered download is no measure: %2").arg(name, unlike));
             return 1;
         }
     }

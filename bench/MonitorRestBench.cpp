@@ -291,6 +291,10 @@ bool watchedSleep(qint64 ms, QProcess* const programs[], const char* const names
                 *why = QStringLiteral("%1 ended (%2)").arg(QLatin1String(names[i]), programEnd(*programs[i]));
                 return false;
             }
+            if (programs[i] && programStopped(*programs[i])) {
+                *why = QStringLiteral("%1 was stopped (a signal or a debugger)").arg(QLatin1String(names[i]));
+                return false;
+            }
             const LostReplies lost = lostReplies(units[i].unit().log());
             if (lost.total() > 0) {
                 *why = QStringLiteral("%1: %2").arg(QLatin1String(names[i]), lostRepliesText(lost));

@@ -19,8 +19,9 @@
 // with the button that stops and is named) prints FAILED and the benchmark exits non-zero;
 // so does one that recovered: an exchange asked again, whatever became of its first reply
 // (left unanswered, dropped with its connection, refused as short, long or garbled, lost on
-// the way), for its time is not that of the retrieve the floors describe. The output says how
-// many exchanges were asked again. The first failed retrieve ends the runs.
+// the way), for its time is not that of the retrieve the floors describe; and so does one
+// whose unit refused a letter ("ACK=ERR"), passed over without a record of it. The output says
+// how many exchanges were asked again. The first failed retrieve ends the runs.
 //
 // With --edition 2.01 the retrieve is edition 2.01's of a 20201 unit (revision 5 unless
 // given): its letters, its plain frame and no acknowledges.
@@ -257,7 +258,8 @@ int main(int argc, char** argv)
         const double retrieveStart = nowMs();
         const bool identified = checkConnectedUnit(io, record, 1.0f, false);
         const QString letters = identified ? retrieveLetters(record, edition) : QString();
-        const bool ok = identified && readCfg(io, letters, record, 1.0f, false);
+        QString refused;
+        const bool ok = identified && readCfg(io, letters, record, 1.0f, false, &refused);
         run.retrieveMs = nowMs() - retrieveStart;
         const double countdownStart = nowMs();
         while (progress.progressShown())
@@ -271,6 +273,14 @@ int main(int argc, char** argv)
                             .arg(runs)
                             .arg(qRound(run.retrieveMs))
                             .arg(boxesNote(QStringLiteral("; its box: "))));
+            return 1;
+        }
+        // A letter the unit refused is passed over: the retrieve took no record of it.
+        if (!refused.isEmpty()) {
+            printFailed(QStringLiteral("retrieve %1 of %2 took no record of %3: the unit refused it")
+                            .arg(i + 1)
+                            .arg(runs)
+                            .arg(refused));
             return 1;
         }
 

@@ -211,7 +211,7 @@ void CommandSequencer::retrieve(const QString& only)
         if ((startup || m_ctx.nothingRead()) && whole)
             complete = readCfgKeepingRead(io, letters, read, 1.0f, startup, partial);
         else
-            complete = readCfg(io, letters, read, 1.0f, startup);
+            complete = readCfg(io, letters, read, 1.0f, startup, &partial.refused);
     }
     if (complete && !whole) {
         // The calibrated tables join the record as it is, with its changes not yet sent: the
@@ -230,7 +230,9 @@ void CommandSequencer::retrieve(const QString& only)
         m_ctx.pyrxChangesPending = false;
         m_ctx.rtxChangesPending = false;
         m_host.updateMenu();
-        noteProgramEvent(ProgramEvent::ConfigurationRetrieved);
+        // A letter the unit refused was passed over: the configuration holds no record of it.
+        if (partial.refused.isEmpty())
+            noteProgramEvent(ProgramEvent::ConfigurationRetrieved);
         m_heldMessage =
             cfgRangeFaultsReadMessage(cfgRangeFaults(m_ctx.globalCfg, m_ctx.program.edition), false,
                                       m_ctx.globalCfg, m_ctx.program.edition);

@@ -10,9 +10,13 @@
 #   for the retrieve, one reply lost on the way, one cut short and one connection dropped,
 #   each once (the retrieve recovers, and a recovered retrieve is no measure); for the two
 #   older retrieve benches (J5W and KRVCFG0111), one reply cut short (the same), and for the
-#   J5W send one acknowledge lost; for the upload, a boot loader that refuses a record;
+#   J5W send one acknowledge lost; for the logged-data download, one reply of its
+#   configuration read lost on the way (V, G); for the retrieve, a letter the unit refuses once
+#   ("ACK=ERR", "ACK=ERR, Command Unknown": passed over, no record of it taken); for the
+#   upload, a boot loader that refuses a record;
 # - where a bench starts programs, a program that exits at once, one that crashes at once, one
-#   that hangs (it sleeps) and one that stops itself at once; for the cold start, none of them
+#   that hangs (it sleeps) and one that stops itself at once; for the monitors' benches, the
+#   real monitor stopped (SIGSTOP) while it polls, some polls measured; for the cold start, none of them
 #   shows a window, a plain window blocks in poll() for good right after its window note, and
 #   the real configurators are stopped (SIGSTOP) the moment they note their window shown, or
 #   0.45 s or 1 s after they start: stopped, a program is as quiet as one that waits for the
@@ -67,6 +71,14 @@ stopped_apps_of() {   # stopped_apps_of <folder> <when>
     chmod +x "$1/$name"
   done
 }
+# A monitor stopped (SIGSTOP) that many seconds after its start, once it polls: a measure of
+# it from then on is no measure.
+stopped_monitor() {   # stopped_monitor <wrapper> <seconds> <program>
+  printf '#!/bin/sh\nexec /bin/sh "%s" %s "%s" "$@"\n' "$here/bench/tests/stop-program.sh" "$2" "$3" > "$1"
+  chmod +x "$1"
+}
+stopped_monitor "$scratch/krvmon-stopped" 16 "$build/suite/Applications/KRVMON0202"
+stopped_monitor "$scratch/j8wmon-stopped" 16 "$build/suite/Applications/J8WMON0204"
 stopped_at_note="$scratch/stopped-at-note"; stopped_apps_of "$stopped_at_note" note
 stopped_after_045="$scratch/stopped-after-0.45"; stopped_apps_of "$stopped_after_045" 0.45
 stopped_after_1="$scratch/stopped-after-1"; stopped_apps_of "$stopped_after_1" 1
@@ -143,6 +155,15 @@ for fault in lost short close; do
   check "retrieve 2.01, one G reply $fault" krv_bench_retrieve --edition 2.01 --unit-fault "G $fault"
 done
 
+# A download whose configuration read recovers: a reply lost on the way, once.
+for letter in V G; do
+  check "logdata, one $letter reply lost" krv_bench_logdata --unit-fault "$letter lost"
+done
+# A letter the unit refuses once: the retrieve passes it over and takes no record of it.
+for fault in err unknown; do
+  check "retrieve, one G reply $fault" krv_bench_retrieve --unit-fault "G $fault"
+done
+
 # One reply cut short in a retrieve of the older generation: the program asks again.
 check "j5wcfg, one C reply short" krv_bench_j5wcfg --unit-fault "QDDC short"
 check "j5wcfg j8w, one C reply short" krv_bench_j5wcfg --line j8w --unit-fault "QDDC short"
@@ -168,6 +189,10 @@ check "cold_start, plain window blocks after its window note" krv_bench_cold_sta
 check "cold_start, configurators stopped at their note" krv_bench_cold_start --runs 2 --apps "$stopped_at_note"
 check "cold_start, configurators stopped after 0.45 s" krv_bench_cold_start --runs 2 --apps "$stopped_after_045"
 check "cold_start, configurators stopped after 1 s" krv_bench_cold_start --runs 2 --apps "$stopped_after_1"
+# A monitor stopped while it polls, after some polls were measured (20 s measured from its
+# first status; it is stopped 16 s after its start).
+check "monitor, monitor stopped while it polls" krv_bench_monitor --seconds 20 --monitor "$scratch/krvmon-stopped"
+check "gen1monitor, monitor stopped while it polls" krv_bench_gen1monitor --seconds 20 --monitor "$scratch/j8wmon-stopped"
 check "monitor, monitor hangs" krv_bench_monitor --monitor "$hangs"
 check "gen1monitor, monitor stops" krv_bench_gen1monitor --monitor "$stops"
 check "monitor_rest, monitors hang" krv_bench_monitor_rest --monitor "$hangs"

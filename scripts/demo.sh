@@ -8,6 +8,10 @@
 # Options after the build folder go to the simulated unit, e.g. --aux for a unit with the
 # auxiliary module.
 set -euo pipefail
+# A step of the preparation that fails (a build folder or run folder that cannot be used) ends
+# the demonstration with its reason too.
+trap 'rc=$?; echo "FAILED: the demonstration could not prepare its run: \"$BASH_COMMAND\" ended $rc"' ERR
+[ $# -ge 1 ] || { echo "FAILED: no build folder given (demo.sh <build folder> [unitsim options])"; exit 2; }
 build=$(cd "$1" && pwd)   # the COM map must hold absolute paths
 shift
 suite="$build/suite"
@@ -52,8 +56,9 @@ sim_ready=$(awk '{ printf "%d", $1 * 1000 }' /proc/uptime)
 # goes only after it. The requests listed are those the unit logged after the configurator's
 # process began (the launch pad asks its own before it starts it). Ends non-zero, after a line
 # "FAILED: <why>", when the launch pad started no configurator, or the configurator ended on
-# its own, showed an error box (up to its end), or did not take every record of its retrieve
-# within a minute.
+# its own, showed an error box (up to its end), did not take every record of its retrieve
+# within a minute (a record the unit refused is not taken), or did not end within 30 s of being
+# asked to (it is then killed: what it would have shown as it ended is not known).
 # (A script of its own: xvfb-run's shell passes no shell functions on.)
 read -r -d '' under_display <<'SCRIPT' || true
 launchpad=$1 shot=$2 said=$3 unitlog=$4 sim=$5 sim_ready=$6 events=$7
@@ -70,6 +75,13 @@ noted() {
   local n
   n=$(grep -cx "$1" "$events" 2>/dev/null)
   echo "${n:-0}"
+}
+# Whether a process still runs: one that ended but is not yet reaped by whoever adopted it
+# (state Z) does not.
+alive() {
+  local state
+  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
 }
 # When a process began, in milliseconds since the system started (/proc/<pid>/stat, field 22).
 began_ms() {
@@ -94,7 +106,7 @@ boxes=0
 settled=0
 ended=0
 for _ in $(seq 600); do
-  if ! kill -0 "$pid" 2>/dev/null; then
+  if ! alive "$pid"; then
     ended=1
     break
   fi
@@ -122,11 +134,26 @@ elif [ "$retrieved" -eq 0 ]; then
   verdict="the configurator did not take every record of its retrieve within a minute ($requests requests sent to the unit)"
 fi
 kill -TERM "$pid" 2>/dev/null
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
+for _ in $(seq 300); do
+  alive "$pid" || break
   sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && echo "The configurator (process $pid) did not end within 10 s." >&2
+# One that does not end is not left behind; what it would still have shown is not known.
+if alive "$pid"; then
+  kill -KILL "$pid" 2>/dev/null
+  [ -n "$verdict" ] || verdict="the configurator (process $pid) did not end within 30 s of being asked to and was killed: whether it shows an error box as it ends is not known"
+fi
+# Any other program the launch pad started (a firmware update, started first for a unit whose
+# firmware needs one) ends too before the display goes, so that none is left holding its port.
+for other in $(sed -n 's/^KRVRZL0202: started .*, process \([0-9][0-9]*\)$/\1/p' "$said"); do
+  [ "$other" = "$pid" ] && continue
+  kill -TERM "$other" 2>/dev/null
+  for _ in $(seq 100); do
+    alive "$other" || break
+    sleep 0.1
+  done
+  alive "$other" && kill -KILL "$other" 2>/dev/null
+done
 # A box held behind a question left open (nobody answers one here) is put up only as the
 # configurator ends: it counts all the same.
 if [ -z "$verdict" ] && [ "$(noted "error box shown")" -gt 0 ]; then
@@ -138,11 +165,16 @@ SCRIPT
 
 if [ -n "${DISPLAY:-}" ]; then
   echo "Simulated unit on COM5 (9600 baud). In the launch pad, search for ID \"00\", then press Configuration and Calibration."
-  "$suite/KRVRZL0202"
+  # Here the user judges the retrieve; a launch pad that could not run says so.
+  rc=0
+  "$suite/KRVRZL0202" || rc=$?
+  [ "$rc" -eq 0 ] || echo "FAILED: the launch pad ended $rc on the display \"$DISPLAY\" (without a display the demonstration runs under a virtual one)"
+  exit "$rc"
 else
   echo "No display: running under a virtual display."
   events="$run/program-events.log"
   rm -f "$events"
+  trap - ERR
   set +e
   # xvfb-run -a takes the first free display from its start number, and two runs that look at
   # once take the same one: one's server then ends under the other's programs. Each run starts

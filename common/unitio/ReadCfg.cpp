@@ -228,8 +228,10 @@ bool judgeConnectedUnit(UnitIo& io, const CfgRecord& record, float minProtocol)
 namespace {
 
 bool readLetters(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults,
-                 CfgPartialRead* partial)
+                 CfgPartialRead* partial, QString* refused)
 {
+    if (refused)
+        refused->clear();
     CfgRecord read = record;
     if (!checkConnectedUnit(io, read, minProtocol, useDefaults))
         return false;
@@ -244,8 +246,11 @@ bool readLetters(UnitIo& io, const QString& letters, CfgRecord& record, float mi
             // Refusals ("ACK=ERR") are passed over by the decoder and leave the letter's fields;
             // a record holding a field that is no number, or an "ACK=" reply that is no
             // refusal, is a bad reply, asked again.
-            if (isAnswer(reply) && isRecordOrRefusal(reply, letter) && decodeReply(io, reply, read, hooks))
+            if (isAnswer(reply) && isRecordOrRefusal(reply, letter) && decodeReply(io, reply, read, hooks)) {
+                if (refused && !isRecordOf(reply, letter))
+                    *refused += letter;
                 break;
+            }
             if (++failures < kLetterTries)
                 continue;
             if (partial) {
@@ -270,16 +275,17 @@ bool readLetters(UnitIo& io, const QString& letters, CfgRecord& record, float mi
 
 } // namespace
 
-bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults)
+bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults,
+             QString* refused)
 {
-    return readLetters(io, letters, record, minProtocol, useDefaults, nullptr);
+    return readLetters(io, letters, record, minProtocol, useDefaults, nullptr, refused);
 }
 
 bool readCfgKeepingRead(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults,
                         CfgPartialRead& partial)
 {
     partial = {};
-    return readLetters(io, letters, record, minProtocol, useDefaults, &partial);
+    return readLetters(io, letters, record, minProtocol, useDefaults, &partial, &partial.refused);
 }
 
 QString cfgPartialReadText(const CfgPartialRead& partial)

@@ -40,7 +40,11 @@ bool judgeConnectedUnit(UnitIo& io, const CfgRecord& record, float minProtocol);
 // refusal included) and the fifth one's message follows the link's time-out flag.
 // useDefaults: the caller goes on with the model's defaults when the read fails, and the
 // failure message says so on its own line (for a quietly failed N record it is the message).
-bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults);
+// A letter the unit refuses ("ACK=ERR", "ACK=ERR, Command Unknown") is passed over, its fields
+// as they were, and the read goes on; refused, when given, gets those letters in order: a read
+// that is true with refusals took no record of them.
+bool readCfg(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults,
+             QString* refused = nullptr);
 
 // A read that keeps what it got: when a letter fails after the unit was identified, the
 // letters read before it (and V) go into the record all the same, and the failure message
@@ -49,6 +53,7 @@ struct CfgPartialRead
 {
     QString read;      // the letters decoded into the record, in order
     QString notRead;   // the letter that failed and those after it
+    QString refused;   // the letters the unit refused, passed over as readCfg passes them
 };
 bool readCfgKeepingRead(UnitIo& io, const QString& letters, CfgRecord& record, float minProtocol, bool useDefaults,
                         CfgPartialRead& partial);

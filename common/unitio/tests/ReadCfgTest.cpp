@@ -180,6 +180,50 @@ const LetterCase kLetterCases[] = {
 INSTANTIATE_TEST_SUITE_P(Letters, LetterTries, testing::ValuesIn(kLetterCases),
                          [](const testing::TestParamInfo<LetterCase>& info) { return std::string(info.param.name); });
 
+// A letter the unit refuses is passed over without a box and the read completes, its fields as
+// they were; the caller learns which letters the unit refused, so that it never takes such a
+// read for one that holds every record, whichever of the two reads it made.
+TEST_F(ReadCfgTest, RefusedLettersArePassedOverAndNamed)
+{
+    const struct
+    {
+        const char* name;
+        QList<SimFault> faults;
+        const char* refused;
+    } cases[] = {
+        {"every letter answers", {}, ""},
+        {"G refused", {fault(QStringLiteral("QDDG"), SimFaultKind::AckErr, -1)}, "G"},
+        {"G lost once, then answered", {fault(QStringLiteral("QDDG"), SimFaultKind::Lost, 1)}, ""},
+        {"W refused, N unknown",
+         {fault(QStringLiteral("QDDW"), SimFaultKind::AckErr, -1), fault(QStringLiteral("QDDN"), SimFaultKind::Unknown, -1)},
+         "WN"},
+    };
+    start(SimIdentity());
+    const CfgRecord before = record;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool keeping : {false, true}) {
+            SCOPED_TRACE(keeping ? "keeping what it read" : "all or nothing");
+            sim.unit().clearFaults();
+            for (const SimFault& f : c.faults)
+                sim.unit().addFault(f);
+            MsgBoxScript::clearRecords();
+            record = before;
+            // What the caller held before is no refusal of this read.
+            QString refused = QStringLiteral("X");
+            CfgPartialRead partial;
+            partial.refused = refused;
+            UnitIo unit = io();
+            const QString letters = retrieveLetters(record);
+            EXPECT_TRUE(keeping ? readCfgKeepingRead(unit, letters, record, 1.0f, true, partial)
+                                : readCfg(unit, letters, record, 1.0f, true, &refused));
+            EXPECT_EQ(keeping ? partial.refused : refused, QString::fromLatin1(c.refused));
+            EXPECT_TRUE(partial.notRead.isEmpty());
+            EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(QLatin1Char('|')));
+        }
+    }
+}
+
 // A caller going on with the model's defaults (the configurator's start-up) has every failed
 // read say so, also that of an N record, which otherwise fails without a word.
 TEST_F(ReadCfgTest, AReadGoingOnWithTheDefaultsSaysSo)
