@@ -142,7 +142,7 @@ bool measure(const Program& p, Start* start, QString* why)
         }
         // A stopped program runs nothing and looks as quiet as one that waits; it waits for
         // no one.
-        if (stoppedState(processState(pid))) {
+        if (programStopped(process)) {
             *why = QStringLiteral("%1 was stopped %2 ms after its start, %3")
                        .arg(QLatin1String(p.name))
                        .arg(wall.elapsed())
